@@ -1,0 +1,23 @@
+# Compiler settings shared by every target of the project.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_library(game_options INTERFACE)
+target_compile_options(game_options INTERFACE -Wall -Wextra)
+# Headers are included from the project root: "shell/vfs.h", "world/fixed_point.h".
+target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})
+# Tests run on an optimised build with assertions on.
+string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+
+# game_library(name DEPS ...): a folder's static library, made of every .cpp
+# file in the folder (subfolders that are libraries of their own excluded).
+function(game_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC game_options ${ARG_DEPS})
+endfunction()

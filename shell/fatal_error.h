@@ -1,0 +1,16 @@
+// Fatal errors: a topmost message box and "FatalError.log"; the caller picks
+// the exit code. Running out of memory is the one path that exits by itself.
+#pragma once
+
+inline constexpr const char* kFatalErrorLog = "FatalError.log";
+
+// Shows the text and rewrites "FatalError.log" with it; returns to the caller.
+void fatal_error(const char* text);
+
+// Shuts the game down, reports "Memory allocation failed at %s, line %d" and exits with 10.
+[[noreturn]] void fatal_out_of_memory(const char* source, int line);
+
+// Hooks that the program shell installs at start-up: bring the main window to
+// the front before the box shows, and shut the game down before an exit.
+void fatal_set_window_hook(void (*raise_window)());
+void fatal_set_shutdown_hook(void (*game_shutdown)());

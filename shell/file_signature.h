@@ -1,0 +1,32 @@
+// Data-file signatures: a first line with the MD5 digest of a salt followed by
+// the rest of the file. MD5 as in RFC 1321.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct md5_context {
+    uint32_t state[4];
+    uint32_t count[2];  // message length in bits, low word first
+    uint8_t buffer[64];
+};
+
+void md5_init(md5_context* ctx);
+void md5_update(md5_context* ctx, const void* bytes, size_t count);
+void md5_final(uint8_t digest[16], md5_context* ctx);
+// Two upper-case hex digits per byte and a terminating zero; returns count.
+size_t md5_hex(const uint8_t* bytes, size_t count, char* text_out);
+
+// The 17-character salt: the "SignatureSalt" setting, with a built-in default
+// that every shipped table is signed with.
+const std::string& signature_salt();
+void set_signature_salt(const std::string& salt);
+
+// Signs the file at path in place (it grows by 33 bytes).
+void sign_data_file(const char* path);
+// Signs a read-write stream in place; returns the 32-digit signature.
+const char* sign_data_stream(FILE* stream);
+// Content offset when the first line is the valid signature of the rest, else -1.
+long verify_data_stream(FILE* stream);
+long verify_data_buffer(const uint8_t* bytes, size_t length);
