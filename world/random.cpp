@@ -22,3 +22,5 @@ void random_seed_pair(int* a, int* b) {
 }
 
 void random_seed(int a, int /*b*/) { game::srand(static_cast<uint32_t>(a)); }
+
+float rand_float(float n) { return static_cast<float>(game::rand()) * n / 32767.0f; }

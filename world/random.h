@@ -14,3 +14,6 @@ int rand();
 void random_seed_pair(int* a, int* b);
 // srand(a); b is not used.
 void random_seed(int a, int b);
+
+// rand() * n / 32767 as a float: a value in [0, n].
+float rand_float(float n);
