@@ -1,0 +1,134 @@
+#include "platform/video_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cerrno>
+
+namespace platform {
+
+struct VideoDecoder::State {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* picture = nullptr;
+    int stream = -1;
+    bool input_done = false;
+    int64_t frames_out = 0;
+
+    ~State() {
+        sws_freeContext(scaler);
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+};
+
+VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+VideoDecoder::~VideoDecoder() = default;
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, video_open_result* result) {
+    av_log_set_level(AV_LOG_QUIET);
+    auto s = std::make_unique<State>();
+    int err = avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
+    if (err < 0) {
+        *result = err == AVERROR(ENOENT) ? video_open_result::not_found : video_open_result::unreadable;
+        return nullptr;
+    }
+    if (avformat_find_stream_info(s->format, nullptr) < 0) {
+        *result = video_open_result::unreadable;
+        return nullptr;
+    }
+    const AVCodec* decoder = nullptr;
+    s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (s->stream == AVERROR_STREAM_NOT_FOUND) {
+        *result = video_open_result::no_video_stream;
+        return nullptr;
+    }
+    if (s->stream < 0 || !decoder) {
+        *result = video_open_result::no_decoder;
+        return nullptr;
+    }
+    s->codec = avcodec_alloc_context3(decoder);
+    if (!s->codec || avcodec_parameters_to_context(s->codec, s->format->streams[s->stream]->codecpar) < 0 ||
+        avcodec_open2(s->codec, decoder, nullptr) < 0 || s->codec->width <= 0 || s->codec->height <= 0) {
+        *result = video_open_result::no_decoder;
+        return nullptr;
+    }
+    s->packet = av_packet_alloc();
+    s->picture = av_frame_alloc();
+    if (!s->packet || !s->picture) {
+        *result = video_open_result::unreadable;
+        return nullptr;
+    }
+    *result = video_open_result::ok;
+    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(s)));
+}
+
+int VideoDecoder::width() const { return state_->codec->width; }
+int VideoDecoder::height() const { return state_->codec->height; }
+
+double VideoDecoder::frame_rate() const {
+    AVRational rate = state_->format->streams[state_->stream]->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = state_->format->streams[state_->stream]->r_frame_rate;
+    return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
+}
+
+bool VideoDecoder::next_frame(video_frame* frame) {
+    State& s = *state_;
+    for (;;) {
+        int got = avcodec_receive_frame(s.codec, s.picture);
+        if (got == 0) break;
+        if (got != AVERROR(EAGAIN)) return false;  // the end, or a broken stream
+        if (s.input_done) return false;
+        int read = av_read_frame(s.format, s.packet);
+        if (read < 0) {
+            s.input_done = true;
+            avcodec_send_packet(s.codec, nullptr);  // drain the decoder
+            continue;
+        }
+        if (s.packet->stream_index == s.stream) {
+            int sent = avcodec_send_packet(s.codec, s.packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
+                av_packet_unref(s.packet);
+                return false;
+            }
+        }
+        av_packet_unref(s.packet);
+    }
+    AVFrame* f = s.picture;
+    if (f->width <= 0 || f->height <= 0) return false;
+    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!s.scaler) return false;
+    frame->width = f->width;
+    frame->height = f->height;
+    frame->rgba.assign(size_t(f->width) * size_t(f->height) * 4, 0);
+    uint8_t* dst[4] = {frame->rgba.data(), nullptr, nullptr, nullptr};
+    int lines[4] = {f->width * 4, 0, 0, 0};
+    sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, lines);
+
+    // The frame's own time stamp; without one, its place at the stated rate.
+    AVRational base = s.format->streams[s.stream]->time_base;
+    int64_t pts = f->best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE && base.den > 0) {
+        int64_t start = s.format->streams[s.stream]->start_time;
+        if (start != AV_NOPTS_VALUE) pts -= start;
+        frame->time_ms = av_rescale_q(pts, base, AVRational{1, 1000});
+    } else {
+        double rate = frame_rate();
+        frame->time_ms = rate > 0.0 ? int64_t(double(s.frames_out) * 1000.0 / rate) : 0;
+    }
+    if (frame->time_ms < 0) frame->time_ms = 0;
+    ++s.frames_out;
+    av_frame_unref(f);
+    return true;
+}
+
+}  // namespace platform
