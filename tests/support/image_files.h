@@ -1,0 +1,33 @@
+// Writers for small texture files (DDS, TGA, BMP) that image and texture
+// tests build their fixtures from.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A DDS file: FourCC "DXT1".."DXT5" when fourcc is given, otherwise plain RGB
+// with the given bit count and masks. data is every level's bytes in order;
+// depth > 1 writes a volume texture.
+struct DdsSpec {
+    int width = 4, height = 4, depth = 1, mip_count = 1;
+    std::string fourcc;  // empty for plain RGB
+    uint32_t bits = 32, r_mask = 0xff0000, g_mask = 0xff00, b_mask = 0xff, a_mask = 0xff000000;
+    std::vector<uint8_t> data;
+};
+std::string dds_file(const DdsSpec& spec);
+
+// One DXT1 block: two 5-6-5 colours and sixteen 2-bit indices (texel 0 in the low bits).
+std::vector<uint8_t> dxt1_block(uint16_t c0, uint16_t c1, uint32_t indices);
+
+// Uncompressed 32-bit TGA, stored bottom-up as most paint programs write it;
+// rgba rows top to bottom.
+std::string tga_file(int width, int height, const std::vector<uint8_t>& rgba);
+// Uncompressed 24-bit BMP (bottom-up, rows padded to 4 bytes); alpha is dropped.
+std::string bmp_file(int width, int height, const std::vector<uint8_t>& rgba);
+
+// width x height pixels of one colour given as 0xRRGGBBAA.
+std::vector<uint8_t> solid_rgba(int width, int height, uint32_t rgba);
+
+}  // namespace test_support
