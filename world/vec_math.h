@@ -1,0 +1,30 @@
+// Helpers on `vec3d` (doubles) and rigid transforms (a `placement`'s axes and
+// origin) shared by the world, movement, AI, display and effects code.
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
+
+struct quaternion {
+    double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
+};
+
+float vec3d_length(const vec3d& v);
+float vec3d_dot(const vec3d& a, const vec3d& b);
+bool vec3d_dot_negative(const vec3d& a, const vec3d& b);
+void vec3d_cross(vec3d* out, const vec3d& a, const vec3d& b);
+// The zero vector for a zero (or float-zero) length.
+void vec3d_normalize(vec3d* out, const vec3d& v);
+// Object axes to world (M v) and back (transpose(M) v).
+void vec3d_rotate(vec3d* out, const vec3d& v, const mat3& m);
+void vec3d_unrotate(vec3d* out, const vec3d& v, const mat3& m);
+// out applies b first, then a; out may be a.
+void transform_combine(placement* out, const placement& a, const placement& b);
+// Pseudo-angle between two unit vectors (1024 = a right angle, toward 2048 for
+// opposite ones) and the side of up on which b lies (-1, 0, +1).
+int32_t vec3d_angle_between(int32_t* side, const vec3d& a, const vec3d& b, const vec3d& up);
+// Axes rotated by a binary angle about the axis (x, y, z); identity for a zero angle or axis.
+void placement_from_axis_angle(placement* p, double x, double y, double z, uint32_t angle);
+void quat_from_placement(quaternion* q, const placement& p);
+double quat_angle_between(const quaternion& q1, const quaternion& q2);
