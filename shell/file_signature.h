@@ -20,13 +20,19 @@ size_t md5_hex(const uint8_t* bytes, size_t count, char* text_out);
 
 // The 17-character salt: the "SignatureSalt" setting, with a built-in default
 // that every shipped table is signed with.
+inline constexpr const char* kDefaultSignatureSalt = "Qv7#Lm2pX9wRt4Kz8";
+inline constexpr size_t kSignatureSaltLength = 17;
 const std::string& signature_salt();
-void set_signature_salt(const std::string& salt);
+// Takes a salt of exactly 17 printable ASCII characters; false (salt kept) otherwise.
+bool set_signature_salt(const std::string& salt);
 
-// Signs the file at path in place (it grows by 33 bytes).
+// Signs the file at path (a game path: "\\" and any case allowed); it grows by
+// 33 bytes. The signed file replaces the old one atomically.
 void sign_data_file(const char* path);
-// Signs a read-write stream in place; returns the 32-digit signature.
+// Signs a read-write stream in place; returns the 32-digit signature, or none
+// (stream untouched) when the stream cannot be read back whole.
 const char* sign_data_stream(FILE* stream);
-// Content offset when the first line is the valid signature of the rest, else -1.
+// Content offset when the first line is the valid signature of the rest, else
+// -1. Reads the stream to its end.
 long verify_data_stream(FILE* stream);
 long verify_data_buffer(const uint8_t* bytes, size_t length);

@@ -1,0 +1,165 @@
+// Builds the name index over the search order of the file layer:
+//  1. every directory of the tree is a root; a directory's subdirectories are
+//     searched before it, later siblings (in listing order) before earlier
+//     ones, the base directory last;
+//  2. then every archive, those of a directory's subdirectories before the
+//     directory's own, so the base directory's archives come last.
+// The first root that holds a name wins. The base directory is mounted once at
+// "/d" and each archive at "/z<n>", so the chosen file is opened exactly.
+#include "shell/vfs_index.h"
+
+#include <physfs.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/paths.h"
+#include "shell/debug_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct dir_node {
+    std::string rel;                  // real path below the base, "" for the base
+    std::vector<std::string> files;   // real names, listing order
+    std::vector<size_t> children;     // indices into the node list, listing order
+    std::string name;                 // real name of this directory
+};
+
+std::unordered_map<std::string, vfs_entry> g_index;
+std::vector<std::string> g_root_names;
+
+// The archive library refuses these characters in a name.
+bool usable_name(const std::string& name) {
+    return !name.empty() && name.find_first_of(":\\") == std::string::npos;
+}
+
+bool has_extension(const std::string& name, std::string_view extension) {
+    return name.size() > extension.size() && name[name.size() - extension.size() - 1] == '.' &&
+           platform::iequals(std::string_view(name).substr(name.size() - extension.size()), extension);
+}
+
+void add(std::string key, std::string path, bool directory) {
+    g_index.try_emplace(platform::to_upper(key), vfs_entry{std::move(path), directory});
+}
+
+// Lists one directory on disk: subdirectories (recursed, visit order) and
+// files; an unreadable directory lists as empty.
+void walk(const fs::path& base, size_t node_index, std::vector<dir_node>& nodes, std::vector<size_t>& visit,
+          std::vector<std::string>& archives, std::string_view extension) {
+    visit.push_back(node_index);
+    std::vector<std::string> subdirs, files;
+    std::error_code ec;
+    const fs::path here = nodes[node_index].rel.empty() ? base : base / nodes[node_index].rel;
+    fs::directory_iterator it(here, fs::directory_options::skip_permission_denied, ec);
+    if (ec) debug_log_printf("fs: cannot list %s: %s\n", here.c_str(), ec.message().c_str());
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!usable_name(name)) continue;
+        std::error_code type_ec;
+        // Linked directories are not followed: a link loop cannot hang the mount.
+        if (it->is_directory(type_ec) && !it->is_symlink(type_ec)) {
+            if (name[0] != '.') subdirs.push_back(std::move(name));
+        } else if (it->is_regular_file(type_ec)) {
+            files.push_back(std::move(name));
+        }
+    }
+    std::sort(subdirs.begin(), subdirs.end());
+    std::sort(files.begin(), files.end());
+    for (const std::string& sub : subdirs) {
+        dir_node child;
+        child.name = sub;
+        child.rel = nodes[node_index].rel.empty() ? sub : nodes[node_index].rel + "/" + sub;
+        nodes.push_back(std::move(child));
+        const size_t child_index = nodes.size() - 1;
+        nodes[node_index].children.push_back(child_index);
+        walk(base, child_index, nodes, visit, archives, extension);
+    }
+    for (const std::string& file : files)
+        if (has_extension(file, extension))
+            archives.push_back(nodes[node_index].rel.empty() ? file : nodes[node_index].rel + "/" + file);
+    nodes[node_index].files = std::move(files);
+}
+
+// Every name below one directory root, relative to that root.
+void index_directory(const std::vector<dir_node>& nodes, size_t node_index, const std::string& prefix) {
+    const dir_node& node = nodes[node_index];
+    const std::string real = node.rel.empty() ? "/d" : "/d/" + node.rel;
+    for (const std::string& file : node.files) add(prefix + file, real + "/" + file, false);
+    for (size_t child : node.children) {
+        add(prefix + nodes[child].name, "/d/" + nodes[child].rel, true);
+        index_directory(nodes, child, prefix + nodes[child].name + "/");
+    }
+}
+
+void index_archive(const std::string& mount_point, const std::string& rel) {
+    const std::string dir = rel.empty() ? mount_point : mount_point + "/" + rel;
+    char** list = PHYSFS_enumerateFiles(dir.c_str());
+    if (!list) return;
+    for (char** entry = list; *entry; ++entry) {
+        const std::string name = *entry;
+        if (!usable_name(name)) continue;
+        const std::string key = rel.empty() ? name : rel + "/" + name;
+        const std::string path = mount_point + "/" + key;
+        PHYSFS_Stat st;
+        const bool directory = PHYSFS_stat(path.c_str(), &st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY;
+        add(key, path, directory);
+        if (directory) index_archive(mount_point, key);
+    }
+    PHYSFS_freeList(list);
+}
+
+}  // namespace
+
+bool vfs_index_build(const std::string& base, std::string_view extension) {
+    vfs_index_clear();
+    if (!PHYSFS_mount(base.c_str(), "/d", 1)) {
+        debug_log_printf("fs: cannot mount %s\n", base.c_str());
+        return false;
+    }
+    std::vector<dir_node> nodes(1);
+    std::vector<size_t> visit;
+    std::vector<std::string> archives;
+    walk(fs::path(base), 0, nodes, visit, archives, extension);
+
+    for (auto it = visit.rbegin(); it != visit.rend(); ++it) index_directory(nodes, *it, "");
+
+    int mounted = 0;
+    for (const std::string& archive : archives) {
+        const std::string native = (fs::path(base) / archive).string();
+        const std::string mount_point = "/z" + std::to_string(mounted);
+        // A damaged archive is refused by the library and skipped.
+        if (!PHYSFS_mount(native.c_str(), mount_point.c_str(), 1)) {
+            debug_log_printf("fs: archive %s refused: %s\n", native.c_str(),
+                             PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
+            continue;
+        }
+        ++mounted;
+        index_archive(mount_point, "");
+    }
+
+    for (const auto& [key, entry] : g_index)
+        if (key.find('/') == std::string::npos) g_root_names.push_back(key);
+    std::sort(g_root_names.begin(), g_root_names.end());
+    return true;
+}
+
+void vfs_index_clear() {
+    g_index.clear();
+    g_root_names.clear();
+}
+
+const vfs_entry* vfs_index_find(std::string_view name) {
+    std::string key = platform::to_upper(platform::path_from_game(name));
+    size_t start = 0;
+    while (start < key.size() && key[start] == '/') ++start;
+    if (start) key.erase(0, start);
+    const auto it = g_index.find(key);
+    return it == g_index.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>& vfs_index_root_names() { return g_root_names; }
