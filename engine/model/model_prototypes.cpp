@@ -1,0 +1,33 @@
+// Prototypes live in the device's preloader; models by name copy them.
+#include "engine/model/model_prototypes.h"
+
+#include "engine/gfx/model_preloader.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/model.h"
+
+namespace {
+
+kvModel* load_prototype(const char* /*directory*/, const char* file) {
+    // The file layer finds data files by bare name in any case.
+    return new kvModel(file, nullptr, true);
+}
+
+void free_prototype(kvModel* model) { delete model; }
+
+}  // namespace
+
+bool copy_from_prototype(kvModel& into, const std::string& base_name) {
+    GfxModelPreloader& preloader = gfx_model_preloader();
+    auto hold = preloader.lock();
+    for (kvModel* prototype : preloader.loaded())
+        if (prototype && prototype->GetBaseName() == base_name) {
+            into.CopyFrom(*prototype);
+            return true;
+        }
+    return false;
+}
+
+void install_model_preloader_steps() {
+    g_gfx_model_load = &load_prototype;
+    g_gfx_model_free = &free_prototype;
+}
