@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/palette.h"
+#include "shell/seams.h"
+
+namespace {
+
+// One pulsing region and the tactical map, as the world and the map would report them.
+struct FakeWorld {
+    uint32_t minutes = 0;
+    int craft_region = 1;  // 0: no player craft
+    int map_region = 0;    // 0: the map holds none
+    bool map_view = false;
+    int32_t kinds[3] = {0, 2, 2 | 8};
+    int32_t periods[3] = {0, 10, 1000};
+    bool linked = true;
+};
+FakeWorld world;
+
+const int kRegions[3] = {0, 1, 2};
+int region_index(const void* r) { return static_cast<const int*>(r) - kRegions; }
+
+const palette_pulse_seam kSeam = {
+    [] { return world.minutes; },
+    []() -> const void* { return world.craft_region ? &kRegions[world.craft_region] : nullptr; },
+    []() -> const void* { return world.map_region ? &kRegions[world.map_region] : nullptr; },
+    [] { return world.map_view; },
+    [](const void* r) { return world.kinds[region_index(r)]; },
+    [](const void* r, int32_t* period) {
+        *period = world.periods[region_index(r)];
+        return world.linked;
+    },
+};
+
+class Palette : public testing::Test {
+protected:
+    void SetUp() override {
+        world = FakeWorld{};
+        set_palette_pulse_seam(&kSeam);
+        palette_load(false);
+        palette_pulse_level = 0;
+    }
+    void TearDown() override { set_palette_pulse_seam(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(Palette, LoadCopiesTheBaseAndKeepsWhiteOnTop) {
+    EXPECT_EQ(palette_live[1], (palette_rgb{0, 0, 42}));
+    EXPECT_EQ(palette_live[6], (palette_rgb{42, 21, 0}));
+    EXPECT_EQ(palette_live[15], (palette_rgb{63, 63, 63}));
+    EXPECT_EQ(palette_live[128], (palette_rgb{7, 12, 13}));
+    EXPECT_EQ(palette_live[200], (palette_rgb{0, 0, 0}));
+    EXPECT_EQ(palette_live[255], (palette_rgb{63, 63, 63}));
+
+    palette_live[7] = {1, 2, 3};
+    palette_live[255] = {0, 0, 0};
+    palette_load(true);
+    EXPECT_EQ(palette_live[7], (palette_rgb{1, 2, 3}));
+    EXPECT_EQ(palette_live[255], (palette_rgb{63, 63, 63}));
+    palette_load(false);
+    EXPECT_EQ(palette_live[7], (palette_rgb{42, 42, 42}));
+}
+
+TEST_F(Palette, PulseRisesAndFallsOncePerPeriod) {
+    std::vector<int> levels;
+    for (world.minutes = 0; world.minutes < 20; ++world.minutes) {
+        palette_pulse();
+        levels.push_back(palette_live[kPulseFirst].b);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{10, 10, 10, 60, 60, 60, 60, 60, 10, 10,
+                                        10, 10, 10, 60, 60, 60, 60, 60, 10, 10}));
+
+    // The ramp runs from (d, d, level) toward (c, level, level).
+    world.minutes = 5;
+    palette_pulse();
+    EXPECT_EQ(palette_live[240], (palette_rgb{45, 45, 60}));
+    EXPECT_EQ(palette_live[247], (palette_rgb{54, 52, 60}));
+    EXPECT_EQ(palette_live[254], (palette_rgb{63, 60, 60}));
+    world.minutes = 0;
+    palette_pulse();
+    EXPECT_EQ(palette_live[240], (palette_rgb{7, 7, 10}));
+    EXPECT_EQ(palette_live[254], (palette_rgb{12, 10, 10}));
+
+    // Nothing is redrawn while the level stays the same.
+    palette_live[240] = {1, 1, 1};
+    world.minutes = 1;
+    palette_pulse();
+    EXPECT_EQ(palette_live[240], (palette_rgb{1, 1, 1}));
+    palette_pulse_level = 0;  // forces a recomputation
+    palette_pulse();
+    EXPECT_EQ(palette_live[240], (palette_rgb{7, 7, 10}));
+}
+
+TEST_F(Palette, PulseFollowsTheRegionThePlayerSees) {
+    struct Case {
+        const char* what;
+        void (*set)();
+        int level;  // 0: the ramp is left alone
+    } cases[] = {
+        {"craft region", [] {}, 49},
+        {"no player craft", [] { world.craft_region = 0; }, 0},
+        {"map region, view mode off", [] { world.map_region = 1; }, 0},
+        {"map region, view mode on", [] { world.map_region = 1, world.map_view = true; }, 10},
+        {"region that does not pulse", [] { world.kinds[2] = 8; }, 0},
+        {"no linking entry", [] { world.linked = false; }, 0},
+        {"period of 0", [] { world.periods[2] = 0; }, 0},
+        {"negative period", [] { world.periods[2] = -5; }, 0},
+    };
+    for (const Case& c : cases) {
+        world = FakeWorld{};
+        world.craft_region = 2;  // period 1000
+        world.minutes = 721;     // phase 721: level 49
+        c.set();
+        palette_load(false);
+        palette_pulse_level = 0;
+        palette_pulse();
+        EXPECT_EQ(palette_pulse_level, c.level) << c.what;
+        if (c.level == 0) {
+            EXPECT_EQ(palette_live[kPulseFirst], palette_base[kPulseFirst]) << c.what;
+        }
+    }
+
+    set_palette_pulse_seam(nullptr);
+    palette_pulse_level = 0;
+    palette_pulse();
+    EXPECT_EQ(palette_pulse_level, 0);
+}
