@@ -185,6 +185,10 @@ TEST(ConfigMgr, BindingTextSpellsTheFirstControlOfACommand) {
     EXPECT_EQ(config.BindingText(62), "ALT");
     EXPECT_EQ(config.BindingText(46), "SPACE");
     EXPECT_EQ(config.BindingText(63), std::nullopt);
+    config.ParseBinding(64, "shift+num+");  // a key name ending in "+" reads back as itself
+    EXPECT_EQ(config.BindingText(64), "SHIFT+NUM+");
+    config.ParseBinding(65, config.BindingText(64)->c_str());
+    EXPECT_EQ(slots_of(config, 65), std::vector<std::string>{"key 78 shift"});
 
     // Buttons show only for the device that "Controller" selects.
     EXPECT_EQ(config.BindingText(17), std::nullopt);
@@ -285,4 +289,21 @@ TEST(ConfigMgr, OverLongTextsAreCut) {
     config.ParseBinding(46, huge.c_str());
     EXPECT_EQ(config.Bindings().back().binding.size(), kBindingTextMax);
     EXPECT_TRUE(slots_of(config, 46).empty());
+}
+
+TEST(ConfigMgr, HelpHeaderIsAllComments) {
+    ScratchDir dir;
+    ConfigMgr config;
+    EXPECT_FALSE(config.WriteHelpHeader(nullptr));
+    std::FILE* f = std::fopen("help.ini", "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(config.WriteHelpHeader(f));
+    std::fclose(f);
+    const std::string text = dir.read("help.ini");
+    EXPECT_EQ(text.rfind("; Game Configuration File\n", 0), 0u);
+    EXPECT_NE(text.find("; Assignable key names\n"), std::string::npos);
+    EXPECT_NE(text.find("NUMENTER"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1, ++lines) EXPECT_EQ(text[at], ';');
+    EXPECT_GT(lines, 100u);
 }
