@@ -60,6 +60,8 @@ std::string wav_tone(double seconds, int rate, int channels, int16_t amplitude) 
 }
 
 bool write_ogg_tone(const std::filesystem::path& path, double seconds, int rate, int channels) {
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (!file) return false;
     vorbis_info info;
@@ -133,6 +135,8 @@ bool write_ogg_tone(const std::filesystem::path& path, double seconds, int rate,
 bool write_video_clip(const std::filesystem::path& path, const char* codec_name, int frames, int fps, int width,
                       int height) {
     av_log_set_level(AV_LOG_QUIET);
+    std::error_code error;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     const std::string name = path.string();
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, nullptr, name.c_str()) < 0 || !out) return false;

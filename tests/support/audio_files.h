@@ -14,7 +14,8 @@ std::string wav_bytes(int channels, int rate, const std::vector<int16_t>& sample
 // A sine tone of the given length at 440 Hz.
 std::string wav_tone(double seconds, int rate = 22050, int channels = 1, int16_t amplitude = 12000);
 
-// An Ogg Vorbis file holding a tone of the given length; false on failure.
+// An Ogg Vorbis file holding a tone of the given length (parent folders are
+// made); false on failure.
 bool write_ogg_tone(const std::filesystem::path& path, double seconds, int rate = 22050, int channels = 1);
 
 // A video clip of solid frames: the first third red, then green, then blue.
