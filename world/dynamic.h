@@ -1,0 +1,406 @@
+// The one record of every object in a region, in three layers: the common
+// head (`object_head`, also the terrain's placed objects), the projectile head
+// (`projectile`: a shot in flight is allocated with these two layers only) and
+// the full part (`dynamic`). Copy code copies the two heads as one block:
+// `projectile` is trivially copyable.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/gfx/math/kv_vector.h"
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
+#include "world/vec_math.h"
+
+struct dynamic;
+struct dynamic_class;
+struct class_info;
+struct region;
+struct object_group;
+struct placed_object;
+struct model_node;
+struct hyperspace_node;
+class kvModel;
+class kvItemMgr;
+
+// Flag word bits.
+inline constexpr uint32_t kDynHeadSet = 0x80000000u;
+inline constexpr uint32_t kDynProjectile = 0x40000000u;
+inline constexpr uint32_t kDynFull = 0x20000000u;
+inline constexpr uint32_t kDynRemote = 0x10000000u;
+inline constexpr uint32_t kDynNoRoute = 0x08000000u;
+
+// Status byte.
+inline constexpr int8_t kStatusActive = -128;
+inline constexpr int8_t kStatusHidden = 0x7f;
+inline constexpr int8_t kStatusGone = 0x7e;
+
+// Codes of the three state bytes used here.
+inline constexpr uint8_t kOrderStrike = 1;
+inline constexpr uint8_t kOrderNone = 28;
+inline constexpr uint8_t kTacticDrift = 0;
+inline constexpr uint8_t kTacticPursue = 7;
+inline constexpr uint8_t kMoveFollow = 2;
+inline constexpr uint8_t kMoveAvoidFollow = 15;
+
+inline constexpr int kMaxTrackedContacts = 24;
+inline constexpr int kWheelCount = 8;
+inline constexpr int kMountGroups = 3;
+inline constexpr int kMountsPerGroup = 4;
+
+// Common head: set by `object_init`.
+struct object_head {
+    object_head* next = nullptr;  // next in the region's list (full objects or projectiles)
+    uint32_t flags = 0;
+    vec3d position;
+    float radius = 0.0f;
+    int32_t list_words[2] = {};
+    object_group* group = nullptr;
+    ::placement placement;
+    int16_t class_index = 0;
+    int8_t status = 0;
+    uint8_t health = 0;  // of objects that are not full dynamics
+    ::region* region = nullptr;
+    uint8_t race = 0;
+    uint8_t caste = 0;
+    uint8_t disabled = 0;
+    uint8_t spare = 0;
+    placed_object* group_entry = nullptr;
+    kvModel* model = nullptr;
+    vec3d motion[2];
+    int32_t head_words[2] = {};
+    uint8_t head_bytes[3] = {};
+
+    dynamic* next_dynamic() const;
+};
+
+// Sets the common head. With setup set the model instance is made at once.
+object_head* object_init(object_head* o, ::region* r, int16_t class_index, object_group* group, uint8_t race,
+                         uint8_t caste, int setup);
+
+// Projectile head: every dynamic and every shot in flight.
+struct projectile : object_head {
+    dynamic* launcher = nullptr;  // who fired or launched it; a craft's home
+    vec3d velocity;
+    dynamic_class* class_record = nullptr;
+    float speed = 0.0f;
+    float shot_speed = 0.0f;
+    int32_t lifetime = 0;  // -1 expired, -2 spent
+    int32_t frame_stamp = 0;
+    int16_t damage = 0;
+    int16_t spare16 = 0;
+    dynamic* source = nullptr;
+    int32_t arm_timer = 0;
+    vec3d head_vector;
+    int32_t head_word = 0;
+    vec3d old_position;
+    vec3d new_position;
+    float head_float = 0.0f;
+    float inherited_float = 0.0f;
+    int32_t tail_words[3] = {};
+
+    // Sets both heads of a freshly allocated shot (or of a full object).
+    void init_head(::region* r, int16_t class_index, dynamic* source_object);
+};
+static_assert(std::is_trivially_copyable_v<projectile>, "the two heads are copied as one block");
+
+// Copies the two heads of one object onto another as one block.
+inline void projectile_copy_heads(projectile* to, const projectile* from) { *to = *from; }
+
+struct launch_bay {
+    int16_t state = 0;  // 0 free
+    int16_t class_index = 0;
+    dynamic* craft = nullptr;
+    int32_t ready_minute = 0;
+    uint8_t flag = 0;
+};
+
+struct missile_tube {
+    int32_t reload = 0;
+    int32_t lock_time = 0;
+    dynamic* target = nullptr;
+};
+
+struct missile_loadout {
+    int16_t count = 0;
+    int16_t class_index = 0;
+};
+
+struct turret_mount {
+    ::placement orientation;  // first axis along the hardpoint
+    int32_t wait = 0;
+    dynamic* target = nullptr;
+    int16_t shot_class = 0;
+    int32_t beam_time = 0;
+    int32_t reload = 0;
+    int32_t timer = 0;
+    vec3d beam_start;
+    vec3d beam_end;
+    vec3d beam_offset;
+    uint8_t remote_beam = 0;
+    uint8_t announce = 0;
+};
+
+struct gun_mount {
+    int16_t shot_class = 0;
+    int32_t words[2] = {};
+};
+
+struct wheel_mount {
+    vec3d points[2];
+    float angle = 0.0f;              // degrees
+    float rotation_per_unit = 0.0f;  // degrees per unit travelled
+    model_node* node = nullptr;      // the "tire" node
+    uint8_t found = 0;
+};
+
+struct model_mount {
+    model_node* turret = nullptr;
+    model_node* barrel = nullptr;
+    kvVector rest_offsets[8];
+    int32_t offset_count = 0;
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float lower_limit = 0.0f;
+    int32_t words[3] = {};
+    float upper_limit = 45.0f;
+    uint8_t present = 0;
+    uint8_t limits_adjusted = 0;
+    uint8_t state = 0;
+    int32_t tag_kind = 0;
+};
+
+struct network_snapshot {
+    int32_t time = 0;
+    vec3d position;
+    vec3d velocity;
+    vec3d extra;
+    int64_t unused = 0;
+    quaternion orientation;
+    quaternion start_orientation;
+    double blend_progress = -1.0;
+    double blend_rate = -1.0;
+    uint8_t valid = 0;
+};
+
+// Point of the PA and PP lists.
+struct path_point {
+    vec3d position;
+    int32_t value = 0;
+    uint8_t flag = 0;
+};
+
+struct contact_node {
+    contact_node* next = nullptr;
+    dynamic* object = nullptr;
+    vec3d point;
+};
+
+struct muzzle_beam {
+    muzzle_beam* next = nullptr;
+    uint32_t flags = 0;
+    vec3d start;
+    float width = 0.0f;
+    int32_t kind = 0;
+    vec3d direction;
+    int32_t life = 0;
+    vec3d points[2];
+};
+
+struct alliance_node {
+    alliance_node* next = nullptr;
+    dynamic* other = nullptr;
+    uint8_t grudge = 0;
+    int32_t level = 0;
+    int32_t damage = 0;
+};
+
+inline constexpr int kMissionBuffers = 6;
+inline constexpr int kLastSentStateBytes = 32;
+
+// The full object. Construction zeroes every field but the craft slot and
+// crew index (-1), and gives the snapshots, wheels and mounts their freshly
+// constructed values; `dynamic::init` then sets what its table gives, and the
+// fields it leaves "not set" keep those values.
+struct dynamic : projectile {
+    int16_t craft_slot = -1;
+    int16_t crew_index = -1;
+    uint8_t ai_order = 0;
+    uint8_t ai_tactic = 0;
+    uint8_t movement_state = 0;
+    uint8_t jink_kind = 0;
+    int32_t jink_timer = 0;
+    int32_t words_a[2] = {};
+    dynamic* target = nullptr;
+    dynamic* leader = nullptr;
+    dynamic* defended = nullptr;
+    dynamic* order_target = nullptr;
+    dynamic** tracked = nullptr;  // max_tracked entries
+    dynamic* links[5] = {};       // [1] next hop of a route, [3] the carrier it belongs to
+    contact_node* contacts = nullptr;
+    void* pointer_a = nullptr;
+    vec3d vectors_a[2];
+    int32_t words_b[2] = {};
+    dynamic* tow_partner = nullptr;
+    dynamic* held_by = nullptr;
+    dynamic* tow_destination = nullptr;
+    int16_t tow_mode[2] = {};
+    int16_t counters_a[2] = {};
+    int32_t ai_countdown = 0;
+    int32_t ai_interval = 0;
+    int32_t respawn_timer = 0;
+    int32_t word_c = 0;
+    float floats_a[6] = {};  // [1] ground clearance in metres
+    int32_t radar_contact = 0;
+    int32_t words_d[3] = {};
+    int16_t counters_b[3] = {};
+    vec3d vectors_b[2];
+    int32_t word_e = 0;
+    network_snapshot snapshots[3];
+    dynamic_class* class_record_full = nullptr;  // same as the head's
+    class_info* class_node = nullptr;
+    int32_t jump_recharge = 0;
+    int32_t reload = 0;
+    int32_t shields = 0;
+    int32_t shields_max = 0;
+    int32_t hull = 0;
+    int32_t hull_max = 0;
+    int16_t* bay_states = nullptr;  // one per launch bay
+    int16_t bay_count = 0;          // launch_bay entries
+    int16_t n_missiles = 0;
+    int16_t missile_reserve = 0;
+    launch_bay* bays = nullptr;
+    missile_tube* tubes = nullptr;
+    missile_loadout* ordnance = nullptr;
+    turret_mount* turret_slots = nullptr;
+    int32_t words_f[2] = {};
+    gun_mount* gun_slots = nullptr;
+    int32_t mission_words[9] = {};
+    int16_t counter_g = 0;
+    int16_t script_id = 0;
+    int16_t default_script_id = 0;
+    int16_t parent_script_id = 0;
+    int16_t integrity = 0;
+    int16_t integrity_max = 0;
+    int16_t counters_h[2] = {};
+    vec3d target_offset;
+    vec3d reference_axis;
+    int32_t word_i = 0;
+    float jump_wait = 0.0f;
+    int32_t word_j = 0;
+    int32_t purge_lock = 0;
+    hyperspace_node* hyperspace = nullptr;
+    vec3d vectors_c[2];
+    int16_t trigger_key = 0;
+    int32_t word_k = 0;
+    ::region* creation_region = nullptr;
+    int32_t word_l = 0;
+    int32_t cloak_state = 0;
+    int32_t cloak_words[7] = {};
+    uint8_t bytes_a[2] = {};
+    int16_t cargo_counter = 0;
+    uint8_t byte_b = 0;
+    uint8_t byte_c = 0;
+    uint8_t state_bits = 0;
+    uint8_t bytes_d[2] = {};
+    int16_t pz_count = 0, pz_index = 0;
+    int16_t pr_count = 0, pr_index = 0;
+    int16_t pp_count = 0, pp_index = 0;
+    int16_t pa_count = 0, pa_index = 0;
+    int16_t* pz_list = nullptr;
+    path_point* pp_list = nullptr;
+    path_point* pa_list = nullptr;
+    dynamic** pr_list = nullptr;
+    int32_t word_m = 0;
+    muzzle_beam* muzzle_beams = nullptr;
+    uint8_t sos = 0;
+    uint8_t bytes_e[5] = {};  // [1] weapons_hold
+    uint8_t ignore = 0;
+    uint8_t station = 0;
+    uint8_t system_condition[4] = {};
+    uint8_t cloak_tactics = 0;
+    uint8_t pod_count = 0;
+    uint8_t template_bits = 0;
+    float template_value = 0.0f;
+    int32_t words_n[2] = {};
+    int16_t destination_region = 0;
+    alliance_node* alliances = nullptr;
+    uint8_t mode_bits = 0;
+    int32_t word_o = 0;
+    int32_t air_supply = 0;
+    int32_t words_p[3] = {};
+    uint8_t person_bytes[12] = {};
+    int32_t words_q[2] = {};
+    int32_t word_r = 0;
+    int32_t sink_timer = 0;  // ms left listing or sinking
+    int32_t words_s[6] = {};
+    int32_t words_t[3] = {};
+    int32_t word_u = 0;
+    int32_t timer_v = 0;
+    uint8_t byte_w = 0;
+    int32_t words_x[9] = {};
+    int32_t frame_stamp_full = 0;
+    kvItemMgr* item_mgr = nullptr;
+    uint8_t byte_y = 0;
+    int32_t word_z = 0;
+    int32_t words_aa[3] = {};
+    int8_t max_tracked = 0;
+    int32_t words_ab[2] = {};
+    int16_t counter_ac = 0;
+    int16_t mp_id = 0;
+    int16_t word_ad = 0;
+    int32_t words_ae[3] = {};
+    uint8_t byte_af = 0;
+    int32_t shields_sent = 0;
+    int32_t hull_sent = 0;
+    uint8_t byte_ag = 0;
+    uint8_t byte_array[54] = {};
+    wheel_mount wheels[kWheelCount];
+    int32_t words_ah[2] = {};
+    uint8_t bytes_ai[2] = {};
+    vec3d vector_aj;
+    uint8_t mounts_filled = 0;
+    model_mount mounts[kMountGroups][kMountsPerGroup];
+
+    // Heap members made by movement, AI, cargo, the mission loader and the
+    // network update; released with the rest by free_members.
+    char* fp_status_text = nullptr;  // 40 characters
+    int16_t* stock_list = nullptr;
+    int16_t* cargo_table = nullptr;
+    uint8_t* mission_buffers[kMissionBuffers] = {};
+    uint8_t* last_sent_state = nullptr;  // kLastSentStateBytes
+
+    // Sets a freshly allocated full record from its class.
+    void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);
+
+    // Teardown and the run-time lists.
+    void free_members(bool keep_models);
+    void add_pa_point(const vec3d& position, int32_t value);
+    void add_pp_point(const vec3d& position, int32_t value, uint8_t flag);
+    void free_waypoints();
+    void free_path();
+    void free_route_lists();
+
+    // Wheels and model mounts.
+    bool find_wheels(model_node* node, int* count);
+    uint8_t turret_mount_present(int group, int index);
+
+    // Alliance list: the node for other in this list (made when missing), and
+    // this object entered in other's list.
+    alliance_node* add_alliance(dynamic* other, bool grudge);
+
+    // Object predicates.
+    bool is_guided_weapon() const;
+    bool is_naval() const;
+    void start_listing();
+    bool is_avoiding() const;
+    bool is_djp() const;
+    bool is_supply_platform() const;
+
+    uint8_t& weapons_hold() { return bytes_e[1]; }
+};
+
+inline dynamic* object_head::next_dynamic() const { return static_cast<dynamic*>(next); }
+
+// Air of a person: 1,800,000 ms; 3,540,000 ms while the debug log is open.
+int32_t dynamic_full_air_supply();

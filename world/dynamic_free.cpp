@@ -1,0 +1,95 @@
+// What a full object owns beside its record, and how it is released; the
+// run-time point and object lists (PA, PP, PR, PZ).
+#include <algorithm>
+#include <new>
+
+#include "shell/fatal_error.h"
+#include "world/dynamic.h"
+#include "world/seams.h"
+
+namespace {
+
+template <typename T>
+void free_array(T*& p) {
+    delete[] p;
+    p = nullptr;
+}
+
+template <typename T>
+void free_chain(T*& head) {
+    while (head) {
+        T* next = head->next;
+        delete head;
+        head = next;
+    }
+}
+
+// One entry longer: copy, release the old array, append. An exhausted heap is
+// fatal here as everywhere else.
+void path_append(path_point*& list, int16_t& count, const vec3d& position, int32_t value, uint8_t flag) {
+    path_point* grown = new (std::nothrow) path_point[static_cast<size_t>(count) + 1];
+    if (!grown) fatal_out_of_memory("Dyn_gen", __LINE__);
+    if (list) std::copy(list, list + count, grown);
+    delete[] list;
+    grown[count] = path_point{position, value, flag};
+    list = grown;
+    ++count;
+}
+
+}  // namespace
+
+void dynamic::free_members(bool keep_models) {
+    free_array(fp_status_text);
+    free_chain(contacts);
+    if (model) {
+        seam_contrails_off(this);
+        if (!keep_models) {
+            if (item_mgr) {
+                seam_gear_delete(item_mgr, model);
+                item_mgr = nullptr;
+            }
+            seam_model_delete(model);
+        }
+        model = nullptr;
+    }
+    free_array(bays);
+    free_array(ordnance);
+    free_array(tubes);
+    free_array(turret_slots);
+    free_array(tracked);
+    free_array(pz_list);
+    free_array(pr_list);
+    free_array(pp_list);
+    free_array(pa_list);
+    free_array(bay_states);
+    free_array(gun_slots);
+    free_chain(muzzle_beams);
+    free_chain(alliances);
+    for (uint8_t*& buffer : mission_buffers) free_array(buffer);
+    free_array(stock_list);
+    free_array(cargo_table);
+    free_array(last_sent_state);
+}
+
+void dynamic::add_pa_point(const vec3d& position, int32_t value) { path_append(pa_list, pa_count, position, value, 0); }
+
+void dynamic::add_pp_point(const vec3d& position, int32_t value, uint8_t flag) {
+    path_append(pp_list, pp_count, position, value, flag);
+}
+
+void dynamic::free_waypoints() {
+    free_array(pa_list);
+    pa_count = pa_index = 0;
+    if (movement_state == kMoveAvoidFollow) movement_state = kMoveFollow;
+}
+
+void dynamic::free_path() {
+    free_array(pp_list);
+    pp_count = pp_index = 0;
+}
+
+void dynamic::free_route_lists() {
+    free_path();
+    free_array(pr_list);
+    pr_count = pr_index = 0;
+}

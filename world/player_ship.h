@@ -1,0 +1,124 @@
+// The 67 records of the player's side (carrier, fighters, shuttles, ground
+// vehicles, further craft, the player on foot): a full `dynamic` followed by
+// the state only player craft need. One static array, never freed.
+#pragma once
+#include <cstdint>
+
+#include "world/dynamic.h"
+
+inline constexpr int kPlayerShipCount = 67;
+inline constexpr int kSlotCarrier = 0;
+inline constexpr int kSlotOnFoot = 66;
+
+struct flight_motion {
+    vec3d vector;
+    float values[3] = {};
+};
+
+struct probe_slot {
+    uint8_t bytes[28] = {};
+};
+
+struct player_ship : dynamic {
+    flight_motion motion_records[2];
+    uint8_t flight_bytes[30] = {};
+    vec3d approach_centre;
+    vec3d approach_point;
+    vec3d turn_rates;
+    int16_t pitch_input = 0;
+    int16_t roll_input = 0;
+    int16_t yaw_input = 0;
+    int32_t input_word = 0;
+    int32_t radar_zoom = 0;
+    int32_t word_a = 0;
+    uint8_t bytes_a[2] = {};
+    uint8_t byte_b = 0;
+    uint8_t vdd_page = 0;
+    uint8_t nid_page = 0;
+    uint8_t vdd_page_shown = 0;
+    uint8_t last_display = 0;
+    uint8_t display_focus = 0;
+    uint8_t trs_page = 0;
+    uint8_t nid_on = 0;
+    uint8_t trs_on = 0;
+    uint8_t vdd_on = 0;
+    int32_t view_mode_bits = 0;
+    uint8_t byte_c = 0;
+    uint8_t pta_setting = 0;
+    uint8_t list_scroll[8] = {};
+    uint8_t list_cursor[8] = {};
+    uint8_t bytes_d[4] = {};
+    uint8_t nid_list_cursor[4] = {};
+    dynamic* target = nullptr;
+    dynamic* designated_target = nullptr;
+    probe_slot probes[10];
+    dynamic* drone_slots[16] = {};
+    int32_t requested_speed = 0;
+    uint8_t flight_state = 0;  // 0 stowed, 1 flying, 4 ready to launch, 5 launching
+    uint8_t vdd_option = 0;
+    int16_t word_e = 0;
+    uint8_t weapons_selected = 0;
+    uint8_t approach_state = 0;
+    uint8_t byte_f = 0;
+    uint8_t engine_on = 0;
+    uint8_t reactor_on = 0;
+    uint8_t radar_mode = 0;
+    uint8_t byte_g = 0;
+    uint8_t pta_on = 0;
+    uint8_t byte_h = 0;
+    uint8_t target_lock = 0;
+    uint8_t autopilot = 0;  // bit 0 autopilot on, bit 1 the AI controls
+    uint8_t is_carrier = 0;
+    uint8_t is_fighter = 0;
+    uint8_t is_shuttle = 0;
+    uint8_t is_vehicle = 0;
+    uint8_t is_other = 0;  // slots 49 and above
+    uint8_t is_on_foot = 0;
+    uint8_t byte_i = 0;
+    uint8_t vtol_mode = 0;  // 1 VTOL, 2 taxi
+    uint8_t thrust_up = 0;
+    uint8_t thrust_down = 0;
+    uint8_t bytes_j[5] = {};
+    uint8_t bytes_k[2] = {};  // [1] intruder alert
+    float floats_l[2] = {};
+    vec3d vector_m;
+    int32_t words_n[3] = {};  // [2] shield_charge
+    int32_t power_word = 0;
+    uint8_t bytes_o[12] = {};
+    int32_t fuel = 0;
+    int32_t word_p = 0;
+    int16_t levels_a[2] = {};
+    int16_t shield_charge_rate = 0;
+    int16_t levels_b[2] = {};
+    uint8_t gun_mode = 0;
+    uint8_t byte_q = 0;
+    int32_t words_r[2] = {};
+    uint8_t* launch_records = nullptr;  // 18-byte weapon selection records
+    uint8_t power_consumers[15] = {};
+    int32_t power_budget[25] = {};
+    ::placement second_placement;
+    uint8_t crew_ids[64] = {};
+    int32_t word_s = 0;
+    uint8_t status_bits = 0;  // 0x20 survives a reset; 0x40 planet-fall through a jump; 0x80 suit air
+    int32_t words_t[4] = {};  // [2] throttle_percent
+    uint8_t byte_u = 0;
+    uint8_t fp_hud_page = 0;
+    uint8_t fp_hud_value = 0;
+    uint8_t tail[100] = {};
+
+    player_ship();
+    ~player_ship() = default;
+    player_ship(const player_ship&) = delete;
+    player_ship& operator=(const player_ship&) = delete;
+
+    void power_reset();
+    int32_t& shield_charge() { return words_n[2]; }
+    int32_t& throttle_percent() { return words_t[2]; }
+};
+
+extern player_ship player_ships[kPlayerShipCount];
+extern player_ship* player_craft;
+
+void player_ship_reset(player_ship* ship);
+// Roles and craft slots of the 67 records (start-up).
+void player_ships_set_roles();

@@ -1,0 +1,91 @@
+// What the class database, the dynamic record and the player ships need of
+// subsystems that build on the world model (models, AI, display, multiplayer,
+// regions and groups, the program shell). Each is a hook that the owning
+// subsystem installs at start-up; until then the defaults below stand, and
+// they do nothing that pretends to be the real thing.
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/kv_matrix.h"
+#include "engine/gfx/math/kv_vector.h"
+
+struct dynamic;
+struct object_head;
+struct region;
+struct object_group;
+struct model_node;  // a node of an object's model tree, opaque to the world model
+class kvModel;
+class kvItemMgr;
+
+// --- Program shell ---------------------------------------------------------
+// `game_shutdown`: run by fatal class-database errors before the exit.
+// Default: nothing.
+extern void (*seam_game_shutdown)();
+// `msgtree_lookup`: the language text of a key. Default: the key itself.
+extern const char* (*seam_msgtree_lookup)(const char* key);
+// Current frame counter of the session loop. Default: 0.
+extern int32_t (*seam_frame_counter)();
+
+// --- Regions and object groups --------------------------------------------
+// The region's default race for objects made without a source. Default: 0.
+extern uint8_t (*seam_region_default_race)(const region* r);
+// `group_find_or_load`: the object group of a model file. Default: none.
+extern object_group* (*seam_group_find_or_load)(const char* model_file);
+// Bounding radius and file name of a group. Defaults: 0 and "".
+extern float (*seam_group_radius)(const object_group* g);
+extern const char* (*seam_group_file_name)(const object_group* g);
+
+// --- Models ----------------------------------------------------------------
+// The node tree of a model as the tag, wheel and mount searches read it.
+// Every hook must be installed together by the models subsystem.
+struct model_tag_view {
+    int kind;
+    kvVector first;   // model coordinates
+    kvVector second;
+};
+struct model_access {
+    int (*child_count)(const model_node* node);
+    model_node* (*child)(const model_node* node, int i);
+    int (*tag_count)(const model_node* node);
+    model_tag_view (*tag)(const model_node* node, int i);
+    const char* (*mesh_name)(const model_node* node);  // "" when none
+    // Mesh bounding box; false when the node has no mesh.
+    bool (*mesh_bounds)(const model_node* node, kvVector* min, kvVector* max);
+    kvMatrix (*local_matrix)(const model_node* node);
+};
+// Null until the models subsystem installs it; the searches then find nothing.
+extern const model_access* seam_model_access;
+// `dynamic::get_model`: the object's model instance, made on first use, and
+// the root node of an instance. Defaults: none.
+extern kvModel* (*seam_dynamic_get_model)(dynamic* d);
+extern model_node* (*seam_model_root)(kvModel* model);
+// Makes the model instance of a freshly set-up object at once (`object_init`
+// with its set-up flag). Default: nothing.
+extern void (*seam_object_create_model)(object_head* o);
+// Deletes a model instance. Default: nothing (no instance can exist yet).
+extern void (*seam_model_delete)(kvModel* model);
+
+// --- Player subsystem ----------------------------------------------------------
+// An object's label for messages. Default: none.
+extern const char* (*seam_object_label)(const dynamic* d);
+
+// --- Effects ---------------------------------------------------------------
+// `dynamic::contrails_on` and `dynamic::contrails_off`. Defaults: nothing.
+extern void (*seam_contrails_on)(dynamic* d);
+extern void (*seam_contrails_off)(dynamic* d);
+
+// --- AI and on-foot behaviour ------------------------------------------------
+// Deletes a person's first-person gear (and its own model when it is not the
+// object's model). Default: nothing.
+extern void (*seam_gear_delete)(kvItemMgr* gear, kvModel* object_model);
+
+// --- Display -----------------------------------------------------------------
+// Marks the radar contact table for rebuilding. Default: nothing.
+extern void (*seam_radar_mark_rebuild)();
+
+// --- Multiplayer ---------------------------------------------------------------
+// `mp_id_assign`: the next free network object id. Default: 0 (none).
+extern int16_t (*seam_mp_id_assign)(dynamic* d);
+
+// Puts every hook back to its default (tests).
+void seams_reset();
