@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/paths.h"
 #include "platform/video_decoder.h"
 #include "shell/debug_log.h"
 
@@ -41,7 +42,7 @@ void cutscene_error(const char* format, ...) {
 
 int32_t play(const char* path, cutscene_window* window) {
     platform::video_open_result opened;
-    std::unique_ptr<platform::VideoDecoder> video = platform::VideoDecoder::open(path, &opened);
+    std::unique_ptr<platform::VideoDecoder> video = platform::VideoDecoder::open(platform::path_resolve(path), &opened);
     if (opened == platform::video_open_result::no_video_stream) {
         cutscene_error("Failed(0x%08lx) to set message drain for %s.\r\n\r\nThis sample is designed to play videos, "
                        "but the file selected has no video component.",

@@ -113,7 +113,7 @@ TEST_F(Cutscene, EscStopsAndCentresStayOnResize) {
 
     cutscene_stop();  // nothing plays: nothing happens
     sink.reset();
-    EXPECT_EQ(0, play_cutscene((dir.path() / "ovlogo.wmv").string().c_str(), &sink));
+    EXPECT_EQ(0, play_cutscene("OVLOGO.WMV", &sink));  // a game path: any case, relative to the game
     EXPECT_EQ(30u, sink.centres.size());
 }
 

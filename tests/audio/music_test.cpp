@@ -126,18 +126,20 @@ TEST_F(Music, MusicOffOpensNothing) {
     EXPECT_EQ(nullptr, music_stream);
 }
 
-TEST_F(Music, BadTracksAndFoldersAreSkipped) {
+TEST_F(Music, ATrackThatCannotBeOpenedIsSkipped) {
     track("TRIAL BY FIRE.OGG");
     dir.write("audio/music/broken.ogg", "OggS but not really");
     start();
     sound_init();
     music_update();
-    // Whichever track is broken gives a silent stream; the next frame moves on.
-    for (int frame = 0; frame < 4; ++frame) {
-        run_ms(400);
-        music_update();
-    }
-    SUCCEED();
+    ASSERT_EQ("TRIAL BY FIRE.OGG", playing());
+    run_ms(400);
+    music_update();
+    EXPECT_EQ("broken.ogg", playing());  // a silent stream that never plays
+    EXPECT_FALSE(music_stream->IsPlaying());
+    music_update();
+    EXPECT_EQ("TRIAL BY FIRE.OGG", playing());
+    EXPECT_TRUE(music_stream->IsPlaying());
 }
 
 TEST_F(Music, EmptyMissingOrUnreadableFolderGivesAnEmptyPlaylist) {
