@@ -162,7 +162,7 @@ std::string fpgear_block(const std::string& career, const std::vector<gear_profi
     for (const auto& p : profiles) {
         text += "  PROFILE\n  {\n    " + block("NAME", {p.name});
         for (int k = 0; k < 6; ++k) {
-            if (!p.present[k]) continue;
+            if (p.absent[k]) continue;
             text += std::string("    ") + keys[k] + "\n    {\n";
             for (const auto& item : p.lists[k])
                 text += "      " + block("ITEM", {item.name, fnum(item.value), num(item.count), num(item.extra), item.itm});
@@ -243,11 +243,11 @@ void write_table_set(const std::filesystem::path& dir) {
     medpak.modes.push_back({"-1", 0, 0, 0, 1, 0, 0, 0, "USE"});
     write_table(dir, "ItemMgr.ini", "; first-person equipment\n" + itemmgr_block(rifle) + itemmgr_block(medpak));
 
-    gear_profile_spec assault{"ASSAULT", {}, {}};
+    gear_profile_spec assault{"ASSAULT", {}};
     assault.lists[1] = {{"ZS10", 1, 1, 0, "ITM_FPW_ZS10_RIFLE"}};
     assault.lists[4] = {{"CLIP", 1, 6, 0, "ITM_FPW_AMMO_T1CLIP"}};
     assault.lists[0] = {{"MEDPAK", 1, 2, 0, "ITM_MEDPAK"}};
-    gear_profile_spec medic{"MEDIC", {}, {}};
+    gear_profile_spec medic{"MEDIC", {}};
     medic.lists[0] = {{"MEDPAK", 1, 5, 0, "ITM_MEDPAK"}};
     write_table(dir, "FPGear.ini", fpgear_block("Commander", {assault, medic}));
 

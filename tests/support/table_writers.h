@@ -105,7 +105,7 @@ struct gear_profile_spec {
     std::string name;
     // standard, primary, secondary, auxiliary, ammo, armor; an absent list has no block
     std::array<std::vector<gear_item_spec>, 6> lists;
-    std::array<bool, 6> present{true, true, true, true, true, true};
+    std::array<bool, 6> absent{};
 };
 std::string fpgear_block(const std::string& career, const std::vector<gear_profile_spec>& profiles);
 
