@@ -49,13 +49,13 @@ int GfxCpuBuffers::create_vertex(int count, int format, unsigned usage, int stri
 
 int GfxCpuBuffers::free_vertex(int id) { return release_slot(vertex_, id); }
 
-const GfxCpuBuffers::VertexBuffer* GfxCpuBuffers::vertex(int id) const {
+GfxCpuBuffers::VertexBuffer* GfxCpuBuffers::vertex(int id) const {
     if (id < 0 || id >= static_cast<int>(vertex_.size())) return nullptr;
     return vertex_[id].get();
 }
 
 void* GfxCpuBuffers::lock_vertex(int id, int first, int count) {
-    VertexBuffer* b = const_cast<VertexBuffer*>(vertex(id));
+    VertexBuffer* b = vertex(id);
     if (!b || !range_inside(first, count, b->count)) return nullptr;
     return b->bytes.data() + static_cast<size_t>(first) * b->stride;
 }
@@ -86,13 +86,13 @@ int GfxCpuBuffers::create_index(int count, bool dynamic) {
 
 int GfxCpuBuffers::free_index(int id) { return release_slot(index_, id); }
 
-const GfxCpuBuffers::IndexBuffer* GfxCpuBuffers::index(int id) const {
+GfxCpuBuffers::IndexBuffer* GfxCpuBuffers::index(int id) const {
     if (id < 0 || id >= static_cast<int>(index_.size())) return nullptr;
     return index_[id].get();
 }
 
 std::uint16_t* GfxCpuBuffers::lock_index(int id, int first, int count) {
-    IndexBuffer* b = const_cast<IndexBuffer*>(index(id));
+    IndexBuffer* b = index(id);
     if (!b) return nullptr;
     if (b->dynamic) return b->indices.data();
     if (!range_inside(first, count, b->count)) return nullptr;

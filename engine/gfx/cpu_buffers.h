@@ -40,8 +40,8 @@ private:
         std::vector<std::uint16_t> indices;
     };
 
-    const VertexBuffer* vertex(int id) const;
-    const IndexBuffer* index(int id) const;
+    VertexBuffer* vertex(int id) const;
+    IndexBuffer* index(int id) const;
 
     // A null entry is a free id; a new buffer takes the highest free one.
     std::vector<std::unique_ptr<VertexBuffer>> vertex_;

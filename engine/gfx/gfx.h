@@ -245,6 +245,23 @@ public:
     std::int32_t current_viewport = 0;
 
 protected:
+    // The flush that a drawing device runs in FlushStates: for each entry, in
+    // index order, whose value differs from the applied one, records the value
+    // as applied and hands (index, value) to send.
+    template <class Send>
+    void flush_changed_states(Send&& send) {
+        for (int i = 0; i < GfxState_Count; ++i) {
+            GfxStateEntry& e = states[i];
+            if (e.value == e.applied) continue;
+            e.applied = e.value;
+            send(i, e.value);
+        }
+    }
+    // After a device creation or reset: the next flush sends every entry.
+    void forget_applied_states() {
+        for (GfxStateEntry& e : states) e.applied = -1;
+    }
+
     // The viewport update that both devices share: stores v unless its
     // rectangle, projection kind and ranges equal the stored ones, derives the
     // scales, empties the item list, and makes the new projection (SetOrtho or

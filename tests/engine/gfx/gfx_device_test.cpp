@@ -129,6 +129,38 @@ TEST(GfxBaseTest, StateCachePushPop) {
     EXPECT_EQ(gfx.PopState(99), 0);
 }
 
+// A device that records what its flush would send.
+class FlushingGfx : public BareGfx {
+public:
+    std::vector<std::pair<int, int>> sent;
+    void FlushStates() override {
+        flush_changed_states([this](int index, int value) { sent.emplace_back(index, value); });
+    }
+    void Reset() { forget_applied_states(); }
+};
+
+TEST(GfxBaseTest, FlushSendsOnlyChangedEntriesInIndexOrder) {
+    FlushingGfx gfx;
+    gfx.FlushStates();
+    EXPECT_TRUE(gfx.sent.empty());  // -1 everywhere: nothing differs
+
+    gfx.SetState(GfxState_Lighting, 1);
+    gfx.SetState(GfxState_ZEnable, 2);
+    gfx.FlushStates();
+    EXPECT_EQ(gfx.sent, (std::vector<std::pair<int, int>>{{GfxState_ZEnable, 2}, {GfxState_Lighting, 1}}));
+
+    gfx.sent.clear();
+    gfx.SetState(GfxState_Lighting, 1);  // same as applied
+    gfx.SetState(GfxState_ZEnable, 5);   // there and back between flushes
+    gfx.SetState(GfxState_ZEnable, 2);
+    gfx.FlushStates();
+    EXPECT_TRUE(gfx.sent.empty());
+
+    gfx.Reset();  // after a device reset every set entry goes again
+    gfx.FlushStates();
+    EXPECT_EQ(gfx.sent, (std::vector<std::pair<int, int>>{{GfxState_ZEnable, 2}, {GfxState_Lighting, 1}}));
+}
+
 TEST(GfxBaseTest, ProjectThroughIdentityMatrices) {
     BareGfx gfx;
     gfx.viewports[0] = make_viewport(0, 0, 640, 480, 60, 1, 100);
