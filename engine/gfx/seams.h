@@ -14,3 +14,22 @@ using GfxModelFreeFn = void (*)(kvModel* model);
 
 extern GfxModelLoadFn g_gfx_model_load;
 extern GfxModelFreeFn g_gfx_model_free;
+
+// Calls from the hardware device into subsystems built later, installed by
+// them at start-up; unset, the device carries on without that step.
+class ShaderProgram;
+struct GfxD3DSeams {
+    // Shader manager: device created, device objects about to go, restored.
+    void (*shader_manager_created)() = nullptr;
+    void (*shader_manager_lost)() = nullptr;
+    void (*shader_manager_reset)() = nullptr;
+    // Terrain engine device buffers, cockpit render textures, particle buffers.
+    void (*terrain_release)() = nullptr;
+    void (*terrain_create)() = nullptr;
+    void (*cockpit_release)() = nullptr;
+    void (*particles_release)() = nullptr;
+    // The shader manager's 2D program (techniques "Blit", "AlphaBlit", "Rect");
+    // until one is installed the device uses its own copy.
+    ShaderProgram* (*blit_effect)() = nullptr;
+};
+extern GfxD3DSeams g_gfx_d3d_seams;

@@ -1,0 +1,224 @@
+#include "engine/gfx/effect_interface.h"
+
+#include <sstream>
+
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "platform/gl_api.h"
+
+using platform::gl;
+
+namespace {
+effect_interface* g_active = nullptr;
+
+std::string trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+}  // namespace
+
+bool effect_parse(const std::string& text, EffectSource& out, std::string* reason) {
+    out = EffectSource{};
+    std::istringstream in(text);
+    std::string line;
+    std::string* body = nullptr;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = "line " + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string t = trim(line);
+        if (t.empty() || t[0] != '@') {
+            if (body) *body += line + "\n";
+            else if (!t.empty() && t.rfind("//", 0) != 0) return fail("text outside a section");
+            continue;
+        }
+        std::istringstream words(t.substr(1));
+        std::string directive, a, b;
+        words >> directive >> a >> b;
+        if (directive == "common") {
+            body = &out.common;
+        } else if (directive == "vertex" || directive == "fragment") {
+            if (a.empty()) return fail("shader without a name");
+            out.shaders.push_back({directive == "vertex", a, {}});
+            body = &out.shaders.back().code;
+        } else if (directive == "technique") {
+            if (a.empty()) return fail("technique without a name");
+            out.techniques.push_back({a, {}});
+            body = nullptr;
+        } else if (directive == "pass") {
+            if (out.techniques.empty()) return fail("pass outside a technique");
+            out.techniques.back().passes.emplace_back(a, b);
+            body = nullptr;
+        } else {
+            return fail("unknown directive @" + directive);
+        }
+    }
+    auto find = [&](const std::string& name, bool vertex) {
+        for (const auto& s : out.shaders)
+            if (s.name == name && s.vertex == vertex) return true;
+        return false;
+    };
+    for (const auto& tech : out.techniques) {
+        if (tech.passes.empty()) return fail("technique " + tech.name + " has no pass");
+        for (const auto& [v, f] : tech.passes)
+            if (!find(v, true) || (!f.empty() && !find(f, false)))
+                return fail("technique " + tech.name + " names a missing shader");
+    }
+    return true;
+}
+
+effect_interface* effect_interface::Active() { return g_active; }
+
+effect_interface::~effect_interface() { Release(); }
+
+void effect_interface::Release() {
+    if (g_active == this) g_active = nullptr;
+    for (auto& t : techniques_)
+        for (auto& p : t.passes)
+            if (p.program) gl.DeleteProgram(p.program);
+    techniques_.clear();
+}
+
+bool effect_interface::build(const EffectSource& source, const std::string& vertex, const std::string& fragment, Pass& out,
+                             std::string* errors) {
+    const std::string header = "#version 330 core\n" + source.common;
+    std::string vs, fs = "out vec4 frag_unused;\nvoid main() { frag_unused = vec4(0.0); }\n";
+    for (const auto& s : source.shaders) {
+        if (s.vertex && s.name == vertex) vs = s.code;
+        if (!s.vertex && s.name == fragment) fs = s.code;
+    }
+    out.program = gfx_compile_program(header + vs, header + fs, errors);
+    return out.program != 0;
+}
+
+bool effect_interface::Create(const EffectSource& source, std::string* errors) {
+    Release();
+    for (const auto& tech : source.techniques) {
+        Technique t{tech.name, {}};
+        for (const auto& [v, f] : tech.passes) {
+            Pass p;
+            if (!build(source, v, f, p, errors)) {
+                techniques_.push_back(std::move(t));
+                Release();
+                return false;
+            }
+            t.passes.push_back(p);
+        }
+        techniques_.push_back(std::move(t));
+    }
+    technique_ = 0;
+    return !techniques_.empty();
+}
+
+bool effect_interface::CreatePair(const EffectSource& source, const std::string& vertex, const std::string& fragment,
+                                  std::string* errors) {
+    Release();
+    Pass p;
+    if (!build(source, vertex, fragment, p, errors)) return false;
+    techniques_.push_back(Technique{"", {p}});
+    technique_ = 0;
+    return true;
+}
+
+bool effect_interface::SetTechnique(const char* name) {
+    for (size_t i = 0; i < techniques_.size(); ++i)
+        if (name && techniques_[i].name == name) {
+            technique_ = int(i);
+            return true;
+        }
+    return false;
+}
+
+int effect_interface::PassCount() const {
+    return technique_ < int(techniques_.size()) ? int(techniques_[size_t(technique_)].passes.size()) : 0;
+}
+
+bool effect_interface::BeginPass(int pass) {
+    if (pass < 0 || pass >= PassCount()) return false;
+    pass_ = pass;
+    g_active = this;
+    Rebind();
+    return true;
+}
+
+void effect_interface::EndPass() {
+    pass_ = -1;
+    if (g_active == this) g_active = nullptr;
+}
+
+void effect_interface::Rebind() {
+    if (pass_ < 0 || pass_ >= PassCount()) return;
+    gl.UseProgram(techniques_[size_t(technique_)].passes[size_t(pass_)].program);
+    CommitChanges();
+}
+
+void effect_interface::CommitChanges() {
+    if (pass_ < 0 || pass_ >= PassCount()) return;
+    const unsigned p = techniques_[size_t(technique_)].passes[size_t(pass_)].program;
+    int unit = 0;
+    for (auto& [name, param] : params_) {
+        const GLint loc = gl.GetUniformLocation(p, name.c_str());
+        if (loc < 0) continue;
+        switch (param.kind) {
+        case Param::matrix: gl.UniformMatrix4fv(loc, GLsizei(param.values.size() / 16), GL_FALSE, param.values.data()); break;
+        case Param::floats:
+            if (param.values.size() == 1) gl.Uniform1f(loc, param.values[0]);
+            else gl.Uniform4fv(loc, GLsizei(param.values.size() / 4), param.values.data());
+            break;
+        case Param::integer: gl.Uniform1i(loc, param.integer_value); break;
+        case Param::texture:
+            if (g_gfx) g_gfx->SetTexture(param.integer_value, unit);
+            gl.UseProgram(p);
+            gl.Uniform1i(loc, unit++);
+            break;
+        }
+    }
+}
+
+void effect_interface::SetMatrix(const char* name, const kvMatrix& m) {
+    if (!name) return;
+    Param& p = params_[name];
+    p.kind = Param::matrix;
+    p.values.assign(m.m, m.m + 16);
+}
+
+void effect_interface::SetFloat(const char* name, float v) {
+    if (!name) return;
+    Param& p = params_[name];
+    p.kind = Param::floats;
+    p.values.assign(1, v);
+}
+
+void effect_interface::SetVector(const char* name, const float v[4]) {
+    if (!name || !v) return;
+    Param& p = params_[name];
+    p.kind = Param::floats;
+    p.values.assign(v, v + 4);
+}
+
+void effect_interface::SetVectorArray(const char* name, const float* v, int count) {
+    if (!name || !v || count <= 0) return;
+    Param& p = params_[name];
+    p.kind = Param::floats;
+    p.values.assign(v, v + 4 * count);
+}
+
+void effect_interface::SetBool(const char* name, bool v) { SetInt(name, v ? 1 : 0); }
+
+void effect_interface::SetInt(const char* name, int v) {
+    if (!name) return;
+    Param& p = params_[name];
+    p.kind = Param::integer;
+    p.integer_value = v;
+}
+
+void effect_interface::SetTexture(const char* name, int texture) {
+    if (!name) return;
+    Param& p = params_[name];
+    p.kind = Param::texture;
+    p.integer_value = texture;
+}

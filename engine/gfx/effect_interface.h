@@ -1,0 +1,88 @@
+// Our effect layer: a text file of GLSL sections with techniques and passes,
+// and named parameters that are set on the CPU and committed to the pass's
+// program. The file format:
+//   @common              GLSL put in front of every shader of the file
+//   @vertex <name>       a vertex shader
+//   @fragment <name>     a fragment shader
+//   @technique <Name>    starts a technique
+//   @pass <vertex> <fragment>   one pass of the technique
+// Vertex inputs are a_position, a_normal, a_colour, a_tex0, a_tex1, a_tex2.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/math/kv_matrix.h"
+
+struct EffectSource {
+    struct Shader {
+        bool vertex = true;
+        std::string name;
+        std::string code;
+    };
+    struct Technique {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> passes;  // vertex, fragment names
+    };
+    std::string common;
+    std::vector<Shader> shaders;
+    std::vector<Technique> techniques;
+};
+
+// False with a reason when a directive is unknown, a pass names a missing
+// shader, or a technique has no pass.
+bool effect_parse(const std::string& text, EffectSource& out, std::string* reason = nullptr);
+
+class effect_interface {
+public:
+    // Compiles every pass of every technique; false with the compiler's text.
+    bool Create(const EffectSource& source, std::string* errors);
+    // Compiles one vertex and one (optional) fragment shader by name.
+    bool CreatePair(const EffectSource& source, const std::string& vertex, const std::string& fragment,
+                    std::string* errors);
+    ~effect_interface();
+    void Release();
+
+    bool SetTechnique(const char* name);
+    int PassCount() const;
+    // Makes the pass's program current and commits the parameters to it.
+    bool BeginPass(int pass);
+    void EndPass();
+    void CommitChanges();
+
+    void SetMatrix(const char* name, const kvMatrix& m);
+    void SetFloat(const char* name, float v);
+    void SetVector(const char* name, const float v[4]);
+    void SetVectorArray(const char* name, const float* v, int count);
+    void SetBool(const char* name, bool v);
+    void SetInt(const char* name, int v);
+    // A texture id of the device.
+    void SetTexture(const char* name, int texture);
+
+    // The effect whose pass is in progress (draws that keep the current shader use it).
+    static effect_interface* Active();
+    // Makes the pass's program current again after other drawing changed it.
+    void Rebind();
+
+private:
+    struct Param {
+        enum Kind { matrix, floats, integer, texture } kind = floats;
+        std::vector<float> values;
+        int integer_value = 0;
+    };
+    struct Pass {
+        unsigned program = 0;
+    };
+    struct Technique {
+        std::string name;
+        std::vector<Pass> passes;
+    };
+    bool build(const EffectSource& source, const std::string& vertex, const std::string& fragment, Pass& out,
+               std::string* errors);
+
+    std::vector<Technique> techniques_;
+    int technique_ = 0;
+    int pass_ = -1;
+    std::map<std::string, Param> params_;
+};

@@ -1,0 +1,444 @@
+// Blits, rectangle copies between textures and the screen, fills, render to
+// texture, and the texture streamer of the hardware device.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine/gfx/effect_interface.h"
+#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/kv_debug_log.h"
+#include "engine/gfx/model_preloader.h"
+#include "engine/gfx/seams.h"
+#include "engine/gfx/shader_program.h"
+#include "platform/clock.h"
+#include "platform/gl_api.h"
+#include "platform/gl_context.h"
+#include "shell/vfs.h"
+
+using platform::gl;
+
+namespace {
+
+// The device's own copy of the 2D program ("blit.fx"), used until the shader
+// manager hands in its own through the seam.
+const char* kBlitEffect = R"(
+@common
+uniform vec4 scale, offset, tscale, toffset, keyColor, rectColor, halfPixel;
+uniform bool Mask;
+uniform sampler2D tex;
+@vertex quad
+in vec4 a_position;
+out vec2 uv;
+void main() {
+    vec2 p = offset.xy + a_position.xy * scale.xy + halfPixel.xy;
+    uv = toffset.xy + a_position.xy * tscale.xy;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+@fragment blit
+in vec2 uv;
+out vec4 frag;
+void main() {
+    vec4 c = texture(tex, uv);
+    if (Mask && all(lessThan(abs(c.rgb - keyColor.rgb), vec3(0.002)))) discard;
+    frag = c;
+}
+@fragment rect
+in vec2 uv;
+out vec4 frag;
+void main() { frag = rectColor; }
+@technique Blit
+@pass quad blit
+@technique AlphaBlit
+@pass quad blit
+@technique Rect
+@pass quad rect
+)";
+
+effect_interface* g_own_blit = nullptr;
+unsigned g_quad_vbo = 0;
+
+void colour_floats(uint32_t argb, float* out) {
+    out[0] = float(argb >> 16 & 0xff) / 255.0f;
+    out[1] = float(argb >> 8 & 0xff) / 255.0f;
+    out[2] = float(argb & 0xff) / 255.0f;
+    out[3] = float(argb >> 24 & 0xff) / 255.0f;
+}
+
+bool default_pool(const GfxTexture& t) { return (t.flags & (2 | 8 | 0x400 | 0x800)) != 0; }
+
+}  // namespace
+
+static effect_interface* blit_effect() {
+    if (g_gfx_d3d_seams.blit_effect)
+        if (ShaderProgram* p = g_gfx_d3d_seams.blit_effect())
+            if (p->Effect()) return p->Effect();
+    if (!g_own_blit) {
+        EffectSource src;
+        std::string errors;
+        auto e = std::make_unique<effect_interface>();
+        if (!effect_parse(kBlitEffect, src, &errors) || !e->Create(src, &errors)) {
+            g_kv_debug_log.PrintPair("blit program: ", errors.c_str());
+            return nullptr;
+        }
+        g_own_blit = e.release();
+        const float quad[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+        gl.GenBuffers(1, &g_quad_vbo);
+        gl.BindBuffer(GL_ARRAY_BUFFER, g_quad_vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    }
+    return g_own_blit;
+}
+
+namespace {
+void draw_unit_quad(unsigned vao) {
+    gl.BindVertexArray(vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g_quad_vbo);
+    for (GLuint i = 0; i < 6; ++i) gl.DisableVertexAttribArray(i);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+}  // namespace
+
+void GfxD3D::FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
+    if (!context_) return;
+    effect_interface* e = blit_effect();
+    if (!e) return;
+    PushState(GfxState_CullMode, 1);
+    PushState(GfxState_AlphaBlendEnable, 0);
+    FlushStates();
+    const int tw = rt_texture_ >= 0 ? rt_width_ : bb_width_, th = rt_texture_ >= 0 ? rt_height_ : bb_height_;
+    const float W = float(std::min(width, tw)), H = float(std::min(height, th));
+    SetRenderState(7, 0);
+    bind_target();
+    e->SetTechnique("Rect");
+    float c[4];
+    colour_floats(colour, c);
+    const float scale[4] = {float(x2 - x1) / W, float(y2 - y1) / H, 0, 0};
+    const float offset[4] = {float(x1) / W, float(y1) / H, 0, 0};
+    const float half[4] = {0, 0, 0, 0};
+    e->SetVector("rectColor", c);
+    e->SetVector("scale", scale);
+    e->SetVector("offset", offset);
+    e->SetVector("halfPixel", half);
+    e->BeginPass(0);
+    gl.Viewport(0, 0, int(W), int(H));
+    draw_unit_quad(vao_);
+    e->EndPass();
+    apply_viewport();
+    PopState(GfxState_CullMode);
+    PopState(GfxState_AlphaBlendEnable);
+}
+
+static void blit_common(GfxD3D& d, int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale,
+                        bool alpha_blit);
+
+void GfxD3D::Blit(int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale) {
+    blit_common(*this, texture, x, y, sx, sy, w, h, key, scale, false);
+}
+
+void GfxD3D::AlphaBlit(int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key) {
+    blit_common(*this, texture, x, y, sx, sy, w, h, key, 1.0f, true);
+}
+
+static void blit_common(GfxD3D& d, int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale,
+                        bool alpha_blit) {
+    GfxTexture* t = d.GetTexture(texture);
+    if (!t || t->is_surface) return;
+    if (!d.EnsureTextureLoaded(t) || !t->gl_name) return;
+    if (w == -1) w = t->width;
+    if (h == -1) h = t->height;
+    effect_interface* e = blit_effect();
+    if (!e) return;
+    d.PushState(GfxState_CullMode, 1);
+    d.PushState(GfxState_ZEnable, 0);
+    d.PushState(GfxState_AlphaBlendEnable, 1);
+    d.PushState(GfxState_DestBlend, 6);
+    d.PushState(GfxState_SrcBlend, 5);
+    d.FlushStates();
+    d.SetRenderState(7, 0);
+    d.SetRenderState(27, 1);
+    d.SetRenderState(20, 6);
+    d.SetRenderState(19, 5);
+    std::vector<uint8_t> unused;
+    const int W = d.BackBufferWidth(), H = d.BackBufferHeight();
+    e->SetTechnique(alpha_blit ? "AlphaBlit" : "Blit");
+    float kc[4];
+    colour_floats(key, kc);
+    const float sc[4] = {alpha_blit ? float(w) / W : scale * w / W, alpha_blit ? float(h) / H : scale * h / H, 0, 0};
+    const float of[4] = {(x - 0.5f) / W, (y - 0.5f) / H, 0, 0};
+    const float ts[4] = {float(w) / t->width, float(h) / t->height, 0, 0};
+    const float to[4] = {float(sx) / t->width, float(sy) / t->height, 0, 0};
+    const float half[4] = {0.5f / W, 0.5f / H, 0, 0};
+    e->SetVector("keyColor", kc);
+    e->SetVector("scale", sc);
+    e->SetVector("offset", of);
+    e->SetVector("tscale", ts);
+    e->SetVector("toffset", to);
+    e->SetVector("halfPixel", half);
+    e->SetBool("Mask", key != 0);
+    e->SetInt("tex", 0);
+    d.SetTexture(texture, 0);
+    const bool linear = !alpha_blit && scale != 1.0f;
+    d.SetSamplerState(0, 6, linear ? 2 : 1);
+    d.SetSamplerState(0, 5, linear ? 2 : 1);
+    e->BeginPass(0);
+    gl.Viewport(0, 0, W, H);
+    draw_unit_quad(d.VertexArray());
+    e->EndPass();
+    d.SelectViewport(d.current_viewport);
+    d.PopState(GfxState_CullMode);
+    d.PopState(GfxState_ZEnable);
+    d.PopState(GfxState_AlphaBlendEnable);
+    d.PopState(GfxState_DestBlend);
+    d.PopState(GfxState_SrcBlend);
+    d.SetSamplerState(0, 6, 2);
+    d.SetSamplerState(0, 5, 2);
+}
+
+bool GfxD3D::CopySurfaceRect(GfxTexture* dst, GfxTexture* src, int dx, int dy, int sx, int sy, int w, int h,
+                             uint32_t key, bool plain) {
+    fixed_.specular_direct = false;
+    if (!dst || !src || !dst->gl_name || !src->gl_name || w <= 0 || h <= 0) return false;
+    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
+    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
+    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
+    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    w = std::min({w, src->width - sx, dst->width - dx});
+    h = std::min({h, src->height - sy, dst->height - dy});
+    if (w < 1 || h < 1) return false;
+    auto read = [&](const GfxTexture& t) {
+        std::vector<uint8_t> px(size_t(t.width) * t.height * 4);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, t.gl_name);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    const std::vector<uint8_t> s = read(*src);
+    std::vector<uint8_t> d = read(*dst);
+    const bool load_with_key = (default_pool(*dst) && default_pool(*src)) || (key == 0 && !plain);
+    const uint8_t kr = uint8_t(key >> 16), kg = uint8_t(key >> 8), kb = uint8_t(key);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            const uint8_t* sp = &s[(size_t(sy + row) * src->width + sx + col) * 4];
+            uint8_t* dp = &d[(size_t(dy + row) * dst->width + dx + col) * 4];
+            const bool is_key = key != 0 && sp[0] == kr && sp[1] == kg && sp[2] == kb;
+            if (load_with_key) {
+                if (is_key) {
+                    std::fill(dp, dp + 4, 0);  // key-coloured pixels become transparent black
+                } else {
+                    std::copy(sp, sp + 4, dp);
+                }
+            } else if (plain || !is_key) {
+                std::copy(sp, sp + 4, dp);
+            }
+        }
+    gl.BindTexture(GL_TEXTURE_2D, dst->gl_name);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, dst->width, dst->height, GL_RGBA, GL_UNSIGNED_BYTE, d.data());
+    bound_textures_[0] = ~0u;
+    return true;
+}
+
+void GfxD3D::CopyScreenToTexture(int texture, int screen_x, int screen_y, int tex_x, int tex_y, int w, int h) {
+    GfxTexture* t = GetTexture(texture);
+    if (!t || !context_ || !EnsureTextureLoaded(t)) return;
+    if (w == -1) w = t->width;
+    if (h == -1) h = t->height;
+    GfxTexture screen;
+    if (rt_texture_ >= 0 && GetTexture(rt_texture_)) {
+        screen = *GetTexture(rt_texture_);
+    } else {
+        screen.gl_name = bb_colour_;
+        screen.width = bb_width_;
+        screen.height = bb_height_;
+        screen.flags = 2;
+    }
+    CopySurfaceRect(t, &screen, tex_x, tex_y, screen_x, screen_y, w, h, 0, false);
+}
+
+void GfxD3D::CopyTextureRect(int dst, int src, int dx, int dy, int sx, int sy, int w, int h, uint32_t key) {
+    GfxTexture* d = GetTexture(dst);
+    GfxTexture* s = GetTexture(src);
+    if (!d || !s || !EnsureTextureLoaded(d) || !EnsureTextureLoaded(s)) return;
+    if (w == -1) w = s->width;
+    if (h == -1) h = s->height;
+    CopySurfaceRect(d, s, dx, dy, sx, sy, w, h, key, false);
+}
+
+void GfxD3D::StretchTexture(int dst, int src) {
+    GfxTexture* d = GetTexture(dst);
+    GfxTexture* s = GetTexture(src);
+    if (!d || !s || !EnsureTextureLoaded(d) || !EnsureTextureLoaded(s) || !d->gl_name || !s->gl_name) return;
+    const auto px = texture_resample(ReadTexture(src), s->width, s->height, d->width, d->height);
+    gl.BindTexture(GL_TEXTURE_2D, d->gl_name);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d->width, d->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    bound_textures_[0] = ~0u;
+}
+
+void GfxD3D::ConvertTexture(int dst, int src) { StretchTexture(dst, src); }
+
+void GfxD3D::FillTexture(int texture, uint32_t colour) {
+    GfxTexture* t = GetTexture(texture);
+    if (!t || !EnsureTextureLoaded(t) || !t->gl_name || t->gl_target == GL_TEXTURE_3D) return;
+    std::vector<uint8_t> px(size_t(t->width) * t->height * 4);
+    // What the texture's format keeps of the colour: no alpha below 32-bit ARGB.
+    const uint8_t a = t->format == 21 || t->format == 0 ? uint8_t(colour >> 24) : 255;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = uint8_t(colour >> 16);
+        px[i + 1] = uint8_t(colour >> 8);
+        px[i + 2] = uint8_t(colour);
+        px[i + 3] = a;
+    }
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    bound_textures_[0] = ~0u;
+}
+
+bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
+    GfxTexture* t = GetTexture(texture);
+    if (!t || !context_ || !EnsureTextureLoaded(t) || !t->gl_name || t->gl_target == GL_TEXTURE_3D) return false;
+    if (rt_texture_ < 0) saved_viewport_ = device_viewport_;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, rt_fbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->gl_name, 0);
+    if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
+    gl.GenRenderbuffers(1, &rt_depth_);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, rt_depth_);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rt_depth_);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        record_error(-1);
+        rt_texture_ = texture;
+        EndRenderToTexture();
+        return false;
+    }
+    rt_texture_ = texture;
+    rt_width_ = t->width;
+    rt_height_ = t->height;
+    if (fit_viewport) {
+        device_viewport_.right = device_viewport_.left + t->width;
+        device_viewport_.bottom = device_viewport_.top + t->height;
+    }
+    gl.Viewport(device_viewport_.left, device_viewport_.top, device_viewport_.right - device_viewport_.left,
+                device_viewport_.bottom - device_viewport_.top);
+    return true;
+}
+
+bool GfxD3D::EndRenderToTexture() {
+    if (rt_texture_ < 0 || !context_) return false;
+    rt_texture_ = -1;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, bb_fbo_);
+    device_viewport_ = saved_viewport_;
+    gl.Viewport(device_viewport_.left, device_viewport_.top, device_viewport_.right - device_viewport_.left,
+                device_viewport_.bottom - device_viewport_.top);
+    return true;
+}
+
+// --- texture streamer ---------------------------------------------------------
+
+void GfxD3D::StartLoaders(const char* model_dir, bool wait_for_streamer) {
+    if (wait_for_streamer) {
+        for (;;) {
+            upload_streamed();
+            {
+                std::lock_guard<std::mutex> lock(stream_lock_);
+                if (stream_queue_.empty()) break;
+            }
+            empty_stream_.try_acquire_for(std::chrono::milliseconds(10));
+        }
+        upload_streamed();
+    }
+    gfx_model_preloader().start(model_dir);
+    if (loaders_started_) return;
+    textures_.reserve(2048);
+    vertex_buffers_.reserve(2048);
+    index_buffers_.reserve(2048);
+    streamer_quit_ = false;
+    loaders_started_ = true;
+    streamer_ = std::thread([this] { streamer_main(); });
+}
+
+void GfxD3D::StopLoaders() {
+    if (!loaders_started_) return;
+    {
+        std::lock_guard<std::mutex> lock(stream_lock_);
+        streamer_quit_ = true;
+    }
+    stream_signal_.release();
+    if (streamer_.joinable()) streamer_.join();
+    loaders_started_ = false;
+    gfx_model_preloader().stop();
+}
+
+void GfxD3D::WaitForModel(const char* model_file) {
+    gfx_model_preloader().wait_for(model_file);
+}
+
+// The streamer reads and decodes; GL work stays on the window thread, which
+// uploads what is ready at the next Flip (or while StartLoaders drains the queue).
+void GfxD3D::streamer_main() {
+    for (;;) {
+        stream_signal_.acquire();
+        int id = -1;
+        std::string name;
+        TextureDecodeRequest req;
+        {
+            std::lock_guard<std::mutex> lock(stream_lock_);
+            if (streamer_quit_) return;
+            for (int queued : stream_queue_)
+                if (!stream_taken_.count(queued)) {
+                    id = queued;
+                    break;
+                }
+            if (id < 0) continue;
+            stream_taken_.insert(id);
+            GfxTexture* t = size_t(id) < textures_.size() ? textures_[size_t(id)].get() : nullptr;
+            if (t) {
+                name = t->name;
+                req.flags = t->flags;
+                req.s3tc = context_ && context_->has_s3tc();
+            }
+        }
+        Decoded done{id, false, {}};
+        if (!name.empty()) {
+            vfs_file f(name.c_str());
+            const uint8_t* data = f.IsOpen() ? f.ReadAll() : nullptr;
+            if (data) done.ok = texture_decode(data, size_t(f.Length()), req, done.texture);
+        }
+        {
+            std::lock_guard<std::mutex> lock(stream_lock_);
+            stream_done_.push_back(std::move(done));
+        }
+        empty_stream_.release();
+        std::this_thread::yield();
+    }
+}
+
+void GfxD3D::upload_streamed() {
+    std::deque<Decoded> ready;
+    {
+        std::lock_guard<std::mutex> lock(stream_lock_);
+        ready.swap(stream_done_);
+    }
+    for (auto& d : ready) {
+        GfxTexture* t = GetTexture(d.id);
+        if (t && !t->has_resource() && d.ok && upload_decoded(*t, d.texture)) {
+            if (t->format == 0) t->format = default_texture_format;
+            t->last_use = platform::now_ms();
+        }
+        if (t) t->resident = 1;  // also when the load failed: it binds as nothing
+        {
+            std::lock_guard<std::mutex> lock(stream_lock_);
+            auto it = std::find(stream_queue_.begin(), stream_queue_.end(), d.id);
+            if (it != stream_queue_.end()) stream_queue_.erase(it);
+            stream_taken_.erase(d.id);
+        }
+        // Freed while it was loading: the record goes now.
+        if (t && t->refs <= 0) {
+            release_resource(*t);
+            if (!(t->flags & 0x40)) textures_[size_t(d.id)].reset();
+        }
+    }
+}

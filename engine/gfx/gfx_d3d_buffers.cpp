@@ -1,0 +1,449 @@
+// Vertex and index buffers, the draw operations, lines, boxes and queued quads.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/gfx/font_texture.h"
+#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/effect_interface.h"
+#include "platform/gl_api.h"
+
+using platform::gl;
+
+namespace {
+
+GLenum primitive_mode(int type) {
+    switch (type) {
+    case 1: return GL_POINTS;
+    case 2: return GL_LINES;
+    case 3: return GL_LINE_STRIP;
+    case 5: return GL_TRIANGLE_STRIP;
+    case 6: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+    }
+}
+
+int vertex_count_of(int type, int primitives) {
+    switch (type) {
+    case 1: return primitives;
+    case 2: return primitives * 2;
+    case 3: return primitives + 1;
+    case 5: case 6: return primitives + 2;
+    default: return primitives * 3;
+    }
+}
+
+uint32_t fvf_of(int format) {
+    return format >= 0 && format < GfxVertex_Count ? kGfxVertexFvf[format] : 0;
+}
+
+}  // namespace
+
+void GfxD3D::BindVertexLayout(int /*format*/, int stride, const void* base) {
+    (void)stride;
+    (void)base;
+}
+
+// Points the attribute arrays at a buffer laid out by an FVF code; base is the
+// byte offset of vertex 0 inside the bound GL_ARRAY_BUFFER.
+static void bind_fvf_attributes(uint32_t fvf, int stride, size_t base) {
+    const GfxFvfLayout l = gfx_fvf_layout(fvf);
+    if (stride <= 0) stride = l.stride;
+    auto ptr = [&](int off) { return reinterpret_cast<const void*>(base + size_t(off)); };
+    for (GLuint i = 0; i < 6; ++i) gl.DisableVertexAttribArray(i);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, l.transformed ? 4 : 3, GL_FLOAT, GL_FALSE, stride, ptr(0));
+    if (l.normal) {
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, ptr(l.offset_normal));
+    }
+    if (l.diffuse) {
+        // ARGB words are B, G, R, A in memory.
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, ptr(l.offset_diffuse));
+    } else {
+        gl.VertexAttrib4f(2, 1, 1, 1, 1);
+    }
+    for (int t = 0; t < std::min(l.tex_sets, 3); ++t) {
+        gl.EnableVertexAttribArray(GLuint(3 + t));
+        gl.VertexAttribPointer(GLuint(3 + t), l.tex_size[t], GL_FLOAT, GL_FALSE, stride, ptr(l.offset_tex[t]));
+    }
+}
+
+int GfxD3D::CreateVertexBuffer(int count, int format, unsigned usage, int stride) {
+    if (count <= 0 || format < 0 || format >= GfxVertex_Count || !context_) return -1;
+    auto b = std::make_unique<VertexBuffer>();
+    b->format = format;
+    b->count = count;
+    b->stride = format == GfxVertex_Decl68 ? 68 : kGfxVertexSize[format];
+    if (stride > 0) b->stride = stride;
+    if (b->stride <= 0) return -1;
+    b->usage = usage;
+    b->shadow.assign(size_t(count) * size_t(b->stride), 0);
+    gl.GenBuffers(1, &b->gl);
+    gl.BindBuffer(GL_ARRAY_BUFFER, b->gl);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->shadow.size()), nullptr, (usage & 0x200) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    int id = -1;
+    for (int i = int(vertex_buffers_.size()) - 1; i >= 0; --i)
+        if (!vertex_buffers_[size_t(i)]) {
+            id = i;
+            break;
+        }
+    if (id < 0) {
+        id = int(vertex_buffers_.size());
+        vertex_buffers_.emplace_back();
+    }
+    b->id = id;
+    vertex_buffers_[size_t(id)] = std::move(b);
+    return id;
+}
+
+int GfxD3D::FreeVertexBuffer(int id) {
+    if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)]) return -1;
+    if (context_) gl.DeleteBuffers(1, &vertex_buffers_[size_t(id)]->gl);
+    vertex_buffers_[size_t(id)].reset();
+    if (bound_vb_ == id) bound_vb_ = -1;
+    return 0;
+}
+
+void* GfxD3D::LockVertexBuffer(int id, int first, int count, unsigned, bool) {
+    if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)]) return nullptr;
+    VertexBuffer& b = *vertex_buffers_[size_t(id)];
+    if (first < 0 || first >= b.count) return nullptr;
+    if (count <= 0 || first + count > b.count) count = b.count - first;
+    b.lock_first = first;
+    b.lock_count = count;
+    return b.shadow.data() + size_t(first) * b.stride;
+}
+
+void GfxD3D::UnlockVertexBuffer(int id) {
+    if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)] || !context_) return;
+    VertexBuffer& b = *vertex_buffers_[size_t(id)];
+    if (b.lock_count <= 0) return;
+    gl.BindBuffer(GL_ARRAY_BUFFER, b.gl);
+    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(b.lock_first) * b.stride), GLsizeiptr(size_t(b.lock_count) * b.stride),
+                     b.shadow.data() + size_t(b.lock_first) * b.stride);
+    b.lock_count = 0;
+}
+
+int GfxD3D::GetVertexBufferCount(int id) {
+    return id >= 0 && size_t(id) < vertex_buffers_.size() && vertex_buffers_[size_t(id)] ? vertex_buffers_[size_t(id)]->count : 0;
+}
+
+int GfxD3D::GetVertexBufferFormat(int id) {
+    return id >= 0 && size_t(id) < vertex_buffers_.size() && vertex_buffers_[size_t(id)] ? vertex_buffers_[size_t(id)]->format : 11;
+}
+
+int GfxD3D::create_index_buffer(int count, bool dynamic) {
+    if (count <= 0 || !context_) return -1;
+    auto b = std::make_unique<IndexBuffer>();
+    b->count = count;
+    b->dynamic = dynamic;
+    b->shadow.assign(size_t(count), 0);
+    gl.GenBuffers(1, &b->gl);
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->gl);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * 2), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    int id = -1;
+    for (int i = int(index_buffers_.size()) - 1; i >= 0; --i)
+        if (!index_buffers_[size_t(i)]) {
+            id = i;
+            break;
+        }
+    if (id < 0) {
+        id = int(index_buffers_.size());
+        index_buffers_.emplace_back();
+    }
+    b->id = id;
+    index_buffers_[size_t(id)] = std::move(b);
+    return id;
+}
+
+int GfxD3D::FreeIndexBuffer(int id) {
+    if (id < 0 || size_t(id) >= index_buffers_.size() || !index_buffers_[size_t(id)]) return -1;
+    if (context_) gl.DeleteBuffers(1, &index_buffers_[size_t(id)]->gl);
+    index_buffers_[size_t(id)].reset();
+    if (bound_ib_ == id) bound_ib_ = -1;
+    return 0;
+}
+
+uint16_t* GfxD3D::LockIndexBuffer(int id, int first, int count) {
+    if (id < 0 || size_t(id) >= index_buffers_.size() || !index_buffers_[size_t(id)]) return nullptr;
+    IndexBuffer& b = *index_buffers_[size_t(id)];
+    // A dynamic buffer is always locked whole.
+    if (b.dynamic) return b.shadow.data();
+    if (first < 0 || first >= b.count) return nullptr;
+    (void)count;
+    return b.shadow.data() + first;
+}
+
+void GfxD3D::UnlockIndexBuffer(int id) {
+    if (id < 0 || size_t(id) >= index_buffers_.size() || !index_buffers_[size_t(id)] || !context_) return;
+    IndexBuffer& b = *index_buffers_[size_t(id)];
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.gl);
+    gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(b.shadow.size() * 2), b.shadow.data());
+}
+
+int GfxD3D::GetIndexBufferCount(int id) {
+    return id >= 0 && size_t(id) < index_buffers_.size() && index_buffers_[size_t(id)] ? index_buffers_[size_t(id)]->count : 0;
+}
+
+void GfxD3D::prepare_draw(uint32_t fvf, bool keep_shader) {
+    gl.BindVertexArray(vao_);
+    bind_target();
+    // A kept shader is the pass of the effect in progress; without one the
+    // fixed-function emulation draws.
+    if (keep_shader && effect_interface::Active()) {
+        effect_interface::Active()->Rebind();
+        return;
+    }
+    pipeline_->use(fvf);
+}
+
+void GfxD3D::SetBuffers(int vb, int ib) {
+    if (!GetVertexBufferCount(vb) || !GetIndexBufferCount(ib) || !context_) return;
+    FlushStates();
+    bound_vb_ = vb;
+    bound_ib_ = ib;
+}
+
+void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_index, int primitive_count, int type,
+                            int base_vertex) {
+    if (bound_vb_ < 0 || bound_ib_ < 0 || !context_) return;
+    VertexBuffer& vb = *vertex_buffers_[size_t(bound_vb_)];
+    IndexBuffer& ib = *index_buffers_[size_t(bound_ib_)];
+    prepare_draw(fvf_of(vb.format), true);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
+    bind_fvf_attributes(fvf_of(vb.format), vb.stride, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.gl);
+    gl.DrawElementsBaseVertex(primitive_mode(type), vertex_count_of(type, primitive_count), GL_UNSIGNED_SHORT,
+                              reinterpret_cast<const void*>(size_t(start_index) * 2), base_vertex);
+}
+
+void GfxD3D::DrawVertexBuffer(int id, int start_vertex, int primitive_count, int type, bool keep_shader) {
+    if (!GetVertexBufferCount(id) || !context_) return;
+    FlushStates();
+    VertexBuffer& vb = *vertex_buffers_[size_t(id)];
+    prepare_draw(fvf_of(vb.format), keep_shader);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
+    bind_fvf_attributes(fvf_of(vb.format) ? fvf_of(vb.format) : 0x002, vb.stride, 0);
+    gl.DrawArrays(primitive_mode(type), start_vertex, vertex_count_of(type, primitive_count));
+}
+
+void GfxD3D::DrawIndexed(int vb_id, int min_index, int vertex_count, int ib_id, int start_index, int primitive_count,
+                         int type, int base_vertex) {
+    if (!GetVertexBufferCount(vb_id) || !GetIndexBufferCount(ib_id) || vertex_count == 0 || primitive_count == 0) return;
+    FlushStates();
+    bound_vb_ = vb_id;
+    bound_ib_ = ib_id;
+    DrawIndexedRaw(min_index, vertex_count, start_index, primitive_count, type, base_vertex);
+}
+
+void GfxD3D::DrawIndexedWithShader(int vb, int min_index, int vertex_count, int ib, int start_index, int primitive_count,
+                                   GfxVertexShader*, int type) {
+    if (!GetVertexBufferCount(vb) || !GetIndexBufferCount(ib)) return;
+    FlushStates();
+    bound_vb_ = vb;
+    bound_ib_ = ib;
+    DrawIndexedRaw(min_index, vertex_count, start_index, primitive_count, type, 0);
+}
+
+void GfxD3D::DrawIndexedFVF(int vb, int min_index, int vertex_count, int ib, int start_index, int primitive_count, int type) {
+    if (!GetVertexBufferCount(vb) || !GetIndexBufferCount(ib)) return;
+    FlushStates();
+    bound_vb_ = vb;
+    bound_ib_ = ib;
+    DrawIndexedRaw(min_index, vertex_count, start_index, primitive_count, type, 0);
+}
+
+void GfxD3D::draw_user(const void* vertices, int primitive_count, int stride, uint32_t fvf, int type) {
+    if (!vertices || primitive_count <= 0 || !context_) return;
+    const int n = vertex_count_of(type, primitive_count);
+    if (stride <= 0) stride = gfx_fvf_layout(fvf).stride;
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(n) * stride), vertices, GL_STREAM_DRAW);
+    bind_fvf_attributes(fvf, stride, 0);
+    gl.DrawArrays(primitive_mode(type), 0, n);
+}
+
+void GfxD3D::DrawUserPrimitiveA(const void* vertices, int primitive_count, int stride, uint32_t fvf, int type) {
+    FlushStates();
+    prepare_draw(fvf, false);
+    draw_user(vertices, primitive_count, stride, fvf, type);
+}
+
+void GfxD3D::DrawUserPrimitiveB(const void* vertices, int primitive_count, int stride, GfxVertexShader*, int type) {
+    FlushStates();
+    prepare_draw(0x142, true);
+    draw_user(vertices, primitive_count, stride, 0x142, type);
+}
+
+void GfxD3D::DrawIndexedUserPrimitive(const void* vertices, int format, int vertex_count, const uint16_t* indices,
+                                      int primitive_count, int type, bool keep_shader) {
+    if (!vertices || !indices || vertex_count <= 0 || primitive_count <= 0 || !context_) return;
+    if (format < 0 || format >= GfxVertex_Count || kGfxVertexSize[format] == 0) return;
+    FlushStates();
+    const uint32_t fvf = fvf_of(format);
+    const int stride = kGfxVertexSize[format];
+    prepare_draw(fvf, keep_shader);
+    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertex_count) * stride), vertices, GL_STREAM_DRAW);
+    bind_fvf_attributes(fvf, stride, 0);
+    const int n = vertex_count_of(type, primitive_count);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(n) * 2), indices, GL_STREAM_DRAW);
+    gl.DrawElements(primitive_mode(type), n, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GfxD3D::DrawTriangle(const float* p0, const float* p1, const float* p2, const float* uv0, const float* uv1,
+                          const float* uv2) {
+    if (!p0 || !p1 || !p2 || !uv0 || !uv1 || !uv2) return;
+    GFXVERTEX1 v[3];
+    const float* p[3] = {p0, p1, p2};
+    const float* uv[3] = {uv0, uv1, uv2};
+    for (int i = 0; i < 3; ++i) v[i] = GFXVERTEX1{p[i][0], p[i][1], p[i][2], 0xffffffff, uv[i][0], uv[i][1]};
+    FlushStates();
+    prepare_draw(0x142, false);
+    draw_user(v, 1, sizeof(GFXVERTEX1), 0x142, 4);
+}
+
+void GfxD3D::DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour) {
+    auto it = fonts_.find(0);
+    if (it != fonts_.end()) it->second->DrawLine2D(x1, y1, x2, y2, colour | 0xff000000);
+}
+
+void GfxD3D::DrawLine3D(float x1, float y1, float z1, float x2, float y2, float z2, uint32_t colour) {
+    auto it = fonts_.find(0);
+    if (it != fonts_.end()) it->second->DrawLine3D(x1, y1, z1, x2, y2, z2, colour | 0xff000000);
+}
+
+void GfxD3D::DrawLine3DV(const kvVector& a, const kvVector& b, uint32_t colour) {
+    DrawLine3D(a.x, a.y, a.z, b.x, b.y, b.z, colour);
+}
+
+void GfxD3D::DrawBox3D(const kvVector& a, const kvVector& b, uint32_t colour) {
+    const float xs[4] = {a.x, a.x, b.x, b.x}, ys[4] = {a.y, b.y, b.y, a.y};
+    for (float z : {a.z, b.z})
+        for (int i = 0; i < 4; ++i) DrawLine3D(xs[i], ys[i], z, xs[(i + 1) % 4], ys[(i + 1) % 4], z, colour);
+    for (int i = 0; i < 4; ++i) DrawLine3D(xs[i], ys[i], a.z, xs[i], ys[i], b.z, colour);
+}
+
+void GfxD3D::DrawRect(int l, int t, int r, int b, uint32_t colour) {
+    DrawLine2D(float(l), float(t), float(r), float(t), colour);
+    DrawLine2D(float(r), float(t), float(r), float(b), colour);
+    DrawLine2D(float(r), float(b), float(l), float(b), colour);
+    DrawLine2D(float(l), float(b), float(l), float(t), colour);
+}
+
+void GfxD3D::DrawAxes(const kvMatrix&, float length) {
+    PushMWM();
+    DrawLine3D(0, 0, 0, length, 0, 0, 0xffff0000);
+    DrawLine3D(0, 0, 0, 0, length, 0, 0xff00ff00);
+    DrawLine3D(0, 0, 0, 0, 0, length, 0xff0000ff);
+    PopMWM();
+}
+
+void GfxD3D::QueueQuad(kvMatrix world, int texture, bool alpha_blend, bool zwrite_vertex_alpha, const kvVector corners[4],
+                       const float uv[8]) {
+    if (!corners || !uv) return;
+    Quad q{texture, zwrite_vertex_alpha, alpha_blend, {corners[0], corners[1], corners[2], corners[3]}, {}, world};
+    std::copy(uv, uv + 8, q.uv);
+    quads_.push_front(q);
+}
+
+void GfxD3D::DrawQueuedQuads() {
+    DrawViewportItems(current_viewport);
+    if (quads_.empty()) return;
+    PushMWM();
+    PushState(GfxState_SrcBlend, 2);
+    PushState(GfxState_DestBlend, 2);
+    PushState(GfxState_CullMode, 1);
+    PushState(GfxState_SpecularEnable, 0);
+    PushState(GfxState_Lighting, 0);
+    for (const Quad& q : quads_) {
+        SetTexture(q.texture, 0);
+        SetTextureStageState(0, 3, 0);
+        SetTextureStageState(0, 4, q.zwrite_vertex_alpha ? 3 : 2);
+        SetTextureStageState(0, 5, 2);
+        SetState(GfxState_ZWriteEnable, q.zwrite_vertex_alpha);
+        SetState(GfxState_AlphaBlendEnable, q.alpha_blend);
+        SetMWM(q.world);
+        const float c[4][3] = {{q.corners[0].x, q.corners[0].y, q.corners[0].z},
+                               {q.corners[1].x, q.corners[1].y, q.corners[1].z},
+                               {q.corners[2].x, q.corners[2].y, q.corners[2].z},
+                               {q.corners[3].x, q.corners[3].y, q.corners[3].z}};
+        DrawTriangle(c[0], c[2], c[1], q.uv + 0, q.uv + 4, q.uv + 2);
+        DrawTriangle(c[0], c[3], c[2], q.uv + 0, q.uv + 6, q.uv + 4);
+    }
+    quads_.clear();
+    PopState(GfxState_SrcBlend);
+    PopState(GfxState_DestBlend);
+    PopState(GfxState_CullMode);
+    PopState(GfxState_SpecularEnable);
+    PopState(GfxState_Lighting);
+    PopMWM();
+}
+
+void GfxD3D::DrawFontBatch(unsigned atlas, const void* vertices, int quad_count) {
+    if (!context_ || quad_count <= 0) return;
+    // The fonts' own state: blended, alpha test >= 8, no culling, no depth, texture x diffuse.
+    const GfxFixedState saved = fixed_;
+    const bool blend = states[GfxState_AlphaBlendEnable].applied == 1;
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    fixed_.alpha_test = 1;
+    fixed_.alpha_ref = 8;
+    fixed_.alpha_func = 7;
+    fixed_.stages[0] = {4, 2, 0, 4, 2, 0, 0};
+    fixed_.stages[1] = {1, 2, 1, 1, 2, 1, 1};
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, atlas);
+    bound_textures_[0] = atlas;
+    const int fog = states[GfxState_FogEnable].applied;
+    states[GfxState_FogEnable].applied = 0;
+    prepare_draw(0x144 | 0x100, false);
+    std::vector<uint16_t> idx;
+    idx.reserve(size_t(quad_count) * 6);
+    for (int q = 0; q < quad_count; ++q) {
+        const uint16_t m = uint16_t(4 * q);
+        for (uint16_t i : {uint16_t(m + 1), m, uint16_t(m + 3), uint16_t(m + 2), uint16_t(m + 3), m}) idx.push_back(i);
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(quad_count) * 4 * 28), vertices, GL_STREAM_DRAW);
+    bind_fvf_attributes(0x144, 28, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STREAM_DRAW);
+    gl.DrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+    states[GfxState_FogEnable].applied = fog;
+    fixed_ = saved;
+    bound_textures_[0] = ~0u;
+    // What the cache believes stays true for the next flush.
+    states[GfxState_ZEnable].applied = states[GfxState_CullMode].applied = states[GfxState_SrcBlend].applied =
+        states[GfxState_DestBlend].applied = states[GfxState_FillMode].applied = -1;
+    if (!blend) gl.Disable(GL_BLEND);
+    states[GfxState_AlphaBlendEnable].applied = -1;
+}
+
+void GfxD3D::DrawFontLine(const void* vertices, bool screen) {
+    if (!context_) return;
+    const GfxFixedState saved = fixed_;
+    gl.Disable(GL_CULL_FACE);
+    if (screen) gl.Disable(GL_DEPTH_TEST); else gl.Enable(GL_DEPTH_TEST);
+    fixed_.alpha_test = 0;
+    fixed_.stages[0] = {3, 2, 0, 3, 2, 0, 0};
+    fixed_.stages[1] = {1, 2, 1, 1, 2, 1, 1};
+    const int fog = states[GfxState_FogEnable].applied, lighting = states[GfxState_Lighting].applied;
+    states[GfxState_FogEnable].applied = states[GfxState_Lighting].applied = 0;
+    const uint32_t fvf = screen ? 0x44 : 0x42;
+    prepare_draw(fvf, false);
+    draw_user(vertices, 1, screen ? 20 : 16, fvf, 2);
+    states[GfxState_FogEnable].applied = fog;
+    states[GfxState_Lighting].applied = lighting;
+    fixed_ = saved;
+    states[GfxState_ZEnable].applied = states[GfxState_CullMode].applied = -1;
+}

@@ -1,0 +1,363 @@
+#include "engine/gfx/gfx_d3d_pipeline.h"
+
+#include <sstream>
+#include <vector>
+
+#include "engine/gfx/gfx_d3d.h"
+#include "platform/gl_api.h"
+#include "platform/gl_context.h"
+
+using platform::gl;
+
+GfxFvfLayout gfx_fvf_layout(uint32_t fvf) {
+    GfxFvfLayout l;
+    int offset = 0;
+    if ((fvf & 0xe) == 0x4) {
+        l.transformed = true;
+        offset = 16;
+    } else {
+        offset = 12;
+    }
+    if (fvf & 0x10) {
+        l.normal = true;
+        l.offset_normal = offset;
+        offset += 12;
+    }
+    if (fvf & 0x40) {
+        l.diffuse = true;
+        l.offset_diffuse = offset;
+        offset += 4;
+    }
+    if (fvf & 0x80) {
+        l.specular = true;
+        l.offset_specular = offset;
+        offset += 4;
+    }
+    l.tex_sets = int(fvf >> 8 & 0xf);
+    if (l.tex_sets > 8) l.tex_sets = 8;
+    for (int i = 0; i < l.tex_sets; ++i) {
+        static const int sizes[4] = {2, 3, 4, 1};
+        l.tex_size[i] = sizes[fvf >> (16 + 2 * i) & 3];
+        l.offset_tex[i] = offset;
+        offset += 4 * l.tex_size[i];
+    }
+    l.stride = offset;
+    return l;
+}
+
+std::string GfxPipelineKey::text() const {
+    std::ostringstream s;
+    s << transformed << normal << diffuse << tex_sets << lighting << colour_vertex << specular << normalize << fog_mode
+      << '.' << alpha_func << texture_bound[0] << texture_bound[1];
+    for (const auto& st : stage)
+        for (int v : st) s << '.' << v;
+    return s.str();
+}
+
+namespace {
+
+const char* kHeader = "#version 330 core\n";
+
+// A stage argument as GLSL (D3D argument codes with the complement and alpha-replicate modifiers).
+std::string argument(int arg, int stage, bool alpha) {
+    std::string v;
+    switch (arg & 0xf) {
+    case 0: v = "diffuse"; break;
+    case 1: v = "current"; break;
+    case 2: v = stage == 0 ? "tex0c" : "tex1c"; break;
+    case 3: v = "u_tfactor"; break;
+    case 4: v = "specular_colour"; break;
+    default: v = "current"; break;
+    }
+    if (arg & 0x20) v = "vec4(" + v + ".a)";
+    if (arg & 0x10) v = "(vec4(1.0) - " + v + ")";
+    (void)alpha;
+    return v;
+}
+
+// A stage operation on two arguments (D3D texture operation codes).
+std::string operation(int op, const std::string& a, const std::string& b, const std::string& current) {
+    switch (op) {
+    case 2: return a;
+    case 3: return b;
+    case 4: return a + " * " + b;
+    case 5: return "clamp(" + a + " * " + b + " * 2.0, 0.0, 1.0)";
+    case 6: return "clamp(" + a + " * " + b + " * 4.0, 0.0, 1.0)";
+    case 7: return "clamp(" + a + " + " + b + ", 0.0, 1.0)";
+    case 8: return "clamp(" + a + " + " + b + " - 0.5, 0.0, 1.0)";
+    case 9: return "clamp((" + a + " + " + b + " - 0.5) * 2.0, 0.0, 1.0)";
+    case 10: return "clamp(" + a + " - " + b + ", 0.0, 1.0)";
+    case 11: return "clamp(" + a + " + " + b + " - " + a + " * " + b + ", 0.0, 1.0)";
+    case 12: return "mix(" + b + ", " + a + ", diffuse.a)";
+    case 13: return "mix(" + b + ", " + a + ", texa)";
+    case 14: return "mix(" + b + ", " + a + ", u_tfactor.a)";
+    case 16: return "mix(" + b + ", " + a + ", current.a)";
+    default: return current;
+    }
+}
+
+}  // namespace
+
+std::string gfx_pipeline_vertex_source(const GfxPipelineKey& k) {
+    std::ostringstream s;
+    s << kHeader;
+    s << "in vec4 a_position;\nin vec3 a_normal;\nin vec4 a_colour;\nin vec4 a_tex0;\nin vec4 a_tex1;\n"
+         "uniform mat4 u_world, u_view, u_proj;\nuniform vec4 u_viewport;\nuniform bool u_depth01;\n"
+         "uniform vec4 u_material[5];\nuniform vec4 u_ambient;\nuniform int u_light_count;\n"
+         "uniform int u_light_type[8];\nuniform vec4 u_light_diffuse[8], u_light_specular[8], u_light_ambient[8];\n"
+         "uniform vec3 u_light_position[8], u_light_direction[8];\nuniform vec4 u_light_att[8], u_light_cone[8];\n"
+         "uniform vec4 u_fog;\n"
+         "out vec4 v_diffuse;\nout vec4 v_specular;\nout vec2 v_tex0;\nout vec2 v_tex1;\nout float v_fog;\n"
+         "void main() {\n";
+    s << (k.diffuse ? "  vec4 vertex_colour = a_colour;\n" : "  vec4 vertex_colour = vec4(1.0);\n");
+    s << (k.tex_sets > 0 ? "  v_tex0 = a_tex0.xy;\n" : "  v_tex0 = vec2(0.0);\n");
+    s << (k.tex_sets > 1 ? "  v_tex1 = a_tex1.xy;\n" : "  v_tex1 = v_tex0;\n");
+    s << "  v_specular = vec4(0.0);\n  v_fog = 1.0;\n";
+    if (k.transformed) {
+        // Screen pixels with the half-pixel offset of the game's rasteriser;
+        // rows run top to bottom in every target.
+        s << "  float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;\n"
+             "  vec2 ndc = (a_position.xy + 0.5 - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;\n"
+             "  float z = u_depth01 ? a_position.z : a_position.z * 2.0 - 1.0;\n"
+             "  gl_Position = vec4(ndc * w, z * w, w);\n"
+             "  v_diffuse = vertex_colour;\n";
+    } else {
+        s << "  vec4 view_pos = u_view * (u_world * vec4(a_position.xyz, 1.0));\n"
+             "  vec4 clip = u_proj * view_pos;\n"
+             "  if (!u_depth01) clip.z = clip.z * 2.0 - clip.w;\n"
+             "  clip.y = -clip.y;\n"
+             "  gl_Position = clip;\n";
+        if (k.lighting) {
+            s << "  vec3 n = " << (k.normal ? "mat3(u_view) * (mat3(u_world) * a_normal)" : "vec3(0.0)") << ";\n";
+            if (k.normalize) s << "  if (dot(n, n) > 0.0) n = normalize(n);\n";
+            s << "  vec4 mat_diffuse = " << (k.colour_vertex && k.diffuse ? "vertex_colour" : "u_material[0]") << ";\n"
+              << "  vec3 colour = u_material[3].rgb + u_material[1].rgb * u_ambient.rgb;\n"
+                 "  vec3 spec = vec3(0.0);\n"
+                 "  for (int i = 0; i < u_light_count; ++i) {\n"
+                 "    vec3 l; float att = 1.0;\n"
+                 "    if (u_light_type[i] == 3) {\n"
+                 "      l = -normalize(mat3(u_view) * u_light_direction[i]);\n"
+                 "    } else {\n"
+                 "      vec3 lp = (u_view * vec4(u_light_position[i], 1.0)).xyz - view_pos.xyz;\n"
+                 "      float d = length(lp);\n"
+                 "      if (u_light_att[i].x > 0.0 && d > u_light_att[i].x) continue;\n"
+                 "      l = d > 0.0 ? lp / d : vec3(0.0, 0.0, -1.0);\n"
+                 "      float denom = u_light_att[i].y + u_light_att[i].z * d + u_light_att[i].w * d * d;\n"
+                 "      att = denom > 0.0 ? 1.0 / denom : 1.0;\n"
+                 "      if (u_light_type[i] == 2) {\n"
+                 "        float rho = dot(normalize(mat3(u_view) * u_light_direction[i]), -l);\n"
+                 "        float ct = cos(u_light_cone[i].x * 0.5), cp = cos(u_light_cone[i].y * 0.5);\n"
+                 "        if (rho <= cp) att = 0.0;\n"
+                 "        else if (rho < ct) att *= pow((rho - cp) / max(ct - cp, 1e-6), u_light_cone[i].z);\n"
+                 "      }\n"
+                 "    }\n"
+                 "    float ndl = max(dot(n, l), 0.0);\n"
+                 "    colour += att * (u_material[1].rgb * u_light_ambient[i].rgb + mat_diffuse.rgb * u_light_diffuse[i].rgb * ndl);\n";
+            if (k.specular)
+                s << "    if (ndl > 0.0 && u_material[4].x > 0.0) {\n"
+                     "      vec3 h = normalize(normalize(-view_pos.xyz) + l);\n"
+                     "      spec += att * u_material[2].rgb * u_light_specular[i].rgb * pow(max(dot(n, h), 0.0), u_material[4].x);\n"
+                     "    }\n";
+            s << "  }\n"
+                 "  v_diffuse = vec4(clamp(colour, 0.0, 1.0), mat_diffuse.a);\n"
+                 "  v_specular = vec4(clamp(spec, 0.0, 1.0), 0.0);\n";
+        } else {
+            s << "  v_diffuse = vertex_colour;\n";
+        }
+        if (k.fog_mode) {
+            s << "  float d = abs(view_pos.z);\n";
+            if (k.fog_mode == 3) s << "  v_fog = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 1e-6), 0.0, 1.0);\n";
+            if (k.fog_mode == 1) s << "  v_fog = clamp(exp(-u_fog.z * d), 0.0, 1.0);\n";
+            if (k.fog_mode == 2) s << "  v_fog = clamp(exp(-(u_fog.z * d) * (u_fog.z * d)), 0.0, 1.0);\n";
+        }
+    }
+    s << "}\n";
+    return s.str();
+}
+
+std::string gfx_pipeline_fragment_source(const GfxPipelineKey& k) {
+    std::ostringstream s;
+    s << kHeader;
+    s << "in vec4 v_diffuse;\nin vec4 v_specular;\nin vec2 v_tex0;\nin vec2 v_tex1;\nin float v_fog;\n"
+         "uniform sampler2D u_tex0, u_tex1;\nuniform vec4 u_tfactor;\nuniform vec3 u_fog_colour;\n"
+         "uniform float u_alpha_ref;\nout vec4 frag;\n"
+         "void main() {\n"
+         "  vec4 diffuse = v_diffuse;\n  vec4 specular_colour = v_specular;\n  vec4 current = diffuse;\n";
+    for (int st = 0; st < 2; ++st) {
+        const int* op = k.stage[st];
+        if (op[0] == 1 || op[0] == 0) break;  // disabled: later stages are off too
+        const char* coords = op[6] == 1 ? "v_tex1" : "v_tex0";
+        s << "  {\n";
+        s << "    vec4 tex" << st << "c = " << (k.texture_bound[st] ? std::string("texture(u_tex") + char('0' + st) + ", " + coords + ")" : std::string("vec4(1.0)")) << ";\n";
+        s << "    float texa = tex" << st << "c.a;\n";
+        const std::string ca = operation(op[0], argument(op[1], st, false), argument(op[2], st, false), "current");
+        const int aop = op[3] == 0 ? 1 : op[3];
+        const std::string aa = aop == 1 ? "current" : operation(aop, argument(op[4], st, true), argument(op[5], st, true), "current");
+        s << "    vec4 c = " << ca << ";\n    vec4 a = " << aa << ";\n";
+        s << "    current = vec4(c.rgb, a.a);\n  }\n";
+    }
+    if (k.specular) s << "  current.rgb = clamp(current.rgb + specular_colour.rgb, 0.0, 1.0);\n";
+    if (k.alpha_func) {
+        static const char* tests[] = {"", "false", "<", "==", "<=", ">", "!=", ">=", "true"};
+        const int f = k.alpha_func < 1 || k.alpha_func > 8 ? 8 : k.alpha_func;
+        s << "  float a8 = floor(current.a * 255.0 + 0.5);\n";
+        if (f == 1) s << "  discard;\n";
+        else if (f != 8) s << "  if (!(a8 " << tests[f] << " u_alpha_ref)) discard;\n";
+    }
+    if (k.fog_mode && !k.transformed) s << "  current.rgb = mix(u_fog_colour, current.rgb, v_fog);\n";
+    s << "  frag = current;\n}\n";
+    return s.str();
+}
+
+unsigned gfx_compile_program(const std::string& vertex, const std::string& fragment, std::string* errors) {
+    auto compile = [&](GLenum kind, const std::string& src) -> GLuint {
+        GLuint sh = gl.CreateShader(kind);
+        const char* text = src.c_str();
+        gl.ShaderSource(sh, 1, &text, nullptr);
+        gl.CompileShader(sh);
+        GLint ok = 0;
+        gl.GetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.GetShaderInfoLog(sh, sizeof log, nullptr, log);
+            if (errors) *errors += log;
+            gl.DeleteShader(sh);
+            return 0;
+        }
+        return sh;
+    };
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment) : 0;
+    if (!vs || !fs) {
+        if (vs) gl.DeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = gl.CreateProgram();
+    gl.AttachShader(p, vs);
+    gl.AttachShader(p, fs);
+    const char* names[] = {"a_position", "a_normal", "a_colour", "a_tex0", "a_tex1", "a_tex2"};
+    for (GLuint i = 0; i < 6; ++i) gl.BindAttribLocation(p, i, names[i]);
+    gl.LinkProgram(p);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (errors) *errors += log;
+        gl.DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GfxD3DPipeline::~GfxD3DPipeline() { release(); }
+
+void GfxD3DPipeline::release() {
+    for (auto& [key, program] : programs_) gl.DeleteProgram(program);
+    programs_.clear();
+}
+
+namespace {
+void colour4(uint32_t argb, float* out) {
+    out[0] = float(argb >> 16 & 0xff) / 255.0f;
+    out[1] = float(argb >> 8 & 0xff) / 255.0f;
+    out[2] = float(argb & 0xff) / 255.0f;
+    out[3] = float(argb >> 24 & 0xff) / 255.0f;
+}
+void value4(const GfxColourValue& c, float* out) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+}  // namespace
+
+void GfxD3DPipeline::use(uint32_t fvf) {
+    GfxD3D& d = device_;
+    const GfxFvfLayout layout = gfx_fvf_layout(fvf);
+    GfxPipelineKey k;
+    k.transformed = layout.transformed;
+    k.normal = layout.normal;
+    k.diffuse = layout.diffuse;
+    k.tex_sets = layout.tex_sets;
+    k.lighting = !layout.transformed && d.states[GfxState_Lighting].applied == 1;
+    k.colour_vertex = d.states[GfxState_ColorVertex].applied == 1;
+    k.specular = k.lighting && d.fixed_.specular_direct;
+    k.normalize = d.states[GfxState_NormalizeNormals].applied == 1;
+    k.fog_mode = d.states[GfxState_FogEnable].applied == 1 ? d.fixed_.fog_mode : 0;
+    k.alpha_func = d.fixed_.alpha_test ? d.fixed_.alpha_func : 0;
+    for (int st = 0; st < 2; ++st) {
+        const auto& s = d.fixed_.stages[st];
+        const int v[7] = {s.colour_op, s.colour_arg1, s.colour_arg2, s.alpha_op, s.alpha_arg1, s.alpha_arg2, s.tex_index};
+        std::copy(v, v + 7, k.stage[st]);
+        k.texture_bound[st] = d.bound_textures_[st] != 0;
+    }
+    const std::string key = k.text();
+    auto it = programs_.find(key);
+    if (it == programs_.end()) {
+        std::string errors;
+        const unsigned p = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
+        it = programs_.emplace(key, p).first;
+    }
+    const GLuint p = it->second;
+    gl.UseProgram(p);
+    if (!p) return;
+    auto loc = [&](const char* name) { return gl.GetUniformLocation(p, name); };
+    gl.UniformMatrix4fv(loc("u_world"), 1, GL_FALSE, d.sent_mwm_.m);
+    gl.UniformMatrix4fv(loc("u_view"), 1, GL_FALSE, d.sent_wvm_.m);
+    gl.UniformMatrix4fv(loc("u_proj"), 1, GL_FALSE, d.sent_pm_.m);
+    const float vp[4] = {float(d.device_viewport_.left), float(d.device_viewport_.top),
+                         float(d.device_viewport_.right - d.device_viewport_.left),
+                         float(d.device_viewport_.bottom - d.device_viewport_.top)};
+    gl.Uniform4fv(loc("u_viewport"), 1, vp);
+    gl.Uniform1i(loc("u_depth01"), d.context_->has_clip_control() ? 1 : 0);
+    gl.Uniform1i(loc("u_tex0"), 0);
+    gl.Uniform1i(loc("u_tex1"), 1);
+    float tf[4];
+    colour4(d.fixed_.texture_factor, tf);
+    gl.Uniform4fv(loc("u_tfactor"), 1, tf);
+    gl.Uniform1f(loc("u_alpha_ref"), float(d.fixed_.alpha_ref & 0xff));
+    const float fog[4] = {d.fixed_.fog_start, d.fixed_.fog_end, d.fixed_.fog_density, 0};
+    gl.Uniform4fv(loc("u_fog"), 1, fog);
+    float fc[4];
+    colour4(d.fixed_.fog_colour, fc);
+    gl.Uniform3fv(loc("u_fog_colour"), 1, fc);
+    if (k.lighting) {
+        float mat[20];
+        value4(d.material_.diffuse, mat);
+        value4(d.material_.ambient, mat + 4);
+        value4(d.material_.specular, mat + 8);
+        value4(d.material_.emissive, mat + 12);
+        mat[16] = d.material_.power;
+        mat[17] = mat[18] = mat[19] = 0;
+        gl.Uniform4fv(loc("u_material"), 5, mat);
+        float amb[4];
+        colour4(uint32_t(d.states[GfxState_Ambient].applied), amb);
+        gl.Uniform4fv(loc("u_ambient"), 1, amb);
+        int types[8] = {}, count = 0;
+        float dif[32] = {}, spe[32] = {}, amb_l[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {}, cone[32] = {};
+        for (const auto& [id, l] : d.lights_) {
+            if (!l.enabled || count >= 8) continue;
+            types[count] = l.type;
+            value4(l.diffuse, dif + 4 * count);
+            value4(l.specular, spe + 4 * count);
+            value4(l.ambient, amb_l + 4 * count);
+            pos[3 * count] = l.position.x, pos[3 * count + 1] = l.position.y, pos[3 * count + 2] = l.position.z;
+            dir[3 * count] = l.direction.x, dir[3 * count + 1] = l.direction.y, dir[3 * count + 2] = l.direction.z;
+            att[4 * count] = l.range, att[4 * count + 1] = l.att0, att[4 * count + 2] = l.att1, att[4 * count + 3] = l.att2;
+            cone[4 * count] = l.theta, cone[4 * count + 1] = l.phi, cone[4 * count + 2] = l.falloff;
+            ++count;
+        }
+        gl.Uniform1i(loc("u_light_count"), count);
+        gl.Uniform1iv(loc("u_light_type"), 8, types);
+        gl.Uniform4fv(loc("u_light_diffuse"), 8, dif);
+        gl.Uniform4fv(loc("u_light_specular"), 8, spe);
+        gl.Uniform4fv(loc("u_light_ambient"), 8, amb_l);
+        gl.Uniform3fv(loc("u_light_position"), 8, pos);
+        gl.Uniform3fv(loc("u_light_direction"), 8, dir);
+        gl.Uniform4fv(loc("u_light_att"), 8, att);
+        gl.Uniform4fv(loc("u_light_cone"), 8, cone);
+    }
+}

@@ -1,0 +1,53 @@
+// Fixed-function emulation: one GLSL program per combination of vertex layout
+// and the states that change the shading (lighting, fog, alpha test, texture
+// stage operations), generated on first use and cached.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class GfxD3D;
+
+// The parts of a vertex layout the shaders read, from a flexible vertex format code.
+struct GfxFvfLayout {
+    bool transformed = false;  // x, y, z, rhw in screen pixels
+    bool normal = false, diffuse = false, specular = false;
+    int tex_sets = 0;
+    int tex_size[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    int offset_normal = 0, offset_diffuse = 0, offset_specular = 0, offset_tex[8] = {};
+    int stride = 0;
+};
+GfxFvfLayout gfx_fvf_layout(uint32_t fvf);
+
+struct GfxPipelineKey {
+    bool transformed = false, normal = false, diffuse = false;
+    int tex_sets = 0;
+    bool lighting = false, colour_vertex = false, specular = false, normalize = false;
+    int fog_mode = 0;     // 0 off
+    int alpha_func = 0;   // 0 no alpha test
+    int stage[2][7] = {};  // colour op, arg1, arg2, alpha op, arg1, arg2, coordinate set
+    bool texture_bound[2] = {};
+    std::string text() const;
+};
+
+// Generated vertex and fragment source of a key (without compiling).
+std::string gfx_pipeline_vertex_source(const GfxPipelineKey& key);
+std::string gfx_pipeline_fragment_source(const GfxPipelineKey& key);
+
+// Compiles a vertex and fragment pair with the fixed attribute locations;
+// 0 with the log in errors on failure.
+unsigned gfx_compile_program(const std::string& vertex, const std::string& fragment, std::string* errors);
+
+class GfxD3DPipeline {
+public:
+    explicit GfxD3DPipeline(GfxD3D& device) : device_(device) {}
+    ~GfxD3DPipeline();
+    // Makes the program of the current state current and sets its uniforms.
+    void use(uint32_t fvf);
+    void release();
+    size_t program_count() const { return programs_.size(); }
+
+private:
+    GfxD3D& device_;
+    std::unordered_map<std::string, unsigned> programs_;
+};

@@ -1,0 +1,515 @@
+// The texture table: loading by file name with sharing and reference counts,
+// blank and bitmap textures, locking, residency and idle eviction.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/kv_debug_log.h"
+#include "engine/gfx/projection.h"
+#include "engine/gfx/texture_bitmap.h"
+#include "platform/clock.h"
+#include "platform/gl_api.h"
+#include "platform/gl_context.h"
+#include "platform/paths.h"
+#include "shell/vfs.h"
+
+using platform::gl;
+
+namespace {
+
+constexpr int fourcc(const char* f) {
+    return int(uint32_t(uint8_t(f[0])) | uint32_t(uint8_t(f[1])) << 8 | uint32_t(uint8_t(f[2])) << 16 |
+               uint32_t(uint8_t(f[3])) << 24);
+}
+constexpr int kDxt1 = fourcc("DXT1"), kDxt3 = fourcc("DXT3");
+
+std::string bare_name(const char* file) {
+    std::string name = file ? file : "";
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0) name = name.substr(slash + 1);
+    return name;
+}
+
+int bytes_per_pixel(int format) {
+    switch (format) {
+    case 20: return 3;
+    case 23: case 24: case 25: case 26: return 2;
+    default: return 4;
+    }
+}
+
+// Pixels of a lockable format to RGBA8 and back.
+void to_rgba(int format, const uint8_t* src, uint8_t* d) {
+    switch (format) {
+    case 20: d[0] = src[2]; d[1] = src[1]; d[2] = src[0]; d[3] = 255; return;
+    case 23: {
+        const int v = src[0] | src[1] << 8, r = v >> 11 & 31, g = v >> 5 & 63, b = v & 31;
+        d[0] = uint8_t(r << 3 | r >> 2); d[1] = uint8_t(g << 2 | g >> 4); d[2] = uint8_t(b << 3 | b >> 2); d[3] = 255;
+        return;
+    }
+    case 24: case 25: {
+        const int v = src[0] | src[1] << 8, r = v >> 10 & 31, g = v >> 5 & 31, b = v & 31;
+        d[0] = uint8_t(r << 3 | r >> 2); d[1] = uint8_t(g << 3 | g >> 2); d[2] = uint8_t(b << 3 | b >> 2);
+        d[3] = format == 24 || (v & 0x8000) ? 255 : 0;
+        return;
+    }
+    case 26: {
+        const int v = src[0] | src[1] << 8;
+        d[0] = uint8_t((v >> 8 & 15) * 17); d[1] = uint8_t((v >> 4 & 15) * 17); d[2] = uint8_t((v & 15) * 17);
+        d[3] = uint8_t((v >> 12 & 15) * 17);
+        return;
+    }
+    case 22: d[0] = src[2]; d[1] = src[1]; d[2] = src[0]; d[3] = 255; return;
+    default: d[0] = src[2]; d[1] = src[1]; d[2] = src[0]; d[3] = src[3]; return;
+    }
+}
+
+void from_rgba(int format, const uint8_t* s, uint8_t* d) {
+    switch (format) {
+    case 20: d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; return;
+    case 23: { const int v = (s[0] >> 3) << 11 | (s[1] >> 2) << 5 | s[2] >> 3; d[0] = uint8_t(v); d[1] = uint8_t(v >> 8); return; }
+    case 24: case 25: {
+        const int v = (s[3] >= 128 ? 0x8000 : 0) | (s[0] >> 3) << 10 | (s[1] >> 3) << 5 | s[2] >> 3;
+        d[0] = uint8_t(v); d[1] = uint8_t(v >> 8); return;
+    }
+    case 26: { const int v = (s[3] >> 4) << 12 | (s[0] >> 4) << 8 | (s[1] >> 4) << 4 | s[2] >> 4; d[0] = uint8_t(v); d[1] = uint8_t(v >> 8); return; }
+    default: d[0] = s[2]; d[1] = s[1]; d[2] = s[0]; d[3] = s[3]; return;
+    }
+}
+
+const std::vector<int>* fallback_row(int format) {
+    static const std::vector<std::pair<int, std::vector<int>>> rows = {
+        {26, {26, 21, 25}},
+        {25, {25, 21, 26}},
+        {24, {24, 25, 23, 20, 22, 21, 26}},
+        {23, {23, 24, 25, 20, 22, 21, 26}},
+        {20, {20, 22, 21, 23, 24, 25, 26}},
+        {22, {22, 20, 21, 23, 24, 25, 26}},
+        {21, {21, 25, 26, 23}},
+        {kDxt1, {kDxt1, 21}},
+        {kDxt3, {kDxt3, kDxt1, 21}},
+    };
+    for (const auto& [f, row] : rows)
+        if (f == format) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+GfxTexture* GfxD3D::GetTexture(int id) {
+    if (id < 0 || size_t(id) >= textures_.size()) return nullptr;
+    return textures_[size_t(id)].get();
+}
+
+int GfxD3D::add_texture_record(std::unique_ptr<GfxTexture> t) {
+    int id = -1;
+    for (int i = int(textures_.size()) - 1; i >= 0; --i)
+        if (!textures_[size_t(i)]) {
+            id = i;
+            break;
+        }
+    if (id < 0) {
+        id = int(textures_.size());
+        textures_.emplace_back();
+    }
+    t->id = id;
+    t->owner = this;
+    std::snprintf(t->name, sizeof t->name, "Bitmap %d", id);
+    textures_[size_t(id)] = std::move(t);
+    return id;
+}
+
+void GfxD3D::release_resource(GfxTexture& t) {
+    if (t.gl_name) {
+        for (auto& b : bound_textures_)
+            if (b == t.gl_name) b = 0;
+        if (context_) gl.DeleteTextures(1, &t.gl_name);
+    }
+    t.gl_name = 0;
+}
+
+void GfxD3D::upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool mips) {
+    if (!t.gl_name) gl.GenTextures(1, &t.gl_name);
+    t.gl_target = GL_TEXTURE_2D;
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, t.gl_name);
+    bound_textures_[0] = ~0u;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? 1000 : 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    t.width = w;
+    t.height = h;
+}
+
+bool GfxD3D::upload_decoded(GfxTexture& t, const DecodedTexture& d) {
+    if (!context_ || d.levels.empty()) return false;
+    if (!t.gl_name) gl.GenTextures(1, &t.gl_name);
+    gl.ActiveTexture(GL_TEXTURE0);
+    bound_textures_[0] = ~0u;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (d.volume && d.depth > 1) {
+        t.gl_target = GL_TEXTURE_3D;
+        gl.BindTexture(GL_TEXTURE_3D, t.gl_name);
+        const auto& l = d.levels[0];
+        gl.TexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, l.width, l.height, l.depth, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.data.data());
+        if (d.generate_mips) gl.GenerateMipmap(GL_TEXTURE_3D);
+        gl.TexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, d.generate_mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (d.blocks != TextureBlocks::none) {
+        t.gl_target = GL_TEXTURE_2D;
+        gl.BindTexture(GL_TEXTURE_2D, t.gl_name);
+        const GLenum f = d.blocks == TextureBlocks::dxt1   ? platform::kGlCompressedRgbaDxt1
+                         : d.blocks == TextureBlocks::dxt3 ? platform::kGlCompressedRgbaDxt3
+                                                           : platform::kGlCompressedRgbaDxt5;
+        for (size_t i = 0; i < d.levels.size(); ++i) {
+            const auto& l = d.levels[i];
+            gl.CompressedTexImage2D(GL_TEXTURE_2D, GLint(i), f, l.width, l.height, 0, GLsizei(l.data.size()), l.data.data());
+        }
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(d.levels.size() - 1));
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d.levels.size() > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        upload_rgba(t, d.levels[0].width, d.levels[0].height, d.levels[0].data.data(), d.generate_mips);
+    }
+    t.width = d.width;
+    t.height = d.height;
+    t.depth = d.depth;
+    return gl.GetError() == GL_NO_ERROR;
+}
+
+namespace {
+bool read_texture_file(const char* name, std::vector<uint8_t>& bytes) {
+    vfs_file f(name);
+    if (!f.IsOpen()) return false;
+    const int64_t n = f.Length();
+    const uint8_t* data = f.ReadAll();
+    if (!data || n <= 0) return false;
+    bytes.assign(data, data + n);
+    return true;
+}
+}  // namespace
+
+bool GfxD3D::create_texture_from_file(GfxTexture& t) {
+    std::vector<uint8_t> bytes;
+    if (!read_texture_file(t.name, bytes)) return false;
+    TextureDecodeRequest req;
+    req.flags = t.flags;
+    req.width = (t.flags & 8) ? std::max(t.width, 0) : 0;
+    req.height = (t.flags & 8) ? std::max(t.height, 0) : 0;
+    req.s3tc = context_ && context_->has_s3tc();
+    DecodedTexture d;
+    std::string reason;
+    if (!texture_decode(bytes.data(), bytes.size(), req, d, &reason)) {
+        g_kv_debug_log.PrintPair("Failed to load texture from file: ", t.name);
+        g_kv_debug_log.Print("died of invalid data.");
+        return false;
+    }
+    if (!upload_decoded(t, d)) {
+        g_kv_debug_log.PrintPair("Failed to load texture from file: ", t.name);
+        g_kv_debug_log.Print("died of invalid call.");
+        release_resource(t);
+        return false;
+    }
+    if (t.format == 0) t.format = default_texture_format;
+    t.last_use = platform::now_ms();
+    return true;
+}
+
+int GfxD3D::FindTexture(const char* name, bool /*local_only*/, int w, int h, unsigned flags) {
+    if (!name) return -1;
+    const std::string bare = bare_name(name);
+    for (auto& t : textures_) {
+        if (!t || !platform::iequals(t->name, bare) || t->owner != this) continue;
+        if (flags != ~0u && (t->flags & ~0x10f8u) != (flags & ~0x10f8u)) continue;
+        if ((w && t->width != w) || (h && t->height != h)) continue;
+        return t->id;
+    }
+    return -1;
+}
+
+int GfxD3D::LoadTexture(const char* file, int format, unsigned flags, int w, int h) {
+    if (!file || !*file) return -1;
+    if (format == 0) format = default_texture_format;
+    const std::string name = bare_name(file);
+    const int found = FindTexture(name.c_str(), false, w, h, flags);
+    if (found >= 0) {
+        GfxTexture* t = GetTexture(found);
+        if (!(flags & 0x80)) EnsureTextureLoaded(t);
+        ++t->refs;
+        return found;
+    }
+    auto t = std::make_unique<GfxTexture>();
+    std::snprintf(t->name, sizeof t->name, "%s", name.c_str());
+    t->flags = flags;
+    t->format = format;
+    t->width = w;
+    t->height = h;
+    t->is_surface = (flags & (2 | 4)) != 0;
+    if (!(flags & 0x80)) {
+        if (!create_texture_from_file(*t)) return -1;
+    } else {
+        t->width = t->height = -1;
+        t->format = 0;
+    }
+    t->bits_per_pixel = 32;
+    const std::string keep_name = t->name;
+    const int id = add_texture_record(std::move(t));
+    GfxTexture* r = GetTexture(id);
+    std::snprintf(r->name, sizeof r->name, "%s", keep_name.c_str());
+    r->file_backed = 1;
+    r->resident = 1;
+    r->last_use = platform::now_ms();
+    r->keep = (flags & 0x1000) != 0;
+    if ((flags & 0x80) || (defer_texture_loading == 1 && !keep_textures_loaded_)) {
+        release_resource(*r);
+        r->resident = 0;
+    }
+    return id;
+}
+
+bool GfxD3D::EnsureTextureLoaded(GfxTexture* t) {
+    if (!t || t->resident || !t->file_backed || (defer_texture_loading == 1 && !keep_textures_loaded_)) return true;
+    if (t->flags & 0x80) {
+        std::lock_guard<std::mutex> lock(stream_lock_);
+        if (std::find(stream_queue_.begin(), stream_queue_.end(), t->id) == stream_queue_.end()) {
+            stream_queue_.push_back(t->id);
+            stream_signal_.release();
+        }
+        if (!loaders_started_) {
+            // No streamer running: load on the spot so the texture still shows.
+            stream_queue_.erase(std::find(stream_queue_.begin(), stream_queue_.end(), t->id));
+        } else {
+            return true;
+        }
+    }
+    if (!create_texture_from_file(*t)) {
+        g_kv_debug_log.PrintPair("Can't create surface during re-loading routine: ", t->name);
+        return false;
+    }
+    if (t->flags & 0x80) t->format = t->format ? t->format : default_texture_format;
+    t->resident = 1;
+    t->last_use = platform::now_ms();
+    return true;
+}
+
+void GfxD3D::FreeTexture(int id) {
+    GfxTexture* t = GetTexture(id);
+    if (!t) return;
+    // A texture that is not resident still holds its caller's reference: drop
+    // it, or the record would never go. A queued streamed texture keeps its
+    // record until the streamer is done with it.
+    if (--t->refs > 0) return;
+    {
+        std::lock_guard<std::mutex> lock(stream_lock_);
+        if (std::find(stream_queue_.begin(), stream_queue_.end(), id) != stream_queue_.end()) {
+            t->refs = 0;
+            return;
+        }
+    }
+    release_resource(*t);
+    t->resident = 0;
+    locked_.erase(id);
+    if (t->flags & 0x40) return;
+    textures_[size_t(id)].reset();
+}
+
+void GfxD3D::AddTextureRef(int id) {
+    if (GfxTexture* t = GetTexture(id)) ++t->refs;
+}
+
+void GfxD3D::SetTexture(int id, int stage) {
+    if (!context_) return;
+    if (id < 0) {
+        for (int s = 0; s < 8; ++s) {
+            gl.ActiveTexture(GL_TEXTURE0 + GLenum(s));
+            gl.BindTexture(GL_TEXTURE_2D, 0);
+            bound_textures_[s] = 0;
+        }
+        gl.ActiveTexture(GL_TEXTURE0);
+        if (stage >= 0 && stage < 2) fixed_.stages[stage].colour_op = 1;
+        return;
+    }
+    if (stage < 0 || stage > 7) return;
+    GfxTexture* t = GetTexture(id);
+    if (!t) return;
+    EnsureTextureLoaded(t);
+    t->last_use = platform::now_ms();
+    if (stage < 2) fixed_.stages[stage].colour_op = 4;
+    gl.ActiveTexture(GL_TEXTURE0 + GLenum(stage));
+    gl.BindTexture(t->gl_target ? t->gl_target : GL_TEXTURE_2D, t->gl_name);
+    bound_textures_[stage] = t->gl_name;
+    gl.ActiveTexture(GL_TEXTURE0);
+}
+
+unsigned GfxD3D::GlTexture(int id) {
+    GfxTexture* t = GetTexture(id);
+    if (!t) return 0;
+    EnsureTextureLoaded(t);
+    return t->gl_name;
+}
+
+void GfxD3D::ReloadTextures() {
+    for (auto& t : textures_) {
+        if (!t || !t->file_backed || !t->name[0]) continue;
+        release_resource(*t);
+        if (!create_texture_from_file(*t)) {
+            g_kv_debug_log.PrintPair("Texture reload failed: ", t->name);
+            return;
+        }
+        t->resident = 1;
+        g_kv_debug_log.PrintPair("Texture reloaded: ", t->name);
+    }
+}
+
+void GfxD3D::EvictIdleTextures() {
+    const uint32_t now = platform::now_ms();
+    for (auto& t : textures_) {
+        if (!t || !t->file_backed || !t->resident || t->is_surface || t->keep || !t->has_resource()) continue;
+        if (now - t->last_use > 299999) {
+            release_resource(*t);
+            t->resident = 0;
+        }
+    }
+}
+
+int GfxD3D::CreateTextureFromBitmap(GfxBitmap* bitmap, int format, unsigned flags) {
+    if (!bitmap) {
+        g_kv_debug_log.Print("Zero surface!");
+        return -1;
+    }
+    if (bitmap->width <= 0 || bitmap->height <= 0) {
+        g_kv_debug_log.Print("Zero bitmap width or height!");
+        return -1;
+    }
+    if (format == 0) format = default_texture_format;
+    if (!(flags & (2 | 4 | 0x10))) {
+        const std::vector<int>* row = fallback_row(format);
+        int chosen = 0;
+        if (row)
+            for (int f : *row)
+                if (std::find(supported_formats_.begin(), supported_formats_.end(), f) != supported_formats_.end()) {
+                    chosen = f;
+                    break;
+                }
+        if (!chosen) {
+            g_kv_debug_log.Print("Can't find texture format!");
+            return -1;
+        }
+        format = chosen;
+    } else if (flags & (2 | 4 | 0x800)) {
+        format = 21;
+    }
+    if (!context_) return -1;
+    auto t = std::make_unique<GfxTexture>();
+    t->flags = flags;
+    t->format = format;
+    t->is_surface = (flags & (2 | 4)) != 0;
+    const int w = bitmap->width, h = bitmap->height;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4);
+    if (!(flags & (2 | 4)))
+        for (size_t i = 0; i < size_t(w) * h; ++i) {
+            const uint32_t p = i < bitmap->pixels.size() ? bitmap->pixels[i] : 0;
+            rgba[i * 4] = uint8_t(p >> 16);
+            rgba[i * 4 + 1] = uint8_t(p >> 8);
+            rgba[i * 4 + 2] = uint8_t(p);
+            rgba[i * 4 + 3] = uint8_t(p >> 24);
+        }
+    const bool mips = !(flags & (1 | 2 | 4 | 0x800));
+    upload_rgba(*t, w, h, rgba.data(), mips);
+    t->resident = 1;
+    t->bits_per_pixel = 32;
+    t->last_use = platform::now_ms();
+    return add_texture_record(std::move(t));
+}
+
+int GfxD3D::CreateTexture(int w, int h, const char* name, int format, unsigned flags) {
+    GfxBitmap bitmap;
+    bitmap.width = w;
+    bitmap.height = h;
+    bitmap.pixels.assign(size_t(std::max(w, 0)) * std::max(h, 0), 0);
+    const int id = CreateTextureFromBitmap(&bitmap, format, flags);
+    if (id >= 0 && name) std::snprintf(textures_[size_t(id)]->name, sizeof(GfxTexture::name), "%s", name);
+    return id;
+}
+
+int GfxD3D::CloneTexture(int id) {
+    GfxTexture* src = GetTexture(id);
+    if (!src) return -1;
+    EnsureTextureLoaded(src);
+    const int copy = CreateTexture(src->width, src->height, src->name, src->format, src->flags & ~0x10u);
+    if (copy < 0) return -1;
+    CopyTextureRect(copy, id, 0, 0, 0, 0, -1, -1, 0);
+    GfxTexture* c = GetTexture(copy);
+    if (!c->is_surface && !(c->flags & 1)) {
+        gl.BindTexture(GL_TEXTURE_2D, c->gl_name);
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+        bound_textures_[0] = ~0u;
+    }
+    return copy;
+}
+
+std::vector<uint8_t> GfxD3D::ReadTexture(int id) {
+    GfxTexture* t = GetTexture(id);
+    if (!t || !context_) return {};
+    EnsureTextureLoaded(t);
+    if (!t->gl_name || t->gl_target == GL_TEXTURE_3D) return {};
+    std::vector<uint8_t> px(size_t(t->width) * t->height * 4);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
+    bound_textures_[0] = ~0u;
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+void* GfxD3D::LockTexture(int id, int* format, int* pitch) {
+    GfxTexture* t = GetTexture(id);
+    if (!t || !EnsureTextureLoaded(t) || !t->gl_name) return nullptr;
+    t->last_use = platform::now_ms();
+    const int fmt = t->format == 0 ? 21 : t->format;
+    if (fmt > 26 || t->gl_target == GL_TEXTURE_3D) return nullptr;  // block formats and volumes are not lockable
+    const int bpp = bytes_per_pixel(fmt);
+    auto& lock = locked_[id];
+    lock.pitch = t->width * bpp;
+    const std::vector<uint8_t> rgba = ReadTexture(id);
+    lock.pixels.assign(size_t(lock.pitch) * t->height, 0);
+    for (size_t i = 0; i < size_t(t->width) * t->height && i * 4 < rgba.size(); ++i)
+        from_rgba(fmt, &rgba[i * 4], &lock.pixels[i * bpp]);
+    if (format) *format = fmt;
+    if (pitch) *pitch = lock.pitch;
+    return lock.pixels.data();
+}
+
+int GfxD3D::UnlockTexture(int id, int) {
+    auto it = locked_.find(id);
+    GfxTexture* t = GetTexture(id);
+    if (it == locked_.end() || !t) return 0;
+    const int fmt = t->format == 0 ? 21 : t->format;
+    const int bpp = bytes_per_pixel(fmt);
+    std::vector<uint8_t> rgba(size_t(t->width) * t->height * 4);
+    for (size_t i = 0; i < size_t(t->width) * t->height; ++i) to_rgba(fmt, &it->second.pixels[i * bpp], &rgba[i * 4]);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
+    bound_textures_[0] = ~0u;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (!(t->flags & (1 | 2 | 4 | 0x800))) gl.GenerateMipmap(GL_TEXTURE_2D);
+    locked_.erase(it);
+    return 0;
+}
+
+int GfxD3D::GetTextureWidth(int id) { GfxTexture* t = GetTexture(id); return t ? t->width : 0; }
+int GfxD3D::GetTextureHeight(int id) { GfxTexture* t = GetTexture(id); return t ? t->height : 0; }
+int GfxD3D::GetTextureBytes(int id) {
+    GfxTexture* t = GetTexture(id);
+    return t ? t->width * t->height * t->bits_per_pixel / 8 : 0;
+}
+int GfxD3D::GetTextureFormat(int id) { GfxTexture* t = GetTexture(id); return t ? t->format : -1; }
+
+int GfxD3D::GetTextureMemory() {
+    if (!context_) return -1;
+    return 256 * 1024 * 1024;
+}

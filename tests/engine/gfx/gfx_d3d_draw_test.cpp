@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/gfx/font_texture.h"
+#include "tests/engine/gfx/gfx_d3d_fixture.h"
+#include "tests/support/image_files.h"
+
+namespace {
+
+// A 2D quad of pre-transformed vertices covering (x0, y0)-(x1, y1).
+void draw_screen_quad(GfxD3D& g, float x0, float y0, float x1, float y1, uint32_t colour) {
+    const GFXVERTEXTM v[4] = {{x0, y0, 0.5f, 1.0f, colour, 0, 0}, {x1, y0, 0.5f, 1.0f, colour, 1, 0},
+                              {x0, y1, 0.5f, 1.0f, colour, 0, 1}, {x1, y1, 0.5f, 1.0f, colour, 1, 1}};
+    g.DrawUserPrimitiveA(v, 2, sizeof(GFXVERTEXTM), 0x144, 5);
+}
+
+// A world quad facing the camera at depth z, normals towards the camera.
+void draw_world_quad(GfxD3D& g, float z, uint32_t colour) {
+    struct V {
+        float x, y, z, nx, ny, nz;
+        uint32_t c;
+        float u, v, u2, v2;
+    };
+    static_assert(sizeof(V) == 44);
+    const V v[4] = {{-50, -50, z, 0, 0, -1, colour, 0, 1, 0, 0},
+                    {-50, 50, z, 0, 0, -1, colour, 0, 0, 0, 0},
+                    {50, -50, z, 0, 0, -1, colour, 1, 1, 0, 0},
+                    {50, 50, z, 0, 0, -1, colour, 1, 0, 0, 0}};
+    g.DrawUserPrimitiveA(v, 2, sizeof(V), 0x252, 5);
+}
+
+void prepare(GfxD3D& g, uint32_t clear) {
+    g.SetClearValue(1, &clear);
+    g.BeginScene();
+    g.Clear(3);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetTexture(-1, 0);
+}
+
+}  // namespace
+
+TEST(GfxD3DDraw, PreTransformedQuadCoversItsPixels) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    draw_screen_quad(g, 10, 8, 30, 20, 0xffff8000);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(10, 8), 0xffff8000));
+    EXPECT_TRUE(near_colour(d.pixel(29, 19), 0xffff8000));
+    EXPECT_TRUE(near_colour(d.pixel(30, 19), 0xff000000));  // the right edge is outside
+    EXPECT_TRUE(near_colour(d.pixel(9, 8), 0xff000000));
+    EXPECT_TRUE(near_colour(d.pixel(10, 7), 0xff000000));
+}
+
+TEST(GfxD3DDraw, LitQuadTakesTheLightAndTheMaterial) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    g.SetPerspective(60, 1, 1000);
+    g.SetState(GfxState_Lighting, 1);
+    g.SetState(GfxState_Ambient, 0);
+    g.SetSpecular(false);
+    GfxMaterial m;
+    m.diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+    g.SetMaterial(m);
+    const int light = g.CreateLight();
+    g.SetLightType(light, 3);
+    g.SetLightDiffuse(light, 0xffffffff);
+    g.SetLightDirection(light, kvVector(0, 0, 1));  // shining into the screen, onto the quad
+    draw_world_quad(g, 100, 0xff000000);
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xffff8040));
+    g.EnableLight(light, false);
+    draw_world_quad(g, 100, 0xff000000);
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xff000000));
+    g.EndScene();
+}
+
+TEST(GfxD3DDraw, LinearFogBlendsTowardsTheFogColour) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    g.SetPerspective(60, 1, 1000);
+    g.SetFog(3, 0, 200, 0, 0xff0000ff, true);
+    g.SetState(GfxState_FogEnable, 1);
+    draw_world_quad(g, 100, 0xffff0000);  // half way: half red, half blue
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xff800080, 4));
+    g.SetState(GfxState_FogEnable, 0);
+    draw_world_quad(g, 100, 0xffff0000);
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xffff0000));
+    g.EndScene();
+}
+
+TEST(GfxD3DDraw, AlphaTestDropsTexelsAtOrBelowTheReference) {
+    D3DDevice d;
+    // Left half opaque white, right half alpha 16 (below the reference 31).
+    std::vector<uint8_t> px = test_support::solid_rgba(4, 4, 0xffffffff);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) px[(size_t(y) * 4 + x) * 4 + 3] = 16;
+    d.dir.write("cut.tga", test_support::tga_file(4, 4, px));
+    d.remount();
+    GfxD3D& g = *d.device;
+    const int t = g.LoadTexture("cut.tga", 21, 1 | 8, 0, 0);
+    ASSERT_GE(t, 0);
+    prepare(g, 0xff000080);
+    g.SetTexture(t, 0);
+    g.SetSamplerState(0, 5, 1);
+    g.SetSamplerState(0, 6, 1);
+    draw_screen_quad(g, 0, 0, 64, 48, 0xffffffff);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(8, 24), 0xffffffff));
+    EXPECT_TRUE(near_colour(d.pixel(56, 24), 0xff000080));  // discarded: the clear colour shows
+}
+
+TEST(GfxD3DDraw, Dxt1TextureSamplesItsBlockColours) {
+    D3DDevice d;
+    test_support::DdsSpec spec;
+    spec.fourcc = "DXT1";
+    spec.data = test_support::dxt1_block(0x07E0, 0x001F, 0x55555555u & 0);  // all green
+    d.dir.write("green.dds", test_support::dds_file(spec));
+    d.remount();
+    GfxD3D& g = *d.device;
+    const int t = g.LoadTexture("green.dds", 0, 1, 0, 0);
+    ASSERT_GE(t, 0);
+    prepare(g, 0xff000000);
+    g.SetTexture(t, 0);
+    draw_screen_quad(g, 0, 0, 64, 48, 0xffffffff);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xff00ff00));
+}
+
+TEST(GfxD3DDraw, BlitAndFillRectLandWhereTheyAreAsked) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    g.FillRect(4, 4, 20, 12, 0xff00ff00);
+    EXPECT_TRUE(near_colour(d.pixel(4, 4), 0xff00ff00));
+    EXPECT_TRUE(near_colour(d.pixel(19, 11), 0xff00ff00));
+    EXPECT_TRUE(near_colour(d.pixel(20, 12), 0xff000000));
+    const int t = g.CreateTexture(8, 8, nullptr, 21, 1);
+    g.FillTexture(t, 0xffff0000);
+    g.Blit(t, 30, 20, 0, 0, -1, -1, 0, 1.0f);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(30, 20), 0xffff0000));
+    EXPECT_TRUE(near_colour(d.pixel(37, 27), 0xffff0000));
+    EXPECT_TRUE(near_colour(d.pixel(38, 28), 0xff000000));
+}
+
+TEST(TextureFonts, AtlasSizesFollowThePointSize) {
+    const struct {
+        int points, size;
+    } cases[] = {{20, 256}, {21, 512}, {40, 512}, {41, 1024}};
+    for (const auto& c : cases) {
+        FontAtlas atlas;
+        ASSERT_TRUE(font_atlas_build("Arial", c.points, 0, 16384, atlas));
+        EXPECT_EQ(atlas.size, c.size) << c.points;
+        EXPECT_GT(atlas.scale, 0.5f) << c.points;
+        EXPECT_LE(atlas.glyphs[255][3], 1.0f) << "every glyph fits";
+    }
+    FontAtlas small;
+    ASSERT_TRUE(font_atlas_build("Arial", 50, 0, 512, small));
+    EXPECT_EQ(small.size, 512);
+    EXPECT_LE(small.scale, 0.5f);
+    // Drawn at the same screen size as on a device without the limit.
+    FontAtlas large;
+    ASSERT_TRUE(font_atlas_build("Arial", 50, 0, 16384, large));
+    const float w_small = (small.glyphs['M'][2] - small.glyphs['M'][0]) * small.size / small.scale;
+    const float w_large = (large.glyphs['M'][2] - large.glyphs['M'][0]) * large.size / large.scale;
+    EXPECT_NEAR(w_small, w_large, w_large * 0.15f);
+}
+
+TEST(TextureFonts, TextMeasuresAndDrawsWithinItsBox) {
+    D3DDevice d(160, 48);
+    GfxD3D& g = *d.device;
+    const int f = g.CreateFont("Arial", 12, 0);
+    g.SelectFont(f);
+    const char* text = "Hello";
+    const int w = g.GetTextWidth(text, -1), h = g.GetTextHeight(text, -1) - 1;
+    EXPECT_GT(w, 20);
+    EXPECT_GT(h, 10);
+    EXPECT_EQ(g.GetTextWidth(text, 2), g.GetTextWidth("He", -1));
+    EXPECT_EQ(g.GetTextHeight("a\nb", -1) - 1, 2 * h);
+    prepare(g, 0xff000000);
+    const int x = 20, y = 10;
+    g.DrawText(text, x, y, 0xffffffff, 0, 0, nullptr, 0xff000000);
+    g.EndScene();
+    const auto px = g.ReadPixels(0, 0, 160, 48);
+    int inside = 0, outside = 0;
+    for (int py = 0; py < 48; ++py)
+        for (int pxl = 0; pxl < 160; ++pxl) {
+            const bool ink = px[(size_t(py) * 160 + pxl) * 4] > 64;
+            const bool in_box = pxl >= x && pxl < x + w && py >= y && py < y + h;
+            (in_box ? inside : outside) += ink;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+    // Empty text draws nothing and opens no scene.
+    g.DrawText("", 0, 0, 0xffffffff, 0, 0, nullptr, 0xff000000);
+    EXPECT_FALSE(g.IsInScene());
+}
+
+TEST(TextureFonts, BatchesFlushAtFiftyGlyphsAndClipCutsGlyphs) {
+    D3DDevice d;
+    TextureFont font("Arial", 12, 0);
+    ASSERT_EQ(font.InitDeviceObjects(d.device.get()), 0);
+    std::string fifty(50, 'x');
+    font.DrawText(0, 0, 0xffffffff, fifty.c_str(), nullptr);
+    EXPECT_EQ(font.QueuedTriangles(), 0);  // the 50th glyph flushed the batch
+    font.DrawText(0, 0, 0xffffffff, "x", nullptr);
+    EXPECT_EQ(font.WritePosition(), 4);
+    font.Flush();
+    int w = 0, h = 0;
+    font.GetTextExtent("x", &w, &h);
+    // A glyph straddling the clip edge is cut; one wholly outside is skipped.
+    const GfxRect clip{0, 0, w / 2, 100};
+    font.DrawText(0, 0, 0xffffffff, "xx", &clip);
+    EXPECT_EQ(font.QueuedTriangles(), 2);
+    EXPECT_EQ(font.GetTextExtent(nullptr, &w, &h), -1);
+    font.GetTextExtent("abc", &w, &h, 0);
+    EXPECT_EQ(w, 0);
+    EXPECT_GT(h, 0);
+}

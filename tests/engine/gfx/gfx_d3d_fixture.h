@@ -1,0 +1,50 @@
+// A hardware device on a hidden headless GL window, in a scratch data directory.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/gfx_d3d.h"
+#include "shell/vfs.h"
+#include "tests/support/scratch_dir.h"
+
+struct D3DDevice {
+    explicit D3DDevice(int w = 64, int h = 48) {
+        fs_init();
+        device = std::make_unique<GfxD3D>();
+        device->SetMode(true, w, h, 32);
+        g_gfx = device.get();
+        created = device->CreateDevice(nullptr, nullptr);
+        device->SetKeepTexturesLoaded(true);
+    }
+    ~D3DDevice() {
+        device->ReleaseDevice();
+        device.reset();
+        g_gfx = nullptr;
+        fs_shutdown();
+    }
+    // Remounts the scratch directory after fixture files were written.
+    void remount() { fs_init(); }
+
+    // Pixel (x, y) of the back buffer, rows from the top, as 0xAARRGGBB.
+    uint32_t pixel(int x, int y) {
+        const auto p = device->ReadPixels(x, y, 1, 1);
+        return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+
+    test_support::ScratchDir dir;
+    std::unique_ptr<GfxD3D> device;
+    int created = -1;
+};
+
+// Colour channels within a tolerance (llvmpipe rounding differs by CPU).
+inline ::testing::AssertionResult near_colour(uint32_t got, uint32_t want, int tolerance = 3) {
+    for (int shift : {16, 8, 0}) {
+        const int a = int(got >> shift & 0xff), b = int(want >> shift & 0xff);
+        if (std::abs(a - b) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
