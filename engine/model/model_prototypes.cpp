@@ -16,8 +16,14 @@ void free_prototype(kvModel* model) { delete model; }
 
 }  // namespace
 
+namespace {
+GfxModelPreloader* g_source = nullptr;
+}  // namespace
+
+void set_prototype_preloader(GfxModelPreloader* preloader) { g_source = preloader; }
+
 bool copy_from_prototype(kvModel& into, const std::string& base_name) {
-    GfxModelPreloader& preloader = gfx_model_preloader();
+    GfxModelPreloader& preloader = g_source ? *g_source : gfx_model_preloader();
     auto hold = preloader.lock();
     for (kvModel* prototype : preloader.loaded())
         if (prototype && prototype->GetBaseName() == base_name) {

@@ -4,6 +4,7 @@
 #include <string>
 
 class kvModel;
+class GfxModelPreloader;
 
 // Makes `into` a copy of the first prototype of the preloader's loaded list
 // whose base name equals base_name (exact); false when there is none. The
@@ -14,3 +15,7 @@ bool copy_from_prototype(kvModel& into, const std::string& base_name);
 // Hands the device's preloader the load and free steps of model files. Call
 // once at start-up, before the loaders start.
 void install_model_preloader_steps();
+
+// The preloader whose prototypes models by name copy: the process-wide one
+// unless another is set (a device made with its own preloader).
+void set_prototype_preloader(GfxModelPreloader* preloader);
