@@ -9,6 +9,10 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+thread_local bool t_on_loader_thread = false;
+}
+
 void GfxModelPreloader::Event::signal() {
     std::lock_guard<std::mutex> g(mutex);
     signalled = true;
@@ -32,7 +36,7 @@ GfxModelPreloader::GfxModelPreloader()
 GfxModelPreloader::~GfxModelPreloader() {
     done_ = true;
     if (thread_.joinable()) thread_.join();
-    std::lock_guard<std::mutex> g(mutex_);
+    std::lock_guard<std::recursive_mutex> g(mutex_);
     for (ModelRequest& r : pending_)
         if (r.event) r.event->signal();
     for (kvModel* m : loaded_) free_(m);
@@ -73,14 +77,15 @@ void GfxModelPreloader::list_directory() {
         return platform::to_upper(a) < platform::to_upper(b);
     });
     for (std::string& name : names) {
-        std::lock_guard<std::mutex> g(mutex_);
+        std::lock_guard<std::recursive_mutex> g(mutex_);
         pending_.push_back(ModelRequest{std::move(name), nullptr});
     }
 }
 
 void GfxModelPreloader::run(ExtraFn extra) {
+    t_on_loader_thread = true;
     {
-        std::lock_guard<std::mutex> g(mutex_);
+        std::lock_guard<std::recursive_mutex> g(mutex_);
         if (!loaded_.empty()) {  // the preload happened already
             done_ = true;
             return;
@@ -89,7 +94,7 @@ void GfxModelPreloader::run(ExtraFn extra) {
     list_directory();
     for (;;) {
         {
-            std::lock_guard<std::mutex> g(mutex_);
+            std::lock_guard<std::recursive_mutex> g(mutex_);
             if (pending_.empty()) break;
             ModelRequest& front = pending_.front();
             // A failed load leaves no prototype; its waiters are still woken.
@@ -106,10 +111,10 @@ void GfxModelPreloader::run(ExtraFn extra) {
 }
 
 void GfxModelPreloader::wait_for(const char* file) {
-    if (done_ || !file) return;
+    if (done_ || !file || t_on_loader_thread) return;
     std::shared_ptr<Event> event;
     {
-        std::lock_guard<std::mutex> g(mutex_);
+        std::lock_guard<std::recursive_mutex> g(mutex_);
         // Checked again under the lock: stop() sets the flag before it wakes
         // the pending requests under this lock, so no wait can start after it.
         if (done_) return;
@@ -127,14 +132,14 @@ void GfxModelPreloader::wait_for(const char* file) {
         ++event->waiters;
     }
     event->wait();
-    std::lock_guard<std::mutex> g(mutex_);
+    std::lock_guard<std::recursive_mutex> g(mutex_);
     --event->waiters;
 }
 
 void GfxModelPreloader::stop() {
     done_ = true;
     if (thread_.joinable()) thread_.join();
-    std::lock_guard<std::mutex> g(mutex_);
+    std::lock_guard<std::recursive_mutex> g(mutex_);
     for (ModelRequest& r : pending_)
         if (r.event) r.event->signal();
     for (kvModel* m : loaded_) free_(m);
@@ -142,21 +147,21 @@ void GfxModelPreloader::stop() {
 }
 
 std::vector<std::string> GfxModelPreloader::pending_names() {
-    std::lock_guard<std::mutex> g(mutex_);
+    std::lock_guard<std::recursive_mutex> g(mutex_);
     std::vector<std::string> names;
     for (const ModelRequest& r : pending_) names.push_back(r.name);
     return names;
 }
 
 int GfxModelPreloader::waiters(const char* file) {
-    std::lock_guard<std::mutex> g(mutex_);
+    std::lock_guard<std::recursive_mutex> g(mutex_);
     for (const ModelRequest& r : pending_)
         if (file && platform::iequals(r.name, file)) return r.event ? r.event->waiters : 0;
     return 0;
 }
 
 int GfxModelPreloader::events_made() {
-    std::lock_guard<std::mutex> g(mutex_);
+    std::lock_guard<std::recursive_mutex> g(mutex_);
     return events_made_;
 }
 

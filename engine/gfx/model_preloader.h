@@ -45,14 +45,16 @@ public:
     // destroys the prototypes. Pending requests stay listed.
     void stop();
     // Blocks until the named file (any case) is loaded; moves it to the front
-    // of the queue. Returns at once when it is not pending or all is done.
+    // of the queue. Returns at once when it is not pending or all is done, and
+    // on the loader thread itself (a model loading another would wait forever).
     void wait_for(const char* file);
 
     bool done() const { return done_.load(); }
     const std::string& directory() const { return directory_; }
 
     // The loaded prototypes, in load order; read them while holding lock().
-    std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(mutex_); }
+    // The lock is re-entrant, so a load step may take it too.
+    std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock<std::recursive_mutex>(mutex_); }
     const std::vector<kvModel*>& loaded() const { return loaded_; }
 
     // Observers for the lists (each takes the lock).
@@ -84,7 +86,7 @@ private:
     FreeFn free_;
     std::function<void()> yield_;
 
-    std::mutex mutex_;  // guards pending_, loaded_ and the requests' events
+    std::recursive_mutex mutex_;  // guards pending_, loaded_ and the requests' events
     std::list<ModelRequest> pending_;
     std::vector<kvModel*> loaded_;
     std::string directory_;

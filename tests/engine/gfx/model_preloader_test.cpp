@@ -186,6 +186,31 @@ TEST(ModelPreloaderTest, StopWakesEveryWaiterAndEndsThePreload) {
     EXPECT_EQ(loads.loaded_now().size(), 1u);
 }
 
+// A model that, while loading, asks for another model by name or reads the
+// prototypes must not deadlock the loader.
+TEST(ModelPreloaderTest, LoadStepMayConsultThePreloader) {
+    ScratchDir dir;
+    write_models(dir);
+    GfxModelPreloader p;
+    std::vector<std::string> order;
+    std::vector<size_t> seen;
+    int slot = 0;
+    p.set_load_step(
+        [&](const std::string&, const std::string& file) -> kvModel* {
+            p.wait_for("charlie.3d");
+            auto lock = p.lock();
+            seen.push_back(p.loaded().size());
+            order.push_back(file);
+            return reinterpret_cast<kvModel*>(&slot);
+        },
+        [](kvModel*) {});
+    p.start("models\\");
+    p.start(nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"alpha.3D", "Bravo.3d", "charlie.3D"}));
+    EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2}));
+    p.stop();
+}
+
 TEST(ModelPreloaderTest, WithoutALoadStepNothingIsLoadedAndWaitsEnd) {
     ScratchDir dir;
     write_models(dir);
