@@ -83,7 +83,9 @@ void kvModel::CopyFrom(const kvModel& p) {
     anomaly_kind_ = p.anomaly_kind_;
     skinned_file_ = 0;
 
-    if (g_gfx && g_gfx->Is3D()) {
+    // Every node carries its root's base name; the visuals belong to the
+    // model as a whole, so only the copy of a root gets them.
+    if (g_gfx && g_gfx->Is3D() && !p.parent_) {
         if (platform::to_lower(base_name_) == "jump" && model_seams().create_jump_gate_effect)
             model_seams().create_jump_gate_effect(this);
         if (anomaly_kind_ != 0 && model_seams().create_anomaly_visual)
