@@ -4,6 +4,7 @@
 #include <physfs.h>
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "platform/paths.h"
@@ -85,7 +86,9 @@ const uint8_t* vfs_file::ReadAll() {
     data_ = nullptr;
     const PHYSFS_sint64 length = PHYSFS_fileLength(handle_);
     if (length < 0) return nullptr;
-    data_ = new uint8_t[static_cast<size_t>(length)];
+    // A damaged archive may claim any size: failing to get it is a refusal, not a crash.
+    data_ = new (std::nothrow) uint8_t[static_cast<size_t>(length)];
+    if (!data_) return nullptr;
     // A member that cannot be read whole (damaged archive) is refused, never
     // handed out half-filled.
     if (!PHYSFS_seek(handle_, 0) || PHYSFS_readBytes(handle_, data_, static_cast<PHYSFS_uint64>(length)) != length) {

@@ -43,8 +43,21 @@ bool has_extension(const std::string& name, std::string_view extension) {
            platform::iequals(std::string_view(name).substr(name.size() - extension.size()), extension);
 }
 
-void add(std::string key, std::string path, bool directory) {
-    g_index.try_emplace(platform::to_upper(key), vfs_entry{std::move(path), directory});
+// The index key of a name: ASCII upper case, "/" between parts, no leading "/".
+void append_key(std::string& key, std::string_view name) {
+    key.clear();
+    size_t i = 0;
+    while (i < name.size() && (name[i] == '/' || name[i] == '\\')) ++i;
+    for (; i < name.size(); ++i) {
+        const char c = name[i];
+        key += c == '\\' ? '/' : (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+}
+
+void add(std::string_view name, std::string path, bool directory) {
+    std::string key;
+    append_key(key, name);
+    g_index.try_emplace(std::move(key), vfs_entry{std::move(path), directory});
 }
 
 // Lists one directory on disk: subdirectories (recursed, visit order) and
@@ -154,10 +167,9 @@ void vfs_index_clear() {
 }
 
 const vfs_entry* vfs_index_find(std::string_view name) {
-    std::string key = platform::to_upper(platform::path_from_game(name));
-    size_t start = 0;
-    while (start < key.size() && key[start] == '/') ++start;
-    if (start) key.erase(0, start);
+    // One key buffer per thread: loader threads look names up too.
+    thread_local std::string key;
+    append_key(key, name);
     const auto it = g_index.find(key);
     return it == g_index.end() ? nullptr : &it->second;
 }

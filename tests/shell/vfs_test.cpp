@@ -179,8 +179,14 @@ TEST_F(MountedTree, DamagedArchivesAreRefusedAndTheRestStillMounts) {
     // Central directory intact, compressed data overwritten.
     std::string corrupt = test_support::zip_archive({{"corrupt.txt", std::string(4000, 'c'), true}});
     for (size_t i = 40; i < 60; ++i) corrupt[i] = char(0xff);
+    // Central directory claims a far larger member than the data holds.
+    std::string liar = test_support::zip_archive({{"liar.txt", std::string(1000, 'l'), true}});
+    const size_t central = liar.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    liar.replace(central + 24, 4, "\x00\x00\x00\xf0", 4);
     mount({{"good.txt", "good"},
            {"garbage.zip", "this is not an archive at all"},
+           {"liar.zip", liar},
            {"empty.zip", ""},
            {"half.zip", truncated},
            {"corrupt.zip", corrupt}});
@@ -188,6 +194,8 @@ TEST_F(MountedTree, DamagedArchivesAreRefusedAndTheRestStillMounts) {
     EXPECT_EQ(fs_exists("LOST.TXT"), 0);
     const std::string c = content("CORRUPT.TXT");
     EXPECT_EQ(c, "<unreadable>") << c.substr(0, 20);
+    const std::string l = content("LIAR.TXT");
+    EXPECT_TRUE(l == "<unreadable>" || l == "<missing>") << l.size();
 }
 
 TEST_F(MountedTree, UnreadableDirectoryIsSkipped) {

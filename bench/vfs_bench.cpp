@@ -1,0 +1,154 @@
+// File layer: mount time of a generated data tree and the cost of lookups by
+// upper-cased name through the index, against the archive library's own
+// lookup over a search path with every directory at the root (exact case).
+#include <benchmark/benchmark.h>
+#include <physfs.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/paths.h"
+#include "shell/vfs.h"
+#include "tests/support/data_tree.h"
+#include "tests/support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFiles = 20000;
+constexpr int kArchives = 5;
+constexpr int kArchiveMembers = 400;
+constexpr int kLookups = 100000;
+
+struct generated_tree {
+    fs::path root;
+    std::vector<std::string> dirs;          // relative, real case
+    std::vector<std::string> archives;      // relative, real case
+    std::vector<std::string> exact_names;   // bare names as on disk or in the archive
+    std::vector<std::string> upper_names;   // the same, upper-cased
+};
+
+// 20,000 files spread over `dir_count` directories (a tenth of them at the top
+// level, the rest one level below), plus five archives at the top level.
+const generated_tree& tree(int dir_count) {
+    static std::map<int, generated_tree> trees;
+    auto found = trees.find(dir_count);
+    if (found != trees.end()) return found->second;
+    generated_tree& t = trees[dir_count];
+    t.root = fs::temp_directory_path() / ("vfs-bench-" + std::to_string(::getpid()) + "-" + std::to_string(dir_count));
+    fs::remove_all(t.root);
+    const int top = std::max(1, dir_count / 10);
+    for (int d = 0; d < dir_count; ++d) {
+        const std::string name = "Dir" + std::to_string(d);
+        t.dirs.push_back(d < top ? name : "Dir" + std::to_string(d % top) + "/Sub" + std::to_string(d));
+    }
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string name = "File_" + std::to_string(f) + ".Dat";
+        test_support::write_file(t.root / t.dirs[f % dir_count] / name, "x");
+        t.exact_names.push_back(name);
+    }
+    for (int a = 0; a < kArchives; ++a) {
+        std::vector<test_support::zip_member> members;
+        for (int m = 0; m < kArchiveMembers; ++m) {
+            const std::string name = "Zip" + std::to_string(a) + "_" + std::to_string(m) + ".tex";
+            members.push_back({name, "zip member", m % 2 == 0});
+            t.exact_names.push_back(name);
+        }
+        t.archives.push_back("Pak" + std::to_string(a) + ".Zip");
+        test_support::write_zip(t.root / t.archives.back(), members);
+    }
+    std::mt19937 shuffle(12345);
+    std::shuffle(t.exact_names.begin(), t.exact_names.end(), shuffle);
+    for (const std::string& n : t.exact_names) t.upper_names.push_back(platform::to_upper(n));
+    return t;
+}
+
+struct in_directory {
+    explicit in_directory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
+    ~in_directory() { fs::current_path(previous); }
+    fs::path previous;
+};
+
+void BM_MountTree(benchmark::State& state) {
+    const generated_tree& t = tree(static_cast<int>(state.range(0)));
+    in_directory cwd(t.root);
+    for (auto _ : state) {
+        fs_init();
+        state.PauseTiming();
+        fs_shutdown();
+        state.ResumeTiming();
+    }
+}
+
+void BM_IndexLookups(benchmark::State& state) {
+    const generated_tree& t = tree(static_cast<int>(state.range(0)));
+    in_directory cwd(t.root);
+    fs_init();
+    for (auto _ : state) {
+        int found = 0;
+        for (int i = 0; i < kLookups; ++i) found += fs_exists(t.upper_names[i % t.upper_names.size()].c_str());
+        if (found != kLookups) state.SkipWithError("a lookup failed");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+    fs_shutdown();
+}
+
+void BM_IndexOpen(benchmark::State& state) {
+    const generated_tree& t = tree(static_cast<int>(state.range(0)));
+    in_directory cwd(t.root);
+    fs_init();
+    size_t i = 0;
+    for (auto _ : state) {
+        vfs_file f(t.upper_names[i++ % t.upper_names.size()].c_str());
+        if (!f.IsOpen()) state.SkipWithError("an open failed");
+    }
+    fs_shutdown();
+}
+
+// The library's own search path as a plain mount would make it: every
+// directory at the root, subdirectories first, archives after.
+void mount_library_search_path(const generated_tree& t) {
+    PHYSFS_init(nullptr);
+    PHYSFS_mount(t.root.c_str(), "/", 0);
+    for (const std::string& d : t.dirs) PHYSFS_mount((t.root / d).c_str(), "/", 0);
+    for (const std::string& a : t.archives) PHYSFS_mount((t.root / a).c_str(), "/", 1);
+}
+
+void BM_LibraryLookups(benchmark::State& state) {
+    const generated_tree& t = tree(static_cast<int>(state.range(0)));
+    mount_library_search_path(t);
+    for (auto _ : state) {
+        int found = 0;
+        for (int i = 0; i < kLookups; ++i) found += PHYSFS_exists(t.exact_names[i % t.exact_names.size()].c_str());
+        if (found != kLookups) state.SkipWithError("a lookup failed");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+    PHYSFS_deinit();
+}
+
+void BM_LibraryOpen(benchmark::State& state) {
+    const generated_tree& t = tree(static_cast<int>(state.range(0)));
+    mount_library_search_path(t);
+    size_t i = 0;
+    for (auto _ : state) {
+        PHYSFS_File* f = PHYSFS_openRead(t.exact_names[i++ % t.exact_names.size()].c_str());
+        if (!f) state.SkipWithError("an open failed");
+        PHYSFS_close(f);
+    }
+    PHYSFS_deinit();
+}
+
+}  // namespace
+
+BENCHMARK(BM_MountTree)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexLookups)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryLookups)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOpen)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibraryOpen)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
