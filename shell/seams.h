@@ -23,3 +23,97 @@ struct palette_pulse_seam {
 // Installs the seam (none uninstalls it: the ramp stays as it is).
 void set_palette_pulse_seam(const palette_pulse_seam* seam);
 const palette_pulse_seam* get_palette_pulse_seam();
+
+// The subsystems that start-up, the session loop and shut-down drive. The
+// programs install the entries of the subsystems that exist (builds/); an
+// entry left empty is a subsystem not built yet: the shell skips the step and
+// says so in the debug log. shell_seams_missing() lists them.
+struct shell_seams_t {
+    // Start-up, in init's order.
+    void (*base_dir_init)() = nullptr;
+    void (*assets_ini_load)(const char* file) = nullptr;
+    void (*game_srand)(uint32_t seed) = nullptr;
+    int (*game_rand)() = nullptr;
+    void (*class_load)(const char* file) = nullptr;
+    void (*objdefs_load)(const char* file) = nullptr;
+    void (*connect_load)(const char* file) = nullptr;
+    void (*random_seed_pair)(int* a, int* b) = nullptr;
+    void (*random_seed)(int a, int b) = nullptr;
+    void (*misc_allocations)() = nullptr;      // radar contact table, bitmap clock
+    void (*sin_table_init)() = nullptr;
+    void (*player_ships_init)() = nullptr;     // the 67 craft slots
+    void (*player_state_reset)() = nullptr;    // a new player object
+    void (*create_devices)() = nullptr;        // input devices
+    void (*alliance_init)() = nullptr;
+    // Makes g_gfx (the null device with console) and readies it on the window:
+    // 0, or -1 after the fatal message (the caller exits with 1).
+    int (*graphics_kernel_init)(void* window, bool console) = nullptr;
+    void (*messages_init)() = nullptr;
+    void (*pte_start)() = nullptr;
+    void (*sound_init)() = nullptr;
+    void (*keyboard_open)() = nullptr;
+    void (*stars_init)() = nullptr;
+    void (*planet_init)() = nullptr;
+    void (*control_open)() = nullptr;
+    void (*fe_menu_fx_init)() = nullptr;
+    void (*player_image_file)() = nullptr;
+    void (*hot_zones_translate)() = nullptr;
+
+    // Outer loop and sessions.
+    bool (*launcher_attach)() = nullptr;
+    void (*mp_server_main)() = nullptr;
+    int (*mp_client_main)() = nullptr;
+    int (*main_menu)() = nullptr;               // 1 quit, 2 new game, 4 continue
+    void (*front_end_from_game)(bool connect_given) = nullptr;
+    int (*front_end_dispatch)() = nullptr;      // session result or 0
+    int (*savegame_load_current)() = nullptr;   // 0 loaded
+    bool (*player_object_exists)() = nullptr;
+    void (*player_object_delete)() = nullptr;
+    void (*world_save_and_profile)() = nullptr; // world_save, profile_save (0)
+    void (*world_reset)() = nullptr;
+    void (*music_play)() = nullptr;
+    void (*music_stop)() = nullptr;
+
+    // One session's frame.
+    void (*frame_begin)() = nullptr;            // a g2d_frame begins the scene
+    void (*frame_end)() = nullptr;              // ends the scene; presents through present_frame
+    bool (*graphics_device)() = nullptr;        // a device exists
+    void (*redraw_the_world)() = nullptr;
+    bool (*restart_due)() = nullptr;
+    bool (*restart)() = nullptr;                // false: no player craft afterwards (session ends)
+    void (*flight_frame)(int frame_ms) = nullptr;      // key commands, flight controls, cockpit timers
+    int (*end_of_flight_checks)(int frame_ms) = nullptr;
+    void (*mp_update)(int frame_ms) = nullptr;
+
+    // One world step.
+    void (*world_regions_step)(int step_ms) = nullptr;  // region marks, updates, hyperspace, power
+    void (*local_step_begin)() = nullptr;       // pilot status, power shortage, launched missiles
+    void (*local_step_end)(int step_ms) = nullptr;      // supplies, klaxon, player's message list
+    void (*events_process_main)(int game_minutes) = nullptr;
+    void (*events_process_sound)(int clock_ms) = nullptr;
+    bool (*world_started)() = nullptr;
+    bool (*player_craft_waiting)() = nullptr;
+    void (*game_tick)() = nullptr;              // elapse_time_begin, kvf_elapse_time, elapse_time_end
+
+    // Window and shut-down.
+    void (*sound_update)() = nullptr;           // sndDevice::Update from the message pump
+    void (*cutscene_stop)() = nullptr;
+    void (*present)(int offset_x, int offset_y) = nullptr;  // Flip of the finished frame
+    void (*mp_shutdown)() = nullptr;
+    void (*launcher_detach)() = nullptr;
+    void (*sound_shutdown)() = nullptr;
+    void (*key_flush)() = nullptr;
+    void (*game_data_free)() = nullptr;
+    void (*free_world_data)() = nullptr;
+    void (*fe_menu_fx_free)() = nullptr;
+    void (*pte_shutdown)() = nullptr;
+    void (*sound_device_delete)() = nullptr;
+    void (*graphics_release)() = nullptr;       // loaders stopped, back buffer freed, device released
+    void (*device_reset)() = nullptr;           // the device after a minimised window is restored
+    void (*restart_launch)() = nullptr;         // unfreeze the player craft, place it at its launch point
+};
+
+extern shell_seams_t shell_seams;
+
+// Names of the entries still empty, in declaration order.
+const char* const* shell_seams_missing(int* count);

@@ -1,0 +1,57 @@
+#include "builds/install_subsystems.h"
+
+#include "audio/cutscene.h"
+#include "audio/game_sound.h"
+#include "audio/seams.h"
+#include "audio/snd_device.h"
+#include "shell/customized_config.h"
+#include "shell/startup.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "world/alliance.h"
+#include "world/asset_classes.h"
+#include "world/class_db.h"
+#include "world/fixed_point.h"
+#include "world/player_ship.h"
+#include "world/random.h"
+#include "world/region.h"
+
+namespace {
+
+int config_int(const char* key, int fallback) {
+    return g_config.FindValue(key) ? g_config.GetInt(key) : fallback;
+}
+
+}  // namespace
+
+void install_subsystems() {
+    shell_seams_t& s = shell_seams;
+    s.assets_ini_load = [](const char* file) { assets_ini_load(file); };
+    s.game_srand = [](uint32_t seed) { game::srand(seed); };
+    s.game_rand = [] { return game::rand(); };
+    s.class_load = class_load;
+    s.objdefs_load = objdefs_load;
+    s.connect_load = connect_load;
+    s.random_seed_pair = random_seed_pair;
+    s.random_seed = random_seed;
+    s.sin_table_init = sin_table_init;
+    s.player_ships_init = player_ships_set_roles;
+    s.alliance_init = alliance_init;
+    s.graphics_kernel_init = graphics_kernel_init;
+
+    s.sound_init = sound_init;
+    s.sound_shutdown = sound_shutdown;
+    s.cutscene_stop = cutscene_stop;
+    s.sound_update = [] {
+        if (sound_device) sound_device->Update();
+    };
+    s.sound_device_delete = [] {
+        delete sound_device;
+        sound_device = nullptr;
+    };
+
+    audio_seams.config_int = config_int;
+    audio_seams.game_directory = game_directory;
+    audio_seams.game_rand = [] { return game::rand(); };
+    audio_seams.use_software_audio = [] { return software_audio; };
+}

@@ -1,0 +1,109 @@
+#include "shell/customized_config.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+CustomizedConfig g_config;
+
+namespace {
+
+using T = ConfigValueType;
+
+const ConfigDefault kRows[] = {
+    {"config", T::Bool, "SoundFX", "true"},
+    {"config", T::Bool, "Music", "true"},
+    {"config", T::Int, "SoundFXVolume", "8"},
+    {"config", T::Int, "MusicVolume", "2"},
+    {"config", T::Bool, "CommsChatter", "true"},
+    {"config", T::String, "NpcCraftGunSounds", "ALL"},
+    {"config", T::String, "Resolution", "1024x768"},
+    {"config", T::String, "TextureFiltering", "ANISO NORMAL"},
+    {"config", T::String, "LightingQuality", "HIGH"},
+    {"config", T::String, "FullScreenAA", "DISABLED"},
+    {"config", T::Bool, "HyperspaceFX", "true"},
+    {"config", T::Bool, "HDRLighting", "true"},
+    {"config", T::Bool, "ExtPlanetCloudMap", "true"},
+    {"config", T::String, "TerrainVisibility", "HIGH"},
+    {"config", T::String, "TerrainLightingQuality", "HIGH"},
+    {"config", T::Bool, "PteCloudPlane", "true"},
+    {"config", T::String, "PteCloudQuality", "HIGH"},
+    {"config", T::String, "WaterQuality", "HIGH"},
+    {"config", T::String, "WaterReflection", "HIGH"},
+    {"config", T::String, "WeatherQuality", "HIGH"},
+    {"config", T::Bool, "GroundAvoidanceAssist", "false"},
+    {"config", T::Bool, "NPCBuildingAvoidance", "false"},
+    {"config", T::Bool, "HLEnemyCombatTactics", "false"},
+    {"config", T::String, "Gamma", "OFF"},
+    {"config", T::Bool, "DefaultRollYaw", "true"},
+    {"config", T::Int, "Throttle", "0"},
+    {"config", T::Bool, "JoystickSwapRollYaw", "false"},
+    {"config", T::Int, "PrimaryHatMode", "1"},
+    {"config", T::Int, "MouseInvertY", "1"},
+    {"config", T::Int, "Controller", "2"},
+    {"player", T::String, "Name", ""},
+    {"player", T::String, "Sex", ""},
+    {"player", T::Int, "Age", "0"},
+    {"player", T::String, "Race", ""},
+    {"player", T::String, "Rank", ""},
+    {"player", T::String, "Status", ""},
+    {"player", T::String, "Caste", ""},
+    {"player", T::String, "Career", ""},
+    {"player", T::String, "SelfModel", ""},
+    {"player", T::String, "AssetClass", ""},
+    {"player", T::String, "AssetModel", ""},
+    {"player", T::String, "AssetName", ""},
+    {"player", T::String, "PrimaryLaunchBase", ""},
+    {"player", T::String, "PrimaryLaunchZone", ""},
+    {"player", T::String, "PrimaryLaunchScene", ""},
+    {"player", T::String, "Assignment", ""},
+    {"player", T::String, "ScenarioFile", ""},
+    {"player", T::String, "DockLocation", ""},
+    {"player", T::String, "StartRegion", ""},
+    {"player", T::String, "Currentloc", ""},
+    {"player", T::String, "Setnavpoint", ""},
+    {"player", T::String, "Sethsdnavpoint", ""},
+    {"player", T::Int, "Fines", "0"},
+    {"player", T::Int, "Warrants", "0"},
+    {"player", T::Int, "Salary", "0"},
+    {"player", T::Int, "Finances", "0"},
+    {"player", T::Int, "Experience", "0"},
+    {"player_gear", T::Real, "GearWeight", "0.0"},
+    {"player_gear", T::String, "PrimaryGear", ""},
+    {"player_gear", T::String, "SecondaryGear", ""},
+    {"player_gear", T::String, "Armor", ""},
+    {"player_gear", T::String, "Ammo", ""},
+    {"multiplayer", T::String, "MPName", ""},
+    {"multiplayer", T::String, "MPAssetName", "MIRREL"},
+    {"multiplayer", T::String, "MPLastServerName", ""},
+    {"multiplayer", T::String, "MPLastServerAddress", ""},
+    {"multiplayer", T::Int, "MPMultiPlayType", ""},
+    {"multiplayer", T::Int, "MPConnectSpeed", ""},
+    {"reserved", T::Int, "Language", "0"},
+    {"reserved", T::Int, "PlayerProfile", "0"},
+    {"reserved", T::Int, "ExitOption", ""},
+    // Was a digest built into the program; a setting so that no key ships in it.
+    {"reserved", T::String, "CombatOverrideDigest", ""},
+};
+
+}  // namespace
+
+const ConfigDefault* config_default_rows(int* count) {
+    *count = static_cast<int>(std::size(kRows));
+    return kRows;
+}
+
+bool CustomizedConfig::BuildDefaults(const char* file_name) {
+    int count = 0;
+    const ConfigDefault* rows = config_default_rows(&count);
+    return Open(file_name, nullptr, 0, rows, count, true);
+}
+
+bool resolution_parse(const char* text, int* width, int* height) {
+    if (!text || !*text) return false;
+    const char* x = std::strchr(text, 'x');
+    if (!x) x = std::strchr(text, 'X');
+    *width = std::atoi(text);
+    *height = x ? std::atoi(x + 1) : 0;
+    return true;
+}

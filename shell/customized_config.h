@@ -1,0 +1,31 @@
+// The program's one configuration object: the default setting rows handed to
+// the configuration manager and the one-line setting accessors. The rows are
+// the front end's; they live here until the front end takes this file over.
+#pragma once
+#include <cstdint>
+
+#include "shell/config_mgr.h"
+
+class CustomizedConfig : public ConfigMgr {
+public:
+    // Installs the default rows and opens (reads, or creates) the file.
+    bool BuildDefaults(const char* file_name);
+
+    const char* GetResolution() const { return GetString("Resolution"); }
+    int32_t GetExitOption() const { return GetInt("ExitOption"); }
+    void SetExitOption(int32_t v) { SetInt("ExitOption", v); }
+    int32_t GetPlayerProfile() const { return GetInt("PlayerProfile"); }
+    void SetMPName(const char* v) { SetString("MPName", v); }
+    void SetMPLastServerAddress(const char* v) { SetString("MPLastServerAddress", v); }
+    // MD5 (32 hex digits) of the hidden combat-override option; empty: none.
+    const char* GetCombatOverrideDigest() const { return GetString("CombatOverrideDigest"); }
+};
+
+extern CustomizedConfig g_config;
+
+// The setting rows in the order handed to the manager.
+const ConfigDefault* config_default_rows(int* count);
+
+// Width and height from a "Resolution" text ("1024x768"): the integer at its
+// start and the one after its 'x'. False (size untouched) when there is none.
+bool resolution_parse(const char* text, int* width, int* height);

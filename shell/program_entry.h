@@ -1,0 +1,18 @@
+// The programs' entry: command line, configuration, the window, the outer
+// loop and the clean-up. brellis, pellowar and talvor all start here.
+#pragma once
+
+inline constexpr const char* kGameTitle = "QUENDRAL - MIRREL SQUAD SE";
+inline constexpr const char* kGameVersion = "2.11.07";
+
+// Returns -2 when the window cannot be created; otherwise the process ends
+// in the final message pump with exit code 0.
+int program_main(int argc, const char* const* argv);
+
+// The steps of the entry up to the window: the old fatal-error log deleted,
+// the command line parsed, the chat log and the configuration opened, a
+// "+connect" address finished and saved. Separate for tests.
+void program_configure(const char* command_line);
+
+// The window size: "Resolution" when it names one, else 1024 x 768.
+void program_window_size(int* width, int* height);

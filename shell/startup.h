@@ -1,0 +1,27 @@
+// The outer loop and the one-time set-up and tear-down of the game.
+#pragma once
+
+// Working directory at start-up: data, saves and logs are found from it.
+const char* game_directory();
+
+// Loads the language table, runs init and loops over sessions; returns for a
+// dedicated server, otherwise ends with game_shutdown.
+void run_game();
+// Brings every subsystem up in order, one debug-log line per step.
+void init();
+// Releases the game's data once; later calls return at once.
+void game_shutdown();
+// Releases the window's graphics resources and shuts the file system down.
+void window_cleanup();
+// Deletes "save/player.sav" and "save/player.log" under the game directory.
+void delete_temp_saves();
+
+// Start-screen hot zones: the zone id under (x, y) on a screen of that size,
+// 0 when none. Ids 49, 19, 31, 50, 24, 16 (new, resume, pilots, -, options, quit).
+int main_menu_zone_hit(int x, int y, int screen_width, int screen_height, bool widescreen);
+// What a start-screen choice (zone id or key code) does: 1 quit, 2 new game,
+// 3 options (show again), 4 continue to screen next_screen_id, 0 nothing.
+int main_menu_choice(int choice);
+
+// Tests: run game_shutdown's body again.
+void game_shutdown_reset_for_tests();

@@ -1,0 +1,161 @@
+#include "shell/window_proc.h"
+
+#include <cctype>
+
+#include "shell/debug_log.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+
+input_ring key_ring;
+input_ring char_ring;
+int mouse_x = 0, mouse_y = 0;
+unsigned mouse_buttons = 0, mouse_buttons_previous = 0;
+int shift_down = 0;
+int alt_down = 0;
+bool suppress_char = false;
+int last_char = 0;
+bool app_active = true;
+bool focus_lost = false;
+bool device_lost = false;
+int client_width = 0, client_height = 0;
+
+namespace {
+
+bool g_held[256] = {};
+
+constexpr int kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38, kScanF10 = 0x44, kScanEsc = 0x01;
+
+uint32_t key_entry(int scan, int character) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(character)) | static_cast<uint32_t>(scan & 0xFF) << 8 |
+           (shift_down ? 1u << 16 : 0u) | (alt_down ? 1u << 17 : 0u);
+}
+
+// A keypad key's character is typed here; the following character event is its echo.
+bool suppresses_char(int scan) {
+    return (scan >= 0x3B && scan <= 0x43) || (scan >= 0x47 && scan <= 0x49) || (scan >= 0x4B && scan <= 0x4D) ||
+           (scan >= 0x4F && scan <= 0x53) || scan == 0x57 || scan == 0x58;
+}
+
+void key_down(const platform::window_event& e) {
+    const int scan = e.scan & 0x7F;  // the window's scan code carries no extended bit
+    if (e.scan == kScanAlt || e.scan == (kScanAlt | 0x80)) {
+        alt_down = 8;
+        return;
+    }
+    if (scan == kScanF10 && e.scan == kScanF10) {
+        key_ring.push(key_entry(kScanF10, 0));
+        return;
+    }
+    if (alt_down) {  // a system key: queued, never handed to the system (Alt+F4, Alt+Space do nothing)
+        int c = e.key_char & 0xFF;
+        if (!shift_down) c = std::tolower(c);
+        key_ring.push(key_entry(scan, c));
+        return;
+    }
+    if (scan == kScanLeftShift || scan == kScanRightShift) {
+        shift_down = 1;
+        return;
+    }
+    int c = e.key_char & 0xFF;
+    if (!shift_down) c = std::tolower(c);
+    key_ring.push(key_entry(scan, c));
+    suppress_char = false;
+    if (e.keypad_digit >= 0) {
+        char_ring.push('0' + e.keypad_digit);
+        suppress_char = true;
+    } else if (suppresses_char(scan)) {
+        suppress_char = true;
+    }
+}
+
+}  // namespace
+
+bool input_ring::push(uint32_t v) {
+    const int next = (write + 1) % kInputRingSize;
+    if (next == read) return false;
+    entries[write] = v;
+    write = next;
+    return true;
+}
+
+uint32_t input_ring::pop() {
+    if (read == write) return 0;
+    const uint32_t v = entries[read];
+    read = (read + 1) % kInputRingSize;
+    return v;
+}
+
+void window_input_reset() {
+    key_ring.clear();
+    char_ring.clear();
+    for (bool& h : g_held) h = false;
+    shift_down = alt_down = 0;
+    suppress_char = false;
+    last_char = 0;
+    mouse_buttons = mouse_buttons_previous = 0;
+}
+
+void window_proc(const platform::window_event& e) {
+    using T = platform::window_event_type;
+    switch (e.type) {
+    case T::key_down:
+        if (e.scan > 0 && e.scan < 256) g_held[e.scan] = true;
+        // Esc always stops a playing cut-scene, whatever the window mode.
+        if (e.scan == kScanEsc && shell_seams.cutscene_stop) shell_seams.cutscene_stop();
+        key_down(e);
+        break;
+    case T::key_up:
+        if (e.scan > 0 && e.scan < 256) g_held[e.scan] = false;
+        if (e.scan == kScanEsc && shell_seams.cutscene_stop) shell_seams.cutscene_stop();
+        if (e.scan == kScanLeftShift || e.scan == kScanRightShift) shift_down = 0;
+        if (e.scan == kScanAlt || e.scan == (kScanAlt | 0x80)) alt_down = 0;
+        break;
+    case T::character:
+        if (alt_down) break;  // system characters are swallowed
+        if (suppress_char) {
+            suppress_char = false;
+            break;
+        }
+        last_char = e.character & 0xFF;
+        if (last_char) char_ring.push(last_char);
+        break;
+    case T::mouse_move:
+        mouse_buttons_previous = mouse_buttons;
+        mouse_buttons = e.buttons;
+        mouse_x = e.x & 0xFFFF;
+        mouse_y = e.y & 0xFFFF;
+        break;
+    case T::mouse_leave:
+        if (mouse_buttons == 0) mouse_x = mouse_y = -1;
+        break;
+    case T::focus_gained:
+        app_active = true;
+        if (window_mode != 0) focus_lost = false;
+        break;
+    case T::focus_lost:
+        app_active = false;
+        if (window_mode != 0) focus_lost = true;
+        // Keys released while the focus was elsewhere never report their release.
+        shift_down = alt_down = 0;
+        for (bool& h : g_held) h = false;
+        break;
+    case T::minimised:
+        if (shell_seams.graphics_device && shell_seams.graphics_device() && !console_device) device_lost = true;
+        break;
+    case T::restored:
+        client_width = e.width;
+        client_height = e.height;
+        if (device_lost) {
+            device_lost = false;
+            if (shell_seams.device_reset) shell_seams.device_reset();
+        }
+        break;
+    case T::close:
+        break;  // the pump turns it into the window's destruction
+    }
+}
+
+int scan_code_held(int scan) {
+    if (scan <= 0 || scan >= 256) return 0;
+    return g_held[scan] || (scan < 0x80 && g_held[scan | 0x80]) ? 1 : 0;
+}

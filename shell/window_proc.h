@@ -1,0 +1,41 @@
+// The window procedure's logic: the key ring, the character ring, the mouse,
+// modifier, focus and activity state, fed from the platform's window events.
+// The input layer reads the rings; the pump feeds them.
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+inline constexpr int kInputRingSize = 16;
+
+// A ring of 16 entries: empty when the positions are equal; 15 unread entries
+// at most. A key that finds it full is dropped, so it never wipes the queue.
+struct input_ring {
+    uint32_t entries[kInputRingSize] = {};
+    int read = 0;
+    int write = 0;
+    void clear() { read = write = 0; }
+    bool push(uint32_t v);
+    uint32_t pop();  // 0 when empty
+    int count() const { return (write - read + kInputRingSize) % kInputRingSize; }
+};
+
+extern input_ring key_ring;   // bits 0-7 character, 8-15 scan code, 16 Shift, 17 Alt
+extern input_ring char_ring;  // typed characters
+extern int mouse_x, mouse_y;
+extern unsigned mouse_buttons, mouse_buttons_previous;
+extern int shift_down;   // 1 or 0
+extern int alt_down;     // 8 or 0
+extern bool suppress_char;
+extern int last_char;
+extern bool app_active;
+extern bool focus_lost;
+extern bool device_lost;
+extern int client_width, client_height;
+
+// Empties both rings (window class registration) and forgets the key state.
+void window_input_reset();
+// Handles one window event as the window procedure does.
+void window_proc(const platform::window_event& e);
+// Non-zero while the key with that scan code is down (as the events told).
+int scan_code_held(int scan);
