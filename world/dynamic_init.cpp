@@ -25,10 +25,12 @@ T* dyn_alloc(size_t count, int line) {
 // Member 0 (a 16-bit count) and member 1 (a class) of a loadout or mount
 // entry; a member of another kind counts as 0.
 int16_t entry_count(const class_variable* entry) {
+    if (entry->kind != kVarStruct) return 0;
     const class_variable* m = entry->structure_element(0);
     return m->kind == kVarInt16 ? m->value.i16 : 0;
 }
 const class_info* entry_class(const class_variable* entry) {
+    if (entry->kind != kVarStruct) return nullptr;
     const class_variable* m = entry->structure_element(1);
     return m->kind == kVarClassRef ? m->value.ref : nullptr;
 }

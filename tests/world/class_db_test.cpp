@@ -203,7 +203,13 @@ TEST(Objdefs, ClassTagCachesFillOnFirstUse) {
 // Damaged class files end the program with a message, never a read past the buffer.
 TEST(ClassFilesDeathTest, DamagedObjclassIsRefused) {
     test_support::ScratchDir dir;
-    const std::string good = test_support::objclass_bytes(hierarchy());
+    // Every cut of a small file holding each kind of field.
+    const std::string good = test_support::objclass_bytes(
+        {{"A", 1, 0, {}, {}},
+         {"BC", 2, 1, {1},
+          {{1, class_var::list({class_var::structure({class_var::string("x"), class_var::enum_list({1, 2}),
+                                                      class_var::i32(5), class_var::class_ref(1),
+                                                      class_var::i16(3)})})}}}});
     for (size_t cut = 0; cut < good.size(); ++cut) {
         EXPECT_EXIT(load_classes(good.substr(0, cut)), ::testing::ExitedWithCode(1), "") << "cut at " << cut;
     }
