@@ -370,6 +370,10 @@ struct dynamic : projectile {
     uint8_t* mission_buffers[kMissionBuffers] = {};
     uint8_t* last_sent_state = nullptr;  // kLastSentStateBytes
 
+    // Route steering: the region the current route starts in and the hop reached.
+    int16_t route_region = 0;
+    uint8_t route_step = 0;
+
     // Sets a freshly allocated full record from its class.
     void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);
 
@@ -398,7 +402,30 @@ struct dynamic : projectile {
     bool is_supply_platform() const;
 
     uint8_t& weapons_hold() { return bytes_e[1]; }
+
+    // Regions, routes and relations.
+    bool is_person() const;
+    bool region_flag_clear() const;
+    bool is_player() const { return craft_slot >= 0; }
+    bool race_matches(int race_code) const;
+    bool caste_matches(int caste_code) const;
+    bool is_hostile_to_codes(int race, int caste) const;
+    bool is_friendly_to_codes(int race, int caste) const;
+    bool is_hostile_to(const dynamic* other, bool ignore_sos) const;
+    bool is_friendly_to(const dynamic* other) const;
+    // Sets the current target; a real one also drops the waypoint and path lists.
+    dynamic* set_target(dynamic* new_target);
+    // The static object of the first connection on a route from `from` to `to`.
+    dynamic* route_first_hop(::region* from, ::region* to);
+    // The next object to fly to on the way to the destination or target.
+    dynamic* route_next_hop();
+    int tow_speed_percent() const;
+
+    dynamic*& next_hop() { return links[1]; }
 };
+
+// Sets the object's caste and race from pick codes; a caste-4 object is of race 1.
+void race_caste_pick(dynamic* d, int race_code, int caste_code);
 
 inline dynamic* object_head::next_dynamic() const { return static_cast<dynamic*>(next); }
 

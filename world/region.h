@@ -4,6 +4,8 @@
 #include <cstdint>
 
 struct dynamic;
+struct object_head;
+struct projectile;
 struct object_group;
 struct placed_object;
 struct region;
@@ -55,7 +57,7 @@ struct region {
     int16_t index = 0;
     object_group* group = nullptr;
     dynamic* objects = nullptr;
-    dynamic* projectiles = nullptr;
+    projectile* projectiles = nullptr;  // shots in flight, grouped by class
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;
     int16_t entry_count = 0;
@@ -65,7 +67,7 @@ struct region {
     void* hyperspace_nodes = nullptr;
     int16_t ag_count = 0;
     void* ag_records = nullptr;  // 24-byte AG records
-    dynamic* cursor = nullptr;
+    object_head* cursor = nullptr;  // of region_first_object / region_next_object
     int32_t cursor_phase = 0;
     const char* name = "";
     const char* display_name = "";

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+struct dynamic;
 struct region;
 
 struct route_hop {
@@ -32,3 +33,10 @@ region_route* route_find(region* from, region* to, const char* label, int max_ho
 region_route* route_exists(region* from, region* to);
 void route_release(region_route* route);
 void route_cache_clear();
+
+// Sets the player's craft on course to the region named name + "Z", with the
+// crew's answer; the refusal line when there is no such region or route.
+void route_player_to_region(region* from, const char* name);
+// The nearest active, enabled, non-hostile object of one of three categories,
+// by route length from the object's region (or the space above its surface).
+dynamic* route_nearest_friendly(dynamic* o, int category_a, int category_b, int category_c);

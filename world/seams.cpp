@@ -1,5 +1,7 @@
 #include "world/seams.h"
 
+#include "world/dynamic.h"
+
 namespace {
 void no_shutdown() {}
 const char* key_itself(const char* key) { return key; }
@@ -17,6 +19,17 @@ void no_gear_delete(kvItemMgr*, kvModel*) {}
 void no_radar() {}
 const char* no_label(const dynamic*) { return nullptr; }
 int16_t no_mp_id(dynamic*) { return 0; }
+object_group* no_model_group(const char*) { return nullptr; }
+void no_region_action(region*) {}
+void no_place(region*, dynamic*) {}
+void no_signal(int) {}
+void no_rearm(dynamic*, int32_t) {}
+void no_ag(void*, region*) {}
+void no_crew_message(int, const char*, const char*, int, int, int) {}
+int32_t minute_zero() { return 0; }
+dynamic* no_craft() { return nullptr; }
+int16_t script_number(const dynamic* d) { return d->script_id != 0 ? d->script_id : d->default_script_id; }
+void no_forget(dynamic*, bool) {}
 }  // namespace
 
 void (*seam_game_shutdown)() = no_shutdown;
@@ -37,6 +50,24 @@ void (*seam_gear_delete)(kvItemMgr*, kvModel*) = no_gear_delete;
 void (*seam_radar_mark_rebuild)() = no_radar;
 const char* (*seam_object_label)(const dynamic*) = no_label;
 int16_t (*seam_mp_id_assign)(dynamic*) = no_mp_id;
+object_group* (*seam_group_from_model)(const char*) = no_model_group;
+void (*seam_mission_load_craft)(region*) = no_region_action;
+void (*seam_script_place_object)(region*, dynamic*) = no_place;
+void (*seam_script_signal)(int) = no_signal;
+void (*seam_script_rearm_detect)(dynamic*, int32_t) = no_rearm;
+void (*seam_ag_generate_wing)(void*, region*) = no_ag;
+void (*seam_init_class_cargo)(dynamic*) = no_effect;
+void (*seam_reset_lost_bays)(dynamic*) = no_effect;
+void (*seam_restore_full_strength)(dynamic*) = no_effect;
+void (*seam_halt)(dynamic*) = no_effect;
+void (*seam_damage_decal)(dynamic*) = no_effect;
+void (*seam_crew_message_post)(int, const char*, const char*, int, int, int) = no_crew_message;
+int32_t (*seam_player_game_minute)() = minute_zero;
+int32_t (*seam_game_minute_count)() = minute_zero;
+int32_t (*seam_world_clock_ms)() = minute_zero;
+dynamic* (*seam_mp_pick_random_player_craft)() = no_craft;
+int16_t (*seam_wing_number)(const dynamic*) = script_number;
+void (*seam_forget_object)(dynamic*, bool) = no_forget;
 
 void seams_reset() {
     seam_game_shutdown = no_shutdown;
@@ -57,4 +88,22 @@ void seams_reset() {
     seam_radar_mark_rebuild = no_radar;
     seam_object_label = no_label;
     seam_mp_id_assign = no_mp_id;
+    seam_group_from_model = no_model_group;
+    seam_mission_load_craft = no_region_action;
+    seam_script_place_object = no_place;
+    seam_script_signal = no_signal;
+    seam_script_rearm_detect = no_rearm;
+    seam_ag_generate_wing = no_ag;
+    seam_init_class_cargo = no_effect;
+    seam_reset_lost_bays = no_effect;
+    seam_restore_full_strength = no_effect;
+    seam_halt = no_effect;
+    seam_damage_decal = no_effect;
+    seam_crew_message_post = no_crew_message;
+    seam_player_game_minute = minute_zero;
+    seam_game_minute_count = minute_zero;
+    seam_world_clock_ms = minute_zero;
+    seam_mp_pick_random_player_craft = no_craft;
+    seam_wing_number = script_number;
+    seam_forget_object = no_forget;
 }

@@ -87,5 +87,50 @@ extern void (*seam_radar_mark_rebuild)();
 // `mp_id_assign`: the next free network object id. Default: 0 (none).
 extern int16_t (*seam_mp_id_assign)(dynamic* d);
 
+// --- Object groups, regions and events (world model II) -----------------------
+// `group_load`'s model path: the group built from a model's node tree, or
+// none when no model of that name exists (models subsystem). Default: none.
+extern object_group* (*seam_group_from_model)(const char* name);
+// `mission_load_craft`: creates a region's craft from the mission file.
+// Default: nothing.
+extern void (*seam_mission_load_craft)(region* r);
+// `script_place_object`: starts the script of an object of a loaded region.
+// Default: nothing.
+extern void (*seam_script_place_object)(region* r, dynamic* d);
+// `script_signal` and `script_rearm_detect` of the mission scripts. Defaults: nothing.
+extern void (*seam_script_signal)(int id);
+extern void (*seam_script_rearm_detect)(dynamic* d, int32_t position);
+// `ag_generate_wing`: queues the record's next AG event and may spawn a wing.
+// Default: nothing.
+extern void (*seam_ag_generate_wing)(void* ag_record, region* r);
+// Resupply steps of the AI subsystem: `dynamic::init_class_cargo`,
+// `dynamic::reset_lost_bays`, `dynamic::restore_full_strength`. Defaults: nothing.
+extern void (*seam_init_class_cargo)(dynamic* d);
+extern void (*seam_reset_lost_bays)(dynamic* d);
+extern void (*seam_restore_full_strength)(dynamic* d);
+// `dynamic::halt` (orders). Default: nothing.
+extern void (*seam_halt)(dynamic* d);
+// `dynamic::damage_decal`: a wreck's damage texture. Default: nothing.
+extern void (*seam_damage_decal)(dynamic* d);
+// `crew_message_post` (speaker, text, voice, delay ms, colour, flags). Default: nothing.
+extern void (*seam_crew_message_post)(int speaker, const char* text, const char* voice, int delay_ms, int colour,
+                                      int flags);
+// The session clocks: `game_minute_count` and the millisecond world clock
+// that the sound events count in. Defaults: 0.
+extern int32_t (*seam_game_minute_count)();
+extern int32_t (*seam_world_clock_ms)();
+// The player object's current game minute. Default: 0.
+extern int32_t (*seam_player_game_minute)();
+// `mp_pick_random_player_craft` (dedicated server). Default: none.
+extern dynamic* (*seam_mp_pick_random_player_craft)();
+// `dynamic::wing_number`: the number scripts name an object by. Default: the
+// script id when set, else the default script id.
+extern int16_t (*seam_wing_number)(const dynamic* d);
+// What the other subsystems hold of an object that leaves its region: the
+// network, asteroid cells, waypoints, menus, camera, tactical operations,
+// target lists, weapon selections, probes and drones. `forget` as in
+// `dyn_detach_region`. Default: nothing.
+extern void (*seam_forget_object)(dynamic* d, bool forget);
+
 // Puts every hook back to its default (tests).
 void seams_reset();

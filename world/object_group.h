@@ -1,0 +1,67 @@
+// Object groups: the static content of a region or of a model (static
+// objects, child groups, bounds), shared by name in the loaded-groups list,
+// and the reader of the binary group files ("%s.3DC").
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/vec3d.h"
+
+struct dynamic;
+struct object_head;
+struct region;
+class kvModel;
+
+inline constexpr uint32_t kGroupFileMagic = 0x0B6AD3D5;
+inline constexpr int kGroupHeaderBytes = 84;   // the group header as stored in a file
+inline constexpr int kGroupRecordBytes = 96;   // an embedded child's record: header plus 12 placeholder bytes
+inline constexpr int kStaticObjectBytes = 194; // the common head of a world object as stored in a file
+inline constexpr int kStaticIdLimit = 2048;    // ids at or above are bound to no region entry
+
+// Group flag bits.
+inline constexpr uint16_t kGroupFromInstances = 0x0001;
+inline constexpr uint16_t kGroupRegistered = 0x0004;
+inline constexpr uint16_t kGroupBoundsComputed = 0x0010;
+inline constexpr uint16_t kGroupBoundsValid = 0x0020;
+
+struct object_group {
+    int16_t point_count = 0;
+    int16_t object_count = 0;  // also counts the dynamics and shots of the region using the group
+    int16_t child_count = 0;
+    vec3d* points = nullptr;
+    object_head* objects = nullptr;  // static object list, linked through next
+    object_group** children = nullptr;
+    vec3d corner_a;
+    char* name = nullptr;
+    vec3d corner_b;
+    float radius = 0.0f;
+    uint16_t group_flags = 0;
+    object_group* next = nullptr;  // loaded-groups list, newest first
+    object_group* prev = nullptr;
+    kvModel* model = nullptr;
+
+    // The static objects read from a file (common heads; their full part is
+    // unused), freed with the group. Statics pushed into the list later by
+    // other code are not the group's.
+    dynamic* static_block = nullptr;
+    int16_t static_block_count = 0;
+    // The group whose file embeds this one (freed with it); null for shared groups.
+    object_group* owner = nullptr;
+};
+
+extern object_group* loaded_groups_head;  // newest
+extern object_group* loaded_groups_tail;  // oldest
+
+object_group* group_register(object_group* group);
+// A registered group of that name (a trailing "C" dropped), else a load.
+object_group* group_find_or_load(const char* file_name);
+// `group_load`: the model of that name when one exists, else the group file
+// read without a region (which keeps nothing: null).
+object_group* group_load(const char* name);
+// Reads a group file. With a region the group becomes the region's and is
+// registered; a bad file is then fatal. Without a region the result is null.
+object_group* group_load_file(const char* file_name, region* r);
+// Frees the oldest registered group; false when none is left.
+bool group_flush();
+// Installs the group finder, radius and name for the class set-up of new
+// objects (start-up, once a data tree is mounted).
+void group_install_seams();

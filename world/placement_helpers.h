@@ -1,0 +1,14 @@
+// Placement and steering helpers shared by movement, AI and weapons: looking
+// at a point, placing relative to another object, re-orthonormalising axes.
+#pragma once
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
+
+struct dynamic;
+struct object_head;
+
+// Puts the object at p, first axis toward the look-at point.
+void place_look_at(object_head* o, const vec3d& p, const vec3d& look_at);
+// Places the object at a, looking at b, both in the reference object's frame.
+void dyn_place_relative(const object_head* reference, object_head* o, const vec3d& a, const vec3d& b);
+void mat3_orthonormalize(placement* p);
