@@ -20,6 +20,52 @@
 #include <stb_image_write.h>
 
 namespace platform {
+namespace {
+
+uint32_t le16(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
+
+bool is_png(const uint8_t* d, size_t n) { return n >= 8 && d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G'; }
+bool is_jpg(const uint8_t* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
+bool is_bmp(const uint8_t* d, size_t n) { return n >= 2 && d[0] == 'B' && d[1] == 'M'; }
+
+// The decoder pads a short file with zeros; a texture file that ends before
+// its pixels do is damaged and is refused instead.
+bool bmp_complete(const uint8_t* d, size_t n) {
+    if (n < 34) return false;
+    const uint32_t offset = le32(d + 10), header = le32(d + 14);
+    if (header < 40) return true;  // the old OS/2 header: left to the decoder
+    const int64_t w = int32_t(le32(d + 18)), h = int32_t(le32(d + 22));
+    const uint32_t bpp = le16(d + 28), compression = le32(d + 30);
+    if (compression != 0 && compression != 3) return true;  // RLE: the decoder refuses these
+    if (w <= 0 || h == 0) return false;
+    const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
+    return uint64_t(offset) + row * uint64_t(h < 0 ? -h : h) <= n;
+}
+
+bool tga_complete(const uint8_t* d, size_t n) {
+    if (n < 18) return false;
+    const uint32_t id_len = d[0], cmap_type = d[1], type = d[2], cmap_len = le16(d + 5), cmap_bits = d[7];
+    const uint64_t w = le16(d + 12), h = le16(d + 14), bpp = d[16];
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) return true;
+    const uint64_t pixel_bytes = (bpp + 7) / 8;
+    uint64_t at = 18 + id_len + (cmap_type ? cmap_len * ((cmap_bits + 7) / 8) : 0);
+    if (at > n || pixel_bytes == 0) return false;
+    const uint64_t pixels = w * h;
+    if (type < 9) return at + pixels * pixel_bytes <= n;
+    // Run-length packets: walk them to see that they cover every pixel.
+    for (uint64_t done = 0; done < pixels;) {
+        if (at >= n) return false;
+        const uint8_t head = d[at++];
+        const uint64_t count = (head & 0x7f) + 1;
+        at += (head & 0x80) ? pixel_bytes : count * pixel_bytes;
+        if (at > n) return false;
+        done += count;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string* reason) {
     out = RgbaImage{};
@@ -27,10 +73,18 @@ bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string*
         if (reason) *reason = "empty image";
         return false;
     }
+    const bool complete = is_png(data, size) || is_jpg(data, size) ? true
+                          : is_bmp(data, size)                     ? bmp_complete(data, size)
+                                                                   : tga_complete(data, size);
+    if (!complete) {
+        if (reason) *reason = "image data truncated";
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
     if (!pixels) {
-        if (reason) *reason = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        const char* why = stbi_failure_reason();
+        if (reason) *reason = why && *why ? why : "cannot decode image";
         return false;
     }
     out.width = w;

@@ -138,6 +138,7 @@ bool GfxD3D::create_gl_objects() {
     gl.BindVertexArray(vao_);
     gl.GenBuffers(1, &stream_vbo_);
     gl.GenBuffers(1, &stream_ibo_);
+    stream_used_ = 0;
     gl.GenFramebuffers(1, &bb_fbo_);
     gl.GenFramebuffers(1, &rt_fbo_);
     if (!g_present_program) {

@@ -339,6 +339,7 @@ private:
     void release_resource(GfxTexture& t);
     int create_index_buffer(int count, bool dynamic);
     void draw_arrays_from_memory(const void* vertices, int vertex_count, int stride, int format, int primitive_type);
+    size_t stream_append(const void* data, size_t bytes);
     void draw_user(const void* vertices, int primitive_count, int stride, uint32_t fvf, int primitive_type);
     void prepare_draw(uint32_t fvf, bool keep_shader);
     void streamer_main();
@@ -396,6 +397,7 @@ private:
 
     // GL objects of the frame.
     unsigned vao_ = 0, stream_vbo_ = 0, stream_ibo_ = 0;
+    size_t stream_used_ = 0;
     unsigned bb_fbo_ = 0, bb_colour_ = 0, bb_depth_ = 0;
     unsigned rt_fbo_ = 0, rt_depth_ = 0;
     int rt_texture_ = -1;  // -1 while drawing to the back buffer

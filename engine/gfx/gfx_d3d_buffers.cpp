@@ -262,10 +262,29 @@ void GfxD3D::draw_user(const void* vertices, int primitive_count, int stride, ui
     const int n = vertex_count_of(type, primitive_count);
     if (stride <= 0) stride = gfx_fvf_layout(fvf).stride;
     gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(n) * stride), vertices, GL_STREAM_DRAW);
-    bind_fvf_attributes(fvf, stride, 0);
+    const size_t offset = stream_append(vertices, size_t(n) * size_t(stride));
+    bind_fvf_attributes(fvf, stride, offset);
     gl.DrawArrays(primitive_mode(type), 0, n);
+}
+
+// Caller-memory vertices go into one large stream buffer, appended draw after
+// draw and orphaned when full, so the driver never waits for a draw in flight.
+size_t GfxD3D::stream_append(const void* data, size_t bytes) {
+    constexpr size_t kStreamBytes = 4 << 20;
+    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
+    if (bytes > kStreamBytes) {
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
+        stream_used_ = kStreamBytes;  // the next append starts a fresh buffer
+        return 0;
+    }
+    if (stream_used_ + bytes > kStreamBytes || stream_used_ == 0) {
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
+        stream_used_ = 0;
+    }
+    const size_t offset = stream_used_;
+    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+    stream_used_ = (offset + bytes + 63) & ~size_t(63);
+    return offset;
 }
 
 void GfxD3D::DrawUserPrimitiveA(const void* vertices, int primitive_count, int stride, uint32_t fvf, int type) {
@@ -288,9 +307,7 @@ void GfxD3D::DrawIndexedUserPrimitive(const void* vertices, int format, int vert
     const uint32_t fvf = fvf_of(format);
     const int stride = kGfxVertexSize[format];
     prepare_draw(fvf, keep_shader);
-    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(vertex_count) * stride), vertices, GL_STREAM_DRAW);
-    bind_fvf_attributes(fvf, stride, 0);
+    bind_fvf_attributes(fvf, stride, stream_append(vertices, size_t(vertex_count) * size_t(stride)));
     const int n = vertex_count_of(type, primitive_count);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(n) * 2), indices, GL_STREAM_DRAW);
@@ -413,9 +430,7 @@ void GfxD3D::DrawFontBatch(unsigned atlas, const void* vertices, int quad_count)
         const uint16_t m = uint16_t(4 * q);
         for (uint16_t i : {uint16_t(m + 1), m, uint16_t(m + 3), uint16_t(m + 2), uint16_t(m + 3), m}) idx.push_back(i);
     }
-    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(quad_count) * 4 * 28), vertices, GL_STREAM_DRAW);
-    bind_fvf_attributes(0x144, 28, 0);
+    bind_fvf_attributes(0x144, 28, stream_append(vertices, size_t(quad_count) * 4 * 28));
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STREAM_DRAW);
     gl.DrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr);

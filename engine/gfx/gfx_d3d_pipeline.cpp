@@ -255,7 +255,7 @@ unsigned gfx_compile_program(const std::string& vertex, const std::string& fragm
 GfxD3DPipeline::~GfxD3DPipeline() { release(); }
 
 void GfxD3DPipeline::release() {
-    for (auto& [key, program] : programs_) gl.DeleteProgram(program);
+    for (auto& [key, program] : programs_) gl.DeleteProgram(program.name);
     programs_.clear();
 }
 
@@ -298,32 +298,41 @@ void GfxD3DPipeline::use(uint32_t fvf) {
     auto it = programs_.find(key);
     if (it == programs_.end()) {
         std::string errors;
-        const unsigned p = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
-        it = programs_.emplace(key, p).first;
+        Program prog;
+        prog.name = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
+        static const char* names[uniform_count] = {
+            "u_world", "u_view", "u_proj", "u_viewport", "u_depth01", "u_tex0", "u_tex1", "u_tfactor", "u_alpha_ref",
+            "u_fog", "u_fog_colour", "u_material", "u_ambient", "u_light_count", "u_light_type", "u_light_diffuse",
+            "u_light_specular", "u_light_ambient", "u_light_position", "u_light_direction", "u_light_att",
+            "u_light_cone"};
+        for (int i = 0; i < uniform_count; ++i)
+            prog.location[i] = prog.name ? gl.GetUniformLocation(prog.name, names[i]) : -1;
+        it = programs_.emplace(key, prog).first;
     }
-    const GLuint p = it->second;
+    const Program& prog = it->second;
+    const GLuint p = prog.name;
     gl.UseProgram(p);
     if (!p) return;
-    auto loc = [&](const char* name) { return gl.GetUniformLocation(p, name); };
-    gl.UniformMatrix4fv(loc("u_world"), 1, GL_FALSE, d.sent_mwm_.m);
-    gl.UniformMatrix4fv(loc("u_view"), 1, GL_FALSE, d.sent_wvm_.m);
-    gl.UniformMatrix4fv(loc("u_proj"), 1, GL_FALSE, d.sent_pm_.m);
+    auto loc = [&](Uniform u) { return prog.location[u]; };
+    gl.UniformMatrix4fv(loc(u_world), 1, GL_FALSE, d.sent_mwm_.m);
+    gl.UniformMatrix4fv(loc(u_view), 1, GL_FALSE, d.sent_wvm_.m);
+    gl.UniformMatrix4fv(loc(u_proj), 1, GL_FALSE, d.sent_pm_.m);
     const float vp[4] = {float(d.device_viewport_.left), float(d.device_viewport_.top),
                          float(d.device_viewport_.right - d.device_viewport_.left),
                          float(d.device_viewport_.bottom - d.device_viewport_.top)};
-    gl.Uniform4fv(loc("u_viewport"), 1, vp);
-    gl.Uniform1i(loc("u_depth01"), d.context_->has_clip_control() ? 1 : 0);
-    gl.Uniform1i(loc("u_tex0"), 0);
-    gl.Uniform1i(loc("u_tex1"), 1);
+    gl.Uniform4fv(loc(u_viewport), 1, vp);
+    gl.Uniform1i(loc(u_depth01), d.context_->has_clip_control() ? 1 : 0);
+    gl.Uniform1i(loc(u_tex0), 0);
+    gl.Uniform1i(loc(u_tex1), 1);
     float tf[4];
     colour4(d.fixed_.texture_factor, tf);
-    gl.Uniform4fv(loc("u_tfactor"), 1, tf);
-    gl.Uniform1f(loc("u_alpha_ref"), float(d.fixed_.alpha_ref & 0xff));
+    gl.Uniform4fv(loc(u_tfactor), 1, tf);
+    gl.Uniform1f(loc(u_alpha_ref), float(d.fixed_.alpha_ref & 0xff));
     const float fog[4] = {d.fixed_.fog_start, d.fixed_.fog_end, d.fixed_.fog_density, 0};
-    gl.Uniform4fv(loc("u_fog"), 1, fog);
+    gl.Uniform4fv(loc(u_fog), 1, fog);
     float fc[4];
     colour4(d.fixed_.fog_colour, fc);
-    gl.Uniform3fv(loc("u_fog_colour"), 1, fc);
+    gl.Uniform3fv(loc(u_fog_colour), 1, fc);
     if (k.lighting) {
         float mat[20];
         value4(d.material_.diffuse, mat);
@@ -332,10 +341,10 @@ void GfxD3DPipeline::use(uint32_t fvf) {
         value4(d.material_.emissive, mat + 12);
         mat[16] = d.material_.power;
         mat[17] = mat[18] = mat[19] = 0;
-        gl.Uniform4fv(loc("u_material"), 5, mat);
+        gl.Uniform4fv(loc(u_material), 5, mat);
         float amb[4];
         colour4(uint32_t(d.states[GfxState_Ambient].applied), amb);
-        gl.Uniform4fv(loc("u_ambient"), 1, amb);
+        gl.Uniform4fv(loc(u_ambient), 1, amb);
         int types[8] = {}, count = 0;
         float dif[32] = {}, spe[32] = {}, amb_l[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {}, cone[32] = {};
         for (const auto& [id, l] : d.lights_) {
@@ -350,14 +359,14 @@ void GfxD3DPipeline::use(uint32_t fvf) {
             cone[4 * count] = l.theta, cone[4 * count + 1] = l.phi, cone[4 * count + 2] = l.falloff;
             ++count;
         }
-        gl.Uniform1i(loc("u_light_count"), count);
-        gl.Uniform1iv(loc("u_light_type"), 8, types);
-        gl.Uniform4fv(loc("u_light_diffuse"), 8, dif);
-        gl.Uniform4fv(loc("u_light_specular"), 8, spe);
-        gl.Uniform4fv(loc("u_light_ambient"), 8, amb_l);
-        gl.Uniform3fv(loc("u_light_position"), 8, pos);
-        gl.Uniform3fv(loc("u_light_direction"), 8, dir);
-        gl.Uniform4fv(loc("u_light_att"), 8, att);
-        gl.Uniform4fv(loc("u_light_cone"), 8, cone);
+        gl.Uniform1i(loc(u_light_count), count);
+        gl.Uniform1iv(loc(u_light_type), 8, types);
+        gl.Uniform4fv(loc(u_light_diffuse), 8, dif);
+        gl.Uniform4fv(loc(u_light_specular), 8, spe);
+        gl.Uniform4fv(loc(u_light_ambient), 8, amb_l);
+        gl.Uniform3fv(loc(u_light_position), 8, pos);
+        gl.Uniform3fv(loc(u_light_direction), 8, dir);
+        gl.Uniform4fv(loc(u_light_att), 8, att);
+        gl.Uniform4fv(loc(u_light_cone), 8, cone);
     }
 }

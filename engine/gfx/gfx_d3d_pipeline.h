@@ -48,6 +48,15 @@ public:
     size_t program_count() const { return programs_.size(); }
 
 private:
+    enum Uniform {
+        u_world, u_view, u_proj, u_viewport, u_depth01, u_tex0, u_tex1, u_tfactor, u_alpha_ref, u_fog, u_fog_colour,
+        u_material, u_ambient, u_light_count, u_light_type, u_light_diffuse, u_light_specular, u_light_ambient,
+        u_light_position, u_light_direction, u_light_att, u_light_cone, uniform_count
+    };
+    struct Program {
+        unsigned name = 0;
+        int location[uniform_count] = {};
+    };
     GfxD3D& device_;
-    std::unordered_map<std::string, unsigned> programs_;
+    std::unordered_map<std::string, Program> programs_;
 };

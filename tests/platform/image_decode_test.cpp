@@ -52,23 +52,27 @@ TEST(ImageDecode, RefusesDamagedAndTruncatedFiles) {
     const std::string files[] = {test_support::tga_file(16, 16, px), test_support::bmp_file(16, 16, px),
                                  png_file(px, 16, 16)};
     for (const auto& file : files) {
-        // Cut short anywhere in the header or most of the pixels: never a full image.
-        for (size_t len : {size_t(0), size_t(1), size_t(10), size_t(17), file.size() / 2}) {
+        // Cut short in the header or in the pixels: refused, never padded out.
+        // (A PNG cut only in its closing 12-byte IEND chunk still has all its pixels.)
+        for (size_t len : {size_t(0), size_t(1), size_t(10), size_t(17), file.size() / 2, file.size() - 13}) {
             auto b = bytes(file.substr(0, len));
             platform::RgbaImage img;
             std::string reason;
-            if (platform::image_decode(b.data(), b.size(), img, &reason)) {
-                // TGA and BMP decoders pad a short pixel block; the size must still hold.
-                EXPECT_EQ(img.pixels.size(), size_t(img.width) * img.height * 4);
-            } else {
-                EXPECT_FALSE(reason.empty());
-                EXPECT_TRUE(img.pixels.empty());
-            }
+            EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img, &reason)) << len << " of " << file.size();
+            EXPECT_FALSE(reason.empty());
+            EXPECT_TRUE(img.pixels.empty());
         }
     }
-    const std::string junk = "not an image at all";
-    auto b = bytes(junk);
+    // A run-length TGA whose packets stop short of the image.
+    std::string rle = std::string("\0\0\x0a\0\0\0\0\0\0\0\0\0\x04\0\x04\0\x18\0", 18) + "\x8e\x01\x02\x03";
+    auto b = bytes(rle);
     platform::RgbaImage img;
+    EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
+    rle += "\x80\x01\x02\x03";  // 15 + 1 pixels cover the 4 x 4 image
+    b = bytes(rle);
+    EXPECT_TRUE(platform::image_decode(b.data(), b.size(), img));
+    const std::string junk = "not an image at all";
+    b = bytes(junk);
     EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
 }
 

@@ -1,0 +1,116 @@
+// Draw calls per second of the hardware device on the common vertex formats
+// and state changes, and the cost of a state flush when nothing changed.
+// Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/gfx/gfx_d3d.h"
+
+namespace {
+
+struct Device {
+    Device() {
+        g.SetMode(true, 640, 480, 32);
+        ok = g.CreateDevice(nullptr, nullptr) == 1;
+        g.SetState(GfxState_CullMode, 1);
+        g.SetPerspective(60, 1, 1000);
+    }
+    GfxD3D g;
+    bool ok = false;
+};
+
+Device& device() {
+    static Device d;
+    return d;
+}
+
+struct LitVertex {
+    float x, y, z, nx, ny, nz;
+    uint32_t c;
+    float u, v, u2, v2;
+};
+
+void BM_FlushNothingChanged(benchmark::State& state) {
+    Device& d = device();
+    d.g.FlushStates();
+    for (auto _ : state) d.g.FlushStates();
+}
+BENCHMARK(BM_FlushNothingChanged);
+
+// A small quad per call (the 2D batches and the HUD draw many of these).
+void BM_DrawPreTransformed(benchmark::State& state) {
+    Device& d = device();
+    const GFXVERTEXTM v[4] = {{10, 10, 0.5f, 1, 0xffffffff, 0, 0}, {20, 10, 0.5f, 1, 0xffffffff, 1, 0},
+                              {10, 20, 0.5f, 1, 0xffffffff, 0, 1}, {20, 20, 0.5f, 1, 0xffffffff, 1, 1}};
+    d.g.BeginScene();
+    for (auto _ : state) d.g.DrawUserPrimitiveA(v, 2, sizeof v[0], 0x144, 5);
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawPreTransformed);
+
+void BM_DrawColouredTextured(benchmark::State& state) {
+    Device& d = device();
+    const GFXVERTEX1 v[3] = {{0, 0, 10, 0xffffffff, 0, 0}, {1, 0, 10, 0xffffffff, 1, 0}, {0, 1, 10, 0xffffffff, 0, 1}};
+    d.g.BeginScene();
+    for (auto _ : state) d.g.DrawUserPrimitiveA(v, 1, sizeof v[0], 0x142, 4);
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawColouredTextured);
+
+// Lit, fogged mesh from a static vertex and index buffer (format 7).
+void BM_DrawIndexedLitFogged(benchmark::State& state) {
+    Device& d = device();
+    const int vb = d.g.CreateVertexBuffer(4, 7, 0, 0);
+    const int ib = d.g.CreateIndexBuffer(6);
+    auto* v = static_cast<LitVertex*>(d.g.LockVertexBuffer(vb, 0, 4, 0, false));
+    const LitVertex q[4] = {{-1, -1, 10, 0, 0, -1, 0xffffffff, 0, 0, 0, 0}, {1, -1, 10, 0, 0, -1, 0xffffffff, 1, 0, 0, 0},
+                            {-1, 1, 10, 0, 0, -1, 0xffffffff, 0, 1, 0, 0}, {1, 1, 10, 0, 0, -1, 0xffffffff, 1, 1, 0, 0}};
+    std::copy(q, q + 4, v);
+    d.g.UnlockVertexBuffer(vb);
+    uint16_t* idx = d.g.LockIndexBuffer(ib, 0, 6);
+    const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
+    std::copy(tri, tri + 6, idx);
+    d.g.UnlockIndexBuffer(ib);
+    const int light = d.g.CreateLight();
+    d.g.SetLightType(light, 3);
+    d.g.SetLightDiffuse(light, 0xffffffff);
+    d.g.SetLightDirection(light, kvVector(0, 0, 1));
+    d.g.SetState(GfxState_Lighting, 1);
+    d.g.SetState(GfxState_FogEnable, 1);
+    d.g.BeginScene();
+    for (auto _ : state) d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0);
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    d.g.SetState(GfxState_Lighting, 0);
+    d.g.SetState(GfxState_FogEnable, 0);
+    d.g.DeleteLight(light);
+    d.g.FreeVertexBuffer(vb);
+    d.g.FreeIndexBuffer(ib);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawIndexedLitFogged);
+
+// Every draw flips blending and culling: two cached states sent per call.
+void BM_DrawWithStateChanges(benchmark::State& state) {
+    Device& d = device();
+    const GFXVERTEX1 v[3] = {{0, 0, 10, 0xffffffff, 0, 0}, {1, 0, 10, 0xffffffff, 1, 0}, {0, 1, 10, 0xffffffff, 0, 1}};
+    d.g.BeginScene();
+    int n = 0;
+    for (auto _ : state) {
+        d.g.SetState(GfxState_AlphaBlendEnable, n & 1);
+        d.g.SetState(GfxState_CullMode, (n & 1) ? 1 : 3);
+        d.g.DrawUserPrimitiveA(v, 1, sizeof v[0], 0x142, 4);
+        ++n;
+    }
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawWithStateChanges);
+
+}  // namespace
