@@ -57,7 +57,7 @@ const char* label_of(const dynamic* d) {
 }
 
 int32_t next_due(int32_t base, int32_t period, int32_t fired_due) {
-    const int32_t due = base + period;
+    const int32_t due = period > 0 ? base + period : g_pass_now + 1;
     return due > fired_due ? due : g_pass_now + 1;
 }
 

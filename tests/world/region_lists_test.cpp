@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/object_group.h"
+#include "world/player_ship.h"
+#include "world/region.h"
+#include "world/region_lists.h"
+#include "world/seams.h"
+#include "world/timed_events.h"
+
+namespace {
+
+// One loaded space region with a group holding one static, and helpers to
+// make objects and shots of a class.
+class RegionFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        seams_reset();
+        area.name = "ALPHA";
+        area.group = &group;
+        group.objects = &station;
+        group.object_count = 1;
+        loaded_regions = &area;
+    }
+    void TearDown() override {
+        region_free_objects(&area);
+        events_free(&event_queue);
+        loaded_regions = nullptr;
+        seams_reset();
+    }
+    dynamic* object(dynamic_class* c = nullptr) {
+        auto* d = new dynamic;
+        d->flags = kDynHeadSet | kDynFull;
+        d->class_record = c;
+        d->status = kStatusActive;
+        return d;
+    }
+    projectile* shot(int16_t class_index) {
+        auto* p = new projectile;
+        p->flags = kDynHeadSet | kDynProjectile;
+        p->class_index = class_index;
+        return p;
+    }
+    std::vector<object_head*> walk() {
+        std::vector<object_head*> seen;
+        for (object_head* o = region_first_object(&area); o; o = region_next_object(&area)) seen.push_back(o);
+        return seen;
+    }
+    region area;
+    object_group group;
+    dynamic station;
+};
+
+}  // namespace
+
+TEST_F(RegionFixture, ObjectsJoinInOrderAndTheWalkCoversAllThreeLists) {
+    dynamic* a = object();
+    dynamic* b = object();
+    dynamic* c = object();
+    dynamic* d = object();
+    projectile* s = shot(3);
+    region_add_dynamic(&area, a, nullptr);
+    region_add_dynamic(&area, b, nullptr);
+    region_add_dynamic(&area, c, a);  // right behind a
+    region_add_sorted(&area, s);
+    region_add_dynamic(&area, d, s);  // a shot is no anchor: appended
+    EXPECT_EQ(area.object_count, 4);
+    EXPECT_EQ(group.object_count, 6);  // the static, four objects and the shot
+    EXPECT_EQ(a->creation_region, &area);
+    EXPECT_EQ(a->radar_contact, -1);
+    EXPECT_EQ(walk(), (std::vector<object_head*>{&station, a, c, b, d, s}));
+
+    region_remove_dynamic(&area, c, 0);
+    region_remove_dynamic(&area, c, 0);  // not in the list any more: nothing happens
+    EXPECT_EQ(area.object_count, 3);
+    EXPECT_EQ(group.object_count, 5);
+    EXPECT_EQ(c->next, nullptr);
+    EXPECT_EQ(walk(), (std::vector<object_head*>{&station, a, b, d, s}));
+    delete c;
+
+    // The walk skips empty lists.
+    group.objects = nullptr;
+    EXPECT_EQ(region_first_object(&area), a);
+}
+
+TEST_F(RegionFixture, NullSpaceAndSurfacesAreNeverCreationRegions) {
+    region nulspace;
+    nulspace.name = "nulspace";
+    region surface;
+    surface.name = "TARSISZ";
+    surface.surface = 5;
+    for (region* r : {&nulspace, &surface}) {
+        dynamic* o = object();
+        o->creation_region = &area;
+        region_add_dynamic(r, o, nullptr);
+        EXPECT_EQ(o->region, r);
+        EXPECT_EQ(o->creation_region, &area) << r->name;
+        region_free_objects(r);
+    }
+}
+
+TEST_F(RegionFixture, ShotsAreKeptGroupedByClass) {
+    projectile* a = shot(5);
+    projectile* b = shot(6);
+    projectile* c = shot(5);
+    region_add_sorted(&area, a);
+    region_add_sorted(&area, b);
+    region_add_sorted(&area, c);
+    EXPECT_EQ(area.projectiles, a);
+    EXPECT_EQ(a->next, c);
+    EXPECT_EQ(c->next, b);
+
+    region bare;  // no group: the shot is ignored and gets no region
+    projectile* lost = shot(5);
+    region_add_sorted(&bare, lost);
+    EXPECT_EQ(bare.projectiles, nullptr);
+    EXPECT_EQ(lost->region, nullptr);
+    delete lost;
+}
+
+TEST_F(RegionFixture, PurgeTurnsDeadObjectsIntoWrecksOrRemovesThem) {
+    struct Case {
+        const char* what;
+        int32_t wreck_time;
+        uint32_t class_flags;
+        uint32_t object_flags;
+        uint32_t placed_flags;  // 0: no placed record
+        bool stays;
+        int32_t respawn_ms;
+        int8_t status;
+    };
+    const Case cases[] = {
+        {"89 means minutes", 89, 0, 0, 0, true, 5340000, kStatusGone},
+        {"90 means tenths of a minute", 90, 0, 0, 0, true, 540000, kStatusGone},
+        {"hidden while it waits", 5, kClassHiddenWreck, 0, 0, true, 300000, kStatusHidden},
+        {"driven by another machine", 5, 0, kDynRemote, 0, true, 0, kStatusGone},
+        {"no wreck time", 0, 0, 0, 0, false, 0, 0},
+        {"placed and present", 5, 0, 0, kPlacedPresent, false, 0, 0},
+    };
+    static int decals;
+    seam_damage_decal = [](dynamic*) { ++decals; };
+    for (const Case& k : cases) {
+        decals = 0;
+        dynamic_class c;
+        c.respawn_time = k.wreck_time;
+        c.flags = k.class_flags;
+        dynamic* o = object(&c);
+        o->status = kStatusGone;
+        o->flags |= k.object_flags;
+        placed_object* placed = nullptr;
+        if (k.placed_flags) {
+            placed = region_add_mp_entry(&area, new placed_object{});
+            placed->flags = k.placed_flags;
+            placed->object = o;
+            o->group_entry = placed;
+        }
+        region_add_dynamic(&area, o, nullptr);
+        region_purge(&area, 1);
+        if (!k.stays) {
+            EXPECT_EQ(area.objects, nullptr) << k.what;
+            if (placed) {
+                EXPECT_EQ(placed->flags, (k.placed_flags | kPlacedGone) & ~kPlacedPresent) << k.what;
+            }
+            region_free_objects(&area);
+            continue;
+        }
+        ASSERT_EQ(area.objects, o) << k.what;
+        EXPECT_EQ(o->respawn_timer, k.respawn_ms) << k.what;
+        EXPECT_EQ(o->status, k.status) << k.what;
+        EXPECT_EQ(o->disabled, k.respawn_ms ? 1 : 0) << k.what;
+        EXPECT_EQ(decals, k.respawn_ms && k.status == kStatusGone ? 1 : 0) << k.what;
+        // While the respawn timer runs the wreck is left alone.
+        region_purge(&area, 1);
+        EXPECT_EQ(o->respawn_timer, k.respawn_ms) << k.what;
+        region_free_objects(&area);
+    }
+}
+
+TEST_F(RegionFixture, PurgeKeepsPlayerRecordsAndSpentShots) {
+    static int models_deleted;
+    models_deleted = 0;
+    seam_model_delete = [](kvModel*) { ++models_deleted; };
+    player_ships_set_roles();
+    player_ship& craft = player_ships[1];
+    ASSERT_EQ(craft.craft_slot, 1);
+    dynamic* ship = &craft;
+    ship->flags |= kDynFull;
+    ship->lifetime = -1;
+    ship->model = reinterpret_cast<kvModel*>(&craft);  // a stand-in instance
+    dynamic* locked = object();
+    locked->lifetime = -1;
+    locked->purge_lock = 1;
+    region_add_dynamic(&area, ship, nullptr);
+    region_add_dynamic(&area, locked, nullptr);
+    projectile* spent = shot(1);
+    spent->lifetime = -2;
+    projectile* expired = shot(1);
+    expired->lifetime = -1;
+    projectile* gone = shot(1);
+    gone->status = kStatusGone;
+    for (projectile* s : {spent, expired, gone}) region_add_sorted(&area, s);
+
+    region_purge(&area, 1);
+    EXPECT_EQ(area.objects, locked);
+    EXPECT_EQ(ship->region, &area);  // detached but never freed
+    EXPECT_EQ(ship->model, nullptr);
+    EXPECT_EQ(models_deleted, 1);
+    EXPECT_EQ(area.projectiles, spent);
+    EXPECT_EQ(spent->next, nullptr);
+    EXPECT_EQ(group.object_count, 1 + 1 + 1);  // station, locked, spent
+    ship->lifetime = 0;
+    ship->flags &= ~kDynFull;
+    ship->region = nullptr;
+}
+
+TEST_F(RegionFixture, DetachMakesTheWorldForgetTheObject) {
+    dynamic* gone = object();
+    dynamic* hunter = object();
+    region_add_dynamic(&area, gone, nullptr);
+    region_add_dynamic(&area, hunter, nullptr);
+    hunter->set_target(gone);
+    hunter->order_target = gone;
+    hunter->leader = gone;
+    hunter->next_hop() = gone;
+    hunter->add_alliance(gone, true);
+    hunter->bay_count = 1;
+    hunter->bays = new launch_bay[1];
+    hunter->bays[0].craft = gone;
+    player_ships[0].target = gone;
+    event_add(kEventResupply, hunter, 5, &event_queue, 0, 0, kResupplyRepair);
+    event_add(kEventRstDetect, gone, 6, &event_queue, 9, 0, 0);
+    event_add(kEventResupply, gone, 7, &event_queue, 0, 0, kResupplyRepair);
+    event_add(kEventOneOff, nullptr, 8, &event_queue, 0, 4, 0);
+
+    region_remove_dynamic(&area, gone, 1);
+    EXPECT_EQ(hunter->target, nullptr);
+    EXPECT_EQ(hunter->order_target, nullptr);
+    EXPECT_EQ(hunter->leader, nullptr);
+    EXPECT_EQ(hunter->next_hop(), nullptr);
+    EXPECT_EQ(hunter->alliances, nullptr);
+    EXPECT_EQ(hunter->bays[0].craft, nullptr);
+    EXPECT_EQ(hunter->bays[0].state, 4);
+    EXPECT_EQ(hunter->bays[0].ready_minute, 1800);
+    EXPECT_EQ(gone->alliances->other, hunter);  // its own list goes with it
+    EXPECT_EQ(player_ships[0].target, nullptr);
+    ASSERT_NE(event_queue, nullptr);
+    EXPECT_EQ(event_queue->target, hunter);
+    ASSERT_NE(event_queue->next, nullptr);
+    EXPECT_EQ(event_queue->next->type, kEventOneOff);
+    EXPECT_EQ(event_queue->next->next, nullptr);
+    gone->free_members(false);
+    delete gone;
+}
+
+TEST_F(RegionFixture, HazardIsTheFirstFieldWhoseRingHoldsThePosition) {
+    object_group rocks;
+    dynamic field;
+    field.group = &rocks;
+    field.radius = 1000.0f;
+    region_entry entries[2];
+    entries[0].static_object = &station;  // no model group: never a hazard
+    entries[0].outer_percent = 200;
+    entries[1].static_object = &field;
+    entries[1].inner_percent = 120;
+    entries[1].outer_percent = 180;
+    area.entries = entries;
+    area.entry_count = 2;
+    const std::pair<double, bool> cases[] = {{1500, true}, {1200, true}, {1800, true}, {1100, false}, {1900, false}};
+    for (const auto& [x, inside] : cases)
+        EXPECT_EQ(region_find_hazard(&area, vec3d(x, 0, 0)), inside ? &entries[1] : nullptr) << x;
+    area.entries = nullptr;
+    area.entry_count = 0;
+}
