@@ -27,10 +27,9 @@ struct asset_crew {
 
 inline constexpr int kPowerKindCount = 19;
 
-class AssetClass : public Parseable {
+class AssetClass final : public Parseable {
 public:
     AssetClass();
-    virtual ~AssetClass() = default;
     virtual int Parse(const char* text);
 
     // Turns the craft rows into class pointers and excludes the compartments
@@ -69,10 +68,10 @@ public:
     int32_t fuel_a[4], fuel_b[4];  // by fuel kind: 0 other, 1 reactor, 2 cloak, 3 shield
 };
 
-class AssetManager : public Parseable {
+class AssetManager final : public Parseable {
 public:
     AssetManager() = default;
-    virtual ~AssetManager();
+    ~AssetManager();
     AssetManager(const AssetManager&) = delete;
     AssetManager& operator=(const AssetManager&) = delete;
     virtual int Parse(const char* text);

@@ -28,9 +28,8 @@ struct fp_gear_career {
 
 extern std::vector<fp_gear_career> fp_gear_table;
 
-class FPGearParser : public Parseable {
+class FPGearParser final : public Parseable {
 public:
-    virtual ~FPGearParser() = default;
     virtual int Parse(const char* text);
     static void ReadItemList(const char* profile, const char* key, std::vector<fp_gear_item>& list);
 };

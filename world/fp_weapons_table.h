@@ -32,9 +32,8 @@ struct gear_item {
 // The records in file order; empty before the first load or without the file.
 extern std::vector<gear_item> gear_items;
 
-class ItemMgrParser : public Parseable {
+class ItemMgrParser final : public Parseable {
 public:
-    virtual ~ItemMgrParser() = default;
     virtual int Parse(const char* text);
 };
 

@@ -100,7 +100,7 @@ TEST_F(TablesTest, BayCountsExcludeTheMissingBays) {
 
 TEST_F(TablesTest, DamagedAssetTokensStayInTheirFields) {
     write("assets.ini", assets_class_block(std::string(50, 'k'), "t", "C", std::string(300, 'n'),
-                                           {"CRAFTS {fighter, t, X, 0, 2000000000}", "CREW {Officer, 99999, 0, CE}",
+                                           {"NOSUCHKEY {1, 2}", "CRAFTS {fighter, t, X, 0, 2000000000}", "CREW {Officer, 99999, 0, CE}",
                                             "LOADOUT {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}"}) +
                             "CLASS\n{\n  ASSET {cut, short");
     mount();
