@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/language_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+
+using test_support::ScratchDir;
+using test_support::run_program;
+
+namespace {
+
+constexpr int kMissingLanguageTableExit = 255;  // exit(-1)
+
+bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+}  // namespace
+
+TEST(Programs, ConsoleServerInAnEmptyDirectoryStopsAtTheLanguageTable) {
+    for (const char* program : {BRELLIS_PATH, PELLOWAR_PATH, TALVOR_PATH}) {
+        SCOPED_TRACE(program);
+        ScratchDir dir;
+        dir.write("FatalError.log", "from an earlier run");
+        EXPECT_EQ(run_program(program, {"-console"}, dir.path()), kMissingLanguageTableExit);
+        EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCannot load LANGUAGE.LNG\n");
+        EXPECT_TRUE(dir.exists("game_configMP.ini"));
+        EXPECT_FALSE(dir.exists("game_config.ini"));
+    }
+}
+
+TEST(Programs, ClientSavesTheServerAddressBeforeStarting) {
+    ScratchDir dir;
+    EXPECT_EQ(run_program(BRELLIS_PATH, {"-w", "-c", "+connect", "host:2400", "+password", "two words"}, dir.path()),
+              kMissingLanguageTableExit);
+    ASSERT_TRUE(dir.exists("game_config.ini"));
+    EXPECT_TRUE(contains(dir.read("game_config.ini"), "MPLastServerAddress=host:2400"));
+    EXPECT_FALSE(dir.exists("game_configMP.ini"));
+
+    ScratchDir no_port;
+    run_program(BRELLIS_PATH, {"-console", "-c", "+connect", "example.org:0"}, no_port.path());
+    EXPECT_TRUE(contains(no_port.read("game_config.ini"), "MPLastServerAddress=example.org:2302"));
+}
+
+TEST(Programs, DebugLogOnlyForAServer) {
+    struct log_case {
+        std::vector<std::string> args;
+        bool server_log;
+    };
+    const log_case cases[] = {
+        {{"-w", "-l3"}, false},
+        {{"-s", "-w", "-l3"}, true},
+        {{"-console", "/l1"}, true},
+        {{"-l3", "-console"}, false},
+    };
+    for (const log_case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        ScratchDir dir;
+        run_program(BRELLIS_PATH, c.args, dir.path());
+        EXPECT_EQ(dir.exists("server_debug.log"), c.server_log);
+        EXPECT_FALSE(dir.exists("client_debug.log"));
+    }
+}
+
+TEST(Programs, BadCommandLinesNeverCrash) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"-console", std::string(5000, 'x'), "+connect"},
+        {"-console", "+connect", std::string(3000, 'h') + ":99999999999"},
+        {"-console", "+password", "+connect", "\"", "+password", "'''", "+scenario", std::string(300, 's')},
+        {"-console", "+up", "abc", "+down", "-1", "-b", "/B", "-nms", "?", "--", "-"},
+    };
+    for (const auto& args : lines) {
+        ScratchDir dir;
+        EXPECT_EQ(run_program(BRELLIS_PATH, args, dir.path()), kMissingLanguageTableExit);
+        EXPECT_TRUE(dir.exists("FatalError.log"));
+    }
+}
+
+TEST(Programs, ConsoleServerGetsPastTheLanguageTableIntoInit) {
+    ScratchDir dir;
+    test_support::LanguageWriter().entry("HELLO", "Hello").write(dir.path() / "LANGUAGE.LNG");
+    const int code = run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path());
+    EXPECT_NE(code, -1);
+    const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, "FSMgr loaded ok\n")) << log;
+}
