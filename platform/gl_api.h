@@ -52,7 +52,9 @@ namespace platform {
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers) \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                 \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                           \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                   \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers) X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                \
+    X(PFNGLBINDSAMPLERPROC, BindSampler) X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
 
 // Not part of 3.3 core; null where the context lacks it.
 #define PLATFORM_GL_OPTIONAL_FUNCTIONS(X) X(PFNGLCLIPCONTROLPROC, ClipControl)
@@ -75,5 +77,9 @@ bool gl_load_functions(const char** missing = nullptr);
 constexpr GLenum kGlCompressedRgbaDxt1 = 0x83F1;
 constexpr GLenum kGlCompressedRgbaDxt3 = 0x83F2;
 constexpr GLenum kGlCompressedRgbaDxt5 = 0x83F3;
+
+// The texture unit the device uploads and reads textures on, so that what the
+// game bound to its eight stages stays bound.
+constexpr GLenum kGlScratchUnit = GL_TEXTURE0 + 15;
 
 }  // namespace platform

@@ -98,7 +98,7 @@ int TextureFont::InitDeviceObjects(GfxD3D* device) {
         rgba[i * 4 + 3] = a;
     }
     gl.GenTextures(1, &texture_);
-    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, texture_);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_.size, atlas_.size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -139,6 +139,13 @@ bool GfxD3D::create_gl_objects() {
     gl.GenBuffers(1, &stream_vbo_);
     gl.GenBuffers(1, &stream_ibo_);
     stream_used_ = 0;
+    gl.GenSamplers(8, samplers_);
+    for (GLuint i = 0; i < 8; ++i) gl.BindSampler(i, samplers_[i]);
+    gl.GenSamplers(1, &point_sampler_);
+    gl.SamplerParameteri(point_sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.SamplerParameteri(point_sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.SamplerParameteri(point_sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.SamplerParameteri(point_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.GenFramebuffers(1, &bb_fbo_);
     gl.GenFramebuffers(1, &rt_fbo_);
     if (!g_present_program) {
@@ -160,6 +167,10 @@ void GfxD3D::release_gl_objects() {
     gl.DeleteBuffers(1, &stream_vbo_);
     gl.DeleteBuffers(1, &stream_ibo_);
     gl.DeleteVertexArrays(1, &vao_);
+    gl.DeleteSamplers(8, samplers_);
+    gl.DeleteSamplers(1, &point_sampler_);
+    for (auto& sm : samplers_) sm = 0;
+    point_sampler_ = 0;
     if (g_present_program) gl.DeleteProgram(g_present_program);
     if (g_ramp_texture) gl.DeleteTextures(1, &g_ramp_texture);
     g_present_program = g_ramp_texture = 0;
@@ -170,6 +181,7 @@ void GfxD3D::resize_back_buffer(int w, int h) {
     if (bb_colour_) gl.DeleteTextures(1, &bb_colour_);
     if (bb_depth_) gl.DeleteRenderbuffers(1, &bb_depth_);
     gl.GenTextures(1, &bb_colour_);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, bb_colour_);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -220,6 +232,7 @@ void GfxD3D::set_initial_states() {
         SetSamplerState(s, 7, 2);
         SetSamplerState(s, 1, 1);
         SetSamplerState(s, 2, 1);
+        SetSamplerState(s, 3, 1);
     }
 }
 
@@ -413,16 +426,16 @@ int GfxD3D::Flip(int texture, int x, int y) {
     gl.UseProgram(g_present_program);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, bb_colour_);
+    gl.BindSampler(0, point_sampler_);
     gl.ActiveTexture(GL_TEXTURE1);
     gl.BindTexture(GL_TEXTURE_2D, g_ramp_texture);
+    gl.BindSampler(1, point_sampler_);
     gl.Uniform1i(gl.GetUniformLocation(g_present_program, "u_frame"), 0);
     gl.Uniform1i(gl.GetUniformLocation(g_present_program, "u_ramp"), 1);
     gl.BindVertexArray(vao_);
     for (int i = 0; i < 6; ++i) gl.DisableVertexAttribArray(GLuint(i));
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
-    gl.ActiveTexture(GL_TEXTURE0);
-    for (int s = 0; s < 2; ++s) bound_textures_[s] = ~0u;  // rebinding is forced
-    for (auto& st : states) st.applied = st.applied == -1 ? -1 : st.applied;
+    restore_stage_bindings(2);
     states[GfxState_ZEnable].applied = states[GfxState_AlphaBlendEnable].applied = states[GfxState_CullMode].applied =
         states[GfxState_FillMode].applied = -1;
     context_->swap_buffers();
@@ -435,13 +448,13 @@ void GfxD3D::SetGamma(float gamma) {
     gamma_ = gamma;
     gamma_ramp_ = gamma_ramp(gamma);
     if (!context_ || !g_ramp_texture) return;
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, g_ramp_texture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R16, 256, 1, 0, GL_RED, GL_UNSIGNED_SHORT, gamma_ramp_.data());
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    bound_textures_[0] = ~0u;
 }
 
 void GfxD3D::FlushStates() {
@@ -531,23 +544,38 @@ void GfxD3D::SetTextureStageState(int stage, int state, uint32_t value) {
 }
 
 void GfxD3D::SetSamplerState(int sampler, int state, uint32_t value) {
-    if (!context_ || sampler < 0 || sampler > 7) return;
-    // GL keeps sampling state with the texture: set it on what is bound to the unit.
-    gl.ActiveTexture(GL_TEXTURE0 + GLenum(sampler));
-    auto wrap = [](uint32_t v) -> GLint {
+    if (sampler < 0 || sampler > 7) return;
+    // D3D sampler states: 1-3 address u, v, w; 5 mag, 6 min, 7 mip filter.
+    static const int slot[8] = {-1, 3, 4, 5, -1, 1, 0, 2};
+    if (state < 0 || state > 7 || slot[state] < 0) return;
+    sampler_state_[sampler][slot[state]] = int(value);
+    apply_sampler(sampler);
+}
+
+void GfxD3D::apply_sampler(int stage) {
+    if (!context_ || !samplers_[stage]) return;
+    const int* st = sampler_state_[stage];
+    const bool min_point = st[0] == 1, mag_point = st[1] == 1;
+    GLint min = min_point ? GL_NEAREST : GL_LINEAR;
+    if (st[2] == 1) min = min_point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    if (st[2] >= 2) min = min_point ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    auto wrap = [](int v) -> GLint {
         return v == 2 ? GL_MIRRORED_REPEAT : v == 3 ? GL_CLAMP_TO_EDGE : v == 4 ? GL_CLAMP_TO_BORDER : GL_REPEAT;
     };
-    switch (state) {
-    case 1: gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(value)); break;
-    case 2: gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(value)); break;
-    case 5: gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, value == 1 ? GL_NEAREST : GL_LINEAR); break;
-    case 6: {
-        GLint mip = 0;
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, value == 1 ? GL_NEAREST : GL_LINEAR);
-        (void)mip;
-        break;
-    }
-    default: break;
+    gl.SamplerParameteri(samplers_[stage], GL_TEXTURE_MIN_FILTER, min);
+    gl.SamplerParameteri(samplers_[stage], GL_TEXTURE_MAG_FILTER, mag_point ? GL_NEAREST : GL_LINEAR);
+    gl.SamplerParameteri(samplers_[stage], GL_TEXTURE_WRAP_S, wrap(st[3]));
+    gl.SamplerParameteri(samplers_[stage], GL_TEXTURE_WRAP_T, wrap(st[4]));
+    gl.SamplerParameteri(samplers_[stage], GL_TEXTURE_WRAP_R, wrap(st[5]));
+}
+
+// Puts the game's textures and samplers back on units the device borrowed.
+void GfxD3D::restore_stage_bindings(int count) {
+    for (int s = 0; s < count; ++s) {
+        gl.ActiveTexture(GL_TEXTURE0 + GLenum(s));
+        gl.BindTexture(GL_TEXTURE_2D, bound_targets_[s] == GL_TEXTURE_2D ? bound_textures_[s] : 0);
+        if (bound_targets_[s] && bound_targets_[s] != GL_TEXTURE_2D) gl.BindTexture(bound_targets_[s], bound_textures_[s]);
+        gl.BindSampler(GLuint(s), samplers_[s]);
     }
     gl.ActiveTexture(GL_TEXTURE0);
 }

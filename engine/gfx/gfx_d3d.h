@@ -41,7 +41,6 @@ struct GfxFixedState {
     struct Stage {
         int colour_op = 4, colour_arg1 = 2, colour_arg2 = 0, alpha_op = 2, alpha_arg1 = 2, alpha_arg2 = 0, tex_index = 0;
     } stages[2];
-    float material[17] = {};
 };
 
 class GfxD3D : public Gfx {
@@ -278,7 +277,6 @@ public:
     unsigned GlTexture(int texture);
     void DrawFontBatch(unsigned atlas, const void* vertices, int quad_count);
     void DrawFontLine(const void* vertices, bool screen);
-    void BindVertexLayout(int format, int stride, const void* base);
     GfxD3DPipeline& Pipeline() { return *pipeline_; }
     unsigned VertexArray() const { return vao_; }
     const kvMatrix& SentWorld() const { return sent_mwm_; }
@@ -405,6 +403,14 @@ private:
     GfxRect device_viewport_{}, saved_viewport_{};
     int bb_width_ = 0, bb_height_ = 0;
     unsigned bound_textures_[8] = {};
+    unsigned bound_targets_[8] = {};
+    // Per stage sampling state (sampler objects, as the game's stages keep it
+    // whatever texture is bound): min, mag and mip filter, u, v and w address.
+    unsigned samplers_[8] = {};
+    unsigned point_sampler_ = 0;
+    int sampler_state_[8][6] = {};
+    void apply_sampler(int stage);
+    void restore_stage_bindings(int count);
 
     // Texture streamer: the window thread uploads what the streamer decoded.
     std::mutex stream_lock_;

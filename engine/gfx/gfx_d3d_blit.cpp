@@ -209,7 +209,7 @@ bool GfxD3D::CopySurfaceRect(GfxTexture* dst, GfxTexture* src, int dx, int dy, i
     if (w < 1 || h < 1) return false;
     auto read = [&](const GfxTexture& t) {
         std::vector<uint8_t> px(size_t(t.width) * t.height * 4);
-        gl.ActiveTexture(GL_TEXTURE0);
+        gl.ActiveTexture(platform::kGlScratchUnit);
         gl.BindTexture(GL_TEXTURE_2D, t.gl_name);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
         gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -234,10 +234,10 @@ bool GfxD3D::CopySurfaceRect(GfxTexture* dst, GfxTexture* src, int dx, int dy, i
                 std::copy(sp, sp + 4, dp);
             }
         }
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, dst->gl_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, dst->width, dst->height, GL_RGBA, GL_UNSIGNED_BYTE, d.data());
-    bound_textures_[0] = ~0u;
     return true;
 }
 
@@ -272,9 +272,9 @@ void GfxD3D::StretchTexture(int dst, int src) {
     GfxTexture* s = GetTexture(src);
     if (!d || !s || !EnsureTextureLoaded(d) || !EnsureTextureLoaded(s) || !d->gl_name || !s->gl_name) return;
     const auto px = texture_resample(ReadTexture(src), s->width, s->height, d->width, d->height);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, d->gl_name);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d->width, d->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    bound_textures_[0] = ~0u;
 }
 
 void GfxD3D::ConvertTexture(int dst, int src) { StretchTexture(dst, src); }
@@ -291,10 +291,9 @@ void GfxD3D::FillTexture(int texture, uint32_t colour) {
         px[i + 2] = uint8_t(colour);
         px[i + 3] = a;
     }
-    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    bound_textures_[0] = ~0u;
 }
 
 bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {

@@ -39,11 +39,6 @@ uint32_t fvf_of(int format) {
 
 }  // namespace
 
-void GfxD3D::BindVertexLayout(int /*format*/, int stride, const void* base) {
-    (void)stride;
-    (void)base;
-}
-
 // Points the attribute arrays at a buffer laid out by an FVF code; base is the
 // byte offset of vertex 0 inside the bound GL_ARRAY_BUFFER.
 static void bind_fvf_attributes(uint32_t fvf, int stride, size_t base) {
@@ -420,7 +415,10 @@ void GfxD3D::DrawFontBatch(unsigned atlas, const void* vertices, int quad_count)
     fixed_.stages[1] = {1, 2, 1, 1, 2, 1, 1};
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, atlas);
+    gl.BindSampler(0, point_sampler_);
+    const unsigned saved_texture = bound_textures_[0], saved_target = bound_targets_[0];
     bound_textures_[0] = atlas;
+    bound_targets_[0] = GL_TEXTURE_2D;
     const int fog = states[GfxState_FogEnable].applied;
     states[GfxState_FogEnable].applied = 0;
     prepare_draw(0x144 | 0x100, false);
@@ -436,7 +434,9 @@ void GfxD3D::DrawFontBatch(unsigned atlas, const void* vertices, int quad_count)
     gl.DrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr);
     states[GfxState_FogEnable].applied = fog;
     fixed_ = saved;
-    bound_textures_[0] = ~0u;
+    bound_textures_[0] = saved_texture;
+    bound_targets_[0] = saved_target;
+    restore_stage_bindings(1);
     // What the cache believes stays true for the next flush.
     states[GfxState_ZEnable].applied = states[GfxState_CullMode].applied = states[GfxState_SrcBlend].applied =
         states[GfxState_DestBlend].applied = states[GfxState_FillMode].applied = -1;

@@ -131,9 +131,8 @@ void GfxD3D::release_resource(GfxTexture& t) {
 void GfxD3D::upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool mips) {
     if (!t.gl_name) gl.GenTextures(1, &t.gl_name);
     t.gl_target = GL_TEXTURE_2D;
-    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, t.gl_name);
-    bound_textures_[0] = ~0u;
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (mips) gl.GenerateMipmap(GL_TEXTURE_2D);
@@ -147,8 +146,7 @@ void GfxD3D::upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool 
 bool GfxD3D::upload_decoded(GfxTexture& t, const DecodedTexture& d) {
     if (!context_ || d.levels.empty()) return false;
     if (!t.gl_name) gl.GenTextures(1, &t.gl_name);
-    gl.ActiveTexture(GL_TEXTURE0);
-    bound_textures_[0] = ~0u;
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (d.volume && d.depth > 1) {
         t.gl_target = GL_TEXTURE_3D;
@@ -325,8 +323,9 @@ void GfxD3D::SetTexture(int id, int stage) {
     if (id < 0) {
         for (int s = 0; s < 8; ++s) {
             gl.ActiveTexture(GL_TEXTURE0 + GLenum(s));
-            gl.BindTexture(GL_TEXTURE_2D, 0);
+            gl.BindTexture(bound_targets_[s] ? bound_targets_[s] : GL_TEXTURE_2D, 0);
             bound_textures_[s] = 0;
+            bound_targets_[s] = 0;
         }
         gl.ActiveTexture(GL_TEXTURE0);
         if (stage >= 0 && stage < 2) fixed_.stages[stage].colour_op = 1;
@@ -339,8 +338,11 @@ void GfxD3D::SetTexture(int id, int stage) {
     t->last_use = platform::now_ms();
     if (stage < 2) fixed_.stages[stage].colour_op = 4;
     gl.ActiveTexture(GL_TEXTURE0 + GLenum(stage));
+    if (bound_targets_[stage] && bound_targets_[stage] != (t->gl_target ? t->gl_target : GL_TEXTURE_2D))
+        gl.BindTexture(bound_targets_[stage], 0);
     gl.BindTexture(t->gl_target ? t->gl_target : GL_TEXTURE_2D, t->gl_name);
     bound_textures_[stage] = t->gl_name;
+    bound_targets_[stage] = t->gl_target ? t->gl_target : GL_TEXTURE_2D;
     gl.ActiveTexture(GL_TEXTURE0);
 }
 
@@ -444,9 +446,9 @@ int GfxD3D::CloneTexture(int id) {
     CopyTextureRect(copy, id, 0, 0, 0, 0, -1, -1, 0);
     GfxTexture* c = GetTexture(copy);
     if (!c->is_surface && !(c->flags & 1)) {
+        gl.ActiveTexture(platform::kGlScratchUnit);
         gl.BindTexture(GL_TEXTURE_2D, c->gl_name);
         gl.GenerateMipmap(GL_TEXTURE_2D);
-        bound_textures_[0] = ~0u;
     }
     return copy;
 }
@@ -457,9 +459,8 @@ std::vector<uint8_t> GfxD3D::ReadTexture(int id) {
     EnsureTextureLoaded(t);
     if (!t->gl_name || t->gl_target == GL_TEXTURE_3D) return {};
     std::vector<uint8_t> px(size_t(t->width) * t->height * 4);
-    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
-    bound_textures_[0] = ~0u;
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     return px;
@@ -491,9 +492,8 @@ int GfxD3D::UnlockTexture(int id, int) {
     const int bpp = bytes_per_pixel(fmt);
     std::vector<uint8_t> rgba(size_t(t->width) * t->height * 4);
     for (size_t i = 0; i < size_t(t->width) * t->height; ++i) to_rgba(fmt, &it->second.pixels[i * bpp], &rgba[i * 4]);
-    gl.ActiveTexture(GL_TEXTURE0);
+    gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
-    bound_textures_[0] = ~0u;
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     if (!(t->flags & (1 | 2 | 4 | 0x800))) gl.GenerateMipmap(GL_TEXTURE_2D);

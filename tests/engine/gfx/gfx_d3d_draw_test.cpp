@@ -220,3 +220,79 @@ TEST(TextureFonts, BatchesFlushAtFiftyGlyphsAndClipCutsGlyphs) {
     EXPECT_EQ(w, 0);
     EXPECT_GT(h, 0);
 }
+
+TEST(GfxD3DDraw, WorldUpIsScreenTopAndCullingFollowsScreenWinding) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    g.SetPerspective(60, 1, 1000);
+    // A quad above the view axis only: it must show in the top rows.
+    struct V {
+        float x, y, z;
+        uint32_t c;
+    };
+    const V upper[4] = {{-50, 5, 50, 0xffffffff}, {50, 5, 50, 0xffffffff}, {-50, 50, 50, 0xffffffff}, {50, 50, 50, 0xffffffff}};
+    g.DrawUserPrimitiveA(upper, 2, sizeof(V), 0x42, 5);
+    EXPECT_TRUE(near_colour(d.pixel(32, 2), 0xffffffff));
+    EXPECT_TRUE(near_colour(d.pixel(32, 45), 0xff000000));
+    g.EndScene();
+
+    // Screen-space triangle top-left, top-right, bottom-left: clockwise on screen.
+    const struct {
+        int cull;
+        bool drawn;
+    } cases[] = {{1, true}, {2, false}, {3, true}};
+    for (const auto& c : cases) {
+        prepare(g, 0xff000000);
+        g.SetState(GfxState_CullMode, c.cull);
+        const GFXVERTEXT v[3] = {{0, 0, 0.5f, 1, 0xff00ff00}, {40, 0, 0.5f, 1, 0xff00ff00}, {0, 40, 0.5f, 1, 0xff00ff00}};
+        g.DrawUserPrimitiveA(v, 1, sizeof v[0], 0x44, 4);
+        g.EndScene();
+        EXPECT_TRUE(near_colour(d.pixel(5, 5), c.drawn ? 0xff00ff00 : 0xff000000)) << "cull mode " << c.cull;
+    }
+}
+
+TEST(GfxD3DDraw, LinesAreOpaqueWhateverTheirAlpha) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    g.SetState(GfxState_AlphaBlendEnable, 1);
+    g.SetState(GfxState_SrcBlend, 5);
+    g.SetState(GfxState_DestBlend, 6);
+    g.FlushStates();
+    g.DrawLine2D(0, 10, 63, 10, 0x00ff0000);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(30, 10), 0xffff0000));
+}
+
+TEST(GfxD3DDraw, RenderToTextureAndBack) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const int target = g.CreateTexture(16, 16, "target", 21, 0x800);
+    ASSERT_GE(target, 0);
+    const uint32_t blue = 0xff0000ff, black = 0xff000000;
+    g.SetClearValue(1, &black);
+    g.Clear(1);
+    ASSERT_TRUE(g.BeginRenderToTexture(target, true));
+    g.SetClearValue(1, &blue);
+    g.Clear(1);
+    EXPECT_TRUE(g.EndRenderToTexture());
+    EXPECT_FALSE(g.EndRenderToTexture());
+    const auto px = g.ReadTexture(target);
+    ASSERT_EQ(px.size(), 16u * 16 * 4);
+    EXPECT_EQ(px[2], 255);
+    EXPECT_EQ(px[px.size() - 2], 255);
+    EXPECT_TRUE(near_colour(d.pixel(5, 5), black));  // the back buffer kept its own contents
+    // Copying the screen into a texture brings the back buffer over.
+    g.CopyScreenToTexture(target, 0, 0, 0, 0, -1, -1);
+    EXPECT_EQ(g.ReadTexture(target)[2], 0);
+}
+
+TEST(GfxD3DDraw, GammaRampOfTheDevice) {
+    D3DDevice d;
+    d.device->SetGamma(2.0f);
+    EXPECT_EQ(d.device->GetGammaRamp()[128], 16384);
+    EXPECT_EQ(d.device->GetGammaRamp()[255], 65024);
+    d.device->Clear(1);
+    EXPECT_EQ(d.device->Flip(-1, 0, 0), 0);  // presents through the ramp
+}
