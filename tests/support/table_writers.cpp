@@ -39,7 +39,7 @@ std::string block(const std::string& key, const std::vector<std::string>& tokens
 
 }  // namespace
 
-std::string items_line(const item_spec& item) {
+std::string items_line(const item_entry& item) {
     std::string line(88, ' ');
     put(line, 3, item.name.substr(0, 20));
     put(line, 23, num(static_cast<int>(item.price)));
@@ -55,14 +55,14 @@ std::string items_line(const item_spec& item) {
     return line + "\n";
 }
 
-std::string items_text(const std::vector<item_spec>& items, bool end_marker) {
+std::string items_text(const std::vector<item_entry>& items, bool end_marker) {
     std::string text = "; items\n";
     for (const auto& item : items) text += items_line(item);
     if (end_marker) text += "$\n";
     return text;
 }
 
-std::string systems_line(const system_spec& row) {
+std::string systems_line(const system_entry& row) {
     std::string line(92, ' ');
     put(line, 4, num(row.part_count, "%3d"));
     for (int k = 0; k < 20; ++k) put(line, 8 + 4 * k, num(row.parts[k], "%3d"));
@@ -70,18 +70,18 @@ std::string systems_line(const system_spec& row) {
     return line + "\n";
 }
 
-std::string systems_text(const std::vector<system_spec>& rows) {
+std::string systems_text(const std::vector<system_entry>& rows) {
     std::string text = "; systems\n";
     for (const auto& row : rows) text += systems_line(row);
     return text;
 }
 
-std::string navchart_empire_line(const empire_spec& e) {
+std::string navchart_empire_line(const empire_entry& e) {
     return ":" + e.name + "," + e.species + "," + e.alliance + "," + e.location + "," + num(e.planets) + "," +
            num(e.starstations) + "," + num(e.starbases) + "," + e.image + "," + num(e.x) + "," + num(e.y) + "\n";
 }
 
-std::string navchart_planet_line(const planet_spec& p) {
+std::string navchart_planet_line(const planet_entry& p) {
     std::string line(64, ' ');
     line[0] = '.';
     put(line, 1, p.name);
@@ -102,7 +102,7 @@ std::string navchart_planet_line(const planet_spec& p) {
     return line + "\n";
 }
 
-std::string navchart_place_line(const place_spec& s) {
+std::string navchart_place_line(const place_entry& s) {
     std::string line(30, ' ');
     line[0] = ',';
     put(line, 1, s.name.substr(0, 14));
@@ -114,7 +114,7 @@ std::string navchart_place_line(const place_spec& s) {
     return line + "\n";
 }
 
-std::string lbasesmp_head_line(const base_spec& b) {
+std::string lbasesmp_head_line(const base_entry& b) {
     std::string line;
     put(line, 0, b.region.substr(0, 16));
     put(line, 16, b.name.substr(0, 16));
@@ -146,7 +146,7 @@ std::string loadouts_line(const std::array<int, 10>& items) {
     return line + "\n";
 }
 
-std::string itemmgr_block(const weapon_spec& w) {
+std::string itemmgr_block(const weapon_entry& w) {
     std::string text = "WEAPON\n{\n";
     text += "  " + block("DESC", {w.model, w.itm, w.suffix_a, w.suffix_b, num(static_cast<int>(w.modes.size()))});
     for (const auto& m : w.modes)
@@ -156,7 +156,7 @@ std::string itemmgr_block(const weapon_spec& w) {
     return text + "}\n";
 }
 
-std::string fpgear_block(const std::string& career, const std::vector<gear_profile_spec>& profiles) {
+std::string fpgear_block(const std::string& career, const std::vector<gear_profile_entry>& profiles) {
     static const char* const keys[6] = {"STANDARD", "PRIMARY", "SECONDARY", "AUXILIARY", "AMMO", "ARMOR"};
     std::string text = "GEAR\n{\n  " + block("CAREER", {career});
     for (const auto& p : profiles) {
@@ -185,7 +185,7 @@ void write_table(const std::filesystem::path& dir, const std::string& file_name,
 }
 
 void write_table_set(const std::filesystem::path& dir) {
-    std::vector<system_spec> systems(107);
+    std::vector<system_entry> systems(107);
     for (auto& s : systems) {
         s.part_count = 4;
         s.parts.fill(999);
@@ -197,7 +197,7 @@ void write_table_set(const std::filesystem::path& dir) {
     }
     write_table(dir, "systems.ini", systems_text(systems));
 
-    std::vector<item_spec> items(462);
+    std::vector<item_entry> items(462);
     for (int i = 0; i < 462; ++i) {
         char name[24];
         std::snprintf(name, sizeof name, "ITEM %03d", i);
@@ -236,18 +236,18 @@ void write_table_set(const std::filesystem::path& dir) {
                 "; loadouts by mission code\n" + loadouts_line({1, 1, 2, 2, 9999, 9999, 9999, 9999, 9999, 9999}) +
                     loadouts_line({3, 3, 3, 3, 4, 4, 9999, 9999, 9999, 9999}));
 
-    weapon_spec rifle{"ZS10", "ITM_FPW_ZS10_RIFLE", "rifle", "zs10", {}, {"fire.wav", "dry.wav", "reload.wav", "mode.wav", "draw.wav", "holster.wav"}};
+    weapon_entry rifle{"ZS10", "ITM_FPW_ZS10_RIFLE", "rifle", "zs10", {}, {"fire.wav", "dry.wav", "reload.wav", "mode.wav", "draw.wav", "holster.wav"}};
     rifle.modes.push_back({"ITM_FPW_AMMO_T1CLIP", 1, 0.5f, 2.0f, 30, 1.5f, 3, 0.25f, "AUTO"});
     rifle.modes.push_back({"ITM_FPW_AMMO_T1CLIP", 2, 0.75f, 1.0f, 10, 1.0f, 1, 0.5f, "SINGLE"});
-    weapon_spec medpak{"MEDPAK", "ITM_MEDPAK", "item", "medpak", {}, {"use.wav", "-", "-", "-", "draw.wav", "-"}};
+    weapon_entry medpak{"MEDPAK", "ITM_MEDPAK", "item", "medpak", {}, {"use.wav", "-", "-", "-", "draw.wav", "-"}};
     medpak.modes.push_back({"-1", 0, 0, 0, 1, 0, 0, 0, "USE"});
     write_table(dir, "ItemMgr.ini", "; first-person equipment\n" + itemmgr_block(rifle) + itemmgr_block(medpak));
 
-    gear_profile_spec assault{"ASSAULT", {}};
+    gear_profile_entry assault{"ASSAULT", {}};
     assault.lists[1] = {{"ZS10", 1, 1, 0, "ITM_FPW_ZS10_RIFLE"}};
     assault.lists[4] = {{"CLIP", 1, 6, 0, "ITM_FPW_AMMO_T1CLIP"}};
     assault.lists[0] = {{"MEDPAK", 1, 2, 0, "ITM_MEDPAK"}};
-    gear_profile_spec medic{"MEDIC", {}};
+    gear_profile_entry medic{"MEDIC", {}};
     medic.lists[0] = {{"MEDPAK", 1, 5, 0, "ITM_MEDPAK"}};
     write_table(dir, "FPGear.ini", fpgear_block("Commander", {assault, medic}));
 

@@ -10,7 +10,7 @@
 namespace test_support {
 
 // --- items.ini: fixed columns, 88 characters a line -----------------------
-struct item_spec {
+struct item_entry {
     std::string name;
     unsigned price = 0;
     int cargo_bay = 0;
@@ -22,27 +22,27 @@ struct item_spec {
     int default_inventory = 0;
     int maximum_inventory = 0;
 };
-std::string items_line(const item_spec& item);
+std::string items_line(const item_entry& item);
 // The item lines in order, then a "$" line when end_marker.
-std::string items_text(const std::vector<item_spec>& items, bool end_marker = true);
+std::string items_text(const std::vector<item_entry>& items, bool end_marker = true);
 
 // --- systems.ini: fixed columns of 3-digit numbers ------------------------
-struct system_spec {
+struct system_entry {
     int part_count = 0;
     std::array<int, 20> parts{};  // unused slots 999
     int repair_factor = 0;
 };
-std::string systems_line(const system_spec& row);
-std::string systems_text(const std::vector<system_spec>& rows);
+std::string systems_line(const system_entry& row);
+std::string systems_text(const std::vector<system_entry>& rows);
 
 // --- navchart.ini ----------------------------------------------------------
-struct empire_spec {
+struct empire_entry {
     std::string name, species, alliance, location;
     int planets = 0, starstations = 0, starbases = 0;
     std::string image;
     int x = 0, y = 0;
 };
-struct planet_spec {
+struct planet_entry {
     std::string name;
     char type = 'M';
     int v14 = 0, v17 = 0, v20 = 0, v23 = 0;
@@ -52,7 +52,7 @@ struct planet_spec {
     std::string code_45;
     int n55 = 0, n60 = 0;
 };
-struct place_spec {
+struct place_entry {
     std::string name;
     bool station = false;
     int tech_level = 0;
@@ -60,15 +60,15 @@ struct place_spec {
     int inflation = 0;
     int security = 0;
 };
-std::string navchart_empire_line(const empire_spec& e);
-std::string navchart_planet_line(const planet_spec& p);
-std::string navchart_place_line(const place_spec& s);
+std::string navchart_empire_line(const empire_entry& e);
+std::string navchart_planet_line(const planet_entry& p);
+std::string navchart_place_line(const place_entry& s);
 
 // --- lbasesmp.ini: head lines in fixed columns, continuation lines ---------
-struct base_spec {
+struct base_entry {
     std::string region, name, race, caste, text_1, text_2, text_3;
 };
-std::string lbasesmp_head_line(const base_spec& b);
+std::string lbasesmp_head_line(const base_entry& b);
 std::string lbasesmp_continuation_line(const std::string& t1, const std::string& t2, const std::string& t3);
 
 // --- navdata.ini, soundfx.ini, loadouts.ini --------------------------------
@@ -77,7 +77,7 @@ std::string soundfx_line(const std::string& voice_word, const std::string& text)
 std::string loadouts_line(const std::array<int, 10>& items);
 
 // --- ItemMgr.ini -----------------------------------------------------------
-struct weapon_mode_spec {
+struct weapon_mode_entry {
     std::string ammo = "-1";
     int a = 0;
     float b = 0, c = 0;
@@ -87,27 +87,27 @@ struct weapon_mode_spec {
     float f = 0;
     std::string name;
 };
-struct weapon_spec {
+struct weapon_entry {
     std::string model, itm, suffix_a, suffix_b;
-    std::vector<weapon_mode_spec> modes;
+    std::vector<weapon_mode_entry> modes;
     std::array<std::string, 6> sounds;
 };
-std::string itemmgr_block(const weapon_spec& w);
+std::string itemmgr_block(const weapon_entry& w);
 
 // --- FPGear.ini ------------------------------------------------------------
-struct gear_item_spec {
+struct gear_item_entry {
     std::string name;
     float value = 0;
     int count = 0, extra = 0;
     std::string itm;
 };
-struct gear_profile_spec {
+struct gear_profile_entry {
     std::string name;
     // standard, primary, secondary, auxiliary, ammo, armor; an absent list has no block
-    std::array<std::vector<gear_item_spec>, 6> lists;
+    std::array<std::vector<gear_item_entry>, 6> lists;
     std::array<bool, 6> absent{};
 };
-std::string fpgear_block(const std::string& career, const std::vector<gear_profile_spec>& profiles);
+std::string fpgear_block(const std::string& career, const std::vector<gear_profile_entry>& profiles);
 
 // --- assets.ini ------------------------------------------------------------
 // One CLASS block: the ASSET line, then the given inner lines as they stand.

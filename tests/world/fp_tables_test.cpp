@@ -29,10 +29,10 @@ TEST(ItmNames, MapToItemTypes) {
 }
 
 TEST_F(TablesTest, WeaponBlocksBecomeRecordsInFileOrder) {
-    weapon_spec rifle{"ZS10", "ITM_FPW_ZS10_RIFLE", "rifle", "zs10", {}, {"s0", "s1", "s2", "s3", "s4", "s5"}};
+    weapon_entry rifle{"ZS10", "ITM_FPW_ZS10_RIFLE", "rifle", "zs10", {}, {"s0", "s1", "s2", "s3", "s4", "s5"}};
     rifle.modes.push_back({"ITM_FPW_AMMO_T1CLIP", 1, 0.5f, 2.0f, 30, 1.5f, 3, 0.25f, "AUTO"});
     rifle.modes.push_back({"-1", 2, 0.75f, 1.0f, 10, 1.0f, 1, 0.5f, "SINGLE"});
-    weapon_spec other{"GRENADE", "ITM_FPW_GRENADES_F", "a", "b", {}, {"x", "x", "x", "x", "x", "x"}};
+    weapon_entry other{"GRENADE", "ITM_FPW_GRENADES_F", "a", "b", {}, {"x", "x", "x", "x", "x", "x"}};
     other.modes.push_back({"NOT_AN_ITM", 0, 0, 0, 1, 0, 0, 0, "THROW"});
     // A WEAPON key nested in another block is no record of its own.
     std::string nested = "HOLDER\n{\n" + itemmgr_block(other) + "}\n";
@@ -57,7 +57,7 @@ TEST_F(TablesTest, WeaponBlocksBecomeRecordsInFileOrder) {
 }
 
 TEST_F(TablesTest, OverlongWeaponTokensAndExtraModesStayInTheirFields) {
-    weapon_spec w{std::string(100, 'M'), "ITM_MEDPAK", "a", "b", {}, {std::string(40, 'S'), "", "", "", "", ""}};
+    weapon_entry w{std::string(100, 'M'), "ITM_MEDPAK", "a", "b", {}, {std::string(40, 'S'), "", "", "", "", ""}};
     for (int i = 0; i < 6; ++i) w.modes.push_back({"-1", i, 0, 0, i, 0, 0, 0, "MODE" + std::to_string(i)});
     write("ItemMgr.ini", itemmgr_block(w));
     mount();
@@ -71,11 +71,11 @@ TEST_F(TablesTest, OverlongWeaponTokensAndExtraModesStayInTheirFields) {
 }
 
 TEST_F(TablesTest, GearProfilesListsAndTheirUse) {
-    gear_profile_spec first{"FIRST", {}};
+    gear_profile_entry first{"FIRST", {}};
     first.lists[0] = {{"MEDPAK", 1.5f, 2, 7, "ITM_MEDPAK"}};
     first.lists[4] = {{"CLIP", 1, 6, 0, "ITM_FPW_AMMO_T1CLIP"}, {"CLIP AGAIN", 1, 9, 0, "ITM_FPW_AMMO_T1CLIP"}};
     first.absent[5] = true;  // no ARMOR block
-    gear_profile_spec second{"SECOND", {}};
+    gear_profile_entry second{"SECOND", {}};
     second.lists[5] = {{"VEST", 1, 1, 0, "ITM_FPI_ARMOR_KEV"}};
     write("FPGear.ini", fpgear_block("Commander", {first, second}) + fpgear_block("Marine", {second}));
     mount();

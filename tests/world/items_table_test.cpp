@@ -9,11 +9,11 @@
 
 namespace {
 
-using test_support::item_spec;
+using test_support::item_entry;
 using test_support::items_line;
 
-std::vector<item_spec> numbered_items(int count) {
-    std::vector<item_spec> items(count);
+std::vector<item_entry> numbered_items(int count) {
+    std::vector<item_entry> items(count);
     for (int i = 0; i < count; ++i) items[i] = {"ITEM " + std::to_string(i), 10u + i, 1, "PT", "HULL", 2, '1', "PARTS", 0, 100};
     return items;
 }
@@ -37,7 +37,7 @@ TEST_F(TablesTest, ItemLineFillsEveryFieldFromItsColumns) {
 }
 
 TEST_F(TablesTest, CommentsTakeNoRowAndA462ndLineEndsTheTable) {
-    std::vector<item_spec> items = numbered_items(462);
+    std::vector<item_entry> items = numbered_items(462);
     std::string text;
     for (int i = 0; i < 462; ++i) {
         if (i == 1 || i == 300) text += "; a comment between items\n";

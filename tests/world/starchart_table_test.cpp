@@ -114,7 +114,7 @@ TEST_F(TablesTest, BaseHeadAndContinuationLines) {
 }
 
 TEST_F(TablesTest, BaseIndexByNameCountsOnlyChartPlaces) {
-    planet_spec terra;
+    planet_entry terra;
     terra.name = "TERRA";
     write("navchart.ini", navchart_empire_line({"SOL", "H", "A", "L", 1, 1, 0, "I", 0, 0}) +
                               navchart_planet_line(terra) + navchart_place_line({"EARTH STATION", true, 1, "PT", 0, 0}) +

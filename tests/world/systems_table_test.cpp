@@ -11,10 +11,10 @@
 
 namespace {
 
-using test_support::system_spec;
+using test_support::system_entry;
 
-system_spec row_with_parts(std::vector<int> parts, int repair_factor = 10) {
-    system_spec row;
+system_entry row_with_parts(std::vector<int> parts, int repair_factor = 10) {
+    system_entry row;
     row.parts.fill(999);
     row.part_count = static_cast<int>(parts.size());
     for (size_t i = 0; i < parts.size(); ++i) row.parts[i] = parts[i];
@@ -25,8 +25,8 @@ system_spec row_with_parts(std::vector<int> parts, int repair_factor = 10) {
 class SystemsTest : public TablesTest {
 protected:
     // Loads a systems table whose row 0 is the given row (the rest copies it).
-    void load_rows(const system_spec& row0, const system_spec& other = row_with_parts({999, 1})) {
-        std::vector<system_spec> rows(kSystemRowCount, other);
+    void load_rows(const system_entry& row0, const system_entry& other = row_with_parts({999, 1})) {
+        std::vector<system_entry> rows(kSystemRowCount, other);
         rows[0] = row0;
         write("systems.ini", test_support::systems_text(rows));
         mount();
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(SystemsTest, RowsComeFromTheirColumnsAndNamesFromTheProgram) {
-    system_spec row = row_with_parts({999, 83, 128, 250}, 45);
+    system_entry row = row_with_parts({999, 83, 128, 250}, 45);
     row.parts[19] = 461;
     load_rows(row);
     const system_def& def = systems_table[0];
