@@ -298,8 +298,11 @@ kvVector kvMesh::SourcePosition(uint32_t v) const {
 
 int mesh_tiling_factor(float radius) {
     float f = (radius - 20.0f) * 10.0f / 39980.0f + 10.0f;
-    int factor = static_cast<int>(f);
-    return std::max(1, factor);
+    // A radius from damaged coordinates (NaN, infinite, huge) must not reach
+    // the float-to-int conversion, which is undefined out of range.
+    if (!(f >= 1.0f)) return 1;
+    if (f > 1e6f) return 1000000;
+    return static_cast<int>(f);
 }
 
 bool kvMesh::BuildBuffers(float bounding_radius) {

@@ -188,7 +188,7 @@ TEST(MeshTilingTest, FactorFollowsTheRadius) {
     struct {
         float radius;
         int factor;
-    } cases[] = {{20, 10}, {40000, 20}, {0, 9}, {-1e6f, 1}, {1e6f, 260}};
+    } cases[] = {{20, 10}, {40000, 20}, {0, 9}, {-1e6f, 1}, {1e6f, 260}, {NAN, 1}, {INFINITY, 1000000}, {-INFINITY, 1}};
     for (auto c : cases) EXPECT_EQ(mesh_tiling_factor(c.radius), c.factor) << c.radius;
 }
 

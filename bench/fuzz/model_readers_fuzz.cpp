@@ -1,0 +1,83 @@
+// libFuzzer target for the model file reader and the animation frame reader:
+// every input must be refused or read without reading or writing out of
+// bounds, and must leave no mesh in the cache once its model is gone.
+// Not part of the CMake build; run by hand with clang:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//     bench/fuzz/model_readers_fuzz.cpp engine/model/*.cpp tests/support/model_writer.cpp \
+//     engine/gfx/gfx.cpp engine/gfx/kv_debug_log.cpp engine/gfx/model_preloader.cpp engine/gfx/seams.cpp \
+//     engine/gfx/projection.cpp engine/gfx/math/*.cpp shell/vfs*.cpp shell/debug_log.cpp shell/run_mode.cpp \
+//     platform/paths.cpp platform/file_ops.cpp -lphysfs -lz \
+//     -o /tmp/model_fuzz
+//   /tmp/model_fuzz -max_total_time=300 -max_len=8192 -rss_limit_mb=4096
+// The first byte picks the reader: even bytes read a model file, odd bytes
+// read animation data against a fixed three-node model with vertex keyframes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/model/mesh.h"
+#include "engine/model/model.h"
+#include "engine/model/model_stream.h"
+#include "tests/support/model_writer.h"
+
+namespace {
+
+std::unique_ptr<kvModel> animated_model(bool skinned) {
+    using namespace test_support;
+    ModelSpec spec;
+    spec.skinned = skinned;
+    spec.root.mesh = quad_strip_mesh("body", 2);
+    if (skinned) {
+        spec.root.mesh.weights.assign(spec.root.mesh.positions.size(), {{{0, 1.0f}, {1, 0.0f}, {0, 0}, {0, 0}}});
+        spec.root.mesh.bones = {BoneSpec{"a", -1, 1, {0, 0, 0}, {}}, BoneSpec{"b", 0, 0, {0, 1, 0}, {}}};
+    }
+    NodeSpec door;
+    door.mesh = quad_strip_mesh("door", 1);
+    door.mesh.flags = 0x4 | 0x1;
+    NodeSpec flap;
+    flap.mesh = quad_strip_mesh("flap", 1);
+    flap.mesh.flags = 0x4 | 0x2;
+    flap.mesh.normal_indices.assign(flap.mesh.positions.size(), 11);
+    door.children.push_back(flap);
+    spec.root.children.push_back(door);
+    const std::string bytes = write_model(spec);
+    auto m = std::make_unique<kvModel>();
+    kvMemStream s(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    m->Load(s, skinned ? "fuzzskin.3D" : "fuzz.3D", nullptr);
+    return m;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const size_t cached = mesh_cache_size();
+    if ((data[0] & 1) == 0) {
+        kvMemStream s(data + 1, size - 1);
+        auto m = std::make_unique<kvModel>();
+        m->Load(s, "input.3D", nullptr);
+        m->SetAnimation(0, 1);
+        m->Animate(0.1f);
+    } else {
+        auto m = animated_model(data[0] & 2);
+        const int frames = 1 + (data[0] >> 2) % 16;
+        m->AllocateAnimationTree(2, frames * 2);
+        kvMemStream s(data + 1, size - 1);
+        for (int a = 0; a < 2 && s.good(); ++a) {
+            if (!m->ReadAnimationTree(s, frames)) break;
+            m->GetMesh()->ReadExtension(s, a);
+        }
+        m->SetAnimation(0, 1);
+        for (int i = 0; i < 3; ++i) {
+            m->Animate(0.3f);
+            for (int c = 0; c < m->GetChildCount(); ++c) {
+                kvModel* child = m->GetChild(c);
+                child->GetMesh()->BlendFrames(child->GetFrameA(), child->GetFrameB(), child->GetBlend());
+            }
+        }
+        m->GetMesh()->BlendFrames(0, frames - 1, 0.5f);
+    }
+    if (mesh_cache_size() != cached) std::abort();
+    return 0;
+}

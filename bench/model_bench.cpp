@@ -1,0 +1,119 @@
+// Model figures: preloading a directory of 500 generated models, and making a
+// model by name as a copy of its prototype against reading its file again.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/gfx/gfx_con.h"
+#include "engine/gfx/model_preloader.h"
+#include "engine/model/model.h"
+#include "engine/model/model_prototypes.h"
+#include "shell/vfs.h"
+#include "tests/support/model_writer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+constexpr int kModels = 500;
+
+// A hull of 100 quads with four parts of 25 quads each, as the demo ships have.
+std::string ship_file(int i) {
+    using namespace test_support;
+    ModelSpec spec;
+    spec.root.mesh = quad_strip_mesh("hull" + std::to_string(i), 100);
+    for (int p = 0; p < 4; ++p) {
+        NodeSpec part;
+        part.rows = translation_rows(0, float(p), 0);
+        part.mesh = quad_strip_mesh("part" + std::to_string(p), 25, float(p));
+        part.tags.push_back({"/GUN:" + std::to_string(p) + ",LASER", 0, {{0, 0, 1000}}});
+        spec.root.children.push_back(part);
+    }
+    return write_model(spec);
+}
+
+// The data tree, written and mounted once for the process.
+struct Tree {
+    Tree() {
+        for (int i = 0; i < kModels; ++i) dir.write("Assets/m" + std::to_string(i) + ".3D", ship_file(i));
+        fs_init();
+        install_model_preloader_steps();
+    }
+    test_support::ScratchDir dir;
+};
+
+Tree& tree() {
+    static Tree t;
+    return t;
+}
+
+void BM_PreloadDirectory(benchmark::State& state) {
+    tree();
+    for (auto _ : state) {
+        GfxModelPreloader preloader;
+        GfxCon gfx(&preloader);
+        g_gfx = &gfx;
+        gfx.StartLoaders("Assets/", false);
+        gfx.StartLoaders("Assets/", false);  // returns when every model is in
+        state.PauseTiming();
+        gfx.StopLoaders();
+        g_gfx = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PreloadDirectory)->Unit(benchmark::kMillisecond);
+
+// A preloaded device for the per-model figures.
+struct Preloaded {
+    Preloaded() : gfx(&preloader) {
+        tree();
+        g_gfx = &gfx;
+        set_prototype_preloader(&preloader);
+        gfx.StartLoaders("Assets/", false);
+        gfx.StartLoaders("Assets/", false);
+    }
+    ~Preloaded() {
+        gfx.StopLoaders();
+        set_prototype_preloader(nullptr);
+        g_gfx = nullptr;
+    }
+    GfxModelPreloader preloader;
+    GfxCon gfx;
+};
+
+void BM_CopyByName(benchmark::State& state) {
+    Preloaded p;
+    for (auto _ : state) {
+        kvModel m("m250.3D", nullptr, false);
+        benchmark::DoNotOptimize(m.GetMesh());
+    }
+}
+BENCHMARK(BM_CopyByName)->Unit(benchmark::kMicrosecond);
+
+// Reading the file again while its prototype keeps the meshes cached: the
+// bodies are skipped and the buffers not rebuilt.
+void BM_ReadFileMeshesCached(benchmark::State& state) {
+    Preloaded p;
+    for (auto _ : state) {
+        kvModel m("m250.3D", nullptr, true);
+        benchmark::DoNotOptimize(m.GetMesh());
+    }
+}
+BENCHMARK(BM_ReadFileMeshesCached)->Unit(benchmark::kMicrosecond);
+
+// Reading the file with nothing cached: every mesh is read and built.
+void BM_ReadFileCold(benchmark::State& state) {
+    tree();
+    GfxModelPreloader preloader;
+    GfxCon gfx(&preloader);
+    g_gfx = &gfx;
+    for (auto _ : state) {
+        kvModel m("m250.3D", nullptr, true);
+        benchmark::DoNotOptimize(m.GetMesh());
+    }
+    g_gfx = nullptr;
+}
+BENCHMARK(BM_ReadFileCold)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
