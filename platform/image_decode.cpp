@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #define STBI_MAX_DIMENSIONS 16384
 #define STBI_NO_STDIO
@@ -43,6 +44,22 @@ bool bmp_complete(const uint8_t* d, size_t n) {
     return uint64_t(offset) + row * uint64_t(h < 0 ? -h : h) <= n;
 }
 
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Every chunk must lie inside the file: the decoder would otherwise reserve
+// the memory a damaged length asks for (up to a gigabyte) before it notices.
+bool png_complete(const uint8_t* d, size_t n) {
+    size_t at = 8;
+    while (at < n) {
+        if (n - at < 12) return false;
+        const uint64_t length = be32(d + at);
+        if (length > n - at - 12) return false;
+        if (std::memcmp(d + at + 4, "IEND", 4) == 0) return true;
+        at += size_t(length) + 12;
+    }
+    return true;  // ends on a chunk boundary without IEND: the pixels decide
+}
+
 bool tga_complete(const uint8_t* d, size_t n) {
     if (n < 18) return false;
     const uint32_t id_len = d[0], cmap_type = d[1], type = d[2], cmap_len = le16(d + 5), cmap_bits = d[7];
@@ -73,7 +90,8 @@ bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string*
         if (reason) *reason = "empty image";
         return false;
     }
-    const bool complete = is_png(data, size) || is_jpg(data, size) ? true
+    const bool complete = is_png(data, size)   ? png_complete(data, size)
+                          : is_jpg(data, size) ? true
                           : is_bmp(data, size)                     ? bmp_complete(data, size)
                                                                    : tga_complete(data, size);
     if (!complete) {

@@ -71,6 +71,11 @@ TEST(ImageDecode, RefusesDamagedAndTruncatedFiles) {
     rle += "\x80\x01\x02\x03";  // 15 + 1 pixels cover the 4 x 4 image
     b = bytes(rle);
     EXPECT_TRUE(platform::image_decode(b.data(), b.size(), img));
+    // A PNG chunk that claims more bytes than the file holds.
+    std::string png = png_file(test_support::solid_rgba(2, 2, 0xffffffff), 2, 2);
+    png.replace(33, 4, std::string("\x3f\xff\xff\xff", 4));  // the IDAT length
+    b = bytes(png);
+    EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
     const std::string junk = "not an image at all";
     b = bytes(junk);
     EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
