@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/texture_bitmap.h"
+#include "platform/clock.h"
 #include "engine/gfx/texture_decode.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/support/image_files.h"
@@ -186,4 +187,53 @@ TEST(GfxD3DTextures, LockWritesAndColourKeyedCopies) {
     EXPECT_EQ(out[0 * 4], 0);    // column 0 untouched (black)
     EXPECT_EQ(out[2 * 4], 255);  // column 2 from the source's column 0 (magenta)
     EXPECT_FALSE(g.CopySurfaceRect(g.GetTexture(c), g.GetTexture(a), 0, 0, 10, 10, 4, 4, 0, false));
+}
+
+TEST(GfxD3DTextures, IdleTexturesAreEvictedAndComeBackOnUse) {
+    platform::ManualClock clock(1000);
+    D3DDevice d;
+    d.dir.write("idle.tga", tga(4, 4, 0xffffffff));
+    d.dir.write("kept.tga", tga(4, 4, 0xffffffff));
+    d.remount();
+    GfxD3D& g = *d.device;
+    const int idle = g.LoadTexture("idle.tga", 0, 0, 0, 0);
+    const int kept = g.LoadTexture("kept.tga", 0, 0x1000, 0, 0);
+    clock.advance(299999);
+    g.Flip(-1, 0, 0);
+    EXPECT_TRUE(g.GetTextureRecord(idle)->resident);  // not yet past the limit
+    clock.advance(2000);
+    g.Flip(-1, 0, 0);
+    EXPECT_FALSE(g.GetTextureRecord(idle)->resident);
+    EXPECT_TRUE(g.GetTextureRecord(kept)->resident);  // marked keep
+    g.SetTexture(idle, 0);
+    EXPECT_TRUE(g.GetTextureRecord(idle)->resident);
+    EXPECT_EQ(g.ReadTexture(idle).size(), 64u);
+}
+
+TEST(GfxD3DBuffers, IdsCountsAndEmptyDraws) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const int a = g.CreateVertexBuffer(4, 9, 0, 0);
+    const int b = g.CreateVertexBuffer(4, 11, 0, 20);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(g.GetVertexBufferFormat(b), 11);
+    EXPECT_EQ(g.GetVertexBufferFormat(77), 11);
+    EXPECT_EQ(g.GetVertexBufferCount(a), 4);
+    EXPECT_EQ(g.CreateVertexBuffer(0, 1, 0, 0), -1);
+    auto* pa = static_cast<uint8_t*>(g.LockVertexBuffer(a, 1, 1, 0, false));
+    auto* pa0 = static_cast<uint8_t*>(g.LockVertexBuffer(a, 0, 4, 0, false));
+    EXPECT_EQ(pa - pa0, 68);  // 68-byte vertices
+    const int dyn = g.CreateDynamicIndexBuffer(300);
+    EXPECT_EQ(g.LockIndexBuffer(dyn, 100, 100), g.LockIndexBuffer(dyn, 0, 300));  // always the whole buffer
+    EXPECT_EQ(g.FreeVertexBuffer(a), 0);
+    EXPECT_EQ(g.FreeVertexBuffer(a), -1);
+    EXPECT_EQ(g.CreateVertexBuffer(2, 1, 0, 0), a);  // the freed id comes back
+    // A draw with no vertices changes nothing, not even the cached states.
+    const int ib = g.CreateIndexBuffer(6);
+    g.FlushStates();
+    g.SetState(GfxState_ZFunc, 8);
+    const uint64_t sends = g.StateSends();
+    g.DrawIndexed(b, 0, 0, ib, 0, 2, 4, 0);
+    EXPECT_EQ(g.StateSends(), sends);
 }
