@@ -420,6 +420,8 @@ struct dynamic : projectile {
     // The next object to fly to on the way to the destination or target.
     dynamic* route_next_hop();
     int tow_speed_percent() const;
+    // 0-100: how well the crew handles the object (scales speeds and turn rates).
+    int crew_skill() const;
 
     dynamic*& next_hop() { return links[1]; }
 };

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint32_t kClassLeavesRegion = 0x8;
+constexpr uint32_t kClassCrewed = 0x80;
 constexpr int kMaxTowChain = 64;
 
 vec3d cross_unit(const vec3d& a, const vec3d& b) {
@@ -83,6 +84,13 @@ void mat3_orthonormalize(placement* p) {
 }
 
 bool dynamic::region_flag_clear() const { return region && region->routing == 0; }
+
+int dynamic::crew_skill() const {
+    if (seam_transit_running(this)) return 100;
+    if (disabled) return 0;
+    if (craft_slot >= 0) return seam_player_crew_skill(this);
+    return class_record && (class_record->flags & kClassCrewed) ? system_condition[0] : 0;
+}
 
 int dynamic::tow_speed_percent() const {
     if (held_by || !tow_partner) return 100;

@@ -30,6 +30,8 @@ int32_t minute_zero() { return 0; }
 dynamic* no_craft() { return nullptr; }
 int16_t script_number(const dynamic* d) { return d->script_id != 0 ? d->script_id : d->default_script_id; }
 void no_forget(dynamic*, bool) {}
+int no_skill(const dynamic*) { return 0; }
+bool no_transit(const dynamic*) { return false; }
 }  // namespace
 
 void (*seam_game_shutdown)() = no_shutdown;
@@ -63,6 +65,8 @@ void (*seam_halt)(dynamic*) = no_effect;
 void (*seam_damage_decal)(dynamic*) = no_effect;
 void (*seam_crew_message_post)(int, const char*, const char*, int, int, int) = no_crew_message;
 int32_t (*seam_player_game_minute)() = minute_zero;
+int (*seam_player_crew_skill)(const dynamic*) = no_skill;
+bool (*seam_transit_running)(const dynamic*) = no_transit;
 int32_t (*seam_game_minute_count)() = minute_zero;
 int32_t (*seam_world_clock_ms)() = minute_zero;
 dynamic* (*seam_mp_pick_random_player_craft)() = no_craft;
@@ -101,6 +105,8 @@ void seams_reset() {
     seam_damage_decal = no_effect;
     seam_crew_message_post = no_crew_message;
     seam_player_game_minute = minute_zero;
+    seam_player_crew_skill = no_skill;
+    seam_transit_running = no_transit;
     seam_game_minute_count = minute_zero;
     seam_world_clock_ms = minute_zero;
     seam_mp_pick_random_player_craft = no_craft;

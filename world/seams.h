@@ -119,6 +119,11 @@ extern void (*seam_crew_message_post)(int speaker, const char* text, const char*
 // that the sound events count in. Defaults: 0.
 extern int32_t (*seam_game_minute_count)();
 extern int32_t (*seam_world_clock_ms)();
+// Crew skill of one of the player's craft from its crew and system records
+// (player subsystem), and whether a transit sequence of the local player's
+// craft runs (movement). Defaults: 0 and false.
+extern int (*seam_player_crew_skill)(const dynamic* craft);
+extern bool (*seam_transit_running)(const dynamic* craft);
 // The player object's current game minute. Default: 0.
 extern int32_t (*seam_player_game_minute)();
 // `mp_pick_random_player_craft` (dedicated server). Default: none.
