@@ -38,7 +38,7 @@ bool bmp_complete(const uint8_t* d, size_t n) {
     if (header < 40) return true;  // the old OS/2 header: left to the decoder
     const int64_t w = int32_t(le32(d + 18)), h = int32_t(le32(d + 22));
     const uint32_t bpp = le16(d + 28), compression = le32(d + 30);
-    if (compression != 0 && compression != 3) return true;  // RLE: the decoder refuses these
+    if (compression != 0 && compression != 3) return false;  // run-length and embedded kinds are not read
     if (w <= 0 || h == 0) return false;
     const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
     return uint64_t(offset) + row * uint64_t(h < 0 ? -h : h) <= n;
@@ -103,6 +103,11 @@ bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string*
     if (!pixels) {
         const char* why = stbi_failure_reason();
         if (reason) *reason = why && *why ? why : "cannot decode image";
+        return false;
+    }
+    if (w <= 0 || h <= 0) {
+        stbi_image_free(pixels);
+        if (reason) *reason = "image without pixels";
         return false;
     }
     out.width = w;

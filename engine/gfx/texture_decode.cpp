@@ -32,7 +32,8 @@ TextureBlocks blocks_of(platform::DdsFormat f) {
 
 std::vector<uint8_t> texture_resample(const std::vector<uint8_t>& rgba, int w, int h, int nw, int nh) {
     if (w == nw && h == nh) return rgba;
-    std::vector<uint8_t> out(size_t(nw) * nh * 4);
+    std::vector<uint8_t> out(size_t(std::max(nw, 0)) * std::max(nh, 0) * 4);
+    if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4) return out;
     for (int y = 0; y < nh; ++y) {
         const float sy = std::clamp((y + 0.5f) * h / nh - 0.5f, 0.0f, float(h - 1));
         const int y0 = int(sy), y1 = std::min(y0 + 1, h - 1);

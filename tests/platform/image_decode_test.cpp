@@ -76,6 +76,14 @@ TEST(ImageDecode, RefusesDamagedAndTruncatedFiles) {
     png.replace(33, 4, std::string("\x3f\xff\xff\xff", 4));  // the IDAT length
     b = bytes(png);
     EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
+    // Found by fuzzing: images without pixels, and BMP kinds the decoder would
+    // read past the end as zeros.
+    b = bytes(test_support::tga_file(0, 4, {}));
+    EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
+    std::string rle_bmp = test_support::bmp_file(4, 4, test_support::solid_rgba(4, 4, 0xffffffff));
+    rle_bmp.replace(30, 4, std::string("\0\xff\xff\xff", 4));
+    b = bytes(rle_bmp);
+    EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));
     const std::string junk = "not an image at all";
     b = bytes(junk);
     EXPECT_FALSE(platform::image_decode(b.data(), b.size(), img));

@@ -49,6 +49,12 @@ TEST(TextureDecode, RoundsToPowersOfTwoUnlessExactAndKeysOpaqueBlack) {
     EXPECT_EQ(d.levels[0].data[3], 0);
 }
 
+TEST(TextureDecode, ResampleOfNothingGivesBlankPixels) {
+    const auto out = texture_resample({}, 0, 7, 4, 8);
+    ASSERT_EQ(out.size(), 4u * 8 * 4);
+    EXPECT_EQ(out[0], 0);
+}
+
 TEST(TextureDecode, DxtKeepsBlocksOnlyWhenNothingTouchesTheTexels) {
     test_support::DdsSpec spec;
     spec.fourcc = "DXT1";
