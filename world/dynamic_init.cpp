@@ -29,6 +29,11 @@ int16_t entry_count(const class_variable* entry) {
     const class_variable* m = entry->structure_element(0);
     return m->kind == kVarInt16 ? m->value.i16 : 0;
 }
+// A count of craft to carry: a negative one carries none.
+int craft_count(const class_variable* entry) {
+    const int16_t n = entry_count(entry);
+    return n > 0 ? n : 0;
+}
 const class_info* entry_class(const class_variable* entry) {
     if (entry->kind != kVarStruct) return nullptr;
     const class_variable* m = entry->structure_element(1);
@@ -305,7 +310,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
             if (debug_log && debug_level > 3) debug_log_printf("allocate fighters for %s\n", class_node->name);
             const int elements = list_length(tag);
             int total = 0;
-            for (int i = 0; i < elements; ++i) total += entry_count(tag->value->list_element(i));
+            for (int i = 0; i < elements; ++i) total += craft_count(tag->value->list_element(i));
             if (total > 0) {
                 bay_count = static_cast<int16_t>(total);
                 bays = dyn_alloc<launch_bay>(total, __LINE__);
@@ -316,7 +321,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
                     int16_t craft_class = craft ? craft->concrete_index : 0;
                     if (craft && craft_class == 0 && craft->concrete_count > 0)
                         craft_class = craft->concrete_subclasses[game::rand() % craft->concrete_count]->concrete_index;
-                    for (int k = 0; k < entry_count(entry); ++k, ++n) {
+                    for (int k = 0; k < craft_count(entry); ++k, ++n) {
                         bays[n].state = 0;
                         bays[n].class_index = craft_class;
                         bays[n].craft = nullptr;

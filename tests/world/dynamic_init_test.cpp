@@ -188,6 +188,13 @@ TEST_F(DynamicInit, AnAbstractCraftClassFillsAWholeLoadoutEntryWithOnePick) {
     EXPECT_TRUE(seen[0] && seen[1]);
 }
 
+TEST_F(DynamicInit, ANegativeCraftCountCarriesNone) {
+    const dynamic* d = make(kMixedBays);
+    ASSERT_EQ(d->bay_count, 4);
+    EXPECT_EQ(d->bays[2].class_index, kFighterP);
+    EXPECT_EQ(d->bays[3].class_index, kFighterQ);
+}
+
 TEST_F(DynamicInit, TurretTagsThatDoNotMatchTheClassListDropTheTurrets) {
     FakeModel model;
     for (int i = 0; i < 3; ++i)

@@ -12,7 +12,7 @@ namespace world_classes {
 // Class (record) indexes.
 enum : int16_t {
     kShip = 1, kGroundUnit, kStation, kMissileA, kMissileB, kLoaded, kTubesNoTag, kTubesFromModel,
-    kCarrier, kFighterP, kFighterQ, kTurrets3, kBig, kGunsFromModel, kCockpit, kRecordCount
+    kCarrier, kFighterP, kFighterQ, kTurrets3, kBig, kGunsFromModel, kCockpit, kMixedBays, kRecordCount
 };
 
 inline void load() {
@@ -51,11 +51,12 @@ inline void load() {
     big.gun_count = 2;
     rec(kGunsFromModel, "GUNS.3D").gun_count = -1;
     rec(kCockpit, "COCKPIT.3D");
+    rec(kMixedBays, "MIXED.3D").bay_count = 1;
     const std::string objdefs = test_support::objdefs_bytes(defs, 0);
     objdefs_load_buffer(reinterpret_cast<const uint8_t*>(objdefs.data()), objdefs.size(), "objdefs.dat");
 
     // Class numbers of objclass.dat are 1-based table positions.
-    const int16_t a = 4, b = 5, fighters = 10, p = 11;
+    const int16_t a = 4, b = 5, fighters = 10, p = 11, q = 12;
     const std::vector<test_support::class_entry> classes = {
         {"SHIP", 1, kShip, {}, {}},
         {"GROUND_UNIT", 2, kGroundUnit, {}, {}},
@@ -77,6 +78,7 @@ inline void load() {
           {1, class_var::mounts({a, b})}}},
         {"GUNS", 15, kGunsFromModel, {}, {{1, class_var::mounts({a, b})}}},
         {"COCKPIT", 16, kCockpit, {}, {}},
+        {"MIXED", 17, kMixedBays, {}, {{4, class_var::loadout({{3, p}, {-2, q}, {1, q}})}}},
     };
     const std::string objclass = test_support::objclass_bytes(classes);
     class_load_buffer(reinterpret_cast<const uint8_t*>(objclass.data()), objclass.size(), "objclass.dat");
