@@ -349,3 +349,42 @@ void region_relink_statics(region* r) {
     }
     *link = nullptr;
 }
+
+void region_sort_statics(region* r, const placement& view) {
+    if (!r->group) return;
+    const vec3d forward = view.axes.column(0);
+    auto depth = [&](const object_head* o) {
+        return vec3d_dot(vec3d(o->position.x - view.origin.x, o->position.y - view.origin.y,
+                               o->position.z - view.origin.z),
+                         forward);
+    };
+    object_head* sorted = nullptr;
+    object_head* o = r->group->objects;
+    while (o) {
+        object_head* next = o->next;
+        const float d = depth(o);
+        object_head** link = &sorted;
+        while (*link && depth(*link) >= d) link = &(*link)->next;
+        o->next = *link;
+        *link = o;
+        o = next;
+    }
+    r->group->objects = sorted;
+}
+
+void static_object_tick(object_head* o) {
+    if (seam_game_paused() || !(o->flags & kDynHeadSet)) return;
+    if (o->status == kStatusActive || o->status == kStatusGone || o->status == kStatusHidden) return;
+    // Other statuses count up; the object leaves play once, on reaching 30.
+    if (++o->status == 30) {
+        seam_radar_mark_rebuild();
+        dyn_detach_region(static_cast<dynamic*>(o), 1);
+    }
+}
+
+void region_refresh_objects(region* r) {
+    for (object_head* o = region_first_object(r); o; o = region_next_object(r)) {
+        static_object_tick(o);
+        if (is_full(o)) seam_dying_step(static_cast<dynamic*>(o));
+    }
+}

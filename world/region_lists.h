@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
 #include "world/region.h"
 
@@ -53,3 +54,10 @@ placed_object* region_add_mp_entry(region* r, placed_object* record);
 void region_remove_mp_entry(region* r, placed_object* record);
 region_entry* region_find_hazard(region* r, const vec3d& position);
 void region_relink_statics(region* r);
+// Re-links the group's statics farthest first along the view's forward axis
+// from its origin; equal depths keep their order.
+void region_sort_statics(region* r, const placement& view);
+// Per-draw refresh: the count-down of dead statics and the dying step of
+// destroyed objects.
+void region_refresh_objects(region* r);
+void static_object_tick(object_head* o);

@@ -32,6 +32,7 @@ int16_t script_number(const dynamic* d) { return d->script_id != 0 ? d->script_i
 void no_forget(dynamic*, bool) {}
 int no_skill(const dynamic*) { return 0; }
 bool no_transit(const dynamic*) { return false; }
+bool not_paused() { return false; }
 }  // namespace
 
 void (*seam_game_shutdown)() = no_shutdown;
@@ -66,6 +67,8 @@ void (*seam_damage_decal)(dynamic*) = no_effect;
 void (*seam_crew_message_post)(int, const char*, const char*, int, int, int) = no_crew_message;
 int32_t (*seam_player_game_minute)() = minute_zero;
 int (*seam_player_crew_skill)(const dynamic*) = no_skill;
+bool (*seam_game_paused)() = not_paused;
+void (*seam_dying_step)(dynamic*) = no_effect;
 bool (*seam_transit_running)(const dynamic*) = no_transit;
 int32_t (*seam_game_minute_count)() = minute_zero;
 int32_t (*seam_world_clock_ms)() = minute_zero;
@@ -106,6 +109,8 @@ void seams_reset() {
     seam_crew_message_post = no_crew_message;
     seam_player_game_minute = minute_zero;
     seam_player_crew_skill = no_skill;
+    seam_game_paused = not_paused;
+    seam_dying_step = no_effect;
     seam_transit_running = no_transit;
     seam_game_minute_count = minute_zero;
     seam_world_clock_ms = minute_zero;

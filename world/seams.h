@@ -124,6 +124,11 @@ extern int32_t (*seam_world_clock_ms)();
 // craft runs (movement). Defaults: 0 and false.
 extern int (*seam_player_crew_skill)(const dynamic* craft);
 extern bool (*seam_transit_running)(const dynamic* craft);
+// Whether the game is paused (session loop). Default: false.
+extern bool (*seam_game_paused)();
+// The dying step of a destroyed full dynamic (death animation and sounds)
+// with the frame time, run by the per-draw refresh. Default: nothing.
+extern void (*seam_dying_step)(dynamic* d);
 // The player object's current game minute. Default: 0.
 extern int32_t (*seam_player_game_minute)();
 // `mp_pick_random_player_craft` (dedicated server). Default: none.

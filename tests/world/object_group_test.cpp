@@ -270,3 +270,33 @@ TEST_F(GroupFixture, FlushFreesTheOldestGroupFirst) {
     EXPECT_EQ(loaded_groups_head, nullptr);
     EXPECT_FALSE(group_flush());
 }
+
+TEST_F(GroupFixture, SpawningLoadsTheCraftAndStartsScriptsWhenAsked) {
+    dir.write("ALPHA.3DC", group_file_bytes(alpha_group()));
+    mount();
+    rock();
+    static dynamic scripted, plain;
+    static std::vector<dynamic*> placed;
+    placed.clear();
+    seam_mission_load_craft = [](region* r) {
+        scripted.script_id = 5;
+        scripted.next = &plain;
+        r->objects = &scripted;
+    };
+    seam_script_place_object = [](region*, dynamic* d) { placed.push_back(d); };
+    region* alpha = &region_table[1];
+    region_load(alpha, 1, 1);
+    EXPECT_EQ(placed, std::vector<dynamic*>{&scripted});
+    alpha->objects = nullptr;
+}
+
+TEST(RegionLoad, NullRegionIsFatal) {
+    ScratchDir dir;
+    EXPECT_EXIT(
+        {
+            platform::set_message_box_handler([](const std::string&, const std::string&) {});
+            region_load(nullptr, 0, 0);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nNULL region in region_load\n");
+}

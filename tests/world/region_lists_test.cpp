@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "platform/message_box.h"
+#include "shell/debug_log.h"
+#include "tests/support/scratch_dir.h"
+
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/object_group.h"
@@ -273,4 +277,82 @@ TEST_F(RegionFixture, HazardIsTheFirstFieldWhoseRingHoldsThePosition) {
         EXPECT_EQ(region_find_hazard(&area, vec3d(x, 0, 0)), inside ? &entries[1] : nullptr) << x;
     area.entries = nullptr;
     area.entry_count = 0;
+}
+
+TEST_F(RegionFixture, DeadStaticsCountUpAndLeavePlayOnceAt30) {
+    static int detached_statics;
+    detached_statics = 0;
+    seam_forget_object = [](dynamic*, bool) { ++detached_statics; };
+    station.flags = kDynHeadSet;
+    station.status = 28;
+    dynamic* hunter = object();
+    region_add_dynamic(&area, hunter, nullptr);
+    hunter->set_target(&station);
+    const int forgotten_before = detached_statics;
+    region_refresh_objects(&area);  // 29
+    EXPECT_EQ(hunter->target, &station);
+    region_refresh_objects(&area);  // 30: detached
+    EXPECT_EQ(station.status, 30);
+    EXPECT_EQ(hunter->target, nullptr);
+    EXPECT_EQ(detached_statics - forgotten_before, 1);
+    region_refresh_objects(&area);  // counts on, detached no more
+    EXPECT_EQ(station.status, 31);
+    EXPECT_EQ(detached_statics - forgotten_before, 1);
+
+    for (int8_t status : {kStatusActive, kStatusGone, kStatusHidden}) {
+        station.status = status;
+        region_refresh_objects(&area);
+        EXPECT_EQ(station.status, status);
+    }
+    seam_game_paused = [] { return true; };
+    station.status = 3;
+    region_refresh_objects(&area);
+    EXPECT_EQ(station.status, 3);
+}
+
+TEST_F(RegionFixture, StaticsSortFarthestFirstAndRelinkInEntryOrder) {
+    dynamic near_one, far_one, level;
+    near_one.position = vec3d(10, 0, 0);
+    far_one.position = vec3d(50, 5, 0);
+    level.position = vec3d(10, -3, 0);  // as deep as near_one: keeps its place after it
+    station.position = vec3d(-20, 0, 0);
+    near_one.next = &far_one;
+    far_one.next = &level;
+    level.next = nullptr;
+    station.next = &near_one;
+    placement view;  // at the origin, looking along +x
+    region_sort_statics(&area, view);
+    std::vector<object_head*> order;
+    for (object_head* o = group.objects; o; o = o->next) order.push_back(o);
+    EXPECT_EQ(order, (std::vector<object_head*>{&far_one, &near_one, &level, &station}));
+
+    region_entry entries[3];
+    entries[0].static_object = &level;
+    entries[2].static_object = &station;  // entry 1 has none and is skipped
+    area.entries = entries;
+    area.entry_count = 3;
+    region_relink_statics(&area);
+    EXPECT_EQ(group.objects, &level);
+    EXPECT_EQ(level.next, &station);
+    EXPECT_EQ(station.next, nullptr);
+    area.entries = nullptr;
+    area.entry_count = 0;
+}
+
+TEST_F(RegionFixture, CyclicListEndsTheProgramWhileTheDebugLogIsOpen) {
+    test_support::ScratchDir dir;
+    dynamic* a = object();
+    region_add_dynamic(&area, a, nullptr);
+    region_add_dynamic(&area, a, nullptr);  // without the debug log nothing checks
+    EXPECT_EQ(a->next, a);
+    a->next = nullptr;
+    EXPECT_EXIT(
+        {
+            platform::set_message_box_handler([](const std::string&, const std::string&) {});
+            debug_log_open();
+            region_add_dynamic(&area, a, nullptr);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCyclic Dynamic List suspected\n\n");
+    area.object_count = 1;
 }
