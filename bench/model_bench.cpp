@@ -62,7 +62,7 @@ void BM_PreloadDirectory(benchmark::State& state) {
     }
     state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PreloadDirectory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreloadDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A preloaded device for the per-model figures.
 struct Preloaded {
