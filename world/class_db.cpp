@@ -250,22 +250,36 @@ void class_free() {
     class_count = 0;
 }
 
-bool class_info::derives_from(const class_info* other) const {
-    for (int i = 0; i < parent_count; ++i) {
-        const class_info* p = parents[i];
+namespace {
+
+// A damaged file can make classes their own ancestors: the walks up the
+// hierarchy stop at a depth that no sound file reaches.
+constexpr int kMaxClassDepth = 256;
+
+bool derives_from_at(const class_info* c, const class_info* other, int depth) {
+    if (depth > kMaxClassDepth) return false;
+    for (int i = 0; i < c->parent_count; ++i) {
+        const class_info* p = c->parents[i];
         if (p == other) return true;
-        if (p->concrete_index == 0 && p->derives_from(other)) return true;
+        if (p->concrete_index == 0 && derives_from_at(p, other, depth + 1)) return true;
     }
     return false;
 }
 
-const class_variable_node* class_info::find_tag(int16_t tag) const {
-    for (const class_variable_node* n = variables; n; n = n->next)
+const class_variable_node* find_tag_at(const class_info* c, int16_t tag, int depth) {
+    if (depth > kMaxClassDepth) return nullptr;
+    for (const class_variable_node* n = c->variables; n; n = n->next)
         if (n->tag == tag) return n;
-    for (int i = 0; i < parent_count; ++i)
-        if (const class_variable_node* n = parents[i]->find_tag(tag)) return n;
+    for (int i = 0; i < c->parent_count; ++i)
+        if (const class_variable_node* n = find_tag_at(c->parents[i], tag, depth + 1)) return n;
     return nullptr;
 }
+
+}  // namespace
+
+bool class_info::derives_from(const class_info* other) const { return derives_from_at(this, other, 0); }
+
+const class_variable_node* class_info::find_tag(int16_t tag) const { return find_tag_at(this, tag, 0); }
 
 class_variable* class_variable::list_element(int i) const {
     if (i < 0 || i >= count) class_fatal(-1, "Bounds overflow in Class list reference");

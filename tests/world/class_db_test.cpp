@@ -101,6 +101,16 @@ TEST_F(ClassDb, PicksEitherConcreteSubclassOfAnAbstractClass) {
     EXPECT_EQ(class_pick_concrete(2), 9);
 }
 
+TEST(ClassHierarchy, ClassesThatAreTheirOwnAncestorsStillLoad) {
+    // 1 and 2 name each other as parents; 3 derives from 1.
+    load_classes(test_support::objclass_bytes({{"LOOP_A", 1, 0, {2}, {}}, {"LOOP_B", 2, 0, {1}, {}},
+                                               {"LEAF", 3, 5, {1}, {}}}));
+    EXPECT_EQ(class_by_name("LOOP_A")->concrete_count, 1);
+    EXPECT_EQ(class_by_name("LOOP_B")->concrete_count, 1);
+    EXPECT_EQ(class_by_name("LEAF")->find_tag(9), nullptr);
+    class_free();
+}
+
 using ClassDbDeathTest = ClassDb;
 
 TEST_F(ClassDbDeathTest, FailedLookupsEndTheProgramWithTheirCodes) {
