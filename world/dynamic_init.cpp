@@ -255,8 +255,8 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
     // 9
     ai_countdown = c.category == 14 ? 15000 + game::rand() % 15000 : 4000 + game::rand() % 6000;
     ai_interval = ai_countdown;
-    // 10-11
-    max_tracked = 8;
+    // 10-11; counted wide, so that many turrets cannot wrap the byte before the cap.
+    int tracked_count = 8;
     if (!keep_slots) script_id = default_script_id = parent_script_id = 0;
     if (tmpl) {
         parent_script_id = tmpl->script_id;
@@ -285,7 +285,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
         if (debug_log && debug_level > 3) debug_log_printf("allocate missile tubes for %s\n", class_node->name);
         tubes = dyn_alloc<missile_tube>(c.tube_count, __LINE__);
         if (const class_variable_node* tag = class_node->find_tag(3)) {
-            max_tracked += 2;
+            tracked_count += 2;
             n_missiles = list_length(tag);
             if (n_missiles) {
                 ordnance = dyn_alloc<missile_loadout>(n_missiles, __LINE__);
@@ -306,7 +306,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
         bay_states = dyn_alloc<int16_t>(c.bay_count, __LINE__);
         for (int i = 0; i < c.bay_count; ++i) bay_states[i] = -1;
         if (const class_variable_node* tag = class_node->find_tag(4)) {
-            max_tracked += 2;
+            tracked_count += 2;
             if (debug_log && debug_level > 3) debug_log_printf("allocate fighters for %s\n", class_node->name);
             const int elements = list_length(tag);
             int total = 0;
@@ -347,7 +347,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
                     basis_from_direction(&turret_slots[i].orientation.axes,
                                          vec3d_sub(c.turrets[i].second, c.turrets[i].first));
                 turret_slots[i].shot_class = entry_class_index(tag->value->list_element(i));
-                max_tracked += 2;
+                tracked_count += 2;
             }
         }
     }
@@ -356,7 +356,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
     if (c.gun_count < 0) class_hardpoints_from_model(kTagGun, &c.gun_count, &c.guns, this);
     if (c.gun_count > 0) {
         const class_variable_node* tag = class_node->find_tag(1);
-        if (tag) max_tracked += 2;
+        if (tag) tracked_count += 2;
         if (tag && list_length(tag) == c.gun_count) {
             gun_slots = dyn_alloc<gun_mount>(c.gun_count, __LINE__);
             for (int i = 0; i < c.gun_count; ++i) gun_slots[i].shot_class = entry_class_index(tag->value->list_element(i));
@@ -366,7 +366,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
     }
 
     // 17
-    if (max_tracked > kMaxTrackedContacts) max_tracked = kMaxTrackedContacts;
+    max_tracked = static_cast<int8_t>(tracked_count > kMaxTrackedContacts ? kMaxTrackedContacts : tracked_count);
     tracked = dyn_alloc<dynamic*>(max_tracked, __LINE__);
 
     // 18

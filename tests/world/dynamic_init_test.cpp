@@ -219,6 +219,14 @@ TEST_F(DynamicInit, TrackedContactsStopAtTwentyFour) {
     EXPECT_EQ(big->max_tracked, kMaxTrackedContacts);
 }
 
+TEST_F(DynamicInit, ManyTurretsStillStopAtTwentyFour) {
+    FakeModel model;
+    for (int i = 0; i < 64; ++i) model.tag(model.root, kTagTurret, kvVector(0, 0, 0), kvVector(0, 0, 1));
+    const dynamic* d = make(kManyTurrets);
+    ASSERT_NE(d->turret_slots, nullptr);
+    EXPECT_EQ(d->max_tracked, kMaxTrackedContacts);
+}
+
 TEST_F(DynamicInit, GunHardpointsComeFromTheModelTags) {
     FakeModel model;
     fake_node* arm = model.add("arm", model.root);
