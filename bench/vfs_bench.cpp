@@ -35,11 +35,20 @@ struct generated_tree {
 
 // 20,000 files spread over `dir_count` directories (a tenth of them at the top
 // level, the rest one level below), plus five archives at the top level.
+// The generated trees, removed when the program ends.
+struct tree_store {
+    std::map<int, generated_tree> trees;
+    ~tree_store() {
+        std::error_code ec;
+        for (auto& [count, t] : trees) fs::remove_all(t.root, ec);
+    }
+};
+
 const generated_tree& tree(int dir_count) {
-    static std::map<int, generated_tree> trees;
-    auto found = trees.find(dir_count);
-    if (found != trees.end()) return found->second;
-    generated_tree& t = trees[dir_count];
+    static tree_store store;
+    auto found = store.trees.find(dir_count);
+    if (found != store.trees.end()) return found->second;
+    generated_tree& t = store.trees[dir_count];
     t.root = fs::temp_directory_path() / ("vfs-bench-" + std::to_string(::getpid()) + "-" + std::to_string(dir_count));
     fs::remove_all(t.root);
     const int top = std::max(1, dir_count / 10);
