@@ -179,3 +179,46 @@ TEST_F(AnimationFilesTest, CountsThatDoNotFitTheDataAreNotTrusted) {
 }
 
 }  // namespace
+
+namespace {
+
+class SkinnedAnimationTest : public ModelTest {};
+
+TEST_F(SkinnedAnimationTest, BoneKeysBlendIntoSkinningMatrices) {
+    ModelSpec spec = two_node_model("body", "hat");
+    spec.skinned = true;
+    MeshSpec& root = spec.root.mesh;
+    root.weights.assign(root.positions.size(), {{{0, 0.5f}, {1, 0.5f}, {-1, 0.0f}, {-1, 0.0f}}});
+    root.bones = {BoneSpec{"hip", -1, 1, {0, 0, 0}, {}}, BoneSpec{"leg", 0, 0, {0, -1, 0}, {}}};
+    write_model("man.3D", spec);
+    write("man.ini", "[x]\nstep STEP\nsit SIT\n");
+    AnimationSpec step = simple_animation(spec, 2);
+    step.ext = true;
+    step.nodes[0].frames[1].bone_rotations[1] = {0, 1, 0, 0};  // the leg turns half round about y
+    write("step.3D", write_animation(spec, step));
+    write("sit.3D", write_animation(spec, simple_animation(spec, 3)));
+    mount();
+    kvModel* m = load("man.3D");
+    kvMesh* mesh = m->GetMesh();
+    ASSERT_EQ(mesh->TotalFrames(), 5);
+    ASSERT_EQ(mesh->bone_keys.size(), 5u);
+    EXPECT_EQ(mesh->bone_keys[1].animation, 0);
+    EXPECT_EQ(mesh->bone_keys[3].animation, 1);
+    EXPECT_TRUE(mesh->animations[0].has_ext);
+    EXPECT_FALSE(mesh->animations[1].has_ext);
+    ASSERT_EQ(mesh->bones[1].influenced.size(), mesh->vertex_count);
+
+    mesh->BlendSkinnedFrames(0, 1, 0.5f, false);
+    // Position halfway up; a quarter turn about y halfway through the half turn.
+    const kvMatrix& leg = mesh->bones[1].skinning;
+    EXPECT_NEAR(leg.m[13], 0.5f, 1e-5f);
+    EXPECT_NEAR(leg.m[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(leg.m[2]), 1.0f, 1e-5f);
+    EXPECT_EQ(mesh->last_skinned_upload, 0);
+
+    mesh->BlendSkinnedFrames(0, 1, 0.5f, true);  // rebuild: current pose from the skinning matrix
+    EXPECT_NEAR(mesh->bones[1].position.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(std::fabs(mesh->bones[1].rotation.y), std::sqrt(0.5f), 1e-4f);
+}
+
+}  // namespace

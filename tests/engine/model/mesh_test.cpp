@@ -223,3 +223,27 @@ TEST_F(MeshTest, LastReleaseFreesTheMeshItsEntryAndTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+class MeshTextureTest : public ModelTest {};
+
+TEST_F(MeshTextureTest, ReplaceTextureSwapsMatchingSlotsOnly) {
+    ModelSpec spec;
+    spec.root.mesh = quad_strip_mesh("screen", 1);
+    spec.root.mesh.materials[0].textures[2] = "other.tga";
+    write_model("cockpit.3D", spec);
+    mount();
+    kvMesh* mesh = load("cockpit.3D")->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    const int old_id = mesh->materials[0].texture[0];
+    mesh->ReplaceTexture("screen.tga", 77);
+    EXPECT_EQ(mesh->materials[0].texture[0], 77);
+    EXPECT_EQ(mesh->materials[0].texture[2], gfx_.ids["other.tga"]);
+    EXPECT_TRUE(mesh->materials[0].flags & 0x10);
+    EXPECT_EQ(gfx_.refs[old_id], 0);
+    mesh->ReplaceTexture("SCREEN.TGA", 78);  // exact comparison: nothing matches
+    EXPECT_EQ(mesh->materials[0].texture[0], 77);
+}
+
+}  // namespace
