@@ -2,15 +2,18 @@
 
 #include "audio/cutscene.h"
 #include "audio/game_sound.h"
+#include "audio/music.h"
 #include "audio/seams.h"
 #include "audio/snd_device.h"
 #include "shell/customized_config.h"
+#include "shell/game_clocks.h"
 #include "shell/startup.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/alliance.h"
 #include "world/asset_classes.h"
 #include "world/class_db.h"
+#include "world/data_tables.h"
 #include "world/fixed_point.h"
 #include "world/player_ship.h"
 #include "world/random.h"
@@ -38,10 +41,21 @@ void install_subsystems() {
     s.player_ships_init = player_ships_set_roles;
     s.alliance_init = alliance_init;
     s.graphics_kernel_init = graphics_kernel_init;
+    s.player_craft_exists = [] { return player_craft != nullptr; };
+    s.game_data_free = game_data_free;
+    // The world's share of the start-up data; the display's, planets' and
+    // 2D drawing's shares join when those subsystems are built.
+    s.free_world_data = [] {
+        class_free();
+        objdefs_free();
+        connect_free();
+    };
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;
     s.cutscene_stop = cutscene_stop;
+    s.music_play = music_play;
+    s.music_stop = music_stop;
     s.sound_update = [] {
         if (sound_device) sound_device->Update();
     };
@@ -51,6 +65,7 @@ void install_subsystems() {
     };
 
     audio_seams.config_int = config_int;
+    audio_seams.game_minute = [] { return static_cast<int>(game_minute_count); };
     audio_seams.game_directory = game_directory;
     audio_seams.game_rand = [] { return game::rand(); };
     audio_seams.use_software_audio = [] { return software_audio; };

@@ -62,6 +62,8 @@ const char* const* shell_seams_missing(int* count) {
     SEAM(flight_frame)
     SEAM(end_of_flight_checks)
     SEAM(mp_update)
+    SEAM(mp_session_active)
+    SEAM(player_craft_exists)
     SEAM(world_regions_step)
     SEAM(local_step_begin)
     SEAM(local_step_end)

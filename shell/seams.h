@@ -84,6 +84,8 @@ struct shell_seams_t {
     void (*flight_frame)(int frame_ms) = nullptr;      // key commands, flight controls, cockpit timers
     int (*end_of_flight_checks)(int frame_ms) = nullptr;
     void (*mp_update)(int frame_ms) = nullptr;
+    bool (*mp_session_active)() = nullptr;      // a client with a session
+    bool (*player_craft_exists)() = nullptr;
 
     // One world step.
     void (*world_regions_step)(int step_ms) = nullptr;  // region marks, updates, hyperspace, power

@@ -39,6 +39,27 @@ int session_simulate() {
 }
 
 namespace {
+int32_t g_last_keepalive = 0;
+}  // namespace
+
+void mp_keepalive_step() {
+    const shell_seams_t& s = shell_seams;
+    if (!mp_client || !(s.mp_session_active && s.mp_session_active())) return;
+    const int32_t elapsed = game_time_ms() - g_last_keepalive;
+    if (elapsed <= mp_step_ms) return;
+    sim_clock += mp_step_ms;
+    if (s.player_object_exists && s.player_object_exists() && s.player_craft_exists && s.player_craft_exists())
+        world_step();
+    if (s.mp_update) s.mp_update(mp_step_ms);
+    g_last_keepalive += elapsed;
+}
+
+void pump_and_tick() {
+    pump_messages();
+    mp_keepalive_step();
+}
+
+namespace {
 
 bool leaving(int result, bool with_quit) { return (with_quit && result == 1) || result == 2 || result == 3 || result == 4; }
 

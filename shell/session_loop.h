@@ -19,6 +19,12 @@ void set_game_state(int state, const char* reason, int next);
 // Runs one session; returns its result (1-4).
 int session_loop();
 
+// A multiplayer client behind front-end screens: a world step and the
+// multiplayer update whenever a fixed step's time has passed.
+void mp_keepalive_step();
+// pump_messages, then mp_keepalive_step (front-end screen loops).
+void pump_and_tick();
+
 // The world steps of one frame: a dedicated server's fixed steps (at most 5,
 // the rest of the backlog dropped), otherwise one step of the time since the
 // last one. Returns the number of steps taken.

@@ -17,6 +17,7 @@
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/vfs.h"
+#include "shell/window_resize.h"
 
 namespace {
 
@@ -95,6 +96,11 @@ void init() {
     step(s.alliance_init, "alliance_init");
     debug_log_printf("Race/Caste alliances loaded ok\n");
     debug_log_printf("WindowResize()\n");
+    {
+        int width = 640, height = 480;
+        resolution_parse(g_config.GetResolution(), &width, &height);
+        WindowResize(width, height);
+    }
 
     if (s.graphics_kernel_init) {
         if (s.graphics_kernel_init(platform::window_handle(), server_mode && console_device) != 0) std::exit(1);

@@ -10,6 +10,8 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
+#include "shell/window_resize.h"
+#include "shell/customized_config.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::ScratchDir;
@@ -131,4 +133,23 @@ TEST_F(MainWindow, ClosingTheWindowEndsTheProcessWithCodeZero) {
             std::_Exit(3);  // not reached
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainWindow, WindowedResizeFollowsTheResolutionSetting) {
+    struct resize_case {
+        const char* resolution;
+        int asked_w, asked_h, w, h;
+    };
+    const resize_case cases[] = {
+        {"800x600", 1280, 1024, 800, 600},   // the setting wins, no minimum
+        {"", 640, 480, 1024, 768},           // no setting: at least 1024 x 768
+        {"", 1100, 800, 1100, 800},
+    };
+    for (const resize_case& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        g_config.SetString("Resolution", c.resolution);
+        WindowResize(c.asked_w, c.asked_h);
+        EXPECT_EQ(client_width, c.w);
+        EXPECT_EQ(client_height, c.h);
+    }
 }

@@ -209,3 +209,38 @@ TEST(GameClocks, BlinkMasks) {
     }
     game_clocks_reset();
 }
+
+TEST_F(WorldStep, KeepAliveStepsAClientBehindTheFrontEnd) {
+    platform::ManualClock clock(0);
+    static std::vector<int> updates;
+    updates.clear();
+    static bool session;
+    session = false;
+    mp_client = true;
+    shell_seams.mp_session_active = [] { return session; };
+    shell_seams.player_object_exists = [] { return true; };
+    shell_seams.player_craft_exists = [] { return true; };
+    shell_seams.mp_update = [](int ms) { updates.push_back(ms); };
+    game_time_ms();  // the keep-alive counts from the clock's start
+
+    clock.set(500);
+    mp_keepalive_step();  // no session yet: nothing
+    EXPECT_TRUE(updates.empty());
+
+    session = true;
+    struct beat {
+        int at_ms;
+        size_t updates;
+    };
+    // One step per call once more than a step has passed; the wait restarts from the call.
+    const beat beats[] = {{500, 1}, {550, 1}, {600, 1}, {601, 2}, {702, 3}};
+    for (const beat& b : beats) {
+        SCOPED_TRACE(b.at_ms);
+        clock.set(b.at_ms);
+        mp_keepalive_step();
+        EXPECT_EQ(updates.size(), b.updates);
+    }
+    EXPECT_EQ(r.steps.size(), 3u);
+    EXPECT_EQ(sim_clock, 300);
+    for (int ms : updates) EXPECT_EQ(ms, 100);
+}

@@ -1,0 +1,33 @@
+#include "shell/window_resize.h"
+
+#include "platform/window.h"
+#include "shell/customized_config.h"
+#include "shell/message_pump.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "shell/window_proc.h"
+
+void WindowResize(int width, int height) {
+    if (width < kMinWindowWidth) width = kMinWindowWidth;
+    if (height < kMinWindowHeight) height = kMinWindowHeight;
+    if (full_screen) {
+        if (!window_ready || (width == client_width && height == client_height)) return;
+        window_ready = false;
+    } else {
+        int w = 0, h = 0;
+        if (resolution_parse(g_config.GetResolution(), &w, &h) && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+    platform::window_set_client_size(width, height);
+    if (platform::window_handle()) {
+        platform::window_client_size(&client_width, &client_height);
+    } else {
+        client_width = width;
+        client_height = height;
+    }
+    vbb_offsets_update();
+    if (shell_seams.device_reset) shell_seams.device_reset();
+    if (full_screen) window_ready = true;
+}
