@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "tests/world/fake_model.h"
 #include "tests/world/world_classes.h"
+#include "shell/debug_log.h"
 #include "world/dynamic.h"
 #include "world/model_tags.h"
 #include "world/random.h"
@@ -233,7 +236,20 @@ TEST_F(DynamicInit, GunHardpointsComeFromTheModelTags) {
     arm->local.SetTranslation(kvVector(10, 0, 0));
     model.tag(model.root, kTagGun, kvVector(0, 0, 1), kvVector(0, 0, 3));
     model.tag(arm, kTagGun, kvVector(0, 0, 0), kvVector(0, 0, 0));  // zero length: still a hardpoint
+    debug_log = std::tmpfile();
+    debug_level = 4;
     const dynamic* d = make(kGunsFromModel);
+    std::rewind(debug_log);
+    char text[512] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, debug_log);
+    std::fclose(debug_log);
+    debug_log = nullptr;
+    debug_level = 0;
+    const std::string logged(text, n);
+    EXPECT_NE(logged.find("Init dynamic:(GUNS)\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Zero Length Tag Vector in <unkown object>"), std::string::npos) << logged;
+    EXPECT_EQ(d->air_supply, 3540000);  // the longer supply while the debug log is open
+
     const dynamic_class& c = objdefs[kGunsFromModel];
     ASSERT_EQ(c.gun_count, 2);
     ASSERT_NE(d->gun_slots, nullptr);
