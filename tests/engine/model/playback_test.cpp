@@ -151,3 +151,21 @@ TEST_F(PlaybackTest, TheLoopFlagBelongsToTheSharedMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaybackTest, ASecondLoadCountsTheAnimationsWithoutReadingThem) {
+    kvModel* again = load("walker.3D");
+    EXPECT_EQ(again->GetMesh(), model_->GetMesh());
+    EXPECT_EQ(again->GetTotalFrames(), 40);
+    EXPECT_EQ(again->GetAnimationCount(), 4);
+    EXPECT_EQ(again->GetMesh()->TotalFrames(), 40);  // the shared frames, read once
+    again->SetAnimation(run_, 1);
+    again->SetAnimationFrame(1);
+    again->Animate(0.0f);
+    kvMatrix arm;
+    again->GetChild(0)->GetModelMatrix(arm);
+    EXPECT_FLOAT_EQ(arm.m[12], 31.0f);
+}
+
+}  // namespace
