@@ -1,56 +1,37 @@
 #include "tests/support/class_files_writer.h"
 
-#include <cstring>
+#include "shell/byte_reader.h"
 
 namespace test_support {
 
 namespace {
 
-void put_u16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xff));
-    out.push_back(static_cast<char>(v >> 8));
-}
-void put_u32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-void put_f32(std::string& out, float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    put_u32(out, bits);
-}
-void put_f64(std::string& out, double d) {
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    put_u32(out, static_cast<uint32_t>(bits));
-    put_u32(out, static_cast<uint32_t>(bits >> 32));
-}
-
 // objclass.dat string: length, then (when non-zero) the text and its NUL.
-void put_class_string(std::string& out, const std::string& s) {
-    put_u16(out, static_cast<uint16_t>(s.size()));
+void put_class_string(ByteWriter& out, const std::string& s) {
+    out.u16(static_cast<uint16_t>(s.size()));
     if (s.empty()) return;
-    out += s;
-    out.push_back('\0');
+    out.text(s);
+    out.u8(0);
 }
 
-void put_var(std::string& out, const class_var& v) {
-    put_u16(out, static_cast<uint16_t>(v.kind));
+void put_var(ByteWriter& out, const class_var& v) {
+    out.u16(static_cast<uint16_t>(v.kind));
     switch (v.kind) {
         case 1:
         case 7:
-            put_u16(out, static_cast<uint16_t>(v.number));
+            out.u16(static_cast<uint16_t>(v.number));
             break;
         case 2:
         case 4:
-            put_u16(out, static_cast<uint16_t>(v.elements.size()));
+            out.u16(static_cast<uint16_t>(v.elements.size()));
             for (const class_var& e : v.elements) put_var(out, e);
             break;
         case 3:
-            put_u16(out, static_cast<uint16_t>(v.enums.size()));
-            for (int16_t e : v.enums) put_u16(out, static_cast<uint16_t>(e));
+            out.u16(static_cast<uint16_t>(v.enums.size()));
+            for (int16_t e : v.enums) out.u16(static_cast<uint16_t>(e));
             break;
         case 5:
-            put_u32(out, static_cast<uint32_t>(v.number));
+            out.u32(static_cast<uint32_t>(v.number));
             break;
         case 6:
             put_class_string(out, v.text);
@@ -83,90 +64,90 @@ class_var class_var::mounts(std::vector<int16_t> shot_classes) {
 }
 
 std::string objclass_bytes(const std::vector<class_entry>& classes) {
-    std::string out;
-    put_u16(out, static_cast<uint16_t>(classes.size()));
+    ByteWriter out;
+    out.u16(static_cast<uint16_t>(classes.size()));
     for (const class_entry& c : classes) {
         put_class_string(out, c.name);
-        put_u16(out, static_cast<uint16_t>(c.id));
-        put_u16(out, static_cast<uint16_t>(c.parents.size()));
-        put_u16(out, static_cast<uint16_t>(c.concrete_index));
-        for (int16_t p : c.parents) put_u16(out, static_cast<uint16_t>(p));
+        out.u16(static_cast<uint16_t>(c.id));
+        out.u16(static_cast<uint16_t>(c.parents.size()));
+        out.u16(static_cast<uint16_t>(c.concrete_index));
+        for (int16_t p : c.parents) out.u16(static_cast<uint16_t>(p));
         for (const auto& [tag, var] : c.variables) {
-            put_u16(out, static_cast<uint16_t>(tag));
+            out.u16(static_cast<uint16_t>(tag));
             put_var(out, var);
         }
-        put_u16(out, static_cast<uint16_t>(c.end_tag));
+        out.u16(static_cast<uint16_t>(c.end_tag));
     }
-    return out;
+    return out.str();
 }
 
 std::string class_record_bytes(const class_record& r) {
-    std::string out;
-    put_u32(out, static_cast<uint32_t>(r.damage));                           // 0
-    for (double d : r.eye_point) put_f64(out, d);                           // 4
-    put_u32(out, static_cast<uint32_t>(r.lifetime));                         // 28
-    put_u32(out, static_cast<uint32_t>(r.shields));                          // 32
-    put_u32(out, static_cast<uint32_t>(r.hull));                             // 36
-    put_u16(out, static_cast<uint16_t>(r.category));                         // 40
-    put_u32(out, r.flags);                                                   // 42
-    put_u32(out, 0);                                                         // 46
-    put_u32(out, static_cast<uint32_t>(r.respawn_time));                     // 50
-    put_f32(out, r.base_height);                                             // 54
-    put_f32(out, r.floor);                                                   // 58
-    put_f32(out, r.ceiling);                                                 // 62
-    put_f32(out, r.speed_blend);                                             // 66
-    put_f32(out, r.acceleration);                                            // 70
-    put_u32(out, 0);                                                         // 74
-    put_u32(out, static_cast<uint32_t>(r.top_speed));                        // 78
-    put_u32(out, static_cast<uint32_t>(r.cruise_speed));                     // 82
-    put_u32(out, static_cast<uint32_t>(r.launch_speed));                     // 86
-    put_u32(out, static_cast<uint32_t>(r.transit_time));                     // 90
-    put_u32(out, static_cast<uint32_t>(r.jump_recharge));                    // 94
-    for (int32_t s : r.spin_rate) put_u32(out, static_cast<uint32_t>(s));    // 98
-    put_f32(out, r.turn_limit);                                              // 110
-    put_f32(out, r.turn_rate);                                               // 114
-    put_f32(out, r.autopilot_turn_rate);                                     // 118
-    put_f32(out, r.surface_physics);                                         // 122
-    put_u32(out, static_cast<uint32_t>(r.dock_param));                       // 126
-    put_u32(out, static_cast<uint32_t>(r.weapon_range));                     // 130
-    put_u32(out, static_cast<uint32_t>(r.reload_ms));                        // 134
-    put_u32(out, static_cast<uint32_t>(r.tube_reload_ms));                   // 138
-    put_u32(out, static_cast<uint32_t>(r.lock_time_ms));                     // 142
-    put_u32(out, 0);                                                         // 146
-    put_f32(out, r.range_low);                                               // 150
-    put_f32(out, r.range_high);                                              // 154
-    out.push_back(static_cast<char>(r.weapon_kind));                         // 158
+    ByteWriter out;
+    out.u32(static_cast<uint32_t>(r.damage));                           // 0
+    for (double d : r.eye_point) out.f64(d);                           // 4
+    out.u32(static_cast<uint32_t>(r.lifetime));                         // 28
+    out.u32(static_cast<uint32_t>(r.shields));                          // 32
+    out.u32(static_cast<uint32_t>(r.hull));                             // 36
+    out.u16(static_cast<uint16_t>(r.category));                         // 40
+    out.u32(r.flags);                                                   // 42
+    out.u32(0);                                                         // 46
+    out.u32(static_cast<uint32_t>(r.respawn_time));                     // 50
+    out.f32(r.base_height);                                             // 54
+    out.f32(r.floor);                                                   // 58
+    out.f32(r.ceiling);                                                 // 62
+    out.f32(r.speed_blend);                                             // 66
+    out.f32(r.acceleration);                                            // 70
+    out.u32(0);                                                         // 74
+    out.u32(static_cast<uint32_t>(r.top_speed));                        // 78
+    out.u32(static_cast<uint32_t>(r.cruise_speed));                     // 82
+    out.u32(static_cast<uint32_t>(r.launch_speed));                     // 86
+    out.u32(static_cast<uint32_t>(r.transit_time));                     // 90
+    out.u32(static_cast<uint32_t>(r.jump_recharge));                    // 94
+    for (int32_t s : r.spin_rate) out.u32(static_cast<uint32_t>(s));    // 98
+    out.f32(r.turn_limit);                                              // 110
+    out.f32(r.turn_rate);                                               // 114
+    out.f32(r.autopilot_turn_rate);                                     // 118
+    out.f32(r.surface_physics);                                         // 122
+    out.u32(static_cast<uint32_t>(r.dock_param));                       // 126
+    out.u32(static_cast<uint32_t>(r.weapon_range));                     // 130
+    out.u32(static_cast<uint32_t>(r.reload_ms));                        // 134
+    out.u32(static_cast<uint32_t>(r.tube_reload_ms));                   // 138
+    out.u32(static_cast<uint32_t>(r.lock_time_ms));                     // 142
+    out.u32(0);                                                         // 146
+    out.f32(r.range_low);                                               // 150
+    out.f32(r.range_high);                                              // 154
+    out.u8(r.weapon_kind);                         // 158
     for (int16_t count : {r.turret_count, r.gun_count, r.tube_count, r.bay_count, r.pod_count}) {
-        put_u16(out, static_cast<uint16_t>(count));                          // 159, 165, 171, 177, 183
-        put_u32(out, r.pointer_slot_fill);
+        out.u16(static_cast<uint16_t>(count));                          // 159, 165, 171, 177, 183
+        out.u32(r.pointer_slot_fill);
     }
-    put_u32(out, r.pointer_slot_fill);                                       // 189
-    put_u32(out, 0);                                                         // 193
-    put_u32(out, 0);
-    put_u32(out, static_cast<uint32_t>(r.beam_kind));                        // 201
-    put_f32(out, r.gun_beam_scale);                                          // 205
-    put_f32(out, r.turret_beam_scale);                                       // 209
-    return out;                                                              // 213
+    out.u32(r.pointer_slot_fill);                                       // 189
+    out.u32(0);                                                         // 193
+    out.u32(0);
+    out.u32(static_cast<uint32_t>(r.beam_kind));                        // 201
+    out.f32(r.gun_beam_scale);                                          // 205
+    out.f32(r.turret_beam_scale);                                       // 209
+    return out.str();                                                              // 213
 }
 
 std::string objdefs_bytes(const std::vector<objdef_entry>& entries, uint16_t dud_class) {
-    std::string out;
-    put_u16(out, static_cast<uint16_t>(entries.size()));
-    put_u16(out, 0);
-    for (const objdef_entry& e : entries) out += class_record_bytes(e.record);
+    ByteWriter out;
+    out.u16(static_cast<uint16_t>(entries.size()));
+    out.u16(0);
+    for (const objdef_entry& e : entries) out.text(class_record_bytes(e.record));
     // objdefs.dat strings always carry length + 1 bytes, also when empty.
     auto put_string = [&out](const std::string& s) {
-        put_u16(out, static_cast<uint16_t>(s.size()));
-        out += s;
-        out.push_back('\0');
+        out.u16(static_cast<uint16_t>(s.size()));
+        out.text(s);
+        out.u8(0);
     };
     for (const objdef_entry& e : entries) {
         put_string(e.model_file);
         put_string(e.display_name);
-        put_u32(out, e.type_code);
+        out.u32(e.type_code);
     }
-    put_u16(out, dud_class);
-    return out;
+    out.u16(dud_class);
+    return out.str();
 }
 
 }  // namespace test_support

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "shell/debug_log.h"
 #include "tests/support/class_files_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
@@ -111,6 +113,26 @@ TEST(ClassHierarchy, ClassesThatAreTheirOwnAncestorsStillLoad) {
     class_free();
 }
 
+TEST(ClassHierarchy, TheDebugLogListsTheSubclassesOfAbstractClasses) {
+    debug_log = std::tmpfile();
+    debug_level = 4;
+    load_classes(test_support::objclass_bytes(hierarchy()));
+    std::rewind(debug_log);
+    char text[1024] = {};
+    const std::string logged(text, std::fread(text, 1, sizeof text - 1, debug_log));
+    std::fclose(debug_log);
+    debug_log = nullptr;
+    debug_level = 0;
+    class_free();
+    EXPECT_EQ(logged,
+              "abstract class SHIP (100) has 4 concrete subclasses:\n"
+              "A_B (id = 101)\n"
+              " (id = 102)\n"
+              "Fighter_X (id = 103)\n"
+              "BASECON (id = 105)\n"
+              "abstract class EMPTY (104) has no concrete subclasses\n");
+}
+
 using ClassDbDeathTest = ClassDb;
 
 TEST_F(ClassDbDeathTest, FailedLookupsEndTheProgramWithTheirCodes) {
@@ -163,6 +185,7 @@ std::vector<objdef_entry> records() {
 }
 
 TEST(Objdefs, ReadsRecordsFieldByFieldAndRemembersSpecialClasses) {
+    ASSERT_EQ(test_support::class_record_bytes({}).size(), size_t{kClassRecordBytes});
     load_objdefs(test_support::objdefs_bytes(records(), 4));
     ASSERT_EQ(objdefs_count, 5);
     const dynamic_class& c = objdefs[1];
