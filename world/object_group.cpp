@@ -142,7 +142,8 @@ public:
         in_.skip(4u * static_cast<size_t>(g->child_count));
         if (g->child_count > 0) {
             g->children = new (std::nothrow) object_group*[static_cast<size_t>(g->child_count)]();
-            if (!g->children) fatal_out_of_memory("Scripts", __LINE__);
+            g->child_embedded = new (std::nothrow) uint8_t[static_cast<size_t>(g->child_count)]();
+            if (!g->children || !g->child_embedded) fatal_out_of_memory("Scripts", __LINE__);
         }
 
         std::unique_ptr<uint32_t[]> child_index;
@@ -177,7 +178,7 @@ public:
             auto* child = new (std::nothrow) object_group{};
             if (!child) fatal_out_of_memory("Scripts", __LINE__);
             g->children[i] = child;
-            child->owner = g;
+            g->child_embedded[i] = 1;
             const uint32_t child_size = in_.u32();
             read_header(in_, child);
             in_.skip(kGroupRecordBytes - kGroupHeaderBytes);
@@ -228,8 +229,7 @@ bool bind_region(object_group* g, region* r) {
 void free_group(object_group* g) {
     if (!g) return;
     for (int i = 0; i < g->child_count && g->children; ++i) {
-        object_group* child = g->children[i];
-        if (child && child->owner == g) free_group(child);
+        if (g->child_embedded && g->child_embedded[i]) free_group(g->children[i]);
     }
     if (g->static_block) {
         for (int i = 0; i < g->static_block_count; ++i) {
@@ -238,6 +238,7 @@ void free_group(object_group* g) {
         }
     }
     delete[] g->children;
+    delete[] g->child_embedded;
     delete[] g->points;
     delete[] g->static_block;
     std::free(g->name);

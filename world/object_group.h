@@ -44,8 +44,9 @@ struct object_group {
     // other code are not the group's.
     dynamic* static_block = nullptr;
     int16_t static_block_count = 0;
-    // The group whose file embeds this one (freed with it); null for shared groups.
-    object_group* owner = nullptr;
+    // Per child: 1 when the child is embedded in this group's file and freed
+    // with it; shared children may be flushed before this group.
+    uint8_t* child_embedded = nullptr;
 };
 
 extern object_group* loaded_groups_head;  // newest
