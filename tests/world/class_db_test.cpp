@@ -141,6 +141,7 @@ TEST_F(ClassDbDeathTest, FailedLookupsEndTheProgramWithTheirCodes) {
     EXPECT_EXIT(class_by_id(3), ::testing::ExitedWithCode(1), "No class found for 3");
     EXPECT_EXIT(class_by_id(7), ::testing::ExitedWithCode(1), "Out of range class index 7, \\(max 7\\)");
     EXPECT_EXIT(class_by_index(40), ::testing::ExitedWithCode(1), "Out of range class index 40");
+    EXPECT_EXIT(class_pick_concrete(7), ::testing::ExitedWithCode(1), "Out of range class index 7");
     EXPECT_EXIT(class_pick_concrete(4), ::testing::ExitedWithCode(255),
                 "Create \"EMPTY\" failed - no concreate sub-classes");
     const class_variable* loadout = class_by_name("SHIP")->find_tag(3)->value;

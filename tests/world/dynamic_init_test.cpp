@@ -106,6 +106,20 @@ TEST_F(DynamicInit, StartsWithTheClassValuesAndTheTableDefaults) {
     EXPECT_EQ(make(kStation)->station, 1);
 }
 
+TEST_F(DynamicInit, CallsTheNeighbourSeams) {
+    static int radar_marks, contrails;
+    radar_marks = contrails = 0;
+    seam_radar_mark_rebuild = [] { ++radar_marks; };
+    seam_contrails_on = [](dynamic*) { ++contrails; };
+    seam_mp_id_assign = [](dynamic*) { return int16_t{8200}; };
+    auto d = std::make_unique<dynamic>();
+    d->init(&space, kShip, nullptr, 0, 1);
+    EXPECT_EQ(d->mp_id, 8200);
+    EXPECT_EQ(radar_marks, 1);
+    EXPECT_EQ(contrails, 1);
+    d->free_members(false);
+}
+
 TEST_F(DynamicInit, KeepSlotsKeepsSlotCrewAndScriptIds) {
     for (int keep : {0, 1}) {
         auto d = std::make_unique<dynamic>();
