@@ -1,5 +1,9 @@
 #include "shell/seams.h"
 
+#include <cstdio>
+
+#include "shell/debug_log.h"
+
 namespace {
 const palette_pulse_seam* g_palette_pulse_seam = nullptr;
 }
@@ -90,4 +94,9 @@ const char* const* shell_seams_missing(int* count) {
 #undef SEAM
     *count = n;
     return names;
+}
+
+void seam_not_built(const char* name, bool stops_the_program) {
+    debug_log_printf("%s: not built\n", name);
+    if (stops_the_program) std::fprintf(stderr, "%s: not built yet; the program cannot go on\n", name);
 }

@@ -117,5 +117,9 @@ struct shell_seams_t {
 
 extern shell_seams_t shell_seams;
 
+// Says that a step's subsystem is missing: in the debug log, and on stderr
+// when the program cannot go on without it.
+void seam_not_built(const char* name, bool stops_the_program = true);
+
 // Names of the entries still empty, in declaration order.
 const char* const* shell_seams_missing(int* count);

@@ -104,7 +104,13 @@ int session_loop() {
         if (local_player) {
             if (screen_id != kScreenInFlight) {
                 if (screen_id == kScreenDebriefing && std::strcmp(debrief_reason, "T") == 0) debrief_t = true;
-                session_result = s.front_end_dispatch ? s.front_end_dispatch() : 0;
+                if (!s.front_end_dispatch) {
+                    // Without the front end nothing could bring the session back into flight.
+                    seam_not_built("front_end_dispatch");
+                    session_result = 1;
+                    break;
+                }
+                session_result = s.front_end_dispatch();
             }
             if (leaving(session_result, true)) break;
             const bool restart_due = s.restart_due && s.restart_due();

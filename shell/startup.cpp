@@ -31,7 +31,7 @@ void step(F* fn, const char* name, A... args) {
     if (fn)
         fn(args...);
     else
-        debug_log_printf("%s: not built\n", name);
+        seam_not_built(name, false);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void init() {
         s.random_seed_pair(&a, &b);
         s.random_seed(a, b);
     } else {
-        debug_log_printf("random_seed: not built\n");
+        seam_not_built("random_seed", false);
     }
     // The random table of the 2D drawing code is that subsystem's; its 97
     // draws still come here so that the sequence after init is the game's.
@@ -105,7 +105,7 @@ void init() {
     if (s.graphics_kernel_init) {
         if (s.graphics_kernel_init(platform::window_handle(), server_mode && console_device) != 0) std::exit(1);
     } else {
-        debug_log_printf("graphics_kernel_init: not built\n");
+        seam_not_built("graphics_kernel_init", false);
     }
     debug_log_printf("palette_load()\n");
     palette_load(false);
@@ -150,7 +150,7 @@ void run_game() {
         if (s.mp_server_main)
             s.mp_server_main();
         else
-            debug_log_printf("mp_server_main: not built\n");
+            seam_not_built("mp_server_main");
         return;
     }
 
@@ -174,13 +174,13 @@ void run_game() {
         int result = 0;
         if (connect_front_end || connect_given) {
             if (!s.front_end_from_game) {
-                debug_log_printf("front_end_from_game: not built\n");
+                seam_not_built("front_end_from_game");
                 break;
             }
             s.front_end_from_game(connect_given);
             if (next_screen_id == kScreenInFlight && mp_client) {
                 if (!s.mp_client_main) {
-                    debug_log_printf("mp_client_main: not built\n");
+                    seam_not_built("mp_client_main");
                     break;
                 }
                 if (s.mp_client_main() == 1) break;
@@ -189,7 +189,7 @@ void run_game() {
             if (next_screen_id == kScreenQuit) result = 1;
         } else {
             if (!s.main_menu) {
-                debug_log_printf("main_menu: not built\n");
+                seam_not_built("main_menu");
                 break;
             }
             result = s.main_menu();

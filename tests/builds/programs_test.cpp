@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/class_files_writer.h"
+#include "tests/support/connect_writer.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -84,4 +86,25 @@ TEST(Programs, ConsoleServerGetsPastTheLanguageTableIntoInit) {
     EXPECT_NE(code, -1);
     const std::string log = dir.read("server_debug.log");
     EXPECT_TRUE(contains(log, "FSMgr loaded ok\n")) << log;
+}
+
+TEST(Programs, ConsoleServerRunsInitToTheEndAndNamesTheMissingServerMain) {
+    ScratchDir dir;
+    test_support::LanguageWriter().entry("HELLO", "Hello").write(dir.path() / "LANGUAGE.LNG");
+    test_support::objdef_entry ship;
+    ship.model_file = "SHIP.3D";
+    ship.display_name = "Ship";
+    dir.write("objdefs.dat", test_support::objdefs_bytes({ship}, 0));
+    dir.write("objclass.dat", test_support::objclass_bytes({{"SHIP", 1, 0, {}, {}}}));
+    test_support::ConnectRegion region;
+    region.name = "NULSPACE";
+    region.display_name = "Home";
+    dir.write("connect.dat", test_support::connect_dat_bytes({region}));
+
+    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
+    const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, "init() completed\n")) << log;
+    EXPECT_TRUE(contains(log, "mp_server_main: not built\n")) << log;
+    EXPECT_TRUE(contains(dir.read("program_output.txt"), "mp_server_main: not built yet"));
+    EXPECT_FALSE(dir.exists("FatalError.log"));
 }

@@ -244,3 +244,9 @@ TEST_F(WorldStep, KeepAliveStepsAClientBehindTheFrontEnd) {
     EXPECT_EQ(sim_clock, 300);
     for (int ms : updates) EXPECT_EQ(ms, 100);
 }
+
+TEST_F(WorldStep, OutOfFlightWithoutTheFrontEndTheSessionQuits) {
+    local_player = true;
+    screen_id = kScreenNewGame;
+    EXPECT_EQ(session_loop(), 1);
+}
