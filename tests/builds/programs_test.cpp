@@ -88,8 +88,10 @@ TEST(Programs, ConsoleServerGetsPastTheLanguageTableIntoInit) {
     EXPECT_TRUE(contains(log, "FSMgr loaded ok\n")) << log;
 }
 
-TEST(Programs, ConsoleServerRunsInitToTheEndAndNamesTheMissingServerMain) {
-    ScratchDir dir;
+namespace {
+
+// The smallest data tree that init gets through.
+void write_small_tree(const ScratchDir& dir) {
     test_support::LanguageWriter().entry("HELLO", "Hello").write(dir.path() / "LANGUAGE.LNG");
     test_support::objdef_entry ship;
     ship.model_file = "SHIP.3D";
@@ -100,11 +102,28 @@ TEST(Programs, ConsoleServerRunsInitToTheEndAndNamesTheMissingServerMain) {
     region.name = "NULSPACE";
     region.display_name = "Home";
     dir.write("connect.dat", test_support::connect_dat_bytes({region}));
+}
 
+}  // namespace
+
+TEST(Programs, ConsoleServerRunsInitToTheEndAndNamesTheMissingServerMain) {
+    ScratchDir dir;
+    write_small_tree(dir);
     EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
     const std::string log = dir.read("server_debug.log");
     EXPECT_TRUE(contains(log, "init() completed\n")) << log;
     EXPECT_TRUE(contains(log, "mp_server_main: not built\n")) << log;
     EXPECT_TRUE(contains(dir.read("program_output.txt"), "mp_server_main: not built yet"));
+    EXPECT_FALSE(dir.exists("FatalError.log"));
+}
+
+TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
+    ScratchDir dir;
+    write_small_tree(dir);
+    dir.write("game_configMP.ini", "[config]\nResolution=800x600\n");
+    EXPECT_EQ(run_program(BRELLIS_PATH, {"-w", "-s", "-l1"}, dir.path()), 0);
+    const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, "init() completed\n")) << log << dir.read("program_output.txt");
+    EXPECT_FALSE(contains(log, "graphics_kernel_init: not built"));
     EXPECT_FALSE(dir.exists("FatalError.log"));
 }
