@@ -21,12 +21,13 @@ namespace {
 
 int g_virtual_back_buffer = -1;
 
-// The hardware device when it is built, else none.
+// The hardware device; until it is built, the console device (which draws nothing).
 Gfx* make_hardware_device() {
 #ifdef GAME_HAS_GFX_D3D
     return new GfxD3D();
 #else
-    return nullptr;
+    seam_not_built("GfxD3D", false);
+    return new GfxCon();
 #endif
 }
 
@@ -44,12 +45,7 @@ void release_graphics() {
 }  // namespace
 
 int graphics_kernel_init(void* window, bool console) {
-    Gfx* device = console ? static_cast<Gfx*>(new GfxCon()) : make_hardware_device();
-    if (!device) {
-        fatal_error("Graphics Kernel Init Failed!");
-        return -1;
-    }
-    g_gfx = device;
+    g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : make_hardware_device();
     int width = 1024, height = 768;
     resolution_parse(g_config.GetResolution(), &width, &height);
     g_gfx->SetMode(!full_screen, width, height, full_screen ? 32 : 0, 2, 0);
