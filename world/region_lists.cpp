@@ -129,7 +129,7 @@ void region_add_sorted(region* r, projectile* shot) {
     }
     for (object_head* p = r->projectiles;; p = p->next) {
         if ((p->next && p->class_index == shot->class_index) || !p->next) {
-            if (p->next) shot->next = p->next;
+            shot->next = p->next;
             p->next = shot;
             return;
         }

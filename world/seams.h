@@ -115,10 +115,8 @@ extern void (*seam_damage_decal)(dynamic* d);
 // `crew_message_post` (speaker, text, voice, delay ms, colour, flags). Default: nothing.
 extern void (*seam_crew_message_post)(int speaker, const char* text, const char* voice, int delay_ms, int colour,
                                       int flags);
-// The session clocks: `game_minute_count` and the millisecond world clock
-// that the sound events count in. Defaults: 0.
+// The session's `game_minute_count`. Default: 0.
 extern int32_t (*seam_game_minute_count)();
-extern int32_t (*seam_world_clock_ms)();
 // Crew skill of one of the player's craft from its crew and system records
 // (player subsystem), and whether a transit sequence of the local player's
 // craft runs (movement). Defaults: 0 and false.

@@ -102,7 +102,8 @@ void fire(timed_event* e) {
             event_sound_play(name, static_cast<float>(e->id));
             int16_t repeats = e->repeats;
             if (repeats > 0 && --repeats == 0) break;
-            event_set_sound(name, next_due(seam_world_clock_ms(), e->param, e->due), &sound_event_queue, repeats,
+            // The sound queue is processed with the millisecond world clock as its time.
+            event_set_sound(name, next_due(g_pass_now, e->param, e->due), &sound_event_queue, repeats,
                             e->param, e->id, e->id);
             break;
         }

@@ -33,7 +33,6 @@ protected:
         signals.clear();
         clock_ms = minute = 0;
         event_sound_play = [](const char* name, float volume) { plays.push_back({name, clock_ms, volume}); };
-        seam_world_clock_ms = [] { return clock_ms; };
         seam_player_game_minute = [] { return minute; };
         seam_script_signal = [](int id) { signals.push_back(id); };
     }
