@@ -133,6 +133,9 @@ public:
         const uint64_t fixed = 24ull * g->point_count + 4ull * g->child_count;
         if (fixed > block) return false;
         block -= fixed;
+        // Nothing is allocated for more than the file can hold.
+        const uint64_t smallest = fixed + static_cast<uint64_t>(g->object_count) * (2 + kStaticObjectBytes);
+        if (smallest > in_.remaining()) return false;
 
         if (g->point_count > 0) {
             g->points = new (std::nothrow) vec3d[static_cast<size_t>(g->point_count)];
