@@ -61,6 +61,7 @@ void game_clocks_reset() {
 
 void world_step() {
     const shell_seams_t& s = shell_seams;
+    if (s.step_begin) s.step_begin();
     if (local_player && s.local_step_begin) s.local_step_begin();
 
     for (int32_t& t : phase_timers) t += step_ms;

@@ -75,6 +75,10 @@ struct shell_seams_t {
     void (*music_stop)() = nullptr;
 
     // One session's frame.
+    void (*planet_texture_cache_reset)() = nullptr;   // at session start
+    void (*fe_create_screen_target)() = nullptr;      // out of flight: the screen as the menu background
+    bool (*tacops_key_step)() = nullptr;        // a windowed server's tactical screen keys; true: its exit flag
+    void (*frame_upkeep)(int frame_ms) = nullptr;     // radar counters, bitmap and asteroid cell expiry
     void (*frame_begin)() = nullptr;            // a g2d_frame begins the scene
     void (*frame_end)() = nullptr;              // ends the scene; presents through present_frame
     bool (*graphics_device)() = nullptr;        // a device exists
@@ -88,6 +92,7 @@ struct shell_seams_t {
     bool (*player_craft_exists)() = nullptr;
 
     // One world step.
+    void (*step_begin)() = nullptr;             // the effects' per-step flag, acm_tick
     void (*world_regions_step)(int step_ms) = nullptr;  // region marks, updates, hyperspace, power
     void (*local_step_begin)() = nullptr;       // pilot status, power shortage, launched missiles
     void (*local_step_end)(int step_ms) = nullptr;      // supplies, klaxon, player's message list

@@ -94,9 +94,11 @@ int session_loop() {
     step_ms = 100;
     frame_ms = 100;
     bool debrief_t = false;
+    if (s.planet_texture_cache_reset) s.planet_texture_cache_reset();
 
     frame_guard frame;
     for (;;) {
+        if (screen_id != kScreenInFlight && !console_device && s.fe_create_screen_target) s.fe_create_screen_target();
         frame.begin();
         if (leaving(session_result, false)) break;
         session_simulate();
@@ -138,13 +140,18 @@ int session_loop() {
                 next_screen_id = kScreenInFlight;
             }
         }
-        if (mp_client && s.mp_update) s.mp_update(frame_ms);
+        if (mp_client) {
+            if (s.mp_update) s.mp_update(frame_ms);
+            if (s.player_craft_exists && !s.player_craft_exists()) break;
+        }
 
         const bool device = s.graphics_device && s.graphics_device();
         if (!device)
             pump_messages();
-        else if (!console_device && s.redraw_the_world)
-            s.redraw_the_world();
+        else if (!console_device) {
+            if (s.redraw_the_world) s.redraw_the_world();
+            if (!local_player && s.tacops_key_step && s.tacops_key_step()) break;
+        }
 
         if (local_player) {
             if (screen_id == kScreenInFlight && game_paused) {
@@ -174,6 +181,7 @@ int session_loop() {
         step_ms = mp_step_ms;
         blink_update();
 
+        if (local_player && s.frame_upkeep) s.frame_upkeep(frame_ms);
         if (!local_player && s.mp_update) s.mp_update(frame_ms);
         frame.end();
     }
