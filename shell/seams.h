@@ -86,7 +86,7 @@ struct shell_seams_t {
     bool (*restart_due)() = nullptr;
     bool (*restart)() = nullptr;                // false: no player craft afterwards (session ends)
     void (*flight_frame)(int frame_ms) = nullptr;      // key commands, flight controls, cockpit timers
-    int (*end_of_flight_checks)(int frame_ms) = nullptr;
+    void (*end_of_flight_checks)(int frame_ms) = nullptr;  // debriefing on loss, hazards, radar ping
     void (*mp_update)(int frame_ms) = nullptr;
     bool (*mp_session_active)() = nullptr;      // a client with a session
     bool (*player_craft_exists)() = nullptr;
