@@ -59,8 +59,31 @@ void place_look_at(object_head* o, const vec3d& p, const vec3d& look_at) {
     set_column(o->placement.axes, 0, f);
     set_column(o->placement.axes, 1, r);
     set_column(o->placement.axes, 2, s);
+    set_position(o, p);
+}
+
+void set_position(object_head* o, const vec3d& p) {
     o->position = p;
     o->placement.origin = p;
+    if (!(o->flags & (kDynFull | kDynProjectile))) return;
+    auto* shot = static_cast<projectile*>(o);
+    shot->old_position = p;
+    shot->new_position = p;
+    if (!(o->flags & kDynFull)) return;
+    auto* d = static_cast<dynamic*>(o);
+    quaternion q;
+    quat_from_placement(&q, d->placement);
+    const int32_t now = seam_sim_clock();
+    for (int i = 0; i < 3; ++i) {
+        network_snapshot& s = d->snapshots[i];
+        s.position = p;
+        s.velocity = d->velocity;
+        s.extra = vec3d{};
+        s.orientation = q;
+        s.time = now - 1000 * i;
+    }
+    d->snapshots[0].blend_progress = -1.0;
+    d->snapshots[1].valid = 1;
 }
 
 void dyn_place_relative(const object_head* reference, object_head* o, const vec3d& a, const vec3d& b) {

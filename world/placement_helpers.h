@@ -7,6 +7,10 @@
 struct dynamic;
 struct object_head;
 
+// Moves an object to p at once: position and placement origin, and for shots
+// and full objects the previous positions; a full object's network snapshots
+// restart there (newest at `sim_clock`, one and two seconds before).
+void set_position(object_head* o, const vec3d& p);
 // Puts the object at p, first axis toward the look-at point.
 void place_look_at(object_head* o, const vec3d& p, const vec3d& look_at);
 // Places the object at a, looking at b, both in the reference object's frame.

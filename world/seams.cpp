@@ -71,6 +71,7 @@ bool (*seam_game_paused)() = not_paused;
 void (*seam_dying_step)(dynamic*) = no_effect;
 bool (*seam_transit_running)(const dynamic*) = no_transit;
 int32_t (*seam_game_minute_count)() = minute_zero;
+int32_t (*seam_sim_clock)() = minute_zero;
 dynamic* (*seam_mp_pick_random_player_craft)() = no_craft;
 int16_t (*seam_wing_number)(const dynamic*) = script_number;
 void (*seam_forget_object)(dynamic*, bool) = no_forget;
@@ -112,6 +113,7 @@ void seams_reset() {
     seam_dying_step = no_effect;
     seam_transit_running = no_transit;
     seam_game_minute_count = minute_zero;
+    seam_sim_clock = minute_zero;
     seam_mp_pick_random_player_craft = no_craft;
     seam_wing_number = script_number;
     seam_forget_object = no_forget;

@@ -115,6 +115,8 @@ extern void (*seam_damage_decal)(dynamic* d);
 // `crew_message_post` (speaker, text, voice, delay ms, colour, flags). Default: nothing.
 extern void (*seam_crew_message_post)(int speaker, const char* text, const char* voice, int delay_ms, int colour,
                                       int flags);
+// The session's `sim_clock` (milliseconds of simulated time). Default: 0.
+extern int32_t (*seam_sim_clock)();
 // The session's `game_minute_count`. Default: 0.
 extern int32_t (*seam_game_minute_count)();
 // Crew skill of one of the player's craft from its crew and system records

@@ -125,3 +125,31 @@ TEST(PlacementHelpers, CrewSkill) {
     EXPECT_EQ(d.crew_skill(), 100);
     seams_reset();
 }
+
+TEST(PlacementHelpers, SetPositionRestartsShotsAndSnapshotsThere) {
+    seams_reset();
+    seam_sim_clock = [] { return 50000; };
+    dynamic d;
+    d.flags = kDynHeadSet | kDynFull;
+    d.velocity = vec3d(4, 0, 0);
+    d.old_position = vec3d(9, 9, 9);
+    const vec3d p(1, 2, 3);
+    set_position(&d, p);
+    EXPECT_DOUBLE_EQ(d.placement.origin.y, 2.0);
+    EXPECT_DOUBLE_EQ(d.old_position.z, 3.0);
+    EXPECT_DOUBLE_EQ(d.new_position.x, 1.0);
+    const int32_t times[] = {50000, 49000, 48000};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.snapshots[i].time, times[i]);
+        EXPECT_DOUBLE_EQ(d.snapshots[i].position.z, 3.0);
+        EXPECT_DOUBLE_EQ(d.snapshots[i].velocity.x, 4.0);
+        EXPECT_DOUBLE_EQ(d.snapshots[i].orientation.w, 1.0);  // identity axes
+    }
+    EXPECT_EQ(d.snapshots[1].valid, 1);
+    EXPECT_DOUBLE_EQ(d.snapshots[0].blend_progress, -1.0);
+
+    object_head head;  // a static: only its position and origin
+    set_position(&head, p);
+    EXPECT_DOUBLE_EQ(head.position.x, 1.0);
+    seams_reset();
+}
