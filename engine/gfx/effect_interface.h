@@ -6,7 +6,8 @@
 //   @fragment <name>     a fragment shader
 //   @technique <Name>    starts a technique
 //   @pass <vertex> <fragment>   one pass of the technique
-// Vertex inputs are a_position, a_normal, a_colour, a_tex0, a_tex1, a_tex2.
+// Vertex inputs are a_position, a_normal, a_colour, a_tex0, a_tex1, a_tex2,
+// a_tangent, a_binormal, a_blendweight and a_blendindices.
 #pragma once
 #include <cstdint>
 #include <map>

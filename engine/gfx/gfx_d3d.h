@@ -4,6 +4,7 @@
 // rows run top to bottom like the game's, and Flip presents it through the
 // gamma pass.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -19,6 +20,7 @@
 #include "engine/gfx/gfx_d3d_gamma.h"
 #include "engine/gfx/gfx_d3d_texture.h"
 #include "engine/gfx/matrix_stacks.h"
+#include "engine/gfx/shader_program.h"
 #include "engine/gfx/texture_decode.h"
 
 namespace platform {
@@ -247,9 +249,22 @@ public:
     // z enable (7), z write (14), alpha test (15), its reference (24) and
     // function (25), blend (19, 20, 27), specular (29), colour write mask (168).
     void SetRenderState(int state, uint32_t value);
+    // Sample count of the off-screen back buffer (2-16; anything else turns it
+    // off); it takes effect when the back buffer is next made (CreateDevice,
+    // ResetDevice).
     void SetMultisample(int samples) { multisample_ = samples < 2 || samples > 16 ? 0 : samples; }
+    int GetMultisample() const { return multisample_; }
     bool IsMultisampleSupported(int samples) const { return samples <= 1 || samples == 4; }
     void SetGamma(float gamma);
+    // The vertex declaration that draws of buffers without an FVF code
+    // (formats 9 and 11) read their vertices through; null clears it.
+    void SetVertexDeclaration(const GfxVertexElement* elements, int count);
+    bool HasVertexDeclaration() const { return has_declaration_; }
+    // Ids of the effect textures the preloader loaded, in load order.
+    const std::vector<int>& PreloadedTextures() const { return preloaded_textures_; }
+    // Cursor state (the image file, visible) for the shell and tests.
+    bool CursorVisible() const { return cursor_visible_; }
+    bool HasCursorImage() const { return cursor_image_ != nullptr; }
     const GammaRamp& GetGammaRamp() const { return gamma_ramp_; }
     void WaitForDevice() {}
     GfxTexture* GetTexture(int id);
@@ -340,6 +355,16 @@ private:
     size_t stream_append(const void* data, size_t bytes);
     void draw_user(const void* vertices, int primitive_count, int stride, uint32_t fvf, int primitive_type);
     void prepare_draw(uint32_t fvf, bool keep_shader);
+    // The FVF whose shading inputs a draw of that format has: the format's
+    // own, else the current declaration's, else position only.
+    uint32_t input_fvf(int format) const;
+    void bind_input(int format, int stride, size_t base);
+    void preload_effect_textures(const std::atomic<bool>& done);
+    void upload_preloaded();
+    int load_texture(const char* file, int format, unsigned flags, int w, int h, const DecodedTexture* decoded);
+    bool create_multisample_buffer();
+    void release_multisample_buffer();
+    void resolve_multisample();
     void streamer_main();
     void record_error(int code) { last_error_ = code; }
 
@@ -388,7 +413,12 @@ private:
     std::vector<int> supported_formats_;
     int compressed_no_alpha_ = 0, compressed_alpha_ = 0;
 
+    std::vector<GfxVertexElement> declaration_;
+    bool has_declaration_ = false;
+    uint32_t declaration_fvf_ = 0x002;
+
     // Cursor.
+    void* cursor_image_ = nullptr;  // the platform cursor made from the image
     bool cursor_visible_ = false;
     int cursor_hot_x_ = -1, cursor_hot_y_ = -1;
     std::string cursor_file_;
@@ -397,6 +427,10 @@ private:
     unsigned vao_ = 0, stream_vbo_ = 0, stream_ibo_ = 0;
     size_t stream_used_ = 0;
     unsigned bb_fbo_ = 0, bb_colour_ = 0, bb_depth_ = 0;
+    // Multisampled colour and depth drawn into while a sample count is set;
+    // resolved into the back buffer before anything reads it.
+    unsigned ms_fbo_ = 0, ms_colour_ = 0, ms_depth_ = 0;
+    int ms_samples_ = 0;
     unsigned rt_fbo_ = 0, rt_depth_ = 0;
     int rt_texture_ = -1;  // -1 while drawing to the back buffer
     int rt_width_ = 0, rt_height_ = 0;
@@ -423,6 +457,17 @@ private:
         DecodedTexture texture;
     };
     std::deque<Decoded> stream_done_;
+    // Effect textures decoded by the preloader, waiting for the window thread.
+    struct PreloadedEffect {
+        std::string file;
+        int format;
+        unsigned flags;
+        bool ok;
+        DecodedTexture texture;
+    };
+    std::deque<PreloadedEffect> preload_done_;
+    std::vector<int> preloaded_textures_;
+    bool preload_claimed_ = false;  // the preloader's texture step ran (once per process)
     std::set<int> stream_taken_;  // queued ids the streamer is decoding
     std::thread streamer_;
     bool streamer_quit_ = false;

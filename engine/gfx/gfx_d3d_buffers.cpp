@@ -45,7 +45,7 @@ static void bind_fvf_attributes(uint32_t fvf, int stride, size_t base) {
     const GfxFvfLayout l = gfx_fvf_layout(fvf);
     if (stride <= 0) stride = l.stride;
     auto ptr = [&](int off) { return reinterpret_cast<const void*>(base + size_t(off)); };
-    for (GLuint i = 0; i < 6; ++i) gl.DisableVertexAttribArray(i);
+    for (GLuint i = 0; i < GLuint(kGfxAttributeCount); ++i) gl.DisableVertexAttribArray(i);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, l.transformed ? 4 : 3, GL_FLOAT, GL_FALSE, stride, ptr(0));
     if (l.normal) {
@@ -63,6 +63,56 @@ static void bind_fvf_attributes(uint32_t fvf, int stride, size_t base) {
         gl.EnableVertexAttribArray(GLuint(3 + t));
         gl.VertexAttribPointer(GLuint(3 + t), l.tex_size[t], GL_FLOAT, GL_FALSE, stride, ptr(l.offset_tex[t]));
     }
+}
+
+// Points the attribute arrays at a buffer laid out by a vertex declaration.
+static void bind_declaration_attributes(const std::vector<GfxVertexElement>& elements, int stride, size_t base) {
+    for (GLuint i = 0; i < GLuint(kGfxAttributeCount); ++i) gl.DisableVertexAttribArray(i);
+    gl.VertexAttrib4f(2, 1, 1, 1, 1);
+    for (const GfxVertexElement& e : elements) {
+        if (e.stream == 0xff) break;  // the end marker
+        const int location = gfx_element_location(e);
+        if (location < 0) continue;
+        // Declaration types: 0-3 float1-4, 4 ARGB colour, 5 ubyte4, 6/7 short2/4,
+        // 8 ubyte4 normalised, 9/10 short2/4 normalised, 11/12 ushort2/4
+        // normalised, 13 udec3, 14 dec3 normalised, 15/16 half2/4.
+        struct Format {
+            GLint size;
+            GLenum type;
+            GLboolean normalised;
+        };
+        static const Format formats[17] = {
+            {1, GL_FLOAT, GL_FALSE},          {2, GL_FLOAT, GL_FALSE},          {3, GL_FLOAT, GL_FALSE},
+            {4, GL_FLOAT, GL_FALSE},          {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE}, {4, GL_UNSIGNED_BYTE, GL_FALSE},
+            {2, GL_SHORT, GL_FALSE},          {4, GL_SHORT, GL_FALSE},          {4, GL_UNSIGNED_BYTE, GL_TRUE},
+            {2, GL_SHORT, GL_TRUE},           {4, GL_SHORT, GL_TRUE},           {2, GL_UNSIGNED_SHORT, GL_TRUE},
+            {4, GL_UNSIGNED_SHORT, GL_TRUE},  {4, GL_UNSIGNED_INT_2_10_10_10_REV, GL_FALSE},
+            {4, GL_INT_2_10_10_10_REV, GL_TRUE}, {2, GL_HALF_FLOAT, GL_FALSE}, {4, GL_HALF_FLOAT, GL_FALSE}};
+        if (e.type < 0 || e.type >= 17 || e.offset < 0) continue;
+        const Format& f = formats[e.type];
+        gl.EnableVertexAttribArray(GLuint(location));
+        gl.VertexAttribPointer(GLuint(location), f.size, f.type, f.normalised, stride,
+                               reinterpret_cast<const void*>(base + size_t(e.offset)));
+    }
+}
+
+void GfxD3D::SetVertexDeclaration(const GfxVertexElement* elements, int count) {
+    has_declaration_ = elements != nullptr && count > 0;
+    declaration_.clear();
+    if (has_declaration_) declaration_.assign(elements, elements + count);
+    declaration_fvf_ = gfx_declaration_fvf(declaration_.data(), int(declaration_.size()));
+}
+
+uint32_t GfxD3D::input_fvf(int format) const {
+    if (const uint32_t fvf = fvf_of(format)) return fvf;
+    return has_declaration_ ? declaration_fvf_ : 0x002;
+}
+
+void GfxD3D::bind_input(int format, int stride, size_t base) {
+    if (!fvf_of(format) && has_declaration_)
+        bind_declaration_attributes(declaration_, stride, base);
+    else
+        bind_fvf_attributes(input_fvf(format), stride, base);
 }
 
 int GfxD3D::CreateVertexBuffer(int count, int format, unsigned usage, int stride) {
@@ -208,9 +258,9 @@ void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_i
     if (bound_vb_ < 0 || bound_ib_ < 0 || !context_) return;
     VertexBuffer& vb = *vertex_buffers_[size_t(bound_vb_)];
     IndexBuffer& ib = *index_buffers_[size_t(bound_ib_)];
-    prepare_draw(fvf_of(vb.format), true);
+    prepare_draw(input_fvf(vb.format), true);
     gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
-    bind_fvf_attributes(fvf_of(vb.format), vb.stride, 0);
+    bind_input(vb.format, vb.stride, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.gl);
     gl.DrawElementsBaseVertex(primitive_mode(type), vertex_count_of(type, primitive_count), GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(size_t(start_index) * 2), base_vertex);
@@ -220,9 +270,9 @@ void GfxD3D::DrawVertexBuffer(int id, int start_vertex, int primitive_count, int
     if (!GetVertexBufferCount(id) || !context_) return;
     FlushStates();
     VertexBuffer& vb = *vertex_buffers_[size_t(id)];
-    prepare_draw(fvf_of(vb.format), keep_shader);
+    prepare_draw(input_fvf(vb.format), keep_shader);
     gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
-    bind_fvf_attributes(fvf_of(vb.format) ? fvf_of(vb.format) : 0x002, vb.stride, 0);
+    bind_input(vb.format, vb.stride, 0);
     gl.DrawArrays(primitive_mode(type), start_vertex, vertex_count_of(type, primitive_count));
 }
 
@@ -290,8 +340,17 @@ void GfxD3D::DrawUserPrimitiveA(const void* vertices, int primitive_count, int s
 
 void GfxD3D::DrawUserPrimitiveB(const void* vertices, int primitive_count, int stride, GfxVertexShader*, int type) {
     FlushStates();
-    prepare_draw(0x142, true);
-    draw_user(vertices, primitive_count, stride, 0x142, type);
+    if (!has_declaration_) {
+        prepare_draw(0x142, true);
+        draw_user(vertices, primitive_count, stride, 0x142, type);
+        return;
+    }
+    // The declaration the caller set stays.
+    if (!vertices || primitive_count <= 0 || stride <= 0 || !context_) return;
+    prepare_draw(declaration_fvf_, true);
+    const int n = vertex_count_of(type, primitive_count);
+    bind_input(GfxVertex_Custom, stride, stream_append(vertices, size_t(n) * size_t(stride)));
+    gl.DrawArrays(primitive_mode(type), 0, n);
 }
 
 void GfxD3D::DrawIndexedUserPrimitive(const void* vertices, int format, int vertex_count, const uint16_t* indices,
@@ -299,10 +358,9 @@ void GfxD3D::DrawIndexedUserPrimitive(const void* vertices, int format, int vert
     if (!vertices || !indices || vertex_count <= 0 || primitive_count <= 0 || !context_) return;
     if (format < 0 || format >= GfxVertex_Count || kGfxVertexSize[format] == 0) return;
     FlushStates();
-    const uint32_t fvf = fvf_of(format);
     const int stride = kGfxVertexSize[format];
-    prepare_draw(fvf, keep_shader);
-    bind_fvf_attributes(fvf, stride, stream_append(vertices, size_t(vertex_count) * size_t(stride)));
+    prepare_draw(input_fvf(format), keep_shader);
+    bind_input(format, stride, stream_append(vertices, size_t(vertex_count) * size_t(stride)));
     const int n = vertex_count_of(type, primitive_count);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(n) * 2), indices, GL_STREAM_DRAW);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/shader_program.h"
 #include "platform/gl_api.h"
 #include "platform/gl_context.h"
 
@@ -43,6 +44,41 @@ GfxFvfLayout gfx_fvf_layout(uint32_t fvf) {
     }
     l.stride = offset;
     return l;
+}
+
+// Declaration usages: 0 position, 1 blend weight, 2 blend indices, 3 normal,
+// 5 texture coordinate, 6 tangent, 7 binormal, 9 transformed position, 10 colour.
+int gfx_element_location(const GfxVertexElement& e) {
+    if (e.stream != 0 || e.type == 17) return -1;  // one stream; unused type
+    switch (e.usage) {
+    case 0: case 9: return e.usage_index == 0 ? 0 : -1;
+    case 1: return 8;
+    case 2: return 9;
+    case 3: return e.usage_index == 0 ? 1 : -1;
+    case 5: return e.usage_index >= 0 && e.usage_index < 3 ? 3 + e.usage_index : -1;
+    case 6: return 6;
+    case 7: return 7;
+    case 10: return e.usage_index == 0 ? 2 : -1;
+    default: return -1;
+    }
+}
+
+uint32_t gfx_declaration_fvf(const GfxVertexElement* elements, int count) {
+    uint32_t fvf = 0x002;
+    int tex_sets = 0;
+    bool tex[3] = {};
+    for (int i = 0; elements && i < count && elements[i].stream != 0xff; ++i) {
+        const GfxVertexElement& e = elements[i];
+        switch (gfx_element_location(e)) {
+        case 0: fvf = (fvf & ~0xeu) | (e.usage == 9 ? 0x004u : 0x002u); break;
+        case 1: fvf |= 0x10; break;
+        case 2: fvf |= 0x40; break;
+        case 3: case 4: case 5: tex[e.usage_index] = true; break;
+        default: break;
+        }
+    }
+    while (tex_sets < 3 && tex[tex_sets]) ++tex_sets;
+    return fvf | uint32_t(tex_sets) << 8;
 }
 
 std::string GfxPipelineKey::text() const {
@@ -235,8 +271,10 @@ unsigned gfx_compile_program(const std::string& vertex, const std::string& fragm
     const GLuint p = gl.CreateProgram();
     gl.AttachShader(p, vs);
     gl.AttachShader(p, fs);
-    const char* names[] = {"a_position", "a_normal", "a_colour", "a_tex0", "a_tex1", "a_tex2"};
-    for (GLuint i = 0; i < 6; ++i) gl.BindAttribLocation(p, i, names[i]);
+    const char* names[kGfxAttributeCount] = {"a_position", "a_normal",  "a_colour",      "a_tex0",
+                                             "a_tex1",     "a_tex2",    "a_tangent",     "a_binormal",
+                                             "a_blendweight", "a_blendindices"};
+    for (GLuint i = 0; i < GLuint(kGfxAttributeCount); ++i) gl.BindAttribLocation(p, i, names[i]);
     gl.LinkProgram(p);
     gl.DeleteShader(vs);
     gl.DeleteShader(fs);

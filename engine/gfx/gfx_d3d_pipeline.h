@@ -19,6 +19,18 @@ struct GfxFvfLayout {
 };
 GfxFvfLayout gfx_fvf_layout(uint32_t fvf);
 
+struct GfxVertexElement;
+// Attribute locations of the vertex inputs every program of the device uses:
+// a_position, a_normal, a_colour, a_tex0..a_tex2, a_tangent, a_binormal,
+// a_blendweight, a_blendindices.
+constexpr int kGfxAttributeCount = 10;
+// Where a declaration element goes (-1: not read), from its usage and index.
+int gfx_element_location(const GfxVertexElement& e);
+// The FVF code with the shading inputs a declaration gives (position or
+// transformed position, normal, colour, texture sets), so the fixed-function
+// programs can draw its vertices.
+uint32_t gfx_declaration_fvf(const GfxVertexElement* elements, int count);
+
 struct GfxPipelineKey {
     bool transformed = false, normal = false, diffuse = false;
     int tex_sets = 0;

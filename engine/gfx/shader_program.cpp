@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/gfx/gfx.h"
+#include "engine/gfx/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/vfs.h"
@@ -83,6 +84,9 @@ int ShaderProgram::CreateVertexDeclaration(const GfxVertexElement* elements, int
 }
 
 int ShaderProgram::Begin(int pass) {
+    // The declaration is set every time, null when the program has none.
+    if (auto* device = dynamic_cast<GfxD3D*>(g_gfx))
+        device->SetVertexDeclaration(declaration_.empty() ? nullptr : declaration_.data(), int(declaration_.size()));
     if (!effect_) return 0;
     if (!is_effect_) {
         effect_->BeginPass(0);
