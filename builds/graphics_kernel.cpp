@@ -12,24 +12,11 @@
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
-#if __has_include("engine/gfx/gfx_d3d.h")
 #include "engine/gfx/gfx_d3d.h"
-#define GAME_HAS_GFX_D3D 1
-#endif
 
 namespace {
 
 int g_virtual_back_buffer = -1;
-
-// The hardware device; until it is built, the console device (which draws nothing).
-Gfx* make_hardware_device() {
-#ifdef GAME_HAS_GFX_D3D
-    return new GfxD3D();
-#else
-    seam_not_built("GfxD3D", false);
-    return new GfxCon();
-#endif
-}
 
 void release_graphics() {
     if (!g_gfx) return;
@@ -45,7 +32,7 @@ void release_graphics() {
 }  // namespace
 
 int graphics_kernel_init(void* window, bool console) {
-    g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : make_hardware_device();
+    g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : static_cast<Gfx*>(new GfxD3D());
     int width = 1024, height = 768;
     resolution_parse(g_config.GetResolution(), &width, &height);
     g_gfx->SetMode(!full_screen, width, height, full_screen ? 32 : 0, 2, 0);
