@@ -1,0 +1,65 @@
+#include "tests/support/demo_data.h"
+
+#include "tests/support/class_files_writer.h"
+#include "tests/support/connect_writer.h"
+#include "tests/support/language_writer.h"
+#include "tests/support/model_writer.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/table_writers.h"
+
+namespace test_support {
+namespace {
+
+ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
+                          std::vector<ConnectEntry> entries) {
+    ConnectRegion r;
+    r.name = name;
+    r.display_name = shown;
+    r.first_entry = first_entry;
+    r.entries = std::move(entries);
+    return r;
+}
+
+void write_classes(const std::filesystem::path& dir) {
+    objdef_entry carrier;
+    carrier.model_file = "CARRIER.3D";
+    carrier.display_name = "Carrier";
+    carrier.record.category = 1;
+    carrier.record.hull = 5000;
+    carrier.record.top_speed = 300;
+    objdef_entry fighter;
+    fighter.model_file = "FIGHTER.3D";
+    fighter.display_name = "Fighter";
+    fighter.record.category = 22;
+    fighter.record.hull = 400;
+    fighter.record.top_speed = 900;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter}, 0));
+    write_file(dir / "objclass.dat", objclass_bytes({{"CARRIER", 1, 1, {}, {}}, {"FIGHTER", 2, 2, {}, {}}}));
+
+    ModelSpec hull;
+    hull.root.mesh = quad_strip_mesh("hull", 4);
+    write_file(dir / "Assets" / "CARRIER.3D", write_model(hull));
+    write_file(dir / "Assets" / "FIGHTER.3D", write_model(hull));
+}
+
+void write_regions(const std::filesystem::path& dir) {
+    write_file(dir / "connect.dat",
+               connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
+                                  demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
+                                  demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")})}));
+}
+
+}  // namespace
+
+void write_demo_data(const std::filesystem::path& dir) {
+    LanguageWriter()
+        .entry("HELLO", "Hello")
+        .entry("PLEASE_WAIT", "Please wait")
+        .entry("RELOAD_RESOURCES", "Reloading resources")
+        .write(dir / "LANGUAGE.LNG");
+    write_classes(dir);
+    write_regions(dir);
+    write_table_set(dir);
+}
+
+}  // namespace test_support
