@@ -29,6 +29,7 @@ class GlContext;
 class TextureFont;
 struct GfxBitmap;
 class GfxD3DPipeline;
+class GfxModelPreloader;
 
 // The fixed-function state the generated programs follow (beside the cache).
 struct GfxFixedState {
@@ -260,6 +261,9 @@ public:
     // (formats 9 and 11) read their vertices through; null clears it.
     void SetVertexDeclaration(const GfxVertexElement* elements, int count);
     bool HasVertexDeclaration() const { return has_declaration_; }
+    // The model preloader the loaders run (the process-wide one unless a test
+    // gives its own); set before StartLoaders.
+    void SetModelPreloader(GfxModelPreloader& preloader) { preloader_ = &preloader; }
     // Ids of the effect textures the preloader loaded, in load order.
     const std::vector<int>& PreloadedTextures() const { return preloaded_textures_; }
     // Cursor state (the image file, visible) for the shell and tests.
@@ -467,6 +471,8 @@ private:
     };
     std::deque<PreloadedEffect> preload_done_;
     std::vector<int> preloaded_textures_;
+    GfxModelPreloader* preloader_ = nullptr;  // null: the process-wide one
+    GfxModelPreloader& preloader();
     bool preload_claimed_ = false;  // the preloader's texture step ran (once per process)
     std::set<int> stream_taken_;  // queued ids the streamer is decoding
     std::thread streamer_;

@@ -349,7 +349,9 @@ void GfxD3D::StartLoaders(const char* model_dir, bool wait_for_streamer) {
         }
         upload_streamed();
     }
-    gfx_model_preloader().start(model_dir);
+    // Waits for a running preloader; its effect textures are then uploaded.
+    preloader().start(model_dir, [this](const std::atomic<bool>& done) { preload_effect_textures(done); });
+    upload_preloaded();
     if (loaders_started_) return;
     textures_.reserve(2048);
     vertex_buffers_.reserve(2048);
@@ -368,12 +370,20 @@ void GfxD3D::StopLoaders() {
     stream_signal_.release();
     if (streamer_.joinable()) streamer_.join();
     loaders_started_ = false;
-    gfx_model_preloader().stop();
+    preloader().stop();
+    {
+        std::lock_guard<std::mutex> lock(stream_lock_);
+        preload_done_.clear();
+    }
+    for (int id : preloaded_textures_) FreeTexture(id);
+    preloaded_textures_.clear();
 }
 
 void GfxD3D::WaitForModel(const char* model_file) {
-    gfx_model_preloader().wait_for(model_file);
+    preloader().wait_for(model_file);
 }
+
+GfxModelPreloader& GfxD3D::preloader() { return preloader_ ? *preloader_ : gfx_model_preloader(); }
 
 // The streamer reads and decodes; GL work stays on the window thread, which
 // uploads what is ready at the next Flip (or while StartLoaders drains the queue).
@@ -440,4 +450,5 @@ void GfxD3D::upload_streamed() {
             if (!(t->flags & 0x40)) textures_[size_t(d.id)].reset();
         }
     }
+    upload_preloaded();
 }

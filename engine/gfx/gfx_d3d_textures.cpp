@@ -229,6 +229,12 @@ int GfxD3D::FindTexture(const char* name, bool /*local_only*/, int w, int h, uns
 }
 
 int GfxD3D::LoadTexture(const char* file, int format, unsigned flags, int w, int h) {
+    return load_texture(file, format, flags, w, h, nullptr);
+}
+
+// LoadTexture with the file's pixels already decoded (by a loader thread) when
+// decoded is given; a found record is shared as always.
+int GfxD3D::load_texture(const char* file, int format, unsigned flags, int w, int h, const DecodedTexture* decoded) {
     if (!file || !*file) return -1;
     if (format == 0) format = default_texture_format;
     const std::string name = bare_name(file);
@@ -247,7 +253,15 @@ int GfxD3D::LoadTexture(const char* file, int format, unsigned flags, int w, int
     t->height = h;
     t->is_surface = (flags & (2 | 4)) != 0;
     if (!(flags & 0x80)) {
-        if (!create_texture_from_file(*t)) return -1;
+        if (decoded) {
+            if (!upload_decoded(*t, *decoded)) {
+                release_resource(*t);
+                return -1;
+            }
+            t->last_use = platform::now_ms();
+        } else if (!create_texture_from_file(*t)) {
+            return -1;
+        }
     } else {
         t->width = t->height = -1;
         t->format = 0;
