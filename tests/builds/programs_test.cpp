@@ -5,6 +5,7 @@
 
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -126,4 +127,14 @@ TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
     EXPECT_TRUE(contains(log, "init() completed\n")) << log << dir.read("program_output.txt");
     EXPECT_FALSE(contains(log, "graphics_kernel_init: not built"));
     EXPECT_FALSE(dir.exists("FatalError.log"));
+}
+
+TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
+    ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
+    const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, "assets.ini parsed ok\n")) << log;
+    EXPECT_TRUE(contains(log, "init() completed\n")) << log;
+    EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
