@@ -1,5 +1,7 @@
 #include "shell/customized_config.h"
 
+#include "shell/file_signature.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -84,6 +86,8 @@ const ConfigDefault kRows[] = {
     {"reserved", T::Int, "ExitOption", ""},
     // Was a digest built into the program; a setting so that no key ships in it.
     {"reserved", T::String, "CombatOverrideDigest", ""},
+    // The salt of the data-file signatures, also once built into the program.
+    {"reserved", T::String, "SignatureSalt", kDefaultSignatureSalt},
 };
 
 }  // namespace

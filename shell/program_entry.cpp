@@ -7,7 +7,9 @@
 #include "platform/window.h"
 #include "shell/command_line.h"
 #include "shell/customized_config.h"
+#include "shell/debug_log.h"
 #include "shell/fatal_error.h"
+#include "shell/file_signature.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"
@@ -33,6 +35,8 @@ void program_configure(const char* command_line) {
     config_file_name = server_mode ? "game_configMP.ini" : "game_config.ini";
     g_config.BuildDefaults(config_file_name);
     command_line_hidden_option(g_config.GetCombatOverrideDigest());
+    if (const char* salt = g_config.GetString("SignatureSalt"); salt && !set_signature_salt(salt))
+        debug_log_printf("SignatureSalt is not 17 printable characters; the built-in salt stays\n");
 
     if (connect_given) {
         connect_address_finish();

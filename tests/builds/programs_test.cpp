@@ -138,3 +138,11 @@ TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
     EXPECT_TRUE(contains(log, "init() completed\n")) << log;
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
+
+TEST(Programs, SignatureSaltSettingReplacesTheBuiltInSalt) {
+    ScratchDir dir;
+    test_support::write_demo_data(dir.path());  // tables signed with the built-in salt
+    dir.write("game_configMP.ini", "[reserved]\nSignatureSalt=Another17CharSalt\n");
+    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console"}, dir.path()), 0);
+    EXPECT_TRUE(contains(dir.read("FatalError.log"), "File ASSETS.INI authenticity verification failed"));
+}
