@@ -26,6 +26,8 @@ public:
     void set_window_size(int width, int height);
     // Renderer and version text ("llvmpipe ... / 4.5 (Core Profile) ...").
     std::string description() const;
+    // The SDL_Window* the context draws on (opaque).
+    void* window() const { return window_; }
     bool has_clip_control() const { return clip_control_; }
     bool has_s3tc() const { return s3tc_; }
     int max_texture_size() const { return max_texture_size_; }

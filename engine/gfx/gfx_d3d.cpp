@@ -14,6 +14,7 @@
 #include "engine/gfx/seams.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/clock.h"
+#include "platform/cursor.h"
 #include "platform/gl_api.h"
 #include "platform/gl_context.h"
 #include "platform/image_decode.h"
@@ -84,6 +85,7 @@ GfxD3D::~GfxD3D() {
         }
     StopLoaders();
     if (context_) ReleaseDevice();
+    platform::cursor_free(cursor_image_);
     lights_.clear();
     for (int i = 0; i < GfxState_Count; ++i)
         if (states[i].stack.size() != 1)

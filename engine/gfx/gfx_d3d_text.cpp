@@ -5,6 +5,9 @@
 #include "engine/gfx/font_texture.h"
 #include "engine/gfx/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
+#include "platform/cursor.h"
+#include "platform/gl_context.h"
+#include "shell/vfs.h"
 
 int GfxD3D::CreateFont(const char* face, int points, int style) {
     auto font = std::make_unique<TextureFont>(face, points, style);
@@ -129,14 +132,35 @@ void GfxD3D::UnregisterShaderProgram(ShaderProgram* program) {
         }
 }
 
+// The cursor image is read as a plain A8R8G8B8 surface of its exact size
+// (texture flags 0x1a) and handed to the window system; the texture table is
+// not touched, as the surface would be released at once.
 int GfxD3D::SetCursorImage(const char* file, int hot_x, int hot_y) {
-    if (!file) return -1;
-    const int id = LoadTexture(file, 21, 0x1a, 0, 0);
-    if (id < 0) {
+    DecodedTexture image;
+    bool ok = false;
+    if (file && *file) {
+        vfs_file f(file);
+        const uint8_t* data = f.IsOpen() ? f.ReadAll() : nullptr;
+        TextureDecodeRequest req;
+        req.flags = 0x1a;
+        req.s3tc = false;  // RGBA texels
+        ok = data && texture_decode(data, size_t(f.Length()), req, image) && !image.levels.empty() &&
+             image.blocks == TextureBlocks::none;
+    }
+    if (ok && platform::cursor_supported()) {
+        const TextureLevel& l = image.levels[0];
+        void* cursor = platform::cursor_create(l.width, l.height, l.data.data(), hot_x, hot_y);
+        if (cursor) {
+            platform::cursor_set(cursor);
+            platform::cursor_free(cursor_image_);
+            cursor_image_ = cursor;
+        }
+        ok = cursor != nullptr;
+    }
+    if (!ok) {
         record_error(-1);
         return -1;
     }
-    FreeTexture(id);
     cursor_file_ = file;
     cursor_hot_x_ = hot_x;
     cursor_hot_y_ = hot_y;
@@ -145,7 +169,11 @@ int GfxD3D::SetCursorImage(const char* file, int hot_x, int hot_y) {
 
 int GfxD3D::ShowCursor(bool visible) {
     cursor_visible_ = visible;
+    if (context_) platform::cursor_show(visible);
     return 0;
 }
 
-int GfxD3D::SetCursorPos(int, int) { return 0; }
+int GfxD3D::SetCursorPos(int x, int y) {
+    platform::cursor_warp(context_ ? context_->window() : nullptr, x, y);
+    return 0;
+}
