@@ -150,6 +150,7 @@ bool GfxD3D::create_gl_objects() {
     gl.SamplerParameteri(point_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.GenFramebuffers(1, &bb_fbo_);
     gl.GenFramebuffers(1, &rt_fbo_);
+    gl.GetIntegerv(GL_MAX_SAMPLES, &max_samples_);
     if (!g_present_program) {
         std::string errors;
         g_present_program = gfx_compile_program(kPresentVertex, kPresentFragment, &errors);
@@ -161,6 +162,7 @@ bool GfxD3D::create_gl_objects() {
 
 void GfxD3D::release_gl_objects() {
     pipeline_->release();
+    release_multisample_buffer();
     if (bb_colour_) gl.DeleteTextures(1, &bb_colour_);
     if (bb_depth_) gl.DeleteRenderbuffers(1, &bb_depth_);
     if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
@@ -197,10 +199,52 @@ void GfxD3D::resize_back_buffer(int w, int h) {
     bb_width_ = w;
     bb_height_ = h;
     bound_textures_[0] = 0;
+    // A sample count the GL refuses falls back to none, as a failed reset does.
+    if (!create_multisample_buffer()) multisample_ = 0;
+}
+
+void GfxD3D::release_multisample_buffer() {
+    if (ms_colour_) gl.DeleteRenderbuffers(1, &ms_colour_);
+    if (ms_depth_) gl.DeleteRenderbuffers(1, &ms_depth_);
+    if (ms_fbo_) gl.DeleteFramebuffers(1, &ms_fbo_);
+    ms_colour_ = ms_depth_ = ms_fbo_ = 0;
+    ms_samples_ = 0;
+}
+
+bool GfxD3D::create_multisample_buffer() {
+    release_multisample_buffer();
+    if (multisample_ < 2) return true;
+    if (!IsMultisampleSupported(multisample_)) return false;
+    gl.GenRenderbuffers(1, &ms_colour_);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, ms_colour_);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, multisample_, GL_RGBA8, bb_width_, bb_height_);
+    gl.GenRenderbuffers(1, &ms_depth_);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, ms_depth_);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, multisample_, GL_DEPTH24_STENCIL8, bb_width_, bb_height_);
+    gl.GenFramebuffers(1, &ms_fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, ms_fbo_);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ms_colour_);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, ms_depth_);
+    const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.GetError() == GL_NO_ERROR;
+    if (!ok) release_multisample_buffer();
+    else ms_samples_ = multisample_;
+    bind_target();
+    return ok;
+}
+
+// Brings what was drawn into the multisampled buffer into the back buffer
+// texture, which presents, screenshots and screen copies read.
+void GfxD3D::resolve_multisample() {
+    if (!ms_fbo_) return;
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, ms_fbo_);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, bb_fbo_);
+    gl.BlitFramebuffer(0, 0, bb_width_, bb_height_, 0, 0, bb_width_, bb_height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bind_target();
 }
 
 void GfxD3D::bind_target() {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, rt_texture_ >= 0 ? rt_fbo_ : bb_fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, rt_texture_ >= 0 ? rt_fbo_ : ms_fbo_ ? ms_fbo_ : bb_fbo_);
 }
 
 void GfxD3D::set_initial_states() {
@@ -410,6 +454,7 @@ int GfxD3D::Flip(int texture, int x, int y) {
         ResetDevice(nullptr);
         if (target >= 0) BeginRenderToTexture(target, false);
     }
+    resolve_multisample();
     if (texture >= 0 && GetTexture(texture)) {
         GfxTexture back;
         back.gl_name = bb_colour_;
@@ -667,14 +712,21 @@ void GfxD3D::DrawViewportItems(int viewport) {
 std::vector<uint8_t> GfxD3D::ReadPixels(int x, int y, int w, int h) {
     std::vector<uint8_t> out(size_t(std::max(w, 0)) * std::max(h, 0) * 4);
     if (!context_ || out.empty()) return out;
-    bind_target();
+    if (rt_texture_ < 0 && ms_fbo_) {
+        resolve_multisample();
+        gl.BindFramebuffer(GL_FRAMEBUFFER, bb_fbo_);
+    } else {
+        bind_target();
+    }
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    bind_target();
     return out;
 }
 
 int GfxD3D::SaveScreenshot(const char* file) {
     if (!context_ || !file) return 0;
+    resolve_multisample();
     gl.BindFramebuffer(GL_FRAMEBUFFER, bb_fbo_);
     std::vector<uint8_t> px(size_t(bb_width_) * bb_height_ * 4);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);

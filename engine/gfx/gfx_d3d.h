@@ -255,7 +255,10 @@ public:
     // ResetDevice).
     void SetMultisample(int samples) { multisample_ = samples < 2 || samples > 16 ? 0 : samples; }
     int GetMultisample() const { return multisample_; }
-    bool IsMultisampleSupported(int samples) const { return samples <= 1 || samples == 4; }
+    // Whether the GL takes that many samples for the back buffer (1 and 0 always).
+    bool IsMultisampleSupported(int samples) const { return samples <= 1 || (samples <= 16 && samples <= max_samples_); }
+    // Samples of the back buffer being drawn (0 single-sampled).
+    int BackBufferSamples() const { return ms_samples_; }
     void SetGamma(float gamma);
     // The vertex declaration that draws of buffers without an FVF code
     // (formats 9 and 11) read their vertices through; null clears it.
@@ -435,6 +438,7 @@ private:
     // resolved into the back buffer before anything reads it.
     unsigned ms_fbo_ = 0, ms_colour_ = 0, ms_depth_ = 0;
     int ms_samples_ = 0;
+    int max_samples_ = 0;
     unsigned rt_fbo_ = 0, rt_depth_ = 0;
     int rt_texture_ = -1;  // -1 while drawing to the back buffer
     int rt_width_ = 0, rt_height_ = 0;

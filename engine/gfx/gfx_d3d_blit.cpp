@@ -250,6 +250,7 @@ void GfxD3D::CopyScreenToTexture(int texture, int screen_x, int screen_y, int te
     if (rt_texture_ >= 0 && GetTexture(rt_texture_)) {
         screen = *GetTexture(rt_texture_);
     } else {
+        resolve_multisample();
         screen.gl_name = bb_colour_;
         screen.width = bb_width_;
         screen.height = bb_height_;
@@ -328,7 +329,7 @@ bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
 bool GfxD3D::EndRenderToTexture() {
     if (rt_texture_ < 0 || !context_) return false;
     rt_texture_ = -1;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, bb_fbo_);
+    bind_target();
     device_viewport_ = saved_viewport_;
     gl.Viewport(device_viewport_.left, device_viewport_.top, device_viewport_.right - device_viewport_.left,
                 device_viewport_.bottom - device_viewport_.top);
