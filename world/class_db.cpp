@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "world/random.h"
 #include "world/seams.h"
+#include "shell/startup.h"
 
 class_info* class_table = nullptr;
 int16_t class_count = 0;
@@ -187,7 +188,7 @@ void class_fatal(int exit_code, const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     fatal_error(text);
-    if (seam_game_shutdown) seam_game_shutdown();
+    game_shutdown();
     std::exit(exit_code);
 }
 

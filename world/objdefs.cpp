@@ -11,6 +11,7 @@
 #include "shell/fatal_error.h"
 #include "world/class_db.h"
 #include "world/seams.h"
+#include "shell/msgtree.h"
 
 dynamic_class* objdefs = nullptr;
 object_def_name* objdef_names = nullptr;
@@ -73,7 +74,7 @@ namespace {
 
 [[noreturn]] void objdefs_fail() {
     fatal_error("Error Loading OBJDEFS.DAT");
-    if (debug_log) debug_log_printf("%s %s\n", seam_msgtree_lookup("ERROR_LOADING"), "objdefs.dat");
+    if (debug_log) debug_log_printf("%s %s\n", msgtree_lookup("ERROR_LOADING"), "objdefs.dat");
     std::exit(1);
 }
 

@@ -16,6 +16,7 @@
 #include "world/dynamic.h"
 #include "world/region.h"
 #include "world/seams.h"
+#include "shell/startup.h"
 
 object_group* loaded_groups_head = nullptr;
 object_group* loaded_groups_tail = nullptr;
@@ -27,7 +28,7 @@ constexpr int kMaxNesting = 32;
 
 [[noreturn]] void fatal_exit(const char* text) {
     fatal_error(text);
-    seam_game_shutdown();
+    game_shutdown();
     std::exit(1);
 }
 

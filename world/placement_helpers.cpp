@@ -8,6 +8,7 @@
 #include "world/region.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
+#include "shell/game_clocks.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void set_position(object_head* o, const vec3d& p) {
     auto* d = static_cast<dynamic*>(o);
     quaternion q;
     quat_from_placement(&q, d->placement);
-    const int32_t now = seam_sim_clock();
+    const int32_t now = sim_clock;
     for (int i = 0; i < 3; ++i) {
         network_snapshot& s = d->snapshots[i];
         s.position = p;

@@ -10,6 +10,7 @@
 #include "world/region_lists.h"
 #include "world/seams.h"
 #include "world/timed_events.h"
+#include "shell/game_clocks.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
         if (bay.craft != o) continue;
         bay.craft = nullptr;
         bay.state = kBayLost;
-        bay.ready_minute = seam_game_minute_count() + kBayResupplyMinutes;
+        bay.ready_minute = game_minute_count + kBayResupplyMinutes;
         const char* label = seam_object_label(q);
         debug_log_printf("%s fighter %d destroyed (resupply in %d minutes)\n", label ? label : "", b,
                          kBayResupplyMinutes);

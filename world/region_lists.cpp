@@ -14,12 +14,14 @@
 #include "world/player_ship.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
+#include "shell/startup.h"
+#include "shell/game_clocks.h"
 
 namespace {
 
 [[noreturn]] void fatal_exit(const char* text) {
     fatal_error(text);
-    seam_game_shutdown();
+    game_shutdown();
     std::exit(1);
 }
 
@@ -201,7 +203,7 @@ void region_check_cycle(region* r) {
         debug_log_printf("Cyclic Dynamic List suspected\n");
         r->objects = nullptr;
         fatal_error("Cyclic Dynamic List suspected\n");
-        seam_game_shutdown();
+        game_shutdown();
         std::exit(1);
     }
 }
@@ -373,7 +375,7 @@ void region_sort_statics(region* r, const placement& view) {
 }
 
 void static_object_tick(object_head* o) {
-    if (seam_game_paused() || !(o->flags & kDynHeadSet)) return;
+    if (game_paused || !(o->flags & kDynHeadSet)) return;
     if (o->status == kStatusActive || o->status == kStatusGone || o->status == kStatusHidden) return;
     // Other statuses count up; the object leaves play once, on reaching 30.
     if (++o->status == 30) {

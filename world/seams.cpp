@@ -3,8 +3,6 @@
 #include "world/dynamic.h"
 
 namespace {
-void no_shutdown() {}
-const char* key_itself(const char* key) { return key; }
 int32_t frame_zero() { return 0; }
 uint8_t race_zero(const region*) { return 0; }
 object_group* no_group(const char*) { return nullptr; }
@@ -32,11 +30,8 @@ int16_t script_number(const dynamic* d) { return d->script_id != 0 ? d->script_i
 void no_forget(dynamic*, bool) {}
 int no_skill(const dynamic*) { return 0; }
 bool no_transit(const dynamic*) { return false; }
-bool not_paused() { return false; }
 }  // namespace
 
-void (*seam_game_shutdown)() = no_shutdown;
-const char* (*seam_msgtree_lookup)(const char*) = key_itself;
 int32_t (*seam_frame_counter)() = frame_zero;
 uint8_t (*seam_region_default_race)(const region*) = race_zero;
 object_group* (*seam_group_find_or_load)(const char*) = no_group;
@@ -67,18 +62,13 @@ void (*seam_damage_decal)(dynamic*) = no_effect;
 void (*seam_crew_message_post)(int, const char*, const char*, int, int, int) = no_crew_message;
 int32_t (*seam_player_game_minute)() = minute_zero;
 int (*seam_player_crew_skill)(const dynamic*) = no_skill;
-bool (*seam_game_paused)() = not_paused;
 void (*seam_dying_step)(dynamic*) = no_effect;
 bool (*seam_transit_running)(const dynamic*) = no_transit;
-int32_t (*seam_game_minute_count)() = minute_zero;
-int32_t (*seam_sim_clock)() = minute_zero;
 dynamic* (*seam_mp_pick_random_player_craft)() = no_craft;
 int16_t (*seam_wing_number)(const dynamic*) = script_number;
 void (*seam_forget_object)(dynamic*, bool) = no_forget;
 
 void seams_reset() {
-    seam_game_shutdown = no_shutdown;
-    seam_msgtree_lookup = key_itself;
     seam_frame_counter = frame_zero;
     seam_region_default_race = race_zero;
     seam_group_find_or_load = no_group;
@@ -109,11 +99,8 @@ void seams_reset() {
     seam_crew_message_post = no_crew_message;
     seam_player_game_minute = minute_zero;
     seam_player_crew_skill = no_skill;
-    seam_game_paused = not_paused;
     seam_dying_step = no_effect;
     seam_transit_running = no_transit;
-    seam_game_minute_count = minute_zero;
-    seam_sim_clock = minute_zero;
     seam_mp_pick_random_player_craft = no_craft;
     seam_wing_number = script_number;
     seam_forget_object = no_forget;

@@ -18,11 +18,6 @@ class kvModel;
 class kvItemMgr;
 
 // --- Program shell ---------------------------------------------------------
-// `game_shutdown`: run by fatal class-database errors before the exit.
-// Default: nothing.
-extern void (*seam_game_shutdown)();
-// `msgtree_lookup`: the language text of a key. Default: the key itself.
-extern const char* (*seam_msgtree_lookup)(const char* key);
 // Current frame counter of the session loop. Default: 0.
 extern int32_t (*seam_frame_counter)();
 
@@ -115,17 +110,11 @@ extern void (*seam_damage_decal)(dynamic* d);
 // `crew_message_post` (speaker, text, voice, delay ms, colour, flags). Default: nothing.
 extern void (*seam_crew_message_post)(int speaker, const char* text, const char* voice, int delay_ms, int colour,
                                       int flags);
-// The session's `sim_clock` (milliseconds of simulated time). Default: 0.
-extern int32_t (*seam_sim_clock)();
-// The session's `game_minute_count`. Default: 0.
-extern int32_t (*seam_game_minute_count)();
 // Crew skill of one of the player's craft from its crew and system records
 // (player subsystem), and whether a transit sequence of the local player's
 // craft runs (movement). Defaults: 0 and false.
 extern int (*seam_player_crew_skill)(const dynamic* craft);
 extern bool (*seam_transit_running)(const dynamic* craft);
-// Whether the game is paused (session loop). Default: false.
-extern bool (*seam_game_paused)();
 // The dying step of a destroyed full dynamic (death animation and sounds)
 // with the frame time, run by the per-draw refresh. Default: nothing.
 extern void (*seam_dying_step)(dynamic* d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/msgtree.h"
 #include "world/random.h"
 #include "world/systems_table.h"
 #include "world/tables_seams.h"
@@ -149,14 +150,14 @@ const char* system_record::status_text() const {
     static const char* const keys[] = {nullptr, "PAPI_OPERATIONAL", "PAPI_DAMAGED", "PAPI_DESTROYED",
                                        "PAPI_UNDERREPAIR", "PAPI_SUSPENDED"};
     const char* key = status >= 1 && status <= 5 ? keys[status] : "STATUSUNKNOWN";
-    return tables_seams::text_lookup(key);
+    return msgtree_lookup(key);
 }
 
 const char* system_record::schedule_text() const {
     const char* key = status == kSystemUnderRepair ? "PAPI_SCHEDULED"
                       : status == kSystemSuspended ? "PAPI_SUSPENDED"
                                                    : "PAPI_UNSCHEDULED";
-    return tables_seams::text_lookup(key);
+    return msgtree_lookup(key);
 }
 
 uint32_t system_record::status_colour() const {

@@ -2,7 +2,6 @@
 
 namespace tables_seams {
 
-const char* (*text_lookup)(const char* key) = [](const char* key) { return key; };
 int (*repair_crew_skill)() = [] { return -1; };
 void (*service_system)(int16_t, int16_t) = [](int16_t, int16_t) {};
 int16_t (*location_id)(const LOCATION*) = [](const LOCATION*) -> int16_t { return -1; };

@@ -8,10 +8,6 @@ struct market;
 
 namespace tables_seams {
 
-// Language table: the text of a key. Not installed: the key itself, which is
-// what the table gives for a key it lacks.
-extern const char* (*text_lookup)(const char* key);
-
 // Player object: crew member 1's repair skill (0-100) while on station
 // (duty 744), else -1. Not installed: -1 (no skill bonus).
 extern int (*repair_crew_skill)();

@@ -13,6 +13,7 @@
 #include "world/player_ship.h"
 #include "world/region.h"
 #include "world/seams.h"
+#include "shell/startup.h"
 
 timed_event* event_queue = nullptr;
 timed_event* sound_event_queue = nullptr;
@@ -250,7 +251,7 @@ dynamic* find_object(int16_t region_index, int16_t number) {
 
 [[noreturn]] void fatal_exit_zero(const char* text) {
     fatal_error(text);
-    seam_game_shutdown();
+    game_shutdown();
     std::exit(0);
 }
 

@@ -6,6 +6,7 @@
 #include "world/dynamic.h"
 #include "world/placement_helpers.h"
 #include "world/seams.h"
+#include "shell/game_clocks.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(PlacementHelpers, CrewSkill) {
 
 TEST(PlacementHelpers, SetPositionRestartsShotsAndSnapshotsThere) {
     seams_reset();
-    seam_sim_clock = [] { return 50000; };
+    sim_clock = 50000;
     dynamic d;
     d.flags = kDynHeadSet | kDynFull;
     d.velocity = vec3d(4, 0, 0);

@@ -14,6 +14,7 @@
 #include "world/region_lists.h"
 #include "world/seams.h"
 #include "world/timed_events.h"
+#include "shell/game_clocks.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ TEST_F(RegionFixture, DeadStaticsCountUpAndLeavePlayOnceAt30) {
         region_refresh_objects(&area);
         EXPECT_EQ(station.status, status);
     }
-    seam_game_paused = [] { return true; };
+    game_paused = true;
     station.status = 3;
     region_refresh_objects(&area);
     EXPECT_EQ(station.status, 3);
