@@ -199,8 +199,10 @@ void GfxD3D::resize_back_buffer(int w, int h) {
     bb_width_ = w;
     bb_height_ = h;
     bound_textures_[0] = 0;
-    // A sample count the GL refuses falls back to none, as a failed reset does.
-    if (!create_multisample_buffer()) multisample_ = 0;
+    // HDR lighting anti-aliases its own scene target; a count the GL refuses
+    // gives a single-sampled back buffer for this reset, as a failed reset does.
+    const bool hdr = g_gfx_d3d_seams.hdr_active && g_gfx_d3d_seams.hdr_active();
+    create_multisample_buffer(hdr ? 0 : multisample_);
 }
 
 void GfxD3D::release_multisample_buffer() {
@@ -211,23 +213,23 @@ void GfxD3D::release_multisample_buffer() {
     ms_samples_ = 0;
 }
 
-bool GfxD3D::create_multisample_buffer() {
+bool GfxD3D::create_multisample_buffer(int samples) {
     release_multisample_buffer();
-    if (multisample_ < 2) return true;
-    if (!IsMultisampleSupported(multisample_)) return false;
+    if (samples < 2) return true;
+    if (!IsMultisampleSupported(samples)) return false;
     gl.GenRenderbuffers(1, &ms_colour_);
     gl.BindRenderbuffer(GL_RENDERBUFFER, ms_colour_);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, multisample_, GL_RGBA8, bb_width_, bb_height_);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, bb_width_, bb_height_);
     gl.GenRenderbuffers(1, &ms_depth_);
     gl.BindRenderbuffer(GL_RENDERBUFFER, ms_depth_);
-    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, multisample_, GL_DEPTH24_STENCIL8, bb_width_, bb_height_);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, bb_width_, bb_height_);
     gl.GenFramebuffers(1, &ms_fbo_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, ms_fbo_);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ms_colour_);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, ms_depth_);
     const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && gl.GetError() == GL_NO_ERROR;
     if (!ok) release_multisample_buffer();
-    else ms_samples_ = multisample_;
+    else ms_samples_ = samples;
     bind_target();
     return ok;
 }

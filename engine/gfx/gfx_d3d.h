@@ -251,8 +251,7 @@ public:
     // function (25), blend (19, 20, 27), specular (29), colour write mask (168).
     void SetRenderState(int state, uint32_t value);
     // Sample count of the off-screen back buffer (2-16; anything else turns it
-    // off); it takes effect when the back buffer is next made (CreateDevice,
-    // ResetDevice).
+    // off); it takes effect at the next reset, while HDR lighting is off.
     void SetMultisample(int samples) { multisample_ = samples < 2 || samples > 16 ? 0 : samples; }
     int GetMultisample() const { return multisample_; }
     // Whether the GL takes that many samples for the back buffer (1 and 0 always).
@@ -369,7 +368,7 @@ private:
     void preload_effect_textures(const std::atomic<bool>& done);
     void upload_preloaded();
     int load_texture(const char* file, int format, unsigned flags, int w, int h, const DecodedTexture* decoded);
-    bool create_multisample_buffer();
+    bool create_multisample_buffer(int samples);
     void release_multisample_buffer();
     void resolve_multisample();
     void streamer_main();

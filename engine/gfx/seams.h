@@ -31,5 +31,8 @@ struct GfxD3DSeams {
     // The shader manager's 2D program (techniques "Blit", "AlphaBlit", "Rect");
     // until one is installed the device uses its own copy.
     ShaderProgram* (*blit_effect)() = nullptr;
+    // True while high-dynamic-range lighting runs (its scene target carries
+    // the anti-aliasing, so the back buffer is single-sampled); unset: off.
+    bool (*hdr_active)() = nullptr;
 };
 extern GfxD3DSeams g_gfx_d3d_seams;

@@ -2,6 +2,7 @@
 // read, presented or saved.
 #include <gtest/gtest.h>
 
+#include "engine/gfx/seams.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 
 namespace {
@@ -47,6 +48,14 @@ TEST(GfxD3DMultisample, SampleCountsTakeEffectAtTheNextReset) {
         EXPECT_EQ(partial_pixels(d) > 10, c.smooth_edges) << c.asked;
         EXPECT_EQ(g.Flip(-1, 0, 0), 0) << c.asked;
     }
+    // While HDR lighting runs its scene target carries the samples instead.
+    g.SetMultisample(4);
+    g_gfx_d3d_seams.hdr_active = [] { return true; };
+    EXPECT_TRUE(g.ResetDevice(nullptr));
+    EXPECT_EQ(g.BackBufferSamples(), 0);
+    g_gfx_d3d_seams.hdr_active = nullptr;
+    EXPECT_TRUE(g.ResetDevice(nullptr));
+    EXPECT_EQ(g.BackBufferSamples(), 4);
 }
 
 TEST(GfxD3DMultisample, ScreenshotsAndScreenCopiesSeeTheResolvedFrame) {
