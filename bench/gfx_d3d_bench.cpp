@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/shader_program.h"
 
 namespace {
 
@@ -94,6 +95,45 @@ void BM_DrawIndexedLitFogged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawIndexedLitFogged);
+
+// A lit model mesh (52-byte vertices without an FVF code) read through the
+// vertex declaration of its program.
+void BM_DrawIndexedDeclaration(benchmark::State& state) {
+    Device& d = device();
+    struct MeshVertex {
+        float x, y, z, nx, ny, nz, u, v, u2, v2, tx, ty, tz;
+    };
+    const GfxVertexElement decl[] = {{0, 0, 2, 0, 0, 0}, {0, 12, 2, 0, 3, 0}, {0, 24, 1, 0, 5, 0},
+                                     {0, 32, 1, 0, 5, 1}, {0, 40, 2, 0, 6, 0}, {0xff, 0, 17, 0, 0, 0}};
+    const int vb = d.g.CreateVertexBuffer(4, GfxVertex_Custom, 0, 52);
+    const int ib = d.g.CreateIndexBuffer(6);
+    auto* v = static_cast<MeshVertex*>(d.g.LockVertexBuffer(vb, 0, 4, 0, false));
+    const MeshVertex q[4] = {{-1, -1, 10, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0}, {1, -1, 10, 0, 0, -1, 1, 0, 0, 0, 1, 0, 0},
+                             {-1, 1, 10, 0, 0, -1, 0, 1, 0, 0, 1, 0, 0}, {1, 1, 10, 0, 0, -1, 1, 1, 0, 0, 1, 0, 0}};
+    std::copy(q, q + 4, v);
+    d.g.UnlockVertexBuffer(vb);
+    uint16_t* idx = d.g.LockIndexBuffer(ib, 0, 6);
+    const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
+    std::copy(tri, tri + 6, idx);
+    d.g.UnlockIndexBuffer(ib);
+    d.g.SetVertexDeclaration(decl, 6);
+    const int light = d.g.CreateLight();
+    d.g.SetLightType(light, 3);
+    d.g.SetLightDiffuse(light, 0xffffffff);
+    d.g.SetLightDirection(light, kvVector(0, 0, 1));
+    d.g.SetState(GfxState_Lighting, 1);
+    d.g.BeginScene();
+    for (auto _ : state) d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0);
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    d.g.SetState(GfxState_Lighting, 0);
+    d.g.SetVertexDeclaration(nullptr, 0);
+    d.g.DeleteLight(light);
+    d.g.FreeVertexBuffer(vb);
+    d.g.FreeIndexBuffer(ib);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawIndexedDeclaration);
 
 // Every draw flips blending and culling: two cached states sent per call.
 void BM_DrawWithStateChanges(benchmark::State& state) {
