@@ -88,7 +88,10 @@ static void bind_declaration_attributes(const std::vector<GfxVertexElement>& ele
             {2, GL_SHORT, GL_TRUE},           {4, GL_SHORT, GL_TRUE},           {2, GL_UNSIGNED_SHORT, GL_TRUE},
             {4, GL_UNSIGNED_SHORT, GL_TRUE},  {4, GL_UNSIGNED_INT_2_10_10_10_REV, GL_FALSE},
             {4, GL_INT_2_10_10_10_REV, GL_TRUE}, {2, GL_HALF_FLOAT, GL_FALSE}, {4, GL_HALF_FLOAT, GL_FALSE}};
-        if (e.type < 0 || e.type >= 17 || e.offset < 0) continue;
+        // Bytes of each type: an element reaching past the vertex would read
+        // past the end of the buffer at its last vertex.
+        static const int bytes[17] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
+        if (e.type < 0 || e.type >= 17 || e.offset < 0 || e.offset + bytes[e.type] > stride) continue;
         const Format& f = formats[e.type];
         gl.EnableVertexAttribArray(GLuint(location));
         gl.VertexAttribPointer(GLuint(location), f.size, f.type, f.normalised, stride,

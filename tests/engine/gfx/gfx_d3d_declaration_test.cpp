@@ -100,7 +100,8 @@ TEST(GfxD3DDeclarations, LitTexturedMeshDrawsThroughTheDeclaration) {
 }
 
 // An effect reads the tangent and an ARGB colour of the declaration, from a
-// buffer and from caller memory alike; a program without a declaration clears it.
+// buffer and from caller memory alike; elements past the vertex are not read,
+// and a program without a declaration clears it.
 TEST(GfxD3DDeclarations, EffectsReadTangentsAndColours) {
     D3DDevice d;
     d.dir.write("decl.fx", R"(
@@ -152,6 +153,21 @@ void main() { frag = shade; }
         g.EndScene();
         EXPECT_TRUE(near_colour(d.pixel(32, 24), want)) << from_memory;
     }
+    // A tangent reaching past the 28-byte vertex is not read (it would run
+    // off the end of the buffer): the shader sees no tangent.
+    const GfxVertexElement overhanging[] = {{0, 0, kFloat3, 0, kPosition, 0},
+                                            {0, 12, kColour, 0, kColourUsage, 0},
+                                            {0, 20, kFloat3, 0, kTangent, 0},
+                                            kEnd};
+    ShaderProgram second("decl.fx");
+    second.CreateVertexDeclaration(overhanging, 4);
+    begin_frame(g);
+    second.Begin(0);
+    g.DrawVertexBuffer(vb, 0, 2, 5, true);
+    second.End();
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xff000000));
+
     ShaderProgram plain("missing.fx");
     plain.Begin(0);
     EXPECT_FALSE(g.HasVertexDeclaration());
