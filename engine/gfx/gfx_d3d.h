@@ -365,7 +365,7 @@ private:
     // own, else the current declaration's, else position only.
     uint32_t input_fvf(int format) const;
     void bind_input(int format, int stride, size_t base);
-    void preload_effect_textures(const std::atomic<bool>& done);
+    void preload_effect_textures(const std::atomic<bool>& done, bool s3tc);
     void upload_preloaded();
     int load_texture(const char* file, int format, unsigned flags, int w, int h, const DecodedTexture* decoded);
     bool create_multisample_buffer(int samples);

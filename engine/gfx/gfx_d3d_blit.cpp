@@ -351,7 +351,8 @@ void GfxD3D::StartLoaders(const char* model_dir, bool wait_for_streamer) {
         upload_streamed();
     }
     // Waits for a running preloader; its effect textures are then uploaded.
-    preloader().start(model_dir, [this](const std::atomic<bool>& done) { preload_effect_textures(done); });
+    const bool s3tc = context_ && context_->has_s3tc();  // read here: the loader never touches the context
+    preloader().start(model_dir, [this, s3tc](const std::atomic<bool>& done) { preload_effect_textures(done, s3tc); });
     upload_preloaded();
     if (loaders_started_) return;
     textures_.reserve(2048);

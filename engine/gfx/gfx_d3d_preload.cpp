@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "engine/gfx/gfx_d3d.h"
-#include "platform/gl_context.h"
 #include "shell/vfs.h"
 
 namespace {
@@ -27,14 +26,14 @@ constexpr EffectTexture kEffectTextures[] = {
 
 }  // namespace
 
-void GfxD3D::preload_effect_textures(const std::atomic<bool>& done) {
+void GfxD3D::preload_effect_textures(const std::atomic<bool>& done, bool s3tc) {
     {
         std::lock_guard<std::mutex> lock(stream_lock_);
         if (preload_claimed_) return;
         preload_claimed_ = true;
     }
     TextureDecodeRequest req;
-    req.s3tc = context_ && context_->has_s3tc();
+    req.s3tc = s3tc;
     for (const EffectTexture& e : kEffectTextures) {
         if (done) return;
         PreloadedEffect p{e.file, std::string_view(e.file) == "shade.png" ? 0 : kFormatDxt2, e.flags, false, {}};
