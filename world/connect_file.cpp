@@ -16,6 +16,7 @@
 region* region_table = nullptr;
 int16_t region_count = 0;
 region* loaded_regions = nullptr;
+region* viewed_region = nullptr;
 int16_t nulspace_index = -1;
 
 namespace {

@@ -424,7 +424,28 @@ struct dynamic : projectile {
     int crew_skill() const;
 
     dynamic*& next_hop() { return links[1]; }
+
+    // Position and network snapshots (the object being moved writes its new
+    // position into `scratch_position` first).
+    void move_to(const vec3d& p);
+    void commit_position();
+    void set_position_direct(const vec3d& p);
+    void record_snapshot(const vec3d& v, const ::placement& at);
+    // The point to steer at: the next hop, raised for tall targets when asked.
+    vec3d& aim_point(vec3d& out, bool raise);
+    // The slot behind and to the left of this object for its tow partner.
+    vec3d& formation_position(vec3d& out) const;
+    // Where the object is at a game time (predicted for moving objects).
+    vec3d position_at(int32_t time) const;
+    // Clears the disabled byte.
+    void enable();
+    // Exchanges two objects' contents; each keeps its list link and craft slot.
+    static void swap_contents(dynamic* a, dynamic* b);
 };
+
+extern vec3d scratch_position;
+// The cached world position of a radar contact, refreshed when marked dirty.
+vec3d view_anchor_position(int32_t contact);
 
 // Sets the object's caste and race from pick codes; a caste-4 object is of race 1.
 void race_caste_pick(dynamic* d, int race_code, int caste_code);

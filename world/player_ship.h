@@ -104,6 +104,9 @@ struct player_ship : dynamic {
     uint8_t byte_u = 0;
     uint8_t fp_hud_page = 0;
     uint8_t fp_hud_value = 0;
+    uint8_t course_set = 0;         // a course to a region is laid in
+    uint8_t arrival_announced = 0;  // the crew has called the arrival
+    uint8_t engage = 0;             // the autopilot flies the course
     uint8_t tail[100] = {};
 
     player_ship();
@@ -118,6 +121,13 @@ struct player_ship : dynamic {
 
 extern player_ship player_ships[kPlayerShipCount];
 extern player_ship* player_craft;
+
+// The player's race and caste (set by the restart from the player state).
+extern uint8_t player_race;
+extern uint8_t player_caste;
+// Writes the player's race and caste into every player ship, the player
+// state's craft tables and every crewed object of the loaded regions.
+void apply_player_side();
 
 void player_ship_reset(player_ship* ship);
 // Roles and craft slots of the 67 records (start-up).

@@ -89,6 +89,8 @@ struct region {
 extern region* region_table;
 extern int16_t region_count;
 extern region* loaded_regions;
+// The region the view shows; null when none.
+extern region* viewed_region;
 extern int16_t nulspace_index;
 
 // Reads "connect.dat" (or the given name) into the region table; a missing

@@ -40,7 +40,10 @@ void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
     }
     for (int i = 0; q->tracked && i < q->max_tracked; ++i) clear_if(q->tracked[i], o);
     clear_if(q->order_target, o);
-    if (q->target == o) q->set_target(nullptr);
+    if (q->target == o) {
+        q->set_target(nullptr);
+        if (q == player_craft) player_craft->target = nullptr;
+    }
     if (!forget) return;
     clear_if(q->source, o);
     clear_if(q->leader, o);

@@ -81,6 +81,7 @@ void regions_flush() {
         region_table[i].flags = 0;
     }
     loaded_regions = nullptr;
+    viewed_region = nullptr;
 }
 
 void region_add_dynamic(region* r, dynamic* object, object_head* after) {
@@ -262,6 +263,7 @@ void region_purge(region* r, int allow_wrecks) {
             shot->next = nullptr;
             dyn_detach_region(static_cast<dynamic*>(static_cast<object_head*>(shot)), 1);
             if (shot->model) seam_model_delete(shot->model);
+            seam_shot_particles_remove(shot);
             delete shot;
         } else {
             shot_previous = shot;

@@ -80,6 +80,9 @@ void route_player_to_region(region* from, const char* name) {
     craft->set_target(first);
     craft->target = first;  // the craft's first player-ship target
     craft->autopilot |= 1;
+    craft->course_set = 1;
+    craft->arrival_announced = 0;
+    craft->engage = 1;
     craft->destination_region = found->index;
     craft->ai_tactic = kTacticRoute;
     craft->ai_order = kOrderCourse;

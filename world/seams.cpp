@@ -30,6 +30,22 @@ int16_t script_number(const dynamic* d) { return d->script_id != 0 ? d->script_i
 void no_forget(dynamic*, bool) {}
 int no_skill(const dynamic*) { return 0; }
 bool no_transit(const dynamic*) { return false; }
+void no_moved(int32_t) {}
+bool no_prediction(const object_head*, int32_t, vec3d*) { return false; }
+bool no_display_position(const dynamic*, vec3d*) { return false; }
+float no_eye_height(const dynamic*) { return 0.0f; }
+radar_anchor_view no_anchor(int32_t) { return {}; }
+bool no_box(kvModel*, kvVector*, kvVector*) { return false; }
+kvModel* no_model_by_name(const char*, const char*) { return nullptr; }
+const char* no_player_name(const dynamic*) { return nullptr; }
+void no_gear_model(kvItemMgr*, kvModel*) {}
+void no_finish(kvModel*) {}
+bool no_instances(const char*, void (*)(void*, const model_instance_place&), void*) { return false; }
+bool model_empty(kvModel*) { return true; }
+bool no_vertices(const model_node*, void (*)(void*, const kvVector&), void*) { return false; }
+void no_particles(projectile*) {}
+void no_set_disabled(dynamic*, bool) {}
+void no_state_side(uint8_t, uint8_t) {}
 }  // namespace
 
 int32_t (*seam_frame_counter)() = frame_zero;
@@ -68,6 +84,23 @@ dynamic* (*seam_mp_pick_random_player_craft)() = no_craft;
 int16_t (*seam_wing_number)(const dynamic*) = script_number;
 void (*seam_forget_object)(dynamic*, bool) = no_forget;
 
+void (*seam_radar_mark_moved)(int32_t) = no_moved;
+bool (*seam_predict_position)(const object_head*, int32_t, vec3d*) = no_prediction;
+bool (*seam_display_position)(const dynamic*, vec3d*) = no_display_position;
+float (*seam_person_eye_height)(const dynamic*) = no_eye_height;
+radar_anchor_view (*seam_radar_anchor)(int32_t) = no_anchor;
+bool (*seam_model_box)(kvModel*, kvVector*, kvVector*) = no_box;
+kvModel* (*seam_model_by_name)(const char*, const char*) = no_model_by_name;
+const char* (*seam_mp_craft_player_name)(const dynamic*) = no_player_name;
+void (*seam_gear_set_model)(kvItemMgr*, kvModel*) = no_gear_model;
+void (*seam_model_finish)(kvModel*) = no_finish;
+bool (*seam_model_instances)(const char*, void (*)(void*, const model_instance_place&), void*) = no_instances;
+bool (*seam_model_empty)(kvModel*) = model_empty;
+bool (*seam_node_vertices)(const model_node*, void (*)(void*, const kvVector&), void*) = no_vertices;
+void (*seam_shot_particles_remove)(projectile*) = no_particles;
+void (*seam_set_disabled)(dynamic*, bool) = no_set_disabled;
+void (*seam_player_state_side)(uint8_t, uint8_t) = no_state_side;
+
 void seams_reset() {
     seam_frame_counter = frame_zero;
     seam_region_default_race = race_zero;
@@ -104,4 +137,20 @@ void seams_reset() {
     seam_mp_pick_random_player_craft = no_craft;
     seam_wing_number = script_number;
     seam_forget_object = no_forget;
+    seam_radar_mark_moved = no_moved;
+    seam_predict_position = no_prediction;
+    seam_display_position = no_display_position;
+    seam_person_eye_height = no_eye_height;
+    seam_radar_anchor = no_anchor;
+    seam_model_box = no_box;
+    seam_model_by_name = no_model_by_name;
+    seam_mp_craft_player_name = no_player_name;
+    seam_gear_set_model = no_gear_model;
+    seam_model_finish = no_finish;
+    seam_model_instances = no_instances;
+    seam_model_empty = model_empty;
+    seam_node_vertices = no_vertices;
+    seam_shot_particles_remove = no_particles;
+    seam_set_disabled = no_set_disabled;
+    seam_player_state_side = no_state_side;
 }

@@ -8,9 +8,12 @@
 
 #include "engine/gfx/math/kv_matrix.h"
 #include "engine/gfx/math/kv_vector.h"
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
 
 struct dynamic;
 struct object_head;
+struct projectile;
 struct region;
 struct object_group;
 struct model_node;  // a node of an object's model tree, opaque to the world model
@@ -130,6 +133,64 @@ extern int16_t (*seam_wing_number)(const dynamic* d);
 // target lists, weapon selections, probes and drones. `forget` as in
 // `dyn_detach_region`. Default: nothing.
 extern void (*seam_forget_object)(dynamic* d, bool forget);
+
+// --- Motion, placement and display anchors (world model II) -----------------
+// Sets the moved flag of a radar contact entry (display). Default: nothing.
+extern void (*seam_radar_mark_moved)(int32_t contact);
+// Where a full dynamic or a shot is at a game time, by the network motion and
+// shot predictors; false when no predictor answers (the stored position then
+// stands). Default: false.
+extern bool (*seam_predict_position)(const object_head* o, int32_t time, vec3d* out);
+// `dynamic::display_position` at the current display time (network). Default:
+// false (the object's position stands).
+extern bool (*seam_display_position)(const dynamic* d, vec3d* out);
+// Head (eye) height of a person (on-foot behaviour). Default: 0.
+extern float (*seam_person_eye_height)(const dynamic* d);
+// A radar contact's object, cached position and dirty mark (display); null
+// pointers when the contact does not exist. Default: none.
+struct radar_anchor_view {
+    object_head* object = nullptr;
+    vec3d* position = nullptr;
+    uint8_t* dirty = nullptr;
+};
+extern radar_anchor_view (*seam_radar_anchor)(int32_t contact);
+// Bounding box of a whole model instance in model axes (y up); false when it
+// has none. Default: false.
+extern bool (*seam_model_box)(kvModel* model, kvVector* min, kvVector* max);
+// `object_create_instance`: a model by name with a texture override (models);
+// null when it cannot be made. Default: none.
+extern kvModel* (*seam_model_by_name)(const char* name, const char* texture_override);
+// The multiplayer player name of the craft an object is, for the commander
+// officer models' texture (network). Default: none.
+extern const char* (*seam_mp_craft_player_name)(const dynamic* d);
+// Hands a person's model to its first-person gear (on-foot behaviour). Default: nothing.
+extern void (*seam_gear_set_model)(kvItemMgr* gear, kvModel* model);
+// Finishes a freshly made model instance (models). Default: nothing.
+extern void (*seam_model_finish)(kvModel* model);
+// `LoadModelInstances` reduced to what a group needs: for each instance of
+// the list, its model's file name and its node's placement in game axes.
+// False when the list has no instance. Default: false.
+struct model_instance_place {
+    const char* model_name;
+    ::placement at;
+};
+extern bool (*seam_model_instances)(const char* name, void (*each)(void* ctx, const model_instance_place& p),
+                                    void* ctx);
+// A model's mesh data is empty (nothing to bound). Default: true.
+extern bool (*seam_model_empty)(kvModel* model);
+// Vertices of a node's own mesh in node coordinates; false without a mesh.
+// Default: false.
+extern bool (*seam_node_vertices)(const model_node* node, void (*each)(void* ctx, const kvVector& v), void* ctx);
+// Removes a shot's particle system from the particle manager (effects).
+// Default: nothing.
+extern void (*seam_shot_particles_remove)(projectile* shot);
+
+// `dynamic::set_disabled` of a full dynamic (systems). Default: nothing.
+extern void (*seam_set_disabled)(dynamic* d, bool disabled);
+
+// Writes the player's race and caste into the player state's craft tables
+// (ten 7-byte and sixteen 1-byte records). Default: nothing.
+extern void (*seam_player_state_side)(uint8_t race, uint8_t caste);
 
 // Puts every hook back to its default (tests).
 void seams_reset();

@@ -357,3 +357,103 @@ TEST_F(RegionFixture, CyclicListEndsTheProgramWhileTheDebugLogIsOpen) {
     EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCyclic Dynamic List suspected\n\n");
     area.object_count = 1;
 }
+
+TEST_F(RegionFixture, FlushForgetsTheViewedRegionAndPurgeDropsShotEffects) {
+    static std::vector<projectile*> effects_removed;
+    effects_removed.clear();
+    seam_shot_particles_remove = [](projectile* s) { effects_removed.push_back(s); };
+    projectile* gone = shot(3);
+    gone->status = kStatusGone;
+    region_add_sorted(&area, gone);
+    region_purge(&area, 1);
+    EXPECT_EQ(effects_removed, std::vector<projectile*>{gone});
+
+    region* saved_table = region_table;
+    const int16_t saved_count = region_count;
+    region_table = &area;
+    region_count = 1;
+    viewed_region = &area;
+    area.flags = kRegionWatched;
+    regions_flush();
+    EXPECT_EQ(viewed_region, nullptr);
+    EXPECT_EQ(loaded_regions, nullptr);
+    EXPECT_EQ(area.flags, 0);
+    region_table = saved_table;
+    region_count = saved_count;
+}
+
+TEST_F(RegionFixture, DetachClearsThePlayersTargetWhenTheCraftHuntedTheObject) {
+    player_ships_set_roles();
+    player_ship* saved = player_craft;
+    player_ship& craft = player_ships[2];
+    player_craft = &craft;
+    craft.flags = kDynHeadSet | kDynFull;
+    dynamic* prey = object();
+    region_add_dynamic(&area, prey, nullptr);
+    region_add_dynamic(&area, &craft, nullptr);
+    craft.dynamic::set_target(prey);
+    dynamic decoy;
+    craft.target = &decoy;  // the player-ship target, named by the player's view
+
+    region_remove_dynamic(&area, prey, 0);
+    EXPECT_EQ(craft.dynamic::target, nullptr);
+    EXPECT_EQ(craft.target, nullptr);
+    region_remove_dynamic(&area, &craft, 0);
+    craft.flags = 0;
+    craft.region = nullptr;
+    player_craft = saved;
+    delete prey;
+}
+
+TEST_F(RegionFixture, PlayerSideReachesEveryPlayerShipAndCrewedObject) {
+    static int state_calls;
+    state_calls = 0;
+    seam_player_state_side = [](uint8_t race, uint8_t caste) {
+        EXPECT_EQ(race, 4);
+        EXPECT_EQ(caste, 2);
+        ++state_calls;
+    };
+    dynamic* crewed = object();
+    crewed->crew_index = 0;
+    crewed->race = 9;
+    dynamic* uncrewed = object();
+    uncrewed->race = 9;
+    region_add_dynamic(&area, crewed, nullptr);
+    region_add_dynamic(&area, uncrewed, nullptr);
+    player_race = 4;
+    player_caste = 2;
+    apply_player_side();
+    for (int slot : {0, 33, kSlotOnFoot}) {
+        EXPECT_EQ(player_ships[slot].race, 4) << slot;
+        EXPECT_EQ(player_ships[slot].caste, 2) << slot;
+    }
+    EXPECT_EQ(crewed->race, 4);
+    EXPECT_EQ(crewed->caste, 2);
+    EXPECT_EQ(uncrewed->race, 9);
+    EXPECT_EQ(state_calls, 1);
+    seams_reset();
+    player_race = player_caste = 0;
+    apply_player_side();
+}
+
+TEST(ObjectEnable, ClearsTheDisabledByteAndTellsTheSystemsOfFullObjects) {
+    seams_reset();
+    static int system_calls;
+    system_calls = 0;
+    seam_set_disabled = [](dynamic*, bool disabled) {
+        EXPECT_FALSE(disabled);
+        ++system_calls;
+    };
+    dynamic full;
+    full.flags = kDynHeadSet | kDynFull;
+    full.disabled = 1;
+    dynamic simple;
+    simple.flags = kDynHeadSet;
+    simple.disabled = 1;
+    full.enable();
+    simple.enable();
+    EXPECT_EQ(full.disabled, 0);
+    EXPECT_EQ(simple.disabled, 0);
+    EXPECT_EQ(system_calls, 1);
+    seams_reset();
+}

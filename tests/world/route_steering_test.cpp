@@ -138,6 +138,8 @@ TEST_F(RouteFixture, PlayerCourseToANamedRegion) {
     player_craft->region = at(1);
     route_player_to_region(at(1), "dz");  // looks for "DZZ"
     EXPECT_EQ(crew_keys, std::vector<std::string>{"KVV82BNO"});
+    EXPECT_EQ(player_craft->course_set, 0);  // a refusal changes nothing
+    player_craft->arrival_announced = 1;
 
     crew_keys.clear();
     route_player_to_region(at(1), "d");
@@ -147,6 +149,10 @@ TEST_F(RouteFixture, PlayerCourseToANamedRegion) {
     EXPECT_EQ(player_craft->destination_region, 4);
     EXPECT_EQ(player_craft->ai_order, 13);
     EXPECT_EQ(player_craft->ai_tactic, 2);
+    EXPECT_EQ(player_craft->autopilot & 1, 1);
+    EXPECT_EQ(player_craft->course_set, 1);
+    EXPECT_EQ(player_craft->arrival_announced, 0);
+    EXPECT_EQ(player_craft->engage, 1);
     EXPECT_EQ(route_cache, nullptr);
     player_ship_reset(player_craft);
     player_craft->region = nullptr;
