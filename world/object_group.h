@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/math/kv_matrix.h"
 #include "engine/gfx/math/vec3d.h"
 
 struct dynamic;
@@ -66,3 +67,20 @@ bool group_flush();
 // Installs the group finder, radius and name for the class set-up of new
 // objects (start-up, once a data tree is mounted).
 void group_install_seams();
+
+// Groups built from models, bounds from model trees and the model instances
+// of objects (through the models subsystem's seams).
+//
+// The group of a model's instance list ("%s.3DG" scenes): one static per
+// instance of a known class model, or null when the list has none.
+object_group* group_create_from_model(const char* name);
+// A registered group standing for one model (`group_load`'s model path): it
+// owns the model and takes its radius.
+object_group* group_wrap_model(const char* name, kvModel* model, float radius);
+// The box of the group's model tree under transform, cached in points 0 and 1;
+// false when the model gives no point.
+bool group_node_bounds(object_group* g, const kvMatrix& transform);
+// An object's box in game axes, cached in the object; false when it has none.
+bool object_bounds(object_head* o, vec3d* min, vec3d* max);
+void object_create_instance(object_head* o);
+void object_release_instance(object_head* o);
