@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "audio/seams.h"
 #include "audio/snd_device.h"
+#include "builds/world_model_bridge.h"
 #include "shell/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/startup.h"
@@ -50,6 +51,8 @@ void install_subsystems() {
         objdefs_free();
         connect_free();
     };
+
+    install_world_model_bridge();
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;

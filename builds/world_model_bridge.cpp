@@ -1,0 +1,132 @@
+#include "builds/world_model_bridge.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/model/mesh.h"
+#include "engine/model/model.h"
+#include "engine/model/model_instances.h"
+#include "engine/model/model_prototypes.h"
+#include "platform/paths.h"
+#include "world/dynamic.h"
+#include "world/object_group.h"
+#include "world/seams.h"
+
+namespace {
+
+// A model node is a kvModel; the world sees it as opaque.
+kvModel* as_model(const model_node* n) { return reinterpret_cast<kvModel*>(const_cast<model_node*>(n)); }
+model_node* as_node(kvModel* m) { return reinterpret_cast<model_node*>(m); }
+
+kvMatrix node_matrix(const kvModel& m) {
+    kvMatrix local, base;
+    m.GetLocalMatrix(local);
+    m.GetBaseMatrix(base);
+    return base.Multiply(local);
+}
+
+const model_access kAccess = {
+    [](const model_node* n) { return as_model(n)->GetChildCount(); },
+    [](const model_node* n, int i) { return as_node(as_model(n)->GetChild(i)); },
+    [](const model_node* n) { return as_model(n)->GetTagCount(); },
+    [](const model_node* n, int i) {
+        const ModelNodeTag* t = as_model(n)->GetTag(i);
+        return t ? model_tag_view{t->kind, t->points[0], t->points[1]} : model_tag_view{0, {}, {}};
+    },
+    [](const model_node* n) {
+        const char* name = as_model(n)->GetMeshName();
+        return name ? name : "";
+    },
+    [](const model_node* n, kvVector* min, kvVector* max) {
+        if (!as_model(n)->GetMesh()) return false;
+        as_model(n)->GetMeshBounds(*min, *max);
+        return true;
+    },
+    // A node's place in its parent at rest: its own placement (local matrix)
+    // inside the matrix the model file gives it (base matrix).
+    [](const model_node* n) { return node_matrix(*as_model(n)); },
+};
+
+std::string prototype_name(const char* file) {
+    std::string base(file);
+    return platform::to_upper(base.substr(0, base.find('.')));
+}
+
+// The model of that file when a prototype of it exists; null otherwise (a
+// model by name without a prototype would be an empty stand-in).
+kvModel* model_if_known(const char* file) {
+    auto m = std::make_unique<kvModel>();
+    if (!copy_from_prototype(*m, prototype_name(file))) return nullptr;
+    return m.release();
+}
+
+object_group* group_of_model(const char* name) {
+    std::string file(name);
+    if (!file.empty() && file.back() == 'C') file.pop_back();
+    kvModel* m = model_if_known(file.c_str());
+    return m ? group_wrap_model(file.c_str(), m, m->GetRadius()) : nullptr;
+}
+
+// An instance's node placement in game axes: game x is model -z, y is model
+// x, z is model y; the height is lowered by 1% so that the object sits on
+// the ground it was placed on.
+placement node_placement(const kvModel& m) {
+    const kvMatrix c = node_matrix(m);
+    auto game = [](const kvVector& v) { return vec3d(-v.z, v.x, v.y); };
+    const vec3d axes[3] = {game(c.GetZAxis().Scale(-1.0f)), game(c.GetXAxis()), game(c.GetYAxis())};
+    placement p;
+    for (int col = 0; col < 3; ++col) {
+        p.axes.m[col] = static_cast<float>(axes[col].x);
+        p.axes.m[col + 3] = static_cast<float>(axes[col].y);
+        p.axes.m[col + 6] = static_cast<float>(axes[col].z);
+    }
+    const kvVector t = c.GetTranslation();
+    p.origin = vec3d(-t.z, t.x, t.y * 0.99);
+    return p;
+}
+
+bool each_instance(const char* name, void (*each)(void*, const model_instance_place&), void* ctx) {
+    std::vector<std::unique_ptr<kvModel>> models = LoadModelInstances(name);
+    const std::vector<std::string> names = LoadModelInstanceNames(name);
+    bool any = false;
+    for (size_t i = 0; i < models.size() && i < names.size(); ++i) {
+        if (!models[i]) continue;
+        any = true;
+        each(ctx, model_instance_place{names[i].c_str(), node_placement(*models[i])});
+    }
+    return any;
+}
+
+bool node_vertices(const model_node* n, void (*each)(void*, const kvVector&), void* ctx) {
+    const kvMesh* mesh = as_model(n)->GetMesh();
+    if (!mesh) return false;
+    // A damaged header must not make the walk read past the stored positions.
+    const size_t stored = mesh->packed_positions.empty() ? mesh->positions.size() / 3 : mesh->packed_positions.size();
+    const size_t count = std::min<size_t>(mesh->vertex_count, stored);
+    for (size_t v = 0; v < count; ++v) each(ctx, mesh->SourcePosition(static_cast<uint32_t>(v)));
+    return true;
+}
+
+}  // namespace
+
+void install_world_model_bridge() {
+    seam_model_access = &kAccess;
+    seam_model_root = [](kvModel* m) { return as_node(m); };
+    seam_dynamic_get_model = [](dynamic* d) {
+        object_create_instance(d);
+        return d->model;
+    };
+    seam_object_create_model = object_create_instance;
+    seam_model_delete = [](kvModel* m) { delete m; };
+    seam_group_from_model = group_of_model;
+    seam_model_by_name = [](const char* name, const char* texture) { return new kvModel(name, texture, false); };
+    seam_model_box = [](kvModel* m, kvVector* min, kvVector* max) {
+        m->GetBounds(*min, *max);
+        return true;
+    };
+    seam_model_instances = each_instance;
+    seam_model_empty = [](kvModel* m) { return !m->GetMesh() && m->GetChildCount() == 0; };
+    seam_node_vertices = node_vertices;
+}

@@ -1,0 +1,102 @@
+// The world model's seams installed on the real models subsystem: groups
+// standing for model files, bounds from their node trees, object instances
+// and instance-list scenes.
+#include "builds/world_model_bridge.h"
+#include "tests/engine/model/model_fixture.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/object_group.h"
+#include "world/seams.h"
+
+using namespace test_support;
+
+namespace {
+
+class WorldModelBridge : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        seams_reset();
+        write_model("Assets/tower.3D", two_node_model("tower", "mast"));
+        saved_names_ = objdef_names;
+        saved_count_ = objdefs_count;
+    }
+    void TearDown() override {
+        while (group_flush()) {
+        }
+        objdef_names = saved_names_;
+        objdefs_count = saved_count_;
+        seams_reset();
+        ModelTest::TearDown();
+    }
+    void start() {
+        mount();
+        gfx_.StartLoaders("Assets/", false);
+        gfx_.StartLoaders("Assets/", false);  // the second call waits for the end
+        install_world_model_bridge();
+    }
+    object_def_name* saved_names_ = nullptr;
+    int saved_count_ = 0;
+};
+
+void expect_vec(const vec3d& got, const vec3d& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-3) << what;
+}
+
+}  // namespace
+
+TEST_F(WorldModelBridge, ModelFileGroupsBoundTheirTreeAndMakeInstances) {
+    start();
+    EXPECT_EQ(seam_group_from_model("absent.3D"), nullptr);
+    object_group* g = group_find_or_load("tower.3DC");
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->model, nullptr);
+    EXPECT_STREQ(g->name, "tower.3D");
+    EXPECT_EQ(group_find_or_load("TOWER.3D"), g) << "shared once registered";
+
+    // Hull strip x 0-2, y 0-1; the mast one unit wide, two up: model box
+    // (0, 0, 0)-(2, 3, 0), in game axes (z, -x, y).
+    dynamic o;
+    o.flags = kDynHeadSet | kDynFull;
+    o.group = g;
+    vec3d lo, hi;
+    ASSERT_TRUE(object_bounds(&o, &lo, &hi));
+    expect_vec(lo, vec3d(0, -2, 0), "min");
+    expect_vec(hi, vec3d(0, 0, 3), "max");
+
+    kvModel* m = seam_dynamic_get_model(&o);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(o.model, m);
+    EXPECT_EQ(m->GetBaseName(), "TOWER");
+    model_node* root = seam_model_root(m);
+    ASSERT_EQ(seam_model_access->child_count(root), 1);
+    EXPECT_STREQ(seam_model_access->mesh_name(seam_model_access->child(root, 0)), "mast");
+    EXPECT_EQ(seam_dynamic_get_model(&o), m) << "made once";
+    object_release_instance(&o);
+    EXPECT_EQ(o.model, nullptr);
+}
+
+TEST_F(WorldModelBridge, SceneGroupPlacesClassModelsAtTheirInstances) {
+    write("base.3dg", write_instances({{"tower.3D", {0, 0, 0}, {10, 4, -5}}, {"gone.3D", {0, 0, 0}, {1, 1, 1}}}));
+    write("empty.3dg", write_instances({{"gone.3D", {0, 0, 0}, {1, 1, 1}}}));
+    start();
+    object_def_name names[1];
+    char tower[] = "TOWER.3D";
+    names[0].model_file = tower;
+    objdef_names = names;
+    objdefs_count = 1;
+
+    EXPECT_EQ(group_create_from_model("empty.3dg"), nullptr);
+    object_group* scene = group_create_from_model("base.3dg");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->object_count, 1);
+    object_head* o = scene->objects;
+    ASSERT_NE(o->group, nullptr);
+    EXPECT_EQ(o->group->model != nullptr, true);
+    // Model (x, y, z) = (10, 4, -5) is game (5, 10, 4 x 0.99).
+    expect_vec(o->position, vec3d(5, 10, 3.96), "position");
+    expect_vec(o->placement.axes.column(0), vec3d(1, 0, 0), "forward");
+    expect_vec(o->placement.axes.column(2), vec3d(0, 0, 1), "up");
+}
