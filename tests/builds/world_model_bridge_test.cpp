@@ -4,6 +4,7 @@
 #include "builds/world_model_bridge.h"
 #include "tests/engine/model/model_fixture.h"
 #include "world/class_db.h"
+#include "world/model_tags.h"
 #include "world/dynamic.h"
 #include "world/object_group.h"
 #include "world/seams.h"
@@ -99,4 +100,26 @@ TEST_F(WorldModelBridge, SceneGroupPlacesClassModelsAtTheirInstances) {
     expect_vec(o->position, vec3d(5, 10, 3.96), "position");
     expect_vec(o->placement.axes.column(0), vec3d(1, 0, 0), "forward");
     expect_vec(o->placement.axes.column(2), vec3d(0, 0, 1), "up");
+}
+
+TEST_F(WorldModelBridge, TagsReachTheWorldThroughEachNodesMatrix) {
+    ModelSpec spec = two_node_model("turret", "barrel");
+    TagSpec gun;
+    gun.text = "/GUN";
+    gun.points = {{0, 0, 0}, {1000, 0, 0}};  // model (0, 0, 0) and (0, 0, 1)
+    spec.root.children[0].tags.push_back(gun);
+    write_model("Assets/turret.3D", spec);
+    start();
+    object_group* g = group_find_or_load("turret.3D");
+    ASSERT_NE(g, nullptr);
+    model_node* root = seam_model_root(g->model);
+    ASSERT_EQ(seam_model_access->child_count(root), 1);
+    model_node* barrel = seam_model_access->child(root, 0);
+    ASSERT_EQ(seam_model_access->tag_count(barrel), 1);
+    // The barrel sits two up in the file: its tag's points are moved with it,
+    // then turned into game axes (z, -x, y).
+    vec3d first, second;
+    ASSERT_TRUE(model_tag_points(barrel, &first, &second, kTagGun, seam_model_access->local_matrix(barrel)));
+    expect_vec(first, vec3d(0, 0, 2), "first");
+    expect_vec(second, vec3d(1, 0, 2), "second");
 }
