@@ -578,7 +578,7 @@ bool GfxD3D::SetSpecular(bool on) {
 }
 
 void GfxD3D::SetTextureStageState(int stage, int state, uint32_t value) {
-    if (stage < 0 || stage > 1) return;
+    if (stage < 0 || stage >= kGfxStageCount) return;
     auto& s = fixed_.stages[stage];
     switch (state) {
     case 1: s.colour_op = int(value); break;
@@ -587,9 +587,17 @@ void GfxD3D::SetTextureStageState(int stage, int state, uint32_t value) {
     case 4: s.alpha_op = int(value); break;
     case 5: s.alpha_arg1 = int(value); break;
     case 6: s.alpha_arg2 = int(value); break;
-    case 11: s.tex_index = int(value & 0xffff); break;
+    case 11:
+        s.tex_index = int(value & 0xffff);
+        s.tex_gen = int(value >> 16);
+        break;
+    case 24: s.transform_flags = int(value); break;
     default: break;
     }
+}
+
+void GfxD3D::SetTextureTransform(int stage, const kvMatrix& m) {
+    if (stage >= 0 && stage < kGfxStageCount) fixed_.texture_matrix[stage] = m;
 }
 
 void GfxD3D::SetSamplerState(int sampler, int state, uint32_t value) {

@@ -18,6 +18,7 @@
 
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/gfx_d3d_gamma.h"
+#include "engine/gfx/gfx_d3d_pipeline.h"
 #include "engine/gfx/gfx_d3d_texture.h"
 #include "engine/gfx/matrix_stacks.h"
 #include "engine/gfx/shader_program.h"
@@ -40,10 +41,21 @@ struct GfxFixedState {
     uint32_t texture_factor = 0xffffffff;
     bool specular_direct = true;  // the device's specular state set outside the cache
     bool z_direct = true;         // z test switched directly by 2D code
-    // Stage operations: colour op, arg1, arg2, alpha op, arg1, arg2, coordinate set.
+    // Stage operations: colour op, arg1, arg2, alpha op, arg1, arg2, coordinate
+    // set; then the coordinate generation (the high word of the coordinate index
+    // state: 1 camera-space normal, 2 camera-space position, 3 reflection
+    // vector) and the texture transform flags (count 1-4, 256 projected).
     struct Stage {
         int colour_op = 4, colour_arg1 = 2, colour_arg2 = 0, alpha_op = 2, alpha_arg1 = 2, alpha_arg2 = 0, tex_index = 0;
-    } stages[2];
+        int tex_gen = 0, transform_flags = 0;
+    } stages[kGfxStageCount];
+    // Per stage texture matrix (row vectors), used when the transform flags count.
+    kvMatrix texture_matrix[kGfxStageCount];
+
+    GfxFixedState() {
+        // Later stages start disabled, each on its own coordinate set.
+        for (int s = 1; s < kGfxStageCount; ++s) stages[s] = {1, 2, 1, 1, 2, 1, s};
+    }
 };
 
 class GfxD3D : public Gfx {
@@ -134,6 +146,8 @@ public:
     void SetTextureFactor(uint32_t colour) override { fixed_.texture_factor = colour; }
     void FlushStates() override;
     void SetTextureStageState(int stage, int state, uint32_t value) override;
+    // The texture matrix of a stage (the device transform of that stage's coordinates).
+    void SetTextureTransform(int stage, const kvMatrix& m);
     void SetSamplerState(int sampler, int state, uint32_t value) override;
     bool HasWBuffer() override { return false; }
 

@@ -84,10 +84,18 @@ uint32_t gfx_declaration_fvf(const GfxVertexElement* elements, int count) {
 std::string GfxPipelineKey::text() const {
     std::ostringstream s;
     s << transformed << normal << diffuse << tex_sets << lighting << colour_vertex << specular << normalize << fog_mode
-      << '.' << alpha_func << texture_bound[0] << texture_bound[1];
-    for (const auto& st : stage)
-        for (int v : st) s << '.' << v;
+      << '.' << alpha_func << '.' << tex_size[0] << tex_size[1] << tex_size[2];
+    for (int i = 0; i < gfx_active_stages(*this); ++i) {
+        s << '/' << texture_kind[i];
+        for (int v : stage[i]) s << '.' << v;
+    }
     return s.str();
+}
+
+int gfx_active_stages(const GfxPipelineKey& key) {
+    int n = 0;
+    while (n < kGfxStageCount && key.stage[n][0] > 1) ++n;
+    return n;
 }
 
 namespace {
@@ -95,20 +103,36 @@ namespace {
 const char* kHeader = "#version 330 core\n";
 
 // A stage argument as GLSL (D3D argument codes with the complement and alpha-replicate modifiers).
-std::string argument(int arg, int stage, bool alpha) {
+std::string argument(int arg, int stage) {
     std::string v;
     switch (arg & 0xf) {
     case 0: v = "diffuse"; break;
     case 1: v = "current"; break;
-    case 2: v = stage == 0 ? "tex0c" : "tex1c"; break;
+    case 2: v = "tex" + std::to_string(stage) + "c"; break;
     case 3: v = "u_tfactor"; break;
     case 4: v = "specular_colour"; break;
     default: v = "current"; break;
     }
     if (arg & 0x20) v = "vec4(" + v + ".a)";
     if (arg & 0x10) v = "(vec4(1.0) - " + v + ")";
-    (void)alpha;
     return v;
+}
+
+// Texture transform flags: the component count (0: no transform) and whether
+// the coordinates are divided by their last counted component.
+int transform_count(int flags) { return (flags & 0xff) <= 4 ? flags & 0xff : 0; }
+bool transform_projected(int flags) { return (flags & 0x100) && transform_count(flags) >= 2; }
+
+// A vertex coordinate set as four components, padded the way the texture
+// matrix expects: 1 after the last given component, 0 beyond.
+std::string padded_set(int set, int size) {
+    const std::string a = "a_tex" + std::to_string(set);
+    switch (size) {
+    case 1: return "vec4(" + a + ".x, 1.0, 0.0, 0.0)";
+    case 3: return "vec4(" + a + ".xyz, 1.0)";
+    case 4: return a;
+    default: return "vec4(" + a + ".xy, 1.0, 0.0)";
+    }
 }
 
 // A stage operation on two arguments (D3D texture operation codes).
@@ -137,18 +161,37 @@ std::string operation(int op, const std::string& a, const std::string& b, const 
 std::string gfx_pipeline_vertex_source(const GfxPipelineKey& k) {
     std::ostringstream s;
     s << kHeader;
-    s << "in vec4 a_position;\nin vec3 a_normal;\nin vec4 a_colour;\nin vec4 a_tex0;\nin vec4 a_tex1;\n"
+    const int stages = gfx_active_stages(k);
+    s << "in vec4 a_position;\nin vec3 a_normal;\nin vec4 a_colour;\nin vec4 a_tex0;\nin vec4 a_tex1;\nin vec4 a_tex2;\n"
          "uniform mat4 u_world, u_view, u_proj;\nuniform vec4 u_viewport;\nuniform bool u_depth01;\n"
+         "uniform mat4 u_texmat[8];\n"
          "uniform vec4 u_material[5];\nuniform vec4 u_ambient;\nuniform int u_light_count;\n"
          "uniform int u_light_type[8];\nuniform vec4 u_light_diffuse[8], u_light_specular[8], u_light_ambient[8];\n"
          "uniform vec3 u_light_position[8], u_light_direction[8];\nuniform vec4 u_light_att[8], u_light_cone[8];\n"
          "uniform vec4 u_fog;\n"
-         "out vec4 v_diffuse;\nout vec4 v_specular;\nout vec2 v_tex0;\nout vec2 v_tex1;\nout float v_fog;\n"
-         "void main() {\n";
+         "out vec4 v_diffuse;\nout vec4 v_specular;\nout float v_fog;\n";
+    for (int i = 0; i < stages; ++i) s << "out vec4 v_tex" << i << ";\n";
+    s << "void main() {\n";
     s << (k.diffuse ? "  vec4 vertex_colour = a_colour;\n" : "  vec4 vertex_colour = vec4(1.0);\n");
-    s << (k.tex_sets > 0 ? "  v_tex0 = a_tex0.xy;\n" : "  v_tex0 = vec2(0.0);\n");
-    s << (k.tex_sets > 1 ? "  v_tex1 = a_tex1.xy;\n" : "  v_tex1 = v_tex0;\n");
     s << "  v_specular = vec4(0.0);\n  v_fog = 1.0;\n";
+    // Stage coordinates: a vertex set or one generated in camera space, then
+    // the stage's texture matrix (not for pre-transformed vertices).
+    for (int i = 0; i < stages; ++i) {
+        const int set = k.stage[i][6], gen = k.transformed ? 0 : k.stage[i][7], count = transform_count(k.stage[i][8]);
+        s << "  v_tex" << i << " = ";
+        if (gen == 1 || gen == 3) {
+            const std::string n = k.normal ? "normalize(mat3(u_view) * (mat3(u_world) * a_normal))" : "vec3(0.0)";
+            if (gen == 1) s << "vec4(" << n << ", 1.0);\n";
+            else s << "vec4(reflect(normalize((u_view * (u_world * vec4(a_position.xyz, 1.0))).xyz), " << n << "), 1.0);\n";
+        } else if (gen == 2) {
+            s << "vec4((u_view * (u_world * vec4(a_position.xyz, 1.0))).xyz, 1.0);\n";
+        } else if (set >= 0 && set < k.tex_sets && set < 3) {
+            s << padded_set(set, k.tex_size[set]) << ";\n";
+        } else {
+            s << "vec4(0.0, 0.0, 1.0, 0.0);\n";
+        }
+        if (count > 0 && !k.transformed) s << "  v_tex" << i << " = u_texmat[" << i << "] * v_tex" << i << ";\n";
+    }
     if (k.transformed) {
         // Screen pixels with the half-pixel offset of the game's rasteriser;
         // rows run top to bottom in every target.
@@ -214,21 +257,35 @@ std::string gfx_pipeline_vertex_source(const GfxPipelineKey& k) {
 std::string gfx_pipeline_fragment_source(const GfxPipelineKey& k) {
     std::ostringstream s;
     s << kHeader;
-    s << "in vec4 v_diffuse;\nin vec4 v_specular;\nin vec2 v_tex0;\nin vec2 v_tex1;\nin float v_fog;\n"
-         "uniform sampler2D u_tex0, u_tex1;\nuniform vec4 u_tfactor;\nuniform vec3 u_fog_colour;\n"
+    const int stages = gfx_active_stages(k);
+    s << "in vec4 v_diffuse;\nin vec4 v_specular;\nin float v_fog;\n";
+    for (int i = 0; i < stages; ++i) {
+        static const char* samplers[4] = {"", "sampler2D", "samplerCube", "sampler3D"};
+        s << "in vec4 v_tex" << i << ";\n";
+        if (k.texture_kind[i] > 0 && k.texture_kind[i] < 4)
+            s << "uniform " << samplers[k.texture_kind[i]] << " u_tex" << i << ";\n";
+    }
+    s << "uniform vec4 u_tfactor;\nuniform vec3 u_fog_colour;\n"
          "uniform float u_alpha_ref;\nout vec4 frag;\n"
          "void main() {\n"
          "  vec4 diffuse = v_diffuse;\n  vec4 specular_colour = v_specular;\n  vec4 current = diffuse;\n";
-    for (int st = 0; st < 2; ++st) {
+    for (int st = 0; st < stages; ++st) {  // a disabled stage turns the later ones off too
         const int* op = k.stage[st];
-        if (op[0] == 1 || op[0] == 0) break;  // disabled: later stages are off too
-        const char* coords = op[6] == 1 ? "v_tex1" : "v_tex0";
+        const std::string v = "v_tex" + std::to_string(st), unit = "u_tex" + std::to_string(st);
+        std::string sample = "vec4(1.0)";
+        if (k.texture_kind[st] == 1) {
+            const int count = transform_count(op[8]);
+            const std::string last = v + "." + "xyzw"[count - 1 < 0 ? 0 : count - 1];
+            sample = "texture(" + unit + ", " + (transform_projected(op[8]) ? v + ".xy / " + last : v + ".xy") + ")";
+        } else if (k.texture_kind[st] == 2 || k.texture_kind[st] == 3) {
+            sample = "texture(" + unit + ", " + v + ".xyz)";
+        }
         s << "  {\n";
-        s << "    vec4 tex" << st << "c = " << (k.texture_bound[st] ? std::string("texture(u_tex") + char('0' + st) + ", " + coords + ")" : std::string("vec4(1.0)")) << ";\n";
+        s << "    vec4 tex" << st << "c = " << sample << ";\n";
         s << "    float texa = tex" << st << "c.a;\n";
-        const std::string ca = operation(op[0], argument(op[1], st, false), argument(op[2], st, false), "current");
+        const std::string ca = operation(op[0], argument(op[1], st), argument(op[2], st), "current");
         const int aop = op[3] == 0 ? 1 : op[3];
-        const std::string aa = aop == 1 ? "current" : operation(aop, argument(op[4], st, true), argument(op[5], st, true), "current");
+        const std::string aa = aop == 1 ? "current" : operation(aop, argument(op[4], st), argument(op[5], st), "current");
         s << "    vec4 c = " << ca << ";\n    vec4 a = " << aa << ";\n";
         s << "    current = vec4(c.rgb, a.a);\n  }\n";
     }
@@ -326,11 +383,18 @@ void GfxD3DPipeline::use(uint32_t fvf) {
     k.normalize = d.states[GfxState_NormalizeNormals].applied == 1;
     k.fog_mode = d.states[GfxState_FogEnable].applied == 1 ? d.fixed_.fog_mode : 0;
     k.alpha_func = d.fixed_.alpha_test ? d.fixed_.alpha_func : 0;
-    for (int st = 0; st < 2; ++st) {
+    for (int i = 0; i < 3 && i < layout.tex_sets; ++i) k.tex_size[i] = layout.tex_size[i];
+    for (int st = 0; st < kGfxStageCount; ++st) {
         const auto& s = d.fixed_.stages[st];
-        const int v[7] = {s.colour_op, s.colour_arg1, s.colour_arg2, s.alpha_op, s.alpha_arg1, s.alpha_arg2, s.tex_index};
-        std::copy(v, v + 7, k.stage[st]);
-        k.texture_bound[st] = d.bound_textures_[st] != 0;
+        if (s.colour_op <= 1) break;
+        const int v[9] = {s.colour_op, s.colour_arg1, s.colour_arg2, s.alpha_op,       s.alpha_arg1,
+                          s.alpha_arg2, s.tex_index,  s.tex_gen,    s.transform_flags};
+        std::copy(v, v + 9, k.stage[st]);
+        const unsigned target = d.bound_targets_[st];
+        k.texture_kind[st] = d.bound_textures_[st] == 0 ? 0
+                             : target == GL_TEXTURE_CUBE_MAP ? 2
+                             : target == GL_TEXTURE_3D      ? 3
+                                                            : 1;
     }
     const std::string key = k.text();
     auto it = programs_.find(key);
@@ -339,12 +403,14 @@ void GfxD3DPipeline::use(uint32_t fvf) {
         Program prog;
         prog.name = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
         static const char* names[uniform_count] = {
-            "u_world", "u_view", "u_proj", "u_viewport", "u_depth01", "u_tex0", "u_tex1", "u_tfactor", "u_alpha_ref",
+            "u_world", "u_view", "u_proj", "u_viewport", "u_depth01", "u_texmat", "u_tfactor", "u_alpha_ref",
             "u_fog", "u_fog_colour", "u_material", "u_ambient", "u_light_count", "u_light_type", "u_light_diffuse",
             "u_light_specular", "u_light_ambient", "u_light_position", "u_light_direction", "u_light_att",
             "u_light_cone"};
         for (int i = 0; i < uniform_count; ++i)
             prog.location[i] = prog.name ? gl.GetUniformLocation(prog.name, names[i]) : -1;
+        for (int i = 0; i < kGfxStageCount; ++i)
+            prog.sampler[i] = prog.name ? gl.GetUniformLocation(prog.name, ("u_tex" + std::to_string(i)).c_str()) : -1;
         it = programs_.emplace(key, prog).first;
     }
     const Program& prog = it->second;
@@ -360,8 +426,13 @@ void GfxD3DPipeline::use(uint32_t fvf) {
                          float(d.device_viewport_.bottom - d.device_viewport_.top)};
     gl.Uniform4fv(loc(u_viewport), 1, vp);
     gl.Uniform1i(loc(u_depth01), d.context_->has_clip_control() ? 1 : 0);
-    gl.Uniform1i(loc(u_tex0), 0);
-    gl.Uniform1i(loc(u_tex1), 1);
+    for (int i = 0; i < kGfxStageCount; ++i)
+        if (prog.sampler[i] >= 0) gl.Uniform1i(prog.sampler[i], i);
+    if (loc(u_texmat) >= 0) {
+        float texmat[16 * kGfxStageCount];
+        for (int i = 0; i < kGfxStageCount; ++i) std::copy(d.fixed_.texture_matrix[i].m, d.fixed_.texture_matrix[i].m + 16, texmat + 16 * i);
+        gl.UniformMatrix4fv(loc(u_texmat), kGfxStageCount, GL_FALSE, texmat);
+    }
     float tf[4];
     colour4(d.fixed_.texture_factor, tf);
     gl.Uniform4fv(loc(u_tfactor), 1, tf);

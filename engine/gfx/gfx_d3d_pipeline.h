@@ -8,6 +8,9 @@
 
 class GfxD3D;
 
+// Texture blend stages of the fixed-function emulation (and texture units).
+constexpr int kGfxStageCount = 8;
+
 // The parts of a vertex layout the shaders read, from a flexible vertex format code.
 struct GfxFvfLayout {
     bool transformed = false;  // x, y, z, rhw in screen pixels
@@ -37,10 +40,16 @@ struct GfxPipelineKey {
     bool lighting = false, colour_vertex = false, specular = false, normalize = false;
     int fog_mode = 0;     // 0 off
     int alpha_func = 0;   // 0 no alpha test
-    int stage[2][7] = {};  // colour op, arg1, arg2, alpha op, arg1, arg2, coordinate set
-    bool texture_bound[2] = {};
+    int tex_size[3] = {2, 2, 2};  // components of the vertex's coordinate sets
+    // Per stage up to the first disabled one (the rest stay zero): colour op,
+    // arg1, arg2, alpha op, arg1, arg2, coordinate set, coordinate generation,
+    // texture transform flags.
+    int stage[kGfxStageCount][9] = {};
+    int texture_kind[kGfxStageCount] = {};  // 0 none, 1 2D, 2 cube, 3 volume
     std::string text() const;
 };
+// Stages the key runs: those before the first disabled colour operation.
+int gfx_active_stages(const GfxPipelineKey& key);
 
 // Generated vertex and fragment source of a key (without compiling).
 std::string gfx_pipeline_vertex_source(const GfxPipelineKey& key);
@@ -61,13 +70,14 @@ public:
 
 private:
     enum Uniform {
-        u_world, u_view, u_proj, u_viewport, u_depth01, u_tex0, u_tex1, u_tfactor, u_alpha_ref, u_fog, u_fog_colour,
+        u_world, u_view, u_proj, u_viewport, u_depth01, u_texmat, u_tfactor, u_alpha_ref, u_fog, u_fog_colour,
         u_material, u_ambient, u_light_count, u_light_type, u_light_diffuse, u_light_specular, u_light_ambient,
         u_light_position, u_light_direction, u_light_att, u_light_cone, uniform_count
     };
     struct Program {
         unsigned name = 0;
         int location[uniform_count] = {};
+        int sampler[kGfxStageCount] = {};
     };
     GfxD3D& device_;
     std::unordered_map<std::string, Program> programs_;
