@@ -70,17 +70,6 @@ void copy_value(char* dst, size_t capacity, const std::string& value) {
     (void)capacity;
 }
 
-std::string md5_of(const std::string& text) {
-    md5_context ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, text.data(), text.size());
-    uint8_t digest[16];
-    md5_final(digest, &ctx);
-    char hex[33];
-    md5_hex(digest, 16, hex);
-    return hex;
-}
-
 }  // namespace
 
 std::string command_line_join(int argc, const char* const* argv) {
@@ -171,7 +160,7 @@ void command_line_parse(const char* line) {
         } else if (is(t, "-use_sw_audio", "/use_sw_audio")) {
             software_audio = true;
         } else {
-            g_hidden_candidates.push_back(md5_of(t.text));
+            g_hidden_candidates.push_back(md5_text_hex(t.text));
             if (is(t, "-no_intro", "/no_intro")) {
                 skip_intro = true;
             } else if (is(t, "-ad_enable", "/ad_enable")) {

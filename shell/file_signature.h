@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 struct md5_context {
     uint32_t state[4];
@@ -17,6 +18,8 @@ void md5_update(md5_context* ctx, const void* bytes, size_t count);
 void md5_final(uint8_t digest[16], md5_context* ctx);
 // Two upper-case hex digits per byte and a terminating zero; returns count.
 size_t md5_hex(const uint8_t* bytes, size_t count, char* text_out);
+// The digest of a whole text as 32 upper-case hex digits.
+std::string md5_text_hex(std::string_view text);
 
 // The 17-character salt: the "SignatureSalt" setting, with a built-in default
 // that every shipped table is signed with.

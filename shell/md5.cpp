@@ -102,3 +102,14 @@ size_t md5_hex(const uint8_t* bytes, size_t count, char* text_out) {
     text_out[count * 2] = 0;
     return count;
 }
+
+std::string md5_text_hex(std::string_view text) {
+    md5_context ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, text.data(), text.size());
+    uint8_t digest[16];
+    md5_final(digest, &ctx);
+    char hex[33];
+    md5_hex(digest, sizeof digest, hex);
+    return hex;
+}
