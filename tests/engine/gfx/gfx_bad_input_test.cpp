@@ -8,20 +8,10 @@
 #include <limits>
 
 #include "engine/gfx/gfx.h"
+#include "tests/engine/gfx/bare_gfx.h"
 #include "engine/gfx/gfx_con.h"
 
 namespace {
-
-class BareGfx : public Gfx {
-public:
-    int CreateDevice(void*, void*) override { return 0; }
-    int ReleaseDevice() override { return 0; }
-    const char* GetDeviceName() override { return "bare"; }
-    int GetLastError() override { return 0; }
-    void QueueViewportItem(int, const kvMatrix&, const kvMatrix&, viewport_item*) override {}
-    void WaitForModel(const char*) override {}
-    int Clear(unsigned) override { return 0; }
-};
 
 void call_everything(Gfx& g, int id, int n, float f, const char* text) {
     kvMatrix m;

@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "engine/gfx/gfx.h"
+#include "tests/engine/gfx/bare_gfx.h"
 #include "engine/gfx/gfx_con.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/projection.h"
 
 namespace {
-
-// A device that provides only what the base leaves pure.
-class BareGfx : public Gfx {
-public:
-    int CreateDevice(void*, void*) override { return 0; }
-    int ReleaseDevice() override { return 0; }
-    const char* GetDeviceName() override { return "bare"; }
-    int GetLastError() override { return 0; }
-    void QueueViewportItem(int, const kvMatrix&, const kvMatrix&, viewport_item*) override {}
-    void WaitForModel(const char*) override {}
-    int Clear(unsigned) override { return 0; }
-};
 
 // Collects what the engine reports while a test runs.
 class LogCapture {
