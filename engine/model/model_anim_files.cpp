@@ -83,6 +83,22 @@ std::optional<uint32_t> frame_count_of(const std::vector<uint8_t>& bytes) {
     return n;
 }
 
+// An animation file named by a list entry, with its frame count N; a missing
+// or unreadable file is logged and gives none.
+struct ListedAnimation {
+    std::vector<uint8_t> bytes;
+    uint32_t frame_count;
+};
+std::optional<ListedAnimation> read_listed_animation(const std::string& file) {
+    auto bytes = read_data_file(file);
+    auto n = bytes ? frame_count_of(*bytes) : std::nullopt;
+    if (!n) {
+        g_kv_debug_log.PrintPair("Animation file does not exist:", file.c_str());
+        return std::nullopt;
+    }
+    return ListedAnimation{std::move(*bytes), *n};
+}
+
 // The fewest bytes one frame of the whole tree can take in animation data.
 uint64_t min_frame_bytes(const kvModel& node) {
     uint64_t bytes = 48;
@@ -172,18 +188,14 @@ void kvModel::LoadAnimation(const char* model_file_name) {
         if (words.empty()) continue;
         if (list->list_mode) {
             const std::string file = words[0] + ".3D";
-            auto bytes = read_data_file(file);
-            auto n = bytes ? frame_count_of(*bytes) : std::nullopt;
-            if (!n) {
-                g_kv_debug_log.PrintPair("Animation file does not exist:", file.c_str());
-                continue;
-            }
+            auto anim = read_listed_animation(file);
+            if (!anim) continue;
             // N + 1 frames must be in the file: a bogus count is not allocated.
-            if (uint64_t(*n) + 1 > bytes->size() / frame_bytes) {
+            if (uint64_t(anim->frame_count) + 1 > anim->bytes.size() / frame_bytes) {
                 g_kv_debug_log.PrintPair("Animation file header mis-match:", file.c_str());
                 return;
             }
-            total += int64_t(*n) + 1;
+            total += int64_t(anim->frame_count) + 1;
         }
         ++animations;
     }
@@ -265,14 +277,9 @@ void kvModel::ReadAnimationIni(const char* model_file_name) {
         std::vector<std::string> words = words_of(line);
         if (words.empty()) continue;
         if (list->list_mode) {
-            const std::string file = words[0] + ".3D";
-            auto bytes = read_data_file(file);
-            auto n = bytes ? frame_count_of(*bytes) : std::nullopt;
-            if (!n) {
-                g_kv_debug_log.PrintPair("Animation file does not exist:", file.c_str());
-                continue;
-            }
-            total += int64_t(*n) + 1;
+            auto anim = read_listed_animation(words[0] + ".3D");
+            if (!anim) continue;
+            total += int64_t(anim->frame_count) + 1;
         }
         ++animations;
     }
