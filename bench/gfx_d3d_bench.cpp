@@ -3,6 +3,7 @@
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/gfx/gfx_d3d.h"
@@ -31,6 +32,24 @@ struct LitVertex {
     uint32_t c;
     float u, v, u2, v2;
 };
+
+// The two triangles of a quad in a static index buffer.
+int quad_index_buffer(Gfx& g) {
+    const int ib = g.CreateIndexBuffer(6);
+    const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
+    std::copy(tri, tri + 6, g.LockIndexBuffer(ib, 0, 6));
+    g.UnlockIndexBuffer(ib);
+    return ib;
+}
+
+// A white directional light shining along +z.
+int white_light(Gfx& g) {
+    const int light = g.CreateLight();
+    g.SetLightType(light, 3);
+    g.SetLightDiffuse(light, 0xffffffff);
+    g.SetLightDirection(light, kvVector(0, 0, 1));
+    return light;
+}
 
 void BM_FlushNothingChanged(benchmark::State& state) {
     Device& d = device();
@@ -67,20 +86,13 @@ BENCHMARK(BM_DrawColouredTextured);
 void BM_DrawIndexedLitFogged(benchmark::State& state) {
     Device& d = device();
     const int vb = d.g.CreateVertexBuffer(4, 7, 0, 0);
-    const int ib = d.g.CreateIndexBuffer(6);
+    const int ib = quad_index_buffer(d.g);
     auto* v = static_cast<LitVertex*>(d.g.LockVertexBuffer(vb, 0, 4, 0, false));
     const LitVertex q[4] = {{-1, -1, 10, 0, 0, -1, 0xffffffff, 0, 0, 0, 0}, {1, -1, 10, 0, 0, -1, 0xffffffff, 1, 0, 0, 0},
                             {-1, 1, 10, 0, 0, -1, 0xffffffff, 0, 1, 0, 0}, {1, 1, 10, 0, 0, -1, 0xffffffff, 1, 1, 0, 0}};
     std::copy(q, q + 4, v);
     d.g.UnlockVertexBuffer(vb);
-    uint16_t* idx = d.g.LockIndexBuffer(ib, 0, 6);
-    const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
-    std::copy(tri, tri + 6, idx);
-    d.g.UnlockIndexBuffer(ib);
-    const int light = d.g.CreateLight();
-    d.g.SetLightType(light, 3);
-    d.g.SetLightDiffuse(light, 0xffffffff);
-    d.g.SetLightDirection(light, kvVector(0, 0, 1));
+    const int light = white_light(d.g);
     d.g.SetState(GfxState_Lighting, 1);
     d.g.SetState(GfxState_FogEnable, 1);
     d.g.BeginScene();
@@ -106,21 +118,14 @@ void BM_DrawIndexedDeclaration(benchmark::State& state) {
     const GfxVertexElement decl[] = {{0, 0, 2, 0, 0, 0}, {0, 12, 2, 0, 3, 0}, {0, 24, 1, 0, 5, 0},
                                      {0, 32, 1, 0, 5, 1}, {0, 40, 2, 0, 6, 0}, {0xff, 0, 17, 0, 0, 0}};
     const int vb = d.g.CreateVertexBuffer(4, GfxVertex_Custom, 0, 52);
-    const int ib = d.g.CreateIndexBuffer(6);
+    const int ib = quad_index_buffer(d.g);
     auto* v = static_cast<MeshVertex*>(d.g.LockVertexBuffer(vb, 0, 4, 0, false));
     const MeshVertex q[4] = {{-1, -1, 10, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0}, {1, -1, 10, 0, 0, -1, 1, 0, 0, 0, 1, 0, 0},
                              {-1, 1, 10, 0, 0, -1, 0, 1, 0, 0, 1, 0, 0}, {1, 1, 10, 0, 0, -1, 1, 1, 0, 0, 1, 0, 0}};
     std::copy(q, q + 4, v);
     d.g.UnlockVertexBuffer(vb);
-    uint16_t* idx = d.g.LockIndexBuffer(ib, 0, 6);
-    const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
-    std::copy(tri, tri + 6, idx);
-    d.g.UnlockIndexBuffer(ib);
     d.g.SetVertexDeclaration(decl, 6);
-    const int light = d.g.CreateLight();
-    d.g.SetLightType(light, 3);
-    d.g.SetLightDiffuse(light, 0xffffffff);
-    d.g.SetLightDirection(light, kvVector(0, 0, 1));
+    const int light = white_light(d.g);
     d.g.SetState(GfxState_Lighting, 1);
     d.g.BeginScene();
     for (auto _ : state) d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0);
