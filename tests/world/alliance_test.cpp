@@ -36,7 +36,7 @@ TEST(Alliance, CasteRelationsAndEngagementFollowTheTables) {
     alliance_init();
     struct Case { int row, column, value; };
     const Case castes[] = {
-        {3, 3, 2}, {5, 1, 4}, {5, 19, 0}, {5, 14, 10}, {6, 5, 9}, {6, 19, 0}, {7, 3, 1}, {11, 0, 3}, {0, 13, 4}, {14, 4, 8},
+        {0, 0, 1}, {0, 1, 0}, {3, 3, 2}, {5, 1, 4}, {5, 19, 0}, {5, 14, 10}, {6, 5, 9}, {6, 19, 0}, {7, 3, 1}, {11, 0, 3}, {0, 13, 4}, {14, 4, 8},
     };
     for (const Case& c : castes) EXPECT_EQ(caste_relation[c.row][c.column], c.value) << c.row << "," << c.column;
     EXPECT_EQ(category_can_engage(1, 33), 1);
@@ -52,10 +52,13 @@ TEST(Alliance, HostilityBetweenCodes) {
     EXPECT_TRUE(codes_hostile_to(5, 7, 1, 0));
     EXPECT_FALSE(codes_friendly_to(5, 7, 1, 0));
     EXPECT_TRUE(codes_hostile_to(1, 0, 3, 7));
-    // Caste 0 to caste 1 defers to the races: races 1 and 10 are at war, 1 and 2 allied.
-    EXPECT_TRUE(codes_hostile_to(1, 0, 10, 1));
-    EXPECT_FALSE(codes_hostile_to(1, 0, 2, 1));
-    EXPECT_TRUE(codes_friendly_to(1, 0, 2, 1));
+    // Caste 0 toward caste 0 defers to the races: races 1 and 10 are at war, 1 and 2 allied.
+    EXPECT_TRUE(codes_hostile_to(1, 0, 10, 0));
+    EXPECT_FALSE(codes_hostile_to(1, 0, 2, 0));
+    EXPECT_TRUE(codes_friendly_to(1, 0, 2, 0));
+    // Caste 0 and caste 1 have no relation either way, even between races at war.
+    EXPECT_FALSE(codes_hostile_to(1, 0, 10, 1));
+    EXPECT_FALSE(codes_friendly_to(1, 0, 10, 1));
     // Caste 6 regards caste 5 as hostile (9).
     EXPECT_TRUE(codes_hostile(3, 6, 3, 5));
     // Caste 2 to caste 3 is 0 both ways: neither hostile nor friendly.

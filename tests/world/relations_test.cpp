@@ -40,6 +40,7 @@ TEST_F(RelationsFixture, HostilityBetweenObjectsFollowsTheTablesAndTheirState) {
     const Case cases[] = {
         {"caste relation 5", 1, 0, 1, 6, nothing, true, false},
         {"caste relation 2", 1, 1, 5, 1, nothing, false, true},
+        {"same caste, races at war", 1, 0, 10, 0, nothing, true, false},
         {"relation 1, races neutral", 2, 7, 3, 1, races(100), false, false},
         {"relation 1, races friendly", 2, 7, 3, 1, races(150), false, true},
         {"relation 1, races hostile", 2, 7, 3, 1, races(50), true, false},
