@@ -45,8 +45,8 @@ const char* Parseable::FindKey(const char* text, const char* key) {
 }
 
 int Parseable::ReadToken(const char* text, char* token, size_t size) {
-    if (!text) return 0;
     if (size > 0) token[0] = 0;
+    if (!text) return 0;
     int skipped = 0;
     const char* p = text;
     while (*p && (*p == ' ' || !printable(*p))) {

@@ -104,4 +104,22 @@ TEST_F(TablesTest, GearProfilesListsAndTheirUse) {
     EXPECT_EQ(fp_gear_find("nobody"), nullptr);
 }
 
+TEST_F(TablesTest, GearWithoutCareerOrProfileNameReadsEmptyTexts) {
+    // A GEAR block without CAREER and a PROFILE without NAME.
+    write("FPGear.ini",
+          "GEAR\n{\n  PROFILE\n  {\n    AMMO\n    {\n      ITEM {CLIP, 1, 6, 0, ITM_FPW_AMMO_T1CLIP}\n    }\n  }\n}\n"
+          "GEAR\n{\n  CAREER {Marine}\n  PROFILE\n  {\n  }\n}\n");
+    mount();
+    ASSERT_EQ(fpgear_ini_load("FPGear.ini"), 0);
+    ASSERT_EQ(fp_gear_table.size(), 2u);
+    EXPECT_EQ(fp_gear_table[0].career, "");
+    ASSERT_EQ(fp_gear_table[0].profiles.size(), 1u);
+    EXPECT_EQ(fp_gear_table[0].profiles[0].name, "");
+    ASSERT_EQ(fp_gear_table[0].profiles[0].lists[4].size(), 1u);
+    EXPECT_EQ(fp_gear_table[0].profiles[0].lists[4][0].count, 6);
+    EXPECT_EQ(fp_gear_table[1].career, "Marine");
+    ASSERT_EQ(fp_gear_table[1].profiles.size(), 1u);
+    EXPECT_EQ(fp_gear_table[1].profiles[0].name, "");
+}
+
 }  // namespace

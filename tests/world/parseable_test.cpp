@@ -28,6 +28,7 @@ TEST(ParseableReadToken, CountsWhatTheCallerSkips) {
     }
     char token[8] = "junk";
     EXPECT_EQ(Parseable::ReadToken(nullptr, token), 0);
+    EXPECT_STREQ(token, "");  // an absent block reads as an empty token
 }
 
 TEST(ParseableReadToken, CutsAnOverlongTokenToItsField) {
