@@ -8,6 +8,7 @@ struct object_head;
 struct projectile;
 struct object_group;
 struct placed_object;
+struct hyperspace_node;
 struct region;
 
 // One numbered slot of a region's content: a static object, a jump
@@ -64,7 +65,7 @@ struct region {
     region_entry* entries = nullptr;
     int16_t object_count = 0;
     int16_t first_entry = 0;
-    void* hyperspace_nodes = nullptr;
+    hyperspace_node* hyperspace_nodes = nullptr;  // transits begun in this region
     int16_t ag_count = 0;
     void* ag_records = nullptr;  // 24-byte AG records
     object_head* cursor = nullptr;  // of region_first_object / region_next_object

@@ -64,6 +64,12 @@ void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
         debug_log_printf("%s fighter %d destroyed (resupply in %d minutes)\n", label ? label : "", b,
                          kBayResupplyMinutes);
     }
+}
+
+// Turret targets and contacts are dropped whether or not the object is forgotten.
+void forget_in_mounts_and_contacts(dynamic* q, const dynamic* o) {
+    if (q->turret_slots && q->class_record)
+        for (int i = 0; i < q->class_record->turret_count; ++i) clear_if(q->turret_slots[i].target, o);
     for (contact_node* c = q->contacts; c; c = c->next) clear_if(c->object, o);
 }
 
@@ -83,12 +89,17 @@ void dyn_detach_region(dynamic* o, int forget) {
     for (player_ship& ship : player_ships) {
         clear_if(ship.target, o);
         clear_if(ship.designated_target, o);
-        for (dynamic*& drone : ship.drone_slots) clear_if(drone, o);
     }
+    // Only the carrier deploys drones, and an active drone stays deployed.
+    if (o->status != kStatusActive)
+        for (dynamic*& drone : player_ships[kSlotCarrier].drone_slots) clear_if(drone, o);
     const bool respawns = will_respawn(o);
     for (region* lr = loaded_regions; lr; lr = lr->next_loaded) {
         for (object_head* s = lr->projectiles; s; s = s->next) clear_if(static_cast<projectile*>(s)->launcher, o);
-        for (dynamic* q = lr->objects; q; q = q->next_dynamic()) forget_in(q, o, forget != 0, respawns);
+        for (dynamic* q = lr->objects; q; q = q->next_dynamic()) {
+            forget_in(q, o, forget != 0, respawns);
+            forget_in_mounts_and_contacts(q, o);
+        }
     }
     if (o->flags & kDynFull) events_remove_for(&event_queue, o);
 }

@@ -10,6 +10,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
+#include "world/hyperspace_node.h"
 #include "world/object_group.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -274,7 +275,11 @@ void region_purge(region* r, int allow_wrecks) {
 }
 
 void region_free_objects(region* r) {
-    r->hyperspace_nodes = nullptr;  // transit records belong to the transit code, which frees them first
+    while (r->hyperspace_nodes) {
+        hyperspace_node* next = r->hyperspace_nodes->next;
+        delete r->hyperspace_nodes;
+        r->hyperspace_nodes = next;
+    }
     while (r->projectiles) {
         projectile* next = static_cast<projectile*>(r->projectiles->next);
         if (r->projectiles->model) seam_model_delete(r->projectiles->model);
@@ -285,6 +290,7 @@ void region_free_objects(region* r) {
         dynamic* d = r->objects;
         r->objects = d->next_dynamic();
         d->next = nullptr;
+        d->hyperspace = nullptr;  // its transit went with the region's list; a player record outlives it
         if (debug_level > 2) debug_log_printf("freeing %s\n", d->group && d->group->name ? d->group->name : "");
         d->free_members(false);
         if (!is_player_record(d)) delete d;
