@@ -8,6 +8,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/placement_helpers.h"
+#include "world/region_lists.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 
@@ -45,6 +46,7 @@ void dynamic::move_to(const vec3d& p) {
 }
 
 void dynamic::commit_position() {
+    new_position = scratch_position;
     move_to(scratch_position);
     if (placement.changed) mat3_orthonormalize(&placement);
 }
@@ -83,7 +85,9 @@ vec3d& dynamic::aim_point(vec3d& out, bool raise) {
     dynamic* h = route_next_hop();
     if (!h) h = this;
     if (!is_full(h)) {
-        out = h->placement.origin;
+        // A simple object stands for the object its group entry links to, when there is one.
+        const dynamic* linked = h->group_entry ? h->group_entry->object : nullptr;
+        out = linked ? linked->position : h->placement.origin;
         return out;
     }
     out = h->position;

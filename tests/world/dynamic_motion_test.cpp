@@ -8,6 +8,7 @@
 #include "world/dynamic.h"
 #include "world/placement_helpers.h"
 #include "world/region.h"
+#include "world/region_lists.h"
 #include "world/seams.h"
 
 namespace {
@@ -126,6 +127,7 @@ TEST_F(MotionFixture, CommitAndDirectPlacement) {
     scratch_position = vec3d(7, 8, 9);
     craft.commit_position();
     expect_near(craft.position, vec3d(7, 8, 9), "committed");
+    expect_near(craft.new_position, vec3d(7, 8, 9), "kept as the committed position");
     EXPECT_EQ(craft.placement.changed, 0);
     EXPECT_NEAR(craft.placement.axes.m[0], 1.0f, 1e-6);
 
@@ -196,6 +198,32 @@ TEST_F(MotionFixture, AimPointOfPersonsAndTallObjects) {
     expect_near(craft.aim_point(out, false), vec3d(100, 0, 0), "not raised");
     craft.target = nullptr;
     target.region = craft.region = nullptr;
+}
+
+TEST_F(MotionFixture, AimPointOfASimpleObjectIsWhatItsGroupEntryLinksTo) {
+    dynamic linked;
+    linked.position = vec3d(50, 60, 70);
+    placed_object entry;
+    entry.object = &linked;
+    dynamic rock;  // a simple object: no full part
+    rock.flags = kDynHeadSet;
+    rock.status = kStatusActive;
+    rock.placement.origin = vec3d(1, 2, 3);
+    rock.position = vec3d(9, 9, 9);
+    region here;
+    rock.region = craft.region = &here;
+    craft.target = &rock;
+    craft.destination_region = -1;
+
+    vec3d out;
+    rock.group_entry = &entry;
+    expect_near(craft.aim_point(out, false), vec3d(50, 60, 70), "linked object");
+    entry.object = nullptr;
+    expect_near(craft.aim_point(out, false), vec3d(1, 2, 3), "link cleared: its own origin");
+    rock.group_entry = nullptr;
+    expect_near(craft.aim_point(out, false), vec3d(1, 2, 3), "no group entry");
+    craft.target = nullptr;
+    rock.region = craft.region = nullptr;
 }
 
 TEST_F(MotionFixture, SwapKeepsListLinksAndCraftSlots) {
