@@ -1,11 +1,13 @@
 #include "world/timed_events.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "audio/game_sound.h"
 #include "shell/byte_reader.h"
+#include "shell/clock_text.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/run_mode.h"
@@ -69,8 +71,9 @@ int16_t ag_region_index(const void* record) {
 }
 
 void fire(timed_event* e) {
-    if (local_player && (e->type != kEventAg || debug_level > 3))
-        debug_log_printf("Firing %s event at %d\n", event_type_name(e->type), seam_player_game_minute());
+    if (debug_log && !server_mode && (e->type != kEventAg || debug_level > 3))
+        debug_log_printf("Firing %s event at %s\n", event_type_name(e->type),
+                         format_minutes_datetime(seam_player_game_minute()));
     switch (e->type) {
         case kEventAg:
             seam_ag_generate_wing(e->target, event_region);
@@ -126,8 +129,13 @@ void event_insert(timed_event* node, timed_event** queue) {
 
 void event_add(int32_t type, dynamic* target, int32_t due, timed_event** queue, int32_t param, int16_t id,
                int32_t flags) {
-    debug_log_printf("Adding %s event for %d at %d,(%s)\n", event_type_name(type), due, seam_player_game_minute(),
-                     label_of(target));
+    if (debug_log) {
+        // Both times come from one static buffer: the first is copied out before the second is made.
+        char due_text[32];
+        std::snprintf(due_text, sizeof due_text, "%s", format_minutes_datetime(due));
+        debug_log_printf("Adding %s event for %s at %s,(%s)\n", event_type_name(type), due_text,
+                         format_minutes_datetime(seam_player_game_minute()), label_of(target));
+    }
     timed_event* node = new_event();
     node->type = type;
     node->target = target;
@@ -306,8 +314,9 @@ void events_save(ByteWriter& out, timed_event* const* queue, int32_t clock_ms) {
 bool events_load(ByteReader& in, timed_event** queue) {
     const int32_t count = in.i32();
     if (in.failed() || count < 0) return false;
+    // The saved queue replaces whatever the queue held.
+    events_free(queue);
     timed_event** link = queue;
-    while (*link) link = &(*link)->next;
     for (int32_t i = 0; i < count; ++i) {
         timed_event* e = new_event();
         e->type = in.i32();

@@ -59,7 +59,8 @@ void events_free(timed_event** queue);
 // The save block of one queue. `clock_ms` is the millisecond world clock for
 // `sound_event_queue` (saved times are relative to it) and 0 for `event_queue`.
 void events_save(ByteWriter& out, timed_event* const* queue, int32_t clock_ms);
-// False when the block is cut short; the queue then holds what was read.
+// Replaces the queue by the saved one. False when the block is cut short;
+// the queue then holds what was read.
 bool events_load(ByteReader& in, timed_event** queue);
 
 // Plays a Set Sound event's sound; the sound manager's `sound_play` unless a

@@ -6,6 +6,8 @@
 
 #include "platform/message_box.h"
 #include "shell/byte_reader.h"
+#include "shell/debug_log.h"
+#include "shell/run_mode.h"
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
 #include "world/region.h"
@@ -204,6 +206,50 @@ TEST_F(EventFixture, SaveAndLoadGiveTheSameQueues) {
     events_free(&sound_event_queue);
     region_table = nullptr;
     region_count = 0;
+}
+
+TEST_F(EventFixture, LoadingReplacesWhatTheQueueHeld) {
+    ByteWriter out;
+    event_add(kEventOneOff, nullptr, 41, &event_queue, 0, 3, 0);
+    events_save(out, &event_queue, 0);
+    events_free(&event_queue);
+    event_add(kEventOneOff, nullptr, 7, &event_queue, 0, 9, 0);
+    event_add(kEventCyclic, nullptr, 8, &event_queue, 5, 9, 0);
+    ByteReader in(out.data().data(), out.size());
+    ASSERT_TRUE(events_load(in, &event_queue));
+    EXPECT_EQ(dues(event_queue), std::vector<int32_t>{41});
+    EXPECT_EQ(event_queue->id, 3);
+}
+
+TEST_F(EventFixture, DebugLinesShowGameDatesAndFiringIsLoggedOffTheServer) {
+    debug_log = std::tmpfile();
+    const bool was_server = server_mode;
+    minute = 1440 + 61;
+    seam_object_label = [](const dynamic*) -> const char* { return "TENDER"; };
+    dynamic tender;
+    event_add(kEventResupply, &tender, 1440 + 2 * 60, &event_queue, 0, 0, 0);
+    event_add(kEventOneOff, nullptr, 0, &event_queue, 0, 4, 0);
+    server_mode = true;
+    events_process(&event_queue, 10);
+    server_mode = false;
+    event_add(kEventOneOff, nullptr, 0, &event_queue, 0, 5, 0);
+    events_process(&event_queue, 10);
+    server_mode = was_server;
+
+    std::rewind(debug_log);
+    char text[1024] = {};
+    const std::string logged(text, std::fread(text, 1, sizeof text - 1, debug_log));
+    std::fclose(debug_log);
+    debug_log = nullptr;
+    EXPECT_EQ(logged,
+              "Adding Resupply event for 01/02/3000 02:00 at 01/02/3000 01:01,(TENDER)\n"
+              "Adding one-off event for 01/01/3000 00:00 at 01/02/3000 01:01,()\n"
+              "Signalling user event 4\n"
+              "Events fired this frame 1\n"
+              "Adding one-off event for 01/01/3000 00:00 at 01/02/3000 01:01,()\n"
+              "Firing one-off event at 01/02/3000 01:01\n"
+              "Signalling user event 5\n"
+              "Events fired this frame 1\n");
 }
 
 TEST_F(EventFixture, DamagedSaveBlocksAreRefused) {
