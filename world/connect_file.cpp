@@ -76,6 +76,7 @@ void read_entry(ConnectReader& in, region& r) {
     const int position = number - r.first_entry;
     if (position < 0 || position >= r.entry_count) in.fail();
     region_entry& e = r.entries[position];
+    std::free(e.links);  // a number given twice: its earlier links go
     e = region_entry{};
     e.number = number;
     e.kind = in.i16();

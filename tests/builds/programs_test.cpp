@@ -118,6 +118,29 @@ TEST(Programs, ConsoleServerRunsInitToTheEndAndNamesTheMissingServerMain) {
     EXPECT_FALSE(dir.exists("FatalError.log"));
 }
 
+TEST(Programs, ConnectFileTextsPastTheirLimitAreRefusedAndRepeatedEntriesLoad) {
+    test_support::ConnectRegion home;
+    home.name = "NULSPACE";
+    home.entries = {test_support::connect_jump(0, 0, "first"), test_support::connect_jump(0, 0, "again")};
+    const struct {
+        const char* what;
+        std::string label;
+        int code;
+    } cases[] = {{"repeated entry number", "again", 0}, {"label of 260 characters", std::string(260, 'x'), 1}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        write_small_tree(dir);
+        home.entries[1].label = c.label;
+        dir.write("connect.dat", test_support::connect_dat_bytes({home}));
+        EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), c.code) << c.what;
+        if (c.code == 0)
+            EXPECT_TRUE(contains(dir.read("server_debug.log"), "connect.dat loaded ok\n")) << c.what;
+        else
+            EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading connect.dat\n")
+                << c.what;
+    }
+}
+
 TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
     ScratchDir dir;
     write_small_tree(dir);

@@ -150,6 +150,16 @@ TEST_F(ClassDbDeathTest, FailedLookupsEndTheProgramWithTheirCodes) {
                 "Element overflow in Class structure reference");
 }
 
+TEST_F(ClassDbDeathTest, AnObjectDefinitionWithoutAClassNamesItsModel) {
+    test_support::ScratchDir dir;
+    std::vector<objdef_entry> defs(8);
+    defs[7].model_file = "GHOST.3D";
+    load_objdefs(test_support::objdefs_bytes(defs, 0));
+    EXPECT_EXIT(class_by_index(7), ::testing::ExitedWithCode(1), "No class found for 7\\(GHOST.3D\\)");
+    EXPECT_EXIT(class_by_index(8), ::testing::ExitedWithCode(1), "Out of range class index 8, \\(max 8\\)");
+    objdefs_free();
+}
+
 TEST_F(ClassDbDeathTest, FatalErrorGoesToTheLogFile) {
     test_support::ScratchDir dir;
     EXPECT_EXIT(class_by_name("x y"), ::testing::ExitedWithCode(1), "");

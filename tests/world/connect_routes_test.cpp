@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "platform/message_box.h"
 #include "shell/vfs.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/region.h"
+#include "world/region_lists.h"
 #include "world/routes.h"
 
 using namespace test_support;
@@ -94,6 +96,8 @@ TEST(ConnectFile, DamagedFilesAreRefused) {
     std::string bad_link = connect_dat_bytes({space("NULSPACE", 0, {connect_jump(0, 7)}), space("ALPHA", 10)});
     ConnectEntry stray = connect_jump(99, 0);
     std::string bad_number = connect_dat_bytes({space("NULSPACE", 0, {stray})});
+    const std::string overlong =
+        connect_dat_bytes({space("NULSPACE", 0, {connect_jump(0, 1, std::string(260, 'g'))}), space("ALPHA", 10)});
     std::string negative_text = good;
     negative_text[2] = '\xff';  // first name length becomes negative
     negative_text[3] = '\xff';
@@ -102,6 +106,7 @@ TEST(ConnectFile, DamagedFilesAreRefused) {
         {"link to a region past the table", bad_link},
         {"entry number outside the region", bad_number},
         {"negative text length", negative_text},
+        {"text over 259 characters", overlong},
         {"empty", ""},
     };
     for (const auto& [what, bytes] : cases) {
@@ -117,6 +122,43 @@ TEST(ConnectFile, DamagedFilesAreRefused) {
             << what;
         EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading CONNECT.DAT\n") << what;
     }
+}
+
+TEST_F(ConnectFixture, LongestTextsLoadAndARepeatedEntryNumberKeepsItsLastBlock) {
+    // The first block of entry 10 carries many links: reading the number again
+    // must not leave them behind, so loading twice costs no more than once.
+    ConnectEntry crowded = connect_jump(10, 0, std::string(259, 'g'));
+    crowded.links.assign(20000, 1);
+    ConnectEntry again = connect_jump(10, 0, "second");
+    const std::vector<ConnectRegion> regions = {space("NULSPACE", 0), space("ALPHA", 10, {crowded, again})};
+    load(regions);
+    ASSERT_EQ(region_table[1].entry_count, 2);
+    const region_entry* e = region_table[1].entry_by_number(10);
+    EXPECT_STREQ(e->label, "second");
+    EXPECT_EQ(e->link_count, 1);
+    EXPECT_EQ(region_table[1].entries[1].link_count, 0);
+    connect_free();
+    auto in_use = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    const size_t after_first = in_use();
+    connect_load("connect.dat");
+    connect_free();
+    EXPECT_LT(in_use(), after_first + 20000 * sizeof(region*) / 2);
+
+    crowded.links = {0};
+    load({space("NULSPACE", 0), space("ALPHA", 10, {crowded})});
+    EXPECT_EQ(std::string(region_table[1].entries[0].label), std::string(259, 'g'));
+}
+
+TEST_F(ConnectFixture, RegionsAreFoundByNameInAnyCaseAndAMissingOneIsReported) {
+    load({space("NULSPACE", 0), space("Alpha", 10)});
+    static std::string shown;
+    platform::set_message_box_handler([](const std::string&, const std::string& text) { shown = text; });
+    EXPECT_EQ(region_by_name("ALPHA"), &region_table[1]);
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(region_by_name("BETA"), nullptr);  // reported, and the program goes on
+    EXPECT_NE(shown.find("Could not find Region BETA"), std::string::npos) << shown;
+    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCould not find Region BETA\n");
+    platform::set_message_box_handler(nullptr);
 }
 
 TEST_F(ConnectFixture, ShortestRouteTakesTheFirstConnectionInEntryOrder) {
