@@ -133,6 +133,13 @@ struct dynamic_class {
     int16_t target_group() const;
     bool is_transport_class() const;
     bool is_person() const;
+    // Persons, craft of categories 19-23, and carriers that fly.
+    bool can_leave_region() const;
+    // Never chosen as a target.
+    bool is_weapon_kind11() const;
+    // 0-5: how big the object counts (explosions, sensor returns).
+    int size_grade() const;
+    bool is_grenade() const;
 };
 
 // Reads one record from its on-disk bytes (kClassRecordBytes of them).

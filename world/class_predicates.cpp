@@ -100,3 +100,21 @@ bool dynamic_class::is_transport_class() const {
 }
 
 bool dynamic_class::is_person() const { return person_category(category); }
+
+int dynamic_class::size_grade() const {
+    switch (category) {
+        case 39: return 0;
+        case 4: case 6: case 12: return 1;
+        case 2: case 3: case 11: case 17: case 18: case 25: case 32: return 2;
+        case 15: case 19: case 20: case 22: case 38: return 3;
+        case 10: case 21: case 23: case 24: return 4;
+        case 26: case 30: case 40: return 5;
+        default:
+            if (!(flags & kFlagWeapon)) return 0;
+            return (weapon_kind == 4 || weapon_kind == 10) ? 0 : 2;
+    }
+}
+
+bool dynamic_class::is_grenade() const {
+    return category == 29 || category == 30 || category == 38 || category == 39 || category == 40;
+}

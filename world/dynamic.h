@@ -10,6 +10,7 @@
 #include "engine/gfx/math/kv_vector.h"
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
+#include "world/state_codes.h"
 #include "world/vec_math.h"
 
 struct dynamic;
@@ -35,13 +36,6 @@ inline constexpr int8_t kStatusActive = -128;
 inline constexpr int8_t kStatusHidden = 0x7f;
 inline constexpr int8_t kStatusGone = 0x7e;
 
-// Codes of the three state bytes used here.
-inline constexpr uint8_t kOrderStrike = 1;
-inline constexpr uint8_t kOrderNone = 28;
-inline constexpr uint8_t kTacticDrift = 0;
-inline constexpr uint8_t kTacticPursue = 7;
-inline constexpr uint8_t kMoveFollow = 2;
-inline constexpr uint8_t kMoveAvoidFollow = 15;
 
 inline constexpr int kMaxTrackedContacts = 24;
 inline constexpr int kWheelCount = 8;
@@ -238,13 +232,14 @@ struct dynamic : projectile {
     dynamic** tracked = nullptr;  // max_tracked entries
     dynamic* links[5] = {};       // [1] next hop of a route, [3] the carrier it belongs to
     contact_node* contacts = nullptr;
-    void* pointer_a = nullptr;
+    dynamic* dock_target = nullptr;  // what the DOCK order leads to
     vec3d vectors_a[2];
     int32_t words_b[2] = {};
     dynamic* tow_partner = nullptr;
     dynamic* held_by = nullptr;
     dynamic* tow_destination = nullptr;
-    int16_t tow_mode[2] = {};
+    int16_t order_param = 0;
+    int16_t order_mode = 0;  // what follows a tractor lock
     int16_t counters_a[2] = {};
     int32_t ai_countdown = 0;
     int32_t ai_interval = 0;
@@ -393,6 +388,25 @@ struct dynamic : projectile {
     // this object entered in other's list.
     alliance_node* add_alliance(dynamic* other, bool grudge);
 
+    // State codes: display texts (constant strings) and predicates.
+    const char* ai_order_name() const;
+    const char* ai_tactic_name() const;
+    const char* movement_state_name() const;
+    bool is_area_order() const;
+    bool is_search_order() const;
+    bool is_in_water() const;
+    bool is_incapacitated() const;
+    bool is_cloaked() const;
+    // Craft slot groups of the player's carrier.
+    bool is_carrier_fighter() const;
+    bool is_carrier_shuttle() const;
+    bool is_carrier_atv() const;
+    bool is_not_group_end_slot() const;
+    bool is_station() const;
+
+    // The object that launched it or that it belongs to.
+    dynamic* home() const { return launcher; }
+
     // Object predicates.
     bool is_guided_weapon() const;
     bool is_naval() const;
@@ -400,6 +414,11 @@ struct dynamic : projectile {
     bool is_avoiding() const;
     bool is_djp() const;
     bool is_supply_platform() const;
+    bool is_carrier() const { return craft_slot == 0; }
+    // A mine waiting to be armed: no turrets in its class record.
+    bool is_idle_mine() const;
+    // A special object (class flag 0x10000) that is active and not a wreck.
+    bool is_special_ready() const;
 
     uint8_t& weapons_hold() { return bytes_e[1]; }
 

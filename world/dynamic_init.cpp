@@ -119,10 +119,10 @@ void full_part_defaults(dynamic* d) {
     d->tracked = nullptr;
     for (dynamic*& link : d->links) link = nullptr;
     d->contacts = nullptr;
-    d->pointer_a = nullptr;
+    d->dock_target = nullptr;
     d->words_b[0] = d->words_b[1] = 0;
     d->tow_partner = d->held_by = d->tow_destination = nullptr;
-    d->tow_mode[0] = d->tow_mode[1] = 0;
+    d->order_param = d->order_mode = 0;
     d->counters_a[0] = d->counters_a[1] = 0;
     d->respawn_timer = 0;
     d->word_c = -1;

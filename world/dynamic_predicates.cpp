@@ -23,3 +23,11 @@ bool dynamic::is_avoiding() const { return movement_state == 13 || movement_stat
 bool dynamic::is_djp() const { return class_index == portal_class; }
 
 bool dynamic::is_supply_platform() const { return class_index == supply_platform_class; }
+
+bool dynamic::is_idle_mine() const {
+    return (flags & 0x60000000u) && class_record->category == 10 && class_record->turret_count == 0;
+}
+
+bool dynamic::is_special_ready() const {
+    return (class_record->flags & 0x10000) && status == kStatusActive && respawn_timer == 0;
+}

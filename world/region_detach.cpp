@@ -53,6 +53,7 @@ void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
     clear_if(q->tow_partner, o);
     clear_if(q->held_by, o);
     clear_if(q->tow_destination, o);
+    clear_if(q->dock_target, o);
     for (dynamic*& link : q->links) clear_if(link, o);
     for (int b = 0; q->bays && b < q->bay_count; ++b) {
         launch_bay& bay = q->bays[b];

@@ -121,3 +121,50 @@ TEST(ObjectPredicates, ListingStartsOnceAndNeverRestartsTheTimer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClassPredicates, SizeGradesAndGrenades) {
+    struct {
+        dynamic_class c;
+        int grade;
+        bool grenade;
+    } cases[] = {
+        {with(39), 0, true},         {with(40), 5, true},          {with(30), 5, true},
+        {with(29), 0, true},         {with(38), 3, true},          {with(4), 1, false},
+        {with(17), 2, false},        {with(21), 4, false},         {with(26), 5, false},
+        {with(1), 0, false},         {with(1, 0x4000), 2, false},  {with(1, 0x4000, 4), 0, false},
+        {with(0, 0x4000, 10), 0, false},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(k.c.size_grade(), k.grade) << k.c.category << " kind " << int(k.c.weapon_kind);
+        EXPECT_EQ(k.c.is_grenade(), k.grenade) << k.c.category;
+    }
+}
+
+TEST(ObjectPredicates, CarrierIdleMineAndReadySpecial) {
+    dynamic_class mine = with(10);
+    dynamic d;
+    d.class_record = &mine;
+    EXPECT_FALSE(d.is_carrier());  // slot -1: not the player's
+    d.craft_slot = 0;
+    EXPECT_TRUE(d.is_carrier());
+
+    EXPECT_FALSE(d.is_idle_mine());  // no flag of the pair
+    d.flags = 0x20000000u;
+    EXPECT_TRUE(d.is_idle_mine());
+    mine.turret_count = 1;
+    EXPECT_FALSE(d.is_idle_mine());
+
+    dynamic_class special = with(22, 0x10000);
+    d.class_record = &special;
+    d.status = kStatusActive;
+    EXPECT_TRUE(d.is_special_ready());
+    d.respawn_timer = 5000;
+    EXPECT_FALSE(d.is_special_ready());
+    d.respawn_timer = 0;
+    d.status = kStatusHidden;
+    EXPECT_FALSE(d.is_special_ready());
+}
+
+}  // namespace
