@@ -495,7 +495,7 @@ bool kvMesh::BuildBuffers(float bounding_radius) {
         for (size_t v = 0; v < influences.size() / 4; ++v)
             for (int k = 0; k < 4; ++k) {
                 const kvInfluence& in = influences[v * 4 + k];
-                if (in.bone >= 0 && static_cast<size_t>(in.bone) < bones.size() && in.weight != 0.0f) {
+                if (in.bone >= 0 && static_cast<size_t>(in.bone) < bones.size()) {
                     bones[in.bone].influenced.push_back(static_cast<uint32_t>(v));
                     bones[in.bone].weights.push_back(in.weight);
                 }

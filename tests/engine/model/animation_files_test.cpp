@@ -182,24 +182,30 @@ TEST_F(AnimationFilesTest, CountsThatDoNotFitTheDataAreNotTrusted) {
 
 namespace {
 
-class SkinnedAnimationTest : public ModelTest {};
+class SkinnedAnimationTest : public ModelTest {
+protected:
+    // A hip and a leg; every vertex weighs the leg with leg_weight, the hip with the rest.
+    kvMesh* load_man(const std::string& stem, float leg_weight) {
+        ModelSpec spec = two_node_model("body", "hat");
+        spec.skinned = true;
+        MeshSpec& root = spec.root.mesh;
+        root.weights.assign(root.positions.size(),
+                            {{{0, 1.0f - leg_weight}, {1, leg_weight}, {-1, 0.0f}, {-1, 0.0f}}});
+        root.bones = {BoneSpec{"hip", -1, 1, {0, 0, 0}, {}}, BoneSpec{"leg", 0, 0, {0, -1, 0}, {}}};
+        write_model(stem + ".3D", spec);
+        write(stem + ".ini", "[x]\nstep STEP\nsit SIT\n");
+        AnimationSpec step = simple_animation(spec, 2);
+        step.ext = true;
+        step.nodes[0].frames[1].bone_rotations[1] = {0, 1, 0, 0};  // the leg turns half round about y
+        write("step.3D", write_animation(spec, step));
+        write("sit.3D", write_animation(spec, simple_animation(spec, 3)));
+        mount();
+        return load(stem + ".3D")->GetMesh();
+    }
+};
 
 TEST_F(SkinnedAnimationTest, BoneKeysBlendIntoSkinningMatrices) {
-    ModelSpec spec = two_node_model("body", "hat");
-    spec.skinned = true;
-    MeshSpec& root = spec.root.mesh;
-    root.weights.assign(root.positions.size(), {{{0, 0.5f}, {1, 0.5f}, {-1, 0.0f}, {-1, 0.0f}}});
-    root.bones = {BoneSpec{"hip", -1, 1, {0, 0, 0}, {}}, BoneSpec{"leg", 0, 0, {0, -1, 0}, {}}};
-    write_model("man.3D", spec);
-    write("man.ini", "[x]\nstep STEP\nsit SIT\n");
-    AnimationSpec step = simple_animation(spec, 2);
-    step.ext = true;
-    step.nodes[0].frames[1].bone_rotations[1] = {0, 1, 0, 0};  // the leg turns half round about y
-    write("step.3D", write_animation(spec, step));
-    write("sit.3D", write_animation(spec, simple_animation(spec, 3)));
-    mount();
-    kvModel* m = load("man.3D");
-    kvMesh* mesh = m->GetMesh();
+    kvMesh* mesh = load_man("man", 0.5f);
     ASSERT_EQ(mesh->TotalFrames(), 5);
     ASSERT_EQ(mesh->bone_keys.size(), 5u);
     EXPECT_EQ(mesh->bone_keys[1].animation, 0);
@@ -219,6 +225,16 @@ TEST_F(SkinnedAnimationTest, BoneKeysBlendIntoSkinningMatrices) {
     mesh->BlendSkinnedFrames(0, 1, 0.5f, true);  // rebuild: current pose from the skinning matrix
     EXPECT_NEAR(mesh->bones[1].position.y, 0.5f, 1e-5f);
     EXPECT_NEAR(std::fabs(mesh->bones[1].rotation.y), std::sqrt(0.5f), 1e-4f);
+}
+
+TEST_F(SkinnedAnimationTest, ABoneNamedWithWeightZeroStillCountsItsVertices) {
+    kvMesh* mesh = load_man("idle", 0.0f);
+    const kvBone& leg = mesh->bones[1];
+    ASSERT_EQ(leg.influenced.size(), mesh->vertex_count);
+    EXPECT_EQ(leg.influenced[1], 1u);
+    EXPECT_EQ(leg.weights, std::vector<float>(mesh->vertex_count, 0.0f));
+    mesh->BlendSkinnedFrames(0, 1, 0.5f, false);
+    EXPECT_NEAR(leg.skinning.m[13], 0.5f, 1e-5f);  // its pose is kept up like any other bone's
 }
 
 }  // namespace
