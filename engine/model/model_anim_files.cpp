@@ -137,6 +137,15 @@ std::optional<ListFile> read_list_file(const std::string& name) {
     return list;
 }
 
+// The container of a container-mode list: the model's ".3DM", or the name of
+// the last bracket line.
+std::string container_name_of(const ListFile& list, const std::string& model_name) {
+    std::string name = with_extension(model_name, "3DM");
+    for (const std::string& line : list.lines)
+        if (auto bracket = bracket_name(line); bracket && line[0] == '[') name = *bracket;
+    return name;
+}
+
 }  // namespace
 
 void kvModel::AllocateAnimationTree(int animation_count, int total_frames) {
@@ -175,15 +184,11 @@ void kvModel::LoadAnimation(const char* model_file_name) {
     const uint64_t frame_bytes = min_frame_bytes(*this);
 
     // Counting pass.
-    std::string container_name = with_extension(model_name, "3DM");
+    const std::string container_name = container_name_of(*list, model_name);
     int animations = 0;
     int64_t total = list->total_frames;
     for (const std::string& line : list->lines) {
-        if (auto bracket = bracket_name(line); bracket && !line.empty() && line[0] == '[') {
-            container_name = *bracket;
-            continue;
-        }
-        if (skipped_line(line)) continue;
+        if (skipped_line(line) || line[0] == '[') continue;
         std::vector<std::string> words = words_of(line);
         if (words.empty()) continue;
         if (list->list_mode) {
@@ -270,6 +275,8 @@ void kvModel::ReadAnimationIni(const char* model_file_name) {
     const std::string model_name = model_file_name ? model_file_name : "";
     auto list = read_list_file(with_extension(model_name, "ini"));
     if (!list) return;
+    // Without its container a container list gave the meshes no frames.
+    if (!list->list_mode && !fs_exists(container_name_of(*list, model_name).c_str())) return;
     int animations = 0;
     int64_t total = list->total_frames;
     for (const std::string& line : list->lines) {

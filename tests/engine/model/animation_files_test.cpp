@@ -83,6 +83,24 @@ TEST_F(AnimationFilesTest, ContainerBlocksFillConsecutiveFrames) {
     EXPECT_FLOAT_EQ(door->frame_positions[(25 * door->vertex_count + 1) * 3 + 2], 5.0f);
 }
 
+TEST_F(AnimationFilesTest, ContainerListWithoutItsContainerAllocatesNoFrames) {
+    ModelSpec spec = animated_model();
+    write_model("gate.3D", spec);
+    write("gate.ini", "40\nopen OPEN\nshut SHUT\n");
+    mount();
+    for (int load_count : {1, 2}) {  // the second model takes its meshes from the cache
+        SCOPED_TRACE(load_count);
+        kvModel* m = load("gate.3D");
+        for (kvModel* node : {m, m->GetChild(0)}) {
+            EXPECT_EQ(node->GetMesh()->AnimationCount(), 0);
+            EXPECT_EQ(node->GetMesh()->TotalFrames(), 0);
+            EXPECT_TRUE(node->GetMesh()->node_matrices.empty());
+        }
+        EXPECT_EQ(m->GetTotalFrames(), 0);
+        EXPECT_EQ(m->GetAnimationCount(), 0);
+    }
+}
+
 TEST_F(AnimationFilesTest, ABracketLineNamesTheContainerAndBadBlocksAreSkipped) {
     ModelSpec spec = animated_model();
     write_model("lift.3D", spec);
