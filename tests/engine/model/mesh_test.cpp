@@ -2,6 +2,9 @@
 // welding into the device buffers, detail tiling, tangents, the normal table.
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/model/model_fixture.h"
 
@@ -192,13 +195,64 @@ TEST(MeshTilingTest, FactorFollowsTheRadius) {
     for (auto c : cases) EXPECT_EQ(mesh_tiling_factor(c.radius), c.factor) << c.radius;
 }
 
+// The points of the geodesic sphere at plain ninths along its edges and faces,
+// normalised, in table order.
+std::vector<kvVector> evenly_spaced_points() {
+    std::vector<kvVector> p;
+    auto unit = [](double x, double y, double z) {
+        const double l = std::sqrt(x * x + y * y + z * z);
+        return kvVector(float(x / l), float(y / l), float(z / l));
+    };
+    const double pi = 3.14159265358979323846, r = 2 / std::sqrt(5.0), h = 1 / std::sqrt(5.0);
+    p.push_back(unit(0, -1, 0));
+    for (int i = 0; i < 5; ++i) p.push_back(unit(r * std::cos(i * 0.4 * pi), -h, r * std::sin(i * 0.4 * pi)));
+    for (int i = 0; i < 5; ++i)
+        p.push_back(unit(r * std::cos((0.2 + i * 0.4) * pi), h, r * std::sin((0.2 + i * 0.4) * pi)));
+    p.push_back(unit(0, 1, 0));
+    auto mix = [&](std::initializer_list<std::pair<int, int>> corners) {
+        double x = 0, y = 0, z = 0;
+        for (auto [c, ninths] : corners) {
+            x += p[c].x * ninths;
+            y += p[c].y * ninths;
+            z += p[c].z * ninths;
+        }
+        return unit(x, y, z);
+    };
+    const int edges[30][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1},
+                              {1, 6}, {2, 7}, {3, 8}, {4, 9}, {5, 10}, {1, 10}, {2, 6}, {3, 7}, {4, 8}, {5, 9},
+                              {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 6}, {11, 6}, {11, 7}, {11, 8}, {11, 9}, {11, 10}};
+    for (const auto& e : edges)
+        for (int k = 1; k <= 8; ++k) p.push_back(mix({{e[0], 9 - k}, {e[1], k}}));
+    const int faces[20][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 1}, {1, 10, 6}, {2, 6, 7},
+                              {3, 7, 8}, {4, 8, 9}, {5, 9, 10}, {6, 2, 1}, {7, 3, 2}, {8, 4, 3}, {9, 5, 4},
+                              {10, 1, 5}, {11, 7, 6}, {11, 8, 7}, {11, 9, 8}, {11, 10, 9}, {11, 6, 10}};
+    for (const auto& f : faces)
+        for (int a = 7; a >= 1; --a)
+            for (int b = 8 - a; b >= 1; --b) p.push_back(mix({{f[0], a}, {f[1], b}, {f[2], 9 - a - b}}));
+    return p;
+}
+
+TEST(NormalTableTest, EveryDirectionLiesNextToItsPointOfTheGeodesicSphere) {
+    const std::vector<kvVector> points = evenly_spaced_points();
+    ASSERT_EQ(points.size(), size_t(kNormalDirections));
+    const float within_one_degree = std::cos(3.14159265f / 180.0f);
+    for (int i = 0; i < kNormalDirections; ++i) {
+        EXPECT_GT(normal_direction(uint16_t(i)).Dot(points[i]), within_one_degree) << i;
+        EXPECT_EQ(NearestNormalIndex(points[i]), i);  // the table keeps the order of the points
+    }
+    for (int corner = 0; corner < 12; ++corner)
+        EXPECT_GT(normal_direction(uint16_t(corner)).Dot(points[corner]), 1.0f - 1e-6f) << corner;
+    // The one inner direction whose exact value indexed normals rely on.
+    EXPECT_NEAR(normal_direction(12).x, 0.115307f, 2e-6f);
+    EXPECT_NEAR(normal_direction(12).y, -0.99333f, 2e-6f);
+    EXPECT_EQ(normal_direction(12).z, 0.0f);
+}
+
 TEST(NormalTableTest, GeodesicDirectionsAreUnitAndRoundTrip) {
     EXPECT_FLOAT_EQ(normal_direction(0).y, -1.0f);
     EXPECT_FLOAT_EQ(normal_direction(11).y, 1.0f);
     EXPECT_NEAR(normal_direction(1).x, 0.894427f, 1e-5f);
     EXPECT_NEAR(normal_direction(6).z, 0.525731f, 1e-5f);
-    EXPECT_NEAR(normal_direction(12).x, 0.115307f, 0.02f);
-    EXPECT_NEAR(normal_direction(12).y, -0.99333f, 0.01f);
     for (int i = 0; i < kNormalDirections; ++i) {
         EXPECT_NEAR(normal_direction(uint16_t(i)).Length(), 1.0f, 1e-5f) << i;
         EXPECT_EQ(NearestNormalIndex(normal_direction(uint16_t(i))), i);
