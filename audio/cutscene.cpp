@@ -26,6 +26,7 @@ struct cutscene_state {
     int video_height = 0;
     int x = 0;
     int y = 0;
+    cutscene_window* window = nullptr;
 };
 cutscene_state cutscene;
 
@@ -95,6 +96,7 @@ int32_t play_cutscene(const char* path, cutscene_window* parent) {
         return kCutsceneNoWindow;
     }
     cutscene = cutscene_state{};
+    cutscene.window = parent;
     int32_t result = play(path, parent);
     if (result == 0 && cutscene.skipped) result = 1;
     cutscene = cutscene_state{};
@@ -113,3 +115,5 @@ void cutscene_resize(cutscene_window* window) {
     cutscene.x = (width - cutscene.video_width) / 2;
     cutscene.y = (height - cutscene.video_height) / 2;
 }
+
+void cutscene_window_resized() { cutscene_resize(cutscene.window); }

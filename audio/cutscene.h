@@ -33,3 +33,5 @@ int32_t play_cutscene(const char* path, cutscene_window* parent);
 void cutscene_stop();
 // Keeps the 640 x 480 picture centred in the window.
 void cutscene_resize(cutscene_window* window);
+// The same for the window of the video that plays (the game window changed size).
+void cutscene_window_resized();

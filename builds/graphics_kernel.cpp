@@ -1,5 +1,7 @@
 // The graphics kernel: makes the device of the main window and applies the
 // quality settings that the device itself owns.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "builds/install_subsystems.h"
@@ -12,6 +14,7 @@
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "shell/window_resize.h"
 #include "engine/gfx/gfx_d3d.h"
 
 namespace {
@@ -29,6 +32,68 @@ void release_graphics() {
     g_gfx = nullptr;
 }
 
+int config_text_int(const char* key) {
+    const char* text = g_config.GetString(key);
+    return text ? std::atoi(text) : 0;
+}
+
+// "OFF", or the gamma as a number.
+float config_gamma() {
+    const char* text = g_config.GetString("Gamma");
+    if (!text || std::strcmp(text, "OFF") == 0) return 1.0f;
+    return static_cast<float>(std::strtod(text, nullptr));
+}
+
+GfxD3D* hardware_device() { return g_gfx && g_gfx->Is3D() ? static_cast<GfxD3D*>(g_gfx) : nullptr; }
+
+void device_resize(bool full, int width, int height, void (*progress)(float)) {
+    if (!g_gfx) return;
+    if (GfxD3D* d3d = hardware_device()) d3d->SetMultisample(config_text_int("FullScreenAA"));
+    if (full) g_gfx->SetMode(false, width, height, 32, 2, 0);
+    g_gfx->ResetDevice(progress);
+}
+
+void install_device_seams() {
+    shell_seams_t& s = shell_seams;
+    s.graphics_device = [] { return g_gfx != nullptr; };
+    s.frame_begin = [] {
+        if (g_gfx) g_gfx->BeginScene();
+    };
+    s.frame_end = [] {
+        if (g_gfx) g_gfx->EndScene();
+    };
+    s.present = [](int x, int y) {
+        if (g_gfx) g_gfx->Flip(-1, x, y);
+    };
+    s.device_reset = [] {
+        if (!g_gfx) return;
+        g_gfx->EndRenderToTexture();
+        g_gfx->ResetDevice(nullptr);
+    };
+    s.device_resize = device_resize;
+    s.device_session_options = [] {
+        if (!g_gfx) return;
+        g_gfx->SetRenderOption(1);
+        g_gfx->SetKeepTexturesLoaded(true);
+        g_gfx->SetSpecular(true);
+    };
+    s.cursor_image = [](const char* file, int x, int y) {
+        if (g_gfx) g_gfx->SetCursorImage(file, x, y);
+    };
+    s.device_show_cursor = [](bool visible) {
+        if (g_gfx) g_gfx->ShowCursor(visible);
+    };
+    s.device_cursor_pos = [](int x, int y) {
+        if (g_gfx) g_gfx->SetCursorPos(x, y);
+    };
+    s.screen_save = [](const char* file) {
+        if (!g_gfx) return false;
+        g_gfx->FlushText();
+        return g_gfx->SaveScreenshot(file) != 0;
+    };
+    s.graphics_release = release_graphics;
+}
+
 }  // namespace
 
 int graphics_kernel_init(void* window, bool console) {
@@ -36,11 +101,20 @@ int graphics_kernel_init(void* window, bool console) {
     int width = 1024, height = 768;
     resolution_parse(g_config.GetResolution(), &width, &height);
     g_gfx->SetMode(!full_screen, width, height, full_screen ? 32 : 0, 2, 0);
+    if (!console) static_cast<GfxD3D*>(g_gfx)->SetMultisample(config_text_int("FullScreenAA"));
     if (g_gfx->CreateDevice(nullptr, window) == -1) {
         fatal_error("Graphics Kernel Init Failed!");
         delete g_gfx;
         g_gfx = nullptr;
         return -1;
+    }
+    // The device may not get the size asked for: the window and the setting follow it.
+    if (g_gfx->width != client_width || g_gfx->height != client_height) {
+        const int device_width = g_gfx->width, device_height = g_gfx->height;
+        WindowResize(device_width, device_height);
+        char text[32];
+        std::snprintf(text, sizeof text, "%dx%d", device_width, device_height);
+        g_config.SetString("Resolution", text);
     }
     if (!console && (g_gfx->GetVertexShaderVersion() < 2.0f || g_gfx->GetPixelShaderVersion() < 2.0f)) {
         fatal_error("FATAL: Video card does not support pixel and vertex shader 2.0");
@@ -52,26 +126,16 @@ int graphics_kernel_init(void* window, bool console) {
     g_gfx->SetKeepTexturesLoaded(true);
     g_gfx->SetSpecular(true);
     g_gfx->SetRenderOption(1);
-    if (!console) g_gfx->ResetDevice(nullptr);
+    if (!console) {
+        g_gfx->ResetDevice(nullptr);
+        static_cast<GfxD3D*>(g_gfx)->SetGamma(config_gamma());
+    }
     g_gfx->StartLoaders((std::string(game_directory()) + "/Assets/").c_str(), false);
     vbb_offsets_update();
     g_gfx->Clear(1);
     g_virtual_back_buffer = g_gfx->CreateTexture(1024, 768, "Virtual Backbuffer", 0, 2048);
     if (g_virtual_back_buffer < 0) fatal_error("Can't create virtual framebuffer!");
 
-    shell_seams.graphics_device = [] { return g_gfx != nullptr; };
-    shell_seams.frame_begin = [] {
-        if (g_gfx) g_gfx->BeginScene();
-    };
-    shell_seams.frame_end = [] {
-        if (g_gfx) g_gfx->EndScene();
-    };
-    shell_seams.present = [](int x, int y) {
-        if (g_gfx) g_gfx->Flip(-1, x, y);
-    };
-    shell_seams.device_reset = [] {
-        if (g_gfx) g_gfx->ResetDevice(nullptr);
-    };
-    shell_seams.graphics_release = release_graphics;
+    install_device_seams();
     return 0;
 }

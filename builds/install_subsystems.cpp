@@ -19,6 +19,7 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/region.h"
+#include "world/timed_events.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void install_subsystems() {
     s.random_seed_pair = random_seed_pair;
     s.random_seed = random_seed;
     s.sin_table_init = sin_table_init;
-    s.player_ships_init = player_ships_set_roles;
+    s.player_ships_init = player_ships_start_up;
     s.alliance_init = alliance_init;
     s.graphics_kernel_init = graphics_kernel_init;
     s.player_craft_exists = [] { return player_craft != nullptr; };
@@ -50,7 +51,12 @@ void install_subsystems() {
         class_free();
         objdefs_free();
         connect_free();
+        player_ships_free_launch_records();
     };
+    s.player_craft_flight_state = [] { return player_craft ? int{player_craft->flight_state} : -1; };
+    s.carrier_flying = [] { return player_ships[kSlotCarrier].flight_state == 1; };
+    s.events_process_main = [](int game_minutes) { events_process(&event_queue, game_minutes); };
+    s.events_process_sound = [](int clock_ms) { events_process(&sound_event_queue, clock_ms); };
 
     install_world_model_bridge();
 
@@ -59,6 +65,9 @@ void install_subsystems() {
     s.cutscene_stop = cutscene_stop;
     s.music_play = music_play;
     s.music_stop = music_stop;
+    s.sound_craft_loops = [] { sound_craft_loops(player_craft); };
+    s.sound_listener_update = sound_listener_update;
+    s.cutscene_resize = cutscene_window_resized;
     s.sound_update = [] {
         if (sound_device) sound_device->Update();
     };

@@ -13,6 +13,7 @@ bool software_audio = false;
 bool no_lobby_advertising = false;
 bool traffic_beeps = false;
 bool combat_override = false;
+bool debug_keys = false;
 
 char connect_address[kConnectAddressMax + 1] = "";
 int connect_port = kDefaultServerPort;
@@ -40,6 +41,7 @@ void run_mode_reset() {
     no_lobby_advertising = false;
     traffic_beeps = false;
     combat_override = false;
+    debug_keys = false;
     connect_address[0] = '\0';
     connect_port = kDefaultServerPort;
     connect_given = false;

@@ -16,6 +16,7 @@ extern bool software_audio;        // "-use_sw_audio"
 extern bool no_lobby_advertising;  // "-nms"
 extern bool traffic_beeps;         // "-b": beep on sent and received messages
 extern bool combat_override;       // the hidden option
+extern bool debug_keys;            // the debug keys (time skip, pause); the multiplayer programs never set it
 
 inline constexpr int kConnectAddressMax = 1023;
 inline constexpr int kConnectPasswordMax = 127;

@@ -82,11 +82,9 @@ struct shell_seams_t {
     void (*frame_begin)() = nullptr;            // a g2d_frame begins the scene
     void (*frame_end)() = nullptr;              // ends the scene; presents through present_frame
     bool (*graphics_device)() = nullptr;        // a device exists
-    void (*redraw_the_world)() = nullptr;
     bool (*restart_due)() = nullptr;
-    bool (*restart)() = nullptr;                // false: no player craft afterwards (session ends)
-    void (*flight_frame)(int frame_ms) = nullptr;      // key commands, flight controls, cockpit timers
-    void (*end_of_flight_checks)(int frame_ms) = nullptr;  // debriefing on loss, hazards, radar ping
+    void (*restart)() = nullptr;
+    void (*cockpit_timers)(int frame_ms) = nullptr;    // display countdowns, zone highlights, launch timers
     void (*mp_update)(int frame_ms) = nullptr;
     bool (*mp_session_active)() = nullptr;      // a client with a session
     bool (*player_craft_exists)() = nullptr;
@@ -117,7 +115,68 @@ struct shell_seams_t {
     void (*sound_device_delete)() = nullptr;
     void (*graphics_release)() = nullptr;       // loaders stopped, back buffer freed, device released
     void (*device_reset)() = nullptr;           // the device after a minimised window is restored
-    void (*restart_launch)() = nullptr;         // unfreeze the player craft, place it at its launch point
+    void (*restart_launch)() = nullptr;         // the player craft placed at its launch point
+
+    // The graphics device's share of the shell's own steps.
+    void (*device_session_options)() = nullptr;  // render option, textures kept loaded, specular
+    // Fits the device to a new size: the sample count of "FullScreenAA" on a 3D
+    // device, the full-screen mode when full screen, then a reset that reports through progress.
+    void (*device_resize)(bool full_screen, int width, int height, void (*progress)(float)) = nullptr;
+    void (*cursor_image)(const char* file, int hot_x, int hot_y) = nullptr;
+    void (*device_show_cursor)(bool visible) = nullptr;
+    void (*device_cursor_pos)(int x, int y) = nullptr;
+    bool (*screen_save)(const char* file) = nullptr;   // queued text flushed, the frame written
+    void (*status_text_frame)(const char* text) = nullptr;  // one frame with the text at the screen centre
+    void (*loading_screen)(float fraction, const char* text, const char* text2) = nullptr;
+    void (*cutscene_resize)() = nullptr;
+
+    // The drawing of a flight frame.
+    void (*frame_switches_reset)() = nullptr;   // the drawing subsystems' once-per-frame allowances
+    int (*view_slot)() = nullptr;
+    void (*view_mode_set)(int mode) = nullptr;
+    bool (*tacops_watching)() = nullptr;        // the tactical screen watches a region, no object
+    void (*tacops_draw)(int frame_ms) = nullptr;
+    void (*radar_contacts_refresh)() = nullptr;
+    void (*camera_view_key)(int key) = nullptr;
+    bool (*mouse_flight)() = nullptr;
+    void (*view_flags_clear)() = nullptr;
+    bool (*hud_look)() = nullptr;
+    bool (*menu_open)() = nullptr;
+    void (*draw_all)() = nullptr;
+    void (*sound_craft_loops)() = nullptr;
+    void (*sound_listener_update)() = nullptr;
+
+    // The player object and the player's craft.
+    int (*player_status)() = nullptr;           // -1 without a player object
+    void (*player_status_set)(int status) = nullptr;
+    bool (*rules_violation_take)() = nullptr;   // a pending violation, cleared
+    void (*player_add_violations)(int points) = nullptr;
+    void (*player_log_write)(const char* title, const char* text) = nullptr;
+    void (*crew_messages_draw)() = nullptr;
+    void (*crew_station_tally)() = nullptr;
+    void (*fleet_cc_update)() = nullptr;
+    void (*profile_to_config)() = nullptr;
+    void (*player_restore_region)() = nullptr;
+    void (*profile_save)(int slot) = nullptr;
+    void (*options_apply)(int how) = nullptr;
+    void (*mp_unfreeze_player_craft)() = nullptr;
+    int (*player_craft_flight_state)() = nullptr;  // -1 without a player craft
+    bool (*carrier_flying)() = nullptr;
+    bool (*player_controls_locked)() = nullptr;  // a transit sequence runs or the craft's tactic is 12
+    void (*key_commands)() = nullptr;           // on foot or in a craft
+    void (*flight_controls)(int frame_ms) = nullptr;
+    void (*objects_age)(int ms) = nullptr;      // every object of every loaded region
+
+    // The end-of-flight checks.
+    void (*transit_update)() = nullptr;
+    bool (*transit_running)() = nullptr;
+    int (*commander_health)() = nullptr;
+    int (*player_situation)() = nullptr;
+    int (*career_state)() = nullptr;
+    bool (*mission_ended)() = nullptr;          // mission state 4, put back to 0
+    void (*transit_check_hazards)() = nullptr;
+    void (*craft_frame_flags_clear)() = nullptr;
+    void (*radar_ping)(int frame_ms) = nullptr;
 };
 
 extern shell_seams_t shell_seams;

@@ -6,7 +6,9 @@
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"
+#include "shell/redraw.h"
 #include "shell/seams.h"
+#include "shell/window_proc.h"
 
 int16_t screen_id = 0;
 int16_t next_screen_id = 0;
@@ -84,6 +86,73 @@ struct frame_guard {
 
 }  // namespace
 
+namespace {
+
+bool seam_true(bool (*fn)()) { return fn && fn(); }
+
+int player_status() { return shell_seams.player_status ? shell_seams.player_status() : -1; }
+
+int flight_state() {
+    return shell_seams.player_craft_flight_state ? shell_seams.player_craft_flight_state() : -1;
+}
+
+void key_commands_unless_locked() {
+    const shell_seams_t& s = shell_seams;
+    if (seam_true(s.player_controls_locked)) return;
+    if (s.key_commands)
+        s.key_commands();
+    else
+        seam_not_built("key_commands", false);
+}
+
+// After a restart in flight: the pilot's settings and region come back.
+void after_restart() {
+    const shell_seams_t& s = shell_seams;
+    if (s.profile_to_config) s.profile_to_config();
+    if (s.player_restore_region) s.player_restore_region();
+}
+
+void debriefing(const char* reason, int status, bool save) {
+    const shell_seams_t& s = shell_seams;
+    if (status >= 0 && s.player_status_set) s.player_status_set(status);
+    set_game_state(kScreenDebriefing, reason, kScreenInFlight);
+    if (save && !mp_client && s.profile_save) s.profile_save(0);
+}
+
+}  // namespace
+
+void time_skip_keys() {
+    const shell_seams_t& s = shell_seams;
+    if (!scan_code_held(kScanT) || !scan_code_held(kScanLeftShift)) return;
+    int n = 5;
+    if (scan_code_held(kScanCtrl)) n *= 10;
+    if (scan_code_held(kScanAlt)) {
+        game_minute_count += n;
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (seam_true(s.world_started) && s.game_tick) s.game_tick();
+        minute_left_ms -= kGameTickMs;
+    }
+    const int64_t minutes = int64_t{n} * kGameTickMs / kGameMinuteMs;
+    if (s.objects_age) s.objects_age(static_cast<int>(minutes * kGameMinuteMs));
+}
+
+void end_of_flight_checks() {
+    const shell_seams_t& s = shell_seams;
+    if (s.transit_update) s.transit_update();
+    const bool transit = seam_true(s.transit_running);
+    const bool commander_dead = s.commander_health && s.commander_health() <= 0;
+    if ((flight_state() == 0 && !transit) || commander_dead)
+        debriefing(seam_true(s.carrier_flying) ? "K" : "D", 2, true);
+    if (s.player_situation && s.player_situation() == 0 && !seam_true(s.carrier_flying) && !transit)
+        debriefing("D", 4, true);
+    if (seam_true(s.mission_ended)) debriefing("R", -1, !(s.career_state && s.career_state() == 2));
+    if (!transit && s.transit_check_hazards) s.transit_check_hazards();
+    if (s.craft_frame_flags_clear) s.craft_frame_flags_clear();
+    if (s.radar_ping) s.radar_ping(frame_ms);
+}
+
 int session_loop() {
     const shell_seams_t& s = shell_seams;
     sim_clock = 0;
@@ -104,6 +173,7 @@ int session_loop() {
         session_simulate();
 
         if (local_player) {
+            if (seam_true(s.player_craft_exists) && s.crew_messages_draw) s.crew_messages_draw();
             if (screen_id != kScreenInFlight) {
                 if (screen_id == kScreenDebriefing && std::strcmp(debrief_reason, "T") == 0) debrief_t = true;
                 if (!s.front_end_dispatch) {
@@ -113,15 +183,21 @@ int session_loop() {
                     break;
                 }
                 session_result = s.front_end_dispatch();
+                // A pilot out of play (dead, captured, retired) goes back to the menu.
+                const int status = player_status();
+                if (session_result == 0 && screen_id == kScreenInFlight && status > 1) session_result = menu_result();
             }
             if (leaving(session_result, true)) break;
-            const bool restart_due = s.restart_due && s.restart_due();
-            if (restart_due) {
+            if (seam_true(s.restart_due)) {
                 if (screen_id != kScreenInFlight) continue;
                 frame.end();
-                const bool craft = s.restart && s.restart();
+                if (s.restart)
+                    s.restart();
+                else
+                    seam_not_built("restart", false);
                 frame.begin();
-                if (!craft) {
+                after_restart();
+                if (!seam_true(s.player_craft_exists) || flight_state() == 0) {
                     debrief_t = false;
                     session_result = menu_result();
                     break;
@@ -130,37 +206,45 @@ int session_loop() {
             const int32_t exit_option = g_config.GetExitOption();
             if (exit_option & 3) {
                 g_config.SetExitOption(exit_option & ~3);
+                if (s.mp_unfreeze_player_craft) s.mp_unfreeze_player_craft();
                 if (s.restart_launch) s.restart_launch();
             }
             if (session_result != 0) break;
             if (screen_id != kScreenInFlight) continue;
-            if (debrief_t) {
+            if (debrief_t && player_status() == 0) {
                 debrief_t = false;
                 screen_id = 1;
                 next_screen_id = kScreenInFlight;
             }
+            if (s.crew_station_tally) s.crew_station_tally();
+            if (s.fleet_cc_update) s.fleet_cc_update();
         }
         if (mp_client) {
             if (s.mp_update) s.mp_update(frame_ms);
-            if (s.player_craft_exists && !s.player_craft_exists()) break;
+            if (!seam_true(s.player_craft_exists)) break;
         }
 
-        const bool device = s.graphics_device && s.graphics_device();
-        if (!device)
+        if (!seam_true(s.graphics_device))
             pump_messages();
         else if (!console_device) {
-            if (s.redraw_the_world) s.redraw_the_world();
-            if (!local_player && s.tacops_key_step && s.tacops_key_step()) break;
+            Redraw_The_World();
+            if (!local_player && seam_true(s.tacops_key_step)) break;
         }
 
         if (local_player) {
-            if (screen_id == kScreenInFlight && game_paused) {
-                // The session time stands still while paused.
-                if (s.flight_frame) s.flight_frame(frame_ms);
-                frame.end();
-                continue;
+            if (s.cockpit_timers) s.cockpit_timers(frame_ms);
+            if (screen_id == kScreenInFlight) {
+                if (game_paused) {
+                    // The session time stands still while paused.
+                    key_commands_unless_locked();
+                    frame.end();
+                    continue;
+                }
+                if (debug_keys) time_skip_keys();
+                key_commands_unless_locked();
+                if (seam_true(s.player_craft_exists) && !seam_true(s.player_controls_locked) && s.flight_controls)
+                    s.flight_controls(frame_ms);
             }
-            if (s.flight_frame) s.flight_frame(frame_ms);
             if (leaving(session_result, true)) break;
         }
 
@@ -171,7 +255,7 @@ int session_loop() {
                 ++tenth_seconds;
             }
         }
-        if (local_player && s.end_of_flight_checks) s.end_of_flight_checks(frame_ms);
+        if (local_player) end_of_flight_checks();
 
         // The world step of a frame covers the frame before last.
         const int32_t now = game_time_ms();

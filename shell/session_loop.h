@@ -19,6 +19,15 @@ void set_game_state(int state, const char* reason, int next);
 // Runs one session; returns its result (1-4).
 int session_loop();
 
+// Scan codes of the time-skip keys.
+inline constexpr int kScanT = 0x14, kScanLeftShift = 0x2A, kScanCtrl = 0x1D, kScanAlt = 0x38;
+// With T and left Shift held: 5 game ticks of time (50 with Ctrl) pass at
+// once, or 5 (50) game minutes with Alt. Only with the debug keys on.
+void time_skip_keys();
+// After a flight frame: the debriefing when the player's craft is lost, the
+// commander dead, the situation lost or the mission over; the hazards and the radar ping.
+void end_of_flight_checks();
+
 // A multiplayer client behind front-end screens: a world step and the
 // multiplayer update whenever a fixed step's time has passed.
 void mp_keepalive_step();

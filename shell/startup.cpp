@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/file_ops.h"
@@ -17,6 +18,7 @@
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/vfs.h"
+#include "shell/window_proc.h"
 #include "shell/window_resize.h"
 
 namespace {
@@ -24,6 +26,7 @@ namespace {
 std::string g_game_directory;
 bool g_shutdown_done = false;
 bool g_new_game = false;
+std::vector<uint16_t> g_random_table;
 
 // Runs a step whose subsystem may not be built yet; says so in the debug log.
 template <typename F, typename... A>
@@ -35,6 +38,8 @@ void step(F* fn, const char* name, A... args) {
 }
 
 }  // namespace
+
+uint8_t start_screen_flag = 0;
 
 const char* game_directory() {
     if (g_game_directory.empty()) {
@@ -75,10 +80,10 @@ void init() {
     } else {
         seam_not_built("random_seed", false);
     }
-    // The random table of the 2D drawing code is that subsystem's; its 97
-    // draws still come here so that the sequence after init is the game's.
-    if (s.game_rand)
-        for (int i = 0; i < 97; ++i) s.game_rand();
+    if (s.game_rand) {
+        g_random_table.resize(kRandomTableSize);
+        for (uint16_t& v : g_random_table) v = static_cast<uint16_t>(s.game_rand());
+    }
 
     debug_log_printf("Misc allocations\n");
     step(s.misc_allocations, "misc_allocations");
@@ -128,6 +133,10 @@ void init() {
         step(s.fe_menu_fx_init, "fe_menu_fx_init");
     }
     debug_log_printf("init() completed\n");
+    if (s.graphics_device && s.graphics_device()) {
+        step(s.cursor_image, "cursor_image", "cursor01.tga", 0, 0);
+        step(s.device_show_cursor, "device_show_cursor", true);
+    }
     step(s.player_image_file, "player_image_file");
 }
 
@@ -155,6 +164,7 @@ void run_game() {
     }
 
     for (;;) {
+        if (s.device_session_options && s.graphics_device && s.graphics_device()) s.device_session_options();
         g_new_game = false;
         const bool have_player = s.player_object_exists && s.player_object_exists();
         if (!mp_client) {
@@ -226,6 +236,8 @@ void game_shutdown() {
     if (s.player_object_delete) s.player_object_delete();
     if (s.world_reset) s.world_reset();
     if (s.free_world_data) s.free_world_data();
+    g_random_table.clear();
+    g_random_table.shrink_to_fit();
     msgtree_free();
     if (s.fe_menu_fx_free) s.fe_menu_fx_free();
     delete_temp_saves();
@@ -260,13 +272,35 @@ int main_menu_zone_hit(int x, int y, int screen_width, int screen_height, bool w
     return 0;
 }
 
+const uint16_t* random_table() { return g_random_table.empty() ? nullptr : g_random_table.data(); }
+
 int main_menu_choice(int choice) {
-    switch (choice % 100) {
+    const shell_seams_t& s = shell_seams;
+    const int code = choice % 100;
+    if (code == 1 || code == 16 || code == 18 || code == 19 || code == 24 || code == 31 || code == 49)
+        start_screen_flag = 1;
+    switch (code) {
     case 1: case 16: case 18: return 1;
-    case 19: next_screen_id = kScreenInFlight; return 4;
-    case 24: return 3;
+    case 19: {
+        start_screen_flag = 0;
+        char text[64];
+        std::snprintf(text, sizeof text, "Resume Profile... %d", g_config.GetPlayerProfile());
+        debug_log_printf("%s\n", text);
+        const int status = s.player_status ? s.player_status() : -1;
+        if (status >= 0 && s.player_log_write) s.player_log_write("System", text);
+        // A dead, captured or retired pilot cannot resume: a new game starts.
+        if (status >= 2 && status <= 5) return 2;
+        next_screen_id = kScreenInFlight;
+        return 4;
+    }
+    case 24:
+        if (s.options_apply)
+            s.options_apply(1);
+        else
+            seam_not_built("options_apply", false);
+        return 3;
     case 31: next_screen_id = kScreenProfiles; return 4;
-    case 49: return 2;
+    case 49: start_screen_flag = 0; return 2;
     default: return 0;
     }
 }

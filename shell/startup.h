@@ -1,5 +1,14 @@
 // The outer loop and the one-time set-up and tear-down of the game.
 #pragma once
+#include <cstdint>
+
+// Set when a start-screen choice arrives, cleared for resume and new (the pilot screens read it).
+extern uint8_t start_screen_flag;
+
+// The 97 random 16-bit values that init draws for the 2D drawing code to
+// cycle through; none before init and after game_shutdown.
+inline constexpr int kRandomTableSize = 97;
+const uint16_t* random_table();
 
 // Working directory at start-up: data, saves and logs are found from it.
 const char* game_directory();
@@ -19,8 +28,9 @@ void delete_temp_saves();
 // Start-screen hot zones: the zone id under (x, y) on a screen of that size,
 // 0 when none. Ids 49, 19, 31, 50, 24, 16 (new, resume, pilots, -, options, quit).
 int main_menu_zone_hit(int x, int y, int screen_width, int screen_height, bool widescreen);
-// What a start-screen choice (zone id or key code) does: 1 quit, 2 new game,
-// 3 options (show again), 4 continue to screen next_screen_id, 0 nothing.
+// What a start-screen choice (zone id or key code) does: 1 quit, 2 new game
+// (also a resume whose pilot is out of play), 3 options applied (show again),
+// 4 continue to screen next_screen_id, 0 nothing.
 int main_menu_choice(int choice);
 
 // Tests: run game_shutdown's body again.

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "platform/cursor.h"
 #include "shell/debug_log.h"
+#include "shell/msgtree.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 
@@ -18,10 +20,13 @@ bool app_active = true;
 bool focus_lost = false;
 bool device_lost = false;
 int client_width = 0, client_height = 0;
+bool cursor_wanted = true;
 
 namespace {
 
 bool g_held[256] = {};
+
+bool has_device() { return shell_seams.graphics_device && shell_seams.graphics_device(); }
 
 constexpr int kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38, kScanF10 = 0x44, kScanEsc = 0x01;
 
@@ -124,6 +129,7 @@ void window_proc(const platform::window_event& e) {
         mouse_buttons = e.buttons;
         mouse_x = e.x & 0xFFFF;
         mouse_y = e.y & 0xFFFF;
+        if (full_screen && has_device() && shell_seams.device_cursor_pos) shell_seams.device_cursor_pos(mouse_x, mouse_y);
         break;
     case T::mouse_leave:
         if (mouse_buttons == 0) mouse_x = mouse_y = -1;
@@ -131,6 +137,7 @@ void window_proc(const platform::window_event& e) {
     case T::focus_gained:
         app_active = true;
         if (window_mode != 0) focus_lost = false;
+        if (has_device() && shell_seams.present) shell_seams.present(0, 0);
         break;
     case T::focus_lost:
         app_active = false;
@@ -140,9 +147,11 @@ void window_proc(const platform::window_event& e) {
         for (bool& h : g_held) h = false;
         break;
     case T::minimised:
-        if (shell_seams.graphics_device && shell_seams.graphics_device() && !console_device) device_lost = true;
+        if (shell_seams.cutscene_resize) shell_seams.cutscene_resize();
+        if (has_device() && !console_device) device_lost = true;
         break;
     case T::restored:
+        if (shell_seams.cutscene_resize) shell_seams.cutscene_resize();
         client_width = e.width;
         client_height = e.height;
         if (device_lost) {
@@ -152,6 +161,23 @@ void window_proc(const platform::window_event& e) {
         break;
     case T::close:
         break;  // the pump turns it into the window's destruction
+    }
+}
+
+void cursor_show(bool wanted) {
+    if (wanted == cursor_wanted) return;
+    cursor_wanted = wanted;
+    if (shell_seams.device_show_cursor) shell_seams.device_show_cursor(wanted);
+}
+
+void cursor_sync() { platform::cursor_warp(platform::window_handle(), mouse_x, mouse_y); }
+
+void device_reset_progress(float fraction) {
+    const shell_seams_t& s = shell_seams;
+    if (fraction <= 0.0f) {
+        if (s.status_text_frame) s.status_text_frame(msgtree_lookup("RELOAD_RESOURCES"));
+    } else if (s.loading_screen) {
+        s.loading_screen(fraction, msgtree_lookup("RELOAD_RESOURCES"), msgtree_lookup("PLEASE_WAIT"));
     }
 }
 

@@ -32,10 +32,18 @@ extern bool app_active;
 extern bool focus_lost;
 extern bool device_lost;
 extern int client_width, client_height;
+extern bool cursor_wanted;  // the device's cursor is shown
 
 // Empties both rings (window class registration) and forgets the key state.
 void window_input_reset();
 // Handles one window event as the window procedure does.
 void window_proc(const platform::window_event& e);
+// Shows or hides the device's cursor when the wish changes.
+void cursor_show(bool wanted);
+// Puts the system's pointer on the game's mouse position.
+void cursor_sync();
+// What a device reset shows while it reloads: one frame with the reload text
+// (fraction 0 or less), else the loading screen with the fraction.
+void device_reset_progress(float fraction);
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);

@@ -28,6 +28,8 @@ void WindowResize(int width, int height) {
         client_height = height;
     }
     vbb_offsets_update();
-    if (shell_seams.device_reset) shell_seams.device_reset();
+    const shell_seams_t& s = shell_seams;
+    if (s.graphics_device && s.graphics_device() && s.device_resize)
+        s.device_resize(full_screen, width, height, device_reset_progress);
     if (full_screen) window_ready = true;
 }

@@ -1,7 +1,11 @@
 #include "world/player_ship.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <new>
+
+#include "shell/fatal_error.h"
 
 player_ship player_ships[kPlayerShipCount];
 player_ship* player_craft = nullptr;
@@ -96,4 +100,33 @@ void player_ships_set_roles() {
         s.is_other = slot >= 49;
         s.is_on_foot = slot == kSlotOnFoot;
     }
+}
+
+void player_ships_start_up() {
+    player_ships_set_roles();
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& s = player_ships[slot];
+        std::fill(std::begin(s.drone_slots), std::end(s.drone_slots), nullptr);
+        s.start_counters[0] = s.start_counters[1] = 0;
+        s.flight_state = 0;
+        s.region = nullptr;
+        const int records = launch_record_count(slot);
+        delete[] s.launch_records;
+        s.launch_records = new (std::nothrow) uint8_t[records * kLaunchRecordSize];
+        if (!s.launch_records) fatal_out_of_memory(".\\game_main", 581);
+        for (int i = 0; i < records; ++i) launch_record_clear(s.launch_records + i * kLaunchRecordSize);
+        if (slot != kSlotCarrier) std::fill(std::begin(s.readiness), std::end(s.readiness), 1);
+    }
+}
+
+void player_ships_free_launch_records() {
+    for (player_ship& s : player_ships) {
+        delete[] s.launch_records;
+        s.launch_records = nullptr;
+    }
+}
+
+void launch_record_clear(uint8_t* record) {
+    std::memset(record, 0, kLaunchRecordSize);
+    record[0] = 0xFF;  // no mount selected
 }

@@ -9,6 +9,9 @@
 inline constexpr int kPlayerShipCount = 67;
 inline constexpr int kSlotCarrier = 0;
 inline constexpr int kSlotOnFoot = 66;
+// Weapon selection (launch) records: 9 for the carrier, 1 for every other slot.
+inline constexpr int kLaunchRecordSize = 18;
+constexpr int launch_record_count(int slot) { return slot == kSlotCarrier ? 9 : 1; }
 
 struct flight_motion {
     vec3d vector;
@@ -108,6 +111,10 @@ struct player_ship : dynamic {
     uint8_t arrival_announced = 0;  // the crew has called the arrival
     uint8_t engage = 0;             // the autopilot flies the course
     uint8_t tail[100] = {};
+    // Set by start-up only: three readiness flags (1 on every slot but the
+    // carrier's) and two counters.
+    uint8_t readiness[3] = {};
+    int32_t start_counters[2] = {};
 
     player_ship();
     ~player_ship() = default;
@@ -132,3 +139,10 @@ void apply_player_side();
 void player_ship_reset(player_ship* ship);
 // Roles and craft slots of the 67 records (start-up).
 void player_ships_set_roles();
+// Start-up of the 67 records: roles and slots, stowed, no region, launched
+// craft and counters cleared, readiness flags set and the launch records made.
+void player_ships_start_up();
+// Frees the launch records (shut-down).
+void player_ships_free_launch_records();
+// A launch record without a selected mount or value.
+void launch_record_clear(uint8_t* record);

@@ -169,3 +169,16 @@ TEST(Programs, SignatureSaltSettingReplacesTheBuiltInSalt) {
     EXPECT_EQ(run_program(BRELLIS_PATH, {"-console"}, dir.path()), 0);
     EXPECT_TRUE(contains(dir.read("FatalError.log"), "File ASSETS.INI authenticity verification failed"));
 }
+
+TEST(Programs, DemoDataTreeStartsWindowedAndOnTheConsoleWithTheDeviceSettings) {
+    for (const char* mode : {"-w", "-console"}) {
+        SCOPED_TRACE(mode);
+        ScratchDir dir;
+        test_support::write_demo_data(dir.path());
+        dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
+        EXPECT_EQ(run_program(BRELLIS_PATH, {mode}, dir.path()), 0);
+        EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
+        // Without a start screen or a server main the program ends after init, cleanly.
+        EXPECT_TRUE(contains(dir.read("program_output.txt"), "not built yet; the program cannot go on"));
+    }
+}

@@ -11,6 +11,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/vfs.h"
+#include "tests/support/language_writer.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::ScratchDir;
@@ -164,4 +165,55 @@ TEST(StartScreen, ZonesScaleToTheScreenAndChoicesIgnoreModifiers) {
         EXPECT_EQ(main_menu_choice(c[0]), c[1]);
     }
     EXPECT_EQ(next_screen_id, kScreenProfiles);
+}
+
+TEST_F(Startup, ResumeHonoursThePilotsStatusAndOptionsAreApplied) {
+    g_config.BuildDefaults("game_configMP.ini");
+    static int status;
+    static std::vector<std::string> log;
+    static std::vector<int> applied;
+    log.clear();
+    applied.clear();
+    shell_seams.player_status = [] { return status; };
+    shell_seams.player_log_write = [](const char* title, const char* text) { log.push_back(std::string(title) + ": " + text); };
+    shell_seams.options_apply = [](int how) { applied.push_back(how); };
+    struct resume_case {
+        int status, result, next_screen;
+        size_t log_lines;
+    };
+    // -1: no player object, nothing to write the line to.
+    const resume_case cases[] = {{-1, 4, kScreenInFlight, 0}, {0, 4, kScreenInFlight, 1}, {1, 4, kScreenInFlight, 1},
+                                 {2, 2, 0, 1}, {5, 2, 0, 1}, {6, 4, kScreenInFlight, 1}};
+    for (const resume_case& c : cases) {
+        SCOPED_TRACE(c.status);
+        status = c.status;
+        log.clear();
+        next_screen_id = 0;
+        start_screen_flag = 1;
+        EXPECT_EQ(main_menu_choice(119), c.result);  // Shift+R
+        EXPECT_EQ(next_screen_id, c.next_screen);
+        EXPECT_EQ(start_screen_flag, 0);
+        EXPECT_EQ(log.size(), c.log_lines);
+    }
+    EXPECT_EQ(log.back(), "System: Resume Profile... 0");
+
+    start_screen_flag = 0;
+    EXPECT_EQ(main_menu_choice(24), 3);
+    EXPECT_EQ(applied, std::vector<int>{1});
+    EXPECT_EQ(start_screen_flag, 1);
+}
+
+TEST_F(Startup, EveryPassOfTheOuterLoopSetsTheDeviceOptions) {
+    test_support::LanguageWriter().entry("HELLO", "Hello").write(dir.path() / "LANGUAGE.LNG");
+    g_config.BuildDefaults("game_configMP.ini");
+    static int options, menus;
+    options = menus = 0;
+    shell_seams.graphics_device = [] { return true; };
+    shell_seams.device_session_options = [] { ++options; };
+    shell_seams.main_menu = [] { return ++menus == 1 ? 2 : 1; };  // a new game, then quit
+    shell_seams.front_end_dispatch = [] { return 2; };             // the new game goes back to the menu
+    run_game();
+    fs_shutdown();
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(options, 2);
 }

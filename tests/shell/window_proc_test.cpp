@@ -178,6 +178,66 @@ TEST_F(WindowProc, MinimisedDeviceIsResetOnRestore) {
     EXPECT_EQ(resets, 1);
 }
 
+namespace {
+struct device_calls {
+    std::vector<int> cursor_shown;
+    std::vector<std::pair<int, int>> cursor_pos, presents;
+    int cutscene_resizes = 0;
+    std::vector<std::string> texts;
+    std::vector<float> fractions;
+};
+device_calls* calls = nullptr;
+}  // namespace
+
+TEST_F(WindowProc, DeviceFollowsTheCursorFocusAndSize) {
+    device_calls c;
+    calls = &c;
+    shell_seams.graphics_device = [] { return true; };
+    shell_seams.device_show_cursor = [](bool v) { calls->cursor_shown.push_back(v); };
+    shell_seams.device_cursor_pos = [](int x, int y) { calls->cursor_pos.push_back({x, y}); };
+    shell_seams.present = [](int x, int y) { calls->presents.push_back({x, y}); };
+    shell_seams.cutscene_resize = [] { ++calls->cutscene_resizes; };
+
+    // Only a changed wish reaches the device.
+    cursor_wanted = true;
+    for (bool wish : {true, false, false, true}) cursor_show(wish);
+    EXPECT_EQ(c.cursor_shown, (std::vector<int>{0, 1}));
+
+    // The hardware cursor follows the mouse in full screen only.
+    window_event move;
+    move.type = window_event_type::mouse_move;
+    move.x = 30;
+    move.y = 40;
+    full_screen = false;
+    window_proc(move);
+    full_screen = true;
+    move.x = 50;
+    window_proc(move);
+    EXPECT_EQ(c.cursor_pos, (std::vector<std::pair<int, int>>{{50, 40}}));
+
+    window_event e;
+    e.type = window_event_type::focus_gained;
+    window_proc(e);
+    EXPECT_EQ(c.presents, (std::vector<std::pair<int, int>>{{0, 0}}));
+    e.type = window_event_type::minimised;
+    window_proc(e);
+    e.type = window_event_type::restored;
+    window_proc(e);
+    EXPECT_EQ(c.cutscene_resizes, 2);
+
+    // A reset's progress: one text frame before the reload, the loading screen during it.
+    shell_seams.status_text_frame = [](const char* text) { calls->texts.push_back(text); };
+    shell_seams.loading_screen = [](float f, const char* a, const char* b) {
+        calls->fractions.push_back(f);
+        calls->texts.push_back(std::string(a) + "/" + b);
+    };
+    device_reset_progress(0.0f);
+    device_reset_progress(0.5f);
+    EXPECT_EQ(c.texts, (std::vector<std::string>{"RELOAD_RESOURCES", "RELOAD_RESOURCES/PLEASE_WAIT"}));
+    EXPECT_EQ(c.fractions, std::vector<float>{0.5f});
+    calls = nullptr;
+}
+
 TEST_F(WindowProc, PresentsAtMostEvery2msAndEvery40msWhileInactive) {
     platform::ManualClock clock(1000);
     static int presents;

@@ -145,7 +145,7 @@ TEST_F(WorldStep, LocalGameStepsTheFrameBeforeLast) {
     frames = 0;
     static platform::ManualClock* clk;
     clk = &clock;
-    shell_seams.flight_frame = [](int) {
+    shell_seams.key_commands = [] {
         clk->advance(40);
         if (++frames == 5) session_result = 2;
     };

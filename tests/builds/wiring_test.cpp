@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/gfx_d3d_gamma.h"
+#include "platform/window.h"
+#include "shell/customized_config.h"
+#include "shell/game_clocks.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "shell/window_resize.h"
+#include "world/player_ship.h"
+#include "world/timed_events.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/scratch_dir.h"
+
+using test_support::ScratchDir;
+
+namespace {
+
+// A windowed local game on the demo tree, started in this process with the
+// programs' own installation of the subsystems.
+class Wiring : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = shell_seams;
+        test_support::write_demo_data(dir.path());
+        dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
+        program_configure("-w");
+        int w = 0, h = 0;
+        program_window_size(&w, &h);
+        std::string reason;
+        ASSERT_TRUE(platform::window_create("wiring", w, h, full_screen, true, &reason)) << reason;
+        platform::window_client_size(&client_width, &client_height);
+        message_pump_reset();
+        window_ready = true;
+        install_subsystems();
+    }
+    void TearDown() override {
+        game_shutdown();
+        window_cleanup();
+        platform::window_destroy();
+        game_shutdown_reset_for_tests();
+        game_clocks_reset();
+        shell_seams = saved_;
+        run_mode_reset();
+    }
+    GfxD3D* device() { return dynamic_cast<GfxD3D*>(g_gfx); }
+
+    ScratchDir dir;
+    shell_seams_t saved_;
+};
+
+}  // namespace
+
+TEST_F(Wiring, InitAppliesTheDeviceSettingsAndShowsTheCursor) {
+    init();
+    GfxD3D* d3d = device();
+    ASSERT_NE(d3d, nullptr);
+    EXPECT_EQ(d3d->GetMultisample(), 4);
+    EXPECT_EQ(d3d->GetGammaRamp(), gamma_ramp(1.5f));
+    EXPECT_TRUE(d3d->CursorVisible());
+    EXPECT_STREQ(g_config.GetResolution(), "800x600");  // the device got the size asked for
+
+    cursor_show(false);
+    EXPECT_FALSE(d3d->CursorVisible());
+
+    // A new size takes the sample count as it stands then.
+    g_config.SetString("FullScreenAA", "2");
+    WindowResize(1100, 800);
+    EXPECT_EQ(d3d->GetMultisample(), 2);
+    EXPECT_EQ(d3d->width, 800);  // the setting still names the windowed size
+}
+
+TEST_F(Wiring, FullScreenResizeSetsTheDevicesMode) {
+    init();
+    ASSERT_NE(device(), nullptr);
+    full_screen = true;
+    WindowResize(1280, 800);
+    EXPECT_EQ(device()->fullscreen, 1);
+    EXPECT_EQ(device()->width, 1280);
+    EXPECT_EQ(device()->height, 800);
+}
+
+TEST_F(Wiring, DeviceOfAnotherSizeRewritesTheResolutionSetting) {
+    // The window keeps 800 x 600 while the setting asks for nothing: the
+    // device takes the window's size and the setting follows it.
+    g_config.SetString("Resolution", "");
+    client_width = client_height = 1;
+    ASSERT_EQ(shell_seams.graphics_kernel_init(platform::window_handle(), false), 0);
+    EXPECT_STREQ(g_config.GetResolution(), "800x600");
+}
+
+TEST_F(Wiring, InitMakesTheStartUpTablesAndShutdownFreesThem) {
+    init();
+    ASSERT_NE(random_table(), nullptr);
+    int distinct = 0;
+    for (int i = 1; i < kRandomTableSize; ++i) distinct += random_table()[i] != random_table()[0];
+    EXPECT_GT(distinct, 0);
+
+    for (int slot : {0, 1, 33, 66}) {
+        SCOPED_TRACE(slot);
+        const player_ship& s = player_ships[slot];
+        ASSERT_NE(s.launch_records, nullptr);
+        for (int r = 0; r < launch_record_count(slot); ++r) EXPECT_EQ(s.launch_records[r * kLaunchRecordSize], 0xFF);
+        EXPECT_EQ(s.readiness[2], slot == 0 ? 0 : 1);
+        EXPECT_EQ(s.flight_state, 0);
+        EXPECT_EQ(s.craft_slot, slot);
+    }
+    EXPECT_EQ(launch_record_count(0), 9);
+
+    game_shutdown();
+    EXPECT_EQ(random_table(), nullptr);
+    EXPECT_EQ(player_ships[0].launch_records, nullptr);
+}
+
+TEST_F(Wiring, WorldStepFiresBothTimedEventQueues) {
+    static std::vector<std::string> played;
+    played.clear();
+    void (*saved_play)(const char*, float) = event_sound_play;
+    event_sound_play = [](const char* name, float) { played.push_back(name); };
+
+    event_set_sound("MINUTE.WAV", 1, &event_queue, 1, 0, 50, 0);
+    event_set_sound("CLOCK.WAV", 150, &sound_event_queue, 1, 0, 60, 0);
+    step_ms = 100;
+    minute_left_ms = 50;
+    world_step();  // a game minute passes; the sound clock reads 100
+    EXPECT_EQ(played, std::vector<std::string>{"MINUTE.WAV"});
+    world_step();  // the sound clock reads 200
+    EXPECT_EQ(played, (std::vector<std::string>{"MINUTE.WAV", "CLOCK.WAV"}));
+    EXPECT_EQ(event_queue, nullptr);
+    EXPECT_EQ(sound_event_queue, nullptr);
+    event_sound_play = saved_play;
+}
