@@ -1,5 +1,7 @@
 // Draw calls per second of the hardware device on the common vertex formats
-// and state changes, and the cost of a state flush when nothing changed.
+// and state changes, and the cost of a state flush when nothing changed; the
+// RawGL benchmarks draw the same triangles with plain OpenGL on the same
+// context, the counterpart the device's figures are read against.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 
 #include "engine/gfx/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
+#include "bench/raw_gl_draws.h"
 
 namespace {
 
@@ -33,11 +36,16 @@ struct LitVertex {
     float u, v, u2, v2;
 };
 
+const LitVertex kLitQuad[4] = {{-1, -1, 10, 0, 0, -1, 0xffffffff, 0, 0, 0, 0},
+                               {1, -1, 10, 0, 0, -1, 0xffffffff, 1, 0, 0, 0},
+                               {-1, 1, 10, 0, 0, -1, 0xffffffff, 0, 1, 0, 0},
+                               {1, 1, 10, 0, 0, -1, 0xffffffff, 1, 1, 0, 0}};
+const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
 // The two triangles of a quad in a static index buffer.
 int quad_index_buffer(Gfx& g) {
     const int ib = g.CreateIndexBuffer(6);
-    const uint16_t tri[6] = {0, 1, 2, 2, 1, 3};
-    std::copy(tri, tri + 6, g.LockIndexBuffer(ib, 0, 6));
+    std::copy(kQuadIndices, kQuadIndices + 6, g.LockIndexBuffer(ib, 0, 6));
     g.UnlockIndexBuffer(ib);
     return ib;
 }
@@ -71,6 +79,27 @@ void BM_DrawPreTransformed(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPreTransformed);
 
+void raw_pre_transformed(benchmark::State& state, raw_gl::PreTransformed::Mode mode) {
+    Device& d = device();
+    const GFXVERTEXTM v[4] = {{10, 10, 0.5f, 1, 0xffffffff, 0, 0}, {20, 10, 0.5f, 1, 0xffffffff, 1, 0},
+                              {10, 20, 0.5f, 1, 0xffffffff, 0, 1}, {20, 20, 0.5f, 1, 0xffffffff, 1, 1}};
+    d.g.BeginScene();
+    raw_gl::PreTransformed raw(mode, d.g.BackBufferWidth(), d.g.BackBufferHeight());
+    raw.begin();
+    for (auto _ : state) raw.draw_strip(v, 4);
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+void BM_RawGLPreTransformedOrphaned(benchmark::State& state) {
+    raw_pre_transformed(state, raw_gl::PreTransformed::orphan);
+}
+BENCHMARK(BM_RawGLPreTransformedOrphaned);
+void BM_RawGLPreTransformedUnsynchronised(benchmark::State& state) {
+    raw_pre_transformed(state, raw_gl::PreTransformed::unsynchronised);
+}
+BENCHMARK(BM_RawGLPreTransformedUnsynchronised);
+
 void BM_DrawColouredTextured(benchmark::State& state) {
     Device& d = device();
     const GFXVERTEX1 v[3] = {{0, 0, 10, 0xffffffff, 0, 0}, {1, 0, 10, 0xffffffff, 1, 0}, {0, 1, 10, 0xffffffff, 0, 1}};
@@ -88,9 +117,7 @@ void BM_DrawIndexedLitFogged(benchmark::State& state) {
     const int vb = d.g.CreateVertexBuffer(4, 7, 0, 0);
     const int ib = quad_index_buffer(d.g);
     auto* v = static_cast<LitVertex*>(d.g.LockVertexBuffer(vb, 0, 4, 0, false));
-    const LitVertex q[4] = {{-1, -1, 10, 0, 0, -1, 0xffffffff, 0, 0, 0, 0}, {1, -1, 10, 0, 0, -1, 0xffffffff, 1, 0, 0, 0},
-                            {-1, 1, 10, 0, 0, -1, 0xffffffff, 0, 1, 0, 0}, {1, 1, 10, 0, 0, -1, 0xffffffff, 1, 1, 0, 0}};
-    std::copy(q, q + 4, v);
+    std::copy(kLitQuad, kLitQuad + 4, v);
     d.g.UnlockVertexBuffer(vb);
     const int light = white_light(d.g);
     d.g.SetState(GfxState_Lighting, 1);
@@ -107,6 +134,22 @@ void BM_DrawIndexedLitFogged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawIndexedLitFogged);
+
+void BM_RawGLIndexedLitFogged(benchmark::State& state) {
+    Device& d = device();
+    kvMatrix world, view, proj;
+    d.g.GetMWM(world);
+    d.g.GetWVM(view);
+    d.g.GetPM(proj);
+    d.g.BeginScene();
+    raw_gl::LitMesh raw(kLitQuad, sizeof kLitQuad, kQuadIndices, 6, world.m, view.m, proj.m);
+    raw.begin();
+    for (auto _ : state) raw.draw(6);
+    d.g.EndScene();
+    d.g.Flip(-1, 0, 0);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RawGLIndexedLitFogged);
 
 // A lit model mesh (52-byte vertices without an FVF code) read through the
 // vertex declaration of its program.
