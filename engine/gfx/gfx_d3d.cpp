@@ -138,9 +138,7 @@ int GfxD3D::CreateDevice(void* /*instance*/, void* window) {
 bool GfxD3D::create_gl_objects() {
     gl.GenVertexArrays(1, &vao_);
     gl.BindVertexArray(vao_);
-    gl.GenBuffers(1, &stream_vbo_);
-    gl.GenBuffers(1, &stream_ibo_);
-    stream_used_ = 0;
+    if (!stream_.create()) return false;
     gl.GenSamplers(8, samplers_);
     for (GLuint i = 0; i < 8; ++i) gl.BindSampler(i, samplers_[i]);
     gl.GenSamplers(1, &point_sampler_);
@@ -168,8 +166,7 @@ void GfxD3D::release_gl_objects() {
     if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
     gl.DeleteFramebuffers(1, &bb_fbo_);
     gl.DeleteFramebuffers(1, &rt_fbo_);
-    gl.DeleteBuffers(1, &stream_vbo_);
-    gl.DeleteBuffers(1, &stream_ibo_);
+    stream_.release();
     gl.DeleteVertexArrays(1, &vao_);
     gl.DeleteSamplers(8, samplers_);
     gl.DeleteSamplers(1, &point_sampler_);
@@ -178,7 +175,7 @@ void GfxD3D::release_gl_objects() {
     if (g_present_program) gl.DeleteProgram(g_present_program);
     if (g_ramp_texture) gl.DeleteTextures(1, &g_ramp_texture);
     g_present_program = g_ramp_texture = 0;
-    bb_colour_ = bb_depth_ = rt_depth_ = bb_fbo_ = rt_fbo_ = stream_vbo_ = stream_ibo_ = vao_ = 0;
+    bb_colour_ = bb_depth_ = rt_depth_ = bb_fbo_ = rt_fbo_ = vao_ = 0;
 }
 
 void GfxD3D::resize_back_buffer(int w, int h) {
@@ -381,7 +378,10 @@ int GfxD3D::ReleaseDevice() {
     current_font_ = -1;
     next_font_ = 0;
     for (auto& b : vertex_buffers_)
-        if (b) gl.DeleteBuffers(1, &b->gl);
+        if (b) {
+            gl.DeleteBuffers(1, &b->gl);
+            if (b->vao) gl.DeleteVertexArrays(1, &b->vao);
+        }
     for (auto& b : index_buffers_)
         if (b) gl.DeleteBuffers(1, &b->gl);
     vertex_buffers_.clear();

@@ -19,6 +19,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/gfx_d3d_gamma.h"
 #include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/gfx_d3d_stream.h"
 #include "engine/gfx/gfx_d3d_texture.h"
 #include "engine/gfx/matrix_stacks.h"
 #include "engine/gfx/shader_program.h"
@@ -331,6 +332,8 @@ private:
         unsigned usage = 0;
         std::vector<uint8_t> shadow;
         int lock_first = 0, lock_count = 0;
+        unsigned vao = 0;          // attributes of the buffer, made at its first draw
+        uint64_t vao_layout = 0;   // the input layout they were set for
     };
     struct IndexBuffer {
         unsigned gl = 0;
@@ -371,14 +374,19 @@ private:
     void upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool mips);
     void release_resource(GfxTexture& t);
     int create_index_buffer(int count, bool dynamic);
-    void draw_arrays_from_memory(const void* vertices, int vertex_count, int stride, int format, int primitive_type);
-    size_t stream_append(const void* data, size_t bytes);
     void draw_user(const void* vertices, int primitive_count, int stride, uint32_t fvf, int primitive_type);
     void prepare_draw(uint32_t fvf, bool keep_shader);
     // The FVF whose shading inputs a draw of that format has: the format's
     // own, else the current declaration's, else position only.
     uint32_t input_fvf(int format) const;
-    void bind_input(int format, int stride, size_t base);
+    // The attributes a draw reads, by FVF code or through the current
+    // declaration: a signature of the layout, and its pointers from offset 0
+    // of the bound buffer.
+    bool reads_declaration(int format) const;
+    uint64_t input_layout(uint32_t fvf, bool declaration, int stride) const;
+    void set_input_attributes(uint32_t fvf, bool declaration, int stride);
+    void bind_stream_input(uint32_t fvf, bool declaration, int stride);
+    void bind_buffer_input(VertexBuffer& vb);
     void preload_effect_textures(const std::atomic<bool>& done, bool s3tc);
     void upload_preloaded();
     int load_texture(const char* file, int format, unsigned flags, int w, int h, const DecodedTexture* decoded);
@@ -436,6 +444,7 @@ private:
     std::vector<GfxVertexElement> declaration_;
     bool has_declaration_ = false;
     uint32_t declaration_fvf_ = 0x002;
+    uint32_t declaration_serial_ = 0;  // grows when the declaration's elements change
 
     // Cursor.
     void* cursor_image_ = nullptr;  // the platform cursor made from the image
@@ -444,8 +453,8 @@ private:
     std::string cursor_file_;
 
     // GL objects of the frame.
-    unsigned vao_ = 0, stream_vbo_ = 0, stream_ibo_ = 0;
-    size_t stream_used_ = 0;
+    unsigned vao_ = 0;
+    GfxD3DStream stream_;
     unsigned bb_fbo_ = 0, bb_colour_ = 0, bb_depth_ = 0;
     // Multisampled colour and depth drawn into while a sample count is set;
     // resolved into the back buffer before anything reads it.

@@ -100,7 +100,15 @@ static void bind_declaration_attributes(const std::vector<GfxVertexElement>& ele
 }
 
 void GfxD3D::SetVertexDeclaration(const GfxVertexElement* elements, int count) {
-    has_declaration_ = elements != nullptr && count > 0;
+    const bool has = elements != nullptr && count > 0;
+    // Programs set their declaration at every pass; the attribute layouts made
+    // for it stay valid until its elements change.
+    const bool same = has == has_declaration_ && (!has || (size_t(count) == declaration_.size() &&
+                                                           std::memcmp(elements, declaration_.data(),
+                                                                       size_t(count) * sizeof *elements) == 0));
+    if (same) return;
+    ++declaration_serial_;
+    has_declaration_ = has;
     declaration_.clear();
     if (has_declaration_) declaration_.assign(elements, elements + count);
     declaration_fvf_ = gfx_declaration_fvf(declaration_.data(), int(declaration_.size()));
@@ -111,11 +119,38 @@ uint32_t GfxD3D::input_fvf(int format) const {
     return has_declaration_ ? declaration_fvf_ : 0x002;
 }
 
-void GfxD3D::bind_input(int format, int stride, size_t base) {
-    if (!fvf_of(format) && has_declaration_)
-        bind_declaration_attributes(declaration_, stride, base);
+bool GfxD3D::reads_declaration(int format) const { return !fvf_of(format) && has_declaration_; }
+
+uint64_t GfxD3D::input_layout(uint32_t fvf, bool declaration, int stride) const {
+    const uint64_t s = uint64_t(uint32_t(stride)) << 32;
+    return declaration ? (uint64_t(1) << 63) | s | declaration_serial_ : s | fvf;
+}
+
+void GfxD3D::set_input_attributes(uint32_t fvf, bool declaration, int stride) {
+    if (declaration)
+        bind_declaration_attributes(declaration_, stride, 0);
     else
-        bind_fvf_attributes(input_fvf(format), stride, base);
+        bind_fvf_attributes(fvf, stride, 0);
+}
+
+void GfxD3D::bind_stream_input(uint32_t fvf, bool declaration, int stride) {
+    if (!stream_.bind(input_layout(fvf, declaration, stride))) set_input_attributes(fvf, declaration, stride);
+}
+
+// Each static buffer keeps its own vertex array, so a draw of it binds one
+// object instead of setting every attribute again.
+void GfxD3D::bind_buffer_input(VertexBuffer& vb) {
+    const bool declaration = reads_declaration(vb.format);
+    const uint64_t layout = input_layout(input_fvf(vb.format), declaration, vb.stride);
+    if (!vb.vao) {
+        gl.GenVertexArrays(1, &vb.vao);
+        vb.vao_layout = ~layout;
+    }
+    gl.BindVertexArray(vb.vao);
+    if (vb.vao_layout == layout) return;
+    gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
+    set_input_attributes(input_fvf(vb.format), declaration, vb.stride);
+    vb.vao_layout = layout;
 }
 
 int GfxD3D::CreateVertexBuffer(int count, int format, unsigned usage, int stride) {
@@ -148,7 +183,10 @@ int GfxD3D::CreateVertexBuffer(int count, int format, unsigned usage, int stride
 
 int GfxD3D::FreeVertexBuffer(int id) {
     if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)]) return -1;
-    if (context_) gl.DeleteBuffers(1, &vertex_buffers_[size_t(id)]->gl);
+    if (context_) {
+        gl.DeleteBuffers(1, &vertex_buffers_[size_t(id)]->gl);
+        if (vertex_buffers_[size_t(id)]->vao) gl.DeleteVertexArrays(1, &vertex_buffers_[size_t(id)]->vao);
+    }
     vertex_buffers_[size_t(id)].reset();
     if (bound_vb_ == id) bound_vb_ = -1;
     return 0;
@@ -238,7 +276,6 @@ int GfxD3D::GetIndexBufferCount(int id) {
 }
 
 void GfxD3D::prepare_draw(uint32_t fvf, bool keep_shader) {
-    gl.BindVertexArray(vao_);
     bind_target();
     // A kept shader is the pass of the effect in progress; without one the
     // fixed-function emulation draws.
@@ -262,8 +299,8 @@ void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_i
     VertexBuffer& vb = *vertex_buffers_[size_t(bound_vb_)];
     IndexBuffer& ib = *index_buffers_[size_t(bound_ib_)];
     prepare_draw(input_fvf(vb.format), true);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
-    bind_input(vb.format, vb.stride, 0);
+    bind_buffer_input(vb);
+    // Bound every time: a freed buffer's name may come back for another one.
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.gl);
     gl.DrawElementsBaseVertex(primitive_mode(type), vertex_count_of(type, primitive_count), GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(size_t(start_index) * 2), base_vertex);
@@ -274,8 +311,7 @@ void GfxD3D::DrawVertexBuffer(int id, int start_vertex, int primitive_count, int
     FlushStates();
     VertexBuffer& vb = *vertex_buffers_[size_t(id)];
     prepare_draw(input_fvf(vb.format), keep_shader);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vb.gl);
-    bind_input(vb.format, vb.stride, 0);
+    bind_buffer_input(vb);
     gl.DrawArrays(primitive_mode(type), start_vertex, vertex_count_of(type, primitive_count));
 }
 
@@ -309,30 +345,8 @@ void GfxD3D::draw_user(const void* vertices, int primitive_count, int stride, ui
     if (!vertices || primitive_count <= 0 || !context_) return;
     const int n = vertex_count_of(type, primitive_count);
     if (stride <= 0) stride = gfx_fvf_layout(fvf).stride;
-    gl.BindVertexArray(vao_);
-    const size_t offset = stream_append(vertices, size_t(n) * size_t(stride));
-    bind_fvf_attributes(fvf, stride, offset);
-    gl.DrawArrays(primitive_mode(type), 0, n);
-}
-
-// Caller-memory vertices go into one large stream buffer, appended draw after
-// draw and orphaned when full, so the driver never waits for a draw in flight.
-size_t GfxD3D::stream_append(const void* data, size_t bytes) {
-    constexpr size_t kStreamBytes = 4 << 20;
-    gl.BindBuffer(GL_ARRAY_BUFFER, stream_vbo_);
-    if (bytes > kStreamBytes) {
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STREAM_DRAW);
-        stream_used_ = kStreamBytes;  // the next append starts a fresh buffer
-        return 0;
-    }
-    if (stream_used_ + bytes > kStreamBytes || stream_used_ == 0) {
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamBytes), nullptr, GL_STREAM_DRAW);
-        stream_used_ = 0;
-    }
-    const size_t offset = stream_used_;
-    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
-    stream_used_ = (offset + bytes + 63) & ~size_t(63);
-    return offset;
+    bind_stream_input(fvf, false, stride);
+    gl.DrawArrays(primitive_mode(type), stream_.put_vertices(vertices, n, stride), n);
 }
 
 void GfxD3D::DrawUserPrimitiveA(const void* vertices, int primitive_count, int stride, uint32_t fvf, int type) {
@@ -352,8 +366,8 @@ void GfxD3D::DrawUserPrimitiveB(const void* vertices, int primitive_count, int s
     if (!vertices || primitive_count <= 0 || stride <= 0 || !context_) return;
     prepare_draw(declaration_fvf_, true);
     const int n = vertex_count_of(type, primitive_count);
-    bind_input(GfxVertex_Custom, stride, stream_append(vertices, size_t(n) * size_t(stride)));
-    gl.DrawArrays(primitive_mode(type), 0, n);
+    bind_stream_input(declaration_fvf_, true, stride);
+    gl.DrawArrays(primitive_mode(type), stream_.put_vertices(vertices, n, stride), n);
 }
 
 void GfxD3D::DrawIndexedUserPrimitive(const void* vertices, int format, int vertex_count, const uint16_t* indices,
@@ -363,11 +377,11 @@ void GfxD3D::DrawIndexedUserPrimitive(const void* vertices, int format, int vert
     FlushStates();
     const int stride = kGfxVertexSize[format];
     prepare_draw(input_fvf(format), keep_shader);
-    bind_input(format, stride, stream_append(vertices, size_t(vertex_count) * size_t(stride)));
+    bind_stream_input(input_fvf(format), reads_declaration(format), stride);
+    const int first = stream_.put_vertices(vertices, vertex_count, stride);
     const int n = vertex_count_of(type, primitive_count);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(n) * 2), indices, GL_STREAM_DRAW);
-    gl.DrawElements(primitive_mode(type), n, GL_UNSIGNED_SHORT, nullptr);
+    gl.DrawElementsBaseVertex(primitive_mode(type), n, GL_UNSIGNED_SHORT,
+                              reinterpret_cast<const void*>(stream_.put_indices(indices, n)), first);
 }
 
 void GfxD3D::DrawTriangle(const float* p0, const float* p1, const float* p2, const float* uv0, const float* uv1,
@@ -483,16 +497,16 @@ void GfxD3D::DrawFontBatch(unsigned atlas, const void* vertices, int quad_count)
     const int fog = states[GfxState_FogEnable].applied;
     states[GfxState_FogEnable].applied = 0;
     prepare_draw(0x144 | 0x100, false);
-    std::vector<uint16_t> idx;
-    idx.reserve(size_t(quad_count) * 6);
-    for (int q = 0; q < quad_count; ++q) {
+    // Two triangles per glyph quad in the fonts' index order, kept for the largest batch seen.
+    static std::vector<uint16_t> idx;
+    for (int q = int(idx.size() / 6); q < quad_count; ++q) {
         const uint16_t m = uint16_t(4 * q);
         for (uint16_t i : {uint16_t(m + 1), m, uint16_t(m + 3), uint16_t(m + 2), uint16_t(m + 3), m}) idx.push_back(i);
     }
-    bind_fvf_attributes(0x144, 28, stream_append(vertices, size_t(quad_count) * 4 * 28));
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, stream_ibo_);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STREAM_DRAW);
-    gl.DrawElements(GL_TRIANGLES, GLsizei(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+    bind_stream_input(0x144, false, 28);
+    const int first = stream_.put_vertices(vertices, quad_count * 4, 28);
+    gl.DrawElementsBaseVertex(GL_TRIANGLES, quad_count * 6, GL_UNSIGNED_SHORT,
+                              reinterpret_cast<const void*>(stream_.put_indices(idx.data(), quad_count * 6)), first);
     states[GfxState_FogEnable].applied = fog;
     fixed_ = saved;
     bound_textures_[0] = saved_texture;

@@ -1,5 +1,6 @@
 #include "engine/gfx/gfx_d3d_pipeline.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -81,15 +82,17 @@ uint32_t gfx_declaration_fvf(const GfxVertexElement* elements, int count) {
     return fvf | uint32_t(tex_sets) << 8;
 }
 
-std::string GfxPipelineKey::text() const {
-    std::ostringstream s;
-    s << transformed << normal << diffuse << tex_sets << lighting << colour_vertex << specular << normalize << fog_mode
-      << '.' << alpha_func << '.' << tex_size[0] << tex_size[1] << tex_size[2];
-    for (int i = 0; i < gfx_active_stages(*this); ++i) {
-        s << '/' << texture_kind[i];
-        for (int v : stage[i]) s << '.' << v;
+size_t GfxPipelineKeyHash::operator()(const GfxPipelineKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](int v) { h = (h ^ uint64_t(uint32_t(v))) * 1099511628211ull; };
+    for (int v : {int(k.transformed), int(k.normal), int(k.diffuse), k.tex_sets, int(k.lighting), int(k.colour_vertex),
+                  int(k.specular), int(k.normalize), k.fog_mode, k.alpha_func, k.tex_size[0], k.tex_size[1], k.tex_size[2]})
+        mix(v);
+    for (int i = 0; i < gfx_active_stages(k); ++i) {
+        mix(k.texture_kind[i]);
+        for (int v : k.stage[i]) mix(v);
     }
-    return s.str();
+    return size_t(h);
 }
 
 int gfx_active_stages(const GfxPipelineKey& key) {
@@ -352,6 +355,7 @@ GfxD3DPipeline::~GfxD3DPipeline() { release(); }
 void GfxD3DPipeline::release() {
     for (auto& [key, program] : programs_) gl.DeleteProgram(program.name);
     programs_.clear();
+    last_program_ = nullptr;
 }
 
 namespace {
@@ -396,86 +400,116 @@ void GfxD3DPipeline::use(uint32_t fvf) {
                              : target == GL_TEXTURE_3D      ? 3
                                                             : 1;
     }
-    const std::string key = k.text();
-    auto it = programs_.find(key);
-    if (it == programs_.end()) {
-        std::string errors;
-        Program prog;
-        prog.name = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
-        static const char* names[uniform_count] = {
-            "u_world", "u_view", "u_proj", "u_viewport", "u_depth01", "u_texmat", "u_tfactor", "u_alpha_ref",
-            "u_fog", "u_fog_colour", "u_material", "u_ambient", "u_light_count", "u_light_type", "u_light_diffuse",
-            "u_light_specular", "u_light_ambient", "u_light_position", "u_light_direction", "u_light_att",
-            "u_light_cone"};
-        for (int i = 0; i < uniform_count; ++i)
-            prog.location[i] = prog.name ? gl.GetUniformLocation(prog.name, names[i]) : -1;
-        for (int i = 0; i < kGfxStageCount; ++i)
-            prog.sampler[i] = prog.name ? gl.GetUniformLocation(prog.name, ("u_tex" + std::to_string(i)).c_str()) : -1;
-        it = programs_.emplace(key, prog).first;
+    if (!last_program_ || !(k == last_key_)) {
+        last_program_ = &program_for(k);
+        last_key_ = k;
     }
-    const Program& prog = it->second;
-    const GLuint p = prog.name;
-    gl.UseProgram(p);
-    if (!p) return;
+    Program& prog = *last_program_;
+    gl.UseProgram(prog.name);
+    if (prog.name) send_uniforms(prog, k.lighting);
+}
+
+GfxD3DPipeline::Program& GfxD3DPipeline::program_for(const GfxPipelineKey& k) {
+    auto it = programs_.find(k);
+    if (it != programs_.end()) return it->second;
+    std::string errors;
+    Program prog;
+    prog.name = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
+    static const char* names[uniform_count] = {
+        "u_world", "u_view", "u_proj", "u_viewport", "u_depth01", "u_texmat", "u_tfactor", "u_alpha_ref",
+        "u_fog", "u_fog_colour", "u_material", "u_ambient", "u_light_count", "u_light_type", "u_light_diffuse",
+        "u_light_specular", "u_light_ambient", "u_light_position", "u_light_direction", "u_light_att",
+        "u_light_cone"};
+    for (int i = 0; i < uniform_count; ++i) prog.location[i] = prog.name ? gl.GetUniformLocation(prog.name, names[i]) : -1;
+    if (prog.name) {
+        // Stage samplers and the depth range never change for a program.
+        gl.UseProgram(prog.name);
+        for (int i = 0; i < kGfxStageCount; ++i) {
+            const int sampler = gl.GetUniformLocation(prog.name, ("u_tex" + std::to_string(i)).c_str());
+            if (sampler >= 0) gl.Uniform1i(sampler, i);
+        }
+        gl.Uniform1i(prog.location[u_depth01], device_.context_->has_clip_control() ? 1 : 0);
+    }
+    return programs_.emplace(k, prog).first->second;
+}
+
+namespace {
+// Copies `count` values into the sent copy; true when any changed (or the
+// program has had nothing yet).
+template <typename T>
+bool changed(T* sent, const T* now, size_t count, bool fresh) {
+    if (!fresh && std::equal(now, now + count, sent)) return false;
+    std::copy(now, now + count, sent);
+    return true;
+}
+}  // namespace
+
+void GfxD3DPipeline::send_uniforms(Program& prog, bool lighting) {
+    GfxD3D& d = device_;
+    Sent& sent = prog.sent;
+    const bool fresh = prog.fresh;
+    prog.fresh = false;
     auto loc = [&](Uniform u) { return prog.location[u]; };
-    gl.UniformMatrix4fv(loc(u_world), 1, GL_FALSE, d.sent_mwm_.m);
-    gl.UniformMatrix4fv(loc(u_view), 1, GL_FALSE, d.sent_wvm_.m);
-    gl.UniformMatrix4fv(loc(u_proj), 1, GL_FALSE, d.sent_pm_.m);
+    auto matrix = [&](Uniform u, kvMatrix& was, const kvMatrix& now) {
+        if (loc(u) >= 0 && changed(was.m, now.m, 16, fresh)) gl.UniformMatrix4fv(loc(u), 1, GL_FALSE, now.m);
+    };
+    matrix(u_world, sent.world, d.sent_mwm_);
+    matrix(u_view, sent.view, d.sent_wvm_);
+    matrix(u_proj, sent.proj, d.sent_pm_);
     const float vp[4] = {float(d.device_viewport_.left), float(d.device_viewport_.top),
                          float(d.device_viewport_.right - d.device_viewport_.left),
                          float(d.device_viewport_.bottom - d.device_viewport_.top)};
-    gl.Uniform4fv(loc(u_viewport), 1, vp);
-    gl.Uniform1i(loc(u_depth01), d.context_->has_clip_control() ? 1 : 0);
-    for (int i = 0; i < kGfxStageCount; ++i)
-        if (prog.sampler[i] >= 0) gl.Uniform1i(prog.sampler[i], i);
+    if (loc(u_viewport) >= 0 && changed(sent.viewport, vp, 4, fresh)) gl.Uniform4fv(loc(u_viewport), 1, vp);
     if (loc(u_texmat) >= 0) {
         float texmat[16 * kGfxStageCount];
-        for (int i = 0; i < kGfxStageCount; ++i) std::copy(d.fixed_.texture_matrix[i].m, d.fixed_.texture_matrix[i].m + 16, texmat + 16 * i);
-        gl.UniformMatrix4fv(loc(u_texmat), kGfxStageCount, GL_FALSE, texmat);
+        for (int i = 0; i < kGfxStageCount; ++i)
+            std::copy(d.fixed_.texture_matrix[i].m, d.fixed_.texture_matrix[i].m + 16, texmat + 16 * i);
+        if (changed(sent.texmat, texmat, 16 * kGfxStageCount, fresh))
+            gl.UniformMatrix4fv(loc(u_texmat), kGfxStageCount, GL_FALSE, texmat);
     }
     float tf[4];
     colour4(d.fixed_.texture_factor, tf);
-    gl.Uniform4fv(loc(u_tfactor), 1, tf);
-    gl.Uniform1f(loc(u_alpha_ref), float(d.fixed_.alpha_ref & 0xff));
+    if (loc(u_tfactor) >= 0 && changed(sent.tfactor, tf, 4, fresh)) gl.Uniform4fv(loc(u_tfactor), 1, tf);
+    const float ref = float(d.fixed_.alpha_ref & 0xff);
+    if (loc(u_alpha_ref) >= 0 && changed(&sent.alpha_ref, &ref, 1, fresh)) gl.Uniform1f(loc(u_alpha_ref), ref);
     const float fog[4] = {d.fixed_.fog_start, d.fixed_.fog_end, d.fixed_.fog_density, 0};
-    gl.Uniform4fv(loc(u_fog), 1, fog);
+    if (loc(u_fog) >= 0 && changed(sent.fog, fog, 4, fresh)) gl.Uniform4fv(loc(u_fog), 1, fog);
     float fc[4];
     colour4(d.fixed_.fog_colour, fc);
-    gl.Uniform3fv(loc(u_fog_colour), 1, fc);
-    if (k.lighting) {
-        float mat[20];
-        value4(d.material_.diffuse, mat);
-        value4(d.material_.ambient, mat + 4);
-        value4(d.material_.specular, mat + 8);
-        value4(d.material_.emissive, mat + 12);
-        mat[16] = d.material_.power;
-        mat[17] = mat[18] = mat[19] = 0;
-        gl.Uniform4fv(loc(u_material), 5, mat);
-        float amb[4];
-        colour4(uint32_t(d.states[GfxState_Ambient].applied), amb);
-        gl.Uniform4fv(loc(u_ambient), 1, amb);
-        int types[8] = {}, count = 0;
-        float dif[32] = {}, spe[32] = {}, amb_l[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {}, cone[32] = {};
-        for (const auto& [id, l] : d.lights_) {
-            if (!l.enabled || count >= 8) continue;
-            types[count] = l.type;
-            value4(l.diffuse, dif + 4 * count);
-            value4(l.specular, spe + 4 * count);
-            value4(l.ambient, amb_l + 4 * count);
-            pos[3 * count] = l.position.x, pos[3 * count + 1] = l.position.y, pos[3 * count + 2] = l.position.z;
-            dir[3 * count] = l.direction.x, dir[3 * count + 1] = l.direction.y, dir[3 * count + 2] = l.direction.z;
-            att[4 * count] = l.range, att[4 * count + 1] = l.att0, att[4 * count + 2] = l.att1, att[4 * count + 3] = l.att2;
-            cone[4 * count] = l.theta, cone[4 * count + 1] = l.phi, cone[4 * count + 2] = l.falloff;
-            ++count;
-        }
-        gl.Uniform1i(loc(u_light_count), count);
-        gl.Uniform1iv(loc(u_light_type), 8, types);
-        gl.Uniform4fv(loc(u_light_diffuse), 8, dif);
-        gl.Uniform4fv(loc(u_light_specular), 8, spe);
-        gl.Uniform4fv(loc(u_light_ambient), 8, amb_l);
-        gl.Uniform3fv(loc(u_light_position), 8, pos);
-        gl.Uniform3fv(loc(u_light_direction), 8, dir);
-        gl.Uniform4fv(loc(u_light_att), 8, att);
-        gl.Uniform4fv(loc(u_light_cone), 8, cone);
+    if (loc(u_fog_colour) >= 0 && changed(sent.fog_colour, fc, 4, fresh)) gl.Uniform3fv(loc(u_fog_colour), 1, fc);
+    if (!lighting) return;
+    float mat[20];
+    value4(d.material_.diffuse, mat);
+    value4(d.material_.ambient, mat + 4);
+    value4(d.material_.specular, mat + 8);
+    value4(d.material_.emissive, mat + 12);
+    mat[16] = d.material_.power;
+    mat[17] = mat[18] = mat[19] = 0;
+    if (changed(sent.material, mat, 20, fresh)) gl.Uniform4fv(loc(u_material), 5, mat);
+    float amb[4];
+    colour4(uint32_t(d.states[GfxState_Ambient].applied), amb);
+    if (changed(sent.ambient, amb, 4, fresh)) gl.Uniform4fv(loc(u_ambient), 1, amb);
+    int types[8] = {}, count = 0;
+    float dif[32] = {}, spe[32] = {}, amb_l[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {}, cone[32] = {};
+    for (const auto& [id, l] : d.lights_) {
+        if (!l.enabled || count >= 8) continue;
+        types[count] = l.type;
+        value4(l.diffuse, dif + 4 * count);
+        value4(l.specular, spe + 4 * count);
+        value4(l.ambient, amb_l + 4 * count);
+        pos[3 * count] = l.position.x, pos[3 * count + 1] = l.position.y, pos[3 * count + 2] = l.position.z;
+        dir[3 * count] = l.direction.x, dir[3 * count + 1] = l.direction.y, dir[3 * count + 2] = l.direction.z;
+        att[4 * count] = l.range, att[4 * count + 1] = l.att0, att[4 * count + 2] = l.att1, att[4 * count + 3] = l.att2;
+        cone[4 * count] = l.theta, cone[4 * count + 1] = l.phi, cone[4 * count + 2] = l.falloff;
+        ++count;
     }
+    if (changed(&sent.light_count, &count, 1, fresh)) gl.Uniform1i(loc(u_light_count), count);
+    if (changed(sent.light_type, types, 8, fresh)) gl.Uniform1iv(loc(u_light_type), 8, types);
+    if (changed(sent.light_diffuse, dif, 32, fresh)) gl.Uniform4fv(loc(u_light_diffuse), 8, dif);
+    if (changed(sent.light_specular, spe, 32, fresh)) gl.Uniform4fv(loc(u_light_specular), 8, spe);
+    if (changed(sent.light_ambient, amb_l, 32, fresh)) gl.Uniform4fv(loc(u_light_ambient), 8, amb_l);
+    if (changed(sent.light_position, pos, 24, fresh)) gl.Uniform3fv(loc(u_light_position), 8, pos);
+    if (changed(sent.light_direction, dir, 24, fresh)) gl.Uniform3fv(loc(u_light_direction), 8, dir);
+    if (changed(sent.light_att, att, 32, fresh)) gl.Uniform4fv(loc(u_light_att), 8, att);
+    if (changed(sent.light_cone, cone, 32, fresh)) gl.Uniform4fv(loc(u_light_cone), 8, cone);
 }

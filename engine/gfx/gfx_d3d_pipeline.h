@@ -2,9 +2,12 @@
 // and the states that change the shading (lighting, fog, alpha test, texture
 // stage operations), generated on first use and cached.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+
+#include "engine/gfx/math/kv_matrix.h"
 
 class GfxD3D;
 
@@ -46,7 +49,10 @@ struct GfxPipelineKey {
     // texture transform flags.
     int stage[kGfxStageCount][9] = {};
     int texture_kind[kGfxStageCount] = {};  // 0 none, 1 2D, 2 cube, 3 volume
-    std::string text() const;
+    bool operator==(const GfxPipelineKey&) const = default;
+};
+struct GfxPipelineKeyHash {
+    size_t operator()(const GfxPipelineKey& key) const;
 };
 // Stages the key runs: those before the first disabled colour operation.
 int gfx_active_stages(const GfxPipelineKey& key);
@@ -74,11 +80,30 @@ private:
         u_material, u_ambient, u_light_count, u_light_type, u_light_diffuse, u_light_specular, u_light_ambient,
         u_light_position, u_light_direction, u_light_att, u_light_cone, uniform_count
     };
+    // What a program was last given, so a draw sends only what changed.
+    struct Sent {
+        kvMatrix world, view, proj;
+        float viewport[4];
+        float texmat[16 * kGfxStageCount];
+        float tfactor[4], fog[4], fog_colour[4];
+        float alpha_ref;
+        float material[20], ambient[4];
+        int light_count, light_type[8];
+        float light_diffuse[32], light_specular[32], light_ambient[32], light_position[24], light_direction[24],
+            light_att[32], light_cone[32];
+    };
     struct Program {
         unsigned name = 0;
         int location[uniform_count] = {};
-        int sampler[kGfxStageCount] = {};
+        bool fresh = true;  // nothing sent yet
+        Sent sent;
     };
+    Program& program_for(const GfxPipelineKey& key);
+    void send_uniforms(Program& program, bool lighting);
+
     GfxD3D& device_;
-    std::unordered_map<std::string, Program> programs_;
+    std::unordered_map<GfxPipelineKey, Program, GfxPipelineKeyHash> programs_;
+    // The last key and its program: consecutive draws mostly share their state.
+    GfxPipelineKey last_key_;
+    Program* last_program_ = nullptr;
 };
