@@ -332,6 +332,7 @@ private:
         unsigned usage = 0;
         std::vector<uint8_t> shadow;
         int lock_first = 0, lock_count = 0;
+        unsigned lock_flags = 0;
         unsigned vao = 0;          // attributes of the buffer, made at its first draw
         uint64_t vao_layout = 0;   // the input layout they were set for
     };

@@ -192,23 +192,38 @@ int GfxD3D::FreeVertexBuffer(int id) {
     return 0;
 }
 
-void* GfxD3D::LockVertexBuffer(int id, int first, int count, unsigned, bool) {
+void* GfxD3D::LockVertexBuffer(int id, int first, int count, unsigned lock_flags, bool discard) {
     if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)]) return nullptr;
     VertexBuffer& b = *vertex_buffers_[size_t(id)];
     if (first < 0 || first >= b.count) return nullptr;
     if (count <= 0 || first + count > b.count) count = b.count - first;
     b.lock_first = first;
     b.lock_count = count;
+    b.lock_flags = lock_flags | ((b.usage & 0x200) && discard ? 0x2000u : 0u);
     return b.shadow.data() + size_t(first) * b.stride;
 }
 
+// A dynamic buffer refilled while earlier draws of it are in flight must not
+// wait for them: a discard lock gives it fresh storage, a no-overwrite lock
+// writes without synchronising (the caller promises not to touch what they read).
 void GfxD3D::UnlockVertexBuffer(int id) {
     if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)] || !context_) return;
     VertexBuffer& b = *vertex_buffers_[size_t(id)];
     if (b.lock_count <= 0) return;
+    const bool dynamic = (b.usage & 0x200) != 0;
+    const size_t offset = size_t(b.lock_first) * b.stride, bytes = size_t(b.lock_count) * b.stride;
     gl.BindBuffer(GL_ARRAY_BUFFER, b.gl);
-    gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(b.lock_first) * b.stride), GLsizeiptr(size_t(b.lock_count) * b.stride),
-                     b.shadow.data() + size_t(b.lock_first) * b.stride);
+    if (dynamic && (b.lock_flags & 0x2000)) {
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.shadow.size()), b.shadow.data(), GL_DYNAMIC_DRAW);
+    } else if (void* p = dynamic && (b.lock_flags & 0x1000)
+                             ? gl.MapBufferRange(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes),
+                                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)
+                             : nullptr) {
+        std::memcpy(p, b.shadow.data() + offset, bytes);
+        gl.UnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        gl.BufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), b.shadow.data() + offset);
+    }
     b.lock_count = 0;
 }
 

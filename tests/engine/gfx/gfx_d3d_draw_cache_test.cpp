@@ -158,3 +158,37 @@ TEST(GfxD3DDrawCache, StaticBuffersFollowTheirDeclarationAndIndexBuffer) {
     g.SetTextureStageState(0, 1, 2);
     g.SetTextureStageState(0, 4, 2);
 }
+
+// A dynamic buffer refilled after a draw, with discard or without overwriting
+// what was drawn, keeps the earlier draw as it was and draws the new vertices.
+TEST(GfxD3DDrawCache, DynamicBufferRefillsKeepEarlierDraws) {
+    D3DDevice d(64, 48);
+    GfxD3D& g = *d.device;
+    const int vb = g.CreateVertexBuffer(8, GfxVertex_TM, 0x208, 0);
+    ASSERT_GE(vb, 0);
+    auto fill = [&](int first, float x, uint32_t colour, bool discard, unsigned flags) {
+        auto* v = static_cast<GFXVERTEXTM*>(g.LockVertexBuffer(vb, first, 4, flags, discard));
+        ASSERT_NE(v, nullptr);
+        const GFXVERTEXTM q[4] = {{x, 0, 0.5f, 1, colour, 0, 0}, {x + 16, 0, 0.5f, 1, colour, 0, 0},
+                                  {x, 48, 0.5f, 1, colour, 0, 0}, {x + 16, 48, 0.5f, 1, colour, 0, 0}};
+        std::copy(q, q + 4, v);
+        g.UnlockVertexBuffer(vb);
+    };
+    begin_frame(g);
+    g.SetState(GfxState_ZEnable, 0);
+    g.SetTextureStageState(0, 1, 3);  // colour: the vertices' own
+    fill(0, 0, 0xffff0000, true, 0);
+    g.DrawVertexBuffer(vb, 0, 2, 5, false);
+    fill(0, 16, 0xff00ff00, true, 0);  // discard: the same vertices, new contents
+    g.DrawVertexBuffer(vb, 0, 2, 5, false);
+    fill(4, 32, 0xff0000ff, false, 0x1000);  // no overwrite: the vertices after them
+    g.DrawVertexBuffer(vb, 4, 2, 5, false);
+    fill(4, 48, 0xffffffff, false, 0);
+    g.DrawVertexBuffer(vb, 4, 2, 5, false);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(8, 24), 0xffff0000));
+    EXPECT_TRUE(near_colour(d.pixel(24, 24), 0xff00ff00));
+    EXPECT_TRUE(near_colour(d.pixel(40, 24), 0xff0000ff));
+    EXPECT_TRUE(near_colour(d.pixel(56, 24), 0xffffffff));
+    g.SetTextureStageState(0, 1, 2);
+}
