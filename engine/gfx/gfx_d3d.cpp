@@ -160,6 +160,7 @@ bool GfxD3D::create_gl_objects() {
 
 void GfxD3D::release_gl_objects() {
     pipeline_->release();
+    release_blit_program();
     release_multisample_buffer();
     if (bb_colour_) gl.DeleteTextures(1, &bb_colour_);
     if (bb_depth_) gl.DeleteRenderbuffers(1, &bb_depth_);

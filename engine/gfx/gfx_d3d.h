@@ -367,6 +367,10 @@ private:
     void restore_device_objects(GfxProgressFn progress);
     void set_initial_states();
     void apply_viewport();
+    void set_gl_viewport();  // the device viewport as it stands, onto GL
+    void release_blit_program();  // the own 2D program lives with the context that made it
+    void blit(int texture, int x, int y, int src_x, int src_y, int width, int height, uint32_t key, float scale,
+              bool alpha_blit);
     void bind_target();
     void resize_back_buffer(int w, int h);
     int add_texture_record(std::unique_ptr<GfxTexture> t);

@@ -89,6 +89,13 @@ static effect_interface* blit_effect() {
     return g_own_blit;
 }
 
+void GfxD3D::release_blit_program() {
+    delete g_own_blit;
+    g_own_blit = nullptr;
+    if (g_quad_vbo) gl.DeleteBuffers(1, &g_quad_vbo);
+    g_quad_vbo = 0;
+}
+
 namespace {
 void draw_unit_quad(unsigned vao) {
     gl.BindVertexArray(vao);
@@ -125,24 +132,26 @@ void GfxD3D::FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
     gl.Viewport(0, 0, int(W), int(H));
     draw_unit_quad(vao_);
     e->EndPass();
-    apply_viewport();
+    set_gl_viewport();
     PopState(GfxState_CullMode);
     PopState(GfxState_AlphaBlendEnable);
 }
 
-static void blit_common(GfxD3D& d, int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale,
-                        bool alpha_blit);
-
 void GfxD3D::Blit(int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale) {
-    blit_common(*this, texture, x, y, sx, sy, w, h, key, scale, false);
+    blit(texture, x, y, sx, sy, w, h, key, scale, false);
 }
 
 void GfxD3D::AlphaBlit(int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key) {
-    blit_common(*this, texture, x, y, sx, sy, w, h, key, 1.0f, true);
+    blit(texture, x, y, sx, sy, w, h, key, 1.0f, true);
 }
 
-static void blit_common(GfxD3D& d, int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale,
-                        bool alpha_blit) {
+void GfxD3D::set_gl_viewport() {
+    gl.Viewport(device_viewport_.left, device_viewport_.top, device_viewport_.right - device_viewport_.left,
+                device_viewport_.bottom - device_viewport_.top);
+}
+
+void GfxD3D::blit(int texture, int x, int y, int sx, int sy, int w, int h, uint32_t key, float scale, bool alpha_blit) {
+    GfxD3D& d = *this;
     GfxTexture* t = d.GetTexture(texture);
     if (!t || t->is_surface) return;
     if (!d.EnsureTextureLoaded(t) || !t->gl_name) return;
@@ -160,8 +169,8 @@ static void blit_common(GfxD3D& d, int texture, int x, int y, int sx, int sy, in
     d.SetRenderState(27, 1);
     d.SetRenderState(20, 6);
     d.SetRenderState(19, 5);
-    std::vector<uint8_t> unused;
-    const int W = d.BackBufferWidth(), H = d.BackBufferHeight();
+    // Positions are pixels of the target drawn into, which may be larger than the back buffer.
+    const int W = rt_texture_ >= 0 ? rt_width_ : bb_width_, H = rt_texture_ >= 0 ? rt_height_ : bb_height_;
     e->SetTechnique(alpha_blit ? "AlphaBlit" : "Blit");
     float kc[4];
     colour_floats(key, kc);
@@ -184,9 +193,9 @@ static void blit_common(GfxD3D& d, int texture, int x, int y, int sx, int sy, in
     d.SetSamplerState(0, 5, linear ? 2 : 1);
     e->BeginPass(0);
     gl.Viewport(0, 0, W, H);
-    draw_unit_quad(d.VertexArray());
+    draw_unit_quad(vao_);
     e->EndPass();
-    d.SelectViewport(d.current_viewport);
+    set_gl_viewport();
     d.PopState(GfxState_CullMode);
     d.PopState(GfxState_ZEnable);
     d.PopState(GfxState_AlphaBlendEnable);
@@ -321,8 +330,7 @@ bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
         device_viewport_.right = device_viewport_.left + t->width;
         device_viewport_.bottom = device_viewport_.top + t->height;
     }
-    gl.Viewport(device_viewport_.left, device_viewport_.top, device_viewport_.right - device_viewport_.left,
-                device_viewport_.bottom - device_viewport_.top);
+    set_gl_viewport();
     return true;
 }
 
@@ -331,8 +339,7 @@ bool GfxD3D::EndRenderToTexture() {
     rt_texture_ = -1;
     bind_target();
     device_viewport_ = saved_viewport_;
-    gl.Viewport(device_viewport_.left, device_viewport_.top, device_viewport_.right - device_viewport_.left,
-                device_viewport_.bottom - device_viewport_.top);
+    set_gl_viewport();
     return true;
 }
 

@@ -296,3 +296,38 @@ TEST(GfxD3DDraw, GammaRampOfTheDevice) {
     d.device->Clear(1);
     EXPECT_EQ(d.device->Flip(-1, 0, 0), 0);  // presents through the ramp
 }
+
+// A render target larger than the back buffer (the virtual back buffer of a
+// small window) takes blits and fills anywhere in it, and keeps its viewport
+// for the draws after them.
+TEST(GfxD3DDraw, BlitsIntoATargetLargerThanTheBackBuffer) {
+    D3DDevice d;  // 64 x 48
+    GfxD3D& g = *d.device;
+    const int target = g.CreateTexture(128, 96, "virtual", 21, 0x800);
+    const int red = g.CreateTexture(8, 8, nullptr, 21, 1);
+    g.FillTexture(red, 0xffff0000);
+    const uint32_t black = 0xff000000;
+    g.SetClearValue(1, &black);
+    g.BeginScene();
+    ASSERT_TRUE(g.BeginRenderToTexture(target, true));
+    g.Clear(3);
+    g.SetState(GfxState_CullMode, 1);
+    g.Blit(red, 100, 80, 0, 0, -1, -1, 0, 1.0f);
+    g.FillRect(20, 20, 30, 30, 0xff0000ff);
+    g.SetTexture(-1, 0);
+    draw_screen_quad(g, 112, 8, 120, 16, 0xff00ff00);
+    g.EndScene();
+    EXPECT_TRUE(g.EndRenderToTexture());
+    const auto px = g.ReadTexture(target);
+    ASSERT_EQ(px.size(), 128u * 96 * 4);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * 128 + x) * 4];
+        return 0xff000000 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    EXPECT_TRUE(near_colour(at(100, 80), 0xffff0000));
+    EXPECT_TRUE(near_colour(at(107, 87), 0xffff0000));
+    EXPECT_TRUE(near_colour(at(108, 88), 0xff000000));
+    EXPECT_TRUE(near_colour(at(99, 79), 0xff000000));
+    EXPECT_TRUE(near_colour(at(25, 25), 0xff0000ff));
+    EXPECT_TRUE(near_colour(at(115, 12), 0xff00ff00)) << "the target's viewport stays after the blit and the fill";
+}
