@@ -342,7 +342,7 @@ void GfxD3D::SetTexture(int id, int stage) {
             bound_targets_[s] = 0;
         }
         gl.ActiveTexture(GL_TEXTURE0);
-        if (stage >= 0 && stage < 2) fixed_.stages[stage].colour_op = 1;
+        if (stage >= 0 && stage < kGfxStageCount) fixed_.stages[stage].colour_op = 1;
         return;
     }
     if (stage < 0 || stage > 7) return;
@@ -350,7 +350,7 @@ void GfxD3D::SetTexture(int id, int stage) {
     if (!t) return;
     EnsureTextureLoaded(t);
     t->last_use = platform::now_ms();
-    if (stage < 2) fixed_.stages[stage].colour_op = 4;
+    fixed_.stages[stage].colour_op = 4;
     gl.ActiveTexture(GL_TEXTURE0 + GLenum(stage));
     if (bound_targets_[stage] && bound_targets_[stage] != (t->gl_target ? t->gl_target : GL_TEXTURE_2D))
         gl.BindTexture(bound_targets_[stage], 0);

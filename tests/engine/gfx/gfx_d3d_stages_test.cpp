@@ -223,3 +223,33 @@ TEST(GfxD3DStages, ProgramsAreCachedPerEffectiveState) {
     EXPECT_EQ(g.Pipeline().program_count(), base + 1);
     g.EndScene();
 }
+
+// Binding a texture makes its stage modulate whatever the stage; unbinding
+// with a stage disables that stage, which ends the chain there.
+TEST(GfxD3DStages, SetTextureSetsTheColourOperationOfItsStage) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    auto solid = [&](uint32_t colour) {
+        const int t = g.CreateTexture(4, 4, nullptr, 21, 1);
+        g.FillTexture(t, colour);
+        return t;
+    };
+    const int white = solid(0xffffffff), cyan = solid(0xff00ffff), yellow = solid(0xffffff00);
+    begin(g);
+    g.SetTexture(white, 0);
+    g.SetTexture(cyan, 1);
+    g.SetTexture(yellow, 2);
+    draw_two_set_quad(g, 0, 0);
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xff00ff00)) << "the third stage modulates";
+
+    g.SetTextureStageState(2, kColourOp, kModulate);
+    g.SetTextureStageState(3, kColourOp, kModulate);
+    g.SetTexture(-1, 2);
+    g.SetTexture(white, 0);
+    g.SetTexture(cyan, 1);
+    g.SetTexture(yellow, 3);
+    draw_two_set_quad(g, 0, 0);
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xff00ffff)) << "the unbound stage is disabled and ends the chain";
+    g.EndScene();
+    g.SetTexture(-1, 3);
+}
