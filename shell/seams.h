@@ -84,7 +84,14 @@ struct shell_seams_t {
     bool (*graphics_device)() = nullptr;        // a device exists
     bool (*restart_due)() = nullptr;
     void (*restart)() = nullptr;
-    void (*cockpit_timers)(int frame_ms) = nullptr;    // display countdowns, zone highlights, launch timers
+    void (*cockpit_timers)(int frame_ms) = nullptr;    // the cockpit display's countdowns, zone highlights
+    void (*mp_own_slot_update)() = nullptr;     // a client's slot record learns the current player craft
+    void (*tow_arrival_messages)() = nullptr;   // the carrier's pending tow, when due
+    void (*controller_vibration_stop)() = nullptr;
+    void (*commander_off_station)() = nullptr;  // the message when the commander leaves the bridge
+    void (*transit_tick_launch_timers)() = nullptr;
+    void (*screen_flash_tick)(int frame_ms) = nullptr;
+    void (*radar_sweep)(int frame_ms) = nullptr;  // the 2000 ms sweep; marks the contacts stale on a surface
     void (*mp_update)(int frame_ms) = nullptr;
     bool (*mp_session_active)() = nullptr;      // a client with a session
     bool (*player_craft_exists)() = nullptr;

@@ -220,6 +220,7 @@ int session_loop() {
             if (s.fleet_cc_update) s.fleet_cc_update();
         }
         if (mp_client) {
+            if (s.mp_own_slot_update) s.mp_own_slot_update();
             if (s.mp_update) s.mp_update(frame_ms);
             if (!seam_true(s.player_craft_exists)) break;
         }
@@ -241,11 +242,19 @@ int session_loop() {
                     continue;
                 }
                 if (debug_keys) time_skip_keys();
+                if (s.tow_arrival_messages) s.tow_arrival_messages();
                 key_commands_unless_locked();
                 if (seam_true(s.player_craft_exists) && !seam_true(s.player_controls_locked) && s.flight_controls)
                     s.flight_controls(frame_ms);
             }
-            if (leaving(session_result, true)) break;
+            if (leaving(session_result, true)) {
+                if (s.controller_vibration_stop) s.controller_vibration_stop();
+                break;
+            }
+            if (s.commander_off_station) s.commander_off_station();
+            if (s.transit_tick_launch_timers) s.transit_tick_launch_timers();
+            if (s.screen_flash_tick) s.screen_flash_tick(frame_ms);
+            if (s.radar_sweep) s.radar_sweep(frame_ms);
         }
 
         if (!game_paused) {

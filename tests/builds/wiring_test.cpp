@@ -11,8 +11,10 @@
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/program_entry.h"
+#include "shell/redraw.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
@@ -138,4 +140,17 @@ TEST_F(Wiring, WorldStepFiresBothTimedEventQueues) {
     EXPECT_EQ(event_queue, nullptr);
     EXPECT_EQ(sound_event_queue, nullptr);
     event_sound_play = saved_play;
+}
+
+TEST_F(Wiring, FlightFrameOnTheDeviceSavesTheRequestedScreenshot) {
+    init();
+    ASSERT_NE(device(), nullptr);
+    screen_id = kScreenInFlight;
+    // The player's keys are not built: a stand-in ends the session after one frame.
+    shell_seams.key_commands = [] { session_result = 1; };
+    screenshot_request();
+    EXPECT_EQ(session_loop(), 1);
+    ASSERT_TRUE(dir.exists("Shots/PHOTO000.PNG"));
+    EXPECT_EQ(dir.read("Shots/PHOTO000.PNG").substr(1, 3), "PNG");
+    set_game_state(0, nullptr, 0);
 }

@@ -257,3 +257,25 @@ TEST_F(Session, EndOfFlightChecksSendThePilotToTheDebriefing) {
         EXPECT_EQ(called("hazards"), c.hazards);
     }
 }
+
+TEST_F(Session, FlightFrameRunsItsStepsInOrder) {
+    shell_seams_t& s = shell_seams;
+    s.crew_messages_draw = [] { w->calls.push_back("crew_draw"); };
+    s.cockpit_timers = [](int) { w->calls.push_back("cockpit"); };
+    s.tow_arrival_messages = [] { w->calls.push_back("tow"); };
+    s.commander_off_station = [] { w->calls.push_back("off_station"); };
+    s.transit_tick_launch_timers = [] { w->calls.push_back("launch_timers"); };
+    s.screen_flash_tick = [](int) { w->calls.push_back("flash"); };
+    s.radar_sweep = [](int) { w->calls.push_back("sweep"); };
+    s.radar_ping = [](int) { w->calls.push_back("ping"); };
+    s.controller_vibration_stop = [] { w->calls.push_back("vibration_stop"); };
+    s.frame_upkeep = [](int) { w->calls.push_back("upkeep"); };
+    world.stop_after_keys = 2;
+    EXPECT_EQ(session_loop(), 1);
+    EXPECT_EQ(world.calls,
+              (std::vector<std::string>{"crew_draw", "tally", "fleet", "cockpit", "tow", "flight_controls", "off_station",
+                                        "launch_timers", "flash", "sweep", "hazards", "ping", "upkeep",
+                                        // the second frame's keys quit; the controls still take the frame
+                                        "crew_draw", "tally", "fleet", "cockpit", "tow", "flight_controls",
+                                        "vibration_stop"}));
+}
