@@ -1,6 +1,7 @@
 // Model figures: preloading a directory of 500 generated models, and making a
 // model by name as a copy of its prototype against reading its file again.
 #include <benchmark/benchmark.h>
+#include <physfs.h>
 
 #include <memory>
 #include <string>
@@ -63,6 +64,35 @@ void BM_PreloadDirectory(benchmark::State& state) {
     state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PreloadDirectory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading the 500 files whole through the file layer, against the same reads
+// through a handle whose 128-byte buffer is refilled for every 128 bytes.
+void BM_ReadModelFiles(benchmark::State& state) {
+    tree();
+    const bool buffered = state.range(0) != 0;
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (int i = 0; i < kModels; ++i) {
+            const std::string name = "Assets/m" + std::to_string(i) + ".3D";
+            if (buffered) {
+                // The layer mounts the working directory at "/d".
+                PHYSFS_File* f = PHYSFS_openRead(("/d/" + name).c_str());
+                if (!f) break;
+                PHYSFS_setBuffer(f, 128);
+                std::string data(size_t(PHYSFS_fileLength(f)), '\0');
+                bytes += size_t(PHYSFS_readBytes(f, data.data(), data.size()));
+                PHYSFS_close(f);
+            } else {
+                vfs_file f(name.c_str());
+                if (f.ReadAll()) bytes += size_t(f.Length());
+            }
+        }
+        if (bytes == 0) state.SkipWithError("nothing read");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetLabel(buffered ? "128-byte handle buffer" : "vfs_file::ReadAll");
+}
+BENCHMARK(BM_ReadModelFiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A preloaded device for the per-model figures.
 struct Preloaded {

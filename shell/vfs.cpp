@@ -23,6 +23,17 @@ const vfs_entry* lookup_file(std::string_view name) {
     return entry && !entry->directory ? entry : nullptr;
 }
 
+// Reads count bytes at the handle's position. The handle's small buffer serves
+// short piecewise reads; a block of at least its size goes to the library in
+// one call rather than one refill per 128 bytes.
+PHYSFS_sint64 read_block(PHYSFS_File* handle, void* dst, PHYSFS_uint64 count) {
+    if (count < kReadBuffer) return PHYSFS_readBytes(handle, dst, count);
+    if (!PHYSFS_setBuffer(handle, 0)) return -1;
+    const PHYSFS_sint64 got = PHYSFS_readBytes(handle, dst, count);
+    PHYSFS_setBuffer(handle, kReadBuffer);
+    return got;
+}
+
 // Recursive by design: every directory below the base becomes a root of the
 // name space, every archive with the extension joins after the directories.
 void fs_mount_tree(const std::string& base_directory, const char* archive_extension) {
@@ -77,7 +88,7 @@ int64_t vfs_file::Length() const {
 void vfs_file::ReadAt(void* dst, size_t count, int64_t offset) {
     if (!handle_ || offset < 0 || count == 0) return;
     if (!PHYSFS_seek(handle_, static_cast<PHYSFS_uint64>(offset))) return;
-    PHYSFS_readBytes(handle_, dst, count);
+    read_block(handle_, dst, count);
 }
 
 const uint8_t* vfs_file::ReadAll() {
@@ -91,7 +102,7 @@ const uint8_t* vfs_file::ReadAll() {
     if (!data_) return nullptr;
     // A member that cannot be read whole (damaged archive) is refused, never
     // handed out half-filled.
-    if (!PHYSFS_seek(handle_, 0) || PHYSFS_readBytes(handle_, data_, static_cast<PHYSFS_uint64>(length)) != length) {
+    if (!PHYSFS_seek(handle_, 0) || read_block(handle_, data_, static_cast<PHYSFS_uint64>(length)) != length) {
         delete[] data_;
         data_ = nullptr;
     }

@@ -173,6 +173,36 @@ TEST_F(MountedTree, FileReadsAndClosesSafely) {
     EXPECT_FALSE(vfs_file(std::string(300, 'A').c_str()).IsOpen());
 }
 
+// Bytes that differ at every position, so that a block read from the wrong
+// place or pieces out of order show.
+std::string patterned(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 131 + i / 251) & 0xff);
+    return bytes;
+}
+
+TEST_F(MountedTree, WholeAndPiecewiseReadsGiveTheStoredBytes) {
+    const std::string bytes = patterned(70001);
+    mount({{"loose.bin", bytes}}, {{"pak.zip", {{"stored.bin", bytes, false}, {"deflated.bin", bytes, true}}}});
+    for (const char* name : {"LOOSE.BIN", "STORED.BIN", "DEFLATED.BIN"}) {
+        EXPECT_EQ(content(name), bytes) << name;
+        vfs_file f(name);
+        ASSERT_TRUE(f.IsOpen()) << name;
+        // Short reads fill the handle's buffer; a long read that starts inside
+        // that buffer, and one far from it, must each start at their own offset.
+        const struct {
+            size_t count;
+            int64_t offset;
+        } pieces[] = {{5, 0}, {3000, 10}, {7, 3010}, {40000, 20000}, {1, 69999}, {128, 500}, {129, 69872}};
+        for (const auto& p : pieces) {
+            std::string piece(p.count, '-');
+            f.ReadAt(piece.data(), p.count, p.offset);
+            EXPECT_EQ(piece, bytes.substr(size_t(p.offset), p.count)) << name << " at " << p.offset;
+        }
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.ReadAll()), bytes.size()), bytes) << name;
+    }
+}
+
 TEST_F(MountedTree, DamagedArchivesAreRefusedAndTheRestStillMounts) {
     std::string truncated = test_support::zip_archive({{"lost.txt", std::string(2000, 'l')}});
     truncated.resize(truncated.size() / 2);
