@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/paths.h"
@@ -154,8 +155,81 @@ void BM_LibraryOpen(benchmark::State& state) {
     PHYSFS_deinit();
 }
 
+// One archive of `members` stored members spread over 40 directories of two
+// levels inside it, alone in a directory with one loose file.
+const fs::path& archive_tree(int members) {
+    static struct archive_store {
+        std::map<int, fs::path> roots;
+        ~archive_store() {
+            std::error_code ec;
+            for (auto& [count, root] : roots) fs::remove_all(root, ec);
+        }
+    } store;
+    auto found = store.roots.find(members);
+    if (found != store.roots.end()) return found->second;
+    fs::path& root = store.roots[members];
+    root = fs::temp_directory_path() / ("vfs-bench-zip-" + std::to_string(::getpid()) + "-" + std::to_string(members));
+    fs::remove_all(root);
+    std::vector<test_support::zip_member> list;
+    for (int m = 0; m < members; ++m)
+        list.push_back({"Dir" + std::to_string(m % 8) + "/Sub" + std::to_string(m % 40) + "/Member_" + std::to_string(m) + ".Dds",
+                        "member", false});
+    test_support::write_zip(root / "Big.Zip", list);
+    test_support::write_file(root / "loose.txt", "x");
+    return root;
+}
+
+// Today's archive indexing, kept as the yardstick: the library mounts the
+// archive through its own reader, and each listed member is asked its type.
+void old_index_archive(const std::string& mount_point, const std::string& rel,
+                       std::unordered_map<std::string, bool>& index) {
+    const std::string dir = rel.empty() ? mount_point : mount_point + "/" + rel;
+    char** list = PHYSFS_enumerateFiles(dir.c_str());
+    if (!list) return;
+    for (char** entry = list; *entry; ++entry) {
+        const std::string key = rel.empty() ? std::string(*entry) : rel + "/" + *entry;
+        PHYSFS_Stat st;
+        const bool directory =
+            PHYSFS_stat((mount_point + "/" + key).c_str(), &st) && st.filetype == PHYSFS_FILETYPE_DIRECTORY;
+        index.try_emplace(platform::to_upper(key), directory);
+        if (directory) old_index_archive(mount_point, key, index);
+    }
+    PHYSFS_freeList(list);
+}
+
+void BM_MountArchiveOld(benchmark::State& state) {
+    const fs::path& root = archive_tree(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        PHYSFS_init(nullptr);
+        PHYSFS_mount(root.c_str(), "/d", 1);
+        std::unordered_map<std::string, bool> index;
+        if (!PHYSFS_mount((root / "Big.Zip").c_str(), "/z0", 1)) state.SkipWithError("archive refused");
+        old_index_archive("/z0", "", index);
+        benchmark::DoNotOptimize(index.size());
+        state.PauseTiming();
+        PHYSFS_deinit();
+        state.ResumeTiming();
+    }
+    state.counters["members"] = double(state.range(0));
+}
+
+void BM_MountArchive(benchmark::State& state) {
+    const fs::path& root = archive_tree(static_cast<int>(state.range(0)));
+    in_directory cwd(root);
+    for (auto _ : state) {
+        fs_init();
+        state.PauseTiming();
+        if (!fs_exists("member_0.dds") && !fs_exists("dir0/sub0/member_0.dds")) state.SkipWithError("member missing");
+        fs_shutdown();
+        state.ResumeTiming();
+    }
+    state.counters["members"] = double(state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_MountArchiveOld)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MountArchive)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountTree)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexLookups)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryLookups)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

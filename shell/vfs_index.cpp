@@ -5,12 +5,14 @@
 //  2. then every archive, those of a directory's subdirectories before the
 //     directory's own, so the base directory's archives come last.
 // The first root that holds a name wins. The base directory is mounted once at
-// "/d" and each archive at "/z<n>", so the chosen file is opened exactly.
+// "/d" and each archive at "/z<n>" (a large one in several slices, each at its
+// own "/z<n>"), so the chosen file is opened exactly.
 #include "shell/vfs_index.h"
 
 #include <physfs.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +20,8 @@
 
 #include "platform/paths.h"
 #include "shell/debug_log.h"
+#include "shell/vfs_zip_directory.h"
+#include "shell/vfs_zip_slices.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +113,7 @@ void index_directory(const std::vector<dir_node>& nodes, size_t node_index, cons
     }
 }
 
+// The library's own listing of an archive it read whole, asking each name's type.
 void index_archive(const std::string& mount_point, const std::string& rel) {
     const std::string dir = rel.empty() ? mount_point : mount_point + "/" + rel;
     char** list = PHYSFS_enumerateFiles(dir.c_str());
@@ -124,6 +129,80 @@ void index_archive(const std::string& mount_point, const std::string& rel) {
         if (directory) index_archive(mount_point, key);
     }
     PHYSFS_freeList(list);
+}
+
+// Orders names as a depth-first walk of sorted listings visits them: part by
+// part, byte by byte, so a shorter part comes before a longer one it begins.
+bool listing_order(std::string_view a, std::string_view b) {
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (ia == a.end() || ib == b.end()) return ib != b.end();
+    const auto rank = [](char c) { return c == '/' ? 0u : unsigned(static_cast<unsigned char>(c)); };
+    return rank(*ia) < rank(*ib);
+}
+
+// Adds a member of the archive first mounted at "/z<archive>". Names of one
+// archive that differ only in case keep the member that a sorted listing of
+// the archive meets first.
+void add_member(std::string_view name, bool directory, int slice, int archive) {
+    std::string key;
+    append_key(key, name);
+    const auto [it, fresh] = g_index.try_emplace(std::move(key));
+    vfs_entry& entry = it->second;
+    if (!fresh) {
+        if (entry.archive != archive) return;
+        const std::string_view held = std::string_view(entry.path).substr(entry.path.find('/', 1) + 1);
+        if (!listing_order(name, held)) return;
+    }
+    entry.path = "/z" + std::to_string(slice) + "/";
+    entry.path += name;
+    entry.directory = directory;
+    entry.archive = archive;
+}
+
+bool read_directory_of(const std::string& native, zip_directory& directory) {
+    std::FILE* file = std::fopen(native.c_str(), "rb");
+    if (!file) return false;
+    bool read = false;
+    if (fseeko(file, 0, SEEK_END) == 0) {
+        const off_t size = ftello(file);
+        const zip_read_at read_at = [file](uint64_t offset, void* dst, size_t count) {
+            return fseeko(file, off_t(offset), SEEK_SET) == 0 && std::fread(dst, 1, count, file) == count;
+        };
+        read = size >= 0 && read_zip_directory(read_at, uint64_t(size), directory);
+    }
+    std::fclose(file);
+    return read;
+}
+
+// Indexes an archive from one read of its central directory and mounts it in
+// slices. False when the archive is not a plain one; nothing is mounted then.
+bool index_archive_from_directory(const std::string& native, int first_mount, int& slices) {
+    zip_directory directory;
+    if (!read_directory_of(native, directory)) return false;
+    if (!mount_zip_slices(native, directory, first_mount, slices)) return false;
+    g_index.reserve(g_index.size() + directory.entries.size() + directory.entries.size() / 4);
+    std::string_view last_parent;  // its directories are in the index already
+    for (size_t i = 0; i < directory.entries.size(); ++i) {
+        std::string_view name = directory.entries[i].name;
+        bool is_directory = directory.entries[i].directory;
+        // The library refuses ":" in a name: only the directories above such a part are listed.
+        if (const size_t colon = name.find(':'); colon != std::string_view::npos) {
+            const size_t cut = name.rfind('/', colon);
+            if (cut == std::string_view::npos) continue;
+            name = name.substr(0, cut);
+            is_directory = true;
+        }
+        const int slice = first_mount + int(zip_slice_of(i));
+        const size_t last_slash = name.rfind('/');
+        const std::string_view parent = name.substr(0, last_slash == std::string_view::npos ? 0 : last_slash);
+        if (parent != last_parent) {
+            for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1))
+                add_member(name.substr(0, slash), true, slice, first_mount);
+            last_parent = parent;
+        }
+        add_member(name, is_directory, slice, first_mount);
+    }
+    return true;
 }
 
 }  // namespace
@@ -144,6 +223,11 @@ bool vfs_index_build(const std::string& base, std::string_view extension) {
     int mounted = 0;
     for (const std::string& archive : archives) {
         const std::string native = (fs::path(base) / archive).string();
+        int slices = 0;
+        if (index_archive_from_directory(native, mounted, slices)) {
+            mounted += slices;
+            continue;
+        }
         const std::string mount_point = "/z" + std::to_string(mounted);
         // A damaged archive is refused by the library and skipped.
         if (!PHYSFS_mount(native.c_str(), mount_point.c_str(), 1)) {

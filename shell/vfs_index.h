@@ -9,6 +9,7 @@
 struct vfs_entry {
     std::string path;  // archive-library path: "/d/<real path>" or "/z<n>/<real path>"
     bool directory = false;
+    int archive = -1;  // the first "/z<n>" of the archive it lies in, -1 for a directory on disk
 };
 
 // Mounts the tree under base (every directory not starting with "." and every

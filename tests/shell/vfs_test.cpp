@@ -1,13 +1,17 @@
 #include "shell/vfs.h"
 
 #include <gtest/gtest.h>
+#include <physfs.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/paths.h"
 #include "tests/support/data_tree.h"
 #include "tests/support/scratch_dir.h"
 
@@ -271,6 +275,180 @@ TEST_F(MountedTree, FilesAreReadOnSeveralThreadsAtOnce) {
         });
     for (auto& th : threads) th.join();
     EXPECT_EQ(bad, std::vector<int>(8, 0));
+}
+
+// What the archive library makes of an archive when it reads it whole: every
+// upper-cased name with its bytes (or "<dir>"), the name that a sorted listing
+// meets first kept among names that differ in case. Empty when refused.
+std::map<std::string, std::string> whole_archive_listing(const std::filesystem::path& archive) {
+    std::map<std::string, std::string> listing;
+    // Under a name of its own: the library mounts one file name once.
+    const std::filesystem::path copy = archive.parent_path() / ".whole-copy.zip";
+    test_support::write_file(copy, test_support::read_file(archive));
+    if (!PHYSFS_mount(copy.c_str(), "/whole", 1)) return listing;
+    std::vector<std::string> pending = {""};
+    while (!pending.empty()) {
+        const std::string dir = pending.back();
+        pending.pop_back();
+        char** names = PHYSFS_enumerateFiles(("/whole/" + dir).c_str());
+        std::vector<std::string> subdirs;
+        for (char** n = names; n && *n; ++n) {
+            // Names the library refuses to look up are left out, with all below them.
+            if (std::string_view(*n).find_first_of(":\\") != std::string_view::npos) continue;
+            const std::string rel = dir.empty() ? *n : dir + "/" + *n;
+            const std::string path = "/whole/" + rel;
+            PHYSFS_Stat st;
+            std::string bytes = "<dir>";
+            if (!PHYSFS_stat(path.c_str(), &st)) {
+                bytes = "<unreadable>";  // listed, but not a name the library opens
+            } else if (st.filetype == PHYSFS_FILETYPE_DIRECTORY) {
+                subdirs.push_back(rel);
+            } else if (PHYSFS_File* f = PHYSFS_openRead(path.c_str())) {
+                bytes.assign(size_t(std::max<PHYSFS_sint64>(PHYSFS_fileLength(f), 0)), '\0');
+                if (PHYSFS_readBytes(f, bytes.data(), bytes.size()) != PHYSFS_sint64(bytes.size())) bytes = "<unreadable>";
+                PHYSFS_close(f);
+            } else {
+                bytes = "<unreadable>";
+            }
+            listing.try_emplace(platform::to_upper(rel), bytes);
+        }
+        PHYSFS_freeList(names);
+        // Depth first in listing order, as the listing is sorted.
+        pending.insert(pending.end(), subdirs.rbegin(), subdirs.rend());
+    }
+    PHYSFS_unmount(copy.c_str());
+    std::filesystem::remove(copy);
+    return listing;
+}
+
+// Every name a mounted archive could give, with its directories, upper-cased.
+std::set<std::string> candidate_names(const std::vector<zip_member>& members) {
+    std::set<std::string> names;
+    for (const zip_member& m : members) {
+        std::string name = platform::to_upper(m.name);
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        while (!name.empty() && name.back() == '/') name.pop_back();
+        for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+            names.insert(name.substr(0, slash));
+        names.insert(name);
+    }
+    return names;
+}
+
+// Mounts a tree holding only the archive and checks every name the archive
+// could give against the library's own reading of the whole archive.
+void expect_index_as_whole_archive(const std::string& label, const std::string& archive,
+                                   const std::vector<zip_member>& members) {
+    SCOPED_TRACE(label);
+    test_support::ScratchDir dir;
+    test_support::write_file(dir.path() / "case.zip", archive);
+    fs_init();
+    const std::map<std::string, std::string> whole = whole_archive_listing(dir.path() / "case.zip");
+    for (const std::string& name : candidate_names(members)) {
+        const auto it = whole.find(name);
+        if (it == whole.end()) {
+            EXPECT_EQ(fs_exists(name.c_str()), 0) << name;
+            continue;
+        }
+        EXPECT_EQ(fs_exists(name.c_str()), 1) << name;
+        vfs_file f(name.c_str());
+        if (it->second == "<dir>") {
+            EXPECT_FALSE(f.IsOpen()) << name;
+            continue;
+        }
+        const uint8_t* data = f.ReadAll();
+        const std::string got =
+            data ? std::string(reinterpret_cast<const char*>(data), size_t(f.Length())) : "<unreadable>";
+        EXPECT_EQ(got, it->second) << name;
+    }
+    std::vector<std::string> top;
+    for (const auto& [name, bytes] : whole)
+        if (name.find('/') == std::string::npos) top.push_back(name);
+    top.push_back("CASE.ZIP");
+    std::sort(top.begin(), top.end());
+    std::vector<std::string> found;
+    for (const char* n = fs_find_first("*"); n; n = fs_find_next()) found.push_back(n);
+    EXPECT_EQ(found, top);
+    fs_shutdown();
+}
+
+// A large archive in which names meet across the runs of entries that the
+// layer reads together: case variants, directories named before and after
+// their members, names the library cannot open.
+std::vector<zip_member> large_archive_members() {
+    std::vector<zip_member> members;
+    for (int i = 0; i < 2600; ++i) {
+        const std::string n = std::to_string(i);
+        members.push_back({i % 2 ? "Maps/Level_" + n + ".Map" : "Tex/Sub" + std::to_string(i % 3) + "/T" + n + ".dds",
+                           "bytes of " + n, i % 4 == 0});
+        switch (i) {
+            case 3: members.push_back({"Empty/", ""}); break;
+            case 5: members.push_back({"Same.txt", "first case"}); break;
+            case 10: members.push_back({"Dup/x.txt", "Dup"}); break;
+            case 700: members.push_back({"odd:name.txt", "colon"}); break;
+            case 701: members.push_back({"ok/we:ird/x.txt", "colon below"}); break;
+            case 1500: members.push_back({"SAME.TXT", "second case"}); break;
+            case 2000: members.push_back({"DUP/x.txt", "DUP"}); break;
+            case 2001: members.push_back({"dup/Y.txt", "dup"}); break;
+            case 2500: members.push_back({"same.txt", "third case"}); break;
+            case 2550: members.push_back({"Tex/", ""}); break;
+        }
+    }
+    return members;
+}
+
+TEST(ArchiveIndex, LargeArchiveGivesTheNamesOfTheWholeArchive) {
+    const std::vector<zip_member> members = large_archive_members();
+    expect_index_as_whole_archive("large", test_support::zip_archive(members), members);
+}
+
+// Patches the central directory record of member `index` at a field offset.
+void patch_record(std::string& archive, int index, size_t field, const std::string& bytes) {
+    size_t at = 0;
+    for (int i = 0; i <= index; ++i) at = archive.find("PK\x01\x02", at + (i ? 1 : 0));
+    ASSERT_NE(at, std::string::npos);
+    archive.replace(at + field, bytes.size(), bytes);
+}
+
+TEST(ArchiveIndex, OddArchivesAreTakenOrRefusedAsTheLibraryTakesThemWhole) {
+    const std::vector<zip_member> plain = {{"a.txt", "a"}, {"Dir/b.txt", "b", false}, {"Dir/", ""}};
+    std::vector<zip_member> spread;  // a name twice, far apart
+    for (int i = 0; i < 1500; ++i) spread.push_back({"f" + std::to_string(i) + ".txt", std::to_string(i), false});
+    spread.push_back({"f3.txt", "again"});
+    const std::vector<zip_member> file_then_dir = {{"a", "file"}, {"a/b.txt", "b"}, {"c.txt", "c"}};
+    const std::vector<zip_member> dir_then_file = {{"a/b.txt", "b"}, {"a", "file"}, {"c.txt", "c"}};
+    const std::vector<zip_member> backslashes = {{"Dir\\Inner.txt", "inner"}, {"top.txt", "top"}};
+    const std::vector<zip_member> dots = {{"x/../y.txt", "y"}, {"./z.txt", "z"}, {"w.txt", "w"}};
+    const std::vector<zip_member> link = {{"target.txt", "target"}, {"link.txt", "target.txt"}};
+
+    std::string with_comment = test_support::zip_archive(plain);
+    with_comment.replace(with_comment.size() - 2, 2, std::string("\x07\x00", 2));
+    with_comment += "comment";
+    std::string linked = test_support::zip_archive(link);
+    patch_record(linked, 1, 4, std::string("\x14\x03", 2));          // made on a Unix host
+    patch_record(linked, 1, 38, std::string("\x00\x00\xff\xa1", 4));  // a symbolic link
+    std::string on_other_disk = test_support::zip_archive(plain);
+    patch_record(on_other_disk, 1, 34, std::string("\x01\x00", 2));
+
+    const struct {
+        const char* label;
+        std::string archive;
+        const std::vector<zip_member>& members;
+    } cases[] = {
+        {"zip64 end records", test_support::zip64_archive(plain), plain},
+        {"bytes before the archive", std::string(3000, 'x') + test_support::zip_archive(plain), plain},
+        {"archive comment", with_comment, plain},
+        {"a name twice", test_support::zip_archive(spread), spread},
+        {"a file where a directory is needed", test_support::zip_archive(file_then_dir), file_then_dir},
+        {"a directory where a file comes later", test_support::zip_archive(dir_then_file), dir_then_file},
+        {"DOS separators", test_support::zip_archive(backslashes), backslashes},
+        {"dot parts", test_support::zip_archive(dots), dots},
+        {"symbolic link", linked, link},
+        {"member on another disk", on_other_disk, plain},
+        {"no members", test_support::zip_archive({}), {}},
+    };
+    for (const auto& c : cases) expect_index_as_whole_archive(c.label, c.archive, c.members);
 }
 
 }  // namespace

@@ -97,6 +97,35 @@ std::string zip_archive(const std::vector<zip_member>& members) {
     return out;
 }
 
+std::string zip64_archive(const std::vector<zip_member>& members) {
+    std::string classic = zip_archive(members);
+    const size_t end = classic.size() - 22;
+    auto field32 = [&](size_t at) {
+        return uint32_t(uint8_t(classic[at])) | uint32_t(uint8_t(classic[at + 1])) << 8 |
+               uint32_t(uint8_t(classic[at + 2])) << 16 | uint32_t(uint8_t(classic[at + 3])) << 24;
+    };
+    const uint64_t count = members.size(), central_size = field32(end + 12), central_offset = field32(end + 16);
+    std::string records;
+    put32(records, 0x06064b50);
+    put32(records, 44);  // size of the rest of the record
+    put32(records, 0);
+    put16(records, 45);
+    put16(records, 45);
+    put32(records, 0);
+    put32(records, 0);
+    for (uint64_t v : {count, count, central_size, central_offset}) {
+        put32(records, uint32_t(v));
+        put32(records, uint32_t(v >> 32));
+    }
+    put32(records, 0x07064b50);
+    put32(records, 0);
+    put32(records, static_cast<uint32_t>(end));  // where the ZIP64 end record starts
+    put32(records, 0);
+    put32(records, 1);
+    classic.insert(end, records);
+    return classic;
+}
+
 void write_zip(const std::filesystem::path& path, const std::vector<zip_member>& members) {
     write_file(path, zip_archive(members));
 }

@@ -15,6 +15,9 @@ struct zip_member {
 
 // The bytes of a ZIP archive holding the members in order.
 std::string zip_archive(const std::vector<zip_member>& members);
+// The same archive with ZIP64 end records (the record and its locator) before
+// the classic end record, as writers of large archives add them.
+std::string zip64_archive(const std::vector<zip_member>& members);
 // Writes the archive to path, creating parent directories.
 void write_zip(const std::filesystem::path& path, const std::vector<zip_member>& members);
 

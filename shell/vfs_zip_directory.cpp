@@ -1,0 +1,138 @@
+// A bounded reader of the ZIP central directory: every size and offset is
+// checked against the bytes actually there before it is used.
+#include "shell/vfs_zip_directory.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kRecordSignature = 0x02014b50;
+constexpr size_t kEndSize = 22;
+constexpr size_t kRecordSize = 46;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kMaxComment = 0xffff;
+// Far beyond any data tree; a directory claiming more is left to the library.
+constexpr uint64_t kMaxDirectoryBytes = uint64_t(1) << 28;
+
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
+
+// Hosts on which the library may take an entry for a symbolic link.
+bool host_has_links(uint16_t version_made_by) {
+    switch (version_made_by >> 8) {
+        case 0: case 1: case 2: case 4: case 6: case 11: case 13: case 14: case 15: case 18:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// A name the library keeps as it is and can open: no "\" (rewritten on DOS
+// hosts), no zero byte, no empty, "." or ".." part.
+bool plain_name(std::string_view name) {
+    if (name.empty() || name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+enum class name_kind { file, directory, implied_directory };
+
+// One archive holds a name once, and never a file where another entry needs
+// a directory: the library refuses such an archive when it reads it whole.
+bool add_without_clash(std::unordered_map<std::string_view, name_kind>& names, const zip_directory_entry& e) {
+    const std::string_view name = e.name;
+    for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1)) {
+        const auto [it, fresh] = names.try_emplace(name.substr(0, slash), name_kind::implied_directory);
+        if (!fresh && it->second == name_kind::file) return false;
+    }
+    const auto [it, fresh] = names.try_emplace(name, e.directory ? name_kind::directory : name_kind::file);
+    if (fresh) return true;
+    if (it->second != name_kind::implied_directory || !e.directory) return false;
+    it->second = name_kind::directory;
+    return true;
+}
+
+// The end record nearest the end of the file, as the library finds it.
+bool find_end_record(const zip_read_at& read_at, uint64_t file_size, uint64_t& position, uint8_t end[kEndSize]) {
+    if (file_size < kEndSize) return false;
+    const size_t tail_size = size_t(std::min<uint64_t>(file_size, kEndSize + kMaxComment));
+    std::vector<uint8_t> tail(tail_size);
+    const uint64_t tail_start = file_size - tail_size;
+    if (!read_at(tail_start, tail.data(), tail_size)) return false;
+    for (size_t i = tail_size - 4 + 1; i-- > 0;) {
+        if (le32(&tail[i]) != kEndSignature) continue;
+        if (tail_size - i < kEndSize) return false;
+        std::copy_n(&tail[i], kEndSize, end);
+        position = tail_start + i;
+        return position + kEndSize + le16(end + 20) == file_size;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_directory& out) {
+    out = zip_directory{};
+    uint8_t end[kEndSize];
+    uint64_t end_position = 0;
+    if (!find_end_record(read_at, file_size, end_position, end)) return false;
+    if (end_position >= 20) {
+        uint8_t locator[4];
+        if (!read_at(end_position - 20, locator, 4)) return false;
+        if (le32(locator) == kZip64LocatorSignature) return false;
+    }
+    const uint16_t count = le16(end + 10);
+    const uint64_t directory_size = le32(end + 12);
+    const uint64_t stored_offset = le32(end + 16);
+    if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != count) return false;
+    if (stored_offset + directory_size > end_position || directory_size > kMaxDirectoryBytes) return false;
+    out.data_start = end_position - (stored_offset + directory_size);
+    out.directory_offset = stored_offset + out.data_start;
+
+    std::vector<uint8_t> bytes(static_cast<size_t>(directory_size));
+    if (directory_size > 0 && !read_at(out.directory_offset, bytes.data(), bytes.size())) return false;
+    std::unordered_map<std::string_view, name_kind> names;
+    names.reserve(count * 2u);
+    out.entries.reserve(count);
+    size_t at = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (bytes.size() - at < kRecordSize) return false;
+        const uint8_t* r = &bytes[at];
+        if (le32(r) != kRecordSignature) return false;
+        const size_t name_size = le16(r + 28), extra_size = le16(r + 30), comment_size = le16(r + 32);
+        if (bytes.size() - at - kRecordSize < name_size + extra_size + comment_size) return false;
+        if (le16(r + 34) != 0) return false;  // starting disk
+        const uint32_t external = le32(r + 38);
+        if (host_has_links(le16(r + 4)) && le32(r + 24) > 0 && ((external >> 16) & 0xf000) == 0xa000) return false;
+        // Local headers lie before the directory: the library reads them there.
+        if (le32(r + 42) + out.data_start + kLocalHeaderSize > out.directory_offset) return false;
+
+        zip_directory_entry e;
+        e.name.assign(reinterpret_cast<const char*>(r + kRecordSize), name_size);
+        if (!e.name.empty() && e.name.back() == '/') {
+            e.directory = true;
+            e.name.pop_back();
+        }
+        at += kRecordSize + name_size + extra_size + comment_size;
+        e.record_end = at;
+        if (!plain_name(e.name)) return false;
+        out.entries.push_back(std::move(e));
+    }
+    // Names are checked once the list no longer moves: the map points into it.
+    for (const zip_directory_entry& e : out.entries)
+        if (!add_without_clash(names, e)) return false;
+    bytes.resize(at);
+    out.records = std::move(bytes);
+    return true;
+}

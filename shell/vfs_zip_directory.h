@@ -1,0 +1,28 @@
+// Reads the central directory of a ZIP archive in one pass, for the file
+// layer's index. Only plain archives are taken (one disk, no ZIP64, no links,
+// no names that clash or that the archive library would rewrite); anything
+// else is refused here and left to the archive library whole.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct zip_directory_entry {
+    std::string name;         // as stored, "/" between parts, no trailing "/"
+    bool directory = false;
+    size_t record_end = 0;    // offset in records just past this entry's record
+};
+
+struct zip_directory {
+    uint64_t directory_offset = 0;  // file offset of the first record
+    uint64_t data_start = 0;        // bytes before the archive proper (self-extracting prefix)
+    std::vector<uint8_t> records;   // the entries' central directory records, as stored
+    std::vector<zip_directory_entry> entries;
+};
+
+// Reads count bytes at offset of the archive; false when they are not there.
+using zip_read_at = std::function<bool(uint64_t offset, void* dst, size_t count)>;
+
+bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_directory& out);

@@ -1,0 +1,171 @@
+// A slice is the file's bytes up to its central directory, then the slice's
+// own records, then an end record that counts only them. Offsets in the
+// records stay valid because everything before the directory is the file.
+#include "shell/vfs_zip_slices.h"
+
+#include <physfs.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "shell/debug_log.h"
+
+namespace {
+
+constexpr size_t kEndSize = 22;
+
+struct slice_view {
+    std::string native;
+    std::shared_ptr<const std::vector<uint8_t>> records;  // the whole archive's
+    size_t records_begin = 0, records_end = 0;            // this slice's run
+    uint64_t directory_offset = 0;
+    std::array<uint8_t, kEndSize> end{};
+    uint64_t length() const { return directory_offset + (records_end - records_begin) + kEndSize; }
+};
+
+struct slice_reader {
+    std::shared_ptr<const slice_view> view;
+    std::FILE* file = nullptr;
+    uint64_t position = 0;
+    uint64_t file_position = UINT64_MAX;  // where the file handle stands, if known
+};
+
+void put16(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+    put16(p, v & 0xffff);
+    put16(p + 2, v >> 16);
+}
+
+slice_reader& reader_of(PHYSFS_Io* io) { return *static_cast<slice_reader*>(io->opaque); }
+
+// Bytes from the file itself; short only at its end or on an error.
+size_t read_file(slice_reader& r, uint8_t* dst, size_t count) {
+    if (!r.file) {
+        r.file = std::fopen(r.view->native.c_str(), "rb");
+        if (!r.file) return 0;
+        r.file_position = 0;
+    }
+    if (r.file_position != r.position) {
+        if (fseeko(r.file, off_t(r.position), SEEK_SET) != 0) return 0;
+        r.file_position = r.position;
+    }
+    const size_t got = std::fread(dst, 1, count, r.file);
+    r.file_position += got;
+    return got;
+}
+
+PHYSFS_sint64 slice_read(PHYSFS_Io* io, void* buffer, PHYSFS_uint64 len) {
+    slice_reader& r = reader_of(io);
+    const slice_view& v = *r.view;
+    uint8_t* dst = static_cast<uint8_t*>(buffer);
+    const uint64_t records_size = v.records_end - v.records_begin;
+    uint64_t done = 0;
+    while (done < len && r.position < v.length()) {
+        const uint64_t want = len - done;
+        size_t got = 0;
+        if (r.position < v.directory_offset) {
+            got = read_file(r, dst + done, size_t(std::min(want, v.directory_offset - r.position)));
+            if (got == 0) break;
+        } else if (r.position < v.directory_offset + records_size) {
+            const uint64_t at = r.position - v.directory_offset;
+            got = size_t(std::min(want, records_size - at));
+            std::memcpy(dst + done, v.records->data() + v.records_begin + at, got);
+        } else {
+            const uint64_t at = r.position - v.directory_offset - records_size;
+            got = size_t(std::min<uint64_t>(want, kEndSize - at));
+            std::memcpy(dst + done, v.end.data() + at, got);
+        }
+        done += got;
+        r.position += got;
+    }
+    return PHYSFS_sint64(done);
+}
+
+PHYSFS_sint64 slice_write(PHYSFS_Io*, const void*, PHYSFS_uint64) { return -1; }
+
+int slice_seek(PHYSFS_Io* io, PHYSFS_uint64 offset) {
+    slice_reader& r = reader_of(io);
+    if (offset > r.view->length()) return 0;
+    r.position = offset;
+    return 1;
+}
+
+PHYSFS_sint64 slice_tell(PHYSFS_Io* io) { return PHYSFS_sint64(reader_of(io).position); }
+PHYSFS_sint64 slice_length(PHYSFS_Io* io) { return PHYSFS_sint64(reader_of(io).view->length()); }
+int slice_flush(PHYSFS_Io*) { return 1; }
+
+void slice_destroy(PHYSFS_Io* io) {
+    slice_reader* r = static_cast<slice_reader*>(io->opaque);
+    if (r->file) std::fclose(r->file);
+    delete r;
+    delete io;
+}
+
+PHYSFS_Io* open_slice(std::shared_ptr<const slice_view> view);
+
+// The library opens each member on a copy of the archive's stream.
+PHYSFS_Io* slice_duplicate(PHYSFS_Io* io) { return open_slice(reader_of(io).view); }
+
+// The file is opened on the first read from it.
+PHYSFS_Io* open_slice(std::shared_ptr<const slice_view> view) {
+    auto* r = new slice_reader{std::move(view)};
+    return new PHYSFS_Io{0,           r,          slice_read,      slice_write, slice_seek,
+                         slice_tell, slice_length, slice_duplicate, slice_flush, slice_destroy};
+}
+
+// An end record for one run of records, with the file's own prefix length.
+std::array<uint8_t, kEndSize> end_record(const zip_directory& d, size_t count, size_t records_size) {
+    std::array<uint8_t, kEndSize> end{};
+    put32(&end[0], 0x06054b50);
+    put16(&end[8], uint32_t(count));
+    put16(&end[10], uint32_t(count));
+    put32(&end[12], uint32_t(records_size));
+    put32(&end[16], uint32_t(d.directory_offset - d.data_start));
+    return end;
+}
+
+std::string slice_name(const std::string& native, int slice) {
+    return native + "#" + std::to_string(slice) + ".zip";
+}
+
+}  // namespace
+
+bool mount_zip_slices(const std::string& native, const zip_directory& directory, int first_mount, int& slices) {
+    slices = 0;
+    auto records = std::make_shared<const std::vector<uint8_t>>(directory.records);
+    const size_t entries = directory.entries.size();
+    for (size_t first = 0; first < entries; first += kZipSliceEntries) {
+        const size_t last = std::min(entries, first + kZipSliceEntries);
+        auto view = std::make_shared<slice_view>();
+        view->native = native;
+        view->records = records;
+        view->records_begin = first == 0 ? 0 : directory.entries[first - 1].record_end;
+        view->records_end = directory.entries[last - 1].record_end;
+        view->directory_offset = directory.directory_offset;
+        view->end = end_record(directory, last - first, view->records_end - view->records_begin);
+        PHYSFS_Io* io = open_slice(std::move(view));
+        const std::string mount_point = "/z" + std::to_string(first_mount + slices);
+        if (!PHYSFS_mountIo(io, slice_name(native, slices).c_str(), mount_point.c_str(), 1)) {
+            debug_log_printf("fs: archive %s: slice %d refused: %s\n", native.c_str(), slices,
+                             PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
+            slice_destroy(io);
+            while (slices > 0) PHYSFS_unmount(slice_name(native, --slices).c_str());
+            return false;
+        }
+        // The library reads members through copies of this stream: an archive
+        // of many slices keeps no file open for them.
+        slice_reader& r = reader_of(io);
+        if (r.file) std::fclose(r.file);
+        r.file = nullptr;
+        r.file_position = UINT64_MAX;
+        ++slices;
+    }
+    return true;
+}
