@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tests/support/language_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/zip_writer.h"
 
 using test_support::ScratchDir;
 using test_support::run_program;
@@ -139,6 +141,22 @@ TEST(Programs, ConnectFileTextsPastTheirLimitAreRefusedAndRepeatedEntriesLoad) {
             EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading connect.dat\n")
                 << c.what;
     }
+}
+
+TEST(Programs, ConsoleServerReadsItsDataFilesFromALargeArchive) {
+    ScratchDir dir;
+    write_small_tree(dir);
+    std::vector<test_support::zip_member> members;
+    for (int i = 0; i < 2500; ++i) members.push_back({"Filler/F" + std::to_string(i) + ".txt", "x", false});
+    for (const char* name : {"objdefs.dat", "objclass.dat", "connect.dat"}) {
+        members.push_back({name, dir.read(name)});
+        std::filesystem::remove(dir.path() / name);
+    }
+    test_support::write_zip(dir.path() / "Data.Zip", members);
+    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
+    const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, "init() completed\n")) << log;
+    EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
 
 TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
