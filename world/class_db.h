@@ -92,9 +92,10 @@ struct dynamic_class {
     int32_t transit_time = 0;
     int32_t jump_recharge = 0;
     int32_t spin_rate[3] = {};
-    float turn_limit = 0.0f;
-    float turn_rate = 0.0f;
-    float autopilot_turn_rate = 0.0f;
+    // Maximum turn rates about the own axes, degrees per second.
+    float max_yaw_rate = 0.0f;
+    float max_roll_rate = 0.0f;
+    float max_pitch_rate = 0.0f;
     float surface_physics = 0.0f;
     int32_t dock_param = 0;
     int32_t weapon_range = 0;

@@ -11,6 +11,7 @@
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
 #include "world/state_codes.h"
+#include "world/turning.h"
 #include "world/vec_math.h"
 
 struct dynamic;
@@ -369,6 +370,26 @@ struct dynamic : projectile {
     int16_t route_region = 0;
     uint8_t route_step = 0;
 
+    // Flight: smoothed turn rates (32-bit angle units per step), the worst
+    // predicted ground clearance, the commanded speed and height.
+    float pitch_rate = 0.0f;
+    float roll_rate = 0.0f;
+    float yaw_rate = 0.0f;
+    float ground_margin = 0.0f;
+    float hold_altitude = -1.0f;  // below 0: none
+    float set_speed = 0.0f;
+    float dist_to_goal = 0.0f;
+    // FIXED ORBIT: the body, the radius held and the tilts and spins per step.
+    dynamic* orbit_body = nullptr;
+    int32_t orbit_radius = 0;
+    int16_t step_roll = 0;
+    int16_t step_pitch = 0;
+    int32_t spin_angle[3] = {};
+    vec3d evade_direction;  // AVOID COLLISION (TURN) turns toward it
+    int32_t liftoff_timer = 0;
+    int8_t landed = 0;
+    uint8_t frame_flags = 0;  // 0x10 held this frame, 0x20 dissolve effect running
+
     // Sets a freshly allocated full record from its class.
     void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);
 
@@ -403,6 +424,29 @@ struct dynamic : projectile {
     bool is_carrier_atv() const;
     bool is_not_group_end_slot() const;
     bool is_station() const;
+
+    // Turns the axes (or the request's vector) by a limited step toward a
+    // direction; the step taken in 16-bit angle units, 0 when nothing turned.
+    int32_t turn_toward(const turn_request& r);
+    // The third axis toward world up, 20 units a millisecond, at most 45 degrees.
+    void level_out(int32_t ms);
+    void upright_step(int32_t ms) { level_out(ms); }
+    // The current point of the ground path, built on first use on a surface.
+    vec3d surface_path();
+
+    // Flight: turning toward `scratch_destination` through the steering
+    // states, and the small manoeuvres (defined with the movement code).
+    void flight_step(float dt_s);
+    void steer_to_point(float dt_s);
+    void fixed_orbit_step(float dt_s);
+    // The smoothed rotation for this step (32-bit angle units); rate is the
+    // axis's accumulator and takes the result.
+    float turn_rate(int32_t error, int32_t sign, float& rate, float max_rate, float dt_s, float cap, float divisor);
+    void ground_avoidance(int32_t ms);
+    void take_off();
+    void reverse_brake(int32_t ms);
+    void jink_step(float dt_s);
+    void level_wings(int32_t ms);
 
     // The object that launched it or that it belongs to.
     dynamic* home() const { return launcher; }

@@ -46,9 +46,9 @@ void dynamic_class_read(dynamic_class* c, const uint8_t* bytes) {
     c->transit_time = b.i32();
     c->jump_recharge = b.i32();
     for (int32_t& spin : c->spin_rate) spin = b.i32();
-    c->turn_limit = b.f32();
-    c->turn_rate = b.f32();
-    c->autopilot_turn_rate = b.f32();
+    c->max_yaw_rate = b.f32();
+    c->max_roll_rate = b.f32();
+    c->max_pitch_rate = b.f32();
     c->surface_physics = b.f32();
     c->dock_param = b.i32();
     c->weapon_range = b.i32();

@@ -115,6 +115,8 @@ struct player_ship : dynamic {
     // carrier's) and two counters.
     uint8_t readiness[3] = {};
     int32_t start_counters[2] = {};
+    // 0 none, 1 lifting after a take-off (no ground avoidance), 2 armed for lift-off.
+    uint8_t lift_mode = 0;
 
     player_ship();
     ~player_ship() = default;

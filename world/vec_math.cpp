@@ -110,3 +110,33 @@ double quat_angle_between(const quaternion& q1, const quaternion& q2) {
     const double dot = std::clamp(q1.x * q2.x + q1.y * q2.y + q1.z * q2.z + q1.w * q2.w, -1.0, 1.0);
     return 2.0 * std::acos(std::fabs(dot));
 }
+
+namespace {
+
+// Mixes columns a and b of every row: a' = a c - b s, b' = a s + b c.
+void rotate_columns(placement* p, uint32_t angle, int a, int b) {
+    if (angle == 0) return;
+    fixed_point c, s;
+    fixed_sincos(&c, &s, angle);
+    const double C = c / 1073741824.0, S = s / 1073741824.0;
+    for (int r = 0; r < 3; ++r) {
+        float* row = p->axes.m + 3 * r;
+        const double x = row[a], y = row[b];
+        row[a] = static_cast<float>(x * C - y * S);
+        row[b] = static_cast<float>(x * S + y * C);
+    }
+    p->changed = 1;
+}
+
+}  // namespace
+
+void matrix3_rotate_x(placement* p, uint32_t angle) { rotate_columns(p, angle, 1, 2); }
+// About y the pair runs z to x: x' = x c + z s, z' = -x s + z c.
+void matrix3_rotate_y(placement* p, uint32_t angle) { rotate_columns(p, angle, 2, 0); }
+void matrix3_rotate_z(placement* p, uint32_t angle) { rotate_columns(p, angle, 0, 1); }
+
+void matrix3_set_column(mat3* m, int i, double x, double y, double z) {
+    m->m[i] = static_cast<float>(x);
+    m->m[i + 3] = static_cast<float>(y);
+    m->m[i + 6] = static_cast<float>(z);
+}

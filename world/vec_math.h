@@ -26,5 +26,13 @@ void transform_combine(placement* out, const placement& a, const placement& b);
 int32_t vec3d_angle_between(int32_t* side, const vec3d& a, const vec3d& b, const vec3d& up);
 // Axes rotated by a binary angle about the axis (x, y, z); identity for a zero angle or axis.
 void placement_from_axis_angle(placement* p, double x, double y, double z, uint32_t angle);
+// Turn an orientation about its own x, y or z axis by a binary angle and set
+// its changed flag; angle 0 leaves it untouched.
+void matrix3_rotate_x(placement* p, uint32_t angle);
+void matrix3_rotate_y(placement* p, uint32_t angle);
+void matrix3_rotate_z(placement* p, uint32_t angle);
+// Writes local axis i (0-2) of the matrix.
+void matrix3_set_column(mat3* m, int i, double x, double y, double z);
+inline vec3d vec3d_negate(const vec3d& v) { return {-v.x, -v.y, -v.z}; }
 void quat_from_placement(quaternion* q, const placement& p);
 double quat_angle_between(const quaternion& q1, const quaternion& q2);

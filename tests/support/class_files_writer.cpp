@@ -104,9 +104,9 @@ std::string class_record_bytes(const class_record& r) {
     out.u32(static_cast<uint32_t>(r.transit_time));                     // 90
     out.u32(static_cast<uint32_t>(r.jump_recharge));                    // 94
     for (int32_t s : r.spin_rate) out.u32(static_cast<uint32_t>(s));    // 98
-    out.f32(r.turn_limit);                                              // 110
-    out.f32(r.turn_rate);                                               // 114
-    out.f32(r.autopilot_turn_rate);                                     // 118
+    out.f32(r.max_yaw_rate);                                              // 110
+    out.f32(r.max_roll_rate);                                               // 114
+    out.f32(r.max_pitch_rate);                                     // 118
     out.f32(r.surface_physics);                                         // 122
     out.u32(static_cast<uint32_t>(r.dock_param));                       // 126
     out.u32(static_cast<uint32_t>(r.weapon_range));                     // 130

@@ -62,9 +62,9 @@ struct class_record {
     int32_t transit_time = 0;
     int32_t jump_recharge = 0;
     int32_t spin_rate[3] = {0, 0, 0};
-    float turn_limit = 0.0f;
-    float turn_rate = 0.0f;
-    float autopilot_turn_rate = 0.0f;
+    float max_yaw_rate = 0.0f;
+    float max_roll_rate = 0.0f;
+    float max_pitch_rate = 0.0f;
     float surface_physics = 0.0f;
     int32_t dock_param = 0;
     int32_t weapon_range = 0;

@@ -1,0 +1,27 @@
+// Small steering helpers of the flight code: turning about the object's own
+// axes by a 32-bit angle held in a float, and the steering error between a
+// wanted and a current axis direction.
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
+
+// A float angle in 32-bit units as a binary angle; NaN and values out of the
+// int range count as no turn or the largest turn.
+uint32_t flight_angle(float units);
+
+// Turns about the own x (roll), y (pitch) or z (yaw) axis. A positive
+// angle turns the nose to the right (yaw), up (pitch), and lowers the left
+// wing (roll).
+void turn_roll(placement* p, float units);
+void turn_pitch(placement* p, float units);
+void turn_yaw(placement* p, float units);
+
+// Steering error between the wanted direction and the current axis, with the
+// side taken against the turning axis (0-2048, 1024 a right angle); a
+// positive side is undone by a positive turn.
+int32_t steer_error(int32_t* sign, const vec3d& wanted, const vec3d& current, const vec3d& about);
+
+// Unit vectors of a cross product and of a difference; zero for zero length.
+vec3d unit_cross(const vec3d& a, const vec3d& b);
