@@ -66,7 +66,16 @@ void present_frame() {
         if (!app_active && since < kPresentInactiveMs) return;
         if (since < kPresentMinMs) return;
     }
-    if (shell_seams.present) shell_seams.present(vbb_offset_x, vbb_offset_y);
+    const shell_seams_t& s = shell_seams;
+    if (s.front_end_mode && s.front_end_mode()) {
+        // The front end's frame lies in the virtual back buffer: drawn over the screen, then shown.
+        if (s.frame_end) s.frame_end();
+        if (s.fe_menu_blur_draw) s.fe_menu_blur_draw();
+        if (s.present) s.present(0, 0);
+        if (s.frame_begin) s.frame_begin();
+    } else if (s.present) {
+        s.present(vbb_offset_x, vbb_offset_y);
+    }
     g_last_present = now;
     g_presented_once = true;
 }

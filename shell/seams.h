@@ -92,6 +92,9 @@ struct shell_seams_t {
     void (*transit_tick_launch_timers)() = nullptr;
     void (*screen_flash_tick)(int frame_ms) = nullptr;
     void (*radar_sweep)(int frame_ms) = nullptr;  // the 2000 ms sweep; marks the contacts stale on a surface
+    bool (*front_end_mode)() = nullptr;         // the front end draws into the virtual back buffer
+    void (*fe_menu_blur_draw)() = nullptr;      // the menu background effect over the virtual back buffer
+    void (*cockpit_release)() = nullptr;
     void (*mp_update)(int frame_ms) = nullptr;
     bool (*mp_session_active)() = nullptr;      // a client with a session
     bool (*player_craft_exists)() = nullptr;

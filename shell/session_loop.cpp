@@ -167,7 +167,8 @@ int session_loop() {
 
     frame_guard frame;
     for (;;) {
-        if (screen_id != kScreenInFlight && !console_device && s.fe_create_screen_target) s.fe_create_screen_target();
+        if (screen_id != kScreenInFlight && !console_device && !seam_true(s.front_end_mode) && s.fe_create_screen_target)
+            s.fe_create_screen_target();
         frame.begin();
         if (leaving(session_result, false)) break;
         session_simulate();

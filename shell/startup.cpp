@@ -171,7 +171,8 @@ void run_game() {
             if (!have_player) {
                 g_new_game = true;
             } else if (s.savegame_load_current && s.savegame_load_current() != 0) {
-                debug_log_printf("Loaded player %d, status is %d\n", g_config.GetPlayerProfile(), 0);
+                debug_log_printf("Loaded player %d, status is %d\n", g_config.GetPlayerProfile(),
+                                 s.player_status ? s.player_status() : 0);
                 if (s.player_object_delete) s.player_object_delete();
                 g_new_game = true;
             } else {
@@ -217,7 +218,11 @@ void run_game() {
         }
         const int session = session_loop();
         if (s.sound_shutdown) s.sound_shutdown();
-        if (session != 3 && !mp_client && s.world_save_and_profile) s.world_save_and_profile();
+        // A career that has ended (state 2) is not saved over.
+        const bool player = s.player_object_exists && s.player_object_exists();
+        const bool career_over = s.career_state && s.career_state() == 2;
+        if (session != 3 && !mp_client && player && !career_over && s.world_save_and_profile)
+            s.world_save_and_profile();
         if (s.world_reset) s.world_reset();
         if (session == 1) break;
         if (s.sound_init) s.sound_init();
@@ -227,6 +232,7 @@ void run_game() {
 
 void game_shutdown() {
     const shell_seams_t& s = shell_seams;
+    if (s.cockpit_release && s.graphics_device && s.graphics_device()) s.cockpit_release();
     if (g_shutdown_done) return;
     g_shutdown_done = true;
     debug_log_printf("-- Game shutting down --\n");

@@ -217,3 +217,33 @@ TEST_F(Startup, EveryPassOfTheOuterLoopSetsTheDeviceOptions) {
     EXPECT_EQ(menus, 2);
     EXPECT_EQ(options, 2);
 }
+
+TEST_F(Startup, SessionIsSavedUnlessLeftWithoutSavingOrTheCareerIsOver) {
+    test_support::LanguageWriter().entry("HELLO", "Hello").write(dir.path() / "LANGUAGE.LNG");
+    g_config.BuildDefaults("game_configMP.ini");
+    struct save_case {
+        int session_result, career;
+        bool player, client, saved;
+    };
+    const save_case cases[] = {{1, 0, true, false, true},  {3, 0, true, false, false}, {1, 2, true, false, false},
+                               {1, 0, false, false, false}, {1, 0, true, true, false}};
+    static int saves, menus, result, career;
+    static bool player;
+    for (const save_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.session_result << " " << c.career << " " << c.player << c.client);
+        game_shutdown_reset_for_tests();
+        saves = menus = 0;
+        result = c.session_result;
+        career = c.career;
+        player = c.player;
+        mp_client = c.client;
+        shell_seams.player_object_exists = [] { return player; };
+        shell_seams.career_state = [] { return career; };
+        shell_seams.world_save_and_profile = [] { ++saves; };
+        shell_seams.main_menu = [] { return ++menus == 1 ? 2 : 1; };
+        shell_seams.front_end_dispatch = [] { return result; };
+        run_game();
+        fs_shutdown();
+        EXPECT_EQ(saves, c.saved ? 1 : 0);
+    }
+}

@@ -265,6 +265,27 @@ TEST_F(WindowProc, PresentsAtMostEvery2msAndEvery40msWhileInactive) {
     EXPECT_EQ(presents, 4);
 }
 
+TEST_F(WindowProc, FrontEndFrameIsShownFromTheVirtualBackBuffer) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    vbb_offset_x = 128;
+    vbb_offset_y = 16;
+    shell_seams.graphics_device = [] { return true; };
+    shell_seams.front_end_mode = [] { return true; };
+    shell_seams.frame_end = [] { calls.push_back("end"); };
+    shell_seams.fe_menu_blur_draw = [] { calls.push_back("blur"); };
+    shell_seams.present = [](int x, int y) { calls.push_back("flip " + std::to_string(x) + "," + std::to_string(y)); };
+    shell_seams.frame_begin = [] { calls.push_back("begin"); };
+    present_frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"end", "blur", "flip 0,0", "begin"}));
+    calls.clear();
+    message_pump_reset();
+    shell_seams.front_end_mode = [] { return false; };
+    present_frame();
+    EXPECT_EQ(calls, std::vector<std::string>{"flip 128,16"});
+    vbb_offset_x = vbb_offset_y = 0;
+}
+
 TEST(Console, KeepsTheNewest16384Lines) {
     run_mode_reset();
     console_clear();
