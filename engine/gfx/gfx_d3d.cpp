@@ -101,6 +101,7 @@ bool GfxD3D::IsDeviceAvailable() {
 }
 
 int GfxD3D::CreateDevice(void* /*instance*/, void* window) {
+    window_thread_ = std::this_thread::get_id();
     if (window) window_ = window;
     std::string reason;
     if (window_) {
@@ -324,11 +325,12 @@ void GfxD3D::release_device_objects() {
     if (g_gfx_d3d_seams.cockpit_release) g_gfx_d3d_seams.cockpit_release();
     for (auto& [id, f] : fonts_) f->InvalidateDeviceObjects();
     // GL keeps its objects across a resize; only render targets follow the new size.
-    for (auto& t : textures_)
-        if (t && t->resident && (t->flags & 0x800)) {
-            release_resource(*t);
-            t->resident = 0;
+    textures_.each([this](GfxTexture& t) {
+        if (t.resident && (t.flags & 0x800)) {
+            release_resource(t);
+            t.resident = 0;
         }
+    });
     for (ShaderProgram* p : programs_) p->Release();
     if (g_gfx_d3d_seams.shader_manager_lost) g_gfx_d3d_seams.shader_manager_lost();
 }
@@ -339,17 +341,17 @@ void GfxD3D::restore_device_objects(GfxProgressFn progress) {
     for (auto& [id, f] : fonts_) f->RestoreDeviceObjects();
     if (progress) progress(-1.0f);
     if (progress) progress(0.2f);
-    for (auto& t : textures_) {
-        if (!t || t->resident) continue;
-        if (t->file_backed && (t->flags & (0x80 | 0x1000))) continue;
-        if (t->file_backed) {
-            create_texture_from_file(*t);
+    textures_.each([this](GfxTexture& t) {
+        if (t.resident) return;
+        if (t.file_backed && (t.flags & (0x80 | 0x1000))) return;
+        if (t.file_backed) {
+            create_texture_from_file(t);
         } else {
-            std::vector<uint8_t> blank(size_t(std::max(t->width, 1)) * std::max(t->height, 1) * 4, 0);
-            upload_rgba(*t, std::max(t->width, 1), std::max(t->height, 1), blank.data(), false);
+            std::vector<uint8_t> blank(size_t(std::max(t.width, 1)) * std::max(t.height, 1) * 4, 0);
+            upload_rgba(t, std::max(t.width, 1), std::max(t.height, 1), blank.data(), false);
         }
-        t->resident = 1;
-    }
+        t.resident = 1;
+    });
     if (progress) progress(0.4f);
     if (progress) progress(0.6f);
     for (ShaderProgram* p : programs_) p->Load();
@@ -364,27 +366,24 @@ int GfxD3D::ReleaseDevice() {
     for (int s = 0; s < 8; ++s) bound_textures_[s] = 0;
     fixed_.stages[0].colour_op = 1;
     bool listed = false;
-    for (auto& t : textures_) {
-        if (!t) continue;
+    textures_.each([&](GfxTexture& t) {
         if (!listed) {
             g_kv_debug_log.Print("Following textures were freed only at driver deinitialization:\n");
             listed = true;
         }
-        g_kv_debug_log.Printf("%s : (%dx%d)", t->name, t->width, t->height);
-        release_resource(*t);
-    }
+        g_kv_debug_log.Printf("%s : (%dx%d)", t.name, t.width, t.height);
+        release_resource(t);
+    });
     textures_.clear();
     locked_.clear();
     fonts_.clear();
     current_font_ = -1;
     next_font_ = 0;
-    for (auto& b : vertex_buffers_)
-        if (b) {
-            gl.DeleteBuffers(1, &b->gl);
-            if (b->vao) gl.DeleteVertexArrays(1, &b->vao);
-        }
-    for (auto& b : index_buffers_)
-        if (b) gl.DeleteBuffers(1, &b->gl);
+    vertex_buffers_.each([](VertexBuffer& b) {
+        gl.DeleteBuffers(1, &b.gl);
+        if (b.vao) gl.DeleteVertexArrays(1, &b.vao);
+    });
+    index_buffers_.each([](IndexBuffer& b) { gl.DeleteBuffers(1, &b.gl); });
     vertex_buffers_.clear();
     index_buffers_.clear();
     release_gl_objects();
@@ -448,6 +447,7 @@ int GfxD3D::Flip(int texture, int x, int y) {
         last_eviction_ = now;
     }
     upload_streamed();
+    take_loader_work();
     // A window resize shows as a changed drawable: reset as a lost device would.
     int w = 0, h = 0;
     context_->drawable_size(w, h);
@@ -508,6 +508,8 @@ void GfxD3D::SetGamma(float gamma) {
 }
 
 void GfxD3D::FlushStates() {
+    // Every draw flushes first: buffers a loader filled become drawable here.
+    if (handoff_pending_.load(std::memory_order_acquire)) take_loader_work();
     for (int i = 0; i < GfxState_Count; ++i) {
         GfxStateEntry& e = states[i];
         if (e.value == e.applied) continue;

@@ -20,6 +20,7 @@
 #include "engine/gfx/gfx_d3d_gamma.h"
 #include "engine/gfx/gfx_d3d_pipeline.h"
 #include "engine/gfx/gfx_d3d_stream.h"
+#include "engine/gfx/gfx_d3d_table.h"
 #include "engine/gfx/gfx_d3d_texture.h"
 #include "engine/gfx/matrix_stacks.h"
 #include "engine/gfx/shader_program.h"
@@ -90,7 +91,7 @@ public:
     void ReloadTextures() override;
     void AddTextureRef(int texture) override;
     GfxTexture* GetTextureRecord(int texture) override { return GetTexture(texture); }
-    int GetTextureCount() override { return int(textures_.size()); }
+    int GetTextureCount() override { return textures_.size(); }
     int GetTextureWidth(int texture) override;
     int GetTextureHeight(int texture) override;
     int GetTextureBytes(int texture) override;
@@ -335,12 +336,14 @@ private:
         unsigned lock_flags = 0;
         unsigned vao = 0;          // attributes of the buffer, made at its first draw
         uint64_t vao_layout = 0;   // the input layout they were set for
+        bool loader_locked = false;  // a loader thread is filling the shadow (table lock)
     };
     struct IndexBuffer {
         unsigned gl = 0;
         int count = 0, id = -1;
         bool dynamic = false;
         std::vector<uint16_t> shadow;
+        bool loader_locked = false;
     };
     struct Light {
         int type = 3;
@@ -374,6 +377,7 @@ private:
     void bind_target();
     void resize_back_buffer(int w, int h);
     int add_texture_record(std::unique_ptr<GfxTexture> t);
+    int create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, const char* name);
     bool create_texture_from_file(GfxTexture& t);
     bool upload_decoded(GfxTexture& t, const DecodedTexture& d);
     void upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool mips);
@@ -415,10 +419,10 @@ private:
     GfxMatrixStacks stacks_;
     kvMatrix sent_pm_, sent_mwm_, sent_wvm_;
 
-    std::vector<std::unique_ptr<GfxTexture>> textures_;
+    GfxTable<GfxTexture> textures_;
     std::map<int, LockedTexture> locked_;
-    std::vector<std::unique_ptr<VertexBuffer>> vertex_buffers_;
-    std::vector<std::unique_ptr<IndexBuffer>> index_buffers_;
+    GfxTable<VertexBuffer> vertex_buffers_;
+    GfxTable<IndexBuffer> index_buffers_;
     int bound_vb_ = -1, bound_ib_ = -1;
     std::map<int, Light> lights_;
     GfxMaterial material_;
@@ -509,5 +513,24 @@ private:
     std::thread streamer_;
     bool streamer_quit_ = false;
     bool loaders_started_ = false;
+    bool loaders_stopped_ = false;
+    bool loader_s3tc_ = false;  // read by the loaders instead of the context
     void upload_streamed();
+
+    // Only the window thread (the one that made the device) has the GL
+    // context. Buffers a loader thread creates or fills, and GL objects it
+    // frees, wait here until the window thread takes them: at its next state
+    // flush (every draw), Flip, WaitForModel or StartLoaders.
+    bool on_window_thread() const { return std::this_thread::get_id() == window_thread_; }
+    void hand_off_buffer(int id, bool vertex);
+    enum class GlObject { texture, buffer, vertex_array };
+    void delete_gl_later(unsigned name, GlObject kind);
+    void take_loader_work();
+    void realize_vertex_buffer(VertexBuffer& b);
+    void realize_index_buffer(IndexBuffer& b);
+    std::thread::id window_thread_ = std::this_thread::get_id();
+    std::mutex handoff_lock_;
+    std::vector<int> handoff_vertex_buffers_, handoff_index_buffers_;
+    std::vector<std::pair<unsigned, GlObject>> handoff_dead_;
+    std::atomic<bool> handoff_pending_{false};
 };

@@ -1,5 +1,5 @@
-// Blits, rectangle copies between textures and the screen, fills, render to
-// texture, and the texture streamer of the hardware device.
+// Blits, rectangle copies between textures and the screen, fills and render
+// to texture of the hardware device.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -7,13 +7,11 @@
 #include "engine/gfx/effect_interface.h"
 #include "engine/gfx/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
-#include "engine/gfx/model_preloader.h"
 #include "engine/gfx/seams.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/clock.h"
 #include "platform/gl_api.h"
 #include "platform/gl_context.h"
-#include "shell/vfs.h"
 
 using platform::gl;
 
@@ -341,123 +339,4 @@ bool GfxD3D::EndRenderToTexture() {
     device_viewport_ = saved_viewport_;
     set_gl_viewport();
     return true;
-}
-
-// --- texture streamer ---------------------------------------------------------
-
-void GfxD3D::StartLoaders(const char* model_dir, bool wait_for_streamer) {
-    if (wait_for_streamer) {
-        for (;;) {
-            upload_streamed();
-            {
-                std::lock_guard<std::mutex> lock(stream_lock_);
-                if (stream_queue_.empty()) break;
-            }
-            empty_stream_.try_acquire_for(std::chrono::milliseconds(10));
-        }
-        upload_streamed();
-    }
-    // Waits for a running preloader; its effect textures are then uploaded.
-    const bool s3tc = context_ && context_->has_s3tc();  // read here: the loader never touches the context
-    preloader().start(model_dir, [this, s3tc](const std::atomic<bool>& done) { preload_effect_textures(done, s3tc); });
-    upload_preloaded();
-    if (loaders_started_) return;
-    textures_.reserve(2048);
-    vertex_buffers_.reserve(2048);
-    index_buffers_.reserve(2048);
-    streamer_quit_ = false;
-    loaders_started_ = true;
-    streamer_ = std::thread([this] { streamer_main(); });
-}
-
-void GfxD3D::StopLoaders() {
-    if (!loaders_started_) return;
-    {
-        std::lock_guard<std::mutex> lock(stream_lock_);
-        streamer_quit_ = true;
-    }
-    stream_signal_.release();
-    if (streamer_.joinable()) streamer_.join();
-    loaders_started_ = false;
-    preloader().stop();
-    {
-        std::lock_guard<std::mutex> lock(stream_lock_);
-        preload_done_.clear();
-    }
-    for (int id : preloaded_textures_) FreeTexture(id);
-    preloaded_textures_.clear();
-}
-
-void GfxD3D::WaitForModel(const char* model_file) {
-    preloader().wait_for(model_file);
-}
-
-GfxModelPreloader& GfxD3D::preloader() { return preloader_ ? *preloader_ : gfx_model_preloader(); }
-
-// The streamer reads and decodes; GL work stays on the window thread, which
-// uploads what is ready at the next Flip (or while StartLoaders drains the queue).
-void GfxD3D::streamer_main() {
-    for (;;) {
-        stream_signal_.acquire();
-        int id = -1;
-        std::string name;
-        TextureDecodeRequest req;
-        {
-            std::lock_guard<std::mutex> lock(stream_lock_);
-            if (streamer_quit_) return;
-            for (int queued : stream_queue_)
-                if (!stream_taken_.count(queued)) {
-                    id = queued;
-                    break;
-                }
-            if (id < 0) continue;
-            stream_taken_.insert(id);
-            GfxTexture* t = size_t(id) < textures_.size() ? textures_[size_t(id)].get() : nullptr;
-            if (t) {
-                name = t->name;
-                req.flags = t->flags;
-                req.s3tc = context_ && context_->has_s3tc();
-            }
-        }
-        Decoded done{id, false, {}};
-        if (!name.empty()) {
-            vfs_file f(name.c_str());
-            const uint8_t* data = f.IsOpen() ? f.ReadAll() : nullptr;
-            if (data) done.ok = texture_decode(data, size_t(f.Length()), req, done.texture);
-        }
-        {
-            std::lock_guard<std::mutex> lock(stream_lock_);
-            stream_done_.push_back(std::move(done));
-        }
-        empty_stream_.release();
-        std::this_thread::yield();
-    }
-}
-
-void GfxD3D::upload_streamed() {
-    std::deque<Decoded> ready;
-    {
-        std::lock_guard<std::mutex> lock(stream_lock_);
-        ready.swap(stream_done_);
-    }
-    for (auto& d : ready) {
-        GfxTexture* t = GetTexture(d.id);
-        if (t && !t->has_resource() && d.ok && upload_decoded(*t, d.texture)) {
-            if (t->format == 0) t->format = default_texture_format;
-            t->last_use = platform::now_ms();
-        }
-        if (t) t->resident = 1;  // also when the load failed: it binds as nothing
-        {
-            std::lock_guard<std::mutex> lock(stream_lock_);
-            auto it = std::find(stream_queue_.begin(), stream_queue_.end(), d.id);
-            if (it != stream_queue_.end()) stream_queue_.erase(it);
-            stream_taken_.erase(d.id);
-        }
-        // Freed while it was loading: the record goes now.
-        if (t && t->refs <= 0) {
-            release_resource(*t);
-            if (!(t->flags & 0x40)) textures_[size_t(d.id)].reset();
-        }
-    }
-    upload_preloaded();
 }

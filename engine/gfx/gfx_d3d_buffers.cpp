@@ -153,6 +153,8 @@ void GfxD3D::bind_buffer_input(VertexBuffer& vb) {
     vb.vao_layout = layout;
 }
 
+// A loader thread fills only the shadow copy; the window thread makes the GL
+// buffer from it (see the hand-off in the loaders).
 int GfxD3D::CreateVertexBuffer(int count, int format, unsigned usage, int stride) {
     if (count <= 0 || format < 0 || format >= GfxVertex_Count || !context_) return -1;
     auto b = std::make_unique<VertexBuffer>();
@@ -163,53 +165,74 @@ int GfxD3D::CreateVertexBuffer(int count, int format, unsigned usage, int stride
     if (b->stride <= 0) return -1;
     b->usage = usage;
     b->shadow.assign(size_t(count) * size_t(b->stride), 0);
-    gl.GenBuffers(1, &b->gl);
-    gl.BindBuffer(GL_ARRAY_BUFFER, b->gl);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b->shadow.size()), nullptr, (usage & 0x200) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    int id = -1;
-    for (int i = int(vertex_buffers_.size()) - 1; i >= 0; --i)
-        if (!vertex_buffers_[size_t(i)]) {
-            id = i;
-            break;
-        }
-    if (id < 0) {
-        id = int(vertex_buffers_.size());
-        vertex_buffers_.emplace_back();
-    }
-    b->id = id;
-    vertex_buffers_[size_t(id)] = std::move(b);
+    const bool window = on_window_thread();
+    if (window) realize_vertex_buffer(*b);
+    const unsigned gl_name = b->gl;
+    const int id = vertex_buffers_.insert(std::move(b));
+    if (id < 0 && gl_name) gl.DeleteBuffers(1, &gl_name);
+    if (id >= 0 && !window) hand_off_buffer(id, true);
     return id;
 }
 
+void GfxD3D::realize_vertex_buffer(VertexBuffer& b) {
+    if (!b.gl) gl.GenBuffers(1, &b.gl);
+    gl.BindBuffer(GL_ARRAY_BUFFER, b.gl);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.shadow.size()), b.shadow.data(),
+                  (b.usage & 0x200) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
 int GfxD3D::FreeVertexBuffer(int id) {
-    if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)]) return -1;
-    if (context_) {
-        gl.DeleteBuffers(1, &vertex_buffers_[size_t(id)]->gl);
-        if (vertex_buffers_[size_t(id)]->vao) gl.DeleteVertexArrays(1, &vertex_buffers_[size_t(id)]->vao);
+    const std::unique_ptr<VertexBuffer> b = vertex_buffers_.erase(id);
+    if (!b) return -1;
+    if (!on_window_thread()) {
+        if (b->gl) delete_gl_later(b->gl, GlObject::buffer);
+        if (b->vao) delete_gl_later(b->vao, GlObject::vertex_array);
+        return 0;
     }
-    vertex_buffers_[size_t(id)].reset();
+    if (context_) {
+        if (b->gl) gl.DeleteBuffers(1, &b->gl);
+        if (b->vao) gl.DeleteVertexArrays(1, &b->vao);
+    }
     if (bound_vb_ == id) bound_vb_ = -1;
     return 0;
 }
 
 void* GfxD3D::LockVertexBuffer(int id, int first, int count, unsigned lock_flags, bool discard) {
-    if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)]) return nullptr;
-    VertexBuffer& b = *vertex_buffers_[size_t(id)];
-    if (first < 0 || first >= b.count) return nullptr;
-    if (count <= 0 || first + count > b.count) count = b.count - first;
-    b.lock_first = first;
-    b.lock_count = count;
-    b.lock_flags = lock_flags | ((b.usage & 0x200) && discard ? 0x2000u : 0u);
-    return b.shadow.data() + size_t(first) * b.stride;
+    VertexBuffer* b = vertex_buffers_.get(id);
+    if (!b || first < 0 || first >= b->count) return nullptr;
+    if (count <= 0 || first + count > b->count) count = b->count - first;
+    if (!on_window_thread()) {
+        std::lock_guard<std::recursive_mutex> hold(vertex_buffers_.mutex());
+        b->loader_locked = true;
+    }
+    b->lock_first = first;
+    b->lock_count = count;
+    b->lock_flags = lock_flags | ((b->usage & 0x200) && discard ? 0x2000u : 0u);
+    return b->shadow.data() + size_t(first) * b->stride;
 }
 
 // A dynamic buffer refilled while earlier draws of it are in flight must not
 // wait for them: a discard lock gives it fresh storage, a no-overwrite lock
 // writes without synchronising (the caller promises not to touch what they read).
 void GfxD3D::UnlockVertexBuffer(int id) {
-    if (id < 0 || size_t(id) >= vertex_buffers_.size() || !vertex_buffers_[size_t(id)] || !context_) return;
-    VertexBuffer& b = *vertex_buffers_[size_t(id)];
+    VertexBuffer* found = vertex_buffers_.get(id);
+    if (!found || !context_) return;
+    if (!on_window_thread()) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(vertex_buffers_.mutex());
+            found->loader_locked = false;
+            found->lock_count = 0;
+        }
+        hand_off_buffer(id, true);
+        return;
+    }
+    VertexBuffer& b = *found;
     if (b.lock_count <= 0) return;
+    if (!b.gl) {  // filled by a loader thread and not yet made
+        realize_vertex_buffer(b);
+        b.lock_count = 0;
+        return;
+    }
     const bool dynamic = (b.usage & 0x200) != 0;
     const size_t offset = size_t(b.lock_first) * b.stride, bytes = size_t(b.lock_count) * b.stride;
     gl.BindBuffer(GL_ARRAY_BUFFER, b.gl);
@@ -228,11 +251,13 @@ void GfxD3D::UnlockVertexBuffer(int id) {
 }
 
 int GfxD3D::GetVertexBufferCount(int id) {
-    return id >= 0 && size_t(id) < vertex_buffers_.size() && vertex_buffers_[size_t(id)] ? vertex_buffers_[size_t(id)]->count : 0;
+    const VertexBuffer* b = vertex_buffers_.get(id);
+    return b ? b->count : 0;
 }
 
 int GfxD3D::GetVertexBufferFormat(int id) {
-    return id >= 0 && size_t(id) < vertex_buffers_.size() && vertex_buffers_[size_t(id)] ? vertex_buffers_[size_t(id)]->format : 11;
+    const VertexBuffer* b = vertex_buffers_.get(id);
+    return b ? b->format : 11;
 }
 
 int GfxD3D::create_index_buffer(int count, bool dynamic) {
@@ -241,53 +266,71 @@ int GfxD3D::create_index_buffer(int count, bool dynamic) {
     b->count = count;
     b->dynamic = dynamic;
     b->shadow.assign(size_t(count), 0);
-    gl.GenBuffers(1, &b->gl);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->gl);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * 2), nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    int id = -1;
-    for (int i = int(index_buffers_.size()) - 1; i >= 0; --i)
-        if (!index_buffers_[size_t(i)]) {
-            id = i;
-            break;
-        }
-    if (id < 0) {
-        id = int(index_buffers_.size());
-        index_buffers_.emplace_back();
-    }
-    b->id = id;
-    index_buffers_[size_t(id)] = std::move(b);
+    const bool window = on_window_thread();
+    if (window) realize_index_buffer(*b);
+    const unsigned gl_name = b->gl;
+    const int id = index_buffers_.insert(std::move(b));
+    if (id < 0 && gl_name) gl.DeleteBuffers(1, &gl_name);
+    if (id >= 0 && !window) hand_off_buffer(id, false);
     return id;
 }
 
+void GfxD3D::realize_index_buffer(IndexBuffer& b) {
+    if (!b.gl) gl.GenBuffers(1, &b.gl);
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.gl);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.shadow.size() * 2), b.shadow.data(),
+                  b.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
 int GfxD3D::FreeIndexBuffer(int id) {
-    if (id < 0 || size_t(id) >= index_buffers_.size() || !index_buffers_[size_t(id)]) return -1;
-    if (context_) gl.DeleteBuffers(1, &index_buffers_[size_t(id)]->gl);
-    index_buffers_[size_t(id)].reset();
+    const std::unique_ptr<IndexBuffer> b = index_buffers_.erase(id);
+    if (!b) return -1;
+    if (!on_window_thread()) {
+        if (b->gl) delete_gl_later(b->gl, GlObject::buffer);
+        return 0;
+    }
+    if (context_ && b->gl) gl.DeleteBuffers(1, &b->gl);
     if (bound_ib_ == id) bound_ib_ = -1;
     return 0;
 }
 
 uint16_t* GfxD3D::LockIndexBuffer(int id, int first, int count) {
-    if (id < 0 || size_t(id) >= index_buffers_.size() || !index_buffers_[size_t(id)]) return nullptr;
-    IndexBuffer& b = *index_buffers_[size_t(id)];
-    // A dynamic buffer is always locked whole.
-    if (b.dynamic) return b.shadow.data();
-    if (first < 0 || first >= b.count) return nullptr;
+    IndexBuffer* b = index_buffers_.get(id);
+    if (!b) return nullptr;
     (void)count;
-    return b.shadow.data() + first;
+    // A dynamic buffer is always locked whole.
+    if (!b->dynamic && (first < 0 || first >= b->count)) return nullptr;
+    if (!on_window_thread()) {
+        std::lock_guard<std::recursive_mutex> hold(index_buffers_.mutex());
+        b->loader_locked = true;
+    }
+    return b->shadow.data() + (b->dynamic ? 0 : first);
 }
 
 void GfxD3D::UnlockIndexBuffer(int id) {
-    if (id < 0 || size_t(id) >= index_buffers_.size() || !index_buffers_[size_t(id)] || !context_) return;
-    IndexBuffer& b = *index_buffers_[size_t(id)];
+    IndexBuffer* b = index_buffers_.get(id);
+    if (!b || !context_) return;
+    if (!on_window_thread()) {
+        {
+            std::lock_guard<std::recursive_mutex> hold(index_buffers_.mutex());
+            b->loader_locked = false;
+        }
+        hand_off_buffer(id, false);
+        return;
+    }
+    if (!b->gl) {
+        realize_index_buffer(*b);
+        return;
+    }
     gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.gl);
-    gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(b.shadow.size() * 2), b.shadow.data());
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->gl);
+    gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(b->shadow.size() * 2), b->shadow.data());
 }
 
 int GfxD3D::GetIndexBufferCount(int id) {
-    return id >= 0 && size_t(id) < index_buffers_.size() && index_buffers_[size_t(id)] ? index_buffers_[size_t(id)]->count : 0;
+    const IndexBuffer* b = index_buffers_.get(id);
+    return b ? b->count : 0;
 }
 
 void GfxD3D::prepare_draw(uint32_t fvf, bool keep_shader) {
@@ -310,9 +353,11 @@ void GfxD3D::SetBuffers(int vb, int ib) {
 
 void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_index, int primitive_count, int type,
                             int base_vertex) {
-    if (bound_vb_ < 0 || bound_ib_ < 0 || !context_) return;
-    VertexBuffer& vb = *vertex_buffers_[size_t(bound_vb_)];
-    IndexBuffer& ib = *index_buffers_[size_t(bound_ib_)];
+    VertexBuffer* bound_vb = vertex_buffers_.get(bound_vb_);
+    IndexBuffer* bound_ib = index_buffers_.get(bound_ib_);
+    if (!bound_vb || !bound_ib || !context_) return;
+    VertexBuffer& vb = *bound_vb;
+    IndexBuffer& ib = *bound_ib;
     prepare_draw(input_fvf(vb.format), true);
     bind_buffer_input(vb);
     // Bound every time: a freed buffer's name may come back for another one.
@@ -324,7 +369,7 @@ void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_i
 void GfxD3D::DrawVertexBuffer(int id, int start_vertex, int primitive_count, int type, bool keep_shader) {
     if (!GetVertexBufferCount(id) || !context_) return;
     FlushStates();
-    VertexBuffer& vb = *vertex_buffers_[size_t(id)];
+    VertexBuffer& vb = *vertex_buffers_.get(id);
     prepare_draw(input_fvf(vb.format), keep_shader);
     bind_buffer_input(vb);
     gl.DrawArrays(primitive_mode(type), start_vertex, vertex_count_of(type, primitive_count));

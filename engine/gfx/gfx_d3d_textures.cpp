@@ -96,31 +96,25 @@ const std::vector<int>* fallback_row(int format) {
 
 }  // namespace
 
-GfxTexture* GfxD3D::GetTexture(int id) {
-    if (id < 0 || size_t(id) >= textures_.size()) return nullptr;
-    return textures_[size_t(id)].get();
-}
+GfxTexture* GfxD3D::GetTexture(int id) { return textures_.get(id); }
 
+// A record without a name is named after its id.
 int GfxD3D::add_texture_record(std::unique_ptr<GfxTexture> t) {
-    int id = -1;
-    for (int i = int(textures_.size()) - 1; i >= 0; --i)
-        if (!textures_[size_t(i)]) {
-            id = i;
-            break;
-        }
-    if (id < 0) {
-        id = int(textures_.size());
-        textures_.emplace_back();
-    }
-    t->id = id;
-    t->owner = this;
-    std::snprintf(t->name, sizeof t->name, "Bitmap %d", id);
-    textures_[size_t(id)] = std::move(t);
+    GfxTexture lost;  // the resource of a record the full table refused
+    lost.gl_name = t->gl_name;
+    const int id = textures_.insert(std::move(t), [this](GfxTexture& r, int id) {
+        r.owner = this;
+        if (!r.name[0]) std::snprintf(r.name, sizeof r.name, "Bitmap %d", id);
+    });
+    if (id < 0) release_resource(lost);
     return id;
 }
 
 void GfxD3D::release_resource(GfxTexture& t) {
-    if (t.gl_name) {
+    if (!t.gl_name) return;
+    if (!on_window_thread()) {
+        delete_gl_later(t.gl_name, GlObject::texture);
+    } else {
         for (auto& b : bound_textures_)
             if (b == t.gl_name) b = 0;
         if (context_) gl.DeleteTextures(1, &t.gl_name);
@@ -219,11 +213,13 @@ bool GfxD3D::create_texture_from_file(GfxTexture& t) {
 int GfxD3D::FindTexture(const char* name, bool /*local_only*/, int w, int h, unsigned flags) {
     if (!name) return -1;
     const std::string bare = bare_name(name);
-    for (auto& t : textures_) {
+    std::lock_guard<std::recursive_mutex> hold(textures_.mutex());
+    for (int id = 0; id < textures_.size(); ++id) {
+        const GfxTexture* t = textures_.get(id);
         if (!t || !platform::iequals(t->name, bare) || t->owner != this) continue;
         if (flags != ~0u && (t->flags & ~0x10f8u) != (flags & ~0x10f8u)) continue;
         if ((w && t->width != w) || (h && t->height != h)) continue;
-        return t->id;
+        return id;
     }
     return -1;
 }
@@ -233,15 +229,21 @@ int GfxD3D::LoadTexture(const char* file, int format, unsigned flags, int w, int
 }
 
 // LoadTexture with the file's pixels already decoded (by a loader thread) when
-// decoded is given; a found record is shared as always.
+// decoded is given; a found record is shared as always. On a loader thread
+// (a model being preloaded) the record is made without its GL texture, which
+// the window thread loads on first use like a streamed one. The table stays
+// locked from the search to the new record, so two threads loading one file
+// share one record.
 int GfxD3D::load_texture(const char* file, int format, unsigned flags, int w, int h, const DecodedTexture* decoded) {
     if (!file || !*file) return -1;
     if (format == 0) format = default_texture_format;
     const std::string name = bare_name(file);
+    const bool window = on_window_thread();
+    std::lock_guard<std::recursive_mutex> hold(textures_.mutex());
     const int found = FindTexture(name.c_str(), false, w, h, flags);
     if (found >= 0) {
         GfxTexture* t = GetTexture(found);
-        if (!(flags & 0x80)) EnsureTextureLoaded(t);
+        if (!(flags & 0x80) && window) EnsureTextureLoaded(t);
         ++t->refs;
         return found;
     }
@@ -252,6 +254,12 @@ int GfxD3D::load_texture(const char* file, int format, unsigned flags, int w, in
     t->width = w;
     t->height = h;
     t->is_surface = (flags & (2 | 4)) != 0;
+    t->file_backed = 1;
+    t->keep = (flags & 0x1000) != 0;
+    if (!window && !(flags & 0x80)) {
+        t->last_use = platform::now_ms();
+        return add_texture_record(std::move(t));  // not resident: loads on first use
+    }
     if (!(flags & 0x80)) {
         if (decoded) {
             if (!upload_decoded(*t, *decoded)) {
@@ -267,19 +275,13 @@ int GfxD3D::load_texture(const char* file, int format, unsigned flags, int w, in
         t->format = 0;
     }
     t->bits_per_pixel = 32;
-    const std::string keep_name = t->name;
-    const int id = add_texture_record(std::move(t));
-    GfxTexture* r = GetTexture(id);
-    std::snprintf(r->name, sizeof r->name, "%s", keep_name.c_str());
-    r->file_backed = 1;
-    r->resident = 1;
-    r->last_use = platform::now_ms();
-    r->keep = (flags & 0x1000) != 0;
-    if ((flags & 0x80) || (defer_texture_loading == 1 && !keep_textures_loaded_)) {
-        release_resource(*r);
-        r->resident = 0;
+    t->resident = 1;
+    t->last_use = platform::now_ms();
+    if ((flags & 0x80) || (window && defer_texture_loading == 1 && !keep_textures_loaded_)) {
+        release_resource(*t);
+        t->resident = 0;
     }
-    return id;
+    return add_texture_record(std::move(t));
 }
 
 bool GfxD3D::EnsureTextureLoaded(GfxTexture* t) {
@@ -308,6 +310,7 @@ bool GfxD3D::EnsureTextureLoaded(GfxTexture* t) {
 }
 
 void GfxD3D::FreeTexture(int id) {
+    std::lock_guard<std::recursive_mutex> hold(textures_.mutex());
     GfxTexture* t = GetTexture(id);
     if (!t) return;
     // A texture that is not resident still holds its caller's reference: drop
@@ -323,12 +326,13 @@ void GfxD3D::FreeTexture(int id) {
     }
     release_resource(*t);
     t->resident = 0;
-    locked_.erase(id);
+    if (on_window_thread()) locked_.erase(id);
     if (t->flags & 0x40) return;
-    textures_[size_t(id)].reset();
+    textures_.erase(id);
 }
 
 void GfxD3D::AddTextureRef(int id) {
+    std::lock_guard<std::recursive_mutex> hold(textures_.mutex());
     if (GfxTexture* t = GetTexture(id)) ++t->refs;
 }
 
@@ -368,7 +372,9 @@ unsigned GfxD3D::GlTexture(int id) {
 }
 
 void GfxD3D::ReloadTextures() {
-    for (auto& t : textures_) {
+    std::lock_guard<std::recursive_mutex> hold(textures_.mutex());
+    for (int id = 0; id < textures_.size(); ++id) {
+        GfxTexture* t = textures_.get(id);
         if (!t || !t->file_backed || !t->name[0]) continue;
         release_resource(*t);
         if (!create_texture_from_file(*t)) {
@@ -382,16 +388,20 @@ void GfxD3D::ReloadTextures() {
 
 void GfxD3D::EvictIdleTextures() {
     const uint32_t now = platform::now_ms();
-    for (auto& t : textures_) {
-        if (!t || !t->file_backed || !t->resident || t->is_surface || t->keep || !t->has_resource()) continue;
-        if (now - t->last_use > 299999) {
-            release_resource(*t);
-            t->resident = 0;
+    textures_.each([&](GfxTexture& t) {
+        if (!t.file_backed || !t.resident || t.is_surface || t.keep || !t.has_resource()) return;
+        if (now - t.last_use > 299999) {
+            release_resource(t);
+            t.resident = 0;
         }
-    }
+    });
 }
 
 int GfxD3D::CreateTextureFromBitmap(GfxBitmap* bitmap, int format, unsigned flags) {
+    return create_from_bitmap(bitmap, format, flags, nullptr);
+}
+
+int GfxD3D::create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, const char* name) {
     if (!bitmap) {
         g_kv_debug_log.Print("Zero surface!");
         return -1;
@@ -420,6 +430,7 @@ int GfxD3D::CreateTextureFromBitmap(GfxBitmap* bitmap, int format, unsigned flag
     }
     if (!context_) return -1;
     auto t = std::make_unique<GfxTexture>();
+    if (name) std::snprintf(t->name, sizeof t->name, "%s", name);
     t->flags = flags;
     t->format = format;
     t->is_surface = (flags & (2 | 4)) != 0;
@@ -446,9 +457,7 @@ int GfxD3D::CreateTexture(int w, int h, const char* name, int format, unsigned f
     bitmap.width = w;
     bitmap.height = h;
     bitmap.pixels.assign(size_t(std::max(w, 0)) * std::max(h, 0), 0);
-    const int id = CreateTextureFromBitmap(&bitmap, format, flags);
-    if (id >= 0 && name) std::snprintf(textures_[size_t(id)]->name, sizeof(GfxTexture::name), "%s", name);
-    return id;
+    return create_from_bitmap(&bitmap, format, flags, name);
 }
 
 int GfxD3D::CloneTexture(int id) {
