@@ -271,9 +271,15 @@ void GfxD3D::set_initial_states() {
     fixed_.fog_end = 0.8f;
     fixed_.fog_colour = 0x00b0b0b0;
     fixed_.fog_density = 0.001f;
+    set_initial_stages(7);
+}
+
+// Texture stages 0 and 1 as the device starts them, and the first `samplers`
+// samplers linear in every filter and wrapping in u and v.
+void GfxD3D::set_initial_stages(int samplers) {
     fixed_.stages[0] = {2, 2, 0, 2, 2, 0, 0};
     fixed_.stages[1] = {1, 2, 1, 1, 2, 1, 1};
-    for (int s = 0; s < 7; ++s) {
+    for (int s = 0; s < samplers; ++s) {
         SetSamplerState(s, 5, 2);
         SetSamplerState(s, 6, 2);
         SetSamplerState(s, 7, 2);
@@ -355,6 +361,7 @@ void GfxD3D::restore_device_objects(GfxProgressFn progress) {
     if (progress) progress(0.4f);
     if (progress) progress(0.6f);
     for (ShaderProgram* p : programs_) p->Load();
+    set_initial_stages(4);
     if (progress) progress(0.8f);
     if (g_gfx_d3d_seams.shader_manager_reset) g_gfx_d3d_seams.shader_manager_reset();
     if (progress) progress(1.0f);

@@ -369,6 +369,7 @@ private:
     void release_device_objects();
     void restore_device_objects(GfxProgressFn progress);
     void set_initial_states();
+    void set_initial_stages(int samplers);
     void apply_viewport();
     void set_gl_viewport();  // the device viewport as it stands, onto GL
     void release_blit_program();  // the own 2D program lives with the context that made it

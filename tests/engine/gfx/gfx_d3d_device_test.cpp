@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/gfx/effect_interface.h"
+#include "engine/gfx/seams.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/image_decode.h"
+#include "platform/window.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
+#include "tests/support/image_files.h"
 
 TEST(GfxD3DDevice, WideAspectFollowsTheBackBuffer) {
     const struct {
@@ -88,6 +94,110 @@ TEST(GfxD3DDevice, ResizeResetsWithTheNewSize) {
     EXPECT_EQ(calls, 6);  // -1.0, 0.2, 0.4, 0.6, 0.8, 1.0
     EXPECT_EQ(d.device->viewports[0].width, 64);
     EXPECT_EQ(d.device->current_viewport, 0);
+}
+
+namespace {
+
+// The release-and-restore steps of a reset, as the later subsystems see them.
+std::vector<std::string>* g_reset_steps = nullptr;
+void log_step(const char* step) {
+    if (g_reset_steps) g_reset_steps->push_back(step);
+}
+
+struct ResetStepLog {
+    ResetStepLog() {
+        g_reset_steps = &steps;
+        g_gfx_d3d_seams.particles_release = [] { log_step("particles release"); };
+        g_gfx_d3d_seams.terrain_release = [] { log_step("terrain release"); };
+        g_gfx_d3d_seams.cockpit_release = [] { log_step("cockpit release"); };
+        g_gfx_d3d_seams.shader_manager_lost = [] { log_step("shaders lost"); };
+        g_gfx_d3d_seams.terrain_create = [] { log_step("terrain create"); };
+        g_gfx_d3d_seams.shader_manager_reset = [] { log_step("shaders reset"); };
+    }
+    ~ResetStepLog() {
+        g_gfx_d3d_seams = GfxD3DSeams{};
+        g_reset_steps = nullptr;
+    }
+    std::vector<std::string> steps;
+};
+
+}  // namespace
+
+// The shell's window grows to a wide size: the next Flip sees the new drawable
+// and resets in the documented order, with a back buffer and viewport of the
+// new size; a render-target texture is made again.
+TEST(GfxD3DDevice, FlipResetsInOrderWhenTheWindowChangesSize) {
+    test_support::ScratchDir dir;
+    std::string reason;
+    ASSERT_TRUE(platform::window_create("resize", 64, 48, false, true, &reason)) << reason;
+    {
+        GfxD3D g;
+        g.SetMode(true, 64, 48, 32);
+        ASSERT_EQ(g.CreateDevice(nullptr, platform::window_handle()), 1);
+        const int target = g.CreateTexture(16, 16, "target", 0, 0x800);
+        ASSERT_GE(target, 0);
+        g.Flip(-1, 0, 0);
+        EXPECT_EQ(g.BackBufferWidth(), 64);
+
+        ResetStepLog log;
+        platform::window_set_client_size(96, 54);
+        g.Flip(-1, 0, 0);
+        EXPECT_EQ(log.steps, (std::vector<std::string>{"particles release", "terrain release", "cockpit release",
+                                                        "shaders lost", "terrain create", "shaders reset"}));
+        EXPECT_EQ(g.BackBufferWidth(), 96);
+        EXPECT_EQ(g.BackBufferHeight(), 54);
+        EXPECT_EQ(g.width, 96);
+        EXPECT_EQ(g.viewports[0].width, 96);
+        EXPECT_EQ(g.viewports[0].height, 54);
+        EXPECT_EQ(g.wide_aspect, 1);
+        EXPECT_TRUE(g.GetTextureRecord(target)->resident);
+        EXPECT_TRUE(g.GetTextureRecord(target)->has_resource());
+        log.steps.clear();
+        g.Flip(-1, 0, 0);  // the same size again: no reset
+        EXPECT_TRUE(log.steps.empty());
+        g.ReleaseDevice();
+    }
+    platform::window_destroy();
+}
+
+// A reset puts texture stages 0 and 1 and the samplers back as the device
+// started them: stage 0 takes its texture as argument again (not the diffuse
+// colour) and sampler 0 filters linearly again. A reset unbinds the stages'
+// textures, as the game expects, so the texture is bound again after it.
+TEST(GfxD3DDevice, ResetRestoresTheInitialStagesAndSamplers) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    // Two texels, red then blue, stretched over the whole target.
+    const std::vector<uint8_t> rgba = {0xff, 0, 0, 0xff, 0, 0, 0xff, 0xff};
+    d.dir.write("pair.tga", test_support::tga_file(2, 1, rgba));
+    d.remount();
+    const int texture = g.LoadTexture("pair.tga", 21, 1 | 8, 0, 0);
+    ASSERT_GE(texture, 0);
+    g.SetTextureStageState(0, 2, 0);  // stage 0 takes the diffuse colour as its first argument
+    g.SetSamplerState(0, 5, 1);       // point magnification
+    ASSERT_TRUE(g.ResetDevice(nullptr));
+
+    g.SetTexture(texture, 0);
+    g.BeginScene();
+    g.SetState(GfxState_CullMode, 1);
+    struct V {
+        float x, y, z, rhw;
+        uint32_t c;
+        float u, v;
+    };
+    const V v[4] = {{0, 0, 0.5f, 1, 0xffffffff, 0, 0.5f},
+                    {64, 0, 0.5f, 1, 0xffffffff, 1, 0.5f},
+                    {0, 48, 0.5f, 1, 0xffffffff, 0, 0.5f},
+                    {64, 48, 0.5f, 1, 0xffffffff, 1, 0.5f}};
+    g.DrawUserPrimitiveA(v, 2, sizeof(V), 0x144, 5);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(16, 24), 0xffff0000, 8));
+    EXPECT_TRUE(near_colour(d.pixel(48, 24), 0xff0000ff, 8));
+    // Linear filtering mixes the two texels in the middle.
+    const uint32_t middle = d.pixel(32, 24);
+    EXPECT_GT(middle >> 16 & 0xff, 0x40u);
+    EXPECT_GT(middle & 0xff, 0x40u);
+    EXPECT_LT(middle >> 8 & 0xff, 0x10u);
 }
 
 namespace {

@@ -60,3 +60,23 @@ TEST(GfxD3DLoaders, EffectTexturesArePreloadedInOrderAndFreedAtStop) {
     EXPECT_TRUE(g.PreloadedTextures().empty());
     g.StopLoaders();
 }
+
+// After StopLoaders nothing starts again: a streamed texture then loads on the
+// spot at its first use, as without a streamer.
+TEST(GfxD3DLoaders, StoppedLoadersStayStopped) {
+    D3DDevice d;
+    d.dir.write("late.tga", test_support::tga_file(1, 1, {0, 0xff, 0, 0xff}));
+    d.remount();
+    GfxD3D& g = *d.device;
+    GfxModelPreloader preloader;
+    g.SetModelPreloader(preloader);
+    g.StartLoaders("", false);
+    g.StopLoaders();
+    g.StartLoaders("", false);
+    const int id = g.LoadTexture("late.tga", 21, 0x80, 0, 0);
+    ASSERT_GE(id, 0);
+    g.SetTexture(id, 0);
+    EXPECT_TRUE(g.GetTextureRecord(id)->resident);
+    EXPECT_TRUE(g.GetTextureRecord(id)->has_resource());
+    g.StopLoaders();
+}
