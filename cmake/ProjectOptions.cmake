@@ -7,6 +7,13 @@ endif()
 
 add_library(game_options INTERFACE)
 target_compile_options(game_options INTERFACE -Wall -Wextra)
+# -DGAME_SANITIZE=thread (or address, undefined): a checking build, kept in a
+# build directory of its own.
+set(GAME_SANITIZE "" CACHE STRING "Sanitizer the whole build runs under")
+if(GAME_SANITIZE)
+  add_compile_options(-fsanitize=${GAME_SANITIZE})
+  add_link_options(-fsanitize=${GAME_SANITIZE})
+endif()
 # Headers are included from the project root: "shell/vfs.h", "world/fixed_point.h".
 target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Tests run on an optimised build with assertions on.
