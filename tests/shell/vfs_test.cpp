@@ -105,6 +105,30 @@ TEST_F(MountedTree, SearchOrderPicksOneCopyOfEachName) {
     for (const auto& c : cases) EXPECT_EQ(content(c.name), c.expected) << c.name;
 }
 
+TEST_F(MountedTree, LooseFilesAndEarlierArchivesWinOverMembersOfLargeArchives) {
+    // Enough members that the names below lie far into each archive.
+    auto large = [](const std::string& tag, std::vector<zip_member> last) {
+        std::vector<zip_member> members;
+        for (int i = 0; i < 2500; ++i) members.push_back({tag + std::to_string(i) + ".dat", tag, i % 2 == 0});
+        members.insert(members.end(), last.begin(), last.end());
+        return members;
+    };
+    mount({{"loose.txt", "loose"}},
+          {{"big.zip", large("base", {{"shared.txt", "base zip"}, {"Loose.TXT", "base zip"}, {"baseonly.txt", "base"}})},
+           {"Sub/sub.zip", large("sub", {{"SHARED.txt", "sub zip"}})}});
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"LOOSE.TXT", "loose"},       // a directory before any archive
+        {"shared.txt", "sub zip"},    // a subdirectory's archive before the base's
+        {"BASEONLY.TXT", "base"},
+        {"BASE2499.DAT", "base"},
+        {"sub0.dat", "sub"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(content(c.name), c.expected) << c.name;
+}
+
 TEST_F(MountedTree, DotDirectoriesAndFalseArchivesAreNotMounted) {
     mount({{".hidden/secret.txt", "hidden"}, {".hidden/inner/deeper.txt", "hidden"}, {"visible.txt", "v"}},
           {{".hidden/hidden.zip", {{"inhidden.txt", "x"}}},
