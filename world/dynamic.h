@@ -292,7 +292,9 @@ struct dynamic : projectile {
     ::region* creation_region = nullptr;
     int32_t word_l = 0;
     int32_t cloak_state = 0;
-    int32_t cloak_words[7] = {};
+    int32_t shimmer_timer = 0;  // ms a cloaked object stays visible in a shimmer
+    int32_t detect_timer = 0;   // ms to the next detection roll of a cloaked object
+    int32_t cloak_words[5] = {};
     uint8_t bytes_a[2] = {};
     int16_t cargo_counter = 0;
     uint8_t byte_b = 0;
@@ -389,6 +391,36 @@ struct dynamic : projectile {
     int32_t liftoff_timer = 0;
     int8_t landed = 0;
     uint8_t frame_flags = 0;  // 0x10 held this frame, 0x20 dissolve effect running
+
+    // Physics: a velocity added to one integration only, the deck the object
+    // rests on, and how a structure was set on the terrain.
+    vec3d push_velocity;
+    dynamic* carrier = nullptr;
+    uint8_t ground_flags = 0;  // 0x01 on the loaded terrain, 0x02 placed with the fine grid
+    // Cloak and engine trail.
+    int32_t effect_timer = 0;       // ms after a dissolve effect changed
+    uint8_t cloak_lock = 0;         // bit 0: any cloak is dropped at once
+    uint32_t trail_check_time = 0;  // system ms of the last engine trail check
+
+    // Craft physics: one step of an object that is not a person, and the
+    // keep-out shells around planets and moons (world step time).
+    void craft_physics(int32_t dt);
+    void avoid_static_objects();
+    bool is_player_on_foot() const;
+    // Held by the object that tows it.
+    bool is_towed() const;
+    // Leaves the deck it rests on.
+    void detach_contact();
+    // Depth of the model's lowest point below the origin (cached per class).
+    float base_height();
+    // The cloak state machine and the engine trail, one step each.
+    void cloak_step();
+    void engine_trail_step();
+    bool engines_dead() const;
+    // Starts cloaking; drops the cloak (false when it started a decloak or
+    // dropped it, true when there was nothing to do).
+    void cloak();
+    bool decloak();
 
     // Sets a freshly allocated full record from its class.
     void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);

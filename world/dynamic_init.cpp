@@ -161,6 +161,7 @@ void full_part_defaults(dynamic* d) {
     d->word_k = 0;
     d->word_l = 0x7fffffff;
     d->cloak_state = 0;
+    d->shimmer_timer = d->detect_timer = 0;
     for (int32_t& w : d->cloak_words) w = 0;
     d->bytes_a[0] = d->bytes_a[1] = 0;
     d->cargo_counter = 0;

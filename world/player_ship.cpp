@@ -75,7 +75,7 @@ void player_ship_reset(player_ship* s) {
     s->byte_q = 0;
     s->words_r[0] = s->words_r[1] = 0;
     s->word_s = 0;
-    s->status_bits &= 0x20;
+    s->status_flags &= 0x20;
     s->power_reset();
     s->words_t[0] = -1;
     s->words_t[1] = s->words_t[2] = s->words_t[3] = 0;

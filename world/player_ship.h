@@ -102,7 +102,7 @@ struct player_ship : dynamic {
     ::placement second_placement;
     uint8_t crew_ids[64] = {};
     int32_t word_s = 0;
-    uint8_t status_bits = 0;  // 0x20 survives a reset; 0x40 planet-fall through a jump; 0x80 suit air
+    uint8_t status_flags = 0;  // 0x20 cloak disturbance seen (survives a reset); 0x40 planet-fall after the jump; 0x80 suit air
     int32_t words_t[4] = {};  // [2] throttle_percent
     uint8_t byte_u = 0;
     uint8_t fp_hud_page = 0;

@@ -46,6 +46,10 @@ bool no_vertices(const model_node*, void (*)(void*, const kvVector&), void*) { r
 void no_particles(projectile*) {}
 void no_set_disabled(dynamic*, bool) {}
 void no_state_side(uint8_t, uint8_t) {}
+void no_entropy_effect(kvModel*, int, float) {}
+float no_progress(kvModel*) { return 0.0f; }
+void no_entropy_tree(kvModel*, bool) {}
+float height_zero(kvModel*) { return 0.0f; }
 }  // namespace
 
 int32_t (*seam_frame_counter)() = frame_zero;
@@ -100,6 +104,11 @@ bool (*seam_node_vertices)(const model_node*, void (*)(void*, const kvVector&), 
 void (*seam_shot_particles_remove)(projectile*) = no_particles;
 void (*seam_set_disabled)(dynamic*, bool) = no_set_disabled;
 void (*seam_player_state_side)(uint8_t, uint8_t) = no_state_side;
+void (*seam_model_entropy_effect)(kvModel*, int, float) = no_entropy_effect;
+float (*seam_model_entropy_progress)(kvModel*) = no_progress;
+void (*seam_model_entropy_tree)(kvModel*, bool) = no_entropy_tree;
+float (*seam_model_world_height)(kvModel*) = height_zero;
+void (*seam_drop_as_target)(dynamic*) = no_effect;
 
 void seams_reset() {
     seam_frame_counter = frame_zero;
@@ -153,4 +162,9 @@ void seams_reset() {
     seam_shot_particles_remove = no_particles;
     seam_set_disabled = no_set_disabled;
     seam_player_state_side = no_state_side;
+    seam_model_entropy_effect = no_entropy_effect;
+    seam_model_entropy_progress = no_progress;
+    seam_model_entropy_tree = no_entropy_tree;
+    seam_model_world_height = height_zero;
+    seam_drop_as_target = no_effect;
 }

@@ -192,5 +192,18 @@ extern void (*seam_set_disabled)(dynamic* d, bool disabled);
 // (ten 7-byte and sixteen 1-byte records). Default: nothing.
 extern void (*seam_player_state_side)(uint8_t race, uint8_t caste);
 
+// --- Cloak and base height (models, display, menus) ---------------------------
+// The model's dissolve (entropy) effect: started in a mode (2 dissolve, 3
+// reappear) lasting the given seconds; its progress 0.0-1.0; its flag on the
+// whole tree. Defaults: nothing, progress 0, nothing.
+extern void (*seam_model_entropy_effect)(kvModel* model, int mode, float seconds);
+extern float (*seam_model_entropy_progress)(kvModel* model);
+extern void (*seam_model_entropy_tree)(kvModel* model, bool on);
+// Height (model y) of the model's world translation. Default: 0.
+extern float (*seam_model_world_height)(kvModel* model);
+// `dynamic::drop_as_target`: no player craft keeps the object as its selected
+// or weapon target, and it leaves the tactical map. Default: nothing.
+extern void (*seam_drop_as_target)(dynamic* d);
+
 // Puts every hook back to its default (tests).
 void seams_reset();

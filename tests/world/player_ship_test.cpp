@@ -34,7 +34,7 @@ TEST(PlayerShip, ResetWritesTheResetValuesAndKeepsTheRest) {
         s.flight_state = 1;
         s.radar_zoom = 3;
         s.fuel = 5;
-        s.status_bits = 0xFF;
+        s.status_flags = 0xFF;
         s.last_display = 9;
         s.pitch_input = 11;
         s.mode_bits = 0x81;
@@ -67,7 +67,7 @@ TEST(PlayerShip, ResetWritesTheResetValuesAndKeepsTheRest) {
         EXPECT_EQ(s.power_budget[14], 200);
         EXPECT_EQ(s.power_budget[24], 0);
         EXPECT_EQ(s.words_t[0], -1);
-        EXPECT_EQ(s.status_bits, 0x20);  // only 0x20 survives
+        EXPECT_EQ(s.status_flags, 0x20);  // only 0x20 survives
         EXPECT_EQ(s.mode_bits, 0x01);     // weapons-armed bit cleared
         EXPECT_EQ(s.autopilot, 0);
         EXPECT_EQ(s.probes[9].bytes[27], 0);
