@@ -226,6 +226,7 @@ void dynamic::craft_physics(int32_t dt) {
     if (!finite(push_velocity)) push_velocity = vec3d();
     if (!finite(velocity)) velocity = vec3d();
     if (!finite(scratch_position)) scratch_position = position;
+    if (!finite(placement.axes)) placement.axes = mat3{};
     const entry_state before{scratch_position, position, velocity, placement};
     physics_step(*this, dt);
     if (finite(scratch_position) && finite(position) && finite(velocity) && finite(placement.axes) &&
@@ -236,4 +237,5 @@ void dynamic::craft_physics(int32_t dt) {
     velocity = before.velocity;
     placement = before.at;
     speed = vec3d_length(velocity);
+    if (!std::isfinite(speed)) speed = 0.0f;
 }
