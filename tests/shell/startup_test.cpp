@@ -96,12 +96,17 @@ TEST_F(Startup, GameShutdownRunsOnceAndDeletesTemporarySaves) {
     static int sound_off;
     sound_off = 0;
     shell_seams.sound_shutdown = [] { ++sound_off; };
+    static int cockpit_releases;
+    cockpit_releases = 0;
+    shell_seams.graphics_device = [] { return true; };
+    shell_seams.cockpit_release = [] { ++cockpit_releases; };
     game_shutdown();
     EXPECT_EQ(count_of(dir.read("server_debug.log"), "-- Game shutting down --\n"), 1u);
     debug_log_open();  // reopened empty: the second call must not write again
     game_shutdown();
     debug_log_close();
     EXPECT_EQ(sound_off, 1);
+    EXPECT_EQ(cockpit_releases, 2);  // the one step that runs again
     EXPECT_FALSE(dir.exists("save/player.sav"));
     EXPECT_FALSE(dir.exists("save/player.log"));
     EXPECT_TRUE(dir.exists("save/player0.sg0"));
