@@ -1,17 +1,19 @@
-// stb_image does the decoding; it is compiled into this file alone so that no
-// other part of the game depends on it.
+// stb_image decodes PNG and TGA; it is compiled into this file alone so that
+// no other part of the game depends on it. BMP and JPEG have readers of their
+// own (image_bmp.cpp, image_jpeg.cpp).
 #include "platform/image_decode.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#define STBI_MAX_DIMENSIONS 16384
+#include "platform/image_readers.h"
+
+#define STBI_MAX_DIMENSIONS platform::kMaxImageSide
 #define STBI_NO_STDIO
 #define STBI_ONLY_TGA
-#define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
@@ -24,25 +26,10 @@ namespace platform {
 namespace {
 
 uint32_t le16(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
 bool is_png(const uint8_t* d, size_t n) { return n >= 8 && d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G'; }
 bool is_jpg(const uint8_t* d, size_t n) { return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 bool is_bmp(const uint8_t* d, size_t n) { return n >= 2 && d[0] == 'B' && d[1] == 'M'; }
-
-// The decoder pads a short file with zeros; a texture file that ends before
-// its pixels do is damaged and is refused instead.
-bool bmp_complete(const uint8_t* d, size_t n) {
-    if (n < 34) return false;
-    const uint32_t offset = le32(d + 10), header = le32(d + 14);
-    if (header < 40) return true;  // the old OS/2 header: left to the decoder
-    const int64_t w = int32_t(le32(d + 18)), h = int32_t(le32(d + 22));
-    const uint32_t bpp = le16(d + 28), compression = le32(d + 30);
-    if (compression != 0 && compression != 3) return false;  // run-length and embedded kinds are not read
-    if (w <= 0 || h == 0) return false;
-    const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
-    return uint64_t(offset) + row * uint64_t(h < 0 ? -h : h) <= n;
-}
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
@@ -82,32 +69,26 @@ bool tga_complete(const uint8_t* d, size_t n) {
     return true;
 }
 
-}  // namespace
+// stb_image ignores the TGA descriptor's right-to-left bit.
+void mirror_rows(RgbaImage& img) {
+    const size_t w = size_t(img.width);
+    for (size_t y = 0; y < size_t(img.height); ++y) {
+        uint8_t* row = img.pixels.data() + y * w * 4;
+        for (size_t x = 0; x < w / 2; ++x) std::swap_ranges(row + x * 4, row + x * 4 + 4, row + (w - 1 - x) * 4);
+    }
+}
 
-bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string* reason) {
-    out = RgbaImage{};
-    if (!data || size == 0 || size > size_t(INT_MAX)) {
-        if (reason) *reason = "empty image";
-        return false;
-    }
-    const bool complete = is_png(data, size)   ? png_complete(data, size)
-                          : is_jpg(data, size) ? true
-                          : is_bmp(data, size)                     ? bmp_complete(data, size)
-                                                                   : tga_complete(data, size);
-    if (!complete) {
-        if (reason) *reason = "image data truncated";
-        return false;
-    }
+bool stb_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string& reason) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
     if (!pixels) {
         const char* why = stbi_failure_reason();
-        if (reason) *reason = why && *why ? why : "cannot decode image";
+        reason = why && *why ? why : "cannot decode image";
         return false;
     }
     if (w <= 0 || h <= 0) {
         stbi_image_free(pixels);
-        if (reason) *reason = "image without pixels";
+        reason = "image without pixels";
         return false;
     }
     out.width = w;
@@ -115,6 +96,33 @@ bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string*
     out.pixels.assign(pixels, pixels + size_t(w) * h * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+bool decode(const uint8_t* data, size_t size, RgbaImage& out, std::string& reason) {
+    if (is_jpg(data, size)) return jpeg_decode(data, size, out, reason);
+    if (is_bmp(data, size)) return bmp_decode(data, size, out, reason);
+    const bool png = is_png(data, size);
+    if (!(png ? png_complete(data, size) : tga_complete(data, size))) {
+        reason = "image data truncated";
+        return false;
+    }
+    if (!stb_decode(data, size, out, reason)) return false;
+    if (!png && (data[17] & 0x10)) mirror_rows(out);
+    return true;
+}
+
+}  // namespace
+
+bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string* reason) {
+    out = RgbaImage{};
+    std::string why;
+    if (!data || size == 0 || size > size_t(INT_MAX))
+        why = "empty image";
+    else if (decode(data, size, out, why))
+        return true;
+    out = RgbaImage{};
+    if (reason) *reason = why.empty() ? "cannot decode image" : why;
+    return false;
 }
 
 namespace {

@@ -13,9 +13,14 @@ struct RgbaImage {
     std::vector<uint8_t> pixels;  // rows top to bottom, 4 bytes R, G, B, A per pixel
 };
 
+// The largest side of an image that is read. The largest picture the game
+// loads is 2048 x 2048 (the galaxy map); twice that leaves room for players'
+// own textures and keeps a damaged header from asking for gigabytes.
+constexpr int kMaxImageSide = 4096;
+
 // Decodes a TGA, BMP, PNG or JPG file held in memory. Images larger than
-// 16384 in either direction and damaged or truncated files are refused with
-// false and the decoder's reason.
+// kMaxImageSide in either direction and damaged or truncated files are
+// refused with false and the decoder's reason.
 bool image_decode(const uint8_t* data, size_t size, RgbaImage& out, std::string* reason = nullptr);
 
 // Writes RGBA rows (top to bottom) as a PNG file; false when it cannot be written.

@@ -1,5 +1,13 @@
 #include "tests/support/image_files.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
 namespace test_support {
 namespace {
 void put32(std::string& s, uint32_t v) {
@@ -50,7 +58,7 @@ std::vector<uint8_t> dxt1_block(uint16_t c0, uint16_t c1, uint32_t indices) {
             uint8_t(indices >> 8), uint8_t(indices >> 16), uint8_t(indices >> 24)};
 }
 
-std::string tga_file(int width, int height, const std::vector<uint8_t>& rgba) {
+std::string tga_file(int width, int height, const std::vector<uint8_t>& rgba, bool top_down, bool right_to_left) {
     std::string s;
     s += char(0);  // id length
     s += char(0);  // no colour map
@@ -61,9 +69,10 @@ std::string tga_file(int width, int height, const std::vector<uint8_t>& rgba) {
     put16(s, uint16_t(width));
     put16(s, uint16_t(height));
     s += char(32);
-    s += char(8);  // 8 alpha bits, bottom-up
-    for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x) {
+    s += char(8 | (right_to_left ? 0x10 : 0) | (top_down ? 0x20 : 0));  // 8 alpha bits and the origin
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const int y = top_down ? row : height - 1 - row, x = right_to_left ? width - 1 - column : column;
             const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
             s += char(p[2]);
             s += char(p[1]);
@@ -97,6 +106,98 @@ std::string bmp_file(int width, int height, const std::vector<uint8_t>& rgba) {
         s.append(size_t(row - width * 3), '\0');
     }
     return s;
+}
+
+std::string bmp_file(const BmpSpec& spec) {
+    const bool core = spec.header_size == 12;
+    const size_t stride = (size_t(spec.width) * size_t(spec.bpp) + 31) / 32 * 4;
+    const size_t masks = spec.header_size == 40 ? spec.masks.size() * 4 : 0;
+    const size_t palette = spec.palette.size() * (core ? 3 : 4);
+    const size_t offset = 14 + spec.header_size + masks + palette;
+    std::string s = "BM";
+    put32(s, uint32_t(offset + stride * spec.rows.size()));
+    put32(s, 0);
+    put32(s, uint32_t(offset));
+    put32(s, spec.header_size);
+    if (core) {
+        put16(s, uint16_t(spec.width));
+        put16(s, uint16_t(spec.height));
+        put16(s, 1);
+        put16(s, uint16_t(spec.bpp));
+    } else {
+        std::string h;
+        put32(h, uint32_t(spec.width));
+        put32(h, uint32_t(spec.height));
+        put16(h, 1);
+        put16(h, uint16_t(spec.bpp));
+        put32(h, spec.compression);
+        put32(h, uint32_t(stride * spec.rows.size()));
+        put32(h, 2835);
+        put32(h, 2835);
+        put32(h, spec.colours_used);
+        put32(h, 0);
+        if (spec.header_size > 40)
+            for (uint32_t m : spec.masks) put32(h, m);
+        h.resize(spec.header_size - 4, '\0');
+        s += h;
+        if (spec.header_size == 40)
+            for (uint32_t m : spec.masks) put32(s, m);
+    }
+    for (uint32_t c : spec.palette) {
+        s += char(c & 0xff);
+        s += char(c >> 8 & 0xff);
+        s += char(c >> 16 & 0xff);
+        if (!core) s += '\0';
+    }
+    for (const auto& row : spec.rows) {
+        s.append(row.begin(), row.end());
+        s.append(stride - row.size(), '\0');
+    }
+    return s;
+}
+
+std::string jpeg_file(int width, int height, const std::vector<uint8_t>& rgba, const JpegSpec& spec) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);  // a writer error ends the test program, as it should
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = spec.grayscale ? 1 : spec.cmyk ? 4 : 3;
+    cinfo.in_color_space = spec.grayscale ? JCS_GRAYSCALE : spec.cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, spec.quality, TRUE);
+    cinfo.arith_code = spec.arithmetic ? TRUE : FALSE;
+    if (spec.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uint8_t* src = &rgba[size_t(cinfo.next_scanline) * width * 4];
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = src + x * 4;
+            if (spec.grayscale) {
+                row[x] = uint8_t((p[0] * 299 + p[1] * 587 + p[2] * 114 + 500) / 1000);
+            } else if (spec.cmyk) {
+                // Inverted inks with full black replacement: the stored black
+                // byte is the brightest channel, the others are scaled to it.
+                const uint8_t top = std::max({p[0], p[1], p[2]});
+                for (int c = 0; c < 3; ++c) row[size_t(x) * 4 + c] = top ? uint8_t(p[c] * 255 / top) : 255;
+                row[size_t(x) * 4 + 3] = top;
+            } else {
+                for (int c = 0; c < 3; ++c) row[size_t(x) * 3 + c] = p[c];
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
 }
 
 std::vector<uint8_t> solid_rgba(int width, int height, uint32_t rgba) {
