@@ -46,6 +46,7 @@ struct Voice {
     bool loop = false;
     bool active = false;         // streams: still has data to play
     bool eof = false;
+    bool decoded_since_rewind = false;  // streams: a loop rewinds only a file that yields sound
     uint64_t started = 0;
     float pan = 0.0f;
     float volume = 1.0f;
@@ -219,6 +220,7 @@ public:
             s->voice = uint32_t(v - voices_.data()) + 1;
             ov_pcm_seek(s->ogg, 0);
             v->eof = false;
+            v->decoded_since_rewind = false;
             v->active = true;
             alSourcei(src, AL_LOOPING, AL_FALSE);
             if (!v->buffers[0]) alGenBuffers(kStreamBuffers, v->buffers);
@@ -485,13 +487,19 @@ private:
             long n = ov_read(s.ogg, pcm.data() + have, int(pcm.size() - have), 0, 2, 1, &section);
             if (n == OV_HOLE && ++holes < 8) continue;
             if (n <= 0) {
-                // The end, or data that cannot be decoded: a loop starts over
-                // only when something was read, so a broken file cannot spin.
-                if (v.loop && n == 0 && have > 0 && ov_pcm_seek(s.ogg, 0) == 0) continue;
+                // The end, or data that cannot be decoded. A loop starts over
+                // at every end, also one met at the start of a chunk, unless
+                // nothing was decoded since the last start: a file without
+                // sound must not spin.
+                if (v.loop && n == 0 && v.decoded_since_rewind && ov_pcm_seek(s.ogg, 0) == 0) {
+                    v.decoded_since_rewind = false;
+                    continue;
+                }
                 v.eof = true;
                 break;
             }
             have += size_t(n);
+            v.decoded_since_rewind = true;
         }
         if (have == 0) return false;
         alBufferData(b, s.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(), ALsizei(have), s.rate);
