@@ -3,8 +3,10 @@
 // Not part of the CMake build; run by hand with clang:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. -isystem /usr/include/stb \
 //     bench/fuzz/texture_readers_fuzz.cpp platform/image_dds.cpp platform/image_decode.cpp \
-//     engine/gfx/texture_decode.cpp engine/gfx/projection.cpp engine/gfx/math/*.cpp -o /tmp/texture_fuzz
-//   /tmp/texture_fuzz -max_total_time=300 -max_len=65536 -rss_limit_mb=4096
+//     platform/image_bmp.cpp platform/image_jpeg.cpp \
+//     engine/gfx/texture_decode.cpp engine/gfx/projection.cpp engine/gfx/math/*.cpp -ljpeg -o /tmp/texture_fuzz
+//   /tmp/texture_fuzz -max_total_time=600 -max_len=65536 -rss_limit_mb=4096 /tmp/texture_corpus
+// with the corpus seeded by texture_seeds.cpp.
 #include <cstddef>
 #include <cstdint>
 

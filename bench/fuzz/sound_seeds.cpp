@@ -1,0 +1,48 @@
+// Writes a seed corpus for sound_readers_fuzz from the test writers: WAV
+// samples and Ogg Vorbis streams, each behind the byte that picks its reader.
+// Built and run by hand:
+//   g++ -std=c++20 -I. bench/fuzz/sound_seeds.cpp tests/support/audio_files.cpp \
+//     $(pkg-config --cflags --libs libavformat libavcodec libavutil vorbisenc vorbis ogg) -o /tmp/sound_seeds
+//   /tmp/sound_seeds /tmp/sound_corpus
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/audio_files.h"
+
+namespace {
+
+void save(const std::filesystem::path& dir, const std::string& name, char reader, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << reader << bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s output-folder\n", argv[0]);
+        return 2;
+    }
+    using namespace test_support;
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    save(dir, "mono.wav", 0, wav_tone(0.01));
+    save(dir, "stereo_3d.wav", 2, wav_tone(0.01, 11025, 2));
+    std::string eight = wav_bytes(1, 8000, {0, 100, -100, 0});
+    eight[34] = 8;  // bits per sample
+    save(dir, "eight_bit.wav", 0, eight);
+    int n = 0;
+    for (int channels : {1, 2}) {
+        const auto ogg = dir / "tone.ogg";
+        if (!write_ogg_tone(ogg, 0.05, 11025, channels)) return 1;
+        std::ifstream in(ogg, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::filesystem::remove(ogg);
+        save(dir, "ogg" + std::to_string(n++), 1, bytes);
+        save(dir, "ogg_loop" + std::to_string(n++), 3, bytes);
+    }
+    std::printf("%zu seeds in %s\n", size_t(std::distance(std::filesystem::directory_iterator(dir), {})),
+                dir.string().c_str());
+    return 0;
+}
