@@ -32,15 +32,15 @@ int main(int argc, char** argv) {
     std::string eight = wav_bytes(1, 8000, {0, 100, -100, 0});
     eight[34] = 8;  // bits per sample
     save(dir, "eight_bit.wav", 0, eight);
-    int n = 0;
     for (int channels : {1, 2}) {
         const auto ogg = dir / "tone.ogg";
         if (!write_ogg_tone(ogg, 0.05, 11025, channels)) return 1;
         std::ifstream in(ogg, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
         std::filesystem::remove(ogg);
-        save(dir, "ogg" + std::to_string(n++), 1, bytes);
-        save(dir, "ogg_loop" + std::to_string(n++), 3, bytes);
+        const std::string name = channels == 1 ? "mono" : "stereo";
+        save(dir, name + ".ogg", 1, bytes);
+        save(dir, name + "_loop.ogg", 3, bytes);
     }
     std::printf("%zu seeds in %s\n", size_t(std::distance(std::filesystem::directory_iterator(dir), {})),
                 dir.string().c_str());
