@@ -33,16 +33,24 @@ JpegErrors& errors_of(j_common_ptr c) { return *reinterpret_cast<JpegErrors*>(c-
     std::longjmp(e.jump, 1);
 }
 
-// Warnings are not printed; the one that matters is the end of the data
-// before the end of the image, which the library would fill with grey.
+// Warnings are not printed. The ones that matter say that the coded data
+// ended (at the end of the file or at a marker) before the image did; the
+// library would fill the rest with grey.
 void on_message(j_common_ptr c, int level) {
-    if (level < 0 && c->err->msg_code == JWRN_JPEG_EOF) errors_of(c).truncated = true;
+    const int code = c->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) errors_of(c).truncated = true;
 }
 
+// Called as the library goes: stops a progressive file as soon as its data
+// is known to be short (it is read whole before the first row comes out).
 void on_progress(j_common_ptr c) {
     auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    JpegErrors& e = errors_of(c);
+    if (e.truncated) {
+        std::snprintf(e.message, sizeof e.message, "image data truncated");
+        std::longjmp(e.jump, 1);
+    }
     if (d->is_decompressor && d->input_scan_number > kMaxScans) {
-        JpegErrors& e = errors_of(c);
         std::snprintf(e.message, sizeof e.message, "more than %d scans", kMaxScans);
         std::longjmp(e.jump, 1);
     }

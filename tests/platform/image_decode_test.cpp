@@ -262,6 +262,7 @@ TEST(ImageDecode, RefusesDamagedJpegsWithoutEndingTheProgram) {
     } cases[] = {
         {"cut in the pixels", baseline.substr(0, baseline.size() * 2 / 3)},
         {"cut before the end marker", baseline.substr(0, baseline.size() - 2)},
+        {"cut, then an end marker", baseline.substr(0, baseline.size() * 2 / 3) + "\xff\xd9"},
         {"cut between scans", progressive.substr(0, progressive.size() * 2 / 3)},
         {"cut in the header", baseline.substr(0, 40)},
         {"larger than the limit", with(baseline, "\xff\xc0", 5, std::string("\x10\x01\x10\x01", 4))},
