@@ -47,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (platform::audio_sound s = device().create_sample(data + 1, size - 1, second)) play_a_little(s, second);
         return 0;
     }
-    static const std::string path = "/dev/shm/sound_fuzz_" + std::to_string(getpid()) + ".ogg";
+    // Streams are opened by path: the input goes through one file in memory.
+    static const struct StreamFile {
+        std::string path = "/dev/shm/sound_fuzz_" + std::to_string(getpid()) + ".ogg";
+        ~StreamFile() { std::remove(path.c_str()); }
+    } file;
+    const std::string& path = file.path;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) std::abort();
     std::fwrite(data + 1, 1, size - 1, f);
