@@ -227,6 +227,7 @@ void dynamic::craft_physics(int32_t dt) {
     if (!finite(velocity)) velocity = vec3d();
     if (!finite(scratch_position)) scratch_position = position;
     if (!finite(placement.axes)) placement.axes = mat3{};
+    if (!finite(placement.origin)) placement.origin = position;
     const entry_state before{scratch_position, position, velocity, placement};
     physics_step(*this, dt);
     if (finite(scratch_position) && finite(position) && finite(velocity) && finite(placement.axes) &&

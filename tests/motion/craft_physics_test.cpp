@@ -402,6 +402,14 @@ TEST(CraftPhysics, NumbersThatAreNotFiniteDoNotSpread) {
     rig.obj.speed = 3.0f;
     rig.step(1000);
     EXPECT_TRUE(near(scratch_position, vec3d(3, 0, 0)));
+
+    // Nor does an origin that is not finite freeze an object that could move.
+    rig.obj.placement.origin.z = std::numeric_limits<double>::quiet_NaN();
+    rig.obj.position = scratch_position;
+    rig.obj.speed = 0.0f;  // the update spends the request
+    rig.step(1000);
+    EXPECT_TRUE(near(scratch_position, vec3d(6, 0, 0)));
+    EXPECT_TRUE(near(rig.obj.placement.origin, vec3d(3, 0, 0)));
 }
 
 TEST(CraftPhysics, TowedAndOnFootPredicates) {
