@@ -6,6 +6,7 @@
 #include "engine/gfx/gfx_d3d.h"
 #include "engine/gfx/gfx_d3d_pipeline.h"
 #include "engine/gfx/effect_interface.h"
+#include "engine/gfx/shader_program.h"
 #include "platform/gl_api.h"
 
 using platform::gl;
@@ -384,10 +385,17 @@ void GfxD3D::DrawIndexed(int vb_id, int min_index, int vertex_count, int ib_id, 
     DrawIndexedRaw(min_index, vertex_count, start_index, primitive_count, type, base_vertex);
 }
 
+// A caller's vertex shader becomes current as the pass of its pair, and stays
+// current for later draws as a device's shader does; null keeps what is current.
+static void use_vertex_shader(GfxVertexShader* shader) {
+    if (shader && shader->program && shader->program->Effect()) shader->program->Effect()->BeginPass(0);
+}
+
 void GfxD3D::DrawIndexedWithShader(int vb, int min_index, int vertex_count, int ib, int start_index, int primitive_count,
-                                   GfxVertexShader*, int type) {
+                                   GfxVertexShader* shader, int type) {
     if (!GetVertexBufferCount(vb) || !GetIndexBufferCount(ib)) return;
     FlushStates();
+    use_vertex_shader(shader);
     bound_vb_ = vb;
     bound_ib_ = ib;
     DrawIndexedRaw(min_index, vertex_count, start_index, primitive_count, type, 0);
@@ -415,8 +423,10 @@ void GfxD3D::DrawUserPrimitiveA(const void* vertices, int primitive_count, int s
     draw_user(vertices, primitive_count, stride, fvf, type);
 }
 
-void GfxD3D::DrawUserPrimitiveB(const void* vertices, int primitive_count, int stride, GfxVertexShader*, int type) {
+void GfxD3D::DrawUserPrimitiveB(const void* vertices, int primitive_count, int stride, GfxVertexShader* shader,
+                                int type) {
     FlushStates();
+    use_vertex_shader(shader);
     if (!has_declaration_) {
         prepare_draw(0x142, true);
         draw_user(vertices, primitive_count, stride, 0x142, type);

@@ -60,14 +60,29 @@ void ShaderProgram::Load() {
             std::exit(1);
         }
     } else {
-        // The pixel entry is compiled only when the program has one (every device here can run it).
-        const std::string pixel = has_pixel_shader_ ? pixel_entry_ : std::string();
-        if (!effect_parse(text, src, &errors) || !e->CreatePair(src, vertex_entry_, pixel, &errors)) {
+        // The vertex entry alone first, so that a failure names the shader that failed.
+        const bool vertex_ok = effect_parse(text, src, &errors) && e->CreatePair(src, vertex_entry_, "", &errors);
+        if (!vertex_ok) {
             delete e;
             g_kv_debug_log.Printf("Couldn't compile shader %s", vertex_entry_.c_str());
             g_kv_debug_log.Printf("errors: %s", errors.c_str());
             g_kv_debug_log.Printf("Failed to create vertex shader %s\n", vertex_entry_.c_str());
             fatal_error("FATAL ERROR! Failed to create vertex shader");
+            std::exit(1);
+        }
+        // The pixel entry is compiled only when the program has one (every device here can run it).
+        auto pixel_ok = [&] {
+            for (const EffectSource::Shader& shader : src.shaders)
+                if (!shader.vertex && shader.name == pixel_entry_) return e->CreatePair(src, vertex_entry_, pixel_entry_, &errors);
+            errors += "no pixel shader named " + pixel_entry_;
+            return false;
+        };
+        if (has_pixel_shader_ && !pixel_ok()) {
+            delete e;
+            g_kv_debug_log.Printf("couldn't compile pixel shader %s", pixel_entry_.c_str());
+            g_kv_debug_log.Printf("errors: %s", errors.c_str());
+            g_kv_debug_log.Printf("Failed to create pixel shader %s\n", pixel_entry_.c_str());
+            fatal_error("FATAL ERROR! Failed to create pixel shader");
             std::exit(1);
         }
     }

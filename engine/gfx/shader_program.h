@@ -12,6 +12,15 @@ struct GfxVertexElement {
     int stream = 0, offset = 0, type = 0, method = 0, usage = 0, usage_index = 0;
 };
 
+class ShaderProgram;
+
+// The vertex shader of a shader pair as draws take it (DrawIndexedWithShader,
+// DrawUserPrimitiveB): drawing with it makes the pair's program current, its
+// pixel shader with it.
+struct GfxVertexShader {
+    ShaderProgram* program = nullptr;
+};
+
 class ShaderProgram {
 public:
     // Shader pair: the display name is not kept.
@@ -34,12 +43,15 @@ public:
     effect_interface* Effect() { return effect_; }
     bool IsEffect() const { return is_effect_; }
     bool HasVertexDeclaration() const { return !declaration_.empty(); }
+    // The pair's vertex shader; null for an effect or while nothing is loaded.
+    GfxVertexShader* VertexShader() { return effect_ && !is_effect_ ? &vertex_shader_ : nullptr; }
     const std::string& SourceFile() const { return source_; }
 
 private:
     void register_with_device();
 
     effect_interface* effect_ = nullptr;  // effect form, or the compiled pair
+    GfxVertexShader vertex_shader_{this};
     std::vector<GfxVertexElement> declaration_;
     std::string source_;
     std::string vertex_entry_, vertex_profile_;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/effect_interface.h"
+#include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/seams.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/image_decode.h"
@@ -282,4 +284,84 @@ TEST(ShaderProgram, BrokenEffectWritesTheFatalLog) {
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_NE(dir.read("FatalError.log").find("FATAL ERROR! Failed to create effect"), std::string::npos);
+}
+
+namespace {
+// A shader pair: the vertex shader passes clip-space positions, the pixel
+// shader paints magenta.
+const char* kPairSource = R"(
+@vertex vs_main
+in vec4 a_position;
+void main() { gl_Position = vec4(a_position.xy, 0.5, 1.0); }
+@fragment ps_main
+out vec4 frag;
+void main() { frag = vec4(1.0, 0.0, 1.0, 1.0); }
+@fragment ps_broken
+void main() { this is not glsl }
+)";
+}  // namespace
+
+// The vertex shader handed to a draw is the one it draws with (its pair's
+// pixel shader with it); without one the current program draws.
+TEST(ShaderProgram, DrawsTakeTheVertexShaderTheyAreGiven) {
+    D3DDevice d;
+    d.dir.write("pair.vsh", kPairSource);
+    d.remount();
+    GfxD3D& g = *d.device;
+    ShaderProgram pair("Pair", "pair.vsh", "vs_main", "vs_2_0", true, "ps_main", "ps_2_0");
+    ASSERT_NE(pair.VertexShader(), nullptr);
+    struct V {
+        float x, y, z;
+        uint32_t colour;
+    };
+    const V quad[4] = {{-1, -1, 0, 0xff00ff00}, {-1, 1, 0, 0xff00ff00}, {1, -1, 0, 0xff00ff00}, {1, 1, 0, 0xff00ff00}};
+    const int vb = g.CreateVertexBuffer(4, GfxVertex_P, 0, 0);
+    std::copy(quad, quad + 4, static_cast<V*>(g.LockVertexBuffer(vb, 0, 4, 0, false)));
+    g.UnlockVertexBuffer(vb);
+    const int ib = g.CreateIndexBuffer(6);
+    const uint16_t tris[6] = {0, 1, 2, 2, 1, 3};
+    std::copy(tris, tris + 6, g.LockIndexBuffer(ib, 0, 6));
+    g.UnlockIndexBuffer(ib);
+    const uint32_t black = 0xff000000;
+    g.SetClearValue(1, &black);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetTexture(-1, 0);
+
+    g.BeginScene();
+    g.Clear(3);
+    g.DrawIndexedWithShader(vb, 0, 4, ib, 0, 2, pair.VertexShader(), 4);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xffff00ff));
+    pair.End();
+
+    g.BeginScene();
+    g.Clear(3);
+    g.DrawUserPrimitiveB(quad, 2, sizeof(V), pair.VertexShader(), 5);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(32, 24), 0xffff00ff));
+    pair.End();
+
+    // No shader and no pass in progress: the fixed-function programs draw.
+    g.BeginScene();
+    g.Clear(3);
+    g.DrawIndexedWithShader(vb, 0, 4, ib, 0, 2, nullptr, 4);
+    g.EndScene();
+    EXPECT_FALSE(near_colour(d.pixel(32, 24), 0xffff00ff));
+}
+
+// A shader pair that fails to build names the shader that failed.
+TEST(ShaderProgramDeathTest, FailedPairNamesTheFailingShader) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto load = [](const char* vertex, const char* pixel) {
+        g_kv_debug_log.SetSink([](const char* text) { std::fprintf(stderr, "%s\n", text); });
+        D3DDevice d;
+        d.dir.write("pair.vsh", kPairSource);
+        d.remount();
+        ShaderProgram p("Pair", "pair.vsh", vertex, "vs_2_0", true, pixel, "ps_2_0");
+    };
+    EXPECT_EXIT(load("vs_main", "ps_broken"), ::testing::ExitedWithCode(1),
+                "couldn't compile pixel shader ps_broken.*Failed to create pixel shader ps_broken");
+    EXPECT_EXIT(load("vs_main", "ps_missing"), ::testing::ExitedWithCode(1), "Failed to create pixel shader ps_missing");
+    EXPECT_EXIT(load("vs_missing", "ps_main"), ::testing::ExitedWithCode(1),
+                "Couldn't compile shader vs_missing.*Failed to create vertex shader vs_missing");
 }
