@@ -85,21 +85,20 @@ int GfxD3D::DrawTextBox(const char* text, int x, int top, int right, int, uint32
         y += GetTextHeight(line.c_str(), -1);
     };
     while (*p && std::isspace(uint8_t(*p))) ++p;
-    bool any = false;
     while (*p) {
         std::string word;
         while (*p && !std::isspace(uint8_t(*p))) word += *p++;
         int blanks = 0;
         while (*p && std::isspace(uint8_t(*p))) ++blanks, ++p;
         const std::string joined = line + word;
-        if (any && GetTextWidth(joined.c_str(), -1) > right - x) {
+        // A first word wider than the box ends the (empty) line before it too.
+        if (GetTextWidth(joined.c_str(), -1) > right - x) {
             draw_line();
             line = word;
         } else {
             line = joined;
         }
         line.append(size_t(blanks), ' ');
-        any = true;
     }
     draw_line();
     return y - top;
