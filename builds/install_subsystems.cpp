@@ -19,6 +19,8 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/region.h"
+#include "world/region_pass.h"
+#include "world/seams.h"
 #include "world/timed_events.h"
 
 namespace {
@@ -59,6 +61,13 @@ void install_subsystems() {
     s.events_process_sound = [](int clock_ms) { events_process(&sound_event_queue, clock_ms); };
 
     install_world_model_bridge();
+
+    // Movement: every live region's objects move through their per-frame update.
+    s.world_regions_step = world_regions_step;
+    seam_object_update = [](dynamic* d, int32_t step_ms, bool remote) {
+        if (remote) d->update_remote(step_ms);
+        else d->update(step_ms);
+    };
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;

@@ -60,6 +60,79 @@ extern kvFastEffects* (*seam_model_trail)(kvModel* model);
 extern void (*seam_trail_attach)(kvModel* model, int kind, bool ground);
 extern void (*seam_trail_detach)(kvModel* model);
 extern void (*seam_trail_show)(kvFastEffects* trail, bool shown);
+// --- What the per-frame update calls and that is not built yet -------------
+// Each default does nothing (or answers "no"), so an object whose partners
+// are missing still runs its own timers, flight and position.
+struct surface_structure;
+
+// World model: ending objects, weapons in flight, condition and revival.
+extern void (*seam_destroy)(dynamic* d, dynamic* killer, int flag, const char* reason);
+extern void (*seam_vanish)(dynamic* d);
+extern void (*seam_tick_impact_marks)(dynamic* d);
+extern void (*seam_grenade_fly)(dynamic* d, float dt_s);
+extern void (*seam_weapon_fly)(dynamic* d, float dt_s);
+extern void (*seam_ots_descent)(dynamic* d, int32_t ms);
+extern void (*seam_init_class_ordnance)(dynamic* d);
+extern void (*seam_start_sos_timer)(dynamic* d);
+extern void (*seam_update_integrity)(dynamic* d);
+extern void (*seam_radar_colour)(dynamic* d);
+extern void (*seam_take_hit)(dynamic* d, int damage, const char* text);
+extern void (*seam_lay_mines)(dynamic* d);
+extern void (*seam_fire_turrets)(dynamic* d);
+extern void (*seam_fire_launchers)(dynamic* d);
+extern void (*seam_aim_turret_mount)(dynamic* d, int group, int index, dynamic* target);
+// The wing line of a guided weapon's launcher. Default: nothing.
+extern void (*seam_pilot_radio_message)(int craft_slot, const char* key);
+
+// Movement not built yet: person physics, hyperspace, towing.
+extern void (*seam_person_physics)(dynamic* d, int32_t step_ms);
+extern void (*seam_enter_hyperspace)(dynamic* d, int32_t step_ms);
+extern void (*seam_ride_with_holder)(dynamic* d);
+extern void (*seam_tow_step)(dynamic* d, int32_t step_ms);
+
+// AI and tactics.
+extern void (*seam_craft_ai)(dynamic* d);
+extern void (*seam_fp_ai)(dynamic* d);
+extern void (*seam_assign_turret_targets)(dynamic* d);
+extern void (*seam_dyn_tac_craft)(dynamic* d, int32_t step_ms);
+extern void (*seam_dyn_tac_person)(dynamic* d, int32_t step_ms);
+
+// Persons on foot: item use, gestures and treatment, gear.
+extern void (*seam_fp_item_sequence)(dynamic* d, int32_t step_ms);
+extern void (*seam_fp_item_prompt_clear)();
+extern void (*seam_fp_gesture)(dynamic* d, int code);
+// One treatment (armour repair, medical kit or ration) when one is needed;
+// true when one was applied. Default: none needed.
+extern bool (*seam_fp_treat_once)(dynamic* d);
+// The person needs treatment, is hungry or has low armour. Default: no.
+extern bool (*seam_fp_wants_care)(dynamic* d);
+extern void (*seam_fp_heal_full)(dynamic* d);
+extern void (*seam_fp_restore_stance)(dynamic* d);  // saved posture, gait and item back
+extern bool (*seam_fp_weapon_node_ready)(dynamic* d);  // "~rweapon" and its first child exist
+extern void (*seam_fp_seat_weapon)(dynamic* d);
+extern void (*seam_fp_reset_motion)(dynamic* d);
+extern void (*seam_advance_gear_animation)(dynamic* d);
+extern int32_t (*seam_gear_current_item)(dynamic* d);  // -1 none
+
+// Mission scripts.
+extern bool (*seam_script_reports_arrived)(dynamic* d);
+extern void (*seam_script_start_trigger)(dynamic* d);
+extern void (*seam_script_arrival_trigger)(dynamic* d);
+extern void (*seam_script_next_nav_order)(dynamic* d);
+
+// The player object, the terrain and the model.
+// `carrier_device_441_ready`: the carrier recovers its jump drive at the class rate. Default: false.
+extern bool (*seam_carrier_device_441_ready)(const dynamic* d);
+extern int32_t (*seam_carrier_post_jump_value)();
+extern int (*seam_player_weapons_efficiency)(dynamic* d);  // the player's craft from its crew and systems
+extern int (*seam_carrier_turret_strength)(int slot);
+extern uint8_t (*seam_crew_on_station)(dynamic* d);
+extern bool (*seam_gas_giant)(dynamic* d);                 // the object's region is on a gas giant
+extern void (*seam_dissolve_effect)(dynamic* d, bool on);  // the model's entropy effect
+extern void (*seam_voice_queue)(const char* file, int32_t delay_ms);
+extern void (*seam_hit_player_craft)(dynamic* d, int damage);  // carrier, interceptor or shuttle
+extern void (*seam_pte_mark_object_refs)(dynamic* d);
+extern bool (*seam_cheat)();
 
 // Puts every hook back to its default.
 void motion_seams_reset();

@@ -121,6 +121,12 @@ struct missile_loadout {
     int16_t class_index = 0;
 };
 
+// A planet-surface structure an object stands for (kept by the terrain).
+struct surface_structure {
+    int32_t countdown = 0;
+    double height = 0.0;
+};
+
 struct turret_mount {
     ::placement orientation;  // first axis along the hardpoint
     int32_t wait = 0;
@@ -139,6 +145,12 @@ struct turret_mount {
 struct gun_mount {
     int16_t shot_class = 0;
     int32_t words[2] = {};
+    // Beam firing: time left, reload and cool-down (ms), and the beam's ends.
+    int32_t firing = 0;
+    int32_t reload = 0;
+    int32_t cool_down = 0;
+    vec3d beam_start;
+    vec3d beam_end;
 };
 
 struct wheel_mount {
@@ -421,6 +433,46 @@ struct dynamic : projectile {
     // dropped it, true when there was nothing to do).
     void cloak();
     bool decloak();
+    // Per-frame update: timers (ms unless stated), the weapons lock, the
+    // wreck cycle's structure, the ride on a carrier and the sensor signature.
+    int32_t posture_timer = 0;
+    int32_t marked_timer = 0;
+    int32_t stranded_timer = 0;
+    int32_t sos_timer = 0;
+    int32_t contact_timer = 0;
+    dynamic* last_contact = nullptr;
+    dynamic* lock_target = nullptr;
+    surface_structure* structure = nullptr;  // the planet-surface structure it stands for
+    vec3d spin_axis;
+    int32_t spin_rate = 0;  // 16-bit angle units a second, from a blast
+    int32_t fuse_time = 0;
+    int32_t area_timer = 0;
+    int32_t capture_guard = 0;
+    int32_t yaw_align_timer = 0;
+    uint8_t emission = 0;
+    uint8_t auto_cloak = 0;
+    uint8_t cargo_lot_count = 0;
+    int32_t gas_check_time = 0;
+    int32_t tow_time = 0;
+    void* nav_list = nullptr;  // a mission script's navigation orders
+    void* nav_cursor = nullptr;
+    // A person's timers and gear on foot.
+    int32_t jetpack_fuel = 60000;
+    int32_t jetpack_mode = 0;
+    int32_t beam_timer = 0;
+    int32_t item_timer = 0;
+    int32_t item_sequence = 0;
+    int32_t med_timer = 0;
+    int32_t gesture = 0;
+    int32_t gesture_timer = 0;
+    int32_t saved_posture = 0;
+    int32_t saved_gait = 0;
+    int32_t saved_item = -1;
+    int32_t steer_timer = 0;
+    int32_t equipped_item = -1;
+    int32_t platform_slot = -1;
+    uint8_t weapon_attached = 0;
+    uint8_t throw_frames = 0;
 
     // Sets a freshly allocated full record from its class.
     void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);
@@ -519,6 +571,17 @@ struct dynamic : projectile {
     int crew_skill() const;
 
     dynamic*& next_hop() { return links[1]; }
+    // The wreck and revival countdown: 0 none, INT32_MIN a wreck for good.
+    int32_t& wreck_timer() { return respawn_timer; }
+
+    // The per-frame update of a locally driven object, and of one driven by
+    // another machine (defined with the movement code).
+    void update(int32_t step_ms);
+    void update_remote(int32_t step_ms);
+    void tick_lifetime(int32_t ms);
+    void gas_damage();
+    // 0-100: how well the object's weapons work.
+    int weapons_efficiency() const;
 
     // Position and network snapshots (the object being moved writes its new
     // position into `scratch_position` first).
@@ -539,6 +602,8 @@ struct dynamic : projectile {
 };
 
 extern vec3d scratch_position;
+// Set by an object's tactics during its update when it wants its guns fired.
+extern uint8_t scratch_fire_request;
 // The cached world position of a radar contact, refreshed when marked dirty.
 vec3d view_anchor_position(int32_t contact);
 

@@ -117,6 +117,11 @@ struct player_ship : dynamic {
     int32_t start_counters[2] = {};
     // 0 none, 1 lifting after a take-off (no ground avoidance), 2 armed for lift-off.
     uint8_t lift_mode = 0;
+    // A transit sequence flies the craft to its transit point.
+    uint8_t transit_active = 0;
+    vec3d transit_point;
+    uint8_t turret_auto_fire = 0;
+    uint8_t lock_warnings = 0;  // steps a launcher held a lock on this craft
 
     player_ship();
     ~player_ship() = default;

@@ -110,7 +110,35 @@ void (*seam_model_entropy_tree)(kvModel*, bool) = no_entropy_tree;
 float (*seam_model_world_height)(kvModel*) = height_zero;
 void (*seam_drop_as_target)(dynamic*) = no_effect;
 
+namespace {
+void no_update(dynamic*, int32_t, bool) {}
+void no_fire(dynamic*) {}
+bool holds(dynamic*, dynamic*) { return true; }
+void release_lock(dynamic* held) { held->held_by = nullptr; }
+void no_crash(region*) {}
+void no_hyperspace(region*, int32_t) {}
+region* no_tactical() { return nullptr; }
+void no_marks() {}
+}  // namespace
+
+void (*seam_object_update)(dynamic*, int32_t, bool) = no_update;
+void (*seam_fire_requested)(dynamic*) = no_fire;
+bool (*seam_holds_in_tow)(dynamic*, dynamic*) = holds;
+void (*seam_release_tractor_lock)(dynamic*) = release_lock;
+void (*seam_crash_update)(region*) = no_crash;
+void (*seam_hyperspace_update)(region*, int32_t) = no_hyperspace;
+region* (*seam_tactical_region)() = no_tactical;
+void (*seam_mp_player_region_marks)() = no_marks;
+
 void seams_reset() {
+    seam_object_update = no_update;
+    seam_fire_requested = no_fire;
+    seam_holds_in_tow = holds;
+    seam_release_tractor_lock = release_lock;
+    seam_crash_update = no_crash;
+    seam_hyperspace_update = no_hyperspace;
+    seam_tactical_region = no_tactical;
+    seam_mp_player_region_marks = no_marks;
     seam_frame_counter = frame_zero;
     seam_region_default_race = race_zero;
     seam_group_find_or_load = no_group;

@@ -206,4 +206,24 @@ extern float (*seam_model_world_height)(kvModel* model);
 extern void (*seam_drop_as_target)(dynamic* d);
 
 // Puts every hook back to its default (tests).
+// --- The region pass -------------------------------------------------------
+// One object's per-frame update (movement): locally driven, or by another
+// machine. Default: nothing moves.
+extern void (*seam_object_update)(dynamic* d, int32_t step_ms, bool remote);
+// The tactics asked for fire: gunfire of a craft, weapon use of a person.
+// Default: nothing.
+extern void (*seam_fire_requested)(dynamic* d);
+// The holder still holds the object in its tractor lock. Default: yes.
+extern bool (*seam_holds_in_tow)(dynamic* holder, dynamic* held);
+// Ends a tractor lock the holder no longer keeps. Default: clears the holder.
+extern void (*seam_release_tractor_lock)(dynamic* held);
+// The collision pass of a region. Default: nothing.
+extern void (*seam_crash_update)(region* r);
+// Hyperspace transits of a region. Default: nothing.
+extern void (*seam_hyperspace_update)(region* r, int32_t step_ms);
+// The tactical screen's watched region. Default: none.
+extern region* (*seam_tactical_region)();
+// A server marks the regions of its connected players live. Default: nothing.
+extern void (*seam_mp_player_region_marks)();
+
 void seams_reset();

@@ -12,6 +12,14 @@
 #include "world/seams.h"
 #include "world/vec_math.h"
 
+// Puts every seam a test installed back to its default when the test ends.
+struct seam_reset_guard {
+    ~seam_reset_guard() {
+        motion_seams_reset();
+        seams_reset();
+    }
+};
+
 struct flight_rig {
     region space{};
     region surface{};
@@ -32,10 +40,6 @@ struct flight_rig {
         craft.movement_state = kMoveFollow;
         craft.radius = 10.0f;
         scratch_position = craft.position;
-    }
-    ~flight_rig() {
-        motion_seams_reset();
-        seams_reset();
     }
 
     vec3d nose() const { return craft.placement.axes.column(0); }

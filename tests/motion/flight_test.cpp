@@ -69,6 +69,7 @@ TEST(FlightStep, GroundVehicleOnlyYawsAndTurnsTheShortWayRoundFromBehind) {
 }
 
 TEST(FlightStep, StatesThatDoNotSteer) {
+    seam_reset_guard reset;
     flight_rig rig;
     int halts = 0;
     static int* halt_count = nullptr;
@@ -127,6 +128,7 @@ TEST(GroundAvoidance, LevelFlightBelowTheSafetyHeightPullsUp) {
 }
 
 TEST(GroundAvoidance, TerrainAheadCountsOnlyWhenTheTerrainAnswers) {
+    seam_reset_guard reset;
     flight_rig rig;
     rig.craft.region = &rig.surface;
     rig.craft.position = vec3d(0, 0, 400);
