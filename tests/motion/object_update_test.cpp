@@ -131,7 +131,7 @@ TEST_F(ObjectUpdate, ShieldsAtZeroWaitForTheRepairKick) {
 TEST_F(ObjectUpdate, BrokenMotionKeepsTheLastFiniteState) {
     struct {
         const char* name;
-        void (*physics)(dynamic*, int32_t);
+        void (*breaks)(dynamic*, int32_t);
     } cases[] = {
         {"position", [](dynamic*, int32_t) { scratch_position.x = NAN; }},
         {"velocity", [](dynamic* d, int32_t) { d->velocity = vec3d(INFINITY, 0, 0); }},
@@ -143,7 +143,7 @@ TEST_F(ObjectUpdate, BrokenMotionKeepsTheLastFiniteState) {
         o.craft.position = o.craft.placement.origin = vec3d(10, 20, 30);
         o.craft.new_position = o.craft.position;
         o.craft.velocity = vec3d(1, 0, 0);
-        seam_craft_physics = c.physics;
+        seam_dyn_tac_craft = c.breaks;  // tactics run after the physics and before the commit
         o.craft.update(100);
         EXPECT_EQ(o.craft.position.x, 10.0) << c.name;
         EXPECT_TRUE(std::isfinite(o.craft.velocity.x)) << c.name;
