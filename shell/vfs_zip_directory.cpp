@@ -10,8 +10,11 @@ namespace {
 
 constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
 constexpr uint32_t kRecordSignature = 0x02014b50;
 constexpr size_t kEndSize = 22;
+constexpr size_t kLocatorSize = 20;
+constexpr size_t kZip64EndSize = 56;
 constexpr size_t kRecordSize = 46;
 constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kMaxComment = 0xffff;
@@ -20,6 +23,7 @@ constexpr uint64_t kMaxDirectoryBytes = uint64_t(1) << 28;
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t le32(const uint8_t* p) { return uint32_t(le16(p)) | (uint32_t(le16(p + 2)) << 16); }
+uint64_t le64(const uint8_t* p) { return uint64_t(le32(p)) | (uint64_t(le32(p + 4)) << 32); }
 
 // Hosts on which the library may take an entry for a symbolic link.
 bool host_has_links(uint16_t version_made_by) {
@@ -80,6 +84,41 @@ bool find_end_record(const zip_read_at& read_at, uint64_t file_size, uint64_t& p
     return false;
 }
 
+// Where the central directory lies and how many records it holds.
+struct directory_span {
+    uint64_t count = 0, size = 0, stored_offset = 0;
+    uint64_t limit = 0;  // the directory ends at or before this offset
+    bool zip64 = false;
+};
+
+bool classic_span(const uint8_t end[kEndSize], uint64_t end_position, directory_span& span) {
+    if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != le16(end + 10)) return false;
+    span.count = le16(end + 10);
+    span.size = le32(end + 12);
+    span.stored_offset = le32(end + 16);
+    span.limit = end_position;
+    return true;
+}
+
+// The ZIP64 end record in its plain place: right before its locator, at the
+// offset the locator names (so with nothing before the archive).
+bool zip64_span(const zip_read_at& read_at, uint64_t locator_position, const uint8_t locator[kLocatorSize],
+                directory_span& span) {
+    if (le32(locator + 4) != 0 || le32(locator + 16) != 1) return false;
+    const uint64_t record_position = le64(locator + 8);
+    if (locator_position < kZip64EndSize || record_position != locator_position - kZip64EndSize) return false;
+    uint8_t record[kZip64EndSize];
+    if (!read_at(record_position, record, kZip64EndSize)) return false;
+    if (le32(record) != kZip64EndSignature || le32(record + 16) != 0 || le32(record + 20) != 0) return false;
+    if (le64(record + 24) != le64(record + 32)) return false;
+    span.count = le64(record + 32);
+    span.size = le64(record + 40);
+    span.stored_offset = le64(record + 48);
+    span.limit = record_position;
+    span.zip64 = true;
+    return true;
+}
+
 }  // namespace
 
 bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_directory& out) {
@@ -87,26 +126,29 @@ bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_dire
     uint8_t end[kEndSize];
     uint64_t end_position = 0;
     if (!find_end_record(read_at, file_size, end_position, end)) return false;
-    if (end_position >= 20) {
-        uint8_t locator[4];
-        if (!read_at(end_position - 20, locator, 4)) return false;
-        if (le32(locator) == kZip64LocatorSignature) return false;
+    directory_span span;
+    if (!classic_span(end, end_position, span)) return false;
+    if (end_position >= kLocatorSize) {
+        uint8_t locator[kLocatorSize];
+        if (!read_at(end_position - kLocatorSize, locator, kLocatorSize)) return false;
+        if (le32(locator) == kZip64LocatorSignature && !zip64_span(read_at, end_position - kLocatorSize, locator, span))
+            return false;
     }
-    const uint16_t count = le16(end + 10);
-    const uint64_t directory_size = le32(end + 12);
-    const uint64_t stored_offset = le32(end + 16);
-    if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != count) return false;
-    if (stored_offset + directory_size > end_position || directory_size > kMaxDirectoryBytes) return false;
-    out.data_start = end_position - (stored_offset + directory_size);
-    out.directory_offset = stored_offset + out.data_start;
+    const uint64_t count = span.count, directory_size = span.size;
+    if (span.stored_offset > span.limit || directory_size > span.limit - span.stored_offset) return false;
+    if (directory_size > kMaxDirectoryBytes) return false;
+    if (count > directory_size / kRecordSize) return false;
+    out.zip64 = span.zip64;
+    out.data_start = span.zip64 ? 0 : span.limit - (span.stored_offset + directory_size);
+    out.directory_offset = span.stored_offset + out.data_start;
 
     std::vector<uint8_t> bytes(static_cast<size_t>(directory_size));
     if (directory_size > 0 && !read_at(out.directory_offset, bytes.data(), bytes.size())) return false;
     std::unordered_map<std::string_view, name_kind> names;
-    names.reserve(count * 2u);
+    names.reserve(size_t(count) * 2);
     out.entries.reserve(count);
     size_t at = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i) {
         if (bytes.size() - at < kRecordSize) return false;
         const uint8_t* r = &bytes[at];
         if (le32(r) != kRecordSignature) return false;

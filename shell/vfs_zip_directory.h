@@ -1,7 +1,8 @@
 // Reads the central directory of a ZIP archive in one pass, for the file
-// layer's index. Only plain archives are taken (one disk, no ZIP64, no links,
-// no names that clash or that the archive library would rewrite); anything
-// else is refused here and left to the archive library whole.
+// layer's index. Only plain archives are taken (one disk, ZIP64 end records in
+// their usual place, no links, no names that clash or that the archive library
+// would rewrite); anything else is refused here and left to the archive
+// library whole.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@ struct zip_directory_entry {
 struct zip_directory {
     uint64_t directory_offset = 0;  // file offset of the first record
     uint64_t data_start = 0;        // bytes before the archive proper (self-extracting prefix)
+    bool zip64 = false;             // sizes and offsets may sit in the records' ZIP64 fields
     std::vector<uint8_t> records;   // the entries' central directory records, as stored
     std::vector<zip_directory_entry> entries;
 };

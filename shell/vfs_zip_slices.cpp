@@ -1,12 +1,12 @@
 // A slice is the file's bytes up to its central directory, then the slice's
-// own records, then an end record that counts only them. Offsets in the
-// records stay valid because everything before the directory is the file.
+// own records, then end records that count only them (with the ZIP64 pair
+// when the archive has it, so that the records' ZIP64 fields are read). Offsets
+// in the records stay valid because everything before the directory is the file.
 #include "shell/vfs_zip_slices.h"
 
 #include <physfs.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,15 +16,14 @@
 
 namespace {
 
-constexpr size_t kEndSize = 22;
 
 struct slice_view {
     std::string native;
     std::shared_ptr<const std::vector<uint8_t>> records;  // the whole archive's
     size_t records_begin = 0, records_end = 0;            // this slice's run
     uint64_t directory_offset = 0;
-    std::array<uint8_t, kEndSize> end{};
-    uint64_t length() const { return directory_offset + (records_end - records_begin) + kEndSize; }
+    std::vector<uint8_t> end;
+    uint64_t length() const { return directory_offset + (records_end - records_begin) + end.size(); }
 };
 
 struct slice_reader {
@@ -41,6 +40,10 @@ void put16(uint8_t* p, uint32_t v) {
 void put32(uint8_t* p, uint32_t v) {
     put16(p, v & 0xffff);
     put16(p + 2, v >> 16);
+}
+void put64(uint8_t* p, uint64_t v) {
+    put32(p, uint32_t(v));
+    put32(p + 4, uint32_t(v >> 32));
 }
 
 slice_reader& reader_of(PHYSFS_Io* io) { return *static_cast<slice_reader*>(io->opaque); }
@@ -79,7 +82,7 @@ PHYSFS_sint64 slice_read(PHYSFS_Io* io, void* buffer, PHYSFS_uint64 len) {
             std::memcpy(dst + done, v.records->data() + v.records_begin + at, got);
         } else {
             const uint64_t at = r.position - v.directory_offset - records_size;
-            got = size_t(std::min<uint64_t>(want, kEndSize - at));
+            got = size_t(std::min<uint64_t>(want, v.end.size() - at));
             std::memcpy(dst + done, v.end.data() + at, got);
         }
         done += got;
@@ -120,14 +123,31 @@ PHYSFS_Io* open_slice(std::shared_ptr<const slice_view> view) {
                          slice_tell, slice_length, slice_duplicate, slice_flush, slice_destroy};
 }
 
-// An end record for one run of records, with the file's own prefix length.
-std::array<uint8_t, kEndSize> end_record(const zip_directory& d, size_t count, size_t records_size) {
-    std::array<uint8_t, kEndSize> end{};
-    put32(&end[0], 0x06054b50);
-    put16(&end[8], uint32_t(count));
-    put16(&end[10], uint32_t(count));
-    put32(&end[12], uint32_t(records_size));
-    put32(&end[16], uint32_t(d.directory_offset - d.data_start));
+// The end records for one run of records, placing the directory where the
+// archive's own lies (the records' offsets count from the archive's start).
+std::vector<uint8_t> end_records(const zip_directory& d, uint64_t count, uint64_t records_size) {
+    const uint64_t offset = d.directory_offset - d.data_start;
+    std::vector<uint8_t> end(d.zip64 ? 56 + 20 + 22 : 22);
+    uint8_t* p = end.data();
+    if (d.zip64) {
+        put32(p, 0x06064b50);
+        put64(p + 4, 44);
+        put16(p + 12, 45);
+        put16(p + 14, 45);
+        put64(p + 24, count);
+        put64(p + 32, count);
+        put64(p + 40, records_size);
+        put64(p + 48, offset);
+        put32(p + 56, 0x07064b50);
+        put64(p + 64, d.directory_offset + records_size);  // where the ZIP64 record starts
+        put32(p + 72, 1);
+        p += 76;
+    }
+    put32(p, 0x06054b50);
+    put16(p + 8, uint32_t(std::min<uint64_t>(count, 0xffff)));
+    put16(p + 10, uint32_t(std::min<uint64_t>(count, 0xffff)));
+    put32(p + 12, uint32_t(std::min<uint64_t>(records_size, 0xffffffff)));
+    put32(p + 16, uint32_t(std::min<uint64_t>(offset, 0xffffffff)));
     return end;
 }
 
@@ -149,7 +169,7 @@ bool mount_zip_slices(const std::string& native, const zip_directory& directory,
         view->records_begin = first == 0 ? 0 : directory.entries[first - 1].record_end;
         view->records_end = directory.entries[last - 1].record_end;
         view->directory_offset = directory.directory_offset;
-        view->end = end_record(directory, last - first, view->records_end - view->records_begin);
+        view->end = end_records(directory, last - first, view->records_end - view->records_begin);
         PHYSFS_Io* io = open_slice(std::move(view));
         const std::string mount_point = "/z" + std::to_string(first_mount + slices);
         if (!PHYSFS_mountIo(io, slice_name(native, slices).c_str(), mount_point.c_str(), 1)) {

@@ -440,6 +440,8 @@ TEST(ArchiveIndex, OddArchivesAreTakenOrRefusedAsTheLibraryTakesThemWhole) {
     std::vector<zip_member> spread;  // a name twice, far apart
     for (int i = 0; i < 1500; ++i) spread.push_back({"f" + std::to_string(i) + ".txt", std::to_string(i), false});
     spread.push_back({"f3.txt", "again"});
+    std::vector<zip_member> spread_once = spread;
+    spread_once.back().name = "g3.txt";
     const std::vector<zip_member> file_then_dir = {{"a", "file"}, {"a/b.txt", "b"}, {"c.txt", "c"}};
     const std::vector<zip_member> dir_then_file = {{"a/b.txt", "b"}, {"a", "file"}, {"c.txt", "c"}};
     const std::vector<zip_member> backslashes = {{"Dir\\Inner.txt", "inner"}, {"top.txt", "top"}};
@@ -461,6 +463,8 @@ TEST(ArchiveIndex, OddArchivesAreTakenOrRefusedAsTheLibraryTakesThemWhole) {
         const std::vector<zip_member>& members;
     } cases[] = {
         {"zip64 end records", test_support::zip64_archive(plain), plain},
+        {"zip64 end records, many members", test_support::zip64_archive(spread_once), spread_once},
+        {"zip64 end records, a name twice", test_support::zip64_archive(spread), spread},
         {"bytes before the archive", std::string(3000, 'x') + test_support::zip_archive(plain), plain},
         {"archive comment", with_comment, plain},
         {"a name twice", test_support::zip_archive(spread), spread},
