@@ -77,6 +77,24 @@ void DisplayEnumeration::EnumerateOrExit() {
     if (!Enumerate()) std::exit(1);
 }
 
+const DisplayMode* DisplayDevice::FindMode(int w, int h, int bits_per_pixel) const {
+    const int preferred = bits_per_pixel == 16 ? 23 : bits_per_pixel == 24 ? 20 : DisplayEnumeration::kFormatX8R8G8B8;
+    const DisplayMode* sized = nullptr;
+    for (const DisplayMode& m : modes) {
+        if (m.width != w || m.height != h) continue;
+        if (m.format == preferred) return &m;
+        if (!sized) sized = &m;
+    }
+    return sized;
+}
+
+const DisplayDevice* DisplayEnumeration::AdapterDevice(int ordinal) const {
+    if (ordinal < 0 || size_t(ordinal) >= adapters.size()) return nullptr;
+    const DisplayAdapter& a = adapters[size_t(ordinal)];
+    if (a.current_device < 0 || size_t(a.current_device) >= a.devices.size()) return nullptr;
+    return &a.devices[size_t(a.current_device)];
+}
+
 const DisplayAdapter* DisplayEnumeration::CurrentAdapter() const {
     return current_adapter >= 0 && size_t(current_adapter) < adapters.size() ? &adapters[current_adapter] : nullptr;
 }

@@ -20,6 +20,11 @@ struct DisplayDevice {
     std::vector<DisplayMode> modes;
     int current_mode = 0;  // the desktop mode's entry, 0 when it is not listed
     bool windowed_capable = false;
+
+    // The full-screen mode of that size, in list order: the first in the
+    // format the colour depth prefers (16 R5G6B5, 24 R8G8B8, else X8R8G8B8),
+    // else the first of that size; null when the size is not listed.
+    const DisplayMode* FindMode(int width, int height, int bits_per_pixel) const;
 };
 
 struct DisplayAdapter {
@@ -48,6 +53,8 @@ public:
     const DisplayAdapter* CurrentAdapter() const;
     const DisplayDevice* CurrentDevice() const;
     const DisplayMode* CurrentMode() const;
+    // The current device of the adapter with that ordinal; null when none.
+    const DisplayDevice* AdapterDevice(int ordinal) const;
 
     std::vector<DisplayAdapter> adapters;
     int current_adapter = -1;

@@ -103,6 +103,7 @@ bool GfxD3D::IsDeviceAvailable() {
 int GfxD3D::CreateDevice(void* /*instance*/, void* window) {
     window_thread_ = std::this_thread::get_id();
     if (window) window_ = window;
+    if (fullscreen) use_display_mode();
     std::string reason;
     if (window_) {
         context_ = platform::GlContext::create_on_window(window_, &reason);
@@ -134,6 +135,16 @@ int GfxD3D::CreateDevice(void* /*instance*/, void* window) {
     rt_texture_ = -1;
     if (g_gfx_d3d_seams.shader_manager_created) g_gfx_d3d_seams.shader_manager_created();
     return 1;
+}
+
+// Full screen runs in a mode the display lists: the one of the size asked
+// for, else 1024 x 768, which becomes the display mode the shell follows.
+void GfxD3D::use_display_mode() {
+    if (!g_display_enumeration.IsEnumerated()) g_display_enumeration.Enumerate();
+    const DisplayDevice* device = g_display_enumeration.AdapterDevice(adapter_ ? 1 : 0);
+    if (device && device->FindMode(width, height, bpp)) return;
+    width = 1024;
+    height = 768;
 }
 
 bool GfxD3D::create_gl_objects() {

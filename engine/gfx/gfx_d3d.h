@@ -364,6 +364,7 @@ private:
         int pitch = 0;
     };
 
+    void use_display_mode();
     bool create_gl_objects();
     void release_gl_objects();
     void release_device_objects();

@@ -154,3 +154,20 @@ TEST_F(Wiring, FlightFrameOnTheDeviceSavesTheRequestedScreenshot) {
     EXPECT_EQ(dir.read("Shots/PHOTO000.PNG").substr(1, 3), "PNG");
     set_game_state(0, nullptr, 0);
 }
+
+// Full screen at a size the display does not list (the headless display offers
+// 1024 x 768 only): the device runs at 1024 x 768 and the setting follows it.
+TEST_F(Wiring, FullScreenAtAnUnlistedSizeRunsAt1024x768) {
+    platform::window_destroy();
+    full_screen = true;
+    std::string reason;
+    ASSERT_TRUE(platform::window_create("wiring", 800, 600, true, true, &reason)) << reason;
+    platform::window_client_size(&client_width, &client_height);
+    init();
+    ASSERT_NE(device(), nullptr);
+    EXPECT_EQ(device()->fullscreen, 1);
+    EXPECT_EQ(device()->width, 1024);
+    EXPECT_EQ(device()->height, 768);
+    EXPECT_EQ(device()->BackBufferWidth(), 1024);
+    EXPECT_STREQ(g_config.GetResolution(), "1024x768");
+}

@@ -55,3 +55,21 @@ TEST(DisplayEnumeration, FindsTheHeadlessDisplay) {
     ASSERT_TRUE(e.Enumerate());
     EXPECT_TRUE(e.CurrentMode());
 }
+
+TEST(DisplayEnumeration, FullScreenModeByItsSizeAndTheFormatTheDepthPrefers) {
+    DisplayDevice dev;
+    // Listed order: the lookup takes the first that fits.
+    dev.modes = {{800, 600, 22}, {800, 600, 23}, {800, 600, 20}, {1024, 768, 23}, {640, 480, 20}};
+    const struct {
+        int width, height, bpp;
+        int index;  // -1: none of that size
+    } cases[] = {
+        {800, 600, 16, 1}, {800, 600, 24, 2}, {800, 600, 32, 0}, {800, 600, 0, 0},
+        {1024, 768, 32, 3},  // no mode in the preferred format: the first of the size
+        {640, 480, 16, 4},   {1280, 1024, 32, -1}, {600, 800, 32, -1},
+    };
+    for (const auto& c : cases) {
+        const DisplayMode* m = dev.FindMode(c.width, c.height, c.bpp);
+        EXPECT_EQ(m ? int(m - dev.modes.data()) : -1, c.index) << c.width << "x" << c.height << "x" << c.bpp;
+    }
+}

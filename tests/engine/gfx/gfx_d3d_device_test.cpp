@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/display_enumeration.h"
 #include "engine/gfx/effect_interface.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/seams.h"
@@ -160,6 +161,34 @@ TEST(GfxD3DDevice, FlipResetsInOrderWhenTheWindowChangesSize) {
         g.ReleaseDevice();
     }
     platform::window_destroy();
+}
+
+// Full screen takes a mode the display lists: the size asked for when it is
+// listed, else 1024 x 768, which becomes the device's display mode.
+TEST(GfxD3DDevice, FullScreenSizeIsAListedModeOr1024x768) {
+    const DisplayEnumeration saved = g_display_enumeration;
+    platform::DisplayInfo display;
+    display.name = "Screen";
+    display.desktop = {1024, 768, 32, 60};
+    display.modes = {{800, 600, 32, 60}, {1024, 768, 32, 60}};
+    ASSERT_TRUE(g_display_enumeration.Enumerate({display}));
+    const struct {
+        int width, height;
+        int want_width, want_height;
+    } cases[] = {{800, 600, 800, 600}, {1280, 1024, 1024, 768}, {640, 480, 1024, 768}};
+    for (const auto& c : cases) {
+        test_support::ScratchDir dir;
+        GfxD3D g;
+        g.SetMode(false, c.width, c.height, 32);
+        ASSERT_EQ(g.CreateDevice(nullptr, nullptr), 1);
+        EXPECT_EQ(g.fullscreen, 1);
+        EXPECT_EQ(g.width, c.want_width) << c.width << "x" << c.height;
+        EXPECT_EQ(g.height, c.want_height) << c.width << "x" << c.height;
+        EXPECT_EQ(g.BackBufferWidth(), c.want_width);
+        EXPECT_EQ(g.BackBufferHeight(), c.want_height);
+        g.ReleaseDevice();
+    }
+    g_display_enumeration = saved;
 }
 
 // A reset puts texture stages 0 and 1 and the samplers back as the device
