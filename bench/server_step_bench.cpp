@@ -1,0 +1,166 @@
+// World step figures: one 100 ms step of a space region holding 200, 2,000
+// and 20,000 craft through the programs' own wiring, each craft steering
+// round a ring of points, against the plain loop that only commits the same
+// objects' positions. The AI, collision and drawing hooks stay empty; a
+// stand-in for the craft tactics points each craft at its next ring point and
+// steers it there, so the flight and physics code does its full work.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "motion/motion_state.h"
+#include "motion/seams.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/fixed_point.h"
+#include "world/random.h"
+#include "world/region.h"
+#include "world/region_pass.h"
+#include "world/seams.h"
+#include "world/vec_math.h"
+
+namespace {
+
+constexpr int kStepMs = 100;
+constexpr int kRingPoints = 8;
+constexpr double kRingRadius = 20000.0;
+constexpr float kArrived = 500.0f;
+
+// The tactics stand-in: fly to the current ring point, the next one once there.
+void fly_the_ring(dynamic* d, int32_t ms) {
+    if (vec3d_sub(d->pa_list[d->pa_index].position, scratch_position).is_within(kArrived))
+        d->pa_index = static_cast<int16_t>((d->pa_index + 1) % d->pa_count);
+    scratch_destination = d->pa_list[d->pa_index].position;
+    scratch_destination_set = 1;
+    d->dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
+    d->flight_step(ms * 0.001f);
+}
+
+// One space region of n craft scattered through a 40 km cube, each headed
+// its own way at 150 m/s, through the programs' wiring.
+struct fleet {
+    region space{};
+    dynamic_class cls{};
+    path_point ring[kRingPoints];
+    std::vector<std::unique_ptr<dynamic>> craft;
+
+    explicit fleet(int n) {
+        install_subsystems();
+        sin_table_init();
+        local_player = true;
+        console_device = true;
+        step_ms = kStepMs;
+        seam_dyn_tac_craft = fly_the_ring;
+        game::srand(7);
+
+        cls.category = 22;
+        cls.flags = 0x08 | 0x20 | 0x80;  // flies, mobile, crewed
+        cls.cruise_speed = 100;
+        cls.top_speed = 200;
+        cls.max_yaw_rate = 60.0f;
+        cls.max_pitch_rate = 45.0f;
+        cls.max_roll_rate = 90.0f;
+        for (int i = 0; i < kRingPoints; ++i) {
+            const double a = 2.0 * M_PI * i / kRingPoints;
+            ring[i].position = vec3d(kRingRadius * std::cos(a), kRingRadius * std::sin(a), 2000.0 * (i % 3));
+        }
+        auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
+        for (int i = 0; i < n; ++i) {
+            auto d = std::make_unique<dynamic>();
+            d->class_record = &cls;
+            d->region = &space;
+            d->status = kStatusActive;
+            d->flags = kDynHeadSet | kDynFull;
+            d->destination_region = -1;
+            d->radar_contact = -1;
+            d->radius = 10.0f;
+            d->integrity = d->integrity_max = 100;
+            d->hull = 100;
+            for (uint8_t& c : d->system_condition) c = 100;
+            d->movement_state = kMoveFollow;
+            d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
+            d->pa_list = ring;
+            d->pa_count = kRingPoints;
+            d->pa_index = static_cast<int16_t>(i % kRingPoints);
+            const vec3d p(spread(), spread(), spread());
+            d->position = d->new_position = d->old_position = p;
+            d->placement.origin = p;
+            matrix3_rotate_z(&d->placement, static_cast<uint32_t>(game::rand()) << 17);
+            d->velocity = vec3d_scale(d->placement.axes.column(0), 150.0f);
+            d->next = space.objects;
+            space.objects = d.get();
+            craft.push_back(std::move(d));
+        }
+        space.object_count = static_cast<int16_t>(std::min(n, 32767));
+        loaded_regions = &space;
+    }
+    ~fleet() {
+        space.objects = nullptr;
+        loaded_regions = nullptr;
+        seams_reset();
+        motion_seams_reset();
+    }
+};
+
+void per_object(benchmark::State& state) {
+    state.counters["per object"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+// One world step through the shell's seam: region marks, every object's
+// update, the collision hook and the purge.
+void BM_WorldStep(benchmark::State& state) {
+    fleet f(static_cast<int>(state.range(0)));
+    for (auto _ : state) shell_seams.world_regions_step(kStepMs);
+    per_object(state);
+}
+BENCHMARK(BM_WorldStep)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The counterpart: the same objects, each only committing its position.
+void BM_CommitOnly(benchmark::State& state) {
+    fleet f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
+            scratch_position = d->position;
+            d->commit_position();
+        }
+    }
+    per_object(state);
+}
+BENCHMARK(BM_CommitOnly)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// Where the step's time goes: the steering and the physics step alone.
+void BM_FlightStepOnly(benchmark::State& state) {
+    fleet f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
+            scratch_position = d->position;
+            fly_the_ring(d, kStepMs);
+        }
+    }
+    per_object(state);
+}
+BENCHMARK(BM_FlightStepOnly)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_CraftPhysicsOnly(benchmark::State& state) {
+    fleet f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
+            scratch_position = d->position;
+            d->craft_physics(kStepMs);
+            d->commit_position();
+        }
+    }
+    per_object(state);
+}
+BENCHMARK(BM_CraftPhysicsOnly)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
