@@ -42,6 +42,14 @@ const LitVertex kLitQuad[4] = {{-1, -1, 10, 0, 0, -1, 0xffffffff, 0, 0, 0, 0},
                                {1, 1, 10, 0, 0, -1, 0xffffffff, 1, 1, 0, 0}};
 const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
+// One draw before timing, finished, so the driver's first-use work (compiling
+// the shader variant on the CPU rasteriser) stays out of the figures.
+template <typename Draw>
+void warm_up(Draw draw) {
+    draw();
+    platform::gl.Finish();
+}
+
 // The two triangles of a quad in a static index buffer.
 int quad_index_buffer(Gfx& g) {
     const int ib = g.CreateIndexBuffer(6);
@@ -72,6 +80,7 @@ void BM_DrawPreTransformed(benchmark::State& state) {
     const GFXVERTEXTM v[4] = {{10, 10, 0.5f, 1, 0xffffffff, 0, 0}, {20, 10, 0.5f, 1, 0xffffffff, 1, 0},
                               {10, 20, 0.5f, 1, 0xffffffff, 0, 1}, {20, 20, 0.5f, 1, 0xffffffff, 1, 1}};
     d.g.BeginScene();
+    warm_up([&] { d.g.DrawUserPrimitiveA(v, 2, sizeof v[0], 0x144, 5); });
     for (auto _ : state) d.g.DrawUserPrimitiveA(v, 2, sizeof v[0], 0x144, 5);
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
@@ -86,6 +95,7 @@ void raw_pre_transformed(benchmark::State& state, raw_gl::PreTransformed::Mode m
     d.g.BeginScene();
     raw_gl::PreTransformed raw(mode, d.g.BackBufferWidth(), d.g.BackBufferHeight());
     raw.begin();
+    warm_up([&] { raw.draw_strip(v, 4); });
     for (auto _ : state) raw.draw_strip(v, 4);
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
@@ -104,6 +114,7 @@ void BM_DrawColouredTextured(benchmark::State& state) {
     Device& d = device();
     const GFXVERTEX1 v[3] = {{0, 0, 10, 0xffffffff, 0, 0}, {1, 0, 10, 0xffffffff, 1, 0}, {0, 1, 10, 0xffffffff, 0, 1}};
     d.g.BeginScene();
+    warm_up([&] { d.g.DrawUserPrimitiveA(v, 1, sizeof v[0], 0x142, 4); });
     for (auto _ : state) d.g.DrawUserPrimitiveA(v, 1, sizeof v[0], 0x142, 4);
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
@@ -123,6 +134,7 @@ void BM_DrawIndexedLitFogged(benchmark::State& state) {
     d.g.SetState(GfxState_Lighting, 1);
     d.g.SetState(GfxState_FogEnable, 1);
     d.g.BeginScene();
+    warm_up([&] { d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0); });
     for (auto _ : state) d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0);
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
@@ -144,6 +156,7 @@ void BM_RawGLIndexedLitFogged(benchmark::State& state) {
     d.g.BeginScene();
     raw_gl::LitMesh raw(kLitQuad, sizeof kLitQuad, kQuadIndices, 6, world.m, view.m, proj.m);
     raw.begin();
+    warm_up([&] { raw.draw(6); });
     for (auto _ : state) raw.draw(6);
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
@@ -171,6 +184,7 @@ void BM_DrawIndexedDeclaration(benchmark::State& state) {
     const int light = white_light(d.g);
     d.g.SetState(GfxState_Lighting, 1);
     d.g.BeginScene();
+    warm_up([&] { d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0); });
     for (auto _ : state) d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0);
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
