@@ -317,6 +317,7 @@ struct dynamic : projectile {
     int16_t pr_count = 0, pr_index = 0;
     int16_t pp_count = 0, pp_index = 0;
     int16_t pa_count = 0, pa_index = 0;
+    int16_t pp_capacity = 0, pa_capacity = 0;  // allocated points of the two lists
     int16_t* pz_list = nullptr;
     path_point* pp_list = nullptr;
     path_point* pa_list = nullptr;

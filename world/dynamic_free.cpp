@@ -1,6 +1,7 @@
 // What a full object owns beside its record, and how it is released; the
 // run-time point and object lists (PA, PP, PR, PZ).
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "shell/fatal_error.h"
@@ -24,15 +25,22 @@ void free_chain(T*& head) {
     }
 }
 
-// One entry longer: copy, release the old array, append. An exhausted heap is
-// fatal here as everywhere else.
-void path_append(path_point*& list, int16_t& count, const vec3d& position, int32_t value, uint8_t flag) {
-    path_point* grown = new (std::nothrow) path_point[static_cast<size_t>(count) + 1];
-    if (!grown) fatal_out_of_memory("Dyn_gen", __LINE__);
-    if (list) std::copy(list, list + count, grown);
-    delete[] list;
-    grown[count] = path_point{position, value, flag};
-    list = grown;
+// Appends a point, growing the array geometrically so that long lists cost
+// linear time. A list at the 16-bit count's limit takes no more points (the
+// count would wrap). An exhausted heap is fatal here as everywhere else.
+void path_append(path_point*& list, int16_t& count, int16_t& capacity, const vec3d& position, int32_t value,
+                 uint8_t flag) {
+    if (count >= INT16_MAX) return;
+    if (count >= capacity || !list) {
+        const int grown_capacity = std::min<int>(std::max<int>(8, capacity * 2), INT16_MAX);
+        path_point* grown = new (std::nothrow) path_point[grown_capacity];
+        if (!grown) fatal_out_of_memory("Dyn_gen", __LINE__);
+        if (list) std::copy(list, list + count, grown);
+        delete[] list;
+        list = grown;
+        capacity = static_cast<int16_t>(grown_capacity);
+    }
+    list[count] = path_point{position, value, flag};
     ++count;
 }
 
@@ -71,21 +79,21 @@ void dynamic::free_members(bool keep_models) {
     free_array(last_sent_state);
 }
 
-void dynamic::add_pa_point(const vec3d& position, int32_t value) { path_append(pa_list, pa_count, position, value, 0); }
+void dynamic::add_pa_point(const vec3d& position, int32_t value) { path_append(pa_list, pa_count, pa_capacity, position, value, 0); }
 
 void dynamic::add_pp_point(const vec3d& position, int32_t value, uint8_t flag) {
-    path_append(pp_list, pp_count, position, value, flag);
+    path_append(pp_list, pp_count, pp_capacity, position, value, flag);
 }
 
 void dynamic::free_waypoints() {
     free_array(pa_list);
-    pa_count = pa_index = 0;
+    pa_count = pa_index = pa_capacity = 0;
     if (movement_state == kMoveAvoidFollow) movement_state = kMoveFollow;
 }
 
 void dynamic::free_path() {
     free_array(pp_list);
-    pp_count = pp_index = 0;
+    pp_count = pp_index = pp_capacity = 0;
 }
 
 void dynamic::free_route_lists() {

@@ -171,6 +171,7 @@ void full_part_defaults(dynamic* d) {
     d->bytes_d[1] = 0;
     d->pz_count = d->pz_index = d->pr_count = d->pr_index = 0;
     d->pp_count = d->pp_index = d->pa_count = d->pa_index = 0;
+    d->pp_capacity = d->pa_capacity = 0;
     d->pz_list = nullptr;
     d->pp_list = d->pa_list = nullptr;
     d->pr_list = nullptr;

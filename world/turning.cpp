@@ -75,7 +75,7 @@ vec3d dynamic::surface_path() {
         if (!points) fatal_out_of_memory("Dyn_gen", 6268);
         delete[] pp_list;
         pp_list = points;
-        pp_count = static_cast<int16_t>(count);
+        pp_count = pp_capacity = static_cast<int16_t>(count);
         pp_index = 1;
         points[0] = path_point{position, -1, 0};
         for (int i = 1; i < count; ++i) {

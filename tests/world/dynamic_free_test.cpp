@@ -171,4 +171,19 @@ TEST_F(DynamicTeardown, PointListsGrowInOrderAndEmpty) {
     }
 }
 
+TEST_F(DynamicTeardown, LongPointListsKeepEveryPointAndStopAtTheCountLimit) {
+    dynamic d;
+    for (int i = 0; i < 10000; ++i) d.add_pa_point(vec3d(i, 0, 0), i);
+    ASSERT_EQ(d.pa_count, 10000);
+    for (int i = 0; i < 10000; i += 997) EXPECT_EQ(d.pa_list[i].value, i);
+    for (int i = 10000; i < 40000; ++i) d.add_pa_point(vec3d(i, 0, 0), i);
+    EXPECT_EQ(d.pa_count, INT16_MAX) << "the 16-bit count never wraps";
+    EXPECT_EQ(d.pa_list[INT16_MAX - 1].value, INT16_MAX - 1);
+    d.free_waypoints();
+    d.add_pa_point(vec3d(), 5);  // a freed list starts again
+    EXPECT_EQ(d.pa_count, 1);
+    EXPECT_EQ(d.pa_list[0].value, 5);
+    d.free_waypoints();
+}
+
 }  // namespace
