@@ -302,6 +302,10 @@ struct dynamic : projectile {
     int16_t trigger_key = 0;
     int32_t word_k = 0;
     ::region* creation_region = nullptr;
+    // Place in a region's object list beside `next`, so that joining and
+    // leaving the list cost the same at any length.
+    dynamic* list_prev = nullptr;   // null at the head
+    ::region* listed_in = nullptr;  // the region whose object list holds it; null when in none
     int32_t word_l = 0;
     int32_t cloak_state = 0;
     int32_t shimmer_timer = 0;  // ms a cloaked object stays visible in a shimmer
@@ -598,7 +602,7 @@ struct dynamic : projectile {
     vec3d position_at(int32_t time) const;
     // Clears the disabled byte.
     void enable();
-    // Exchanges two objects' contents; each keeps its list link and craft slot.
+    // Exchanges two objects' contents; each keeps its list place and craft slot.
     static void swap_contents(dynamic* a, dynamic* b);
 };
 

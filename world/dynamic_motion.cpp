@@ -128,17 +128,13 @@ vec3d dynamic::position_at(int32_t time) const {
 
 void dynamic::swap_contents(dynamic* a, dynamic* b) {
     if (a == b) return;
-    object_head* const a_next = a->next;
-    object_head* const b_next = b->next;
-    const int16_t a_slot = a->craft_slot;
-    const int16_t b_slot = b->craft_slot;
     // Only the dynamic parts move: either object may be a plain dynamic
     // without the player extension.
     std::swap(*a, *b);
-    a->next = a_next;
-    b->next = b_next;
-    a->craft_slot = a_slot;
-    b->craft_slot = b_slot;
+    std::swap(a->next, b->next);
+    std::swap(a->list_prev, b->list_prev);
+    std::swap(a->listed_in, b->listed_in);
+    std::swap(a->craft_slot, b->craft_slot);
 }
 
 vec3d view_anchor_position(int32_t contact) {

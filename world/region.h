@@ -58,6 +58,7 @@ struct region {
     int16_t index = 0;
     object_group* group = nullptr;
     dynamic* objects = nullptr;
+    dynamic* objects_tail = nullptr;  // last of the object list: appending walks nothing
     projectile* projectiles = nullptr;  // shots in flight, grouped by class
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;

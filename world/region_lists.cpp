@@ -1,7 +1,10 @@
 #include "world/region_lists.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/paths.h"
 #include "shell/debug_log.h"
@@ -31,6 +34,43 @@ bool is_player_record(const dynamic* d) { return d->craft_slot >= 0 && d->craft_
 
 void group_count(region* r, int delta) {
     if (r->group) r->group->object_count = static_cast<int16_t>(r->group->object_count + delta);
+}
+
+// The object list is linked both ways and knows its tail; `next` alone is
+// what the walks follow.
+void link_at_tail(region* r, dynamic* o) {
+    o->next = nullptr;
+    o->list_prev = r->objects_tail;
+    if (r->objects_tail) r->objects_tail->next = o;
+    else r->objects = o;
+    r->objects_tail = o;
+    o->listed_in = r;
+}
+
+void link_behind(region* r, dynamic* anchor, dynamic* o) {
+    o->next = anchor->next;
+    o->list_prev = anchor;
+    if (dynamic* after = anchor->next_dynamic()) after->list_prev = o;
+    else r->objects_tail = o;
+    anchor->next = o;
+    o->listed_in = r;
+}
+
+void unlink_object(region* r, dynamic* o) {
+    dynamic* after = o->next_dynamic();
+    if (o->list_prev) o->list_prev->next = after;
+    else r->objects = after;
+    if (after) after->list_prev = o->list_prev;
+    else r->objects_tail = o->list_prev;
+    o->next = nullptr;
+    o->list_prev = nullptr;
+    o->listed_in = nullptr;
+}
+
+[[noreturn]] void cyclic_list_fatal(region* r) {
+    debug_log_printf("Cyclic Dynamic List suspected\n");
+    r->objects = r->objects_tail = nullptr;
+    fatal_exit("Cyclic Dynamic List suspected\n");
 }
 
 }  // namespace
@@ -86,6 +126,16 @@ void regions_flush() {
 }
 
 void region_add_dynamic(region* r, dynamic* object, object_head* after) {
+    // Linking an object a second time would close a cycle in the list.
+    if (object->listed_in == r) {
+        if (debug_log) cyclic_list_fatal(r);
+        return;
+    }
+    if (region* old = object->listed_in) {
+        unlink_object(old, object);
+        --old->object_count;
+        group_count(old, -1);
+    }
     seam_radar_mark_rebuild();
     ++r->object_count;
     group_count(r, 1);
@@ -93,31 +143,19 @@ void region_add_dynamic(region* r, dynamic* object, object_head* after) {
     object->radar_contact = -1;
     if (!r->surface && !platform::iequals(r->name, "NULSPACE")) object->creation_region = r;
 
-    if (is_full(after)) {
-        for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
-            if (d == after) {
-                object->next = d->next;
-                d->next = object;
-                return;
-            }
-        }
+    if (is_full(after) && static_cast<dynamic*>(after)->listed_in == r) {
+        link_behind(r, static_cast<dynamic*>(after), object);
+        return;
     }
-    object->next = nullptr;
-    object_head** link = reinterpret_cast<object_head**>(&r->objects);
-    while (*link) link = &(*link)->next;
-    *link = object;
+    link_at_tail(r, object);
     region_check_cycle(r);
 }
 
 void region_remove_dynamic(region* r, dynamic* object, int forget) {
-    if (!object || !r->objects) return;
-    object_head** link = reinterpret_cast<object_head**>(&r->objects);
-    while (*link && *link != object) link = &(*link)->next;
-    if (!*link) return;
-    *link = object->next;
+    if (!object || object->listed_in != r) return;
+    unlink_object(r, object);
     --r->object_count;
     group_count(r, -1);
-    object->next = nullptr;
     dyn_detach_region(object, forget);
     seam_radar_mark_rebuild();
 }
@@ -190,23 +228,20 @@ object_head* region_next_object(region* r) {
 
 void region_check_cycle(region* r) {
     if (!debug_log) return;
-    int position = 0;
-    for (object_head* o = r->objects; o; o = o->next, ++position) {
-        // A successor that is the element itself or one before it closes a cycle.
-        int back = 0;
-        bool cyclic = false;
-        for (object_head* p = r->objects; back <= position; p = p->next, ++back) {
-            if (p == o->next) {
-                cyclic = true;
-                break;
-            }
+    // Brent: the walk meets a successor that is the element itself or one
+    // before it exactly when the runner comes round to the marked element,
+    // which it does within one pass of the list and the cycle.
+    object_head* mark = r->objects;
+    if (!mark) return;
+    int64_t steps = 0;
+    int64_t stride = 1;
+    for (object_head* runner = mark->next; runner; runner = runner->next) {
+        if (runner == mark) cyclic_list_fatal(r);
+        if (++steps == stride) {
+            mark = runner;
+            steps = 0;
+            stride *= 2;
         }
-        if (!cyclic) continue;
-        debug_log_printf("Cyclic Dynamic List suspected\n");
-        r->objects = nullptr;
-        fatal_error("Cyclic Dynamic List suspected\n");
-        game_shutdown();
-        std::exit(1);
     }
 }
 
@@ -291,10 +326,13 @@ void region_free_objects(region* r) {
         r->objects = d->next_dynamic();
         d->next = nullptr;
         d->hyperspace = nullptr;  // its transit went with the region's list; a player record outlives it
+        d->list_prev = nullptr;
+        d->listed_in = nullptr;
         if (debug_level > 2) debug_log_printf("freeing %s\n", d->group && d->group->name ? d->group->name : "");
         d->free_members(false);
         if (!is_player_record(d)) delete d;
     }
+    r->objects_tail = nullptr;
     r->object_count = 0;
     while (r->placed_objects) {
         placed_object* next = r->placed_objects->link;
@@ -368,18 +406,42 @@ void region_sort_statics(region* r, const placement& view) {
                                o->position.z - view.origin.z),
                          forward);
     };
-    object_head* sorted = nullptr;
-    object_head* o = r->group->objects;
-    while (o) {
-        object_head* next = o->next;
+    // The list is re-linked as an insertion would: each object goes behind
+    // every one at least as deep. A depth that is not a number compares with
+    // nothing, so such an object goes to the head and later ones stop in front
+    // of it: the runs between them are sorted on their own and come out last
+    // run first. In the usual frame nothing moved and one pass shows it.
+    bool in_order = true;
+    float previous = 0.0f;
+    for (object_head* o = r->group->objects; o && in_order; o = o->next) {
         const float d = depth(o);
-        object_head** link = &sorted;
-        while (*link && depth(*link) >= d) link = &(*link)->next;
-        o->next = *link;
-        *link = o;
-        o = next;
+        in_order = !std::isnan(d) && (o == r->group->objects || previous >= d);
+        previous = d;
     }
-    r->group->objects = sorted;
+    if (in_order) return;
+
+    struct keyed {
+        float depth;
+        object_head* object;
+    };
+    std::vector<keyed> items;
+    for (object_head* o = r->group->objects; o; o = o->next) items.push_back({depth(o), o});
+    object_head** link = &r->group->objects;
+    auto append = [&](const keyed& k) {
+        *link = k.object;
+        link = &k.object->next;
+    };
+    for (size_t end = items.size();;) {
+        size_t begin = end;
+        while (begin > 0 && !std::isnan(items[begin - 1].depth)) --begin;
+        std::stable_sort(items.begin() + static_cast<ptrdiff_t>(begin), items.begin() + static_cast<ptrdiff_t>(end),
+                         [](const keyed& a, const keyed& b) { return a.depth > b.depth; });
+        for (size_t i = begin; i < end; ++i) append(items[i]);
+        if (begin == 0) break;
+        append(items[begin - 1]);  // the object without a depth that opened the run
+        end = begin - 1;
+    }
+    *link = nullptr;
 }
 
 void static_object_tick(object_head* o) {

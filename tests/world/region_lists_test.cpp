@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -14,6 +19,7 @@
 #include "world/region_lists.h"
 #include "world/seams.h"
 #include "world/timed_events.h"
+#include "world/vec_math.h"
 #include "shell/game_clocks.h"
 
 namespace {
@@ -340,22 +346,289 @@ TEST_F(RegionFixture, StaticsSortFarthestFirstAndRelinkInEntryOrder) {
     area.entry_count = 0;
 }
 
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The draw order by plain insertion: each static goes in front of the first
+// one that is not at least as deep.
+void insertion_sort_statics(object_group* g, const placement& view) {
+    const vec3d forward = view.axes.column(0);
+    auto depth = [&](const object_head* o) {
+        return vec3d_dot(vec3d(o->position.x - view.origin.x, o->position.y - view.origin.y,
+                               o->position.z - view.origin.z),
+                         forward);
+    };
+    object_head* sorted = nullptr;
+    for (object_head* o = g->objects; o;) {
+        object_head* next = o->next;
+        const float d = depth(o);
+        object_head** link = &sorted;
+        while (*link && depth(*link) >= d) link = &(*link)->next;
+        o->next = *link;
+        *link = o;
+        o = next;
+    }
+    g->objects = sorted;
+}
+
+// Statics along the x axis, listed in the given order; the order after a
+// sort as indices into the given ones.
+struct StaticRow {
+    explicit StaticRow(const std::vector<vec3d>& at) : objects(at.size()) {
+        for (size_t i = 0; i < at.size(); ++i) objects[i].position = at[i];
+        relink();
+    }
+    void relink() {
+        group.objects = nullptr;
+        for (size_t i = objects.size(); i-- > 0;) {
+            objects[i].next = group.objects;
+            group.objects = &objects[i];
+        }
+    }
+    std::vector<int> order() const {
+        std::vector<int> seen;
+        for (const object_head* o = group.objects; o && seen.size() <= objects.size(); o = o->next)
+            seen.push_back(static_cast<int>(static_cast<const dynamic*>(o) - objects.data()));
+        return seen;
+    }
+    std::vector<dynamic> objects;
+    object_group group;
+};
+
+std::vector<vec3d> along_x(std::initializer_list<float> xs) {
+    std::vector<vec3d> at;
+    for (float x : xs) at.emplace_back(x, 0.0, 0.0);
+    return at;
+}
+
+}  // namespace
+
+TEST(StaticDrawOrder, FarthestFirstWithTiesInTheirOrder) {
+    struct Case {
+        const char* what;
+        std::vector<vec3d> at;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"one", along_x({3}), {0}},
+        {"already in order", along_x({5, 3, 1}), {0, 1, 2}},
+        {"reversed", along_x({1, 3, 5}), {2, 1, 0}},
+        {"ties keep their order", along_x({2, 5, 2, 5, 2}), {1, 3, 0, 2, 4}},
+        {"all at one depth", along_x({7, 7, 7}), {0, 1, 2}},
+        {"beside the axis: depth only counts", {{4, 9, 0}, {4, -9, 3}, {6, 0, 0}}, {2, 0, 1}},
+        {"infinite depths", along_x({-kInf, kInf, 0}), {1, 2, 0}},
+        // A depth that is not a number goes to the head; the objects after it
+        // stop in front of it, so each run is sorted on its own, last run first.
+        {"no depth in the middle", along_x({1, kNaN, 3, 2, 4}), {4, 2, 3, 1, 0}},
+        {"no depth at the head", along_x({kNaN, 5, 1}), {1, 2, 0}},
+        {"no depth at the end", along_x({1, 5, kNaN}), {2, 1, 0}},
+        {"two without depth", along_x({2, kNaN, 1, kNaN, 3}), {4, 3, 2, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        StaticRow row(k.at);
+        region r;
+        r.group = &row.group;
+        region_sort_statics(&r, placement{});
+        EXPECT_EQ(row.order(), k.order) << k.what;
+    }
+}
+
+TEST(StaticDrawOrder, MatchesInsertionFrameAfterFrameOnRandomScenes) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+    for (int round = 0; round < 300; ++round) {
+        // Few distinct positions, so that equal depths are common; some
+        // positions give no depth.
+        std::vector<vec3d> spots(1 + rng() % 8);
+        for (vec3d& p : spots) p = vec3d(coordinate(rng), coordinate(rng), coordinate(rng));
+        if (round % 3 == 0) spots[0].x = kNaN;
+        std::vector<vec3d> at(rng() % 40);
+        for (vec3d& p : at) p = spots[rng() % spots.size()];
+        placement view;
+        view.origin = vec3d(coordinate(rng), coordinate(rng), coordinate(rng));
+        const double yaw = coordinate(rng) / 10.0;
+        view.axes.m[0] = static_cast<float>(std::cos(yaw));
+        view.axes.m[3] = static_cast<float>(std::sin(yaw));
+        view.axes.m[6] = round % 2 ? 0.25f : 0.0f;
+
+        StaticRow reference(at);
+        StaticRow sorted(at);
+        region r;
+        r.group = &sorted.group;
+        for (int frame = 0; frame < 3; ++frame) {
+            insertion_sort_statics(&reference.group, view);
+            region_sort_statics(&r, view);
+            ASSERT_EQ(sorted.order(), reference.order()) << "round " << round << " frame " << frame;
+            // Nothing moves between the first two frames; some objects move before the third.
+            for (size_t i = 0; frame == 1 && i < at.size(); i += 5) {
+                reference.objects[i].position.y += 3.0;
+                sorted.objects[i].position.y += 3.0;
+            }
+        }
+    }
+}
+
 TEST_F(RegionFixture, CyclicListEndsTheProgramWhileTheDebugLogIsOpen) {
     test_support::ScratchDir dir;
     dynamic* a = object();
-    region_add_dynamic(&area, a, nullptr);
-    region_add_dynamic(&area, a, nullptr);  // without the debug log nothing checks
-    EXPECT_EQ(a->next, a);
-    a->next = nullptr;
+    dynamic* b = object();
+    dynamic* c = object();
+    for (dynamic* d : {a, b, c}) region_add_dynamic(&area, d, nullptr);
+    // Without the debug log nothing checks, and a second add of a listed
+    // object leaves the list as it was instead of closing a cycle.
+    region_add_dynamic(&area, b, nullptr);
+    region_add_dynamic(&area, c, nullptr);
+    EXPECT_EQ(walk(), (std::vector<object_head*>{&station, a, b, c}));
+    EXPECT_EQ(area.object_count, 3);
+
+    struct Case {
+        const char* what;
+        void (*act)(region*, dynamic*, dynamic*, dynamic*);
+    };
+    const Case cases[] = {
+        {"an object added twice", [](region* r, dynamic*, dynamic* b, dynamic*) { region_add_dynamic(r, b, nullptr); }},
+        {"the head its own successor",
+         [](region* r, dynamic* a, dynamic*, dynamic*) {
+             a->next = a;
+             region_check_cycle(r);
+         }},
+        {"the last its own successor",
+         [](region* r, dynamic*, dynamic*, dynamic* c) {
+             c->next = c;
+             region_check_cycle(r);
+         }},
+        {"a successor before the element",
+         [](region* r, dynamic*, dynamic* b, dynamic* c) {
+             c->next = b;
+             region_check_cycle(r);
+         }},
+        {"a static removed while the list is cyclic",
+         [](region* r, dynamic* a, dynamic*, dynamic* c) {
+             c->next = a;
+             region_remove_static(r, r->group->objects);
+         }},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EXIT(
+            {
+                platform::set_message_box_handler([](const std::string&, const std::string&) {});
+                debug_log_open();
+                k.act(&area, a, b, c);
+            },
+            testing::ExitedWithCode(1), "")
+            << k.what;
+        EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCyclic Dynamic List suspected\n\n")
+            << k.what;
+        std::filesystem::remove(dir.path() / "FatalError.log");
+    }
+}
+
+TEST_F(RegionFixture, AcyclicListsOfEveryLengthPassTheCheck) {
+    test_support::ScratchDir dir;
+    // Every add checks the list, so every length up to the last is checked,
+    // the lengths where the check's stride doubles among them.
     EXPECT_EXIT(
         {
-            platform::set_message_box_handler([](const std::string&, const std::string&) {});
             debug_log_open();
-            region_add_dynamic(&area, a, nullptr);
+            std::vector<dynamic*> added;
+            for (int i = 0; i < 5000; ++i) {
+                added.push_back(object());
+                region_add_dynamic(&area, added.back(), i % 7 == 3 ? added[i / 2] : nullptr);
+            }
+            region_remove_static(&area, &station);
+            region_purge(&area, 1);
+            std::exit(area.object_count == 5000 && walk().size() == 5000 ? 0 : 2);
         },
-        testing::ExitedWithCode(1), "");
-    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCyclic Dynamic List suspected\n\n");
-    area.object_count = 1;
+        testing::ExitedWithCode(0), "");
+}
+
+// Random adds (at the tail, behind an object, behind one that left),
+// removals, moves from another region and purges, checked after every step
+// against the order the operations give on a plain sequence.
+TEST_F(RegionFixture, ListsKeepTheirOrderThroughRandomAddsRemovalsAndPurges) {
+    region other;
+    other.name = "BETA";
+    std::vector<dynamic*> model;
+    std::vector<dynamic*> other_model;
+    std::vector<dynamic*> outside;  // removed, still alive
+    std::mt19937 rng(7);
+    auto pick = [&](std::vector<dynamic*>& from) { return from[rng() % from.size()]; };
+    auto erase = [](std::vector<dynamic*>& from, dynamic* d) { from.erase(std::find(from.begin(), from.end(), d)); };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = static_cast<int>(rng() % 8);
+        if (op <= 1 || model.empty()) {
+            dynamic* d = outside.empty() || op == 0 ? object() : pick(outside);
+            if (!outside.empty() && d == outside.back()) outside.pop_back();
+            else if (std::find(outside.begin(), outside.end(), d) != outside.end()) erase(outside, d);
+            region_add_dynamic(&area, d, nullptr);
+            model.push_back(d);
+        } else if (op == 2) {
+            dynamic* anchor = pick(model);
+            dynamic* d = object();
+            region_add_dynamic(&area, d, anchor);
+            model.insert(std::find(model.begin(), model.end(), anchor) + 1, d);
+        } else if (op == 3 && !outside.empty()) {
+            dynamic* d = object();
+            region_add_dynamic(&area, d, pick(outside));  // the anchor is in no list: appended
+            model.push_back(d);
+        } else if (op == 4) {
+            dynamic* d = pick(model);
+            region_remove_dynamic(&area, d, 0);
+            region_remove_dynamic(&area, d, 0);  // a second time: nothing
+            erase(model, d);
+            outside.push_back(d);
+        } else if (op == 5) {
+            dynamic* d = pick(model);
+            region_add_dynamic(&other, d, nullptr);  // still listed here: leaves this list first
+            erase(model, d);
+            other_model.push_back(d);
+        } else if (op == 6 && !other_model.empty()) {
+            dynamic* d = pick(other_model);
+            region_add_dynamic(&area, d, nullptr);
+            erase(other_model, d);
+            model.push_back(d);
+        } else {
+            for (int i = 0; i < 3 && !model.empty(); ++i) {
+                dynamic* dead = pick(model);
+                dead->lifetime = -1;
+                erase(model, dead);
+            }
+            region_purge(&area, 1);
+        }
+
+        std::vector<dynamic*> listed;
+        for (dynamic* d = area.objects; d; d = d->next_dynamic()) listed.push_back(d);
+        ASSERT_EQ(listed, model) << "step " << step << " op " << op;
+        std::vector<dynamic*> backwards;
+        for (dynamic* d = area.objects_tail; d; d = d->list_prev) backwards.push_back(d);
+        ASSERT_EQ(backwards, std::vector<dynamic*>(model.rbegin(), model.rend())) << "step " << step;
+        ASSERT_EQ(area.object_count, static_cast<int>(model.size()));
+        std::vector<dynamic*> other_listed;
+        for (dynamic* d = other.objects; d; d = d->next_dynamic()) other_listed.push_back(d);
+        ASSERT_EQ(other_listed, other_model) << "step " << step;
+        ASSERT_EQ(other.object_count, static_cast<int>(other_model.size()));
+    }
+    region_free_objects(&other);
+    for (dynamic* d : outside) delete d;
+}
+
+TEST_F(RegionFixture, SwappedObjectsKeepTheirPlacesInTheList) {
+    dynamic* a = object();
+    dynamic* b = object();
+    dynamic* c = object();
+    for (dynamic* d : {a, b, c}) region_add_dynamic(&area, d, nullptr);
+    a->hull = 1;
+    dynamic::swap_contents(a, c);
+    EXPECT_EQ(c->hull, 1);
+    EXPECT_EQ(walk(), (std::vector<object_head*>{&station, a, b, c}));
+    region_remove_dynamic(&area, c, 0);
+    region_remove_dynamic(&area, a, 0);
+    region_add_dynamic(&area, a, nullptr);
+    region_add_dynamic(&area, c, b);
+    EXPECT_EQ(walk(), (std::vector<object_head*>{&station, b, c, a}));
 }
 
 TEST_F(RegionFixture, FlushForgetsTheViewedRegionAndPurgeDropsShotEffects) {
