@@ -188,7 +188,7 @@ void SoundMgr::Update() {
     bool crewed = craft && ((audio_seams.craft_is_carrier && audio_seams.craft_is_carrier(craft)) ||
                             (audio_seams.craft_is_fighter && audio_seams.craft_is_fighter(craft)));
     int view = audio_seams.view_slot ? audio_seams.view_slot() : 0;
-    if (crewed && view != kChatterView && audio_config_int("CommsChatter", 1)) {
+    if (crewed && view != kChatterView && audio_config_bool("CommsChatter", true)) {
         chatter.SetVolume(kChatterVolume);
         if (!chatter.Service()) PlayOnSlot(&chatter, kChatter[audio_rand() % 10], nullptr, false, kNear, kFar);
         if (chatter.follow_up[0] == '\0') copy_name(chatter.follow_up, kChatter[audio_rand() % 10]);
@@ -237,8 +237,8 @@ void sound_init() {
     forget_craft_loops();
     if (!local_player) return;
     if (!sound_manager) sound_manager = new SoundMgr();
-    if (audio_config_int("Music", 1)) music_on = 1;
-    if (audio_config_int("SoundFX", 1) && sound_manager) sound_effects_on = 1;
+    if (audio_config_bool("Music", true)) music_on = 1;
+    if (audio_config_bool("SoundFX", true) && sound_manager) sound_effects_on = 1;
 }
 
 void sound_shutdown() {

@@ -28,8 +28,10 @@ struct sound_craft_info {
 };
 
 struct audio_seams_t {
-    // A setting of the configuration manager; unset: the fallback (the default).
+    // Settings of the configuration manager by their types; unset: the
+    // fallback (the default).
     int (*config_int)(const char* key, int fallback) = nullptr;
+    bool (*config_bool)(const char* key, bool fallback) = nullptr;
     // The game clock in minutes; unset: 0.
     int (*game_minute)() = nullptr;
     // The game directory that run_game set; unset: the working directory.
@@ -68,5 +70,9 @@ extern audio_seams_t audio_seams;
 
 // Calls through the seams with their answers when not installed.
 int audio_config_int(const char* key, int fallback);
+bool audio_config_bool(const char* key, bool fallback);
 int audio_game_minute();
 int audio_rand();
+
+// Names of the entries still empty, in declaration order.
+const char* const* audio_seams_missing(int* count);

@@ -5,7 +5,12 @@
 #include "audio/music.h"
 #include "audio/seams.h"
 #include "audio/snd_device.h"
+#include "builds/audio_world_bridge.h"
 #include "builds/world_model_bridge.h"
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/gfx_d3d.h"
+#include "engine/model/model_prototypes.h"
+#include "engine/model/seams.h"
 #include "shell/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/startup.h"
@@ -16,6 +21,7 @@
 #include "world/class_db.h"
 #include "world/data_tables.h"
 #include "world/fixed_point.h"
+#include "world/object_group.h"
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/region.h"
@@ -27,6 +33,15 @@ namespace {
 
 int config_int(const char* key, int fallback) {
     return g_config.FindValue(key) ? g_config.GetInt(key) : fallback;
+}
+
+bool config_bool(const char* key, bool fallback) {
+    return g_config.FindValue(key) ? g_config.GetBool(key) : fallback;
+}
+
+// A texture of a model made resident again on the 3D device.
+void make_texture_resident(int texture_id) {
+    if (auto* device = dynamic_cast<GfxD3D*>(g_gfx)) device->EnsureTextureLoaded(device->GetTexture(texture_id));
 }
 
 }  // namespace
@@ -60,7 +75,10 @@ void install_subsystems() {
     s.events_process_main = [](int game_minutes) { events_process(&event_queue, game_minutes); };
     s.events_process_sound = [](int clock_ms) { events_process(&sound_event_queue, clock_ms); };
 
+    group_install_seams();
     install_world_model_bridge();
+    install_model_preloader_steps();
+    model_seams().make_texture_resident = make_texture_resident;
 
     // Movement: every live region's objects move through their per-frame update.
     s.world_regions_step = world_regions_step;
@@ -86,8 +104,10 @@ void install_subsystems() {
     };
 
     audio_seams.config_int = config_int;
+    audio_seams.config_bool = config_bool;
     audio_seams.game_minute = [] { return static_cast<int>(game_minute_count); };
     audio_seams.game_directory = game_directory;
     audio_seams.game_rand = [] { return game::rand(); };
     audio_seams.use_software_audio = [] { return software_audio; };
+    install_audio_world_bridge();
 }

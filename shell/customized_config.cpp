@@ -100,7 +100,9 @@ const ConfigDefault* config_default_rows(int* count) {
 bool CustomizedConfig::BuildDefaults(const char* file_name) {
     int count = 0;
     const ConfigDefault* rows = config_default_rows(&count);
-    return Open(file_name, nullptr, 0, rows, count, true);
+    int binding_count = 0;
+    const ConfigBinding* bindings = config_binding_rows(&binding_count);
+    return Open(file_name, bindings, binding_count, rows, count, true);
 }
 
 bool resolution_parse(const char* text, int* width, int* height) {

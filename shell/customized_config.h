@@ -23,8 +23,9 @@ public:
 
 extern CustomizedConfig g_config;
 
-// The setting rows in the order handed to the manager.
+// The setting rows and the binding rows in the order handed to the manager.
 const ConfigDefault* config_default_rows(int* count);
+const ConfigBinding* config_binding_rows(int* count);
 
 // Width and height from a "Resolution" text ("1024x768"): the integer at its
 // start and the one after its 'x'. False (size untouched) when there is none.

@@ -157,6 +157,7 @@ const char* const* shell_seams_missing(int* count) {
     SEAM(craft_frame_flags_clear)
     SEAM(radar_ping)
 #undef SEAM
+    if (!g_palette_pulse_seam && n < kMax) names[n++] = "palette_pulse";
     *count = n;
     return names;
 }

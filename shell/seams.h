@@ -195,5 +195,6 @@ extern shell_seams_t shell_seams;
 // when the program cannot go on without it.
 void seam_not_built(const char* name, bool stops_the_program = true);
 
-// Names of the entries still empty, in declaration order.
+// Names of the entries still empty, in declaration order, then
+// "palette_pulse" while that seam is not installed.
 const char* const* shell_seams_missing(int* count);

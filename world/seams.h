@@ -227,3 +227,5 @@ extern region* (*seam_tactical_region)();
 extern void (*seam_mp_player_region_marks)();
 
 void seams_reset();
+// Names of the hooks still at their defaults, in declaration order.
+const char* const* world_seams_missing(int* count);

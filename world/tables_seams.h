@@ -32,3 +32,6 @@ extern int (*location_name_index)(const char* name);
 extern int (*system_name_index)(const char* name);
 
 }  // namespace tables_seams
+
+// Names of the functions still at their defaults, in declaration order.
+const char* const* tables_seams_missing(int* count);

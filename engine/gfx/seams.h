@@ -36,3 +36,7 @@ struct GfxD3DSeams {
     bool (*hdr_active)() = nullptr;
 };
 extern GfxD3DSeams g_gfx_d3d_seams;
+
+// Names of the calls still unset (the model steps, then the hardware
+// device's entries), in declaration order.
+const char* const* gfx_seams_missing(int* count);

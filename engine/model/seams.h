@@ -28,3 +28,6 @@ struct ModelSeams {
 
 // The one set of hooks of the process.
 ModelSeams& model_seams();
+
+// Names of the hooks still empty, in declaration order.
+const char* const* model_seams_missing(int* count);

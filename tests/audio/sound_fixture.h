@@ -34,6 +34,10 @@ protected:
             auto it = settings.find(key);
             return it == settings.end() ? fallback : it->second;
         };
+        audio_seams.config_bool = [](const char* key, bool fallback) {
+            auto it = settings.find(key);
+            return it == settings.end() ? fallback : it->second != 0;
+        };
         audio_seams.game_minute = [] { return minute; };
         audio_seams.game_rand = [] {
             rand_state = rand_state * 214013u + 2531011u;

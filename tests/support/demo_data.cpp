@@ -33,13 +33,21 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.category = 22;
     fighter.record.hull = 400;
     fighter.record.top_speed = 900;
+    fighter.record.pod_count = -1;  // from the model's pod tags
     write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter}, 0));
     write_file(dir / "objclass.dat", objclass_bytes({{"CARRIER", 1, 1, {}, {}}, {"FIGHTER", 2, 2, {}, {}}}));
 
     ModelSpec hull;
     hull.root.mesh = quad_strip_mesh("hull", 4);
     write_file(dir / "Assets" / "CARRIER.3D", write_model(hull));
-    write_file(dir / "Assets" / "FIGHTER.3D", write_model(hull));
+    ModelSpec fighter_model = hull;
+    for (int32_t side : {-1000, 1000}) {
+        TagSpec pod;
+        pod.text = "/POD";
+        pod.points = {{side, 0, 0}, {side, 0, 1000}};
+        fighter_model.root.tags.push_back(pod);
+    }
+    write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
 }
 
 void write_regions(const std::filesystem::path& dir) {

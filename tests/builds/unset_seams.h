@@ -1,0 +1,119 @@
+// The seams that stay at their "not built" defaults after the programs have
+// installed every built subsystem: those of subsystems not built yet, and
+// those a console server leaves alone on purpose. README.md's "Not yet built"
+// section names the same. A seam leaves this list when its subsystem arrives.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audio/seams.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/seams.h"
+#include "shell/seams.h"
+#include "world/seams.h"
+#include "world/tables_seams.h"
+
+namespace wiring {
+
+struct unset_group {
+    const char* why;
+    std::vector<const char*> seams;  // "folder.name"
+};
+
+inline const std::vector<unset_group>& unset_seams() {
+    static const std::vector<unset_group> groups = {
+        {"front end: menus, profiles, options and the start screen",
+         {"shell.main_menu", "shell.front_end_from_game", "shell.front_end_dispatch", "shell.fe_menu_fx_init",
+          "shell.fe_menu_fx_free", "shell.fe_create_screen_target", "shell.player_image_file", "shell.menu_open",
+          "shell.options_apply", "shell.profile_to_config", "shell.profile_save", "shell.front_end_mode",
+          "shell.fe_menu_blur_draw"}},
+        {"player object, crew, stores and crew messages",
+         {"shell.base_dir_init", "shell.player_state_reset", "shell.player_object_exists",
+          "shell.player_object_delete", "shell.messages_init", "shell.local_step_begin", "shell.local_step_end",
+          "world.seam_object_label", "world.seam_crew_message_post", "world.seam_player_game_minute",
+          "world.seam_player_crew_skill", "world.seam_player_state_side", "tables.repair_crew_skill",
+          "tables.service_system", "tables.location_id", "tables.game_minutes", "tables.game_date_to_minutes",
+          "tables.current_market", "tables.location_name_index", "tables.system_name_index", "shell.player_status",
+          "shell.player_status_set", "shell.rules_violation_take", "shell.player_add_violations",
+          "shell.player_log_write", "shell.crew_messages_draw", "shell.crew_station_tally", "shell.fleet_cc_update",
+          "shell.player_restore_region", "shell.commander_health", "shell.player_situation", "shell.career_state",
+          "shell.tow_arrival_messages", "shell.commander_off_station"}},
+        {"save games and the world's restart",
+         {"shell.savegame_load_current", "shell.world_save_and_profile", "shell.world_reset", "shell.restart_due",
+          "shell.restart", "shell.restart_launch", "shell.world_started"}},
+        {"input devices and flight controls",
+         {"shell.create_devices", "shell.keyboard_open", "shell.control_open", "shell.key_flush",
+          "shell.key_commands", "shell.flight_controls", "shell.mouse_flight", "shell.controller_vibration_stop"}},
+        {"HUD, cockpit, camera, radar and world drawing (a console server draws nothing)",
+         {"shell.misc_allocations", "shell.hot_zones_translate", "shell.frame_upkeep", "shell.palette_pulse",
+          "world.seam_frame_counter", "world.seam_radar_mark_rebuild", "world.seam_radar_mark_moved",
+          "world.seam_radar_anchor", "world.seam_damage_decal", "audio.external_camera", "audio.view_slot",
+          "audio.camera_space_position", "gfx.cockpit_release", "shell.cockpit_timers", "shell.status_text_frame",
+          "shell.loading_screen", "shell.frame_switches_reset", "shell.view_slot", "shell.view_mode_set",
+          "shell.radar_contacts_refresh", "shell.camera_view_key", "shell.view_flags_clear", "shell.hud_look",
+          "shell.draw_all", "shell.radar_ping", "shell.screen_flash_tick", "shell.radar_sweep",
+          "shell.cockpit_release"}},
+        {"movement, region updates, AI, ship systems and on-foot behaviour",
+         {"shell.game_tick", "world.seam_gear_delete", "world.seam_ag_generate_wing", "world.seam_init_class_cargo",
+          "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_halt",
+          "world.seam_dying_step", "world.seam_transit_running", "world.seam_person_eye_height",
+          "world.seam_gear_set_model", "world.seam_set_disabled", "world.seam_forget_object", "shell.transit_update",
+          "shell.transit_running", "shell.transit_check_hazards", "shell.craft_frame_flags_clear",
+          "shell.objects_age", "shell.player_controls_locked", "shell.transit_tick_launch_timers",
+          "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
+          "world.seam_crash_update", "world.seam_hyperspace_update"}},
+        {"mission scripts and the tactical screen",
+         {"shell.tacops_key_step", "world.seam_region_default_race", "world.seam_mission_load_craft",
+          "world.seam_script_place_object", "world.seam_script_signal", "world.seam_script_rearm_detect",
+          "world.seam_wing_number", "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
+          "world.seam_drop_as_target", "world.seam_tactical_region"}},
+        {"multiplayer and the launcher",
+         {"shell.launcher_attach", "shell.launcher_detach", "shell.mp_server_main", "shell.mp_client_main",
+          "shell.mp_update", "shell.mp_session_active", "shell.mp_shutdown", "shell.player_craft_waiting",
+          "world.seam_mp_id_assign", "world.seam_mp_pick_random_player_craft", "world.seam_predict_position",
+          "world.seam_display_position", "world.seam_mp_craft_player_name", "shell.mp_unfreeze_player_craft",
+          "shell.mp_own_slot_update", "world.seam_mp_player_region_marks"}},
+        {"planets, terrain and stars",
+         {"shell.pte_start", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
+          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create"}},
+        {"particle effects, fast effects, anomaly visuals and the shader manager",
+         {"shell.step_begin", "world.seam_contrails_on", "world.seam_contrails_off",
+          "world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
+          "gfx.shader_manager_reset", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
+          "model.remove_particle_system", "model.remove_fast_effect", "model.create_anomaly_visual",
+          "model.delete_anomaly_visual", "model.create_jump_gate_effect", "world.seam_model_entropy_effect",
+          "world.seam_model_entropy_progress", "world.seam_model_entropy_tree"}},
+        {"models: tree handles, the world placement of a node and the finishing step of a new instance",
+         {"model.release_model_handle", "world.seam_model_finish", "world.seam_model_world_height"}},
+    };
+    return groups;
+}
+
+inline std::set<std::string> unset_seam_names() {
+    std::set<std::string> names;
+    for (const unset_group& g : unset_seams())
+        for (const char* s : g.seams) names.insert(s);
+    return names;
+}
+
+// Every seam of every folder still at its default, as "folder.name".
+inline std::vector<std::string> seams_at_defaults() {
+    struct folder {
+        const char* name;
+        const char* const* (*missing)(int* count);
+    };
+    const folder folders[] = {
+        {"shell", shell_seams_missing}, {"world", world_seams_missing}, {"tables", tables_seams_missing},
+        {"audio", audio_seams_missing}, {"gfx", gfx_seams_missing},     {"model", model_seams_missing},
+    };
+    std::vector<std::string> out;
+    for (const folder& f : folders) {
+        int n = 0;
+        const char* const* names = f.missing(&n);
+        for (int i = 0; i < n; ++i) out.push_back(std::string(f.name) + "." + names[i]);
+    }
+    return out;
+}
+
+}  // namespace wiring
