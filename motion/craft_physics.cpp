@@ -54,15 +54,6 @@ bool dynamic::is_player_on_foot() const { return craft_slot == kSlotOnFoot; }
 
 bool dynamic::is_towed() const { return held_by && held_by->tow_partner == this; }
 
-void dynamic::detach_contact() {
-    if (!carrier) return;
-    if (carrier->flags & kDynFull) {
-        for (contact_node* n = carrier->contacts; n; n = n->next)
-            if (n->object == this) n->object = nullptr;  // the free record is reused later
-    }
-    carrier = nullptr;
-}
-
 namespace {
 
 void finish_jump(dynamic& d) {
@@ -90,7 +81,7 @@ void turn_up_toward(dynamic& d, const vec3d& target, float rate) {
 void ride_deck(dynamic& d, int32_t dt) {
     const vec3d up = vec3d_scale(d.placement.axes.column(2), d.radius);
     const float h =
-        seam_surface_height_at(d.region, vec3d_add(scratch_position, up), vec3d_sub(scratch_position, up), d.carrier);
+        surface_height_at(d.region, vec3d_add(scratch_position, up), vec3d_sub(scratch_position, up), d.carrier);
     if (!mesh_hit) {
         d.detach_contact();
         d.landed = 0;

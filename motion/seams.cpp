@@ -1,20 +1,16 @@
 #include "motion/seams.h"
 
-#include "motion/surface_query.h"
-
 namespace {
 terrain_height_result no_terrain(double, double) { return {}; }
 bool not_loaded(const vec3d&) { return false; }
 void no_script_flag(dynamic*, uint32_t) {}
 void no_engine(dynamic*) {}
 void no_step(dynamic*, int32_t) {}
-float terrain_only(region*, const vec3d& top, const vec3d&, dynamic*) {
-    surface_query_clear();
-    const terrain_height_result t = seam_terrain_height(top.x, top.y);
-    surface_found = t.found;
-    fine_terrain_found = t.fine;
-    return t.height;
-}
+bool no_mesh_hit(kvModel*, float&, const kvVector&, const kvVector&, bool, float) { return false; }
+dynamic* no_spawn(region*, int16_t, const vec3d&, const vec3d&) { return nullptr; }
+int standing(const dynamic*) { return 0; }
+int idle(const dynamic*) { return 0; }
+void no_posture(dynamic*, int) {}
 region_entry* no_planet(dynamic*) { return nullptr; }
 void no_entry(const vec3d&) {}
 bool device_not_ready(const dynamic*) { return false; }
@@ -32,7 +28,11 @@ void (*seam_engine_start)(dynamic* d) = no_engine;
 void (*seam_hyperspace_motion)(dynamic*, int32_t) = no_step;
 void (*seam_sink)(dynamic*, int32_t) = no_step;
 void (*seam_surface_physics)(dynamic*, int32_t) = no_step;
-float (*seam_surface_height_at)(region*, const vec3d&, const vec3d&, dynamic*) = terrain_only;
+bool (*seam_crash_segment_mesh)(kvModel*, float&, const kvVector&, const kvVector&, bool, float) = no_mesh_hit;
+dynamic* (*seam_region_spawn_dynamic)(region*, int16_t, const vec3d&, const vec3d&) = no_spawn;
+int (*seam_person_posture)(const dynamic*) = standing;
+int (*seam_person_gait)(const dynamic*) = idle;
+void (*seam_set_posture)(dynamic*, int) = no_posture;
 region_entry* (*seam_planet_record)(dynamic*) = no_planet;
 void (*seam_start_atmosphere_entry)(const vec3d&) = no_entry;
 bool (*seam_carrier_device_437_ready)(const dynamic*) = device_not_ready;
@@ -160,7 +160,11 @@ void motion_seams_reset() {
     seam_hyperspace_motion = no_step;
     seam_sink = no_step;
     seam_surface_physics = no_step;
-    seam_surface_height_at = terrain_only;
+    seam_crash_segment_mesh = no_mesh_hit;
+    seam_region_spawn_dynamic = no_spawn;
+    seam_person_posture = standing;
+    seam_person_gait = idle;
+    seam_set_posture = no_posture;
     seam_planet_record = no_planet;
     seam_start_atmosphere_entry = no_entry;
     seam_carrier_device_437_ready = device_not_ready;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/math/kv_vector.h"
 #include "engine/gfx/math/vec3d.h"
 
 struct dynamic;
@@ -33,10 +34,12 @@ extern void (*seam_engine_start)(dynamic* d);
 extern void (*seam_hyperspace_motion)(dynamic* d, int32_t ms);
 extern void (*seam_sink)(dynamic* d, int32_t ms);
 extern void (*seam_surface_physics)(dynamic* d, int32_t ms);
-// `surface_height_at`: height of the surface met by the segment top-bottom,
-// from on's model when given, else the terrain; writes the ground query
-// results (surface_query.h). Default: no model hit, the terrain height.
-extern float (*seam_surface_height_at)(region* r, const vec3d& top, const vec3d& bottom, dynamic* on);
+// `crash_segment_mesh`: the segment start-end (engine axes, the node's
+// parent frame) against a model node tree; keeps the nearest hit parameter
+// in t_best (a hit must not lie beyond a positive t_best) and writes the
+// face and its normal to the collision results. Default: no hit.
+extern bool (*seam_crash_segment_mesh)(kvModel* node, float& t_best, const kvVector& start, const kvVector& end,
+                                       bool use_boxes, float margin);
 // `dynamic::planet_record`: the content entry of the planet the craft is at,
 // or none. Default: none.
 extern region_entry* (*seam_planet_record)(dynamic* d);
@@ -133,6 +136,15 @@ extern void (*seam_voice_queue)(const char* file, int32_t delay_ms);
 extern void (*seam_hit_player_craft)(dynamic* d, int damage);  // carrier, interceptor or shuttle
 extern void (*seam_pte_mark_object_refs)(dynamic* d);
 extern bool (*seam_cheat)();
+
+// A new object of the class in the region at a point, looking at another
+// (`region_spawn_dynamic`). Default: none made.
+extern dynamic* (*seam_region_spawn_dynamic)(region* r, int16_t class_index, const vec3d& at, const vec3d& look_at);
+// A person's posture and gait codes, and a new posture. Defaults: stand,
+// idle, nothing.
+extern int (*seam_person_posture)(const dynamic* d);
+extern int (*seam_person_gait)(const dynamic* d);
+extern void (*seam_set_posture)(dynamic* d, int posture);
 
 // Puts every hook back to its default.
 void motion_seams_reset();

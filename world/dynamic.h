@@ -426,8 +426,22 @@ struct dynamic : projectile {
     bool is_player_on_foot() const;
     // Held by the object that tows it.
     bool is_towed() const;
+    // Riders: an object resting on another's model points to it through
+    // `carrier`; the carrier's `contacts` records each rider's offset in its
+    // axes, so that it carries them and they are updated after it.
+    dynamic* landed_on = nullptr;  // the object most recently landed on
+    // Lands this object on other's model; false when the face is too steep.
+    bool dyn_objects_touch(dynamic* other, bool check_slope);
+    contact_node* add_contact(dynamic* rider);
+    void remove_contact(dynamic* rider);
+    void clear_contacts();
     // Leaves the deck it rests on.
     void detach_contact();
+    // Moves this rider behind its carrier in the region's object list.
+    void rejoin_holder();
+    // This object takes old's place among its carrier's riders; takes old's riders.
+    void take_over_contact(dynamic* old);
+    void adopt_contacts(dynamic* old);
     // Depth of the model's lowest point below the origin (cached per class).
     float base_height();
     // The cloak state machine and the engine trail, one step each.

@@ -1,11 +1,14 @@
 #include "world/region_pass.h"
 
+#include <cmath>
+
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/region.h"
 #include "world/region_lists.h"
 #include "world/seams.h"
+#include "world/vec_math.h"
 
 uint8_t scratch_fire_request = 0;
 
@@ -34,6 +37,50 @@ void mark_regions() {
     }
 }
 
+bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Riders keep their place on the carrier's model and turn with it.
+void carry_riders(const dynamic& carrier, const mat3& axes_before) {
+    const mat3& axes = carrier.placement.axes;
+    for (contact_node* n = carrier.contacts; n; n = n->next) {
+        dynamic* rider = n->object;
+        if (!rider) continue;
+        vec3d offset;
+        vec3d_rotate(&offset, n->point, axes);
+        const vec3d at = vec3d_add(carrier.position, offset);
+        if (!finite(at)) continue;
+        rider->position = rider->placement.origin = at;
+        mat3 turned = rider->placement.axes;
+        bool sound = true;
+        for (int c = 0; c < 3; ++c) {
+            vec3d local, world;
+            vec3d_unrotate(&local, rider->placement.axes.column(c), axes_before);
+            vec3d_rotate(&world, local, axes);
+            sound = sound && finite(world);
+            matrix3_set_column(&turned, c, world.x, world.y, world.z);
+        }
+        if (!sound) continue;
+        rider->placement.axes = turned;
+        rider->placement.changed = 1;
+    }
+}
+
+// A rider's own movement this step becomes movement on its carrier.
+void follow_carrier(const dynamic& rider) {
+    const dynamic* carrier = rider.carrier;
+    if (!carrier || !(carrier->flags & kDynFull)) return;
+    for (contact_node* n = carrier->contacts; n; n = n->next) {
+        if (n->object != &rider) continue;
+        vec3d held, moved;
+        vec3d_rotate(&held, n->point, carrier->placement.axes);
+        vec3d_unrotate(&moved, vec3d_sub(rider.position, vec3d_add(carrier->position, held)),
+                       carrier->placement.axes);
+        const vec3d offset = vec3d_add(n->point, moved);
+        if (finite(offset)) n->point = offset;
+        return;
+    }
+}
+
 }  // namespace
 
 void world_regions_step(int32_t step_ms) {
@@ -54,6 +101,7 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
         d->old_position = d->new_position;
     }
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        const mat3 axes_before = d->placement.axes;
         scratch_fire_request = 0;
         const bool remote = d->flags & kDynRemote;
         if (dynamic* holder = d->held_by) {
@@ -64,6 +112,8 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
             seam_object_update(d, step_ms, remote);
         }
         if (scratch_fire_request) seam_fire_requested(d);
+        carry_riders(*d, axes_before);
+        follow_carrier(*d);
     }
     seam_crash_update(r);
     region_purge(r, 1);

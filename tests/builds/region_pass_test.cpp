@@ -7,6 +7,8 @@
 #include "world/dynamic.h"
 #include "world/region.h"
 #include "world/seams.h"
+#include "tests/support/flat_deck.h"
+#include "world/vec_math.h"
 
 namespace {
 
@@ -49,6 +51,65 @@ TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
     EXPECT_TRUE(space.flags & 0x02);
 
     loaded_regions = nullptr;
+    seams_reset();
+    run_mode_reset();
+    shell_seams = saved;
+}
+
+// A craft resting on a moving carrier's deck is carried along with it and
+// stays on the deck.
+TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    local_player = true;
+    install_flat_deck(20.0f);
+
+    dynamic_class cls;
+    cls.category = 22;
+    cls.flags = 0x28;
+    cls.cruise_speed = cls.top_speed = 400;
+    cls.base_height = 0.0f;
+    region space{};
+    loaded_regions = &space;
+
+    dynamic rider, carrier;  // the rider first: the landing moves it behind
+    for (dynamic* d : {&rider, &carrier}) {
+        d->class_record = &cls;
+        d->status = kStatusActive;
+        d->flags = kDynHeadSet | kDynFull;
+        d->region = &space;
+        d->radius = 5.0f;
+        d->destination_region = -1;
+        d->integrity = d->hull = 100;
+        for (uint8_t& c : d->system_condition) c = 100;
+    }
+    space.objects = &rider;
+    rider.next = &carrier;
+    carrier.model = flat_deck_model();
+    carrier.position = carrier.placement.origin = vec3d(1000, 0, 0);
+    carrier.velocity = vec3d(200, 0, 0);
+    carrier.speed = 200.0f;
+    rider.position = rider.placement.origin = vec3d(1010, 30, 22);
+    rider.old_position = rider.new_position = rider.position;
+    collision_normal = kvVector(0.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(rider.dyn_objects_touch(&carrier, false));
+    ASSERT_EQ(space.objects, &carrier);
+    const vec3d offset = carrier.contacts->point;
+
+    for (int step = 0; step < 3; ++step) shell_seams.world_regions_step(100);
+    EXPECT_GT(carrier.position.x, 1000.0) << "the carrier moved";
+    vec3d held;
+    vec3d_rotate(&held, offset, carrier.placement.axes);
+    const vec3d expected = vec3d_add(carrier.position, held);
+    EXPECT_NEAR(rider.position.x, expected.x, 1e-3);
+    EXPECT_NEAR(rider.position.y, expected.y, 1e-3);
+    EXPECT_NEAR(rider.position.z, 20.0, 1e-3) << "on the deck";
+    EXPECT_EQ(rider.carrier, &carrier);
+    EXPECT_NE(rider.landed, 0);
+
+    carrier.clear_contacts();
+    loaded_regions = nullptr;
+    motion_seams_reset();
     seams_reset();
     run_mode_reset();
     shell_seams = saved;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "physics_fixture.h"
+#include "tests/support/flat_deck.h"
 #include "world/hyperspace_node.h"
 
 namespace {
@@ -312,13 +313,6 @@ TEST(CraftPhysics, JumpHandsTheStepOverAndStartsAPendingPlanetfallWhenItEnds) {
     }
 }
 
-struct deck_probe {
-    bool hit;
-    float height;
-    vec3d normal;
-};
-deck_probe deck;
-
 TEST(CraftPhysics, LandedCraftRidesTheDeckOfItsCarrier) {
     struct Case {
         const char* name;
@@ -339,29 +333,23 @@ TEST(CraftPhysics, LandedCraftRidesTheDeckOfItsCarrier) {
         rig.cls.base_height = 2.0f;
         dynamic deck_ship;
         deck_ship.flags = kDynFull;
-        contact_node rider;
-        rider.object = &rig.obj;
-        deck_ship.contacts = &rider;
+        deck_ship.model = c.hit ? flat_deck_model() : nullptr;
+        rig.obj.position = vec3d(0, 0, c.z);
+        deck_ship.add_contact(&rig.obj);
         rig.obj.carrier = &deck_ship;
         rig.obj.landed = 1;
-        rig.obj.position = vec3d(0, 0, c.z);
         transit_mode = c.transit;
-        deck = {c.hit, 100.0f, vec3d(0, 0, 1)};
-        seam_surface_height_at = [](region*, const vec3d&, const vec3d&, dynamic*) {
-            surface_query_clear();
-            mesh_hit = deck.hit;
-            surface_normal = deck.normal;
-            return deck.height;
-        };
+        install_flat_deck(100.0f);
         rig.step();
         EXPECT_EQ(rig.obj.landed != 0, c.stays) << c.name;
         EXPECT_EQ(rig.obj.carrier != nullptr, c.stays) << c.name;
-        EXPECT_EQ(rider.object != nullptr, c.stays) << c.name;  // the rider record is freed on leaving
+        EXPECT_EQ(deck_ship.contacts != nullptr, c.stays) << c.name;  // the rider record is freed on leaving
         EXPECT_DOUBLE_EQ(scratch_position.z, c.z_after) << c.name;
         if (c.stays) {
             EXPECT_DOUBLE_EQ(rig.obj.position.z, c.z_after);
             EXPECT_DOUBLE_EQ(rig.obj.placement.origin.z, c.z_after);
         }
+        deck_ship.clear_contacts();
     }
 }
 
