@@ -15,6 +15,7 @@ public:
     int32_t GetExitOption() const { return GetInt("ExitOption"); }
     void SetExitOption(int32_t v) { SetInt("ExitOption", v); }
     int32_t GetPlayerProfile() const { return GetInt("PlayerProfile"); }
+    int32_t GetController() const { return GetInt("Controller"); }
     void SetMPName(const char* v) { SetString("MPName", v); }
     void SetMPLastServerAddress(const char* v) { SetString("MPLastServerAddress", v); }
     // MD5 (32 hex digits) of the hidden combat-override option; empty: none.
@@ -22,6 +23,9 @@ public:
 };
 
 extern CustomizedConfig g_config;
+
+// The "WeatherQuality" text of the program's configuration; null when missing.
+inline const char* weather_quality() { return g_config.GetString("WeatherQuality"); }
 
 // The setting rows and the binding rows in the order handed to the manager.
 const ConfigDefault* config_default_rows(int* count);

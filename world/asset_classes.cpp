@@ -183,13 +183,13 @@ void AssetClass::ResolveCrafts(const AssetManager& manager) {
     shuttle_rows.clear();
     vehicle_rows.clear();
     for (int i = 0; i < 16; ++i) {
-        if (i >= fighter_bays()) {
+        if (i >= GetFighterCount()) {
             excluded_locations.push_back(59 + i);
             excluded_locations.push_back(33 + i);
             excluded_systems.push_back(34 + i);
         }
-        if (i >= shuttle_bays()) excluded_locations.push_back(75 + i);
-        if (i >= vehicle_bays()) excluded_locations.push_back(91 + i);
+        if (i >= GetShuttleCount()) excluded_locations.push_back(75 + i);
+        if (i >= GetVehicleCount()) excluded_locations.push_back(91 + i);
     }
 }
 

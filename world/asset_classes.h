@@ -40,9 +40,9 @@ public:
     // Its position in the power list; 19 when none.
     int PowerIndex(int kind) const;
 
-    int shuttle_bays() const { return static_cast<int>(shuttle_classes.size()); }
-    int fighter_bays() const { return static_cast<int>(fighter_classes.size()); }
-    int vehicle_bays() const { return static_cast<int>(vehicle_classes.size()); }
+    int GetShuttleCount() const { return static_cast<int>(shuttle_classes.size()); }
+    int GetFighterCount() const { return static_cast<int>(fighter_classes.size()); }
+    int GetVehicleCount() const { return static_cast<int>(vehicle_classes.size()); }
 
     char kind[32];
     char text2[32];

@@ -141,6 +141,11 @@ struct dynamic_class {
     // 0-5: how big the object counts (explosions, sensor returns).
     int size_grade() const;
     bool is_grenade() const;
+    // Class tags 30-32 of the class at that index, looked up once into its
+    // record: tag 30 (0 when absent), tags 31 and 32 x 0.01 (1.0 when absent).
+    static int32_t cached_tag30(int class_index);
+    static float cached_tag31_scale(int class_index);
+    static float cached_tag32_scale(int class_index);
 };
 
 // Reads one record from its on-disk bytes (kClassRecordBytes of them).
@@ -179,11 +184,6 @@ class_info* class_by_name(const char* name);
 // The concrete_index of the class at 0-based table position, or of one of its
 // concrete subclasses at random.
 int16_t class_pick_concrete(int position);
-
-// Class tags 30-32 through the record's caches.
-int32_t class_beam_kind(int class_index);
-float class_gun_beam_scale(int class_index);
-float class_turret_beam_scale(int class_index);
 
 // Frees the class table (shut-down).
 void class_free();

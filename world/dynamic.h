@@ -127,6 +127,9 @@ struct surface_structure {
     double height = 0.0;
 };
 
+// Restarts the structure's 15 s countdown.
+inline void link_reset_timer(surface_structure* s) { s->countdown = 15000; }
+
 struct turret_mount {
     ::placement orientation;  // first axis along the hardpoint
     int32_t wait = 0;

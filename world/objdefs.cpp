@@ -155,19 +155,19 @@ int tag_value(int class_index, int16_t tag, int fallback) {
 
 }  // namespace
 
-int32_t class_beam_kind(int class_index) {
+int32_t dynamic_class::cached_tag30(int class_index) {
     dynamic_class& c = objdefs[class_index];
     if (c.beam_kind_cache < 0) c.beam_kind_cache = tag_value(class_index, 30, 0);
     return c.beam_kind_cache;
 }
 
-float class_gun_beam_scale(int class_index) {
+float dynamic_class::cached_tag31_scale(int class_index) {
     dynamic_class& c = objdefs[class_index];
     if (c.gun_beam_scale_cache < 0.0f) c.gun_beam_scale_cache = tag_value(class_index, 31, 100) * 0.01f;
     return c.gun_beam_scale_cache;
 }
 
-float class_turret_beam_scale(int class_index) {
+float dynamic_class::cached_tag32_scale(int class_index) {
     dynamic_class& c = objdefs[class_index];
     if (c.turret_beam_scale_cache < 0.0f) c.turret_beam_scale_cache = tag_value(class_index, 32, 100) * 0.01f;
     return c.turret_beam_scale_cache;

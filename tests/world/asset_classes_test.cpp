@@ -56,11 +56,11 @@ TEST_F(TablesTest, AssetClassBlocksFillTheirFields) {
     EXPECT_EQ(c.excluded_locations.front(), 12);
     EXPECT_EQ(c.excluded_systems.front(), 20);
     // Four fighter bays of the matched class and one of a class that is not there.
-    ASSERT_EQ(c.fighter_bays(), 5);
+    ASSERT_EQ(c.GetFighterCount(), 5);
     EXPECT_EQ(c.fighter_classes[0], asset_manager.GetClass(1));
     EXPECT_EQ(c.fighter_classes[3], asset_manager.GetClass(1));
     EXPECT_EQ(c.fighter_classes[4], nullptr);
-    EXPECT_EQ(c.shuttle_bays(), 0);
+    EXPECT_EQ(c.GetShuttleCount(), 0);
     EXPECT_TRUE(c.fighter_rows.empty());
     EXPECT_EQ(asset_manager.GetClass(2), nullptr);
 
@@ -94,7 +94,7 @@ TEST_F(TablesTest, BayCountsExcludeTheMissingBays) {
     }
     EXPECT_EQ(c.excluded_locations, expected_locations);
     EXPECT_EQ(c.excluded_systems, systems);
-    EXPECT_EQ(c.vehicle_bays(), 16);
+    EXPECT_EQ(c.GetVehicleCount(), 16);
     EXPECT_EQ(c.vehicle_classes[0], nullptr);  // no "Rover" class
 }
 
@@ -109,7 +109,7 @@ TEST_F(TablesTest, DamagedAssetTokensStayInTheirFields) {
     const AssetClass& c = *asset_manager.GetClass(0);
     EXPECT_EQ(std::string(c.kind), std::string(31, 'k'));
     EXPECT_EQ(std::string(c.name), std::string(255, 'n'));
-    EXPECT_EQ(c.fighter_bays(), 16);
+    EXPECT_EQ(c.GetFighterCount(), 16);
     EXPECT_EQ(c.officers, (std::vector<int32_t>{0}));
     EXPECT_EQ(c.loadout.size(), 10u);
     EXPECT_STREQ(asset_manager.GetClass(1)->kind, "cut");

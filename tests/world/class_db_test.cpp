@@ -235,11 +235,14 @@ TEST(Objdefs, ClassTagCachesFillOnFirstUse) {
     load_objdefs(test_support::objdefs_bytes(records(), 4));
     load_classes(test_support::objclass_bytes(
         {{"PLATFORM", 1, 1, {}, {{30, class_var::i16(9)}, {31, class_var::i16(250)}}}, {"OTHER", 2, 4, {}, {}}}));
-    EXPECT_EQ(class_beam_kind(1), 5);  // a file value of 0 or more stands
-    EXPECT_FLOAT_EQ(class_gun_beam_scale(1), 2.5f);
+    EXPECT_EQ(dynamic_class::cached_tag30(1), 5);  // a file value of 0 or more stands
+    EXPECT_FLOAT_EQ(dynamic_class::cached_tag31_scale(1), 2.5f);
     EXPECT_FLOAT_EQ(objdefs[1].gun_beam_scale_cache, 2.5f);
-    EXPECT_FLOAT_EQ(class_turret_beam_scale(1), 1.0f);  // absent tag
-    EXPECT_EQ(class_beam_kind(4), 0);
+    EXPECT_FLOAT_EQ(dynamic_class::cached_tag32_scale(1), 1.0f);  // absent tag
+    EXPECT_FLOAT_EQ(objdefs[1].turret_beam_scale_cache, 1.0f) << "an absent tag is cached too";
+    objdefs[1].turret_beam_scale_cache = 3.0f;
+    EXPECT_FLOAT_EQ(dynamic_class::cached_tag32_scale(1), 3.0f) << "later calls read the cache only";
+    EXPECT_EQ(dynamic_class::cached_tag30(4), 0);
     class_free();
     objdefs_free();
 }

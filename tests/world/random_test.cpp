@@ -29,3 +29,15 @@ TEST(Random, StaysBelowFifteenBits) {
         ASSERT_EQ(r % 0xffff, r);
     }
 }
+
+// rand_float spans 0 .. n inclusive: 0 gives 0, and 1 never goes past 1.
+TEST(Random, RandFloatStaysWithinItsRange) {
+    game::srand(12345);
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(rand_float(0.0f), 0.0f);
+        const float f = rand_float(1.0f);
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+}
+
