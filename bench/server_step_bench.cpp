@@ -6,7 +6,6 @@
 // steers it there, so the flight and physics code does its full work.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "world/fixed_point.h"
 #include "world/random.h"
 #include "world/region.h"
+#include "world/region_lists.h"
 #include "world/region_pass.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
@@ -79,7 +79,6 @@ struct fleet {
             d->status = kStatusActive;
             d->flags = kDynHeadSet | kDynFull;
             d->destination_region = -1;
-            d->radar_contact = -1;
             d->radius = 10.0f;
             d->integrity = d->integrity_max = 100;
             d->hull = 100;
@@ -94,15 +93,13 @@ struct fleet {
             d->placement.origin = p;
             matrix3_rotate_z(&d->placement, static_cast<uint32_t>(game::rand()) << 17);
             d->velocity = vec3d_scale(d->placement.axes.column(0), 150.0f);
-            d->next = space.objects;
-            space.objects = d.get();
+            region_add_dynamic(&space, d.get(), nullptr);
             craft.push_back(std::move(d));
         }
-        space.object_count = static_cast<int16_t>(std::min(n, 32767));
         loaded_regions = &space;
     }
     ~fleet() {
-        space.objects = nullptr;
+        space.objects = space.objects_tail = nullptr;
         loaded_regions = nullptr;
         seams_reset();
         motion_seams_reset();
