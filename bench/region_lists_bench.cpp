@@ -14,9 +14,9 @@
 
 #include "shell/debug_log.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
-#include "world/region.h"
-#include "world/region_lists.h"
+#include "world/regions/object_group.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/vec_math.h"
 
 namespace {

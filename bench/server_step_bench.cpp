@@ -20,9 +20,9 @@
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/random.h"
-#include "world/region.h"
-#include "world/region_lists.h"
-#include "world/region_pass.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/regions/region_pass.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 

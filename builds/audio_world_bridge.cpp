@@ -4,7 +4,7 @@
 #include "engine/model/model.h"
 #include "world/class_db.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 
 namespace {

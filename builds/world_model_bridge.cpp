@@ -11,7 +11,7 @@
 #include "engine/model/model_prototypes.h"
 #include "platform/paths.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
+#include "world/regions/object_group.h"
 #include "world/seams.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "platform/paths.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/object_placement.h"
+#include "world/regions/object_placement.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 

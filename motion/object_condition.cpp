@@ -10,11 +10,11 @@
 #include "shell/game_clocks.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
+#include "world/regions/object_group.h"
 #include "world/player_ship.h"
 #include "world/random.h"
-#include "world/region.h"
-#include "world/region_lists.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 
 namespace update_steps {

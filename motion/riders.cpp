@@ -5,7 +5,7 @@
 
 #include "shell/fatal_error.h"
 #include "world/dynamic.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/vec_math.h"
 
 namespace {

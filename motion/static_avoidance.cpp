@@ -7,7 +7,7 @@
 #include "shell/game_clocks.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/vec_math.h"
 
 namespace {

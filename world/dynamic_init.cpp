@@ -10,7 +10,7 @@
 #include "world/dynamic.h"
 #include "world/model_tags.h"
 #include "world/random.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
-#include "world/region.h"
+#include "world/regions/object_group.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 #include "shell/game_clocks.h"

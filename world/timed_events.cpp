@@ -13,7 +13,7 @@
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "shell/startup.h"
 

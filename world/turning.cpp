@@ -10,7 +10,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/random.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/vec_math.h"
 
 int32_t dynamic::turn_toward(const turn_request& r) {

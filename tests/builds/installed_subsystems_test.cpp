@@ -31,7 +31,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 
 using test_support::ScratchDir;
 using test_support::run_program;

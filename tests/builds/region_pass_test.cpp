@@ -5,7 +5,7 @@
 #include "shell/seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "tests/support/flat_deck.h"
 #include "world/vec_math.h"

@@ -12,7 +12,7 @@
 #include "engine/model/seams.h"
 #include "shell/seams.h"
 #include "world/seams.h"
-#include "world/tables_seams.h"
+#include "world/tables/tables_seams.h"
 
 namespace wiring {
 

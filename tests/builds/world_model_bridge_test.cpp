@@ -6,7 +6,7 @@
 #include "world/class_db.h"
 #include "world/model_tags.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
+#include "world/regions/object_group.h"
 #include "world/seams.h"
 
 using namespace test_support;

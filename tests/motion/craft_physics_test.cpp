@@ -5,7 +5,7 @@
 
 #include "physics_fixture.h"
 #include "tests/support/flat_deck.h"
-#include "world/hyperspace_node.h"
+#include "world/regions/hyperspace_node.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "world/class_db.h"
 #include "world/fixed_point.h"
 #include "world/dynamic.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 

@@ -9,7 +9,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/vec_math.h"
 
 namespace {

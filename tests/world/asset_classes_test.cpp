@@ -1,4 +1,4 @@
-#include "world/asset_classes.h"
+#include "world/tables/asset_classes.h"
 
 #include <gtest/gtest.h>
 

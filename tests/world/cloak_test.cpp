@@ -4,7 +4,7 @@
 
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/hyperspace_node.h"
+#include "world/regions/hyperspace_node.h"
 #include "world/seams.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "shell/vfs.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/scratch_dir.h"
-#include "world/region.h"
-#include "world/region_lists.h"
-#include "world/routes.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/regions/routes.h"
 
 using namespace test_support;
 

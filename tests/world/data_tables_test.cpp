@@ -1,20 +1,20 @@
-#include "world/data_tables.h"
+#include "world/tables/data_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/world/tables_fixture.h"
-#include "world/bases_table.h"
-#include "world/fp_gear_table.h"
-#include "world/fp_weapons_table.h"
-#include "world/items_table.h"
-#include "world/loadouts_table.h"
-#include "world/location_names_table.h"
-#include "world/market.h"
-#include "world/soundfx_table.h"
-#include "world/starchart_table.h"
-#include "world/systems_table.h"
+#include "world/tables/bases_table.h"
+#include "world/tables/fp_gear_table.h"
+#include "world/tables/fp_weapons_table.h"
+#include "world/tables/items_table.h"
+#include "world/tables/loadouts_table.h"
+#include "world/tables/location_names_table.h"
+#include "world/tables/market.h"
+#include "world/tables/soundfx_table.h"
+#include "world/tables/starchart_table.h"
+#include "world/tables/systems_table.h"
 
 namespace {
 

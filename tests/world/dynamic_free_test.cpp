@@ -5,7 +5,7 @@
 #include "tests/world/fake_model.h"
 #include "tests/world/world_classes.h"
 #include "world/dynamic.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 
 using namespace world_classes;
 

@@ -7,8 +7,8 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/placement_helpers.h"
-#include "world/region.h"
-#include "world/region_lists.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/world/tables_fixture.h"
-#include "world/fp_gear_table.h"
-#include "world/fp_weapons_table.h"
+#include "world/tables/fp_gear_table.h"
+#include "world/tables/fp_weapons_table.h"
 
 namespace {
 

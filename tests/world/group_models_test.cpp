@@ -6,7 +6,7 @@
 #include "tests/world/fake_model.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
+#include "world/regions/object_group.h"
 #include "world/seams.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/items_table.h"
+#include "world/tables/items_table.h"
 
 #include <gtest/gtest.h>
 

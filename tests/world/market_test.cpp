@@ -1,4 +1,4 @@
-#include "world/market.h"
+#include "world/tables/market.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 
 #include "tests/world/tables_fixture.h"
-#include "world/bases_table.h"
-#include "world/items_table.h"
+#include "world/tables/bases_table.h"
+#include "world/tables/items_table.h"
 #include "world/random.h"
-#include "world/starchart_table.h"
+#include "world/tables/starchart_table.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "tests/support/group_file_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
-#include "world/region.h"
-#include "world/region_lists.h"
+#include "world/regions/object_group.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 
 using namespace test_support;

@@ -6,7 +6,7 @@
 #include "tests/support/class_files_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/object_placement.h"
+#include "world/regions/object_placement.h"
 #include "world/random.h"
 #include "world/vec_math.h"
 

@@ -1,4 +1,4 @@
-#include "world/parseable.h"
+#include "world/tables/parseable.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/object_group.h"
+#include "world/regions/object_group.h"
 #include "world/player_ship.h"
-#include "world/region.h"
-#include "world/region_lists.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/timed_events.h"
 #include "world/vec_math.h"

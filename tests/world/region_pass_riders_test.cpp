@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "world/dynamic.h"
-#include "world/region.h"
-#include "world/region_pass.h"
+#include "world/regions/region.h"
+#include "world/regions/region_pass.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 

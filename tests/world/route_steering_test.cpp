@@ -11,8 +11,8 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/random.h"
-#include "world/region.h"
-#include "world/routes.h"
+#include "world/regions/region.h"
+#include "world/regions/routes.h"
 #include "world/seams.h"
 
 using namespace test_support;

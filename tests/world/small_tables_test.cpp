@@ -4,9 +4,9 @@
 #include <string>
 
 #include "tests/world/tables_fixture.h"
-#include "world/loadouts_table.h"
-#include "world/location_names_table.h"
-#include "world/soundfx_table.h"
+#include "world/tables/loadouts_table.h"
+#include "world/tables/location_names_table.h"
+#include "world/tables/soundfx_table.h"
 
 namespace {
 

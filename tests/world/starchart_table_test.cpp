@@ -1,12 +1,12 @@
 // The star chart and the bases.
-#include "world/starchart_table.h"
+#include "world/tables/starchart_table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/world/tables_fixture.h"
-#include "world/bases_table.h"
+#include "world/tables/bases_table.h"
 
 namespace {
 

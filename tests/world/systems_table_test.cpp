@@ -1,4 +1,4 @@
-#include "world/systems_table.h"
+#include "world/tables/systems_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/world/tables_fixture.h"
 #include "world/random.h"
-#include "world/system_record.h"
+#include "world/tables/system_record.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "shell/vfs.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
-#include "world/asset_classes.h"
-#include "world/data_tables.h"
-#include "world/fp_gear_table.h"
-#include "world/market.h"
-#include "world/tables_seams.h"
+#include "world/tables/asset_classes.h"
+#include "world/tables/data_tables.h"
+#include "world/tables/fp_gear_table.h"
+#include "world/tables/market.h"
+#include "world/tables/tables_seams.h"
 
 class TablesTest : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include "shell/run_mode.h"
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
-#include "world/region.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/timed_events.h"
 

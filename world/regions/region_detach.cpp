@@ -1,0 +1,106 @@
+// dyn_detach_region: every reference the world keeps to an object that leaves
+// its region is dropped, so nothing points at a freed or moved object.
+#include <cstdio>
+
+#include "audio/game_sound.h"
+#include "shell/debug_log.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+#include "world/timed_events.h"
+#include "shell/game_clocks.h"
+
+namespace {
+
+inline constexpr int16_t kBayLost = 4;
+inline constexpr int32_t kBayResupplyMinutes = 1800;
+
+bool will_respawn(const dynamic* o) {
+    if (!(o->flags & kDynFull) || !o->class_record || o->class_record->respawn_time == 0) return false;
+    const placed_object* p = o->group_entry;
+    return !p || !(p->flags & (kPlacedDestroyed | kPlacedPresent));
+}
+
+template <typename T>
+void clear_if(T*& field, const void* object) {
+    if (field == object) field = nullptr;
+}
+
+void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
+    for (alliance_node** link = &q->alliances; *link;) {
+        if ((*link)->other == o) {
+            alliance_node* dead = *link;
+            *link = dead->next;
+            delete dead;
+        } else {
+            link = &(*link)->next;
+        }
+    }
+    for (int i = 0; q->tracked && i < q->max_tracked; ++i) clear_if(q->tracked[i], o);
+    clear_if(q->order_target, o);
+    if (q->target == o) {
+        q->set_target(nullptr);
+        if (q == player_craft) player_craft->target = nullptr;
+    }
+    if (!forget) return;
+    clear_if(q->source, o);
+    clear_if(q->leader, o);
+    clear_if(q->defended, o);
+    // A home that will come back stays the home of its persons.
+    if (!respawns || !(q->class_record && q->class_record->is_person())) clear_if(q->launcher, o);
+    clear_if(q->tow_partner, o);
+    clear_if(q->held_by, o);
+    clear_if(q->tow_destination, o);
+    clear_if(q->dock_target, o);
+    for (dynamic*& link : q->links) clear_if(link, o);
+    for (int b = 0; q->bays && b < q->bay_count; ++b) {
+        launch_bay& bay = q->bays[b];
+        if (bay.craft != o) continue;
+        bay.craft = nullptr;
+        bay.state = kBayLost;
+        bay.ready_minute = game_minute_count + kBayResupplyMinutes;
+        const char* label = seam_object_label(q);
+        debug_log_printf("%s fighter %d destroyed (resupply in %d minutes)\n", label ? label : "", b,
+                         kBayResupplyMinutes);
+    }
+}
+
+// Turret targets and contacts are dropped whether or not the object is forgotten.
+void forget_in_mounts_and_contacts(dynamic* q, const dynamic* o) {
+    if (q->turret_slots && q->class_record)
+        for (int i = 0; i < q->class_record->turret_count; ++i) clear_if(q->turret_slots[i].target, o);
+    for (contact_node* c = q->contacts; c; c = c->next) clear_if(c->object, o);
+}
+
+}  // namespace
+
+void dyn_detach_region(dynamic* o, int forget) {
+    sound_forget_source(o);
+    seam_forget_object(o, forget != 0);
+    region* r = o->region;
+    if (forget && r) {
+        for (placed_object* p = r->placed_objects; p; p = p->link) {
+            if (p->object != o) continue;
+            if (p->flags & kPlacedDestroyed) p->object = nullptr;
+            p->flags = (p->flags | kPlacedGone) & ~kPlacedPresent;
+        }
+    }
+    for (player_ship& ship : player_ships) {
+        clear_if(ship.target, o);
+        clear_if(ship.designated_target, o);
+    }
+    // Only the carrier deploys drones, and an active drone stays deployed.
+    if (o->status != kStatusActive)
+        for (dynamic*& drone : player_ships[kSlotCarrier].drone_slots) clear_if(drone, o);
+    const bool respawns = will_respawn(o);
+    for (region* lr = loaded_regions; lr; lr = lr->next_loaded) {
+        for (object_head* s = lr->projectiles; s; s = s->next) clear_if(static_cast<projectile*>(s)->launcher, o);
+        for (dynamic* q = lr->objects; q; q = q->next_dynamic()) {
+            forget_in(q, o, forget != 0, respawns);
+            forget_in_mounts_and_contacts(q, o);
+        }
+    }
+    if (o->flags & kDynFull) events_remove_for(&event_queue, o);
+}

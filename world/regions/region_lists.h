@@ -1,0 +1,63 @@
+// A region's object lists: full dynamics, shots in flight and the group's
+// statics; loading a region's group, walking, purging and freeing its objects.
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
+#include "world/regions/region.h"
+
+struct dynamic;
+struct object_head;
+struct projectile;
+
+// A generated object of a region (asteroid rocks, terrain objects, objects
+// adopted in multiplayer): remembers whether it exists or was destroyed.
+inline constexpr uint32_t kPlacedDestroyed = 0x01;
+inline constexpr uint32_t kPlacedGone = 0x02;
+inline constexpr uint32_t kPlacedPresent = 0x80;
+
+struct placed_object {
+    placed_object* link = nullptr;
+    dynamic* object = nullptr;
+    int32_t id[2] = {};
+    uint32_t flags = 0;
+};
+
+// Class flag: a dead object of the class waits hidden instead of as a wreck.
+inline constexpr uint32_t kClassHiddenWreck = 0x100000;
+
+region* region_by_name(const char* name);
+region* region_load(region* r, int spawn, int start_scripts);
+void regions_flush();
+
+void region_add_dynamic(region* r, dynamic* object, object_head* after);
+void region_remove_dynamic(region* r, dynamic* object, int forget);
+void region_add_sorted(region* r, projectile* shot);
+void region_add_static(region* r, object_head* object);
+void region_remove_static(region* r, object_head* object);
+
+// Walks statics, then the object list, then the shots; one walk per region at a time.
+object_head* region_first_object(region* r);
+object_head* region_next_object(region* r);
+void region_check_cycle(region* r);
+
+// The respawn wait of a wreck: wreck times below 90 are minutes, from 90 on tenths of a minute.
+int32_t wreck_time_ms(int32_t wreck_time);
+void region_purge(region* r, int allow_wrecks);
+void region_free_objects(region* r);
+// Makes the rest of the world forget an object that leaves its region.
+void dyn_detach_region(dynamic* object, int forget);
+
+placed_object* region_find_mp_entry(region* r, int32_t id, int32_t key);
+placed_object* region_add_mp_entry(region* r, placed_object* record);
+void region_remove_mp_entry(region* r, placed_object* record);
+region_entry* region_find_hazard(region* r, const vec3d& position);
+void region_relink_statics(region* r);
+// Re-links the group's statics farthest first along the view's forward axis
+// from its origin; equal depths keep their order.
+void region_sort_statics(region* r, const placement& view);
+// Per-draw refresh: the count-down of dead statics and the dying step of
+// destroyed objects.
+void region_refresh_objects(region* r);
+void static_object_tick(object_head* o);

@@ -1,0 +1,120 @@
+#include "world/regions/region_pass.h"
+
+#include <cmath>
+
+#include "shell/run_mode.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+#include "world/vec_math.h"
+
+uint8_t scratch_fire_request = 0;
+
+namespace {
+
+constexpr uint8_t kStateTransient = 0x0c;  // state bits 2 and 3, cleared every pass
+
+bool flying(const player_ship& craft) { return craft.flight_state == 1 || craft.flight_state == 5; }
+
+void mark_regions() {
+    for (region* r = loaded_regions; r; r = r->next_loaded)
+        r->flags &= static_cast<int16_t>(~(kRegionLive | kRegionPlayer | kRegionTactical));
+    if (player_craft && player_craft->region) player_craft->region->flags |= kRegionLive | kRegionPlayer;
+    if (region* watched = seam_tactical_region()) watched->flags |= kRegionLive;
+    if (!local_player) {
+        seam_mp_player_region_marks();
+        return;
+    }
+    for (region* r = loaded_regions; r; r = r->next_loaded)
+        if (!r->surface) r->flags |= kRegionLive;
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        const player_ship& craft = player_ships[slot];
+        if (!flying(craft) || !craft.region) continue;
+        craft.region->flags |= kRegionLive;
+        if (slot == kSlotCarrier) craft.region->flags |= kRegionPlayer;
+    }
+}
+
+bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Riders keep their place on the carrier's model and turn with it.
+void carry_riders(const dynamic& carrier, const mat3& axes_before) {
+    const mat3& axes = carrier.placement.axes;
+    for (contact_node* n = carrier.contacts; n; n = n->next) {
+        dynamic* rider = n->object;
+        if (!rider) continue;
+        vec3d offset;
+        vec3d_rotate(&offset, n->point, axes);
+        const vec3d at = vec3d_add(carrier.position, offset);
+        if (!finite(at)) continue;
+        rider->position = rider->placement.origin = at;
+        mat3 turned = rider->placement.axes;
+        bool sound = true;
+        for (int c = 0; c < 3; ++c) {
+            vec3d local, world;
+            vec3d_unrotate(&local, rider->placement.axes.column(c), axes_before);
+            vec3d_rotate(&world, local, axes);
+            sound = sound && finite(world);
+            matrix3_set_column(&turned, c, world.x, world.y, world.z);
+        }
+        if (!sound) continue;
+        rider->placement.axes = turned;
+        rider->placement.changed = 1;
+    }
+}
+
+// A rider's own movement this step becomes movement on its carrier.
+void follow_carrier(const dynamic& rider) {
+    const dynamic* carrier = rider.carrier;
+    if (!carrier || !(carrier->flags & kDynFull)) return;
+    for (contact_node* n = carrier->contacts; n; n = n->next) {
+        if (n->object != &rider) continue;
+        vec3d held, moved;
+        vec3d_rotate(&held, n->point, carrier->placement.axes);
+        vec3d_unrotate(&moved, vec3d_sub(rider.position, vec3d_add(carrier->position, held)),
+                       carrier->placement.axes);
+        const vec3d offset = vec3d_add(n->point, moved);
+        if (finite(offset)) n->point = offset;
+        return;
+    }
+}
+
+}  // namespace
+
+void world_regions_step(int32_t step_ms) {
+    mark_regions();
+    region* watched = seam_tactical_region();
+    for (region* r = loaded_regions; r; r = r->next_loaded) {
+        if (!(r->flags & kRegionLive)) continue;
+        const bool is_local = watched ? r == watched : local_player && player_craft && r == player_craft->region;
+        region_update_dynamics(step_ms, r, is_local);
+        seam_hyperspace_update(r, step_ms);
+    }
+}
+
+void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
+    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        d->state_bits &= static_cast<uint8_t>(~kStateTransient);
+        if (!is_local) seam_contrails_off(d);
+        d->old_position = d->new_position;
+    }
+    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        const mat3 axes_before = d->placement.axes;
+        scratch_fire_request = 0;
+        const bool remote = d->flags & kDynRemote;
+        if (dynamic* holder = d->held_by) {
+            // The holder moves what it holds; a lock it no longer keeps is released.
+            if (remote) seam_object_update(d, step_ms, true);
+            if (!seam_holds_in_tow(holder, d)) seam_release_tractor_lock(d);
+        } else {
+            seam_object_update(d, step_ms, remote);
+        }
+        if (scratch_fire_request) seam_fire_requested(d);
+        carry_riders(*d, axes_before);
+        follow_carrier(*d);
+    }
+    seam_crash_update(r);
+    region_purge(r, 1);
+}
