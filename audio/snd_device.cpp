@@ -4,7 +4,7 @@
 
 #include "audio/seams.h"
 #include "shell/debug_log.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 sndDevice* sound_device = nullptr;
 

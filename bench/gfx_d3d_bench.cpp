@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
 #include "bench/raw_gl_draws.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/data_tree.h"
 #include "tests/support/scratch_dir.h"
 

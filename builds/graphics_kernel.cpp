@@ -7,7 +7,7 @@
 #include "builds/install_subsystems.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/gfx_con.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/fatal_error.h"
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"
@@ -15,7 +15,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ if(GAME_SANITIZE)
   add_compile_options(-fsanitize=${GAME_SANITIZE})
   add_link_options(-fsanitize=${GAME_SANITIZE})
 endif()
-# Headers are included from the project root: "shell/vfs.h", "world/fixed_point.h".
+# Headers are included from the project root: "shell/files/vfs.h", "world/fixed_point.h".
 target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Tests run on an optimised build with assertions on.
 string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")

@@ -8,7 +8,7 @@
 #include "motion/flight_math.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/fixed_point.h"

@@ -1,5 +1,5 @@
 // Whole-file operations on the host file system for the files the game writes
-// itself (configuration, logs, saves); data files are read through shell/vfs.h.
+// itself (configuration, logs, saves); data files are read through shell/files/vfs.h.
 #pragma once
 #include <cstdint>
 #include <optional>

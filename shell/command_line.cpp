@@ -6,7 +6,7 @@
 
 #include "platform/paths.h"
 #include "shell/debug_log.h"
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 #include "shell/run_mode.h"
 
 namespace {

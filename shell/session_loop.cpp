@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"

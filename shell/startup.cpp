@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file_ops.h"
 #include "platform/window.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/debug_log.h"
 #include "shell/message_pump.h"
 #include "shell/msgtree.h"
@@ -17,7 +17,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
 

@@ -1,7 +1,7 @@
 #include "shell/window_resize.h"
 
 #include "platform/window.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"

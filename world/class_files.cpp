@@ -4,7 +4,7 @@
 
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "world/class_db.h"
 #include "world/class_fatal.h"
 #include "world/seams.h"

@@ -5,7 +5,7 @@
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
 //     bench/fuzz/model_readers_fuzz.cpp engine/model/*.cpp tests/support/model_writer.cpp \
 //     engine/gfx/gfx.cpp engine/gfx/kv_debug_log.cpp engine/gfx/model_preloader.cpp engine/gfx/seams.cpp \
-//     engine/gfx/projection.cpp engine/gfx/math/*.cpp shell/vfs*.cpp shell/debug_log.cpp shell/run_mode.cpp \
+//     engine/gfx/projection.cpp engine/gfx/math/*.cpp shell/files/vfs*.cpp shell/debug_log.cpp shell/run_mode.cpp \
 //     platform/paths.cpp platform/file_ops.cpp -lphysfs -lz \
 //     -o /tmp/model_fuzz
 //   /tmp/model_fuzz -max_total_time=300 -max_len=8192 -rss_limit_mb=4096

@@ -4,7 +4,7 @@
 // member is opened and read through the archive library.
 // Not part of the CMake build; run by hand with clang:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/zip_directory_fuzz.cpp shell/vfs_zip_directory.cpp shell/vfs_zip_slices.cpp \
+//     bench/fuzz/zip_directory_fuzz.cpp shell/files/vfs_zip_directory.cpp shell/files/vfs_zip_slices.cpp \
 //     shell/debug_log.cpp shell/run_mode.cpp platform/paths.cpp platform/file_ops.cpp -lphysfs -lz \
 //     -o /tmp/zip_fuzz
 //   /tmp/zip_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096 CORPUS_DIR
@@ -20,8 +20,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/vfs_zip_directory.h"
-#include "shell/vfs_zip_slices.h"
+#include "shell/files/vfs_zip_directory.h"
+#include "shell/files/vfs_zip_slices.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "engine/gfx/gfx.h"
-#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 #include "platform/gl_api.h"
 
 using platform::gl;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/gfx/gfx.h"
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "shell/fatal_error.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 ShaderProgram::ShaderProgram(const char*, const char* source, const char* vertex_entry, const char* vertex_profile,
                              bool has_pixel_shader, const char* pixel_entry, const char* pixel_profile)

@@ -10,7 +10,7 @@
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/model/model_stream.h"
 #include "platform/paths.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/model/model.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 namespace {
 

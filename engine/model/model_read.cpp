@@ -10,7 +10,7 @@
 #include "engine/model/model.h"
 #include "engine/model/model_stream.h"
 #include "platform/paths.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 namespace {
 

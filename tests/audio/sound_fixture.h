@@ -11,7 +11,7 @@
 #include "audio/seams.h"
 #include "audio/snd_device.h"
 #include "shell/run_mode.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/audio_files.h"
 #include "tests/support/scratch_dir.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "builds/install_subsystems.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/run_mode.h"
 #include "tests/builds/unset_seams.h"
 #include "tests/support/demo_data.h"

@@ -11,7 +11,7 @@
 #include "shell/seams.h"
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::ScratchDir;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "builds/install_subsystems.h"
-#include "engine/gfx/gfx_d3d.h"
-#include "engine/gfx/gfx_d3d_gamma.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d_gamma.h"
 #include "platform/window.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/program_entry.h"

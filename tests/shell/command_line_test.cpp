@@ -4,7 +4,7 @@
 
 #include "shell/command_line.h"
 #include "shell/debug_log.h"
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 #include "shell/run_mode.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/config_mgr.h"
+#include "shell/config/config_mgr.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 
 #include <gtest/gtest.h>
 

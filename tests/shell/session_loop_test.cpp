@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"

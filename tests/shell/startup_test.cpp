@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/debug_log.h"
 #include "shell/program_entry.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/startup.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/scratch_dir.h"
 

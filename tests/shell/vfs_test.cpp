@@ -1,4 +1,4 @@
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 #include <gtest/gtest.h>
 #include <physfs.h>

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 
 namespace test_support {
 

@@ -2,7 +2,7 @@
 #include <malloc.h>
 
 #include "platform/message_box.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/regions/region.h"

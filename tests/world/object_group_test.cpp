@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/message_box.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/group_file_writer.h"
 #include "tests/support/scratch_dir.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/alliance.h"

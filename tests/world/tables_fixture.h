@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
 #include "world/tables/asset_classes.h"

@@ -9,7 +9,7 @@
 #include "shell/byte_reader.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "world/regions/region.h"
 #include "world/string_pool.h"
 

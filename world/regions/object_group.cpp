@@ -12,7 +12,7 @@
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/msgtree.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/seams.h"

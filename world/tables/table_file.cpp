@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/paths.h"
-#include "shell/file_signature.h"
-#include "shell/vfs.h"
+#include "shell/files/file_signature.h"
+#include "shell/files/vfs.h"
 #include "world/tables/tables_log.h"
 
 bool table_text::read_line(std::string& line, size_t max_chars) {

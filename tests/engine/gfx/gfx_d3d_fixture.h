@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/gfx/gfx_d3d.h"
-#include "shell/vfs.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
 
 struct D3DDevice {

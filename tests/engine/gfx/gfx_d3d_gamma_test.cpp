@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/gfx/gfx_d3d_gamma.h"
+#include "engine/gfx/d3d/gfx_d3d_gamma.h"
 
 TEST(GammaRamp, MatchesThePowerCurveAndTheIdentity) {
     const GammaRamp two = gamma_ramp(2.0f);

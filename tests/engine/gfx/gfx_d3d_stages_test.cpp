@@ -2,7 +2,7 @@
 // transforms of the fixed-function emulation, drawn headless and read back.
 #include <gtest/gtest.h>
 
-#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/support/image_files.h"
 

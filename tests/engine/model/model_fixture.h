@@ -13,7 +13,7 @@
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
 #include "engine/model/model_prototypes.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
 

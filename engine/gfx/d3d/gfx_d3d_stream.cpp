@@ -1,4 +1,4 @@
-#include "engine/gfx/gfx_d3d_stream.h"
+#include "engine/gfx/d3d/gfx_d3d_stream.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/config_value.h"
+#include "shell/config/config_value.h"
 
 #include <charconv>
 #include <cmath>

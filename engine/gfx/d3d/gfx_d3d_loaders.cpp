@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/model_preloader.h"
 #include "platform/clock.h"
 #include "platform/gl_api.h"
 #include "platform/gl_context.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 using platform::gl;
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/gfx/font_texture.h"
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/cursor.h"
 #include "platform/gl_context.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 int GfxD3D::CreateFont(const char* face, int points, int style) {
     auto font = std::make_unique<TextureFont>(face, points, style);

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "platform/paths.h"
-#include "shell/vfs.h"
-#include "shell/vfs_find_state.h"
-#include "shell/vfs_index.h"
+#include "shell/files/vfs.h"
+#include "shell/files/vfs_find_state.h"
+#include "shell/files/vfs_index.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/config_mgr.h"
+#include "shell/config/config_mgr.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "platform/file_ops.h"
 #include "platform/ini_profile.h"
 #include "platform/paths.h"
-#include "shell/key_names.h"
+#include "shell/config/key_names.h"
 
 ConfigMgr::ConfigMgr() { ClearTables(); }
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/config_mgr.h"
+#include "shell/config/config_mgr.h"
 
 class CustomizedConfig : public ConfigMgr {
 public:

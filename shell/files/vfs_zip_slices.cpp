@@ -2,7 +2,7 @@
 // own records, then end records that count only them (with the ZIP64 pair
 // when the archive has it, so that the records' ZIP64 fields are read). Offsets
 // in the records stay valid because everything before the directory is the file.
-#include "shell/vfs_zip_slices.h"
+#include "shell/files/vfs_zip_slices.h"
 
 #include <physfs.h>
 

@@ -1,6 +1,6 @@
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // A bounded reader of the ZIP central directory: every size and offset is
 // checked against the bytes actually there before it is used.
-#include "shell/vfs_zip_directory.h"
+#include "shell/files/vfs_zip_directory.h"
 
 #include <algorithm>
 #include <string_view>

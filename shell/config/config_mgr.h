@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/config_value.h"
+#include "shell/config/config_value.h"
 
 // Longest binding text kept (the record's 256-byte field).
 inline constexpr size_t kBindingTextMax = 255;

@@ -1,7 +1,7 @@
 // The default control bindings of the configuration file: the front end's
 // rows, handed to the manager with the settings until the front end takes
 // them over.
-#include "shell/customized_config.h"
+#include "shell/config/customized_config.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 // Device creation, reset, presentation, scene blocks, the state cache flush,
 // viewports and projections of the hardware device.
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "engine/gfx/display_enumeration.h"
 #include "engine/gfx/font_texture.h"
-#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/projection.h"
 #include "engine/gfx/seams.h"

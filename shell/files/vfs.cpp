@@ -1,5 +1,5 @@
 // The file layer's start, stop, lookups and open files.
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 #include <physfs.h>
 
@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "platform/paths.h"
-#include "shell/vfs_find_state.h"
-#include "shell/vfs_index.h"
+#include "shell/files/vfs_find_state.h"
+#include "shell/files/vfs_index.h"
 
 namespace {
 

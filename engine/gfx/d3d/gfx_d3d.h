@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "engine/gfx/gfx.h"
-#include "engine/gfx/gfx_d3d_gamma.h"
-#include "engine/gfx/gfx_d3d_pipeline.h"
-#include "engine/gfx/gfx_d3d_stream.h"
-#include "engine/gfx/gfx_d3d_table.h"
-#include "engine/gfx/gfx_d3d_texture.h"
+#include "engine/gfx/d3d/gfx_d3d_gamma.h"
+#include "engine/gfx/d3d/gfx_d3d_pipeline.h"
+#include "engine/gfx/d3d/gfx_d3d_stream.h"
+#include "engine/gfx/d3d/gfx_d3d_table.h"
+#include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "engine/gfx/matrix_stacks.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/texture_decode.h"

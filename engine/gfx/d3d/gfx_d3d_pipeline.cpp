@@ -1,10 +1,10 @@
-#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 
 #include <algorithm>
 #include <sstream>
 #include <vector>
 
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/gl_api.h"
 #include "platform/gl_context.h"

@@ -1,4 +1,4 @@
-#include "shell/key_names.h"
+#include "shell/config/key_names.h"
 
 #include "platform/paths.h"
 

@@ -1,4 +1,4 @@
-#include "engine/gfx/gfx_d3d_gamma.h"
+#include "engine/gfx/d3d/gfx_d3d_gamma.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // touched there), at the next Flip or when StartLoaders waits for the loaders.
 #include <thread>
 
-#include "engine/gfx/gfx_d3d.h"
-#include "shell/vfs.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "shell/files/vfs.h"
 
 namespace {
 

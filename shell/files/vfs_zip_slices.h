@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/vfs_zip_directory.h"
+#include "shell/files/vfs_zip_directory.h"
 
 constexpr size_t kZipSliceEntries = 1024;
 

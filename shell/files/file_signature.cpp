@@ -1,6 +1,6 @@
 // Signing and checking data files: a first line with the MD5 digest of the
 // salt followed by the content.
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 
 #include <cstring>
 #include <string_view>

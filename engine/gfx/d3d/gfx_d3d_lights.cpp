@@ -1,5 +1,5 @@
 // Lights of the hardware device; the generated programs read the table at draw time.
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 
 namespace {
 GfxColourValue to_value(uint32_t argb) {

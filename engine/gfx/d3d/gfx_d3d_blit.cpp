@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/gfx/effect_interface.h"
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/seams.h"
 #include "engine/gfx/shader_program.h"

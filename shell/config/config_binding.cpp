@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "shell/config_mgr.h"
-#include "shell/key_names.h"
+#include "shell/config/config_mgr.h"
+#include "shell/config/key_names.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // command-line option and password digests.
 #include <cstring>
 
-#include "shell/file_signature.h"
+#include "shell/files/file_signature.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // The first root that holds a name wins. The base directory is mounted once at
 // "/d" and each archive at "/z<n>" (a large one in several slices, each at its
 // own "/z<n>"), so the chosen file is opened exactly.
-#include "shell/vfs_index.h"
+#include "shell/files/vfs_index.h"
 
 #include <physfs.h>
 
@@ -20,8 +20,8 @@
 
 #include "platform/paths.h"
 #include "shell/debug_log.h"
-#include "shell/vfs_zip_directory.h"
-#include "shell/vfs_zip_slices.h"
+#include "shell/files/vfs_zip_directory.h"
+#include "shell/files/vfs_zip_slices.h"
 
 namespace fs = std::filesystem;
 

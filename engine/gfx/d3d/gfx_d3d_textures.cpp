@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/gfx/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/projection.h"
 #include "engine/gfx/texture_bitmap.h"
@@ -11,7 +11,7 @@
 #include "platform/gl_api.h"
 #include "platform/gl_context.h"
 #include "platform/paths.h"
-#include "shell/vfs.h"
+#include "shell/files/vfs.h"
 
 using platform::gl;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/gfx/font_texture.h"
-#include "engine/gfx/gfx_d3d.h"
-#include "engine/gfx/gfx_d3d_pipeline.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 #include "engine/gfx/effect_interface.h"
 #include "engine/gfx/shader_program.h"
 #include "platform/gl_api.h"
