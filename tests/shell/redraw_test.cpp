@@ -13,6 +13,7 @@
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/shell/shell_state_guard.h"
 
 using test_support::ScratchDir;
 
@@ -35,10 +36,6 @@ frame_world* f = nullptr;
 class Redraw : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
-        shell_seams = shell_seams_t{};
-        run_mode_reset();
-        game_clocks_reset();
         screenshot_reset_for_tests();
         f = &world;
         shell_seams_t& s = shell_seams;
@@ -68,17 +65,14 @@ protected:
         screen_id = kScreenInFlight;
     }
     void TearDown() override {
-        shell_seams = saved_;
         f = nullptr;
-        run_mode_reset();
-        game_clocks_reset();
         screenshot_reset_for_tests();
         set_game_state(0, nullptr, 0);
         debug_log_reset_for_tests();
     }
+    shell_state_guard state_;
     ScratchDir dir;
     frame_world world;
-    shell_seams_t saved_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/shell/shell_state_guard.h"
 
 using test_support::ScratchDir;
 
@@ -42,10 +43,6 @@ session_world* w = nullptr;
 class Session : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
-        shell_seams = shell_seams_t{};
-        run_mode_reset();
-        game_clocks_reset();
         window_input_reset();
         g_config.BuildDefaults("game_configMP.ini");
         w = &world;
@@ -84,10 +81,7 @@ protected:
         screen_id = next_screen_id = kScreenInFlight;
     }
     void TearDown() override {
-        shell_seams = saved_;
         w = nullptr;
-        run_mode_reset();
-        game_clocks_reset();
         window_input_reset();
         set_game_state(0, nullptr, 0);
     }
@@ -97,9 +91,9 @@ protected:
         return false;
     }
 
+    shell_state_guard state_;
     ScratchDir dir;
     session_world world;
-    shell_seams_t saved_;
 };
 
 void hold(int scan) {

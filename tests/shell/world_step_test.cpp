@@ -8,6 +8,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
+#include "tests/shell/shell_state_guard.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ recorder* rec = nullptr;
 class WorldStep : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
-        shell_seams = shell_seams_t{};
-        run_mode_reset();
-        game_clocks_reset();
         rec = &r;
         shell_seams.world_regions_step = [](int ms) { rec->steps.push_back(ms); };
         shell_seams.events_process_main = [](int minutes) { rec->minutes.push_back(minutes); };
@@ -36,13 +33,10 @@ protected:
         shell_seams.game_tick = [] { ++rec->ticks; };
     }
     void TearDown() override {
-        shell_seams = saved_;
         rec = nullptr;
-        run_mode_reset();
-        game_clocks_reset();
     }
+    shell_state_guard state_;
     recorder r;
-    shell_seams_t saved_;
 };
 
 }  // namespace
