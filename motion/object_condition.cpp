@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "audio/game_sound.h"
 #include "motion/seams.h"
 #include "motion/update_steps.h"
 #include "platform/clock.h"
@@ -191,13 +192,13 @@ void dynamic::gas_damage() {
     gas_check_time = now;
     const bool local = is_local_craft(this);
     if (local) {
-        seam_voice_queue("MOTHER15.WAV", 1000);
-        seam_voice_queue("MOTHER07.WAV", 1000);
+        voice_queue("MOTHER15.WAV", 1000);
+        voice_queue("MOTHER07.WAV", 1000);
     }
     seam_dissolve_effect(this, true);
     if (local) {
-        seam_voice_queue("MOTHER15.WAV", 1000);
-        seam_voice_queue("MOTHER04.WAV", 1000);
+        voice_queue("MOTHER15.WAV", 1000);
+        voice_queue("MOTHER04.WAV", 1000);
     }
     if (craft_slot >= 0 && craft_slot <= 32) seam_hit_player_craft(this, 5);
     else seam_take_hit(this, 5, "Damage while in gaseous atmosphere");

@@ -132,7 +132,6 @@ extern int (*seam_carrier_turret_strength)(int slot);
 extern uint8_t (*seam_crew_on_station)(dynamic* d);
 extern bool (*seam_gas_giant)(dynamic* d);                 // the object's region is on a gas giant
 extern void (*seam_dissolve_effect)(dynamic* d, bool on);  // the model's entropy effect
-extern void (*seam_voice_queue)(const char* file, int32_t delay_ms);
 extern void (*seam_hit_player_craft)(dynamic* d, int damage);  // carrier, interceptor or shuttle
 extern void (*seam_pte_mark_object_refs)(dynamic* d);
 extern bool (*seam_cheat)();
@@ -148,3 +147,5 @@ extern void (*seam_set_posture)(dynamic* d, int posture);
 
 // Puts every hook back to its default.
 void motion_seams_reset();
+// Names of the hooks still at their defaults.
+const char* const* motion_seams_missing(int* count);

@@ -10,6 +10,7 @@
 #include "audio/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
+#include "motion/seams.h"
 #include "shell/seams.h"
 #include "world/seams.h"
 #include "world/tables/tables_seams.h"
@@ -38,7 +39,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.player_status_set", "shell.rules_violation_take", "shell.player_add_violations",
           "shell.player_log_write", "shell.crew_messages_draw", "shell.crew_station_tally", "shell.fleet_cc_update",
           "shell.player_restore_region", "shell.commander_health", "shell.player_situation", "shell.career_state",
-          "shell.tow_arrival_messages", "shell.commander_off_station"}},
+          "shell.tow_arrival_messages", "shell.commander_off_station", "motion.seam_engine_start", "motion.seam_carrier_device_437_ready", "motion.seam_tactical_officer_skill", "motion.seam_carrier_device_441_ready", "motion.seam_carrier_post_jump_value", "motion.seam_player_weapons_efficiency", "motion.seam_carrier_turret_strength", "motion.seam_crew_on_station", "motion.seam_hit_player_craft", "motion.seam_pilot_radio_message", "motion.seam_cheat"}},
         {"save games and the world's restart",
          {"shell.savegame_load_current", "shell.world_save_and_profile", "shell.world_reset", "shell.restart_due",
           "shell.restart", "shell.restart_launch", "shell.world_started"}},
@@ -53,7 +54,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.loading_screen", "shell.frame_switches_reset", "shell.view_slot", "shell.view_mode_set",
           "shell.radar_contacts_refresh", "shell.camera_view_key", "shell.view_flags_clear", "shell.hud_look",
           "shell.draw_all", "shell.radar_ping", "shell.screen_flash_tick", "shell.radar_sweep",
-          "shell.cockpit_release"}},
+          "shell.cockpit_release", "motion.seam_radar_colour"}},
         {"movement, region updates, AI, ship systems and on-foot behaviour",
          {"shell.game_tick", "world.seam_gear_delete", "world.seam_ag_generate_wing", "world.seam_init_class_cargo",
           "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_halt",
@@ -62,12 +63,12 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.transit_running", "shell.transit_check_hazards", "shell.craft_frame_flags_clear",
           "shell.objects_age", "shell.player_controls_locked", "shell.transit_tick_launch_timers",
           "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "world.seam_crash_update", "world.seam_hyperspace_update"}},
+          "world.seam_crash_update", "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_crash_segment_mesh", "motion.seam_region_spawn_dynamic", "motion.seam_person_posture", "motion.seam_person_gait", "motion.seam_set_posture", "motion.seam_start_atmosphere_entry", "motion.seam_destroy", "motion.seam_vanish", "motion.seam_tick_impact_marks", "motion.seam_grenade_fly", "motion.seam_weapon_fly", "motion.seam_ots_descent", "motion.seam_init_class_ordnance", "motion.seam_start_sos_timer", "motion.seam_update_integrity", "motion.seam_take_hit", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_craft_ai", "motion.seam_fp_ai", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_craft", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item"}},
         {"mission scripts and the tactical screen",
          {"shell.tacops_key_step", "world.seam_region_default_race", "world.seam_mission_load_craft",
           "world.seam_script_place_object", "world.seam_script_signal", "world.seam_script_rearm_detect",
           "world.seam_wing_number", "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
-          "world.seam_drop_as_target", "world.seam_tactical_region"}},
+          "world.seam_drop_as_target", "world.seam_tactical_region", "motion.seam_script_flag_clear", "motion.seam_script_reports_arrived", "motion.seam_script_start_trigger", "motion.seam_script_arrival_trigger", "motion.seam_script_next_nav_order"}},
         {"multiplayer and the launcher",
          {"shell.launcher_attach", "shell.launcher_detach", "shell.mp_server_main", "shell.mp_client_main",
           "shell.mp_update", "shell.mp_session_active", "shell.mp_shutdown", "shell.player_craft_waiting",
@@ -76,14 +77,14 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.mp_own_slot_update", "world.seam_mp_player_region_marks"}},
         {"planets, terrain and stars",
          {"shell.pte_start", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
-          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create"}},
+          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_terrain_height", "motion.seam_terrain_in_loaded_area", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs"}},
         {"particle effects, fast effects, anomaly visuals and the shader manager",
          {"shell.step_begin", "world.seam_contrails_on", "world.seam_contrails_off",
           "world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
           "gfx.shader_manager_reset", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
           "model.remove_particle_system", "model.remove_fast_effect", "model.create_anomaly_visual",
           "model.delete_anomaly_visual", "model.create_jump_gate_effect", "world.seam_model_entropy_effect",
-          "world.seam_model_entropy_progress", "world.seam_model_entropy_tree"}},
+          "world.seam_model_entropy_progress", "world.seam_model_entropy_tree", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect"}},
         {"models: tree handles, the world placement of a node and the finishing step of a new instance",
          {"model.release_model_handle", "world.seam_model_finish", "world.seam_model_world_height"}},
     };
@@ -106,6 +107,7 @@ inline std::vector<std::string> seams_at_defaults() {
     const folder folders[] = {
         {"shell", shell_seams_missing}, {"world", world_seams_missing}, {"tables", tables_seams_missing},
         {"audio", audio_seams_missing}, {"gfx", gfx_seams_missing},     {"model", model_seams_missing},
+        {"motion", motion_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {
