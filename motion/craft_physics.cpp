@@ -33,7 +33,6 @@ constexpr int32_t kJumpFinished = 6;
 constexpr float kStepSeconds = 0.001f;
 constexpr float kRightAngle = 16384.0f;  // 16-bit angle units
 
-bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const mat3& m) {
     return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
 }
@@ -214,15 +213,15 @@ void dynamic::craft_physics(int32_t dt) {
     // Bad numbers from elsewhere must not spread: what is not finite is
     // dropped on entry, and a step that still ends non-finite is undone.
     if (!std::isfinite(speed)) speed = 0.0f;
-    if (!finite(push_velocity)) push_velocity = vec3d();
-    if (!finite(velocity)) velocity = vec3d();
-    if (!finite(scratch_position)) scratch_position = position;
+    if (!vec3d_finite(push_velocity)) push_velocity = vec3d();
+    if (!vec3d_finite(velocity)) velocity = vec3d();
+    if (!vec3d_finite(scratch_position)) scratch_position = position;
     if (!finite(placement.axes)) placement.axes = mat3{};
-    if (!finite(placement.origin)) placement.origin = position;
+    if (!vec3d_finite(placement.origin)) placement.origin = position;
     const entry_state before{scratch_position, position, velocity, placement};
     physics_step(*this, dt);
-    if (finite(scratch_position) && finite(position) && finite(velocity) && finite(placement.axes) &&
-        finite(placement.origin) && std::isfinite(speed))
+    if (vec3d_finite(scratch_position) && vec3d_finite(position) && vec3d_finite(velocity) && finite(placement.axes) &&
+        vec3d_finite(placement.origin) && std::isfinite(speed))
         return;
     scratch_position = before.scratch;
     position = before.position;

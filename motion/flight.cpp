@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kDegreeUnits = 11930464.0f;  // 32-bit angle units per degree
 constexpr uint32_t kClassFlies = 0x8;
 constexpr int32_t kBehind = 2048;
 constexpr int32_t kFarOff = 639;  // about 56 degrees

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kDegreeUnits = 11930464.0f;
 constexpr double kSafetyHeight = 106.68;  // 350 feet
 constexpr int32_t kTurnCap = 1024;        // 16-bit angle units per call
 

@@ -7,6 +7,9 @@
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
 
+// 32-bit angle units per degree.
+inline constexpr float kDegreeUnits = 11930464.0f;
+
 // A float angle in 32-bit units as a binary angle; NaN and values out of the
 // int range count as no turn or the largest turn.
 uint32_t flight_angle(float units);

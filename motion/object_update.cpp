@@ -36,7 +36,6 @@ constexpr uint32_t kClassFlies = 0x8;
 bool in_hyperspace(const dynamic* d) { return d->hyperspace != nullptr; }
 // Non-finite motion from a file or a peer would spread through every later
 // step: the object keeps its last finite state instead.
-bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct finite_guard {
     dynamic& d;
@@ -46,17 +45,17 @@ struct finite_guard {
     explicit finite_guard(dynamic& o)
         : d(o), position(o.position), velocity(o.velocity), axes(o.placement), speed(o.speed) {
         // State that arrived broken falls back to the last committed position.
-        if (!finite(position)) position = finite(o.new_position) ? o.new_position : vec3d();
+        if (!vec3d_finite(position)) position = vec3d_finite(o.new_position) ? o.new_position : vec3d();
         bool axes_broken = false;
         for (float m : axes.axes.m) axes_broken = axes_broken || !std::isfinite(m);
         if (axes_broken) axes.reset();
     }
     void restore_if_broken() {
-        bool broken = !finite(d.position) || !finite(d.velocity) || !std::isfinite(d.speed);
+        bool broken = !vec3d_finite(d.position) || !vec3d_finite(d.velocity) || !std::isfinite(d.speed);
         for (float m : d.placement.axes.m) broken = broken || !std::isfinite(m);
         if (!broken) return;
         d.position = position;
-        d.velocity = finite(velocity) ? velocity : vec3d();
+        d.velocity = vec3d_finite(velocity) ? velocity : vec3d();
         d.placement = axes;
         d.placement.origin = position;
         d.speed = std::isfinite(speed) ? speed : 0.0f;
@@ -260,7 +259,10 @@ bool needs_ground_clearance(const dynamic& d) {
 
 // Steps 1-19: timers, stranding, distress, lock, wreck cycle and lifetime;
 // false when the object's update ends here.
-bool timers_and_life(dynamic& d, int32_t step_ms) {
+// Steps 1-4, shared by both updates: the jump wait, the posture timer, gas
+// damage and the engine trail, and the step's starting positions. A remote
+// object keeps the trail bit its owner sent.
+void begin_step(dynamic& d, int32_t step_ms, bool remote) {
     if (d.jump_wait >= 0.0f && d.jump_wait != -200.0f) d.jump_wait -= step_ms * 0.001f;
     if (d.posture_timer != 0) {
         d.posture_timer -= step_ms;
@@ -272,7 +274,7 @@ bool timers_and_life(dynamic& d, int32_t step_ms) {
     if (local_player) {
         d.gas_damage();
         if (!console_device) {
-            d.state_bits &= static_cast<uint8_t>(~kStateTrail);
+            if (!remote) d.state_bits &= static_cast<uint8_t>(~kStateTrail);
             d.engine_trail_step();
         }
     }
@@ -281,6 +283,10 @@ bool timers_and_life(dynamic& d, int32_t step_ms) {
     scratch_position = d.position;
     scratch_destination_set = 0;
     scratch_destination = d.position;
+}
+
+bool timers_and_life(dynamic& d, int32_t step_ms) {
+    begin_step(d, step_ms, false);
     count_down(d.marked_timer, step_ms);
 
     if (d.status == kStatusActive && d.craft_slot < 0 && d.script_id == 0) {
@@ -408,7 +414,7 @@ void dynamic::update(int32_t step_ms) {
     if (person) person_timers(*this, step_ms);
     if (held_by) seam_ride_with_holder(this);
     if (frame_flags & kFrameHeld) speed = 0.0f;
-    if (!finite(scratch_position)) scratch_position = guard.position;
+    if (!vec3d_finite(scratch_position)) scratch_position = guard.position;
     commit_position();
     seam_tow_step(this, step_ms);
     if (needs_ground_clearance(*this)) {
@@ -424,23 +430,7 @@ void dynamic::update(int32_t step_ms) {
 
 void dynamic::update_remote(int32_t step_ms) {
     finite_guard guard(*this);
-    if (jump_wait >= 0.0f && jump_wait != -200.0f) jump_wait -= step_ms * 0.001f;
-    if (posture_timer != 0) {
-        posture_timer -= step_ms;
-        if (posture_timer < 1) {
-            posture_timer = 0;
-            seam_radar_mark_rebuild();
-        }
-    }
-    if (local_player) {
-        gas_damage();
-        if (!console_device) engine_trail_step();  // the owner's trail bit stands
-    }
-    old_position = position;
-    new_position = position;
-    scratch_position = position;
-    scratch_destination_set = 0;
-    scratch_destination = position;
+    begin_step(*this, step_ms, true);
     dissolve_cleanup(*this);
     count_down(effect_timer, step_ms);
     int32_t& wreck = wreck_timer();

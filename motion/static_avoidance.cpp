@@ -15,7 +15,6 @@ constexpr double kOuterShell = 200000.0;
 constexpr double kMiddleShell = 100000.0;
 constexpr double kInnerShell = 55000.0;
 
-bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 void dynamic::avoid_static_objects() {
@@ -43,7 +42,7 @@ void dynamic::avoid_static_objects() {
             const float k = std::clamp(1.0f - static_cast<float>((dist - (reach + kInnerShell)) / 45000.0), 0.0f, 1.0f);
             moved.add(vec3d_scale(away, step_s * (speed_now + 10000.0f) * k * 0.05f));
         }
-        if (finite(moved)) scratch_position = moved;
+        if (vec3d_finite(moved)) scratch_position = moved;
         return;
     }
 }

@@ -21,7 +21,6 @@ void surface_query_clear() {
 
 namespace {
 
-bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float terrain_height_at(const vec3d& p) {
     surface_query_clear();
@@ -58,9 +57,9 @@ bool model_hit(dynamic& on, const vec3d& top, const vec3d& bottom, float& height
         vec3d normal;
         vec3d_rotate(&normal, engine_to_game(collision_normal), on.placement.axes);
         vec3d_normalize(&normal, normal);
-        if (!finite(hit)) return false;
+        if (!vec3d_finite(hit)) return false;
         collision_point = hit;
-        if (finite(normal) && (normal.x != 0.0 || normal.y != 0.0 || normal.z != 0.0)) surface_normal = normal;
+        if (vec3d_finite(normal) && (normal.x != 0.0 || normal.y != 0.0 || normal.z != 0.0)) surface_normal = normal;
         surface_found = mesh_hit = true;
         height = static_cast<float>(hit.z);
         return true;
@@ -73,11 +72,11 @@ bool model_hit(dynamic& on, const vec3d& top, const vec3d& bottom, float& height
 float surface_height_at(region*, const vec3d& top, const vec3d& bottom, dynamic* on) {
     mesh_hit = surface_found = false;
     // A point that is not a number has no ground under it.
-    if (!finite(top)) {
+    if (!vec3d_finite(top)) {
         surface_query_clear();
         return 0.0f;
     }
-    if (on && on->model && finite(bottom) && finite(on->position)) {
+    if (on && on->model && vec3d_finite(bottom) && vec3d_finite(on->position)) {
         surface_normal = vec3d(0.0, 0.0, 1.0);
         float height = 0.0f;
         if (model_hit(*on, top, bottom, height)) return height;

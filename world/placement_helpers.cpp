@@ -23,11 +23,7 @@ vec3d cross_unit(const vec3d& a, const vec3d& b) {
     return n;
 }
 
-void set_column(mat3& m, int c, const vec3d& v) {
-    m.m[c] = static_cast<float>(v.x);
-    m.m[c + 3] = static_cast<float>(v.y);
-    m.m[c + 6] = static_cast<float>(v.z);
-}
+void set_column(mat3& m, int c, const vec3d& v) { matrix3_set_column(&m, c, v.x, v.y, v.z); }
 
 dynamic* planet_body_of(const region* surface) {
     return surface->link_entry ? surface->link_entry->static_object : nullptr;

@@ -1,6 +1,7 @@
 // Helpers on `vec3d` (doubles) and rigid transforms (a `placement`'s axes and
 // origin) shared by the world, movement, AI, display and effects code.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "engine/gfx/math/placement.h"
@@ -10,6 +11,7 @@ struct quaternion {
     double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
 };
 
+inline bool vec3d_finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float vec3d_length(const vec3d& v);
 float vec3d_dot(const vec3d& a, const vec3d& b);
 bool vec3d_dot_negative(const vec3d& a, const vec3d& b);

@@ -222,7 +222,9 @@ TEST_F(Installed, TheCraftSoundsFollowTheSettingsAndThePlayersCraft) {
         ASSERT_NE(sound_manager, nullptr);
         const sound_slot& chatter = sound_manager->slots[1];
         EXPECT_EQ(chatter.sound != nullptr && chatter.state == 1, c.chatter);
-        if (c.chatter && chatter.sound) EXPECT_EQ(std::string(chatter.sound->name).rfind("comms_chatter", 0), 0u);
+        if (c.chatter && chatter.sound) {
+            EXPECT_EQ(std::string(chatter.sound->name).rfind("comms_chatter", 0), 0u);
+        }
         const sound_slot& engine = sound_manager->slots[3];
         EXPECT_EQ(engine.sound ? engine.sound->name : "", std::string(c.engine));
         player_craft->engine_on = 0;

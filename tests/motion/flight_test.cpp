@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr float kDegreeUnits = 11930464.0f;
 
 TEST(TurnRate, SmoothsAQuarterOfTheWayAndScalesWithTheCrew) {
     flight_rig rig;

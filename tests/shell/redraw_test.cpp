@@ -157,8 +157,9 @@ TEST_F(Redraw, CursorFollowsTheViewAndTheMenus) {
         EXPECT_EQ(cursor_wanted, c.shown);
         ASSERT_FALSE(world.cursor.empty());
         EXPECT_EQ(world.cursor.back(), c.shown ? 1 : 0);
-        if (c.extra_call)
+        if (c.extra_call) {
             EXPECT_NE(std::find(world.calls.begin(), world.calls.end(), c.extra_call), world.calls.end());
+        }
         // The tactical screen draws instead of the world.
         EXPECT_EQ(std::find(world.calls.begin(), world.calls.end(), "draw_all") != world.calls.end(), !c.tacops);
     }

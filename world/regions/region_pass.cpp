@@ -37,7 +37,6 @@ void mark_regions() {
     }
 }
 
-bool finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Riders keep their place on the carrier's model and turn with it.
 void carry_riders(const dynamic& carrier, const mat3& axes_before) {
@@ -48,7 +47,7 @@ void carry_riders(const dynamic& carrier, const mat3& axes_before) {
         vec3d offset;
         vec3d_rotate(&offset, n->point, axes);
         const vec3d at = vec3d_add(carrier.position, offset);
-        if (!finite(at)) continue;
+        if (!vec3d_finite(at)) continue;
         rider->position = rider->placement.origin = at;
         mat3 turned = rider->placement.axes;
         bool sound = true;
@@ -56,7 +55,7 @@ void carry_riders(const dynamic& carrier, const mat3& axes_before) {
             vec3d local, world;
             vec3d_unrotate(&local, rider->placement.axes.column(c), axes_before);
             vec3d_rotate(&world, local, axes);
-            sound = sound && finite(world);
+            sound = sound && vec3d_finite(world);
             matrix3_set_column(&turned, c, world.x, world.y, world.z);
         }
         if (!sound) continue;
@@ -76,7 +75,7 @@ void follow_carrier(const dynamic& rider) {
         vec3d_unrotate(&moved, vec3d_sub(rider.position, vec3d_add(carrier->position, held)),
                        carrier->placement.axes);
         const vec3d offset = vec3d_add(n->point, moved);
-        if (finite(offset)) n->point = offset;
+        if (vec3d_finite(offset)) n->point = offset;
         return;
     }
 }
