@@ -38,7 +38,10 @@ void crash_jettison_cargo() {
     for (int i = 0; i < kJettisonedPods; ++i) {
         const vec3d at = vec3d_add(centre, random_point_in_shell(131071.0f, 262143.0f, 256));
         const vec3d look = vec3d_add(centre, random_point_in_shell(2097151.0f, 4194303.0f, 256));
-        if (dynamic* d = seam_region_spawn_dynamic(r, static_cast<int16_t>(pod), at, look)) d->race = kPodRace;
+        if (dynamic* d = seam_region_spawn_dynamic(r, static_cast<int16_t>(pod), at, look)) {
+            d->race = kPodRace;
+            d->scan_progress = kScanFullyKnown;  // jettisoned cargo needs no scanning
+        }
     }
 }
 

@@ -37,6 +37,9 @@ inline constexpr int8_t kStatusActive = -128;
 inline constexpr int8_t kStatusHidden = 0x7f;
 inline constexpr int8_t kStatusGone = 0x7e;
 
+// `scan_progress` of an object the player's sensors know completely.
+inline constexpr int32_t kScanFullyKnown = 0x7fffffff;
+
 
 inline constexpr int kMaxTrackedContacts = 24;
 inline constexpr int kWheelCount = 8;
@@ -263,6 +266,9 @@ struct dynamic : projectile {
     int32_t word_c = 0;
     float floats_a[6] = {};  // [1] ground clearance in metres
     int32_t radar_contact = 0;
+    // The player's sensor scan of this object: 0..0x7fffff while scanning,
+    // kScanFullyKnown once nothing is left to learn.
+    int32_t scan_progress = 0;
     int32_t words_d[3] = {};
     int16_t counters_b[3] = {};
     vec3d vectors_b[2];

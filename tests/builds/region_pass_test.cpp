@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
+
 #include "builds/install_subsystems.h"
+#include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/class_db.h"
@@ -108,6 +113,74 @@ TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
     EXPECT_NE(rider.landed, 0);
 
     carrier.clear_contacts();
+    loaded_regions = nullptr;
+    motion_seams_reset();
+    seams_reset();
+    run_mode_reset();
+    shell_seams = saved;
+}
+
+// At log level 5 the pass writes where each object went, so an operator can
+// watch a server's world move.
+TEST(RegionPass, TheMostDetailedLogShowsObjectsMoving) {
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    local_player = true;
+    FILE* const saved_log = debug_log;
+    const int saved_level = debug_level;
+    debug_log = std::tmpfile();
+    ASSERT_NE(debug_log, nullptr);
+
+    dynamic_class cls;
+    cls.category = 22;
+    cls.flags = 0x28;
+    cls.cruise_speed = cls.top_speed = 400;
+    region space{};
+    loaded_regions = &space;
+    dynamic craft;
+    craft.class_record = &cls;
+    craft.class_index = 7;
+    craft.status = kStatusActive;
+    craft.flags = kDynHeadSet | kDynFull;
+    craft.region = &space;
+    craft.destination_region = -1;
+    craft.integrity = craft.hull = 100;
+    for (uint8_t& c : craft.system_condition) c = 100;
+    craft.position = craft.placement.origin = vec3d(1000, 0, 0);
+    craft.velocity = vec3d(200, 0, 0);
+    craft.speed = 200.0f;
+    space.objects = &craft;
+
+    auto log_text = [] {
+        std::fflush(debug_log);
+        std::rewind(debug_log);
+        std::string text;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, debug_log)) text += buffer;
+        return text;
+    };
+    debug_level = 4;
+    shell_seams.world_regions_step(100);
+    EXPECT_EQ(log_text().find(" at "), std::string::npos) << "below level 5 nothing is written";
+    debug_level = 5;
+    shell_seams.world_regions_step(100);
+    shell_seams.world_regions_step(100);
+    double xs[2] = {};
+    int lines = 0;
+    std::istringstream in(log_text());
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("(7) at ");
+        if (at == std::string::npos) continue;
+        ASSERT_LT(lines, 2);
+        xs[lines++] = std::stod(line.substr(at + 7));
+    }
+    ASSERT_EQ(lines, 2);
+    EXPECT_GT(xs[1], xs[0]) << "the craft moved between the two steps";
+    EXPECT_NEAR(xs[1], craft.position.x, 0.1);
+
+    std::fclose(debug_log);
+    debug_log = saved_log;
+    debug_level = saved_level;
     loaded_regions = nullptr;
     motion_seams_reset();
     seams_reset();

@@ -115,6 +115,7 @@ TEST_F(cargo_rig, JettisonedPodsLieInAShellRoundTheCraft) {
         EXPECT_LE(d, 262143.0f * 1.001f);
     }
     EXPECT_EQ(spawned.race, 1);
+    EXPECT_EQ(spawned.scan_progress, kScanFullyKnown);
 
     spawned_at.clear();
     models[2] = "CRATE.3D";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -80,6 +81,13 @@ void follow_carrier(const dynamic& rider) {
     }
 }
 
+// At the most detailed log level every object's position after its step.
+void log_position(const dynamic& d) {
+    const char* label = seam_object_label(&d);
+    debug_log_printf("%s (%d) at %.1f %.1f %.1f\n", label ? label : "object", d.class_index, d.position.x,
+                     d.position.y, d.position.z);
+}
+
 }  // namespace
 
 void world_regions_step(int32_t step_ms) {
@@ -113,6 +121,7 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
         if (scratch_fire_request) seam_fire_requested(d);
         carry_riders(*d, axes_before);
         follow_carrier(*d);
+        if (debug_level > 4) log_position(*d);
     }
     seam_crash_update(r);
     region_purge(r, 1);
