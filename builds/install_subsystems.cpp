@@ -11,6 +11,8 @@
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/model/model_prototypes.h"
 #include "engine/model/seams.h"
+#include "enginemp/launcher_link.h"
+#include "enginemp/stats_store.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/startup.h"
@@ -110,4 +112,9 @@ void install_subsystems() {
     audio_seams.game_rand = [] { return game::rand(); };
     audio_seams.use_software_audio = [] { return software_audio; };
     install_audio_world_bridge();
+
+    // Multiplayer: the launcher link and the dedicated server's statistics store.
+    s.launcher_attach = launcher_link_start;
+    s.launcher_detach = launcher_detach;
+    stats_install(mp_stats);
 }

@@ -70,7 +70,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "world.seam_wing_number", "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
           "world.seam_drop_as_target", "world.seam_tactical_region", "motion.seam_script_flag_clear", "motion.seam_script_reports_arrived", "motion.seam_script_start_trigger", "motion.seam_script_arrival_trigger", "motion.seam_script_next_nav_order"}},
         {"multiplayer and the launcher",
-         {"shell.launcher_attach", "shell.launcher_detach", "shell.mp_server_main", "shell.mp_client_main",
+         {"shell.mp_server_main", "shell.mp_client_main",
           "shell.mp_update", "shell.mp_session_active", "shell.mp_shutdown", "shell.player_craft_waiting",
           "world.seam_mp_id_assign", "world.seam_mp_pick_random_player_craft", "world.seam_predict_position",
           "world.seam_display_position", "world.seam_mp_craft_player_name", "shell.mp_unfreeze_player_craft",

@@ -1,0 +1,156 @@
+#include "tests/support/stats_database.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace test_support {
+
+namespace {
+
+const char* const kCreateTable =
+    "CREATE TABLE Variables (LoginID INTEGER NOT NULL, TitleID INTEGER NOT NULL, Section INTEGER NOT NULL, "
+    "Access INTEGER NOT NULL, Name VARCHAR(255) NOT NULL, Value VARCHAR(1024))";
+
+// The build tree: where ctest's ODBCINI points, else the working directory.
+fs::path build_tree() {
+    if (const char* ini = std::getenv("ODBCINI"); ini && *ini) return fs::path(ini).parent_path();
+    return fs::current_path();
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+fs::path postgresql_bin() {
+    std::error_code ec;
+    const fs::path root = "/usr/lib/postgresql";
+    fs::path best;
+    for (const auto& e : fs::directory_iterator(root, ec))
+        if (fs::exists(e.path() / "bin/initdb") && (best.empty() || e.path() > best)) best = e.path();
+    return best.empty() ? best : best / "bin";
+}
+
+bool have_odbc_driver(const std::string& name) {
+    const std::string ini = read_file("/etc/odbcinst.ini");
+    return ini.find("[" + name + "]") != std::string::npos;
+}
+
+}  // namespace
+
+const char* stats_backend_name(stats_backend backend) {
+    return backend == stats_backend::sqlite ? "SQLite" : "PostgreSQL";
+}
+
+StatsDatabase::StatsDatabase(stats_backend backend) : backend_(backend) {
+    static std::atomic<int> counter{0};
+    dir_ = build_tree() / ("stats-db-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    odbc_ini_ = dir_ / "odbc.ini";
+    ::setenv("ODBCINI", odbc_ini_.c_str(), 1);
+
+    std::string dsn_body;
+    if (backend == stats_backend::sqlite) {
+        dsn_body = "Driver=SQLite3\nDatabase=" + (dir_ / "stats.db").string() + "\nTimeout=5000\n";
+    } else {
+        if (!start_postgresql()) return;
+        dsn_body = "Driver=PostgreSQL Unicode\nServername=" + (dir_ / "socket").string() +
+                   "\nPort=5432\nDatabase=postgres\nUsername=stats\n";
+    }
+    write_odbc_ini(dsn_body);
+    if (!admin_.open("DSN=ZIZuvov") || !admin_.execute(kCreateTable, {})) {
+        why_not_ = "cannot create the table: " + admin_.last_error();
+        return;
+    }
+    ready_ = true;
+}
+
+StatsDatabase::~StatsDatabase() {
+    admin_.close();
+    stop_postgresql();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+}
+
+void StatsDatabase::write_odbc_ini(const std::string& dsn_body) {
+    write_file(odbc_ini_, "[ZIZuvov]\n" + dsn_body);
+}
+
+bool StatsDatabase::start_postgresql() {
+    const fs::path bin = postgresql_bin();
+    if (bin.empty() || !have_odbc_driver("PostgreSQL Unicode")) {
+        why_not_ = "PostgreSQL or its ODBC driver is not installed (packages postgresql, odbc-postgresql)";
+        return false;
+    }
+    // PostgreSQL refuses to run as root: as root the cluster belongs to nobody.
+    std::string as_user;
+    if (::geteuid() == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody || std::system("command -v runuser >/dev/null 2>&1") != 0) {
+            why_not_ = "running as root without the user nobody or runuser, and PostgreSQL refuses root";
+            return false;
+        }
+        fs::create_directories(dir_ / "socket");
+        if (::chown(dir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0 ||
+            ::chown((dir_ / "socket").c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            why_not_ = "cannot hand the cluster directory to nobody";
+            return false;
+        }
+        as_user = "runuser -u nobody -- ";
+    } else {
+        fs::create_directories(dir_ / "socket");
+    }
+    const fs::path data = dir_ / "data";
+    const std::string log = quoted(dir_ / "postgresql.log");
+    const std::string init = as_user + quoted(bin / "initdb") + " -D " + quoted(data) +
+                             " -U stats -A trust -E UTF8 --no-sync >" + log + " 2>&1";
+    if (std::system(init.c_str()) != 0) {
+        why_not_ = "initdb failed: " + read_file(dir_ / "postgresql.log");
+        return false;
+    }
+    // The server's own log is written by the cluster's owner.
+    const std::string start = as_user + quoted(bin / "pg_ctl") + " -D " + quoted(data) + " -l " +
+                              quoted(dir_ / "server.log") +
+                              " -w -t 60 -o \"-c listen_addresses='' -k " + (dir_ / "socket").string() +
+                              " -p 5432 -c fsync=off\" start >/dev/null 2>&1";
+    if (std::system(start.c_str()) != 0) {
+        why_not_ = "the PostgreSQL server did not start: " + read_file(dir_ / "server.log");
+        stop_postgresql();
+        return false;
+    }
+    cluster_running_ = true;
+    stop_command_ = as_user + quoted(bin / "pg_ctl") + " -D " + quoted(data) + " -m immediate -w stop >/dev/null 2>&1";
+    return true;
+}
+
+void StatsDatabase::stop_postgresql() {
+    if (!cluster_running_) return;
+    cluster_running_ = false;
+    if (std::system(stop_command_.c_str()) != 0) std::fprintf(stderr, "stopping the PostgreSQL test cluster failed\n");
+}
+
+std::vector<std::string> StatsDatabase::values(int login_id, const std::string& name) {
+    std::vector<std::string> out;
+    admin_.query_column("SELECT Value FROM Variables WHERE LoginID = ? AND Name = ? ORDER BY Value",
+                        {static_cast<int32_t>(login_id), name}, out);
+    return out;
+}
+
+bool StatsDatabase::run(const std::string& sql) { return admin_.execute(sql, {}); }
+
+void StatsDatabase::take_down() {
+    admin_.close();
+    if (backend_ == stats_backend::postgresql) {
+        stop_postgresql();
+    } else {
+        write_odbc_ini("Driver=SQLite3\nDatabase=" + (dir_ / "missing/dir/stats.db").string() + "\n");
+    }
+}
+
+}  // namespace test_support
