@@ -6,6 +6,7 @@
 #include "audio/seams.h"
 #include "audio/snd_device.h"
 #include "builds/audio_world_bridge.h"
+#include "builds/player_seams.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -112,6 +113,7 @@ void install_subsystems() {
     audio_seams.game_rand = [] { return game::rand(); };
     audio_seams.use_software_audio = [] { return software_audio; };
     install_audio_world_bridge();
+    install_player_seams();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

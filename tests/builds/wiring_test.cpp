@@ -18,6 +18,9 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
+#include "player/base_dir.h"
+#include "player/player_state.h"
+#include "world/seams.h"
 #include "world/player_ship.h"
 #include "world/timed_events.h"
 #include "tests/support/demo_data.h"
@@ -121,6 +124,20 @@ TEST_F(Wiring, InitMakesTheStartUpTablesAndShutdownFreesThem) {
     game_shutdown();
     EXPECT_EQ(random_table(), nullptr);
     EXPECT_EQ(player_ships[0].launch_records, nullptr);
+}
+
+TEST_F(Wiring, InitMakesThePlayerObjectAndShutdownFreesIt) {
+    init();
+    EXPECT_EQ(std::string(base_dir()), dir.path().string());
+    ASSERT_NE(g_player_state, nullptr);
+    EXPECT_TRUE(shell_seams.player_object_exists());
+    EXPECT_EQ(g_player_state->pay, 75000u);
+    g_player_state->game_minute = 18544140;
+    EXPECT_EQ(seam_player_game_minute(), 18544140);
+
+    game_shutdown();
+    EXPECT_EQ(g_player_state, nullptr);
+    EXPECT_FALSE(shell_seams.player_object_exists());
 }
 
 TEST_F(Wiring, WorldStepFiresBothTimedEventQueues) {

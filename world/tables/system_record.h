@@ -16,6 +16,7 @@ enum system_status : int16_t {
 };
 
 struct system_record {
+    uint32_t assigned_minute;  // game minute its engineers last changed
     int16_t status;
     int8_t integrity;
     int8_t repair_start;
@@ -31,6 +32,7 @@ struct system_record {
     const int16_t* scale;
     uint8_t restart_service;
     uint8_t worn_parts[20];
+    uint8_t reserved;
 
     void init(int16_t component_index, int16_t row);
     void reset();

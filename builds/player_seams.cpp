@@ -1,0 +1,25 @@
+#include "builds/player_seams.h"
+
+#include "player/base_dir.h"
+#include "player/player_state.h"
+#include "shell/seams.h"
+#include "world/seams.h"
+#include "world/tables/tables_seams.h"
+
+namespace {
+
+int32_t current_game_minute() { return g_player_state ? static_cast<int32_t>(g_player_state->game_minute) : 0; }
+
+}  // namespace
+
+void install_player_seams() {
+    shell_seams_t& s = shell_seams;
+    s.base_dir_init = base_dir_init;
+    s.player_state_reset = [] {
+        player_state_delete();
+        g_player_state = player_state_create();
+    };
+    s.player_object_exists = [] { return g_player_state != nullptr; };
+    s.player_object_delete = player_state_delete;
+    seam_player_game_minute = current_game_minute;
+}

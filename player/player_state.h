@@ -1,0 +1,149 @@
+// The one player object: the commander's identity and career, pay, the
+// carrier's inventory and stores, power, its 65 systems, the bay records of
+// its craft, the crew table and the comms, checklist and compartment lists.
+// The save slot stores it as a 75,636-byte image (player_state_image.h).
+#pragma once
+#include <cstdint>
+
+#include "player/bay_records.h"
+#include "player/ptr_list.h"
+#include "world/tables/system_record.h"
+
+class AssetClass;
+class LOCATION;
+class PERSON_CLASS;
+struct comms_entry;
+struct checklist_entry;
+struct market;
+
+inline constexpr int kCrewSlots = 247;
+inline constexpr int kCrewIndexCount = 237;
+inline constexpr uint8_t kNoCrew = 255;
+inline constexpr int kCarrierSystems = 65;
+inline constexpr int kComponentCount = 737;
+
+struct player_state {
+    char name[28];
+    int16_t profile_slot;       // 33 for an instant-action career
+    int16_t violations;
+    uint32_t game_minute;       // minutes from 01/01/3000 00:00
+    int16_t day_minutes_left;
+    int16_t inventory[kItemTypes];
+    uint8_t reserved_a[4];
+    int16_t power[20];          // per channel 0-18; 19 takes consumers without one
+    int16_t bay_space[4];       // free space of storage bays 0-3
+    int16_t weapon_slots[20];   // item types, 9999 empty
+    int16_t probe_slots[10];
+    int16_t mine_slots[10];
+    int16_t hold[kItemTypes];
+    int16_t hold_space;
+    uint32_t device_state[10];  // special devices 435-444: 0 none, 1 fitted, 2 active
+    uint8_t intruder_watch;
+    int16_t race;
+    int16_t caste;
+    int16_t career;
+    int16_t sex;
+    int16_t capital_ship;
+    int16_t rank;
+    int16_t mode;               // 0 roam, 1 campaign, 2 instant action
+    int16_t status;             // 0 active ... 5; 2 once the commander died
+    uint32_t reserved_b;
+    int16_t reserved_c;
+    int64_t credits;
+    uint32_t pay;
+    uint32_t career_minutes;
+    int32_t career_points;
+    int16_t pay_minutes;
+    char StartRegion[16];
+    char SelfModel[32];
+    char face_texture[32];
+    char AssetModel[32];
+    char AssetClass[18];
+    char PrimaryLaunchBase[16];
+    char PrimaryLaunchZone[24];
+    char PrimaryLaunchScene[24];
+    uint32_t vessel_kind;       // 0 carrier or none, 1 interceptor, 2 shuttle, 3 ground vehicle, 4 other
+    int16_t vessel_index;
+    char ScenarioFile[12];
+    uint8_t reserved_d[25][50];
+    char DockLocation[12];
+    int16_t carrier_state;      // bay-state code of the carrier itself
+    char AssetName[28];
+    int16_t awards[8];
+    uint8_t reserved_e[4];
+    int16_t trade_order[kItemTypes];
+    uint32_t reserved_f;
+    uint8_t reserved_g;
+    PERSON_CLASS* crew[kCrewSlots];  // owned; never null once a career exists
+    fc_record fc[kBayCraft];
+    ::system_record systems[kCarrierSystems];
+    sc_record sc[kBayCraft];
+    oc_record oc[kBayCraft];
+    drone_record drones[kBayCraft];
+    uint8_t module_level[4];
+    int16_t reactor_rating;
+    int16_t aux_rating;
+    ::market* market;
+    int32_t market_value;
+    int16_t unlimited_stores;
+    uint32_t reserved_h;
+    uint32_t tow_due_minute;
+    int16_t tow_requests;
+    int16_t tow_state;
+    int16_t marine_alert_delta;
+    char Currentloc[12];
+    char Setnavpoint[12];
+    char Sethsdnavpoint[12];
+    int16_t ship_condition;     // 1 best ... 4
+    uint8_t reserved_i[2];
+    int16_t probe_state[10];
+    int16_t cargo_leak_minutes;
+    int16_t core_damage_minutes;
+    ptr_list<comms_entry>* COMLST;        // owned
+    ptr_list<checklist_entry>* CHKLST;    // owned
+    ptr_list<LOCATION>* compartments;     // owned; compartment n is item n
+    uint8_t fc_bay_craft[16];   // fighter parked in FC bay i, 255 free
+    int32_t decon_team[4];
+    int16_t pending_minutes;
+    int16_t saved_screen;
+    uint32_t reserved_j;
+    uint32_t instant_action;
+    const ::AssetClass* asset_cache;
+    uint8_t violations_changed;
+    uint8_t awards_changed;
+    int16_t combat_kills;
+    uint8_t kills_changed;
+    uint8_t rank_changed;
+    uint8_t career_changed;
+    uint8_t asset_changed;
+    uint8_t race_changed;
+    uint8_t caste_changed;
+
+    // crew_index 0-236 (not validated): slots 0-36, then 10 slots further on.
+    PERSON_CLASS* crew_member(int crew_index) const;
+    // Pilot 0-7, or 253 for the commander; null otherwise.
+    PERSON_CLASS* pilot_by_slot(int pilot) const;
+    // component_index 0-736 (not validated).
+    ::system_record* system_record(int component_index);
+    int16_t mine_slot_item(int slot) const { return mine_slots[slot]; }
+    // The asset class named by AssetModel, cached.
+    const ::AssetClass* asset_class();
+};
+
+// Null while no record exists.
+extern player_state* g_player_state;
+// 0 after player_state_reset, 1 once a career is set up.
+extern uint8_t career_ready;
+
+// Readies a new record (the reset values) and loads the game data tables.
+player_state* player_state_reset(player_state* ps);
+// Frees the lists and crew objects the record owns.
+void player_state_free(player_state* ps);
+
+// A zero-filled record, reset: what start-up makes when there is a local player.
+player_state* player_state_create();
+// Frees the current record, if any, and leaves g_player_state null.
+void player_state_delete();
+
+// The first crew_index of the group of crew_index i.
+int crew_group_start(int crew_index);
