@@ -4,9 +4,10 @@
 #include "platform/paths.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
-#include "world/regions/object_placement.h"
 #include "world/player_ship.h"
+#include "world/regions/object_placement.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 
 namespace {
 

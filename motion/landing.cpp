@@ -8,6 +8,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {

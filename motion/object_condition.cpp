@@ -120,7 +120,7 @@ void condition_and_repair(dynamic& d, int32_t step_ms) {
     const dynamic_class& c = *d.class_record;
     const uint8_t was_disabled = d.disabled;
     if (d.integrity < 10) {
-        seam_set_disabled(&d, true);
+        d.set_disabled(true);
         seam_contrails_off(&d);
         seam_start_sos_timer(&d);
     }

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "motion/motion_state.h"
-#include "motion/update_steps.h"
 #include "motion/seams.h"
+#include "motion/update_steps.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "world/class_db.h"

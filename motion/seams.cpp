@@ -10,7 +10,6 @@ bool no_mesh_hit(kvModel*, float&, const kvVector&, const kvVector&, bool, float
 dynamic* no_spawn(region*, int16_t, const vec3d&, const vec3d&) { return nullptr; }
 int standing(const dynamic*) { return 0; }
 int idle(const dynamic*) { return 0; }
-void no_posture(dynamic*, int) {}
 region_entry* no_planet(dynamic*) { return nullptr; }
 void no_entry(const vec3d&) {}
 bool device_not_ready(const dynamic*) { return false; }
@@ -24,7 +23,6 @@ void no_show(kvFastEffects*, bool) {}
 // What the per-frame update calls and that is not built yet.
 namespace {
 void default_destroy(dynamic*, dynamic*, int, const char*) {}
-void default_vanish(dynamic*) {}
 void default_tick_impact_marks(dynamic*) {}
 void default_grenade_fly(dynamic*, float) {}
 void default_weapon_fly(dynamic*, float) {}
@@ -90,7 +88,6 @@ bool default_cheat() { return false; }
     X(seam_region_spawn_dynamic, no_spawn) \
     X(seam_person_posture, standing) \
     X(seam_person_gait, idle) \
-    X(seam_set_posture, no_posture) \
     X(seam_planet_record, no_planet) \
     X(seam_start_atmosphere_entry, no_entry) \
     X(seam_carrier_device_437_ready, device_not_ready) \
@@ -100,7 +97,6 @@ bool default_cheat() { return false; }
     X(seam_trail_detach, no_detach) \
     X(seam_trail_show, no_show) \
     X(seam_destroy, default_destroy) \
-    X(seam_vanish, default_vanish) \
     X(seam_tick_impact_marks, default_tick_impact_marks) \
     X(seam_grenade_fly, default_grenade_fly) \
     X(seam_weapon_fly, default_weapon_fly) \

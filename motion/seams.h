@@ -70,7 +70,6 @@ struct surface_structure;
 
 // World model: ending objects, weapons in flight, condition and revival.
 extern void (*seam_destroy)(dynamic* d, dynamic* killer, int flag, const char* reason);
-extern void (*seam_vanish)(dynamic* d);
 extern void (*seam_tick_impact_marks)(dynamic* d);
 extern void (*seam_grenade_fly)(dynamic* d, float dt_s);
 extern void (*seam_weapon_fly)(dynamic* d, float dt_s);
@@ -139,11 +138,10 @@ extern bool (*seam_cheat)();
 // A new object of the class in the region at a point, looking at another
 // (`region_spawn_dynamic`). Default: none made.
 extern dynamic* (*seam_region_spawn_dynamic)(region* r, int16_t class_index, const vec3d& at, const vec3d& look_at);
-// A person's posture and gait codes, and a new posture. Defaults: stand,
-// idle, nothing.
+// A person's posture and gait codes (a new posture is set through the
+// world's `seam_set_posture`). Defaults: stand, idle.
 extern int (*seam_person_posture)(const dynamic* d);
 extern int (*seam_person_gait)(const dynamic* d);
-extern void (*seam_set_posture)(dynamic* d, int posture);
 
 // Puts every hook back to its default.
 void motion_seams_reset();

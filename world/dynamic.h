@@ -625,6 +625,15 @@ struct dynamic : projectile {
     vec3d position_at(int32_t time) const;
     // Clears the disabled byte.
     void enable();
+    // Out of play and back: hidden with every reference dropped (an object
+    // waiting to respawn vanishes for good), and revived at full strength by
+    // the next update.
+    void deactivate();
+    void activate();
+    // Drops references to an object that has just cloaked.
+    void lose_contact();
+    // Dead in space: no targets, contacts, tow or grudges; persons lie down.
+    void set_disabled(bool flag);
     // Exchanges two objects' contents; each keeps its list place and craft slot.
     static void swap_contents(dynamic* a, dynamic* b);
 };

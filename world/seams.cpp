@@ -44,7 +44,7 @@ bool no_instances(const char*, void (*)(void*, const model_instance_place&), voi
 bool model_empty(kvModel*) { return true; }
 bool no_vertices(const model_node*, void (*)(void*, const kvVector&), void*) { return false; }
 void no_particles(projectile*) {}
-void no_set_disabled(dynamic*, bool) {}
+void no_posture(dynamic*, int) {}
 void no_state_side(uint8_t, uint8_t) {}
 void no_entropy_effect(kvModel*, int, float) {}
 float no_progress(kvModel*) { return 0.0f; }
@@ -115,7 +115,10 @@ void no_marks() {}
     X(seam_model_empty, model_empty) \
     X(seam_node_vertices, no_vertices) \
     X(seam_shot_particles_remove, no_particles) \
-    X(seam_set_disabled, no_set_disabled) \
+    X(seam_vanish, no_effect) \
+    X(seam_set_posture, no_posture) \
+    X(seam_deactivate_forget, no_effect) \
+    X(seam_lose_contact_forget, no_effect) \
     X(seam_player_state_side, no_state_side) \
     X(seam_model_entropy_effect, no_entropy_effect) \
     X(seam_model_entropy_progress, no_progress) \

@@ -185,8 +185,20 @@ extern bool (*seam_node_vertices)(const model_node* node, void (*each)(void* ctx
 // Default: nothing.
 extern void (*seam_shot_particles_remove)(projectile* shot);
 
-// `dynamic::set_disabled` of a full dynamic (systems). Default: nothing.
-extern void (*seam_set_disabled)(dynamic* d, bool disabled);
+// `dynamic::vanish` (destruction): the object leaves play without an
+// explosion. Default: nothing.
+extern void (*seam_vanish)(dynamic* d);
+// `dynamic::set_posture` of a person (on-foot behaviour). Default: nothing.
+extern void (*seam_set_posture)(dynamic* d, int posture);
+// What the rest of the game holds of an object taken out of play
+// (`dynamic::deactivate`): sound sources, waypoints, the menu's object list,
+// the dock target, the tracked missile, the camera's objects (the external
+// camera leaves a watched object), weapon selection records, probe slots,
+// the tactical map's history and the priority target lists. Default: nothing.
+extern void (*seam_deactivate_forget)(dynamic* d);
+// The same for an object that has just cloaked (`dynamic::lose_contact`):
+// weapon selection records and the tactical map's history. Default: nothing.
+extern void (*seam_lose_contact_forget)(dynamic* d);
 
 // Writes the player's race and caste into the player state's craft tables
 // (ten 7-byte and sixteen 1-byte records). Default: nothing.

@@ -12,6 +12,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -92,6 +93,7 @@ struct cargo_rig : ::testing::Test {
         player_craft->region = nullptr;
         player_craft = nullptr;
         motion_seams_reset();
+        seams_reset();
     }
 };
 

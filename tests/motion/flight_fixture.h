@@ -37,6 +37,7 @@ struct flight_rig {
         craft.region = &space;
         craft.status = kStatusActive;
         craft.system_condition[0] = 100;
+        craft.integrity = craft.hull = 100;  // sound: a wreck below 10 is disabled
         craft.movement_state = kMoveFollow;
         craft.radius = 10.0f;
         scratch_position = craft.position;

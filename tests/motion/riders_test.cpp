@@ -10,6 +10,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -184,6 +185,7 @@ struct landing_rig : ::testing::Test {
     ~landing_rig() override {
         deck.clear_contacts();
         motion_seams_reset();
+        seams_reset();
     }
     // Mover before deck in the list.
     void space_order() {

@@ -709,24 +709,28 @@ TEST_F(RegionFixture, PlayerSideReachesEveryPlayerShipAndCrewedObject) {
     apply_player_side();
 }
 
-TEST(ObjectEnable, ClearsTheDisabledByteAndTellsTheSystemsOfFullObjects) {
+TEST(ObjectEnable, ClearsTheDisabledByteAndStandsFullPersonsUp) {
     seams_reset();
-    static int system_calls;
-    system_calls = 0;
-    seam_set_disabled = [](dynamic*, bool disabled) {
-        EXPECT_FALSE(disabled);
-        ++system_calls;
+    static int postures;
+    postures = 0;
+    seam_set_posture = [](dynamic*, int posture) {
+        EXPECT_EQ(posture, 0);
+        ++postures;
     };
+    dynamic_class person_class;
+    person_class.category = 5;
     dynamic full;
+    full.class_record = &person_class;
     full.flags = kDynHeadSet | kDynFull;
     full.disabled = 1;
     dynamic simple;
+    simple.class_record = &person_class;
     simple.flags = kDynHeadSet;
     simple.disabled = 1;
     full.enable();
     simple.enable();
     EXPECT_EQ(full.disabled, 0);
     EXPECT_EQ(simple.disabled, 0);
-    EXPECT_EQ(system_calls, 1);
+    EXPECT_EQ(postures, 1);
     seams_reset();
 }

@@ -9,8 +9,10 @@ uint8_t player_race = 0;
 uint8_t player_caste = 0;
 
 void dynamic::enable() {
-    disabled = 0;
-    if (flags & kDynFull) seam_set_disabled(this, false);
+    if (flags & kDynFull)
+        set_disabled(false);
+    else
+        disabled = 0;
 }
 
 void apply_player_side() {
