@@ -1,7 +1,9 @@
 #include "builds/player_seams.h"
 
 #include "player/base_dir.h"
+#include "player/compartments.h"
 #include "player/player_state.h"
+#include "shell/clock_text.h"
 #include "shell/seams.h"
 #include "world/seams.h"
 #include "world/tables/tables_seams.h"
@@ -22,4 +24,7 @@ void install_player_seams() {
     s.player_object_exists = [] { return g_player_state != nullptr; };
     s.player_object_delete = player_state_delete;
     seam_player_game_minute = current_game_minute;
+    tables_seams::game_minutes = current_game_minute;
+    tables_seams::game_date_to_minutes = game_date_to_minutes;
+    tables_seams::location_id = location_id_of;
 }

@@ -128,6 +128,34 @@ struct player_state {
     int16_t mine_slot_item(int slot) const { return mine_slots[slot]; }
     // The asset class named by AssetModel, cached.
     const ::AssetClass* asset_class();
+
+    // The crew by crew_index; 255 (none) reads as vacant and off duty and is
+    // ignored by the changes. Any other index must be 0-236.
+    int16_t crew_flags(int crew_index) const;
+    int16_t crew_duty(int crew_index) const;
+    void crew_injure(int crew_index, int amount);
+    // Killing the commander (crew_index 0) sets status 2.
+    void kill_crew(int crew_index);
+    void crew_recover(int crew_index);
+    void cure_infection(int crew_index);
+    uint32_t crew_colour(int crew_index) const;
+    void assign_duty(int crew_index, int16_t duty);
+    void crew_set_flags(int crew_index, int16_t bits);
+    bool commander_on_duty() const { return status == 0 || status == 1; }
+
+    // Present (active) persons of each group.
+    int officers_present() const;
+    int pilots_present() const;
+    int system_engineers_present() const;
+    int flight_engineers_present() const;
+    int medics_present() const;
+    int marines_present() const;
+    int guests_present() const;
+    int prisoners_present() const;
+    // Present persons on an errand for the player (flag 0x200), and the
+    // crew_index of the n-th of them (from 0), 255 when there are fewer.
+    int flagged_count() const;
+    int nth_flagged(int n) const;
 };
 
 // Null while no record exists.

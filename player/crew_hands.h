@@ -1,0 +1,44 @@
+// The carrier's system engineers, flight engineers and medics.
+#pragma once
+#include "player/person.h"
+
+class SYSTEM_ENGINEER_CLASS : public PERSON_CLASS {
+public:
+    const person_places& places() const override;
+    // Radiation does not mark an engineer while repairing or decontaminating.
+    void set_flags(int16_t bits) override;
+    virtual void recruit(int16_t index);
+};
+
+class EMPTY_SYSTEM_ENGINEER_CLASS final : public SYSTEM_ENGINEER_CLASS {
+public:
+    void recruit(int16_t index) override;
+    void set_recovery(int16_t) override {}
+    bool is_real() const override { return false; }
+};
+
+class FLIGHT_ENGINEER_CLASS : public PERSON_CLASS {
+public:
+    const person_places& places() const override;
+    virtual void recruit(int16_t index);
+};
+
+class EMPTY_FLIGHT_ENGINEER_CLASS final : public FLIGHT_ENGINEER_CLASS {
+public:
+    void recruit(int16_t index) override;
+    void set_recovery(int16_t) override {}
+    bool is_real() const override { return false; }
+};
+
+class MEDIC_CLASS : public PERSON_CLASS {
+public:
+    const person_places& places() const override;
+    virtual void recruit(int16_t index);
+};
+
+class EMPTY_MEDIC_CLASS final : public MEDIC_CLASS {
+public:
+    void recruit(int16_t index) override;
+    void set_recovery(int16_t) override {}
+    bool is_real() const override { return false; }
+};

@@ -1,0 +1,48 @@
+// People aboard who are not crew: guests, prisoners and boarding intruders.
+// Guests and prisoners turn hostile when they escape (duty 862).
+#pragma once
+#include "player/person.h"
+
+class HOSTILE_CLASS : public PERSON_CLASS {
+public:
+    int16_t flags() const override { return static_cast<int16_t>(stored_flags | kPersonHostile); }
+    const person_places& places() const override;
+};
+
+class GUEST_CLASS : public HOSTILE_CLASS {
+public:
+    void save(ByteWriter& out) const override;
+    void load(ByteReader& in) override;
+    int16_t flags() const override;
+    const person_places& places() const override;
+
+    // The name is cut to 19 characters.
+    virtual void recruit(int16_t index, const char* guest_name);
+    virtual void clear();
+
+    char name[20] = {};
+};
+
+class EMPTY_GUEST_CLASS final : public GUEST_CLASS {
+public:
+    void recruit(int16_t index, const char* guest_name) override;
+    void set_recovery(int16_t) override {}
+    bool is_real() const override { return false; }
+};
+
+class PRISONER_CLASS : public HOSTILE_CLASS {
+public:
+    int16_t flags() const override;
+    const person_places& places() const override;
+};
+
+class EMPTY_PRISONER_CLASS final : public PRISONER_CLASS {
+public:
+    // Never reports a vacant slot.
+    int16_t flags() const override { return static_cast<int16_t>(PRISONER_CLASS::flags() & ~kPersonVacant); }
+    void set_recovery(int16_t) override {}
+    bool is_real() const override { return false; }
+    void recruit(int16_t index);
+};
+
+class INTRUDER_CLASS final : public HOSTILE_CLASS {};
