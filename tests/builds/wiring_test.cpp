@@ -19,7 +19,11 @@
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
 #include "player/base_dir.h"
+#include "player/compartments.h"
+#include "player/hostiles.h"
+#include "player/location.h"
 #include "player/player_state.h"
+#include "world/tables/tables_seams.h"
 #include "world/seams.h"
 #include "world/player_ship.h"
 #include "world/timed_events.h"
@@ -134,6 +138,19 @@ TEST_F(Wiring, InitMakesThePlayerObjectAndShutdownFreesIt) {
     EXPECT_EQ(g_player_state->pay, 75000u);
     g_player_state->game_minute = 18544140;
     EXPECT_EQ(seam_player_game_minute(), 18544140);
+    EXPECT_EQ(tables_seams::game_minutes(), 18544140);
+    EXPECT_EQ(tables_seams::game_date_to_minutes(4, 4, 3035, 21, 0), 18544140);
+
+    // The compartments and crew the record owns: systems know their
+    // compartment through the data tables' seam, and shut-down frees them.
+    compartments_build(*g_player_state);
+    compartments_attach_systems(*g_player_state);
+    EXPECT_EQ(g_player_state->systems[17].compartment_id, 17);
+    for (PERSON_CLASS*& person : g_player_state->crew) person = new INTRUDER_CLASS;
+    PERSON_CLASS* visitor = g_player_state->crew_member(200);
+    visitor->setup(200, false);
+    visitor->enter(compartment_by_id(*g_player_state, 17));
+    EXPECT_EQ(compartment_by_id(*g_player_state, 3)->find_person_holder(200), compartment_by_id(*g_player_state, 17));
 
     game_shutdown();
     EXPECT_EQ(g_player_state, nullptr);
