@@ -16,6 +16,9 @@
 #include "shell/window_proc.h"
 #include "shell/window_resize.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/twod/g2d_bitmaps.h"
+#include "engine/gfx/twod/g2d_frame.h"
+#include "engine/gfx/twod/g2d_projection.h"
 
 namespace {
 
@@ -24,7 +27,9 @@ int g_virtual_back_buffer = -1;
 void release_graphics() {
     if (!g_gfx) return;
     g_gfx->StopLoaders();
+    g2d_frame_end();
     g_gfx->EndScene();
+    g2d_shutdown();
     if (g_virtual_back_buffer >= 0) g_gfx->FreeTexture(g_virtual_back_buffer);
     g_virtual_back_buffer = -1;
     g_gfx->ReleaseDevice();
@@ -56,12 +61,8 @@ void device_resize(bool full, int width, int height, void (*progress)(float)) {
 void install_device_seams() {
     shell_seams_t& s = shell_seams;
     s.graphics_device = [] { return g_gfx != nullptr; };
-    s.frame_begin = [] {
-        if (g_gfx) g_gfx->BeginScene();
-    };
-    s.frame_end = [] {
-        if (g_gfx) g_gfx->EndScene();
-    };
+    s.frame_begin = g2d_frame_begin;
+    s.frame_end = g2d_frame_end;
     s.present = [](int x, int y) {
         if (g_gfx) g_gfx->Flip(-1, x, y);
     };
@@ -122,6 +123,7 @@ int graphics_kernel_init(void* window, bool console) {
         g_gfx = nullptr;
         return -1;
     }
+    g2d_init_sqrt_table(g2d_sqrt_table);
     g_gfx->default_texture_format = 0x31545844;  // 'DXT1'
     g_gfx->SetKeepTexturesLoaded(true);
     g_gfx->SetSpecular(true);

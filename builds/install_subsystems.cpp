@@ -10,6 +10,7 @@
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/twod/bitmap.h"
 #include "engine/model/model_prototypes.h"
 #include "engine/model/seams.h"
 #include "enginemp/launcher_link.h"
@@ -65,14 +66,19 @@ void install_subsystems() {
     s.graphics_kernel_init = graphics_kernel_init;
     s.player_craft_exists = [] { return player_craft != nullptr; };
     s.game_data_free = game_data_free;
-    // The world's share of the start-up data; the display's, planets' and
-    // 2D drawing's shares join when those subsystems are built.
+    // The world's and the bitmap cache's share of the start-up data; the
+    // display's and planets' shares join when those subsystems are built.
     s.free_world_data = [] {
         class_free();
         objdefs_free();
         connect_free();
         player_ships_free_launch_records();
+        bitmap_free_all();
     };
+    // The bitmap cache's clock and expiry; the radar's counters and the
+    // asteroid cells join them when the display and terrain are built.
+    s.misc_allocations = bitmap_reset_clock;
+    s.frame_upkeep = [](int frame_ms) { bitmap_purge(frame_ms, false); };
     s.player_craft_flight_state = [] { return player_craft ? int{player_craft->flight_state} : -1; };
     s.carrier_flying = [] { return player_ships[kSlotCarrier].flight_state == 1; };
     s.events_process_main = [](int game_minutes) { events_process(&event_queue, game_minutes); };

@@ -45,7 +45,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"shell.create_devices", "shell.keyboard_open", "shell.control_open", "shell.key_flush",
           "shell.key_commands", "shell.flight_controls", "shell.mouse_flight", "shell.controller_vibration_stop"}},
         {"HUD, cockpit, camera, radar and world drawing (a console server draws nothing)",
-         {"shell.misc_allocations", "shell.hot_zones_translate", "shell.frame_upkeep", "shell.palette_pulse",
+         {"shell.hot_zones_translate", "shell.palette_pulse",
           "world.seam_frame_counter", "world.seam_radar_mark_rebuild", "world.seam_radar_mark_moved",
           "world.seam_radar_anchor", "world.seam_damage_decal", "audio.external_camera", "audio.view_slot",
           "audio.camera_space_position", "gfx.cockpit_release", "shell.cockpit_timers", "shell.status_text_frame",
