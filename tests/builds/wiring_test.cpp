@@ -6,6 +6,10 @@
 #include "builds/install_subsystems.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/d3d/gfx_d3d_gamma.h"
+#include "engine/gfx/twod/bitmap.h"
+#include "engine/gfx/twod/g2d_frame.h"
+#include "engine/gfx/twod/g2d_shapes.h"
+#include "platform/image_decode.h"
 #include "platform/window.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
@@ -28,6 +32,7 @@
 #include "world/player_ship.h"
 #include "world/timed_events.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::ScratchDir;
@@ -187,6 +192,40 @@ TEST_F(Wiring, FlightFrameOnTheDeviceSavesTheRequestedScreenshot) {
     ASSERT_TRUE(dir.exists("Shots/PHOTO000.PNG"));
     EXPECT_EQ(dir.read("Shots/PHOTO000.PNG").substr(1, 3), "PNG");
     set_game_state(0, nullptr, 0);
+}
+
+// The session's frame steps are the 2D layer's frames: the screen is cleared
+// to the running flash, 2D drawing lands in the frame, and the per-frame
+// upkeep expires unused bitmaps.
+TEST_F(Wiring, SessionFramesAreTwoDFramesAndExpireUnusedBitmaps) {
+    dir.write("Art/panel.tga", test_support::tga_file(2, 2, test_support::solid_rgba(2, 2, 0xFFFFFFFF)));
+    init();
+    ASSERT_NE(device(), nullptr);
+    screen_flash_colour = 0x0000FF00u;  // blue
+    screen_flash_ms = 1000;
+    shell_seams.frame_begin();
+    EXPECT_NE(g2d_current_frame, nullptr);
+    g2d_fill_box(10, 10, 19, 19, 0xFFFF0000u, false);
+    ASSERT_TRUE(shell_seams.screen_save("frame.png"));
+    shell_seams.frame_end();
+    EXPECT_EQ(g2d_current_frame, nullptr);
+    screen_flash_ms = 0;
+    screen_flash_colour = 0;
+    const std::string png = dir.read("frame.png");
+    platform::RgbaImage shot;
+    ASSERT_TRUE(platform::image_decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), shot));
+    auto rgb = [&](int x, int y) {
+        const uint8_t* p = &shot.pixels[(size_t(y) * shot.width + x) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    EXPECT_EQ(rgb(15, 15), 0xFF0000u);
+    EXPECT_EQ(rgb(40, 40), 0x0000FFu);
+
+    ASSERT_NE(bitmap_load("PANEL.TGA", bitmap_from_tga, bitmap_format_8888, bitmap_purgeable), nullptr);
+    shell_seams.frame_upkeep(30000);
+    EXPECT_NE(bitmap_list_head(), nullptr);
+    shell_seams.frame_upkeep(1);
+    EXPECT_EQ(bitmap_list_head(), nullptr);
 }
 
 // Full screen at a size the display does not list (the headless display offers

@@ -82,6 +82,30 @@ std::string tga_file(int width, int height, const std::vector<uint8_t>& rgba, bo
     return s;
 }
 
+std::string tga_colour_mapped_file(int width, int height, const std::vector<uint32_t>& map,
+                                   const std::vector<uint8_t>& indexes) {
+    std::string s;
+    s += char(0);  // id length
+    s += char(1);  // colour map present
+    s += char(1);  // uncompressed colour-mapped
+    put16(s, 0);   // first entry
+    put16(s, uint16_t(map.size()));
+    s += char(24);
+    put16(s, 0);
+    put16(s, 0);
+    put16(s, uint16_t(width));
+    put16(s, uint16_t(height));
+    s += char(8);
+    s += char(0x20);  // top-down
+    for (uint32_t c : map) {
+        s += char(c & 0xff);
+        s += char(c >> 8 & 0xff);
+        s += char(c >> 16 & 0xff);
+    }
+    for (uint8_t i : indexes) s += char(i);
+    return s;
+}
+
 std::string bmp_file(int width, int height, const std::vector<uint8_t>& rgba) {
     const int row = (width * 3 + 3) & ~3;
     std::string s = "BM";

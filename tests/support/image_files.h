@@ -25,6 +25,10 @@ std::vector<uint8_t> dxt1_block(uint16_t c0, uint16_t c1, uint32_t indices);
 // programs write it unless told otherwise; rgba rows top to bottom.
 std::string tga_file(int width, int height, const std::vector<uint8_t>& rgba, bool top_down = false,
                      bool right_to_left = false);
+// Uncompressed colour-mapped TGA (image type 1): 24-bit map entries given as
+// 0xRRGGBB, one 8-bit index per pixel, rows top to bottom stored top-down.
+std::string tga_colour_mapped_file(int width, int height, const std::vector<uint32_t>& map,
+                                   const std::vector<uint8_t>& indexes);
 // Uncompressed 24-bit BMP (bottom-up, rows padded to 4 bytes); alpha is dropped.
 std::string bmp_file(int width, int height, const std::vector<uint8_t>& rgba);
 
