@@ -152,4 +152,66 @@ struct LitMesh {
     unsigned program = 0, vao = 0, vbo = 0, ibo = 0;
 };
 
+// Screen-pixel vertices (x, y, z, rhw, colour, u, v) in one buffer per call,
+// coloured by a texture times the vertex colour and alpha blended: the
+// least a 2D batch needs (one program, one vertex array, one orphaned buffer).
+struct TexturedScreen {
+    TexturedScreen(int width, int height) {
+        program = compile(
+            "#version 330 core\nin vec4 a_position;\nin vec4 a_colour;\nin vec4 a_tex0;\nuniform vec4 u_viewport;\n"
+            "out vec4 v_colour;\nout vec2 v_uv;\n"
+            "void main() { vec2 ndc = (a_position.xy + 0.5 - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;\n"
+            "  gl_Position = vec4(ndc.x, -ndc.y, a_position.z, 1.0); v_colour = a_colour; v_uv = a_tex0.xy; }\n",
+            "#version 330 core\nin vec4 v_colour;\nin vec2 v_uv;\nuniform sampler2D u_texture;\nout vec4 frag;\n"
+            "void main() { frag = texture(u_texture, v_uv) * v_colour; }\n");
+        gl.GenVertexArrays(1, &vao);
+        gl.GenBuffers(1, &buffer);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 28, nullptr);
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 28, reinterpret_cast<void*>(16));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(20));
+        gl.UseProgram(program);
+        const float vp[4] = {0, 0, float(width), float(height)};
+        gl.Uniform4fv(gl.GetUniformLocation(program, "u_viewport"), 1, vp);
+        gl.Uniform1i(gl.GetUniformLocation(program, "u_texture"), 0);
+    }
+    ~TexturedScreen() {
+        gl.DeleteProgram(program);
+        gl.DeleteBuffers(1, &buffer);
+        gl.DeleteVertexArrays(1, &vao);
+    }
+    // An RGBA texture of the given texels, nearest sampling.
+    static unsigned texture(int width, int height, const void* rgba) {
+        unsigned t = 0;
+        gl.GenTextures(1, &t);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, t);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return t;
+    }
+    void begin() {
+        gl.UseProgram(program);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    // count vertices of 28 bytes as the given primitives with the texture bound.
+    void draw(GLenum mode, const void* vertices, int count, unsigned tex) {
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, tex);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * 28, vertices, GL_STREAM_DRAW);
+        gl.DrawArrays(mode, 0, count);
+    }
+    unsigned program = 0, vao = 0, buffer = 0;
+};
+
 }  // namespace raw_gl

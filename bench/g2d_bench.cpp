@@ -1,0 +1,152 @@
+// A HUD-like frame through the 2D layer on the hardware device (2,000 text
+// glyphs, 500 lines, 200 bitmaps) against the same primitives drawn with raw
+// OpenGL in one batch per kind on the same context. Both wait for the
+// rasteriser at the end of each frame.
+// Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "bench/raw_gl_draws.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/twod/bitmap.h"
+#include "engine/gfx/twod/g2d_bitmaps.h"
+#include "engine/gfx/twod/g2d_frame.h"
+#include "engine/gfx/twod/g2d_shapes.h"
+#include "engine/gfx/twod/g2d_text.h"
+#include "shell/palette.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kLines = 500, kBitmaps = 200, kTexts = 100, kGlyphsPerText = 20, kBitmapKinds = 10;
+constexpr int kBitmapSize = 16, kBitmapDrawn = 24, kGlyphW = 7, kGlyphH = 12;
+const char kText[kGlyphsPerText + 1] = "ABCDEFGHIJKLMNOPQRST";
+
+struct Device {
+    Device() {
+        g.SetMode(true, kWidth, kHeight, 32);
+        ok = g.CreateDevice(nullptr, nullptr) == 1;
+        g_gfx = &g;
+        palette_load(false);
+    }
+    GfxD3D g;
+    bool ok = false;
+};
+
+Device& device() {
+    static Device d;
+    return d;
+}
+
+struct Line {
+    int x1, y1, x2, y2;
+};
+Line line_at(int i) {
+    const int x = 20 + i * 37 % 600, y = 20 + i * 53 % 440;
+    return {x, y, std::min(x + i % 40, kWidth - 1), std::min(y + i % 23, kHeight - 1)};
+}
+int bitmap_x(int i) { return i * 29 % (kWidth - kBitmapDrawn); }
+int bitmap_y(int i) { return i * 47 % (kHeight - kBitmapDrawn); }
+int text_x(int i) { return i % 5 * 126 + 4; }
+int text_y(int i) { return i / 5 * 22 + 40; }
+
+std::vector<bitmap*> make_bitmaps() {
+    std::vector<bitmap*> out;
+    for (int k = 0; k < kBitmapKinds; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "bench%d", k);
+        bitmap* b = bitmap_new(kBitmapSize, kBitmapSize, name, bitmap_decoded | bitmap_8888, false);
+        for (int y = 0; y < kBitmapSize; ++y)
+            for (int x = 0; x < kBitmapSize; ++x)
+                reinterpret_cast<uint32_t*>(b->rows[size_t(y)])[x] = 0xC0000000u | uint32_t(k * 25) << 16 | uint32_t(x * 16) << 8 | uint32_t(y * 16);
+        out.push_back(b);
+    }
+    return out;
+}
+
+void hud_frame(const std::vector<bitmap*>& bitmaps) {
+    g2d_frame_begin();
+    for (int i = 0; i < kLines; ++i) {
+        const Line l = line_at(i);
+        g2d_line(l.x1, l.y1, l.x2, l.y2, 10 + i % 6, false);
+    }
+    for (int i = 0; i < kBitmaps; ++i)
+        g2d_draw_bitmap(bitmap_y(i), bitmap_y(i) + kBitmapDrawn - 1, bitmap_x(i), bitmap_x(i) + kBitmapDrawn - 1,
+                        bitmaps[size_t(i % kBitmapKinds)], 2, 0xFFFFFFFF);
+    for (int i = 0; i < kTexts; ++i) g2d_text(kText, text_x(i), text_y(i), 0, 2, 0x00FFFFFF, 0, false, false);
+    g2d_frame_end();
+    platform::gl.Finish();
+}
+
+void BM_G2dHudFrame(benchmark::State& state) {
+    Device& d = device();
+    if (!d.ok) return state.SkipWithError("no device");
+    const std::vector<bitmap*> bitmaps = make_bitmaps();
+    hud_frame(bitmaps);  // uploads the bitmaps and builds the font before timing
+    for (auto _ : state) hud_frame(bitmaps);
+    state.SetItemsProcessed(state.iterations());
+    g2d_shutdown();
+    bitmap_free_all();
+}
+BENCHMARK(BM_G2dHudFrame)->Unit(benchmark::kMillisecond);
+
+GFXVERTEXTM vtx(float x, float y, uint32_t colour, float u, float v) { return {x, y, 0.5f, 1.0f, colour, u, v}; }
+
+void quad(std::vector<GFXVERTEXTM>& out, float x, float y, float w, float h, float u0, float v0, float u1, float v1,
+          uint32_t colour) {
+    const GFXVERTEXTM a = vtx(x, y, colour, u0, v0), b = vtx(x + w, y, colour, u1, v0),
+                      c = vtx(x + w, y + h, colour, u1, v1), e = vtx(x, y + h, colour, u0, v1);
+    out.insert(out.end(), {a, b, c, a, c, e});
+}
+
+void BM_RawGLHudFrame(benchmark::State& state) {
+    Device& d = device();
+    if (!d.ok) return state.SkipWithError("no device");
+    using platform::gl;
+    // The same primitives: lines white-textured, bitmaps from one atlas, glyph quads from one atlas.
+    std::vector<GFXVERTEXTM> lines, sprites, glyphs;
+    for (int i = 0; i < kLines; ++i) {
+        const Line l = line_at(i);
+        lines.push_back(vtx(float(l.x1) - 0.5f, float(l.y1) - 0.5f, 0xFFFCFCFC, 0, 0));
+        lines.push_back(vtx(float(l.x2) - 0.5f, float(l.y2) - 0.5f, 0xFFFCFCFC, 0, 0));
+    }
+    for (int i = 0; i < kBitmaps; ++i) {
+        const float u0 = float(i % kBitmapKinds) / kBitmapKinds;
+        quad(sprites, float(bitmap_x(i)), float(bitmap_y(i)), kBitmapDrawn, kBitmapDrawn, u0, 0,
+             u0 + 1.0f / kBitmapKinds, 1, 0xFFFFFFFF);
+    }
+    for (int i = 0; i < kTexts; ++i)
+        for (int c = 0; c < kGlyphsPerText; ++c) {
+            const float u0 = float(c) / 32;
+            quad(glyphs, float(text_x(i) + c * kGlyphW), float(text_y(i)), kGlyphW, kGlyphH, u0, 0, u0 + 1.0f / 32,
+                 0.5f, 0xFFFFFFFF);
+        }
+    const uint32_t white = 0xFFFFFFFF;
+    std::vector<uint32_t> atlas(size_t(kBitmapSize * kBitmapKinds) * kBitmapSize, 0xC0808080u);
+    std::vector<uint32_t> font(256 * 32, 0x80FFFFFFu);
+
+    d.g.BeginScene();
+    raw_gl::TexturedScreen raw(d.g.BackBufferWidth(), d.g.BackBufferHeight());
+    const unsigned white_tex = raw_gl::TexturedScreen::texture(1, 1, &white);
+    const unsigned atlas_tex = raw_gl::TexturedScreen::texture(kBitmapSize * kBitmapKinds, kBitmapSize, atlas.data());
+    const unsigned font_tex = raw_gl::TexturedScreen::texture(256, 32, font.data());
+    auto frame = [&] {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        raw.begin();
+        raw.draw(GL_LINES, lines.data(), int(lines.size()), white_tex);
+        raw.draw(GL_TRIANGLES, sprites.data(), int(sprites.size()), atlas_tex);
+        raw.draw(GL_TRIANGLES, glyphs.data(), int(glyphs.size()), font_tex);
+        gl.Finish();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations());
+    for (unsigned t : {white_tex, atlas_tex, font_tex}) gl.DeleteTextures(1, &t);
+    d.g.EndScene();
+}
+BENCHMARK(BM_RawGLHudFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
