@@ -7,6 +7,7 @@
 #include "enginemp/launcher_link.h"
 #include "shell/config/customized_config.h"
 #include "shell/seams.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
         launcher_lookup = [] { return static_cast<launcher_object*>(running_launcher); };
     }
 
+    test_support::ScratchDir dir_;  // the configuration's defaults are written here
     shell_seams_t saved_seams_;
     launcher_object* (*saved_lookup_)() = nullptr;
 };

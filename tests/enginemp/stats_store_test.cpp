@@ -18,8 +18,12 @@ namespace {
 class StatsStore : public testing::TestWithParam<stats_backend> {
 protected:
     void SetUp() override {
-        if (!db.ready()) GTEST_SKIP() << stats_backend_name(GetParam()) << " not available: " << db.why_not();
-        ASSERT_TRUE(stats_open());
+        // SQLite is the default and always there; PostgreSQL may not be installed.
+        if (GetParam() == stats_backend::sqlite) {
+            ASSERT_TRUE(db.ready()) << db.why_not();
+        }
+        if (!db.ready()) GTEST_SKIP() << "PostgreSQL not available: " << db.why_not();
+        ASSERT_TRUE(stats_open(db.connection().c_str()));
     }
     void TearDown() override { stats_close(); }
 
@@ -146,7 +150,7 @@ TEST(StatsStoreDown, NoStatisticsAndNothingWritten) {
     StatsDatabase db(stats_backend::sqlite);
     ASSERT_TRUE(db.ready()) << db.why_not();
     db.take_down();
-    EXPECT_FALSE(stats_open());
+    EXPECT_FALSE(stats_open(db.connection().c_str()));
     EXPECT_FALSE(stats_available());
     EXPECT_FALSE(stats_read_player(12, 1, 1));
     EXPECT_FALSE(variables_write_int(12, "Rank", 2));

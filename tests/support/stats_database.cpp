@@ -19,10 +19,14 @@ const char* const kCreateTable =
     "CREATE TABLE Variables (LoginID INTEGER NOT NULL, TitleID INTEGER NOT NULL, Section INTEGER NOT NULL, "
     "Access INTEGER NOT NULL, Name VARCHAR(255) NOT NULL, Value VARCHAR(1024))";
 
-// The build tree: where ctest's ODBCINI points, else the working directory.
-fs::path build_tree() {
-    if (const char* ini = std::getenv("ODBCINI"); ini && *ini) return fs::path(ini).parent_path();
-    return fs::current_path();
+// The build tree: where ctest's ODBCINI pointed at the first call (the tests
+// point it elsewhere), else the working directory.
+const fs::path& build_tree() {
+    static const fs::path tree = [] {
+        if (const char* ini = std::getenv("ODBCINI"); ini && *ini) return fs::path(ini).parent_path();
+        return fs::current_path();
+    }();
+    return tree;
 }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -41,6 +45,25 @@ bool have_odbc_driver(const std::string& name) {
     return ini.find("[" + name + "]") != std::string::npos;
 }
 
+// The process's odbc.ini with the data source "ZIZuvov" on an SQLite file,
+// removed with the process.
+class sqlite_home {
+public:
+    sqlite_home() : dir_(build_tree() / ("stats-sqlite-" + std::to_string(::getpid()))) {
+        fs::create_directories(dir_);
+        write_file(dir_ / "odbc.ini", "[ZIZuvov]\nDriver=SQLite3\nDatabase=" + database().string() + "\nTimeout=5000\n");
+        ::setenv("ODBCINI", (dir_ / "odbc.ini").c_str(), 1);
+    }
+    ~sqlite_home() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path database() const { return dir_ / "stats.db"; }
+
+private:
+    fs::path dir_;
+};
+
 }  // namespace
 
 const char* stats_backend_name(stats_backend backend) {
@@ -52,20 +75,28 @@ StatsDatabase::StatsDatabase(stats_backend backend) : backend_(backend) {
     dir_ = build_tree() / ("stats-db-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    odbc_ini_ = dir_ / "odbc.ini";
-    ::setenv("ODBCINI", odbc_ini_.c_str(), 1);
 
-    std::string dsn_body;
     if (backend == stats_backend::sqlite) {
-        dsn_body = "Driver=SQLite3\nDatabase=" + (dir_ / "stats.db").string() + "\nTimeout=5000\n";
+        // unixODBC keeps what it has read of an odbc.ini, so a process has one
+        // file naming one database, which each test starts afresh.
+        static const sqlite_home home;
+        fs::remove(home.database());
+        connection_ = "DSN=ZIZuvov";
     } else {
         if (!start_postgresql()) return;
-        dsn_body = "Driver=PostgreSQL Unicode\nServername=" + (dir_ / "socket").string() +
-                   "\nPort=5432\nDatabase=postgres\nUsername=stats\n";
+        connection_ = "Driver=PostgreSQL Unicode;Servername=" + (dir_ / "socket").string() +
+                      ";Port=5432;Database=postgres;Username=stats";
     }
-    write_odbc_ini(dsn_body);
-    if (!admin_.open("DSN=ZIZuvov") || !admin_.execute(kCreateTable, {})) {
+    if (!admin_.open(connection_) || !admin_.execute(kCreateTable, {})) {
         why_not_ = "cannot create the table: " + admin_.last_error();
+        return;
+    }
+    // Make sure the tests talk to the server they were meant for.
+    std::vector<std::string> version;
+    if (backend == stats_backend::postgresql &&
+        (!admin_.query_column("SELECT version()", {}, version) || version.empty() ||
+         version[0].find("PostgreSQL") == std::string::npos)) {
+        why_not_ = "the connection did not reach the PostgreSQL cluster";
         return;
     }
     ready_ = true;
@@ -78,9 +109,6 @@ StatsDatabase::~StatsDatabase() {
     fs::remove_all(dir_, ec);
 }
 
-void StatsDatabase::write_odbc_ini(const std::string& dsn_body) {
-    write_file(odbc_ini_, "[ZIZuvov]\n" + dsn_body);
-}
 
 bool StatsDatabase::start_postgresql() {
     const fs::path bin = postgresql_bin();
@@ -149,7 +177,7 @@ void StatsDatabase::take_down() {
     if (backend_ == stats_backend::postgresql) {
         stop_postgresql();
     } else {
-        write_odbc_ini("Driver=SQLite3\nDatabase=" + (dir_ / "missing/dir/stats.db").string() + "\n");
+        connection_ = "Driver=SQLite3;Database=" + (dir_ / "missing/dir/stats.db").string();
     }
 }
 

@@ -1,7 +1,7 @@
-// A statistics database for tests: an odbc.ini of the test's own that names
-// the data source "ZIZuvov" (ODBCINI points at it), and a fresh, empty table
-// "Variables" on SQLite or on a throwaway PostgreSQL cluster listening only on
-// a Unix socket in the build tree.
+// A statistics database for tests: a fresh, empty table "Variables" on
+// SQLite, behind the data source "ZIZuvov" of an odbc.ini of the tests' own
+// (ODBCINI points at it), or on a throwaway PostgreSQL cluster listening only
+// on a Unix socket in the build tree.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -25,6 +25,11 @@ public:
     bool ready() const { return ready_; }
     const std::string& why_not() const { return why_not_; }
 
+    // The connection text of the database: the data source "ZIZuvov" of the
+    // test's odbc.ini for SQLite; the cluster's socket named in full for
+    // PostgreSQL, since unixODBC keeps what it read of an odbc.ini.
+    const std::string& connection() const { return connection_; }
+
     // Every row's Value for a login and an exact name, read past the store.
     std::vector<std::string> values(int login_id, const std::string& name);
     // Runs SQL of the test's own (renaming the table to fail reads, ...).
@@ -35,11 +40,9 @@ public:
 private:
     bool start_postgresql();
     void stop_postgresql();
-    void write_odbc_ini(const std::string& dsn_body);
 
     stats_backend backend_;
     std::filesystem::path dir_;
-    std::filesystem::path odbc_ini_;
     std::string connection_;
     platform::odbc_connection admin_;
     bool cluster_running_ = false;
