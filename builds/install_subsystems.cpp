@@ -15,6 +15,7 @@
 #include "engine/model/seams.h"
 #include "enginemp/launcher_link.h"
 #include "enginemp/stats_store.h"
+#include "motion/seams.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/startup.h"
@@ -31,6 +32,7 @@
 #include "world/regions/region.h"
 #include "world/regions/region_pass.h"
 #include "world/seams.h"
+#include "world/session/spawning.h"
 #include "world/timed_events.h"
 
 namespace {
@@ -95,6 +97,7 @@ void install_subsystems() {
         if (remote) d->update_remote(step_ms);
         else d->update(step_ms);
     };
+    seam_region_spawn_dynamic = region_spawn_dynamic;
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;

@@ -22,7 +22,6 @@ void no_region_action(region*) {}
 void no_place(region*, dynamic*) {}
 void no_signal(int) {}
 void no_rearm(dynamic*, int32_t) {}
-void no_ag(void*, region*) {}
 void no_crew_message(int, const char*, const char*, int, int, int) {}
 int32_t minute_zero() { return 0; }
 dynamic* no_craft() { return nullptr; }
@@ -45,6 +44,11 @@ bool model_empty(kvModel*) { return true; }
 bool no_vertices(const model_node*, void (*)(void*, const kvVector&), void*) { return false; }
 void no_particles(projectile*) {}
 void no_posture(dynamic*, int) {}
+bool no_default_order(dynamic*) { return false; }
+void no_escort(dynamic*, dynamic*) {}
+const AssetClass* no_asset_class() { return nullptr; }
+int no_intruder(int) { return 255; }
+void no_mp_intruders(region*, uint8_t, int) {}
 void no_state_side(uint8_t, uint8_t) {}
 void no_entropy_effect(kvModel*, int, float) {}
 float no_progress(kvModel*) { return 0.0f; }
@@ -87,7 +91,6 @@ void no_marks() {}
     X(seam_script_place_object, no_place) \
     X(seam_script_signal, no_signal) \
     X(seam_script_rearm_detect, no_rearm) \
-    X(seam_ag_generate_wing, no_ag) \
     X(seam_init_class_cargo, no_effect) \
     X(seam_reset_lost_bays, no_effect) \
     X(seam_restore_full_strength, no_effect) \
@@ -117,6 +120,13 @@ void no_marks() {}
     X(seam_shot_particles_remove, no_particles) \
     X(seam_vanish, no_effect) \
     X(seam_set_posture, no_posture) \
+    X(seam_person_arm, no_effect) \
+    X(seam_cloak_now, no_effect) \
+    X(seam_caste_default_order, no_default_order) \
+    X(seam_set_escort, no_escort) \
+    X(seam_current_asset_class, no_asset_class) \
+    X(seam_player_add_intruder, no_intruder) \
+    X(seam_mp_send_intruders, no_mp_intruders) \
     X(seam_deactivate_forget, no_effect) \
     X(seam_lose_contact_forget, no_effect) \
     X(seam_player_state_side, no_state_side) \

@@ -19,6 +19,7 @@ struct object_group;
 struct model_node;  // a node of an object's model tree, opaque to the world model
 class kvModel;
 class kvItemMgr;
+class AssetClass;
 
 // --- Program shell ---------------------------------------------------------
 // Current frame counter of the session loop. Default: 0.
@@ -98,9 +99,6 @@ extern void (*seam_script_place_object)(region* r, dynamic* d);
 // `script_signal` and `script_rearm_detect` of the mission scripts. Defaults: nothing.
 extern void (*seam_script_signal)(int id);
 extern void (*seam_script_rearm_detect)(dynamic* d, int32_t position);
-// `ag_generate_wing`: queues the record's next AG event and may spawn a wing.
-// Default: nothing.
-extern void (*seam_ag_generate_wing)(void* ag_record, region* r);
 // Resupply steps of the AI subsystem: `dynamic::init_class_cargo`,
 // `dynamic::reset_lost_bays`, `dynamic::restore_full_strength`. Defaults: nothing.
 extern void (*seam_init_class_cargo)(dynamic* d);
@@ -190,6 +188,25 @@ extern void (*seam_shot_particles_remove)(projectile* shot);
 extern void (*seam_vanish)(dynamic* d);
 // `dynamic::set_posture` of a person (on-foot behaviour). Default: nothing.
 extern void (*seam_set_posture)(dynamic* d, int posture);
+// --- World session: spawning, placement, reset and restart ------------------
+// A freshly spawned person takes its first-person gear and draws its best
+// weapon (on-foot behaviour). Default: nothing.
+extern void (*seam_person_arm)(dynamic* d);
+// `dynamic::cloak_now` (cloak). Default: nothing.
+extern void (*seam_cloak_now)(dynamic* d);
+// `dynamic::caste_default_order`: true when it gave the object an order
+// (orders). Default: false.
+extern bool (*seam_caste_default_order)(dynamic* d);
+// `dynamic::set_escort` (orders). Default: nothing.
+extern void (*seam_set_escort)(dynamic* d, dynamic* leader);
+// The asset class of the player's carrier (player). Default: none.
+extern const AssetClass* (*seam_current_asset_class)();
+// `player_state::add_intruder`: 255 when none was added (player). Default: 255.
+extern int (*seam_player_add_intruder)(int crew_class);
+// A dedicated server sends boarders to a random reachable client craft in
+// the region (multiplayer). Default: nothing.
+extern void (*seam_mp_send_intruders)(region* r, uint8_t race, int count);
+
 // What the rest of the game holds of an object taken out of play
 // (`dynamic::deactivate`): sound sources, waypoints, the menu's object list,
 // the dock target, the tracked missile, the camera's objects (the external

@@ -14,6 +14,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/session/spawning.h"
 #include "world/seams.h"
 #include "shell/startup.h"
 
@@ -76,7 +77,7 @@ void fire(timed_event* e) {
                          format_minutes_datetime(seam_player_game_minute()));
     switch (e->type) {
         case kEventAg:
-            seam_ag_generate_wing(e->target, event_region);
+            ag_generate_wing(static_cast<ag_record*>(e->target), event_region);
             break;
         case kEventOneOff:
             debug_log_printf("Signalling user event %d\n", e->id);
