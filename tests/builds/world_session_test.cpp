@@ -11,6 +11,7 @@
 #include "tests/world/world_classes.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/regions/object_group.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
@@ -25,6 +26,10 @@ protected:
         saved = shell_seams;
         install_subsystems();
         world_classes::load();
+        // No data tree: every class shares one model group.
+        static object_group ship_group;
+        ship_group.radius = 10.0f;
+        seam_group_find_or_load = [](const char*) { return &ship_group; };
         region_table = &area;
         region_count = 1;
         loaded_regions = &area;
