@@ -13,6 +13,7 @@
 #include "engine/gfx/twod/bitmap.h"
 #include "engine/model/model_prototypes.h"
 #include "engine/model/seams.h"
+#include "engine/terrain/ground_query.h"
 #include "enginemp/launcher_link.h"
 #include "enginemp/stats_store.h"
 #include "motion/seams.h"
@@ -98,6 +99,13 @@ void install_subsystems() {
         else d->update(step_ms);
     };
     seam_region_spawn_dynamic = region_spawn_dynamic;
+
+    // The ground under objects: the loaded terrain window answers.
+    seam_terrain_height = [](double x, double y) {
+        const float height = pte_ground_height(vec3d(x, y, 0.0));
+        return terrain_height_result{height, pte_on_terrain, pte_fine_ground};
+    };
+    seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;

@@ -75,7 +75,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.mp_own_slot_update", "world.seam_mp_player_region_marks", "world.seam_mp_send_intruders"}},
         {"planets, terrain and stars",
          {"shell.pte_start", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
-          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_terrain_height", "motion.seam_terrain_in_loaded_area", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs"}},
+          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs"}},
         {"particle effects, fast effects, anomaly visuals and the shader manager",
          {"shell.step_begin", "world.seam_contrails_on", "world.seam_contrails_off",
           "world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",

@@ -1,0 +1,83 @@
+// The programs' wiring hands movement the ground of the loaded planet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/seams.h"
+#include "builds/install_subsystems.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/seams.h"
+#include "engine/terrain/craters.h"
+#include "engine/terrain/ground_query.h"
+#include "engine/terrain/planet_types.h"
+#include "engine/terrain/pte_state.h"
+#include "engine/terrain/scene_templates.h"
+#include "engine/terrain/site_load.h"
+#include "motion/seams.h"
+#include "motion/surface_query.h"
+#include "shell/files/vfs.h"
+#include "shell/seams.h"
+#include "world/seams.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/terrain_writers.h"
+
+namespace {
+
+using test_support::basic_site_height;
+
+TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    const shell_seams_t saved_shell = shell_seams;
+    const audio_seams_t saved_audio = audio_seams;
+    const ModelSeams saved_model = model_seams();
+    const GfxModelLoadFn saved_load = g_gfx_model_load;
+    const GfxModelFreeFn saved_free = g_gfx_model_free;
+    pte2InitState();
+    install_subsystems();
+
+    // No planet yet: no ground.
+    EXPECT_FALSE(seam_terrain_height(0, 0).found);
+    EXPECT_FALSE(seam_terrain_in_loaded_area(vec3d(0, 0, 0)));
+
+    pte2LoadObjects();
+    pte2LoadScenes();
+    pte2LoadPlanetTypes();
+    pte2LoadCraterProfiles();
+    pte2LoadSite("TERRA", 1);
+
+    // The viewer stands at the planet's middle, the game's origin; game y runs
+    // along the terrain's x, so 400 units to the left is half a cell east.
+    const float h00 = basic_site_height(0, 0) * 50.0f, h10 = basic_site_height(1, 0) * 50.0f;
+    const float top_of_scene = 100000.0f;
+    EXPECT_FLOAT_EQ(surface_height_at(nullptr, vec3d(0, 0, top_of_scene), vec3d(0, 0, -top_of_scene), nullptr), h00);
+    EXPECT_TRUE(surface_found);
+    const terrain_height_result half_cell = seam_terrain_height(0, 400);
+    EXPECT_TRUE(half_cell.found);
+    EXPECT_FALSE(half_cell.fine);
+    EXPECT_FLOAT_EQ(half_cell.height, (h00 + h10) / 2);
+    // The ground rises toward game +y: its normal leans toward -y.
+    EXPECT_LT(pte_ground_normal.y, 0.0);
+    EXPECT_NEAR(std::hypot(pte_ground_normal.x, pte_ground_normal.y, pte_ground_normal.z), 1.0, 1e-9);
+
+    EXPECT_TRUE(seam_terrain_in_loaded_area(vec3d(0, 400, 0)));
+    EXPECT_FALSE(seam_terrain_in_loaded_area(vec3d(0, 5000, 0)));
+    EXPECT_FALSE(seam_terrain_height(0, 102401).found);  // beyond the loaded window
+    EXPECT_TRUE(seam_terrain_height(0, 102400).found);
+
+    // A gas giant has no ground.
+    pte2LoadSite("JOVE", 1);
+    EXPECT_FALSE(seam_terrain_height(0, 0).found);
+
+    shell_seams = saved_shell;
+    audio_seams = saved_audio;
+    model_seams() = saved_model;
+    g_gfx_model_load = saved_load;
+    g_gfx_model_free = saved_free;
+    seams_reset();
+    motion_seams_reset();
+    fs_shutdown();
+}
+
+}  // namespace

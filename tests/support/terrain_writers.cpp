@@ -1,0 +1,105 @@
+#include "tests/support/terrain_writers.h"
+
+#include "tests/support/scratch_dir.h"
+
+namespace test_support {
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string site_height_map(const std::function<uint8_t(int, int)>& height) {
+    std::string bytes(1024 * 1024, '\0');
+    for (int z = 0; z < 1024; ++z)
+        for (int x = 0; x < 1024; ++x) bytes[static_cast<size_t>(z * 1024 + x)] = static_cast<char>(height(x, z));
+    return bytes;
+}
+
+std::string planet_height_map(const std::function<uint8_t(int, int)>& height) {
+    std::string bytes(512 * 256, '\0');
+    for (int z = 0; z < 256; ++z)
+        for (int x = 0; x < 512; ++x) bytes[static_cast<size_t>(z * 512 + x)] = static_cast<char>(height(x, z));
+    return bytes;
+}
+
+std::string crater_profile(const std::function<uint8_t(int, int)>& height,
+                           const std::function<uint8_t(int, int)>& ground_class) {
+    std::string bytes(128 * 256, '\0');
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c) {
+            bytes[static_cast<size_t>(r * 256 + c)] = static_cast<char>(height(r, c));
+            bytes[static_cast<size_t>(r * 256 + 128 + c)] = static_cast<char>(ground_class(r, c));
+        }
+    return bytes;
+}
+
+uint8_t basic_site_height(int x, int z) { return static_cast<uint8_t>(100 + ((x * 3 + z * 5) & 63)); }
+
+terrain_files basic_terrain_files() {
+    terrain_files f;
+    f.types = {
+        "; terrain types",
+        "[sitetextures]", "128 sitepad", "[endsitetextures]",
+        "[weathersystem]",
+        "clear 0 0 0 0 0 0 0 0 0 0 0",
+        "rain 128 0 40 20 20 20 100 0 0 0 0",
+        "storm 255 0 80 60 60 60 200 50 0 0 0",
+        "[endweathersystem]",
+        "[cratersystem]", "crater1", "[endcratersystem]",
+        "[treelist]", "pine pine_b 1 1.0 2.0", "[endtreelist]",
+        "[planettype]",
+        "type rocky",
+        "watermap water1 water2",
+        "transitionmask trans1",
+        "[textures]", "sand 10 0 a", "grass 20 0 b", "[endtextures]",
+        "[climate]", "name temperate", "range 0 255", "scale 1.0", "water 0", "tint 100 110 120",
+        "texhgt 0 40 80", "weather 100 140",
+        "[treeset]", "texture 1 2", "density 5", "trees pine", "[endtreeset]",
+        "[endclimate]",
+        "[endplanettype]",
+        "[planettype]", "type GASEOUS", "[endplanettype]",
+    };
+    f.defs = {
+        "[planet]",
+        "name TERRA", "type ROCKY", "size 8", "tintcolor 200 180 160", "waterlevel 0",
+        "heightmap terrain1", "planetday 1000",
+        "[region] 0 0 7 7 human fleet none",
+        "[mzone] Landing 4 4",
+        "[scene] base_alpha 20000 20000 human fleet",
+        "[endplanet]",
+        "[planet]", "name TERRA2", "type ROCKY", "size 4", "heightmap terrain1", "[endplanet]",
+        "[planet]", "name JOVE", "type GASEOUS", "size 4", "[endplanet]",
+    };
+    f.objects = {"[object]", "name hut", "id 3", "extents -10 -10 10 10", "name tower", "[endobject]"};
+    f.scenes = {
+        "[scene]", "name base_alpha", "dname Alpha Base", "start 0 0 0 10 0 0",
+        "object hut 0 5 0 0 0 0", "object tower 1600 0 800 0 0 0 1 130",
+        "texture 1 1 130 1",
+        "[endscene]",
+    };
+    f.raw["terrain1.pte"] = site_height_map(basic_site_height);
+    for (const char* name : {"sand", "grass"}) {
+        f.raw[std::string(name) + "_ht.raw"] = std::string(1024, '\x10');
+        f.raw[std::string(name) + "_fm.raw"] = std::string(1024, '\x20');
+    }
+    // A bowl 60 deep at its middle, rock (class 1) inside.
+    f.raw["crater1.pcr"] = crater_profile(
+        [](int r, int c) {
+            const int d = (r - 64) * (r - 64) + (c - 64) * (c - 64);
+            return static_cast<uint8_t>(d < 64 * 64 ? 68 + d * 60 / (64 * 64) : 128);
+        },
+        [](int r, int c) { return static_cast<uint8_t>((r - 64) * (r - 64) + (c - 64) * (c - 64) < 400 ? 1 : 0); });
+    return f;
+}
+
+void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files) {
+    write_file(dir / "ptetypes.ini", crlf_lines(files.types));
+    write_file(dir / "ptedefs.ini", crlf_lines(files.defs));
+    write_file(dir / "pteObjects.ini", crlf_lines(files.objects));
+    write_file(dir / "pteScene.ini", crlf_lines(files.scenes));
+    for (const auto& [name, bytes] : files.raw) write_file(dir / name, bytes);
+}
+
+}  // namespace test_support

@@ -1,0 +1,45 @@
+// Writers for the terrain engine's files: the configuration files (ptetypes,
+// ptedefs, pteObjects, pteScene) as CR LF lines, the raw site and planet
+// height maps, ground tables and crater profiles, and a small complete set.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Lines joined with CR LF, as the game's files are written.
+std::string crlf_lines(const std::vector<std::string>& lines);
+
+// 1024 x 1024 site height map (.pte), byte at column x, row z.
+std::string site_height_map(const std::function<uint8_t(int x, int z)>& height);
+// 512 x 256 planet height map (.ghm).
+std::string planet_height_map(const std::function<uint8_t(int x, int z)>& height);
+// 128 rows of 256 bytes: heights in columns 0-127, ground classes in 128-255.
+std::string crater_profile(const std::function<uint8_t(int row, int column)>& height,
+                           const std::function<uint8_t(int row, int column)>& ground_class);
+
+// Every file of a terrain data set, by name.
+struct terrain_files {
+    std::vector<std::string> types;    // ptetypes.ini lines
+    std::vector<std::string> defs;     // ptedefs.ini lines
+    std::vector<std::string> objects;  // pteObjects.ini lines
+    std::vector<std::string> scenes;   // pteScene.ini lines
+    std::map<std::string, std::string> raw;  // site maps, ground tables, crater profiles
+};
+
+// Site height of the basic set's "terrain1.pte": rises along both axes.
+uint8_t basic_site_height(int x, int z);
+
+// Two types (ROCKY with two textures, a water map and one climate; GASEOUS),
+// three weather rows at 0, 128 and 255, one crater profile "crater1" (a bowl),
+// and three planets: TERRA (ROCKY, size 8, a 1000-unit day, one MZONE at
+// column and row 4 with a scene "base_alpha" 20000 units into it), TERRA2
+// (ROCKY, size 4) and JOVE (GASEOUS, no site file).
+terrain_files basic_terrain_files();
+void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files);
+
+}  // namespace test_support
