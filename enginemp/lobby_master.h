@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "enginemp/lobby_wire.h"
 #include "platform/net/lobby_socket.h"

@@ -1,5 +1,6 @@
 #include "enginemp/lobby_wire.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "enginemp/my_advertise.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "enginemp/lobby_address.h"
