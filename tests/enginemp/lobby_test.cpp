@@ -13,6 +13,8 @@
 #include "enginemp/my_advertise.h"
 #include "platform/clock.h"
 #include "platform/net/lobby_socket.h"
+#include "shell/debug_log.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -186,6 +188,22 @@ TEST_F(Lobby, TheServerRecollectsItsValuesEverySecondOnTheLanAndEveryFiveOnTheIn
         advertise_rule("late", "1");
         advertise_server_stop();
     }
+}
+
+TEST_F(Lobby, AServerOnTheNatTransportSaysSoAndAdvertisesOverPlainUdp) {
+    test_support::ScratchDir dir;
+    debug_log_reset_for_tests();
+    debug_log_open();
+    lobby_master master;
+    ASSERT_TRUE(master.start(kLoopback, 0));
+    lobby_settings.master_port = master.port();
+    ASSERT_TRUE(advertise_server_start(2302, true, kUrl));
+    ASSERT_TRUE(CAdvertiseClient_check());
+    EXPECT_TRUE(eventually([&] { return master.server_count() == 1; }));
+    debug_log_close();
+    std::string log;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) log += test_support::read_file(e.path());
+    EXPECT_NE(log.find("NAT-traversing transport not supported: the session runs on plain UDP"), std::string::npos);
 }
 
 // The browser's callbacks as the service thread runs them.
