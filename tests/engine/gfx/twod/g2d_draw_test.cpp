@@ -136,6 +136,15 @@ TEST_F(G2dDraw, BitmapsUploadOnceAndDrawTheirTexels) {
     bitmap_free(hidden);
 }
 
+TEST_F(G2dDraw, PaletteBitmapsUploadThroughThePaletteWithIndexSixteenKeptVisible) {
+    bitmap* b = bitmap_new(16, 1, "indexed", bitmap_decoded, false);
+    for (int x = 0; x < 16; ++x) b->rows[0][x] = x < 8 ? 16 : 12;  // near-black 0x0821; bright red (63, 21, 21)
+    g2d_frame_begin();
+    g2d_draw_bitmap(10, 17, 10, 25, b, 0, 0xFFFFFFFF);
+    EXPECT_TRUE(near_colour(d.pixel(12, 12), 0xFF080408, 2));
+    EXPECT_TRUE(near_colour(d.pixel(23, 12), 0xFFFF5552, 3));
+}
+
 TEST_F(G2dDraw, TextLightsPixelsInsideItsPlace) {
     g2d_frame_begin();
     g2d_text("MMMM", 48, 32, 0x9, 3, 0x00FFFFFF, 0, false, false);  // centred both ways

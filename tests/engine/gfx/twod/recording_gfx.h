@@ -15,7 +15,8 @@
 struct RecordedDraw {
     int start = 0, primitives = 0, type = 0, format = 0;
     int src_blend = 0, dest_blend = 0, depth_test = 0;
-    std::vector<GFXVERTEXT> screen;  // the vertices of format 5 draws
+    std::vector<GFXVERTEXT> screen;     // the vertices of format 5 draws
+    std::vector<GFXVERTEXTM> textured;  // the vertices of format 6 draws
 };
 
 struct RecordedText {
@@ -38,11 +39,11 @@ public:
     void DrawVertexBuffer(int buffer, int start, int primitives, int type, bool) override {
         RecordedDraw d{start, primitives, type, GetVertexBufferFormat(buffer), states[GfxState_SrcBlend].value,
                        states[GfxState_DestBlend].value, states[GfxState_ZEnable].value, {}};
-        if (d.format == GfxVertex_T) {
-            const int n = type == 1 ? primitives : type == 2 ? primitives * 2 : primitives * 3;
-            auto* v = static_cast<GFXVERTEXT*>(GfxCon::LockVertexBuffer(buffer, start, n, 0, false));
-            d.screen.assign(v, v + n);
-        }
+        const int n = type == 1 ? primitives : type == 2 ? primitives * 2 : primitives * 3;
+        void* v = GfxCon::LockVertexBuffer(buffer, start, n, 0, false);
+        if (d.format == GfxVertex_T) d.screen.assign(static_cast<GFXVERTEXT*>(v), static_cast<GFXVERTEXT*>(v) + n);
+        if (d.format == GfxVertex_TM)
+            d.textured.assign(static_cast<GFXVERTEXTM*>(v), static_cast<GFXVERTEXTM*>(v) + n);
         draws.push_back(d);
     }
     void DrawUserPrimitiveA(const void*, int primitives, int stride, std::uint32_t fvf, int type) override {
