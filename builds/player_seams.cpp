@@ -23,6 +23,10 @@ void install_player_seams() {
     };
     s.player_object_exists = [] { return g_player_state != nullptr; };
     s.player_object_delete = player_state_delete;
+    s.player_status = [] { return g_player_state ? int{g_player_state->status} : -1; };
+    s.player_status_set = [](int status) {
+        if (g_player_state) g_player_state->status = static_cast<int16_t>(status);
+    };
     seam_player_game_minute = current_game_minute;
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;

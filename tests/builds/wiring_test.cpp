@@ -141,6 +141,9 @@ TEST_F(Wiring, InitMakesThePlayerObjectAndShutdownFreesIt) {
     ASSERT_NE(g_player_state, nullptr);
     EXPECT_TRUE(shell_seams.player_object_exists());
     EXPECT_EQ(g_player_state->pay, 75000u);
+    EXPECT_EQ(shell_seams.player_status(), 0);
+    shell_seams.player_status_set(3);
+    EXPECT_EQ(g_player_state->status, 3);
     g_player_state->game_minute = 18544140;
     EXPECT_EQ(seam_player_game_minute(), 18544140);
     EXPECT_EQ(tables_seams::game_minutes(), 18544140);
@@ -160,6 +163,7 @@ TEST_F(Wiring, InitMakesThePlayerObjectAndShutdownFreesIt) {
     game_shutdown();
     EXPECT_EQ(g_player_state, nullptr);
     EXPECT_FALSE(shell_seams.player_object_exists());
+    EXPECT_EQ(shell_seams.player_status(), -1);
 }
 
 TEST_F(Wiring, WorldStepFiresBothTimedEventQueues) {
