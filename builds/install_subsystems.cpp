@@ -25,6 +25,7 @@
 #include "world/alliance.h"
 #include "world/tables/asset_classes.h"
 #include "world/class_db.h"
+#include "world/combat/shots.h"
 #include "world/tables/data_tables.h"
 #include "world/fixed_point.h"
 #include "world/regions/object_group.h"
@@ -99,6 +100,7 @@ void install_subsystems() {
         else d->update(step_ms);
     };
     seam_region_spawn_dynamic = region_spawn_dynamic;
+    install_combat_shots();
 
     // The ground under objects: the loaded terrain window answers.
     seam_terrain_height = [](double x, double y) {

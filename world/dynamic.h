@@ -501,6 +501,15 @@ struct dynamic : projectile {
     int32_t platform_slot = -1;
     uint8_t weapon_attached = 0;
     uint8_t throw_frames = 0;
+    // Weapons in flight: a grenade's flight state (0 or 1 flying, 3 at rest)
+    // and its accumulated spin about x, y and z (16-bit angle units).
+    uint8_t bounce_state = 0;
+    int32_t spin_angles[3] = {};
+    // Flight steps of unguided weapons and grenades (step in seconds), and a
+    // grenade striking ground or an object.
+    void missile_flight(float dt_s);
+    void grenade_flight(float dt_s);
+    void grenade_bounce();
 
     // Sets a freshly allocated full record from its class.
     void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);

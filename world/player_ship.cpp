@@ -29,6 +29,7 @@ void player_ship_reset(player_ship* s) {
     s->vector_m = vec3d();
     s->second_placement.reset();
 
+    s->weapon_power = 10;
     s->radar_zoom = 26;
     s->word_a = 0;
     s->bytes_a[0] = s->bytes_a[1] = 3;

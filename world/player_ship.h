@@ -122,6 +122,7 @@ struct player_ship : dynamic {
     vec3d transit_point;
     uint8_t turret_auto_fire = 0;
     uint8_t lock_warnings = 0;  // steps a launcher held a lock on this craft
+    uint8_t weapon_power = 10;  // the carrier's turrets: 0-10, scales damage and reload
 
     player_ship();
     ~player_ship() = default;

@@ -65,6 +65,9 @@ void no_crash(region*) {}
 void no_hyperspace(region*, int32_t) {}
 region* no_tactical() { return nullptr; }
 void no_marks() {}
+void no_shots(region*, int32_t) {}
+void no_triggers(dynamic*) {}
+void no_camera(region*, int32_t) {}
 }  // namespace
 
 // Every hook with its default, once: the definitions, the reset and the list
@@ -142,7 +145,10 @@ void no_marks() {}
     X(seam_crash_update, no_crash) \
     X(seam_hyperspace_update, no_hyperspace) \
     X(seam_tactical_region, no_tactical) \
-    X(seam_mp_player_region_marks, no_marks)
+    X(seam_mp_player_region_marks, no_marks) \
+    X(seam_shots_step, no_shots) \
+    X(seam_player_triggers, no_triggers) \
+    X(seam_strike_camera_step, no_camera)
 
 #define DEFINE_SEAM(name, fallback) decltype(name) name = fallback;
 WORLD_SEAMS(DEFINE_SEAM)

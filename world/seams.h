@@ -254,6 +254,15 @@ extern void (*seam_hyperspace_update)(region* r, int32_t step_ms);
 extern region* (*seam_tactical_region)();
 // A server marks the regions of its connected players live. Default: nothing.
 extern void (*seam_mp_player_region_marks)();
+// Shots in flight: aged, flown, spent ones turned to duds (combat). Default:
+// nothing moves.
+extern void (*seam_shots_step)(region* r, int32_t step_ms);
+// The local player's gun and weapon-pod triggers and the pad's rumble, run
+// for the player's craft after its update (combat). Default: nothing.
+extern void (*seam_player_triggers)(dynamic* craft);
+// The strike camera of an orbit-to-surface strike in that region (combat).
+// Default: nothing.
+extern void (*seam_strike_camera_step)(region* r, int32_t step_ms);
 
 void seams_reset();
 // Names of the hooks still at their defaults, in declaration order.

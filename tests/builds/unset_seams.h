@@ -12,6 +12,7 @@
 #include "engine/model/seams.h"
 #include "motion/seams.h"
 #include "shell/seams.h"
+#include "world/combat/combat_seams.h"
 #include "world/seams.h"
 #include "world/tables/tables_seams.h"
 
@@ -36,13 +37,13 @@ inline const std::vector<unset_group>& unset_seams() {
           "tables.service_system", "tables.current_market", "tables.location_name_index", "tables.system_name_index", "shell.rules_violation_take", "shell.player_add_violations",
           "shell.player_log_write", "shell.crew_messages_draw", "shell.crew_station_tally", "shell.fleet_cc_update",
           "shell.player_restore_region", "shell.commander_health", "shell.player_situation", "shell.career_state",
-          "shell.tow_arrival_messages", "shell.commander_off_station", "motion.seam_engine_start", "motion.seam_carrier_device_437_ready", "motion.seam_tactical_officer_skill", "motion.seam_carrier_device_441_ready", "motion.seam_carrier_post_jump_value", "motion.seam_player_weapons_efficiency", "motion.seam_carrier_turret_strength", "motion.seam_crew_on_station", "motion.seam_hit_player_craft", "motion.seam_pilot_radio_message", "motion.seam_cheat", "world.seam_current_asset_class", "world.seam_player_add_intruder"}},
+          "shell.tow_arrival_messages", "shell.commander_off_station", "motion.seam_engine_start", "motion.seam_carrier_device_437_ready", "motion.seam_tactical_officer_skill", "motion.seam_carrier_device_441_ready", "motion.seam_carrier_post_jump_value", "motion.seam_player_weapons_efficiency", "motion.seam_carrier_turret_strength", "motion.seam_crew_on_station", "motion.seam_hit_player_craft", "motion.seam_pilot_radio_message", "motion.seam_cheat", "world.seam_current_asset_class", "world.seam_player_add_intruder", "combat.seam_craft_has_gun", "combat.seam_craft_has_weapon_pods", "combat.seam_craft_can_fire", "combat.seam_launch_stores", "combat.seam_selected_pod_store", "combat.seam_marine_radio_message"}},
         {"save games and the world's restart",
          {"shell.savegame_load_current", "shell.world_save_and_profile", "shell.world_reset", "shell.restart_due",
           "shell.restart", "shell.restart_launch", "shell.world_started"}},
         {"input devices and flight controls",
          {"shell.create_devices", "shell.keyboard_open", "shell.control_open", "shell.key_flush",
-          "shell.key_commands", "shell.flight_controls", "shell.mouse_flight", "shell.controller_vibration_stop"}},
+          "shell.key_commands", "shell.flight_controls", "shell.mouse_flight", "shell.controller_vibration_stop", "combat.seam_pad_motors"}},
         {"HUD, cockpit, camera, radar and world drawing (a console server draws nothing)",
          {"shell.hot_zones_translate", "shell.palette_pulse",
           "world.seam_frame_counter", "world.seam_radar_mark_rebuild", "world.seam_radar_mark_moved",
@@ -60,7 +61,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.transit_running", "shell.transit_check_hazards", "shell.craft_frame_flags_clear",
           "shell.objects_age", "shell.player_controls_locked", "shell.transit_tick_launch_timers",
           "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "world.seam_crash_update", "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_crash_segment_mesh", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_start_atmosphere_entry", "motion.seam_destroy", "world.seam_vanish", "motion.seam_tick_impact_marks", "motion.seam_grenade_fly", "motion.seam_weapon_fly", "motion.seam_ots_descent", "motion.seam_init_class_ordnance", "motion.seam_start_sos_timer", "motion.seam_update_integrity", "motion.seam_take_hit", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_craft_ai", "motion.seam_fp_ai", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_craft", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item"}},
+          "world.seam_crash_update", "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_crash_segment_mesh", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_start_atmosphere_entry", "motion.seam_destroy", "world.seam_vanish", "motion.seam_tick_impact_marks", "motion.seam_ots_descent", "motion.seam_init_class_ordnance", "motion.seam_start_sos_timer", "motion.seam_update_integrity", "motion.seam_take_hit", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_craft_ai", "motion.seam_fp_ai", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_craft", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item"}},
         {"mission scripts and the tactical screen",
          {"shell.tacops_key_step", "world.seam_region_default_race", "world.seam_mission_load_craft",
           "world.seam_script_place_object", "world.seam_script_signal", "world.seam_script_rearm_detect",
@@ -104,7 +105,7 @@ inline std::vector<std::string> seams_at_defaults() {
     const folder folders[] = {
         {"shell", shell_seams_missing}, {"world", world_seams_missing}, {"tables", tables_seams_missing},
         {"audio", audio_seams_missing}, {"gfx", gfx_seams_missing},     {"model", model_seams_missing},
-        {"motion", motion_seams_missing},
+        {"motion", motion_seams_missing}, {"combat", combat_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

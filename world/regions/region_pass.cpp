@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/debug_log.h"
+#include "world/class_db.h"
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -12,10 +13,56 @@
 #include "world/vec_math.h"
 
 uint8_t scratch_fire_request = 0;
+uint8_t disable_collision_detect = 0;
 
 namespace {
 
 constexpr uint8_t kStateTransient = 0x0c;  // state bits 2 and 3, cleared every pass
+
+constexpr int32_t kDisabledInViewMs = 300000;
+
+// Crowding of a region, counted afresh every pass: AI gunfire and the
+// missile launchers hold back when too many hostile guided weapons fly, and
+// the contact report when too many persons are about.
+struct crowd_counts {
+    int weapons = 0, from_stations = 0, from_carriers = 0;
+    int persons = 0, station_persons = 0, carrier_persons = 0;
+
+    void count(const dynamic& d) {
+        const dynamic* home = d.launcher;
+        if (d.is_guided_weapon() && (!home || home->craft_slot < 0)) {
+            ++weapons;
+            if (home && home->class_record->category == 26) ++from_stations;
+            if (home && home->class_record->category == 24) ++from_carriers;
+        }
+        if (d.class_record->is_person()) {
+            if (d.crew_index < 0) ++persons;
+            if (home && home->craft_slot < 0 && home->class_record->category == 26) ++station_persons;
+            if (home && home->craft_slot < 0 && home->class_record->category == 24) ++carrier_persons;
+        }
+    }
+
+    int16_t bits(bool surface) const {
+        int bits = 0;
+        if (weapons > 16) bits |= kRegionHostileWeapons;
+        if (from_stations > 8) bits |= kRegionStationWeapons;
+        if (from_carriers > 4) bits |= kRegionCarrierWeapons;
+        if (!surface) {
+            if (persons > 8) bits |= kRegionLoosePersons;
+            if (station_persons > 4) bits |= kRegionStationPersons;
+            if (carrier_persons > 4) bits |= kRegionCarrierPersons;
+        }
+        return static_cast<int16_t>(bits);
+    }
+};
+
+// A dedicated server does per-object view work everywhere, a game only in
+// the region on view.
+bool view_work_runs(const region* r) {
+    if (server_mode && !local_player) return true;
+    const region* viewed = viewed_region ? viewed_region : player_craft ? player_craft->region : nullptr;
+    return r == viewed;
+}
 
 bool flying(const player_ship& craft) { return craft.flight_state == 1 || craft.flight_state == 5; }
 
@@ -102,11 +149,18 @@ void world_regions_step(int32_t step_ms) {
 }
 
 void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
+    const bool view_work = view_work_runs(r);
+    crowd_counts crowd;
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
         d->state_bits &= static_cast<uint8_t>(~kStateTransient);
         if (!is_local) seam_contrails_off(d);
         d->old_position = d->new_position;
+        crowd.count(*d);
+        // A disabled object in view waits for rescue instead of timing out.
+        if (view_work && d->disabled && d->sos && d->sos_timer > 0 && !d->is_player() && d->script_id == 0)
+            d->sos_timer = kDisabledInViewMs;
     }
+    r->flags = static_cast<int16_t>((r->flags & ~kRegionCrowdBits) | crowd.bits(r->surface));
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
         const mat3 axes_before = d->placement.axes;
         scratch_fire_request = 0;
@@ -119,10 +173,13 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
             seam_object_update(d, step_ms, remote);
         }
         if (scratch_fire_request) seam_fire_requested(d);
+        if (d == player_craft && local_player) seam_player_triggers(d);
         carry_riders(*d, axes_before);
         follow_carrier(*d);
         if (debug_level > 4) log_position(*d);
     }
-    seam_crash_update(r);
+    seam_shots_step(r, step_ms);
+    if (!disable_collision_detect) seam_crash_update(r);
     region_purge(r, 1);
+    seam_strike_camera_step(r, step_ms);
 }

@@ -15,3 +15,17 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local);
 inline constexpr int16_t kRegionLive = 0x02;
 inline constexpr int16_t kRegionPlayer = 0x10;
 inline constexpr int16_t kRegionTactical = 0x40;
+// Crowding bits, set afresh by every pass: more than 16 hostile guided
+// weapons, more than 8 of them from stations, more than 4 from carriers;
+// off the surface more than 8 persons without a crew place, more than 4
+// from hostile stations, more than 4 from hostile carriers.
+inline constexpr int16_t kRegionHostileWeapons = 0x100;
+inline constexpr int16_t kRegionStationWeapons = 0x200;
+inline constexpr int16_t kRegionCarrierWeapons = 0x400;
+inline constexpr int16_t kRegionLoosePersons = 0x800;
+inline constexpr int16_t kRegionStationPersons = 0x1000;
+inline constexpr int16_t kRegionCarrierPersons = 0x2000;
+inline constexpr int16_t kRegionCrowdBits = 0x3f00;
+
+// The diagnostic menu's "Disable Collision Detect" switch.
+extern uint8_t disable_collision_detect;

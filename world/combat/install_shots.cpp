@@ -1,0 +1,15 @@
+// Where the programs hand the region pass and the per-frame update the
+// shot and weapon-flight steps of this library.
+#include "motion/seams.h"
+#include "world/combat/shots.h"
+#include "world/combat/weapon_fire.h"
+#include "world/dynamic.h"
+#include "world/seams.h"
+
+void install_combat_shots() {
+    seam_shots_step = region_shots_step;
+    seam_strike_camera_step = strike_camera_step;
+    seam_player_triggers = player_triggers;
+    seam_weapon_fly = [](dynamic* d, float dt_s) { d->missile_flight(dt_s); };
+    seam_grenade_fly = [](dynamic* d, float dt_s) { d->grenade_flight(dt_s); };
+}

@@ -1,0 +1,32 @@
+// Shots in flight and the flight steps of weapon objects: the region pass's
+// walk over its shots, and the strike camera of an orbit-to-surface strike.
+#pragma once
+#include <cstdint>
+
+struct region;
+struct projectile;
+
+// Class and flag bits the flight steps read.
+inline constexpr uint32_t kShotAsteroidDebris = 0x10;
+inline constexpr uint32_t kShotLaserBolt = 0x20000;
+inline constexpr uint32_t kShotBlastFragment = 0x200000;
+inline constexpr uint32_t kClassFixedShot = 0x800;  // never moves, never turns to a dud
+
+// Ages, flies and spends the region's shots, in list order.
+void region_shots_step(region* r, int32_t dt);
+// One flight step of a shot of the projectile list (dt in ms).
+void projectile_flight(projectile* shot, int32_t dt);
+
+// The strike camera, shared with the display's cameras.
+extern region* strike_camera_region;
+extern int32_t strike_camera_mode;  // 0 off, 1 descent, 2 impact, 3 return
+extern float strike_camera_max_distance;
+extern float camera_distance;  // metres
+extern int32_t camera_pitch;   // 32-bit angles, 0x40000000 = 90 degrees
+extern int32_t camera_yaw;
+// One step of the strike camera; runs for strike_camera_region only.
+void strike_camera_step(region* r, int32_t dt);
+
+// Installs the shot, weapon-flight and fire steps into the seams of the
+// world and movement.
+void install_combat_shots();
