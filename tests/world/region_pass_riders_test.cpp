@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/regions/region_pass.h"
@@ -23,6 +24,7 @@ struct carried_pass : ::testing::Test {
     static inline dynamic* carrier_p;
     static inline vec3d carrier_to;
     region space{};
+    dynamic_class craft_class;
     dynamic carrier, rider;
     contact_node record;
 
@@ -31,6 +33,7 @@ struct carried_pass : ::testing::Test {
             d->flags = kDynFull | kDynHeadSet;
             d->status = kStatusActive;
             d->region = &space;
+            d->class_record = &craft_class;
         }
         space.objects = &carrier;
         carrier.next = &rider;
