@@ -10,6 +10,7 @@ constexpr float kRecloakSeconds = 0.1f;
 constexpr float kReappearSeconds = 1.5f;
 constexpr int kEffectDissolve = 2;
 constexpr int kEffectReappear = 3;
+constexpr uint8_t kDissolveRunning = 0x20;  // frame flag
 
 void start_effect(dynamic* d, int mode, float seconds) {
     if (kvModel* m = seam_dynamic_get_model(d)) seam_model_entropy_effect(m, mode, seconds);
@@ -37,4 +38,18 @@ bool dynamic::decloak() {
     }
     cloak_state = 0;
     return false;
+}
+
+// Cloaked without the dissolve: the model is drawn as at the end of one.
+void dynamic::cloak_now() {
+    cloak_state = 2;
+    frame_flags |= kDissolveRunning;
+    start_effect(this, kEffectDissolve, 0.0f);
+}
+
+void dynamic::cloak_clear() { cloak_state = 0; }
+
+void dynamic::cloak_after_load() {
+    if (cloak_state == 1 || cloak_state == 2) cloak_state = 4;
+    else if (cloak_state == 3) cloak_state = 0;
 }

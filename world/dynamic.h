@@ -461,6 +461,18 @@ struct dynamic : projectile {
     // dropped it, true when there was nothing to do).
     void cloak();
     bool decloak();
+    // Cloak at once (scripts, loading, spawned wings); cloak off; a saved
+    // cloak read back (cloaking or cloaked re-cloak, decloaking ends);
+    // a cloaked shooter's reaction to its own fire (defined with combat).
+    void cloak_now();
+    void cloak_clear();
+    void cloak_after_load();
+    void cloak_on_fire();
+    // Trail effects on the model's contrail tags (defined with combat).
+    void contrails_on();
+    void contrails_off();
+    // 0-100: integrity of whatever serves the object's guns (defined with combat).
+    int gun_factor() const;
     // Per-frame update: timers (ms unless stated), the weapons lock, the
     // wreck cycle's structure, the ride on a carrier and the sensor signature.
     int32_t posture_timer = 0;
