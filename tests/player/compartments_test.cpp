@@ -12,6 +12,7 @@
 #include "player/location.h"
 #include "player/player_state.h"
 #include "shell/byte_reader.h"
+#include "world/random.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/tables_seams.h"
 
@@ -197,6 +198,36 @@ TEST_F(Compartments, KillingOccupantsOfOneOrTheWholeTree) {
     EXPECT_EQ(c.flags(), kPersonActive);
     at(3)->kill_occupants(3);
     EXPECT_EQ(c.flags(), kPersonDead);
+}
+
+TEST_F(Compartments, InjuriesHitOneOccupantInThree) {
+    MEDIC_CLASS medics[12];
+    for (int i = 0; i < 12; ++i) {
+        medics[i].recruit(static_cast<int16_t>(57 + i));
+        medics[i].enter(at(14));
+    }
+    game::srand(5);
+    bool hit[12];
+    for (bool& h : hit) h = static_cast<int>(rand_float(3)) == 0;
+    game::srand(5);
+    at(14)->injure_occupants(255);  // a hit kills
+    int dead = 0;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ((medics[i].flags() & kPersonDead) != 0, hit[i]) << i;
+        dead += hit[i];
+    }
+    EXPECT_EQ(at(14)->occupant_count(), 12 - dead);
+    EXPECT_GT(dead, 0);
+    EXPECT_LT(dead, 12);
+}
+
+TEST_F(Compartments, RepairTicksReachOnlyInstalledSystems) {
+    ps_->systems[31].integrity = 50;
+    ps_->systems[31].add_repair_time(2);
+    ps_->systems[31].repair_target = 100;
+    EXPECT_FALSE(at(30)->repair_tick(31));
+    EXPECT_FALSE(at(30)->repair_tick(30));  // not installed here
+    EXPECT_EQ(ps_->systems[31].repair_ticks(), 1);
 }
 
 TEST_F(Compartments, GalleysAndTheTroopBayUseTheStores) {
