@@ -111,15 +111,33 @@ void g2d_batch_render<N, V>::lock() {
         flush();
         shared.count = shared.first_pending = 0;
     }
-    const int first = shared.first_pending;
+    lock_from(shared.first_pending);
+}
+
+template <int N, class V>
+void g2d_batch_render<N, V>::lock_from(int first) {
+    const int end = std::min(kG2dBufferVertices, shared.count + kG2dLockWindow);
     V* base = nullptr;
     if (g_gfx && shared.buffer >= 0 && shared.device == g_gfx)
-        base = static_cast<V*>(g_gfx->LockVertexBuffer(shared.buffer, first, kG2dBufferVertices - first,
+        base = static_cast<V*>(g_gfx->LockVertexBuffer(shared.buffer, first, end - first,
                                                        first == 0 ? kLockDiscard : kLockNoOverwrite, first == 0));
     if (!base) base = scratch_vertices<V>() + first;
     // Vertices still pending before the lock stay where they are.
     shared.write = base + (shared.count - first);
+    shared.lock_end = end;
     shared.locked = true;
+}
+
+template <int N, class V>
+void g2d_batch_render<N, V>::make_room(int n) {
+    if (shared.locked && shared.count + n <= shared.lock_end) return;
+    unlock();
+    if (shared.count + n > kG2dBufferVertices) {
+        // Past the buffer's end: draw what is pending and start again at its head.
+        flush();
+        shared.count = shared.first_pending = 0;
+    }
+    lock_from(shared.count);
 }
 
 template <int N, class V>

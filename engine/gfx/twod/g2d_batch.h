@@ -18,6 +18,10 @@ enum : int { g2d_points = 1, g2d_lines = 2, g2d_triangles = 4 };
 enum : int { g2d_blend_zero = 1, g2d_blend_one = 2, g2d_blend_src_alpha = 5, g2d_blend_inv_src_alpha = 6 };
 
 inline constexpr int kG2dBufferVertices = 1024;
+// Vertices locked at a time: the hardware device uploads the whole locked
+// range on unlock, so the lock covers a window ahead of the write position
+// and moves on as it fills, rather than the rest of the buffer.
+inline constexpr int kG2dLockWindow = 64;
 // A batch draws once this many vertices are written (room for one more quad).
 inline constexpr int kG2dFlushAt = kG2dBufferVertices - 4;
 
@@ -78,6 +82,7 @@ public:
         int first_pending = 0;         // first vertex not yet drawn
         V* write = nullptr;
         bool locked = false;
+        int lock_end = 0;              // first vertex past the locked window
         int depth_test = 0;
         int source = g2d_blend_src_alpha, destination = g2d_blend_one;
         int primitive = g2d_points;
@@ -87,6 +92,10 @@ public:
     static void release();
 
 protected:
+    // Locks the window from first (at or below count) on.
+    void lock_from(int first);
+    // Every writer asks for room for its n vertices at vertex(0) first.
+    void make_room(int n);
     // Flushes first when the primitive type changes.
     void use_primitive(int type);
     // What every subclass destructor does: draw what is pending and leave the

@@ -59,6 +59,7 @@ void g2d_poly::point(int x, int y) {
         const int w = g_gfx ? g_gfx->width : 0, h = g_gfx ? g_gfx->height : 0;
         if (x < 0 || x > w - 1 || y < 0 || y > h - 1) return;
     }
+    make_room(1);
     vertex(0).x = float(x) - 0.5f;
     vertex(0).y = float(y) - 0.5f;
     add(1);
@@ -73,6 +74,7 @@ void g2d_poly::line(int x1, int y1, int x2, int y2) {
         x2 = g2d_clip_line_result.x2;
         y2 = g2d_clip_line_result.y2;
     }
+    make_room(2);
     vertex(0).x = float(x1) - 0.5f;
     vertex(0).y = float(y1) - 0.5f;
     vertex(1).x = float(x2) - 0.5f;
@@ -83,6 +85,7 @@ void g2d_poly::line(int x1, int y1, int x2, int y2) {
 
 void g2d_poly::fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2) {
     use_primitive(g2d_triangles);
+    make_room(3);
     vertex(0).x = float(x0);
     vertex(0).y = float(y0);
     vertex(1).x = float(x1);
@@ -95,6 +98,7 @@ void g2d_poly::fill_triangle(int x0, int y0, int x1, int y1, int x2, int y2) {
 void g2d_poly::triangle(float x0, float y0, uint32_t c0, float x1, float y1, uint32_t c1, float x2, float y2,
                         uint32_t c2) {
     use_primitive(g2d_triangles);
+    make_room(3);
     vertex(0) = {x0, y0, depth_, 1.0f, c0};
     vertex(1) = {x1, y1, depth_, 1.0f, c1};
     vertex(2) = {x2, y2, depth_, 1.0f, c2};
@@ -139,6 +143,7 @@ void g2d_poly_alpha::textured_quad(const float c[8], float tu1, float tv1, float
                               {c[4], c[5], 0.99f, 1.0f, colour, u2, v2},
                               {c[6], c[7], 0.99f, 1.0f, colour, u1, v2}};
     const int order[6] = {0, 1, 2, 0, 2, 3};
+    make_room(6);
     for (int i = 0; i < 6; ++i) vertex(i) = q[order[i]];
     add(6);
 }
@@ -174,6 +179,7 @@ void g2d_poly3d::flush() {
 
 void g2d_poly3d::line(float x1, float y1, float z1, float x2, float y2, float z2) {
     use_primitive(g2d_lines);
+    make_room(2);
     vertex(0).x = x1;
     vertex(0).y = y1;
     vertex(0).z = z1;
@@ -208,6 +214,7 @@ void g2d_poly3d_mapped::set_texture(bitmap* b) {
 
 void g2d_poly3d_mapped::triangle(const GFXVERTEX1& a, const GFXVERTEX1& b, const GFXVERTEX1& c) {
     use_primitive(g2d_triangles);
+    make_room(3);
     vertex(0) = a;
     vertex(1) = b;
     vertex(2) = c;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/gfx/twod/bitmap.h"
+#include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_frame.h"
 #include "engine/gfx/twod/g2d_shapes.h"
@@ -107,6 +108,25 @@ TEST_F(G2dDraw, ShapesLandOnTheirPixels) {
     EXPECT_TRUE(near_colour(d.pixel(50, 25), 0xFF800000, 4));
     EXPECT_TRUE(near_colour(d.pixel(72, 42), 0xFF0000FF));
     EXPECT_TRUE(near_colour(d.pixel(88, 58), 0xFF000000));
+}
+
+// Many triangles in one batch pass through several locked windows of the
+// shared buffer and one rewind; every one of them reaches the screen.
+TEST_F(G2dDraw, LongBatchDrawsEveryTriangle) {
+    g2d_frame_begin();
+    {
+        g2d_poly p;
+        p.set_colour(0xFFFFFFFF);
+        for (int i = 0; i < 400; ++i) {
+            const int x = i % 24 * 4, y = i / 24 * 3;
+            p.fill_triangle(x, y, x + 3, y, x, y + 2);
+        }
+    }
+    for (int i : {0, 1, 21, 22, 170, 339, 340, 341, 399}) {
+        const int x = i % 24 * 4, y = i / 24 * 3;
+        EXPECT_TRUE(near_colour(d.pixel(x, y), 0xFFFFFFFF)) << i;
+    }
+    EXPECT_TRUE(near_colour(d.pixel(3, 0), 0xFF000000));
 }
 
 TEST_F(G2dDraw, BitmapsUploadOnceAndDrawTheirTexels) {
