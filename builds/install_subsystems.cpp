@@ -15,6 +15,7 @@
 #include "engine/model/seams.h"
 #include "engine/terrain/ground_query.h"
 #include "enginemp/launcher_link.h"
+#include "enginemp/mp_client_table.h"
 #include "enginemp/stats_store.h"
 #include "motion/seams.h"
 #include "shell/config/customized_config.h"
@@ -90,6 +91,8 @@ void install_subsystems() {
 
     group_install_seams();
     install_world_model_bridge();
+    // Networked objects take their ids from this machine's range of the client table.
+    seam_mp_id_assign = [](dynamic* d) { return static_cast<int16_t>(mp_id_assign(d)); };
     install_model_preloader_steps();
     model_seams().make_texture_resident = make_texture_resident;
 

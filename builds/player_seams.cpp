@@ -1,5 +1,8 @@
 #include "builds/player_seams.h"
 
+#include <cstring>
+
+#include "enginemp/seams.h"
 #include "player/base_dir.h"
 #include "player/compartments.h"
 #include "player/player_state.h"
@@ -11,6 +14,37 @@
 namespace {
 
 int32_t current_game_minute() { return g_player_state ? static_cast<int32_t>(g_player_state->game_minute) : 0; }
+
+// The career statistics that the logon and the player record messages carry.
+bool read_player_stats(mp_player_stats* out) {
+    const player_state* p = g_player_state;
+    if (!p) return false;
+    out->experience = p->career_points;
+    out->violations = static_cast<uint16_t>(p->violations);
+    for (int i = 0; i < 8; ++i) out->medals[i] = static_cast<uint16_t>(p->awards[i]);
+    out->combat_kills = static_cast<uint16_t>(p->combat_kills);
+    out->rank = p->rank;
+    out->career = p->career;
+    std::memset(out->asset_class, 0, sizeof out->asset_class);
+    std::memcpy(out->asset_class, p->AssetClass, sizeof p->AssetClass);
+    out->race = static_cast<uint8_t>(p->race);
+    out->caste = static_cast<uint8_t>(p->caste);
+    return true;
+}
+
+void write_player_stats(const mp_player_stats& in) {
+    player_state* p = g_player_state;
+    if (!p) return;
+    p->career_points = in.experience;
+    p->violations = static_cast<int16_t>(in.violations);
+    for (int i = 0; i < 8; ++i) p->awards[i] = static_cast<int16_t>(in.medals[i]);
+    p->combat_kills = static_cast<int16_t>(in.combat_kills);
+    p->rank = static_cast<int16_t>(in.rank);
+    p->career = static_cast<int16_t>(in.career);
+    std::memcpy(p->AssetClass, in.asset_class, sizeof p->AssetClass);
+    p->race = in.race;
+    p->caste = in.caste;
+}
 
 }  // namespace
 
@@ -31,4 +65,6 @@ void install_player_seams() {
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;
     tables_seams::location_id = location_id_of;
+    mp_seams.player_stats_read = read_player_stats;
+    mp_seams.player_stats_write = write_player_stats;
 }

@@ -11,7 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri \
   libopenal-dev libvorbis-dev libsndfile1-dev \
-  libenet-dev unixodbc-dev libsqliteodbc postgresql odbc-postgresql \
+  libenet-dev libssl-dev unixodbc-dev libsqliteodbc postgresql odbc-postgresql \
   libphysfs-dev zlib1g-dev libstb-dev libjpeg62-turbo-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
   libfreetype-dev libfontconfig-dev fonts-liberation \

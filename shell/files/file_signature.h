@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/secrets.h"
+
 struct md5_context {
-    uint32_t state[4];
-    uint32_t count[2];  // message length in bits, low word first
-    uint8_t buffer[64];
+    platform::Md5Digest digest;
 };
 
 void md5_init(md5_context* ctx);

@@ -88,6 +88,8 @@ TEST(SeamLists, EveryEntryOfEachTableIsEnumerated) {
     const audio_seams_t audio = audio_seams;
     const GfxD3DSeams d3d = g_gfx_d3d_seams;
     const ModelSeams model = model_seams();
+    const mp_seams_t mp = mp_seams;
+    mp_seams = {};
     shell_seams = {};
     audio_seams = {};
     g_gfx_d3d_seams = {};
@@ -97,6 +99,7 @@ TEST(SeamLists, EveryEntryOfEachTableIsEnumerated) {
         {"audio", audio_seams_missing, int(sizeof(audio_seams_t) / sizeof(void*))},
         {"gfx", gfx_seams_missing, int(sizeof(GfxD3DSeams) / sizeof(void*)) + 2},  // and the model steps
         {"model", model_seams_missing, int(sizeof(ModelSeams) / sizeof(void*))},
+        {"mp", mp_seams_missing, int(sizeof(mp_seams_t) / sizeof(void*))},
     };
     for (const table& t : tables) {
         int n = 0;
@@ -106,6 +109,7 @@ TEST(SeamLists, EveryEntryOfEachTableIsEnumerated) {
         EXPECT_EQ(int(distinct.size()), n) << t.name << ": a name listed twice";
     }
     shell_seams = shell;
+    mp_seams = mp;
     audio_seams = audio;
     g_gfx_d3d_seams = d3d;
     model_seams() = model;

@@ -10,6 +10,7 @@
 #include "audio/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
+#include "enginemp/seams.h"
 #include "motion/seams.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
@@ -61,7 +62,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.transit_running", "shell.transit_check_hazards", "shell.craft_frame_flags_clear",
           "shell.objects_age", "shell.player_controls_locked", "shell.transit_tick_launch_timers",
           "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "world.seam_crash_update", "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_crash_segment_mesh", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_start_atmosphere_entry", "motion.seam_destroy", "world.seam_vanish", "motion.seam_tick_impact_marks", "motion.seam_ots_descent", "motion.seam_init_class_ordnance", "motion.seam_start_sos_timer", "motion.seam_update_integrity", "motion.seam_take_hit", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_craft_ai", "motion.seam_fp_ai", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_craft", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item"}},
+          "world.seam_crash_update", "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_crash_segment_mesh", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_start_atmosphere_entry", "motion.seam_destroy", "world.seam_vanish", "motion.seam_tick_impact_marks", "motion.seam_ots_descent", "motion.seam_init_class_ordnance", "motion.seam_start_sos_timer", "motion.seam_update_integrity", "motion.seam_take_hit", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_craft_ai", "motion.seam_fp_ai", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_craft", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item", "mp.transit_docking_target_clear"}},
         {"mission scripts and the tactical screen",
          {"shell.tacops_key_step", "world.seam_region_default_race", "world.seam_mission_load_craft",
           "world.seam_script_place_object", "world.seam_script_signal", "world.seam_script_rearm_detect",
@@ -70,9 +71,10 @@ inline const std::vector<unset_group>& unset_seams() {
         {"multiplayer and the launcher",
          {"shell.mp_server_main", "shell.mp_client_main",
           "shell.mp_update", "shell.mp_session_active", "shell.mp_shutdown", "shell.player_craft_waiting",
-          "world.seam_mp_id_assign", "world.seam_mp_pick_random_player_craft", "world.seam_predict_position",
+          "world.seam_mp_pick_random_player_craft", "world.seam_predict_position",
           "world.seam_display_position", "world.seam_mp_craft_player_name", "shell.mp_unfreeze_player_craft",
-          "shell.mp_own_slot_update", "world.seam_mp_player_region_marks", "world.seam_mp_send_intruders"}},
+          "shell.mp_own_slot_update", "world.seam_mp_player_region_marks", "world.seam_mp_send_intruders",
+          "mp.chat_send", "mp.send_create_request"}},
         {"planets, terrain and stars",
          {"shell.pte_start", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs"}},
@@ -105,7 +107,7 @@ inline std::vector<std::string> seams_at_defaults() {
     const folder folders[] = {
         {"shell", shell_seams_missing}, {"world", world_seams_missing}, {"tables", tables_seams_missing},
         {"audio", audio_seams_missing}, {"gfx", gfx_seams_missing},     {"model", model_seams_missing},
-        {"motion", motion_seams_missing}, {"combat", combat_seams_missing},
+        {"motion", motion_seams_missing}, {"combat", combat_seams_missing}, {"mp", mp_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

@@ -1,0 +1,175 @@
+#include "enginemp/mp_transmit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "enginemp/mp_client_state.h"
+#include "enginemp/mp_handlers.h"
+#include "enginemp/mp_server_settings.h"
+#include "platform/net/net_session.h"
+#include "shell/config/customized_config.h"
+#include "shell/console.h"
+#include "shell/debug_log.h"
+#include "shell/run_mode.h"
+
+mp_traffic_t mp_traffic;
+
+namespace {
+
+bool console_and_log() { return console_device && debug_log; }
+
+void console_line(const char* format, int a, const char* text) {
+    char line[192];
+    std::snprintf(line, sizeof line, format, a, text);
+    console_print(line);
+}
+
+// Types a client that has not proven the password may be sent.
+bool allowed_before_password(int32_t type) { return type == 2 || type == 4 || type == 5; }
+
+void count(time_t& start, int32_t& messages, int32_t& bytes, int length) {
+    if (start == 0) start = std::time(nullptr);
+    ++messages;
+    bytes += length;
+}
+
+// The connection speed after a logon: the player's class, lowered to the
+// server's limit; both bandwidth limits follow it.
+void apply_connection_speed() {
+    int speed_class = g_config.FindValue("MPConnectSpeed") ? g_config.GetInt("MPConnectSpeed") : 0;
+    const int limit = mp_dedicated_server() ? mp_server_settings.max_connection : mp_client_state.speed_limit;
+    if (limit != 0 && (speed_class == 0 || limit < speed_class)) speed_class = limit;
+    const int bytes = mp_connect_speed_bytes(speed_class);
+    if (bytes != 0) platform::NetSession::set_bandwidth_limits(bytes, bytes);
+}
+
+void drop(const uint8_t* bytes, int length, mp_wire_fault fault) {
+    ++mp_traffic.dropped;
+    int32_t type = 0;
+    if (length >= 4) std::memcpy(&type, bytes, 4);
+    if (fault == mp_wire_fault::too_long) {
+        debug_log_printf("Message buffer too short (%d,%d)\n", type, length);
+    } else if (fault == mp_wire_fault::unknown_type) {
+        if (console_and_log()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "Bad packet type %d", type);
+            console_print(line);
+        }
+    } else {
+        debug_log_printf("Malformed message dropped (%d,%d)\n", type, length);
+    }
+}
+
+template <class M, class H>
+void dispatch(const uint8_t* bytes, int length, client_slot& slot, H handler) {
+    const M m(bytes, length);
+    if (debug_level > 4 && console_and_log()) {
+        char line[192];
+        std::snprintf(line, sizeof line, "<%s from xpid%d", m.describe(), slot.session_id);
+        console_print(line);
+    }
+    handler(m, slot);
+}
+
+}  // namespace
+
+int mp_connect_speed_bytes(int speed_class) {
+    static constexpr int kBytes[7] = {0, 6500, 8000, 16000, 32000, 48000, 187500};
+    return speed_class >= 1 && speed_class <= 6 ? kBytes[speed_class] : 0;
+}
+
+bool transmit(client_slot& slot, const mp_message& message, bool reliable, int channel, int delivery) {
+    const bool trace = debug_level > 4 && console_and_log();
+    if (trace) console_print("transmit");
+    if (!slot.in_use()) {
+        if (console_and_log()) {
+            char line[192];
+            std::snprintf(line, sizeof line, "transmit: no valid xpsid for %s", message.describe());
+            console_print(line);
+        }
+        return true;
+    }
+    if (mp_dedicated_server() && slot.password_tries > 0 && !allowed_before_password(message.type())) {
+        if (console_and_log()) console_line("transmit: to xpsid %d not valid packet %s", slot.session_id, message.describe());
+        return true;
+    }
+    const int length = message.payload_length();
+    count(mp_traffic.start, mp_traffic.messages_sent, mp_traffic.bytes_sent, length);
+    count(slot.traffic_start, slot.total_sent, slot.total_bytes_sent, length);
+    ++slot.messages_sent;
+    slot.bytes_sent += length;
+    if (debug_level > 4) {
+        debug_log_printf("sending %d to player %d xps %d", message.type(), slot.player_number, slot.session_id);
+        if (console_and_log()) {
+            char line[192];
+            std::snprintf(line, sizeof line, ">%s to xpid%d", message.describe(), slot.session_id);
+            console_print(line);
+        }
+    }
+    if (!mp_channel) return true;
+    if (mp_channel->Send(slot.session_id, channel, message.payload(), length,
+                         reliable ? (delivery | kDeliveryReliable) : delivery))
+        return false;
+    if (mp_channel->TakeError() == 1) {
+        if (mp_dedicated_server())
+            debug_log_printf("%s: %d/%d %s (%s) disconnected\n", mp_time_stamp(), slot.race, slot.caste,
+                             slot.player_name, slot.ship_name);
+        if (console_and_log()) {
+            char line[64];
+            std::snprintf(line, sizeof line, "transmit: Sessid %d peer lost", slot.session_id);
+            console_print(line);
+        }
+        remove(slot);
+    }
+    return true;
+}
+
+bool receive(const SessionChannel::Message& message, client_slot& slot) {
+    const int length = message.length;
+    if (length <= 0) return true;
+    const uint8_t* bytes = message.data.get();
+    count(mp_traffic.start, mp_traffic.messages_received, mp_traffic.bytes_received, length);
+    count(slot.traffic_start, slot.total_received, slot.total_bytes_received, length);
+    ++slot.messages_received;
+    slot.bytes_received += length;
+
+    const mp_wire_fault fault = mp_wire_check(bytes, length);
+    if (fault != mp_wire_fault::none) {
+        drop(bytes, length, fault);
+        return false;
+    }
+    int32_t type;
+    std::memcpy(&type, bytes, 4);
+    if (type == kMpmLogoff) {
+        mp_handle_logoff(slot);
+        return true;
+    }
+
+    switch (type) {
+        case kMpmLogonOk:
+            dispatch<mpm_logon_ok>(bytes, length, slot, mp_handle_logon);
+            apply_connection_speed();
+            return true;
+        case kMpmPassword:
+            dispatch<mpm_password>(bytes, length, slot, mp_handle_password);
+            return true;
+    }
+    // Nothing else from a client that has not proven the password.
+    if (slot.password_tries > 0) return true;
+    switch (type) {
+        case kMpmBanNotice: dispatch<mpm_ban_notice>(bytes, length, slot, mp_handle_ban_notice); break;
+        case kMpmClientUpdate: dispatch<mpm_client_update>(bytes, length, slot, mp_handle_client_update); break;
+        case kMpmSendClient: dispatch<mpm_send_client>(bytes, length, slot, mp_handle_send_client); break;
+        case kMpmClientExperience:
+            dispatch<mpm_client_experience>(bytes, length, slot, mp_handle_client_experience);
+            break;
+        case kMpmClientRegion: dispatch<mpm_client_region>(bytes, length, slot, mp_handle_client_region); break;
+        case kMpmClientExtra: dispatch<mpm_client_extra>(bytes, length, slot, mp_handle_client_extra); break;
+        case kMpmClientMedals: dispatch<mpm_client_medals>(bytes, length, slot, mp_handle_client_medals); break;
+        case kMpmClientAssetClass:
+            dispatch<mpm_client_asset_class>(bytes, length, slot, mp_handle_client_asset_class);
+            break;
+        default: dispatch<mpm_client_stat>(bytes, length, slot, mp_handle_client_stat); break;
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+// The wire form of every message type this layer decodes: its exact length
+// and the text fields that must end inside themselves. Asset class names are
+// fixed 18-character fields that may fill their field; they are read bounded.
+#include <cstring>
+#include <initializer_list>
+
+#include "enginemp/mp_logon_messages.h"
+#include "enginemp/mp_message.h"
+#include "enginemp/mp_player_messages.h"
+
+namespace {
+
+struct text_field {
+    int offset;
+    int width;
+};
+
+struct wire_form {
+    int32_t type;
+    int length;
+    std::initializer_list<text_field> texts;
+};
+
+#define TEXT(record, field) text_field{int(offsetof(record, field)), int(sizeof(record::field))}
+
+const wire_form kForms[] = {
+    {kMpmLogonOk, sizeof(mpm_logon_ok_wire),
+     {TEXT(mpm_logon_ok_wire, version), TEXT(mpm_logon_ok_wire, player_name), TEXT(mpm_logon_ok_wire, ship_name),
+      TEXT(mpm_logon_ok_wire, image_file), TEXT(mpm_logon_ok_wire, scenario)}},
+    {kMpmLogoff, sizeof(mpm_type_only_wire), {}},
+    {kMpmClientUpdate, sizeof(mpm_client_update_wire),
+     {TEXT(mpm_client_update_wire, player_name), TEXT(mpm_client_update_wire, ship_name)}},
+    {kMpmSendClient, sizeof(mpm_player_wire), {}},
+    {kMpmPassword, sizeof(mpm_password_wire), {}},
+    {kMpmBanNotice, sizeof(mpm_type_only_wire), {}},
+    {kMpmClientExperience, sizeof(mpm_player_int_wire), {}},
+    {kMpmClientRegion, sizeof(mpm_player_int_wire), {}},
+    {kMpmClientExtra, sizeof(mpm_client_extra_wire), {}},
+    {kMpmClientViolations, sizeof(mpm_player_u16_wire), {}},
+    {kMpmClientMedals, sizeof(mpm_client_medals_wire), {}},
+    {kMpmClientCombatKills, sizeof(mpm_player_u16_wire), {}},
+    {kMpmClientRank, sizeof(mpm_player_u16_wire), {}},
+    {kMpmClientCareer, sizeof(mpm_player_u16_wire), {}},
+    {kMpmClientAssetClass, sizeof(mpm_client_asset_class_wire), {}},
+    {kMpmClientRace, sizeof(mpm_player_u16_wire), {}},
+    {kMpmClientCaste, sizeof(mpm_player_u16_wire), {}},
+};
+
+#undef TEXT
+
+const wire_form* form_of(int32_t type) {
+    for (const wire_form& f : kForms)
+        if (f.type == type) return &f;
+    return nullptr;
+}
+
+}  // namespace
+
+int mp_wire_length(int32_t type) {
+    const wire_form* f = form_of(type);
+    return f ? f->length : 0;
+}
+
+mp_wire_fault mp_wire_check(const uint8_t* bytes, int length) {
+    if (length <= 0) return mp_wire_fault::empty;
+    if (length > kMessageMax) return mp_wire_fault::too_long;
+    if (length < 4) return mp_wire_fault::wrong_length;
+    int32_t type;
+    std::memcpy(&type, bytes, 4);
+    const wire_form* f = form_of(type);
+    if (!f) return mp_wire_fault::unknown_type;
+    if (length != f->length) return mp_wire_fault::wrong_length;
+    for (const text_field& t : f->texts)
+        if (!std::memchr(bytes + t.offset, 0, t.width)) return mp_wire_fault::unterminated_text;
+    return mp_wire_fault::none;
+}

@@ -1,0 +1,60 @@
+#include "enginemp/seams.h"
+
+#include "shell/debug_log.h"
+
+mp_seams_t mp_seams;
+
+namespace {
+
+void not_built(const char* name) { debug_log_printf("%s: not built\n", name); }
+
+}  // namespace
+
+void mp_chat_send(int32_t recipients, const char* text) {
+    if (mp_seams.chat_send)
+        mp_seams.chat_send(recipients, text);
+    else
+        not_built("chat_send");
+}
+
+void mp_send_create_request(client_slot& slot, uint16_t id) {
+    if (mp_seams.send_create_request)
+        mp_seams.send_create_request(slot, id);
+    else
+        not_built("send_create_request");
+}
+
+void mp_transit_docking_target_clear() {
+    if (mp_seams.transit_docking_target_clear)
+        mp_seams.transit_docking_target_clear();
+    else
+        not_built("transit_docking_target_clear");
+}
+
+bool mp_player_stats_read(mp_player_stats* out) {
+    if (mp_seams.player_stats_read) return mp_seams.player_stats_read(out);
+    not_built("player_stats_read");
+    return false;
+}
+
+void mp_player_stats_write(const mp_player_stats& in) {
+    if (mp_seams.player_stats_write)
+        mp_seams.player_stats_write(in);
+    else
+        not_built("player_stats_write");
+}
+
+const char* const* mp_seams_missing(int* count) {
+    static const char* names[sizeof(mp_seams_t) / sizeof(void*)];
+    int n = 0;
+#define SEAM(name) \
+    if (!mp_seams.name) names[n++] = #name;
+    SEAM(chat_send)
+    SEAM(send_create_request)
+    SEAM(transit_docking_target_clear)
+    SEAM(player_stats_read)
+    SEAM(player_stats_write)
+#undef SEAM
+    *count = n;
+    return names;
+}

@@ -1,0 +1,47 @@
+// What the multiplayer core needs of parts built after it: chat lines, object
+// requests, the transit's docking target and the player record's statistics.
+// Each owner installs its function at start-up (builds/); until then the core
+// does without and says so in the debug log.
+#pragma once
+#include <cstdint>
+
+struct client_slot;
+
+// The career statistics of the local player as the logon and the player
+// record messages carry them.
+struct mp_player_stats {
+    int32_t experience = 0;
+    uint16_t violations = 0;
+    uint16_t medals[8] = {};
+    uint16_t combat_kills = 0;
+    int32_t rank = -1;
+    int32_t career = -1;
+    char asset_class[19] = {};  // at most 18 characters
+    uint8_t race = 255;
+    uint8_t caste = 255;
+};
+
+struct mp_seams_t {
+    // A chat line to the players of the mask (bit n: player n; -1 everybody;
+    // 0 only the server's own chat log).
+    void (*chat_send)(int32_t recipients, const char* text) = nullptr;
+    // Asks the slot's side for the object of an id it owns.
+    void (*send_create_request)(client_slot& slot, uint16_t id) = nullptr;
+    // The transit's docking target station is forgotten (a player left).
+    void (*transit_docking_target_clear)() = nullptr;
+    // The local player record's statistics; false without a player record.
+    bool (*player_stats_read)(mp_player_stats* out) = nullptr;
+    void (*player_stats_write)(const mp_player_stats& in) = nullptr;
+};
+
+extern mp_seams_t mp_seams;
+
+// The names of the entries left unset.
+const char* const* mp_seams_missing(int* count);
+
+// Calls that fall back to a "not built" line in the debug log.
+void mp_chat_send(int32_t recipients, const char* text);
+void mp_send_create_request(client_slot& slot, uint16_t id);
+void mp_transit_docking_target_clear();
+bool mp_player_stats_read(mp_player_stats* out);
+void mp_player_stats_write(const mp_player_stats& in);
