@@ -1,9 +1,11 @@
 #include "tests/support/stats_database.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +45,25 @@ fs::path postgresql_bin() {
 bool have_odbc_driver(const std::string& name) {
     const std::string ini = read_file("/etc/odbcinst.ini");
     return ini.find("[" + name + "]") != std::string::npos;
+}
+
+// Stops and removes the clusters of test processes that died before their
+// clean-up ran (a killed or timed-out run), so that none keeps running.
+void stop_abandoned_clusters(const fs::path& bin, const std::string& as_user) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(build_tree(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("stats-db-", 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + 9, nullptr, 10);
+        if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const fs::path data = e.path() / "data";
+        if (fs::exists(data / "postmaster.pid")) {
+            const std::string stop = as_user + quoted(bin / "pg_ctl") + " -D " + quoted(data) +
+                                     " -m immediate -w stop >/dev/null 2>&1";
+            if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "an abandoned test cluster did not stop\n");
+        }
+        fs::remove_all(e.path(), ec);
+    }
 }
 
 // The process's odbc.ini with the data source "ZIZuvov" on an SQLite file,
@@ -134,6 +155,7 @@ bool StatsDatabase::start_postgresql() {
     } else {
         fs::create_directories(dir_ / "socket");
     }
+    stop_abandoned_clusters(bin, as_user);
     const fs::path data = dir_ / "data";
     const std::string log = quoted(dir_ / "postgresql.log");
     const std::string init = as_user + quoted(bin / "initdb") + " -D " + quoted(data) +
