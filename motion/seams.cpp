@@ -36,7 +36,7 @@ void default_lay_mines(dynamic*) {}
 void default_fire_turrets(dynamic*) {}
 void default_fire_launchers(dynamic*) {}
 void default_aim_turret_mount(dynamic*, int, int, dynamic*) {}
-void default_pilot_radio_message(int, const char*) {}
+bool default_pilot_radio_message(int, const char*) { return false; }
 void default_person_physics(dynamic*, int32_t) {}
 void default_enter_hyperspace(dynamic*, int32_t) {}
 void default_ride_with_holder(dynamic*) {}

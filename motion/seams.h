@@ -83,8 +83,8 @@ extern void (*seam_lay_mines)(dynamic* d);
 extern void (*seam_fire_turrets)(dynamic* d);
 extern void (*seam_fire_launchers)(dynamic* d);
 extern void (*seam_aim_turret_mount)(dynamic* d, int group, int index, dynamic* target);
-// The wing line of a guided weapon's launcher. Default: nothing.
-extern void (*seam_pilot_radio_message)(int craft_slot, const char* key);
+// A pilot's radio line to a craft slot; false when no pilot took it. Default: false.
+extern bool (*seam_pilot_radio_message)(int craft_slot, const char* key);
 
 // Movement not built yet: person physics, hyperspace, towing.
 extern void (*seam_person_physics)(dynamic* d, int32_t step_ms);

@@ -10,6 +10,8 @@ void install_combat_shots() {
     seam_shots_step = region_shots_step;
     seam_strike_camera_step = strike_camera_step;
     seam_player_triggers = player_triggers;
+    seam_contrails_on = [](dynamic* d) { d->contrails_on(); };
+    seam_contrails_off = [](dynamic* d) { d->contrails_off(); };
     seam_weapon_fly = [](dynamic* d, float dt_s) { d->missile_flight(dt_s); };
     seam_grenade_fly = [](dynamic* d, float dt_s) { d->grenade_flight(dt_s); };
 }

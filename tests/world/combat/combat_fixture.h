@@ -47,8 +47,20 @@ protected:
         objdefs = classes_.data();
         objdef_names = names_.data();
         objdefs_count = kClassCount;
+        infos_.assign(kClassCount, class_info{});
+        for (int i = 0; i < kClassCount; ++i) {
+            info_names_.push_back("CLASS" + std::to_string(i));
+            infos_[i].concrete_index = static_cast<int16_t>(i);
+        }
+        for (int i = 0; i < kClassCount; ++i) infos_[i].name = info_names_[i].data();
+        saved_table_ = class_table;
+        saved_class_count_ = class_count;
+        class_table = infos_.data();
+        class_count = kClassCount;
         dud_class = -1;
         clear_region();
+        // Objects made here carry no model group: no files to load.
+        seam_group_find_or_load = [](const char*) -> object_group* { return nullptr; };
         seam_destroy = [](dynamic* d, dynamic* killer, int, const char* reason) {
             endings().push_back({d, killer, reason ? reason : ""});
             d->status = kStatusGone;
@@ -60,6 +72,8 @@ protected:
         objdefs = saved_objdefs_;
         objdef_names = saved_names_;
         objdefs_count = saved_count_;
+        class_table = saved_table_;
+        class_count = saved_class_count_;
         dud_class = saved_dud_;
         endings().clear();
         seams_reset();
@@ -123,6 +137,10 @@ private:
     object_def_name* saved_names_ = nullptr;
     int saved_count_ = 0;
     int saved_dud_ = -1;
+    std::vector<class_info> infos_;
+    std::vector<std::string> info_names_;
+    class_info* saved_table_ = nullptr;
+    int16_t saved_class_count_ = 0;
 };
 
 }  // namespace combat_test
