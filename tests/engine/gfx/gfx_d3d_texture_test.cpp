@@ -195,6 +195,24 @@ TEST(GfxD3DTextures, LockWritesAndColourKeyedCopies) {
     EXPECT_FALSE(g.CopySurfaceRect(g.GetTexture(c), g.GetTexture(a), 0, 0, 10, 10, 4, 4, 0, false));
 }
 
+TEST(GfxD3DTextures, CopyFromFiveColumnsLeftMovesFifteenOfTwenty) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const int src = g.CreateTexture(32, 2, nullptr, 21, 1);
+    const int dst = g.CreateTexture(32, 2, nullptr, 21, 1);
+    g.FillTexture(src, 0xffffffff);
+    g.FillTexture(dst, 0xff000000);
+    g.CopyTextureRect(dst, src, 0, 0, -5, 0, 20, 2, 0);
+    const auto out = g.ReadTexture(dst);
+    int copied = 0;
+    for (int x = 0; x < 32; ++x) copied += out[size_t(x) * 4] == 255 ? 1 : 0;
+    EXPECT_EQ(copied, 15);
+    EXPECT_EQ(out[4 * 4], 0);     // left of the landing place
+    EXPECT_EQ(out[5 * 4], 255);   // five columns right of the given x
+    EXPECT_EQ(out[19 * 4], 255);
+    EXPECT_EQ(out[20 * 4], 0);
+}
+
 TEST(GfxD3DTextures, IdleTexturesAreEvictedAndComeBackOnUse) {
     platform::ManualClock clock(1000);
     D3DDevice d;
