@@ -289,13 +289,15 @@ void read_planet_defs(pte_text& in) {
 }  // namespace
 
 void pte2LoadPlanetTypes() {
-    pte_text types;
+    pte_text types, defs;
     if (!pte2ReadText("ptetypes.ini", types)) pte2MissingFile("ptetypes.ini");
+    if (!pte2ReadText("ptedefs.ini", defs)) pte2MissingFile("ptedefs.ini");
+    pte2ReadPlanetTypes(types, defs);
+}
+
+void pte2ReadPlanetTypes(pte_text& types, pte_text& defs) {
     read_lists(types);
     read_planet_types(types);
-
-    pte_text defs;
-    if (!pte2ReadText("ptedefs.ini", defs)) pte2MissingFile("ptedefs.ini");
     read_planet_defs(defs);
     pte_state.current_planet = nullptr;
 }

@@ -2,11 +2,14 @@
 // planets with their regions, MZONEs and scenes), read once at engine start.
 #pragma once
 
+#include "engine/terrain/ini_tokenizer.h"
 #include "engine/terrain/pte_records.h"
 
 // Reads ptetypes.ini then ptedefs.ini, replacing every table; no planet is
 // current afterwards. A missing file ends the program.
 void pte2LoadPlanetTypes();
+// The same from the two files' text.
+void pte2ReadPlanetTypes(pte_text& types, pte_text& defs);
 void pte2FreePlanetTypes();
 void pte2FreePlanetDefs();
 

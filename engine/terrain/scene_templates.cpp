@@ -94,6 +94,10 @@ void read_scene_line(int n, int block) {
 void pte2LoadObjects() {
     pte_text in;
     if (!pte2ReadText("pteObjects.ini", in)) pte2MissingFile("pteObjects.ini");
+    pte2ReadObjects(in);
+}
+
+void pte2ReadObjects(pte_text& in) {
     pte2FreeObjects();
     read_blocks(in, "[object]", "[endobject]", [](int, int) { read_object_line(); });
 }
@@ -101,6 +105,10 @@ void pte2LoadObjects() {
 void pte2LoadScenes() {
     pte_text in;
     if (!pte2ReadText("pteScene.ini", in)) pte2MissingFile("pteScene.ini");
+    pte2ReadScenes(in);
+}
+
+void pte2ReadScenes(pte_text& in) {
     pte2FreeScenes();
     read_blocks(in, "[scene]", "[endscene]", read_scene_line);
 }

@@ -3,11 +3,15 @@
 // for the game, or stamped into the cell grid as ground textures and pads.
 #pragma once
 
+#include "engine/terrain/ini_tokenizer.h"
 #include "engine/terrain/pte_records.h"
 
 // Read the file, replacing the list; a missing file ends the program.
 void pte2LoadObjects();
 void pte2LoadScenes();
+// The same from the files' text.
+void pte2ReadObjects(pte_text& in);
+void pte2ReadScenes(pte_text& in);
 void pte2FreeObjects();
 void pte2FreeScenes();
 

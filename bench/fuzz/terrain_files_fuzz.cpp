@@ -1,0 +1,125 @@
+// libFuzzer target for the terrain engine's readers: pteObjects.ini,
+// pteScene.ini, ptetypes.ini and ptedefs.ini as text, then (when the first
+// byte is odd) the first planet read loaded as a site from height maps, ground
+// tables and a crater profile made of the input's last part, with the viewer
+// paged about and the scenes placed. Every input must be read without
+// reading or writing out of bounds and without ending the program.
+// Not part of the CMake build; run by hand with clang after a build into
+// build/ (the terrain's sources instrumented, the libraries below linked):
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//     bench/fuzz/terrain_files_fuzz.cpp engine/terrain/*.cpp \
+//     build/world/libworld.a build/shell/libshell.a build/platform/libplatform.a \
+//     $(pkg-config --libs physfs sdl2) -lz -o /tmp/terrain_fuzz
+//   /tmp/terrain_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
+// The input is split at 0x01 bytes: objects, scenes, types, definitions, raw.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/terrain/craters.h"
+#include "engine/terrain/planet_types.h"
+#include "engine/terrain/pte_state.h"
+#include "engine/terrain/scene_templates.h"
+#include "engine/terrain/site_load.h"
+#include "engine/terrain/viewer.h"
+#include "platform/message_box.h"
+#include "shell/files/vfs.h"
+
+namespace {
+
+std::vector<std::string> split(const uint8_t* data, size_t size) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0x01 && parts.size() < 5) parts.emplace_back();
+        else parts.back() += static_cast<char>(data[i]);
+    }
+    parts.resize(5);
+    return parts;
+}
+
+// Only plain names become files of the harness's own directory.
+bool plain(const char* name) {
+    for (const char* c = name; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '-') return false;
+    return true;
+}
+
+void write(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+const std::filesystem::path& work_dir() {
+    static const std::filesystem::path dir = [] {
+        char templ[] = "/tmp/terrain_fuzz_XXXXXX";
+        const std::filesystem::path d = mkdtemp(templ);
+        std::filesystem::current_path(d);
+        platform::set_message_box_handler([](const std::string&, const std::string&) {});
+        return d;
+    }();
+    return dir;
+}
+
+void load_sites(const std::string& raw) {
+    const std::filesystem::path& dir = work_dir();
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+    std::vector<std::string> names;
+    for (size_t i = 0; i < pte_state.planet_defs.size() && names.empty(); ++i) {
+        const planet_def& p = pte_state.planet_defs[i];
+        if (!p.type || !plain(p.name) || !plain(p.height_map) || !plain(p.planet_height_map)) continue;
+        bool textures_plain = true;
+        for (int t = 0; t < p.type->texture_count; ++t) {
+            if (!plain(p.type->texture_names[t])) {
+                textures_plain = false;
+                break;
+            }
+            write(std::string(p.type->texture_names[t]) + "_ht.raw", raw.substr(0, 1024));
+        }
+        if (!textures_plain) continue;
+        write(std::string(p.height_map) + ".pte", raw);
+        if (p.has_planet_height_map) write(std::string(p.planet_height_map) + ".ghm", raw);
+        names.emplace_back(p.name);
+    }
+    std::memcpy(pte_state.crater_slots[0].data, raw.data(), std::min(raw.size(), sizeof pte_state.crater_slots[0].data));
+    fs_shutdown();
+    fs_init();
+    for (const std::string& name : names) {
+        pte2LoadSite(name.c_str(), 1);
+        if (!pte_state.current_planet) continue;
+        const double middle = pte_state.planet_width / 2.0;
+        const int radius = raw.empty() ? 5 : static_cast<uint8_t>(raw[0]) % 40;
+        pte2AddCrater(name.c_str(), middle + 1000, middle - 3000, radius);
+        pte2SetViewer(middle + 2400, 10, middle - 800);
+        pte2SetViewer(middle - 30000, 10, middle + 50000);
+        pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 19200, 0);
+        pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 300000, 0);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const bool sites = data[0] & 1;
+    std::vector<std::string> parts = split(data + 1, size - 1);
+    pte2InitState();
+    pte_text objects, scenes, types, defs;
+    objects.content = parts[0];
+    scenes.content = parts[1];
+    types.content = parts[2];
+    defs.content = parts[3];
+    pte2ReadObjects(objects);
+    pte2ReadScenes(scenes);
+    pte2ReadPlanetTypes(types, defs);
+    if (sites) load_sites(parts[4]);
+    pte2FreePlanetDefs();
+    pte2FreePlanetTypes();
+    pte2FreeScenes();
+    pte2FreeObjects();
+    return 0;
+}
