@@ -12,6 +12,8 @@
 //     $(pkg-config --libs physfs sdl2) -lz -o /tmp/terrain_fuzz
 //   /tmp/terrain_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
 // The input is split at 0x01 bytes: objects, scenes, types, definitions, raw.
+// With TERRAIN_FUZZ_TEXT_ONLY set in the environment no site is loaded, which
+// runs the text readers many times faster.
 #include <unistd.h>
 
 #include <cctype>
@@ -105,7 +107,8 @@ void load_sites(const std::string& raw) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const bool sites = data[0] & 1;
+    static const bool text_only = std::getenv("TERRAIN_FUZZ_TEXT_ONLY") != nullptr;
+    const bool sites = (data[0] & 1) && !text_only;
     std::vector<std::string> parts = split(data + 1, size - 1);
     pte2InitState();
     pte_text objects, scenes, types, defs;
