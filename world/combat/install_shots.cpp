@@ -14,4 +14,5 @@ void install_combat_shots() {
     seam_contrails_off = [](dynamic* d) { d->contrails_off(); };
     seam_weapon_fly = [](dynamic* d, float dt_s) { d->missile_flight(dt_s); };
     seam_grenade_fly = [](dynamic* d, float dt_s) { d->grenade_flight(dt_s); };
+    seam_ots_descent = guided_flight;
 }

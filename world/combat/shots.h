@@ -17,6 +17,10 @@ void region_shots_step(region* r, int32_t dt);
 // One flight step of a shot of the projectile list (dt in ms).
 void projectile_flight(projectile* shot, int32_t dt);
 
+struct dynamic;
+// One flight step of a guided weapon (dt in ms): nose, ground, homing with lead.
+void guided_flight(dynamic* w, int32_t dt);
+
 // The strike camera, shared with the display's cameras.
 extern region* strike_camera_region;
 extern int32_t strike_camera_mode;  // 0 off, 1 descent, 2 impact, 3 return
