@@ -35,6 +35,8 @@
 #include "world/regions/region.h"
 #include "world/regions/region_pass.h"
 #include "world/seams.h"
+#include "world/session/launch_placement.h"
+#include "world/session/restart.h"
 #include "world/session/spawning.h"
 #include "world/timed_events.h"
 
@@ -111,6 +113,14 @@ void install_subsystems() {
         return terrain_height_result{height, pte_on_terrain, pte_fine_ground};
     };
     seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
+
+    // The session's world: reset between sessions, restart, the launch.
+    s.world_reset = world_reset;
+    s.restart = restart;
+    s.restart_due = restart_due;
+    s.world_started = world_started;
+    s.restart_launch = [] { restart_launch(false, 0); };
+    s.loading_screen = loading_screen;
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;

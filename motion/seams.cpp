@@ -61,7 +61,6 @@ int32_t default_gear_current_item(dynamic*) { return -1; }
 bool default_script_reports_arrived(dynamic*) { return false; }
 void default_script_start_trigger(dynamic*) {}
 void default_script_arrival_trigger(dynamic*) {}
-void default_script_next_nav_order(dynamic*) {}
 bool default_carrier_device_441_ready(const dynamic*) { return false; }
 int32_t default_carrier_post_jump_value() { return 0; }
 int default_player_weapons_efficiency(dynamic*) { return 0; }
@@ -135,7 +134,6 @@ bool default_cheat() { return false; }
     X(seam_script_reports_arrived, default_script_reports_arrived) \
     X(seam_script_start_trigger, default_script_start_trigger) \
     X(seam_script_arrival_trigger, default_script_arrival_trigger) \
-    X(seam_script_next_nav_order, default_script_next_nav_order) \
     X(seam_carrier_device_441_ready, default_carrier_device_441_ready) \
     X(seam_carrier_post_jump_value, default_carrier_post_jump_value) \
     X(seam_player_weapons_efficiency, default_player_weapons_efficiency) \

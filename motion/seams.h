@@ -120,7 +120,6 @@ extern int32_t (*seam_gear_current_item)(dynamic* d);  // -1 none
 extern bool (*seam_script_reports_arrived)(dynamic* d);
 extern void (*seam_script_start_trigger)(dynamic* d);
 extern void (*seam_script_arrival_trigger)(dynamic* d);
-extern void (*seam_script_next_nav_order)(dynamic* d);
 
 // The player object, the terrain and the model.
 // `carrier_device_441_ready`: the carrier recovers its jump drive at the class rate. Default: false.

@@ -3,6 +3,7 @@
 // the state only player craft need. One static array, never freed.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "world/dynamic.h"
 
@@ -123,6 +124,11 @@ struct player_ship : dynamic {
     uint8_t turret_auto_fire = 0;
     uint8_t lock_warnings = 0;  // steps a launcher held a lock on this craft
     uint8_t weapon_power = 10;  // the carrier's turrets: 0-10, scales damage and reload
+    // Set when the craft is placed for a session: its name (the player
+    // state's model), its crew portrait and its label on the displays.
+    std::string name_text;
+    const char* portrait = "";
+    const char* craft_label = "";
 
     player_ship();
     ~player_ship() = default;

@@ -1,6 +1,8 @@
 #include "world/seams.h"
 
+#include "shell/config/customized_config.h"
 #include "world/dynamic.h"
+#include "world/session/restart.h"
 
 namespace {
 int32_t frame_zero() { return 0; }
@@ -44,6 +46,30 @@ bool model_empty(kvModel*) { return true; }
 bool no_vertices(const model_node*, void (*)(void*, const kvVector&), void*) { return false; }
 void no_particles(projectile*) {}
 void no_posture(dynamic*, int) {}
+player_start_view no_player_start() { return {}; }
+void no_slot(int) {}
+void no_engines(player_ship*) {}
+void no_action() {}
+void no_loading(bool) {}
+void no_loading_draw(float, const char*) {}
+int32_t no_offset() { return 0; }
+int32_t full_hull(int) { return 100; }
+int32_t no_fuel(int) { return 0; }
+void no_on_foot_start(player_ship*, region*) {}
+void no_transit_mode(int, int32_t) {}
+void no_planet_record(dynamic*, region_entry*) {}
+void no_arrival_point(dynamic* craft, region*, vec3d* point, vec3d* look_at) {
+    *point = craft->position;
+    *look_at = vec3d_add(craft->position, craft->placement.axes.column(0));
+}
+void no_site(region*) {}
+int32_t no_planet_cells() { return 0; }
+bool no_mzone(const char*, int32_t*, int32_t*) { return false; }
+float no_ground(double, double) { return 0.0f; }
+int32_t new_world() {
+    save_slot_current = g_config.GetPlayerProfile();
+    return 0;
+}
 bool no_default_order(dynamic*) { return false; }
 void no_escort(dynamic*, dynamic*) {}
 const AssetClass* no_asset_class() { return nullptr; }
@@ -130,6 +156,45 @@ void no_camera(region*, int32_t) {}
     X(seam_current_asset_class, no_asset_class) \
     X(seam_player_add_intruder, no_intruder) \
     X(seam_mp_send_intruders, no_mp_intruders) \
+    X(seam_player_start, no_player_start) \
+    X(seam_player_craft_slot, no_slot) \
+    X(seam_craft_engines_start, no_engines) \
+    X(seam_crew_messages_clear, no_action) \
+    X(seam_visitors_free, no_action) \
+    X(seam_waypoints_clear, no_action) \
+    X(seam_waypoint_labels_build, no_action) \
+    X(seam_session_tables_reset, no_action) \
+    X(seam_session_views_reset, no_action) \
+    X(seam_restart_session_flags, no_action) \
+    X(seam_camera_reset, no_action) \
+    X(seam_view_slot_set, no_slot) \
+    X(seam_gfx_set_loading, no_loading) \
+    X(seam_loading_screen_draw, no_loading_draw) \
+    X(seam_mission_load_world, no_action) \
+    X(seam_script_time_offset, no_offset) \
+    X(seam_script_fire_init, no_effect) \
+    X(seam_script_fire_start, no_effect) \
+    X(seam_script_fire_arrive, no_effect) \
+    X(seam_script_next_nav_order, no_effect) \
+    X(seam_world_load, new_world) \
+    X(seam_restart_devices_finish, no_action) \
+    X(seam_object_label_plain, no_label) \
+    X(seam_detach_contact, no_effect) \
+    X(seam_set_planet_record, no_planet_record) \
+    X(seam_transit_arrival_point, no_arrival_point) \
+    X(seam_mp_send_docked, no_effect) \
+    X(seam_recentre_on_foot_mouse, no_action) \
+    X(seam_terrain_load_site, no_site) \
+    X(seam_terrain_planet_cells, no_planet_cells) \
+    X(seam_terrain_mzone, no_mzone) \
+    X(seam_terrain_ground_at, no_ground) \
+    X(seam_craft_hull_integrity, full_hull) \
+    X(seam_bay_fuel, no_fuel) \
+    X(seam_player_on_foot_start, no_on_foot_start) \
+    X(seam_launch_motion_reset, no_action) \
+    X(seam_transit_mode_set, no_transit_mode) \
+    X(seam_settle_on_ground, no_engines) \
+    X(seam_launch_camera, no_slot) \
     X(seam_deactivate_forget, no_effect) \
     X(seam_lose_contact_forget, no_effect) \
     X(seam_player_state_side, no_state_side) \

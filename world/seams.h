@@ -12,9 +12,11 @@
 #include "engine/gfx/math/vec3d.h"
 
 struct dynamic;
+struct player_ship;
 struct object_head;
 struct projectile;
 struct region;
+struct region_entry;
 struct object_group;
 struct model_node;  // a node of an object's model tree, opaque to the world model
 class kvModel;
@@ -206,6 +208,106 @@ extern int (*seam_player_add_intruder)(int crew_class);
 // A dedicated server sends boarders to a random reachable client craft in
 // the region (multiplayer). Default: nothing.
 extern void (*seam_mp_send_intruders)(region* r, uint8_t race, int count);
+
+// What a world reset and a restart ask of the other subsystems.
+// The player state's start: names and codes the restart and the launch read;
+// `exists` false without a player object. The launch station name is the
+// player state's own text, emptied by the first launch.
+struct player_start_view {
+    bool exists = false;
+    const char* asset_class_name = "NONE";
+    const char* model_name = "";
+    const char* start_region = "";
+    const char* current_region = "";
+    const char* mzone_name = "";
+    char* launch_station = nullptr;
+    int race_code = 0;
+    int caste_code = 0;
+};
+extern player_start_view (*seam_player_start)();
+// The player state's craft group and index follow the craft's slot. Default: nothing.
+extern void (*seam_player_craft_slot)(int slot);
+// `dynamic::reactor_start` and `dynamic::engine_start` of the player's craft. Default: nothing.
+extern void (*seam_craft_engines_start)(player_ship* craft);
+// `crew_messages_clear` (player). Default: nothing.
+extern void (*seam_crew_messages_clear)();
+// `visitor_free_all` (AI). Default: nothing.
+extern void (*seam_visitors_free)();
+// `waypoint_clear_all` and `waypoint_build_labels` (AI). Defaults: nothing.
+extern void (*seam_waypoints_clear)();
+extern void (*seam_waypoint_labels_build)();
+// The per-session tables of other subsystems emptied by a world reset: the
+// tactical map, terrain, personnel groups, the HUD's route panel, mission
+// texts. Default: nothing.
+extern void (*seam_session_tables_reset)();
+// The view's references cleared by a world reset (strike camera region,
+// followed object, world-save object, tracked missile, view mode 1, the
+// cockpit item). Default: nothing.
+extern void (*seam_session_views_reset)();
+// The session flags of the display, scripts, surface physics and fleet
+// command that a restart sets first, and the weather effect and 2D counter
+// it drops. Default: nothing.
+extern void (*seam_restart_session_flags)();
+// External camera off and the camera's objects forgotten. Default: nothing.
+extern void (*seam_camera_reset)();
+// The view slot of the player's displays (display). Default: nothing.
+extern void (*seam_view_slot_set)(int slot);
+// The graphics device is loading (`gfx_set_loading`). Default: nothing.
+extern void (*seam_gfx_set_loading)(bool loading);
+// One frame of the loading screen on a graphics device (2D, HUD bar). Default: nothing.
+extern void (*seam_loading_screen_draw)(float fraction, const char* title);
+// The mission's world data (`mission_load_acm`, `mission_load_world`): AG
+// records, debris fields, first signals. Default: nothing.
+extern void (*seam_mission_load_world)();
+// The scripts' time offset in game minutes. Default: 0.
+extern int32_t (*seam_script_time_offset)();
+// `script_fire_init`, `script_fire_start`, `script_fire_arrive`,
+// `script_next_nav_order` of an object's script. Defaults: nothing.
+extern void (*seam_script_fire_init)(dynamic* d);
+extern void (*seam_script_fire_start)(dynamic* d);
+extern void (*seam_script_fire_arrive)(dynamic* d);
+extern void (*seam_script_next_nav_order)(dynamic* d);
+// `world_load`: non-zero when a saved world was restored. Default: no saved
+// world, the current profile's slot is taken (a missing save file does the same).
+extern int32_t (*seam_world_load)();
+// The end of a restart on the devices: display lists, rumble, fog, cockpit
+// and model textures, background loaders, probe slots, planet textures,
+// craft loadout views. Default: nothing.
+extern void (*seam_restart_devices_finish)();
+
+// The launch placement's partners: an object's label without its race and
+// caste prefix (player; default none); leaving the contacts it stands on
+// and the planet it is at, and the arrival point of a transit (movement);
+// the docked report of a client waiting for its server (multiplayer); the
+// on-foot view's mouse recentring (on foot). Defaults: nothing.
+extern const char* (*seam_object_label_plain)(const dynamic* d);
+extern void (*seam_detach_contact)(dynamic* d);
+extern void (*seam_set_planet_record)(dynamic* d, region_entry* planet);
+extern void (*seam_transit_arrival_point)(dynamic* craft, region* r, vec3d* point, vec3d* look_at);
+extern void (*seam_mp_send_docked)(dynamic* station);
+extern void (*seam_recentre_on_foot_mouse)();
+// The terrain of a planet surface region: its site loaded at the current
+// time of day; the loaded planet's size in grid cells (0: no planet); a grid
+// cell by name; the ground height at a terrain point, which also becomes
+// the terrain's viewer. Defaults: nothing, 0, none, 0.
+extern void (*seam_terrain_load_site)(region* r);
+extern int32_t (*seam_terrain_planet_cells)();
+extern bool (*seam_terrain_mzone)(const char* name, int32_t* column, int32_t* row);
+extern float (*seam_terrain_ground_at)(double u, double v);
+
+// A fresh launch: the integrity of the craft's "HULL/ARMOR" system record
+// (player; default 100) and the fuel of its bay record (default 0); the
+// player on foot's start aboard (gear, compartment, disembarking; default
+// nothing); movement's surface physics, VTOL and transit reset, the
+// transit mode with its timer and the settling on the ground below; the
+// camera's launch view (display). Defaults: nothing.
+extern int32_t (*seam_craft_hull_integrity)(int slot);
+extern int32_t (*seam_bay_fuel)(int slot);
+extern void (*seam_player_on_foot_start)(player_ship* craft, region* r);
+extern void (*seam_launch_motion_reset)();
+extern void (*seam_transit_mode_set)(int mode, int32_t timer_ms);
+extern void (*seam_settle_on_ground)(player_ship* craft);
+extern void (*seam_launch_camera)(int view);
 
 // What the rest of the game holds of an object taken out of play
 // (`dynamic::deactivate`): sound sources, waypoints, the menu's object list,

@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "builds/install_subsystems.h"
+#include "shell/clock_text.h"
+#include "shell/config/customized_config.h"
+#include "shell/game_clocks.h"
+#include "shell/startup.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/scratch_dir.h"
+#include "world/session/restart.h"
 #include "motion/cargo_pods.h"
 #include "motion/seams.h"
 #include "shell/run_mode.h"
@@ -86,6 +93,44 @@ TEST_F(WorldSession, MovementSpawnsJettisonedPodsThroughTheWorld) {
     objdef_names[world_classes::kShip].model_file = ship_model;
     player_craft->region = nullptr;
     player_craft = nullptr;
+}
+
+// A dedicated server builds its world from the data tree: every region is
+// loaded, the clock starts at the scenario's start, and a second restart
+// starts again from a clean world.
+TEST(WorldRestart, AConsoleServerRestartsItsWorldFromTheDemoTree) {
+    const shell_seams_t saved = shell_seams;
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    server_mode = true;
+    console_device = true;
+    local_player = false;
+    g_config.BuildDefaults("game_configMP.ini");
+    install_subsystems();
+    init();
+    ASSERT_TRUE(shell_seams.restart_due()) << "no world before the first restart";
+    for (int pass = 0; pass < 2; ++pass) {
+        loading_steps = 0;
+        shell_seams.restart();
+        EXPECT_STREQ(format_minutes_datetime(game_minute_count), "04/04/3035 21:00");
+        EXPECT_EQ(loading_fraction, 1.0f);
+        EXPECT_EQ(loading_steps, region_count + 4) << "kernel, one per region, the scenario's start, two ends";
+        int loaded = 0;
+        for (region* r = loaded_regions; r; r = r->next_loaded) ++loaded;
+        EXPECT_EQ(loaded, region_count);
+        EXPECT_TRUE(shell_seams.world_started());
+    }
+    shell_seams.world_reset();
+    EXPECT_EQ(loaded_regions, nullptr);
+    EXPECT_FALSE(shell_seams.world_started());
+
+    game_shutdown();
+    game_shutdown_reset_for_tests();
+    window_cleanup();
+    seams_reset();
+    motion_seams_reset();
+    run_mode_reset();
+    shell_seams = saved;
 }
 
 }  // namespace

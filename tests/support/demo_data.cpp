@@ -2,6 +2,7 @@
 
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
+#include "tests/support/group_file_writer.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
@@ -55,6 +56,28 @@ void write_regions(const std::filesystem::path& dir) {
                connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
                                   demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
                                   demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")})}));
+    // Every region's object group, with the gate its entry stands for: the
+    // restart loads them all.
+    const struct {
+        const char* name;
+        uint16_t gate;
+    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}};
+    for (const auto& g : groups) {
+        GroupSpec group;
+        if (g.gate) {
+            GroupSpec piece;  // the gate's own embedded group
+            piece.radius = 500.0f;
+            GroupStatic inner;
+            inner.flags = 0;
+            piece.statics = {inner};
+            GroupStatic gate;
+            gate.id = g.gate;
+            gate.origin[0] = 20000.0;
+            group.statics = {gate};
+            group.children = {GroupChild{"gate", {piece}}};
+        }
+        write_file(dir / (std::string(g.name) + ".3DC"), group_file_bytes(group));
+    }
 }
 
 }  // namespace
