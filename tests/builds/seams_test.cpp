@@ -89,6 +89,10 @@ TEST(SeamLists, EveryEntryOfEachTableIsEnumerated) {
     const GfxD3DSeams d3d = g_gfx_d3d_seams;
     const ModelSeams model = model_seams();
     const mp_seams_t mp = mp_seams;
+    const GfxModelLoadFn model_load = g_gfx_model_load;
+    const GfxModelFreeFn model_free = g_gfx_model_free;
+    g_gfx_model_load = nullptr;  // the model steps: whatever an earlier test installed
+    g_gfx_model_free = nullptr;
     mp_seams = {};
     shell_seams = {};
     audio_seams = {};
@@ -110,6 +114,8 @@ TEST(SeamLists, EveryEntryOfEachTableIsEnumerated) {
     }
     shell_seams = shell;
     mp_seams = mp;
+    g_gfx_model_load = model_load;
+    g_gfx_model_free = model_free;
     audio_seams = audio;
     g_gfx_d3d_seams = d3d;
     model_seams() = model;

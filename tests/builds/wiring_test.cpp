@@ -30,6 +30,7 @@
 #include "world/tables/tables_seams.h"
 #include "world/seams.h"
 #include "world/player_ship.h"
+#include "world/session/restart.h"
 #include "world/timed_events.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/image_files.h"
@@ -189,10 +190,15 @@ TEST_F(Wiring, FlightFrameOnTheDeviceSavesTheRequestedScreenshot) {
     init();
     ASSERT_NE(device(), nullptr);
     screen_id = kScreenInFlight;
+    // A world already under way: no restart is due.
+    save_slot_current = 0;
+    player_craft = &player_ships[kSlotCarrier];
     // The player's keys are not built: a stand-in ends the session after one frame.
     shell_seams.key_commands = [] { session_result = 1; };
     screenshot_request();
     EXPECT_EQ(session_loop(), 1);
+    player_craft = nullptr;
+    save_slot_current = -1;
     ASSERT_TRUE(dir.exists("Shots/PHOTO000.PNG"));
     EXPECT_EQ(dir.read("Shots/PHOTO000.PNG").substr(1, 3), "PNG");
     set_game_state(0, nullptr, 0);
