@@ -19,13 +19,17 @@
 #include "enginemp/stats_store.h"
 #include "motion/seams.h"
 #include "shell/config/customized_config.h"
+#include "platform/input_devices.h"
 #include "shell/game_clocks.h"
+#include "shell/input/controls.h"
+#include "shell/input/key_queue.h"
 #include "shell/startup.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/alliance.h"
 #include "world/tables/asset_classes.h"
 #include "world/class_db.h"
+#include "world/combat/combat_seams.h"
 #include "world/combat/shots.h"
 #include "world/tables/data_tables.h"
 #include "world/fixed_point.h"
@@ -70,6 +74,12 @@ void install_subsystems() {
     s.sin_table_init = sin_table_init;
     s.player_ships_init = player_ships_start_up;
     s.alliance_init = alliance_init;
+    s.create_devices = [] { g_config.CreateDevices(game_controller_support); };
+    s.keyboard_open = keyboard_open;
+    s.control_open = [] { control_open(); };
+    s.key_flush = key_flush;
+    s.controller_vibration_stop = [] { platform::pad_rumble(0, 0); };
+    seam_pad_motors = [](int low, int high) { platform::pad_rumble(low, high); };
     s.graphics_kernel_init = graphics_kernel_init;
     s.player_craft_exists = [] { return player_craft != nullptr; };
     s.game_data_free = game_data_free;

@@ -93,6 +93,8 @@ unsigned buttons_of(Uint32 sdl_state) {
     if (sdl_state & SDL_BUTTON_LMASK) b |= 1;
     if (sdl_state & SDL_BUTTON_RMASK) b |= 2;
     if (sdl_state & SDL_BUTTON_MMASK) b |= 4;
+    if (sdl_state & SDL_BUTTON_X1MASK) b |= 8;
+    if (sdl_state & SDL_BUTTON_X2MASK) b |= 16;
     return b;
 }
 
@@ -219,10 +221,17 @@ void window_pump(void (*handler)(const window_event&)) {
                 const unsigned bit = ev.button.button == SDL_BUTTON_LEFT    ? 1u
                                      : ev.button.button == SDL_BUTTON_RIGHT ? 2u
                                      : ev.button.button == SDL_BUTTON_MIDDLE ? 4u
+                                     : ev.button.button == SDL_BUTTON_X1     ? 8u
+                                     : ev.button.button == SDL_BUTTON_X2     ? 16u
                                                                              : 0u;
                 // The event's own button decides, whatever the polled state says.
                 if (ev.type == SDL_MOUSEBUTTONDOWN) e.buttons |= bit; else e.buttons &= ~bit;
             }
+            handler(e);
+            break;
+        case SDL_MOUSEWHEEL:
+            e.type = window_event_type::mouse_wheel;
+            e.y = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
             handler(e);
             break;
         case SDL_WINDOWEVENT:

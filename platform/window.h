@@ -12,6 +12,7 @@ enum class window_event_type {
     character,      // one typed character (a WM_CHAR)
     mouse_move,     // also carries button changes: buttons is the state after the event
     mouse_leave,    // the pointer left the client area
+    mouse_wheel,    // y carries the wheel's steps, away from the user positive
     focus_gained,
     focus_lost,
     minimised,
@@ -27,7 +28,7 @@ struct window_event {
     int keypad_digit = -1; // 0-9 for a keypad digit while NumLock is on
     int character = 0;     // for character events
     int x = 0, y = 0;      // mouse position in client pixels
-    unsigned buttons = 0;  // 1 left, 2 right, 4 middle
+    unsigned buttons = 0;  // 1 left, 2 right, 4 middle, 8 and 16 the side buttons
     int width = 0, height = 0;
 };
 

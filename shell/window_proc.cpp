@@ -11,6 +11,7 @@
 input_ring key_ring;
 input_ring char_ring;
 int mouse_x = 0, mouse_y = 0;
+int mouse_motion_x = 0, mouse_motion_y = 0, mouse_wheel_steps = 0;
 unsigned mouse_buttons = 0, mouse_buttons_previous = 0;
 int shift_down = 0;
 int alt_down = 0;
@@ -127,9 +128,14 @@ void window_proc(const platform::window_event& e) {
     case T::mouse_move:
         mouse_buttons_previous = mouse_buttons;
         mouse_buttons = e.buttons;
+        mouse_motion_x += (e.x & 0xFFFF) - mouse_x;
+        mouse_motion_y += (e.y & 0xFFFF) - mouse_y;
         mouse_x = e.x & 0xFFFF;
         mouse_y = e.y & 0xFFFF;
         if (full_screen && has_device() && shell_seams.device_cursor_pos) shell_seams.device_cursor_pos(mouse_x, mouse_y);
+        break;
+    case T::mouse_wheel:
+        mouse_wheel_steps += e.y;
         break;
     case T::mouse_leave:
         if (mouse_buttons == 0) mouse_x = mouse_y = -1;
@@ -179,6 +185,10 @@ void device_reset_progress(float fraction) {
     } else if (s.loading_screen) {
         s.loading_screen(fraction, msgtree_lookup("RELOAD_RESOURCES"), msgtree_lookup("PLEASE_WAIT"));
     }
+}
+
+void key_state_read(uint8_t out[256]) {
+    for (int i = 0; i < 256; ++i) out[i] = g_held[i] ? 1 : 0;
 }
 
 int scan_code_held(int scan) {

@@ -23,6 +23,8 @@ struct input_ring {
 extern input_ring key_ring;   // bits 0-7 character, 8-15 scan code, 16 Shift, 17 Alt
 extern input_ring char_ring;  // typed characters
 extern int mouse_x, mouse_y;
+// Mouse movement and wheel steps since the input devices last took them.
+extern int mouse_motion_x, mouse_motion_y, mouse_wheel_steps;
 extern unsigned mouse_buttons, mouse_buttons_previous;
 extern int shift_down;   // 1 or 0
 extern int alt_down;     // 8 or 0
@@ -45,5 +47,7 @@ void cursor_sync();
 // What a device reset shows while it reloads: one frame with the reload text
 // (fraction 0 or less), else the loading screen with the fraction.
 void device_reset_progress(float fraction);
+// The held keys by the game's scan code, extended keys apart (1 down).
+void key_state_read(uint8_t out[256]);
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_devices.h"
 #include "shell/config/config_value.h"
 
 // Longest binding text kept (the record's 256-byte field).
@@ -88,6 +89,29 @@ public:
     int32_t MouseButtonCommand(int button) const;     // 0-7
     int32_t PadCommand(int slot) const;               // 0-15
 
+    // The input devices (shell/input/config_devices.cpp).
+    // Opens the devices; the pad only where the program supports one.
+    bool CreateDevices(bool with_pad);
+    // (Re)chooses the game controller for the "Controller" setting.
+    void OpenJoystick();
+    // Reads every device into the dispatch and held copies; false only when
+    // the joystick cannot be read.
+    bool ReadDevices();
+    bool RefreshDevices() { return ReadDevices(); }
+    // Restarts the scan, reads the devices and returns the first command.
+    int32_t PollDevices();
+    // The next bound control that is down in the dispatch copies, 0 when none is left.
+    int32_t NextCommand();
+    bool IsCommandDown(int32_t command) const;
+    bool ButtonDown(int n) const;
+    // Names the control that is down in the binding grammar; false when none.
+    bool PressedControlName(std::string* name);
+    int Axis(int index) const;
+    int HatValue(int hat) const;
+    int JoystickAxisCount() const { return joystick_caps_.axes; }
+    int JoystickHatCount() const { return joystick_caps_.hats; }
+    int MouseWheel() const { return mouse_axes_ > 2 ? mouse_wheel_ : 0; }
+
     bool IsOpen() const { return open_; }
     bool KeyboardFlag() const { return keyboard_; }
     const std::string& Path() const { return path_; }
@@ -107,6 +131,17 @@ protected:
     std::vector<ConfigBinding> bindings_;
     std::string path_;
     std::vector<ConfigValue> settings_;
-    // The input devices (keyboard, mouse, joystick, pad) join this object
-    // with the input layer.
+    // Input device state. The dispatch copies are cleared as NextCommand
+    // returns their controls; the held copies stay as read for the frame.
+    bool devices_created_ = false;
+    bool with_pad_ = false;
+    int32_t dispatch_cursor_ = 768;
+    uint8_t keyboard_state_[256] = {};
+    uint8_t mouse_state_[8] = {};
+    int mouse_buttons_count_ = 0;
+    int mouse_axes_ = 0;
+    int32_t mouse_wheel_ = 0;
+    platform::joystick_caps joystick_caps_;
+    platform::joystick_state joystick_dispatch_, joystick_held_;
+    platform::pad_state pad_dispatch_, pad_held_;
 };

@@ -1,0 +1,75 @@
+#include "shell/input/key_queue.h"
+
+#include "shell/message_pump.h"
+#include "shell/seams.h"
+#include "shell/window_proc.h"
+
+int text_entry_state = 0;
+
+namespace {
+
+struct key_queue_t {
+    int codes[kKeyQueueSize] = {};
+    int count = 0;
+    int read = 0;
+    int write = 0;
+} g_queue;
+
+constexpr int kScanLeftCtrl = 29, kScanLeftShift = 42, kScanLeftAlt = 56, kScanRightShift = 54;
+constexpr int kScanEnter = 28, kScanSpace = 57, kScanUp = 72, kScanDown = 80;
+
+bool menu_owns(int scan) {
+    return (scan == kScanEnter || scan == kScanSpace || scan == kScanUp || scan == kScanDown) && shell_seams.menu_open &&
+           shell_seams.menu_open();
+}
+
+// Either key of a modifier pair (the extended codes are the right-hand keys).
+bool generic_held(int left, int right) { return scan_code_held(left) || scan_code_held(right); }
+
+}  // namespace
+
+void keyboard_open() {
+    g_queue = key_queue_t{};
+    while (key_get() != 0) {
+    }
+}
+
+bool key_down(int scan) {
+    if (menu_owns(scan)) return false;
+    if (text_entry_state != 0 && scan != kScanLeftCtrl && scan != kScanLeftShift && scan != kScanLeftAlt) return false;
+    if (!app_active) return false;
+    // Keypad keys arrive by their own scan codes whatever Num Lock says.
+    return scan_code_held(scan) != 0;
+}
+
+int key_get() {
+    if (g_queue.count > 0) {
+        const int code = g_queue.codes[g_queue.read];
+        g_queue.read = (g_queue.read + 1) % kKeyQueueSize;
+        --g_queue.count;
+        return code;
+    }
+    const uint32_t entry = key_ring_pop();
+    if (entry == 0) return 0;
+    int code = static_cast<int>(entry >> 8 & 0xFF);
+    if (generic_held(kScanLeftCtrl, kScanLeftCtrl | 0x80)) code += kKeyCtrl;
+    if (generic_held(kScanLeftShift, kScanRightShift)) code += kKeyShift;
+    if (generic_held(kScanLeftAlt, kScanLeftAlt | 0x80)) code += kKeyAlt;
+    return code;
+}
+
+int char_get() {
+    return window_char_pop();
+}
+
+int key_push(int code) {
+    if (g_queue.count >= kKeyQueueSize) return 0;
+    g_queue.codes[g_queue.write] = code;
+    g_queue.write = (g_queue.write + 1) % kKeyQueueSize;
+    return ++g_queue.count;
+}
+
+void key_flush() {
+    while (key_get() != 0) {
+    }
+}

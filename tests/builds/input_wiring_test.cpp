@@ -1,0 +1,114 @@
+// The input devices as the programs install them: a game controller (a
+// virtual one) read through the start-up steps, rumbled by the combat code,
+// stopped by the session loop and dropped when it is unplugged.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "platform/input_devices.h"
+#include "shell/config/customized_config.h"
+#include "shell/input/controls.h"
+#include "shell/seams.h"
+#include "tests/support/scratch_dir.h"
+#include "world/combat/combat_seams.h"
+
+namespace {
+
+std::vector<std::pair<int, int>> g_rumbles;
+
+int SDLCALL record_rumble(void*, Uint16 low, Uint16 high) {
+    g_rumbles.emplace_back(low, high);
+    return 0;
+}
+
+// A virtual game controller with the standard buttons and axes and motors.
+struct virtual_pad {
+    int device = -1;
+    SDL_Joystick* handle = nullptr;
+    virtual_pad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "virtual pad";
+        desc.Rumble = record_rumble;
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        if (device >= 0) handle = SDL_JoystickOpen(device);
+    }
+    ~virtual_pad() { unplug(); }
+    void unplug() {
+        if (!handle) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(handle);
+        SDL_JoystickClose(handle);
+        handle = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        SDL_JoystickUpdate();
+    }
+};
+
+class InputWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(g_config.BuildDefaults("game_config.ini"));
+        install_subsystems();
+        ASSERT_TRUE(platform::joystick_init());
+        ASSERT_TRUE(platform::pad_init());
+        g_rumbles.clear();
+    }
+    void TearDown() override {
+        shell_seams = saved_;
+        seam_pad_motors = saved_motors_;
+        game_controller_support = true;
+        platform::joystick_close();
+        g_config.BuildDefaults("game_config.ini");
+        g_config.SetInt("Controller", kControllerMouse);
+    }
+    void start(int controller) {
+        g_config.SetInt("Controller", controller);
+        shell_seams.create_devices();
+        shell_seams.keyboard_open();
+        shell_seams.control_open();
+    }
+    test_support::ScratchDir dir_;
+    shell_seams_t saved_ = shell_seams;
+    decltype(seam_pad_motors) saved_motors_ = seam_pad_motors;
+};
+
+TEST_F(InputWiring, ThePadSteersRumblesAndIsCentredWhenUnplugged) {
+    virtual_pad pad;
+    ASSERT_NE(pad.handle, nullptr) << SDL_GetError();
+    start(kControllerXbox);
+    SDL_JoystickSetVirtualAxis(pad.handle, SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    SDL_JoystickSetVirtualButton(pad.handle, SDL_CONTROLLER_BUTTON_A, 1);
+    g_config.ParseBinding(4001, "XBOX A");
+    EXPECT_EQ(g_config.PollDevices(), 4001);
+    EXPECT_EQ(g_config.Axis(0), 500);
+    EXPECT_EQ(control_axis(0), -500);
+
+    seam_pad_motors(0x7FFF, 0x7FFF);
+    shell_seams.controller_vibration_stop();
+    ASSERT_GE(g_rumbles.size(), 2u);
+    EXPECT_EQ(g_rumbles.front(), std::make_pair(0x7FFF, 0x7FFF));
+    EXPECT_EQ(g_rumbles.back(), std::make_pair(0, 0));
+
+    pad.unplug();
+    EXPECT_EQ(g_config.PollDevices(), 0);
+    EXPECT_EQ(g_config.Axis(0), 0);
+}
+
+TEST_F(InputWiring, WithoutGameControllerSupportThePadIsNeverRead) {
+    virtual_pad pad;
+    ASSERT_NE(pad.handle, nullptr);
+    game_controller_support = false;
+    start(kControllerXbox);
+    SDL_JoystickSetVirtualButton(pad.handle, SDL_CONTROLLER_BUTTON_A, 1);
+    g_config.ParseBinding(4001, "XBOX A");
+    EXPECT_EQ(g_config.PollDevices(), 0);
+}
+
+}  // namespace
