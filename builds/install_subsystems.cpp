@@ -26,7 +26,9 @@
 #include "shell/startup.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "motion/seams.h"
 #include "world/alliance.h"
+#include "world/combat/combat_seams.h"
 #include "world/tables/asset_classes.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
@@ -131,6 +133,22 @@ void install_subsystems() {
     s.world_started = world_started;
     s.restart_launch = [] { restart_launch(false, 0); };
     s.loading_screen = loading_screen;
+
+    // Combat: hits, damage, destruction and the explosion step. Only the
+    // machine that drives an object applies damage to it.
+    seam_take_hit = [](dynamic* d, int damage, const char* text) { d->take_hit(damage, nullptr, text, true, false); };
+    seam_hit_player_craft = [](dynamic* d, int damage) {
+        if (d->flags & kDynRemote) return seam_mp_send_damage(d, damage, nullptr, true, false);
+        if (d->craft_slot == kSlotCarrier) d->hit_player_carrier(damage, true);
+        else if (d->craft_slot >= 1 && d->craft_slot <= 16) d->hit_player_fighter(damage, true);
+        else if (d->craft_slot >= 17 && d->craft_slot <= 32) d->hit_player_shuttle(damage, true);
+    };
+    seam_destroy = [](dynamic* d, dynamic* killer, int flag, const char* reason) { d->destroy(killer, flag, reason); };
+    seam_vanish = [](dynamic* d) { d->vanish(); };
+    seam_start_sos_timer = [](dynamic* d) { d->arm_sos_timeout(); };
+    seam_update_integrity = [](dynamic* d) { d->update_integrity(); };
+    seam_dying_step = [](dynamic* d) { d->explosion_step(frame_ms); };
+    seam_damage_decal = [](dynamic* d) { d->damage_decal(); };
 
     s.sound_init = sound_init;
     s.sound_shutdown = sound_shutdown;

@@ -145,6 +145,7 @@ void person_timers(dynamic& d, int32_t step_ms) {
         seam_fp_item_prompt_clear();
     }
     count_down(d.med_timer, step_ms);
+    count_down(d.pain_cooldown, step_ms);
     if (d.gesture != 0 || d.gesture_timer != 0) {
         d.gesture_timer -= step_ms;
         if (d.gesture_timer < 1) {

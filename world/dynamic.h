@@ -228,6 +228,13 @@ struct alliance_node {
     int32_t damage = 0;
 };
 
+// A model's break-up clock in model milliseconds (time 0: not running).
+struct break_up_clock {
+    int32_t time = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+};
+
 inline constexpr int kMissionBuffers = 6;
 inline constexpr int kLastSentStateBytes = 32;
 
@@ -522,6 +529,47 @@ struct dynamic : projectile {
     void missile_flight(float dt_s);
     void grenade_flight(float dt_s);
     void grenade_bounce();
+
+    // Combat (world/combat/): hits and damage, the player's craft, destruction,
+    // the explosion step and the condition of an object. `destroy` and
+    // `vanish` also take a shot's or simple object's head (flag word without
+    // kDynFull) and then touch only the heads.
+    void take_hit(int32_t damage, dynamic* attacker, const char* reason, bool bypass_shields, bool body_hit);
+    bool damage_random_system(int32_t* points);
+    void shield_hit_effect(vec3d point, vec3d direction);
+    bool hit_player_fighter(int32_t damage, bool bypass_shields);
+    bool hit_player_shuttle(int32_t damage, bool bypass_shields);
+    bool hit_player_vehicle(int32_t damage, bool bypass_shields);
+    bool hit_player_carrier(int32_t damage, bool bypass_shields);
+    bool hit_player_person(int32_t damage, bool bypass_shields);
+    void damage_alarms(int hull_before, int integrity_before, int32_t shields_before, int hull_after);
+    void destroy(dynamic* killer, int flag, const char* reason);
+    void explode(dynamic* killer, int flag, const char* reason);
+    void vanish();
+    void explosion_step(int32_t frame_ms);
+    void create_blast();
+    void smoke_grenade_cloud();
+    void damage_decal();
+    void update_integrity();
+    void pain_reaction(bool force);
+    void arm_sos_timeout();
+    void hold_sos_timeout();
+    bool integrity_roll();
+    bool in_tow_loop();
+    // The lowest integrity reached, the attack announcement, the distress
+    // mark, the mission script's invincibility, the capture grace and SOS
+    // timeout (ms), the damage decal (-1 none) and the pain cooldown (ms).
+    int16_t& lowest_integrity() { return integrity_max; }
+    int16_t& under_attack_announced() { return counters_h[0]; }
+    uint8_t& sos_mark() { return sos; }
+    uint8_t& invincible() { return bytes_e[0]; }
+    int32_t& capture_grace_ms() { return capture_guard; }
+    int32_t& sos_timeout() { return sos_timer; }
+    int32_t& decal_index() { return word_c; }
+    int32_t pain_cooldown = 0;
+    uint8_t medkit_in_use = 0;  // 1: a medical kit half used
+    break_up_clock break_up;    // kept here while no model drives the break-up
+    bool has_script_id() const { return script_id != 0; }
 
     // Sets a freshly allocated full record from its class.
     void init(::region* r, int16_t class_index, dynamic* template_object, int keep_slots, int assign_network_id);

@@ -130,6 +130,13 @@ struct player_ship : dynamic {
     const char* portrait = "";
     const char* craft_label = "";
 
+    // Damage: the system hit last and how long it shows (ms), the shield
+    // gauge (0-50,000) and two words a lost fighter clears.
+    int16_t last_hit_system = -1;
+    int32_t last_hit_ms = 0;
+    int32_t shield_gauge = 0;
+    int16_t loss_words[2] = {};
+
     player_ship();
     ~player_ship() = default;
     player_ship(const player_ship&) = delete;

@@ -1,0 +1,76 @@
+// Combat through the programs' own wiring: the per-frame update's endings,
+// gas damage and the per-draw refresh reach the combat rules.
+#include <gtest/gtest.h>
+
+#include "builds/install_subsystems.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/world/combat/damage_fixture.h"
+
+using namespace combat_test;
+
+namespace {
+
+kvModel* const kSomeModel = reinterpret_cast<kvModel*>(alignof(std::max_align_t));
+object_group* const kSomeGroup = reinterpret_cast<object_group*>(alignof(std::max_align_t));
+
+class CombatWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = shell_seams;
+        install_subsystems();
+        seam_model_delete = [](kvModel*) {};  // the fixture's model pointers are not real
+        seam_group_find_or_load = [](const char*) -> object_group* { return nullptr; };  // no model files
+        local_player = true;
+        loaded_regions = &rig.space;
+        frame_ms = 40;
+    }
+    void TearDown() override {
+        for (auto& d : rig.made) d->model = nullptr, d->group = nullptr;
+        loaded_regions = nullptr;
+        shell_seams = saved_;
+        run_mode_reset();
+    }
+    shell_seams_t saved_;
+    combat_rig rig;
+};
+
+TEST_F(CombatWiring, ExpiredObjectExplodesBreaksUpAndLeavesPlay) {
+    dynamic* d = rig.make(kFighter);
+    d->model = kSomeModel;
+    d->group = kSomeGroup;
+    d->lifetime = 50;
+    shell_seams.world_regions_step(100);  // the update destroys it: "Self-Detonation"
+    EXPECT_EQ(d->status, static_cast<int8_t>(0x81));
+    region_refresh_objects(&rig.space);  // the per-draw refresh runs the explosion step
+    EXPECT_EQ(rig.shots(), 30) << "size grade 3";
+    for (int frame = 0; frame < 400 && d->status != kStatusGone; ++frame) region_refresh_objects(&rig.space);
+    EXPECT_EQ(d->status, kStatusGone);
+}
+
+TEST_F(CombatWiring, GasDamageBypassesShieldsAndDisablesOnce) {
+    dynamic* d = rig.make(kStation);
+    d->hull = 0;
+    for (uint8_t& h : d->system_condition) h = 12;
+    d->update_integrity();
+    seam_take_hit(d, 12, "Damage while in gaseous atmosphere");
+    EXPECT_EQ(d->shields, 100);
+    EXPECT_LE(d->lowest_integrity(), 10);
+    EXPECT_TRUE(d->disabled);
+    EXPECT_EQ(d->sos_timeout(), 300000);
+    EXPECT_EQ(d->sos_mark(), 1) << "a station calls for help at 25";
+}
+
+TEST_F(CombatWiring, RemotePlayerCraftIsNotDamagedHere) {
+    player_ship& carrier = rig.ship(kSlotCarrier, kFrigate);
+    carrier.flags |= kDynRemote;
+    static int forwarded;
+    forwarded = 0;
+    seam_mp_send_damage = [](dynamic*, int32_t damage, dynamic*, bool, bool) { forwarded += damage; };
+    seam_hit_player_craft(&carrier, 5);
+    EXPECT_EQ(forwarded, 5);
+    EXPECT_EQ(carrier.hull, 500);
+}
+
+}  // namespace
