@@ -292,7 +292,7 @@ void dynamic::explode(dynamic* killer, int flag, const char* reason) {
     seam_script_fire_depart(this);
     if (cloak_state != 0) {
         if (cloak_state == 2) seam_radar_mark_rebuild();
-        cloak_state = 0;
+        cloak_clear();
     }
     if (crew_index >= 0) {
         seam_kill_crew(crew_index);
