@@ -161,6 +161,7 @@ void dynamic::take_hit(int32_t damage, dynamic* attacker, const char* reason, bo
         return;
     }
 
+    cloak_on_fire();
     if (damage != 0 && culprit && is_flown(culprit) && !is_hostile_to(player_craft, false))
         add_alliance(player_craft, false)->damage += damage;
 

@@ -37,7 +37,8 @@ enum : int16_t {
     kFlash,        // 39
     kAsteroid,     // 6
     kFrigate,      // 3
-    kFirstFragment,
+    kPilot,        // "ejected_pilot0.3d" to "ejected_pilot2.3d", persons
+    kFirstFragment = kPilot + 3,
     kClassCount = kFirstFragment + 16
 };
 
@@ -76,6 +77,10 @@ inline void load_classes() {
             r.shields = r.hull = 0;
         }
         defs[i].model_file = name + ".3D";
+        if (i >= kPilot && i < kFirstFragment) {
+            defs[i].model_file = "ejected_pilot" + std::to_string(i - kPilot) + ".3d";
+            r.category = 5;
+        }
         if (i == kCivil) r.respawn_time = 5;
         if (i == kGrenade || i == kMine) {
             r.weapon_range = 100;

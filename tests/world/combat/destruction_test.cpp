@@ -96,7 +96,10 @@ TEST_F(Destruction, PlayerFighterKillIsCreditedWithoutACallOnASurface) {
     static int crew_kills, total_kills;
     calls.clear();
     crew_kills = total_kills = 0;
-    seam_pilot_radio_message = [](int, const char* key) { calls.push_back(key); };
+    seam_pilot_radio_message = [](int, const char* key) {
+        calls.push_back(key);
+        return true;
+    };
     seam_fc_pilot_aboard = [](int) { return 7; };
     seam_crew_health = [](int) { return 80; };
     seam_crew_add_kill = [](int crew) { crew_kills += crew == 7; };
@@ -158,6 +161,34 @@ TEST_F(Destruction, NavalShipListsInsteadOfExploding) {
     EXPECT_EQ(ship->sink_timer, 8000);
     EXPECT_EQ(ship->status, kStatusActive) << "the sinking destroys it later";
     ship->class_record = &objdefs[kFrigate];
+}
+
+TEST_F(Destruction, FighterWithoutPodsEjectsItsPilot) {
+    const bool saved = local_player;
+    local_player = true;
+    dynamic* fighter = rig.make(kFighter);
+    fighter->destroy(nullptr, 1, "test");
+    dynamic* pilot = nullptr;
+    for (dynamic* d = rig.space.objects; d; d = d->next_dynamic())
+        if (d->class_index >= kPilot && d->class_index < kFirstFragment) pilot = d;
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_GE(pilot->lifetime, 1000 * 60);
+    EXPECT_LT(pilot->lifetime, 5000 * 60);
+    EXPECT_EQ(pilot->target, nullptr);
+
+    // Not of the player's side and carrying stock: no pods, and no pilot without flag.
+    dynamic* freighter = rig.make(kFrigate);
+    freighter->pod_count = 3;
+    int16_t stock[4] = {};
+    freighter->stock_list = stock;
+    int before = 0;
+    for (dynamic* d = rig.space.objects; d; d = d->next_dynamic()) ++before;
+    freighter->destroy(nullptr, 1, "test");
+    int after = 0;
+    for (dynamic* d = rig.space.objects; d; d = d->next_dynamic()) ++after;
+    EXPECT_EQ(after, before);
+    freighter->stock_list = nullptr;
+    local_player = saved;
 }
 
 TEST_F(Destruction, VanishedObjectsAreNeitherScoredNorHeard) {

@@ -39,7 +39,10 @@ protected:
         seam_craft_bay_state = [](craft_kind, int) { return records->bay_state; };
         seam_crew_health = [](int) { return records->crew_health; };
         seam_crew_set_health = [](int, int h) { records->crew_health = h; };
-        seam_pilot_radio_message = [](int, const char* key) { records->radio.push_back(key); };
+        seam_pilot_radio_message = [](int, const char* key) {
+            records->radio.push_back(key);
+            return true;
+        };
         saved_local_ = local_player;
         local_player = true;
         sound_init();
