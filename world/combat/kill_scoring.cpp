@@ -9,8 +9,6 @@
 
 using namespace combat;
 
-int32_t stations_captured = 0;
-
 namespace {
 
 // Points by victim category: A enemies of the player's kind, B hostile to

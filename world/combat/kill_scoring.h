@@ -3,10 +3,9 @@
 #pragma once
 #include <cstdint>
 
-struct dynamic;
+#include "world/session/restart.h"  // stations_captured, reset by the restart
 
-// Stations captured in the current game (reset by the restart).
-extern int32_t stations_captured;
+struct dynamic;
 
 void score_kill(dynamic* victim, dynamic* killer);
 void score_tow_delivery(dynamic* towed);
