@@ -1,11 +1,13 @@
 #include "builds/install_subsystems.h"
 
+#include "ai/ai.h"
 #include "audio/cutscene.h"
 #include "audio/game_sound.h"
 #include "audio/music.h"
 #include "audio/seams.h"
 #include "audio/snd_device.h"
 #include "builds/audio_world_bridge.h"
+#include "builds/collision_model_bridge.h"
 #include "builds/player_seams.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/gfx.h"
@@ -17,6 +19,8 @@
 #include "enginemp/launcher_link.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/stats_store.h"
+#include "motion/collision.h"
+#include "motion/craft_tactics.h"
 #include "motion/seams.h"
 #include "shell/config/customized_config.h"
 #include "platform/input_devices.h"
@@ -29,6 +33,7 @@
 #include "motion/seams.h"
 #include "world/alliance.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/weapon_fire.h"
 #include "world/tables/asset_classes.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
@@ -113,8 +118,13 @@ void install_subsystems() {
     // Movement: every live region's objects move through their per-frame update.
     s.world_regions_step = world_regions_step;
     seam_object_update = [](dynamic* d, int32_t step_ms, bool remote) {
-        if (remote) d->update_remote(step_ms);
-        else d->update(step_ms);
+        if (remote) {
+            d->update_remote(step_ms);
+            return;
+        }
+        // An object avoiding a collision first checks whether its way is clear.
+        if (d->movement_state >= kMoveAvoidCollision && d->movement_state <= kMoveAvoidFollow) evade_recheck(d);
+        d->update(step_ms);
     };
     seam_region_spawn_dynamic = region_spawn_dynamic;
     install_combat_shots();
@@ -125,6 +135,15 @@ void install_subsystems() {
         return terrain_height_result{height, pte_on_terrain, pte_fine_ground};
     };
     seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
+    // Collisions, the AI's decisions and the craft tactics.
+    seam_crash_update = crash_update;
+    install_collision_model_bridge();
+    seam_craft_ai = craft_ai;
+    seam_fp_ai = fp_ai;
+    seam_dyn_tac_craft = dyn_tac_craft;
+    seam_ai_walk_step = ai_walk_step;
+    seam_grenade_bounce = [](dynamic* d) { d->grenade_bounce(); };
+    seam_jink = dynamic_jink;
 
     // The session's world: reset between sessions, restart, the launch.
     s.world_reset = world_reset;

@@ -33,6 +33,12 @@ void settle_grudges(dynamic& d) {
     }
 }
 
+// The manoeuvre the decision or the tactics chose, for the debug log.
+void log_manoeuvre(const dynamic& d, uint8_t old_tactic) {
+    if (debug_log && debug_level > 1 && d.ai_tactic != old_tactic)
+        debug_log_printf("%s tactic %s\n", label_of(&d), d.ai_tactic_name());
+}
+
 void ai_decision(dynamic& d, int32_t step_ms) {
     if (d.ai_countdown >= 1) {
         d.ai_countdown -= step_ms;
@@ -43,17 +49,20 @@ void ai_decision(dynamic& d, int32_t step_ms) {
     const int32_t period = d.class_record->category == 14 ? game::rand() % 15000 + 15000 : game::rand() % 6000 + 4000;
     d.ai_countdown = d.ai_interval = period;
     dynamic* const old_target = d.target;
+    const uint8_t old_tactic = d.ai_tactic;
     const player_ship* local = is_local_craft(&d) ? player_craft : nullptr;
     if (local && !(local->autopilot & 2)) seam_assign_turret_targets(&d);
     else if (d.class_record->is_person()) seam_fp_ai(&d);
     else seam_craft_ai(&d);
     if (d.target != old_target && d.target && debug_log)
         debug_log_printf("%s targetting %s\n", label_of(&d), label_of(d.target));
+    log_manoeuvre(d, old_tactic);
     if (d.status == kStatusActive && d.ai_order != kOrderHold && d.emission == 0) d.emission = 1;
 }
 
 void tactics(dynamic& d, int32_t step_ms) {
     if (d.held_by) return;
+    const uint8_t old_tactic = d.ai_tactic;
     if (const player_ship* local = is_local_craft(&d) ? player_craft : nullptr)
         if (!(local->autopilot & 3) && d.ai_tactic != kTacticBeamUp) return;
     if (d.class_record->is_person()) {
@@ -66,6 +75,7 @@ void tactics(dynamic& d, int32_t step_ms) {
             d.yaw_align_timer = 0;
         }
     }
+    log_manoeuvre(d, old_tactic);
     if (d.is_area_order() ) seam_lay_mines(&d);
 }
 

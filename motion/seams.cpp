@@ -71,6 +71,20 @@ void default_dissolve_effect(dynamic*, bool) {}
 void default_hit_player_craft(dynamic*, int) {}
 void default_pte_mark_object_refs(dynamic*) {}
 bool default_cheat() { return false; }
+bool no_bounds(kvModel*, kvVector*, kvVector*) { return false; }
+void no_shield_effect(dynamic*, const vec3d&, const vec3d&) {}
+void no_jink(dynamic*) {}
+void no_bounce(dynamic*) {}
+void no_bump_reaction(dynamic*, bool) {}
+void no_shake(float) {}
+void no_home(dynamic*) {}
+bool no_waypoints(dynamic*) { return false; }
+void no_arrival(dynamic*, dynamic*) {}
+bool no_planet_entry(dynamic*, dynamic*, int32_t, bool) { return false; }
+int32_t no_script_id(region*, dynamic*) { return -1; }
+void no_reached(dynamic*, int32_t, int) {}
+void no_more_tactics(dynamic*, int, int32_t) {}
+void no_walk_step(dynamic*) {}
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -143,7 +157,21 @@ bool default_cheat() { return false; }
     X(seam_dissolve_effect, default_dissolve_effect) \
     X(seam_hit_player_craft, default_hit_player_craft) \
     X(seam_pte_mark_object_refs, default_pte_mark_object_refs) \
-    X(seam_cheat, default_cheat)
+    X(seam_cheat, default_cheat) \
+    X(seam_model_bounds, no_bounds) \
+    X(seam_shield_hit_effect, no_shield_effect) \
+    X(seam_jink, no_jink) \
+    X(seam_grenade_bounce, no_bounce) \
+    X(seam_fp_bump_reaction, no_bump_reaction) \
+    X(seam_cockpit_shake, no_shake) \
+    X(seam_go_home, no_home) \
+    X(seam_has_waypoints, no_waypoints) \
+    X(seam_tac_arrive, no_arrival) \
+    X(seam_tac_enter_planet, no_planet_entry) \
+    X(seam_script_object_id, no_script_id) \
+    X(seam_script_fire_reached, no_reached) \
+    X(seam_ai_walk_step, no_walk_step) \
+    X(seam_craft_tactics_more, no_more_tactics)
 
 #define DEFINE_SEAM(name, fallback) decltype(name) name = fallback;
 MOTION_SEAMS(DEFINE_SEAM)

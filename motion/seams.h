@@ -142,6 +142,38 @@ extern dynamic* (*seam_region_spawn_dynamic)(region* r, int16_t class_index, con
 extern int (*seam_person_posture)(const dynamic* d);
 extern int (*seam_person_gait)(const dynamic* d);
 
+// --- Collisions and craft tactics ----------------------------------------------
+// Bounds of a model's root node (engine axes); false without any. Default: none.
+extern bool (*seam_model_bounds)(kvModel* model, kvVector* min, kvVector* max);
+// `dynamic::shield_hit_effect` at a point along a direction. Default: nothing.
+extern void (*seam_shield_hit_effect)(dynamic* d, const vec3d& point, const vec3d& direction);
+// `dynamic::jink`: a fighter may start an evasive jink. Default: nothing.
+extern void (*seam_jink)(dynamic* d);
+// `dynamic::grenade_bounce`. Default: nothing.
+extern void (*seam_grenade_bounce)(dynamic* d);
+// `dynamic::fp_bump_reaction` of a bumped person. Default: nothing.
+extern void (*seam_fp_bump_reaction)(dynamic* d, bool force);
+// `cockpit_shake` of the player's view. Default: nothing.
+extern void (*seam_cockpit_shake)(float amplitude);
+// `dynamic::go_home`: back to the home, or to a friendly station. Default: nothing.
+extern void (*seam_go_home)(dynamic* d);
+// The object keeps a waypoint record (`dynamic::waypoints`). Default: none.
+extern bool (*seam_has_waypoints)(dynamic* d);
+// `dyn_tac_arrive` at an object. Default: nothing.
+extern void (*seam_tac_arrive)(dynamic* d, dynamic* at);
+// `dyn_tac_enter_planet` toward a body at a distance, with or without the
+// waypoint record; true when the craft was transferred. Default: false.
+extern bool (*seam_tac_enter_planet)(dynamic* d, dynamic* body, int32_t distance, bool with_waypoints);
+// `script_object_id` of an object of the region, and `script_fire_reached`
+// of the object at a script id with a key. Defaults: -1, nothing.
+extern int32_t (*seam_script_object_id)(region* r, dynamic* o);
+extern void (*seam_script_fire_reached)(dynamic* d, int32_t id, int key);
+// `dynamic::ai_walk_step`: an idly walking person bumped into something. Default: nothing.
+extern void (*seam_ai_walk_step)(dynamic* d);
+// The tactics of waypoints, orbits, planets, landings and walking, by tactic
+// code. Default: nothing.
+extern void (*seam_craft_tactics_more)(dynamic* d, int tactic, int32_t step_ms);
+
 // Puts every hook back to its default.
 void motion_seams_reset();
 // Names of the hooks still at their defaults.

@@ -146,6 +146,8 @@ struct turret_mount {
     vec3d beam_offset;
     uint8_t remote_beam = 0;
     uint8_t announce = 0;
+    uint8_t aimed = 0;             // the turret has its target in its sights
+    int32_t impact_timer = 0;      // ms until the beam's next impact effect
 };
 
 struct gun_mount {
@@ -157,6 +159,7 @@ struct gun_mount {
     int32_t cool_down = 0;
     vec3d beam_start;
     vec3d beam_end;
+    int32_t impact_timer = 0;  // ms until the beam's next impact effect
 };
 
 struct wheel_mount {
@@ -423,7 +426,20 @@ struct dynamic : projectile {
     vec3d evade_direction;  // AVOID COLLISION (TURN) turns toward it
     int32_t liftoff_timer = 0;
     int8_t landed = 0;
-    uint8_t frame_flags = 0;  // 0x10 held this frame, 0x20 dissolve effect running
+    // 0x01 collidable this step, 0x02 pushed out this step, 0x10 held this
+    // frame, 0x20 dissolve effect running, 0x80 countermeasures on
+    uint8_t frame_flags = 0;
+    // Collisions and attack runs: the unit velocity the collision pass
+    // refreshes, the clock of an evasive manoeuvre and the point a craft
+    // breaks off to after a run.
+    vec3d heading;
+    int32_t evade_timer = 0;
+    vec3d break_point;
+    // A stop of the ground path where the craft lands, and its script id.
+    vec3d landing_point;
+    int16_t landing_id = 0;
+    int16_t mine_stock = 0;  // mines a minelayer still carries
+    float walk_speed = 0.0f;  // speed of a person's idle walk
 
     // Physics: a velocity added to one integration only, the deck the object
     // rests on, and how a structure was set on the terrain.

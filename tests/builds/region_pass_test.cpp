@@ -86,6 +86,7 @@ TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
         d->radius = 5.0f;
         d->destination_region = -1;
         d->integrity = d->hull = 100;
+        d->ai_order = kOrderNone;  // no orders: the AI leaves them where they are
         for (uint8_t& c : d->system_condition) c = 100;
     }
     space.objects = &rider;

@@ -1,0 +1,144 @@
+#include "motion/collision_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "world/class_db.h"
+#include "world/dynamic.h"
+
+namespace {
+
+constexpr double kReachPerRadius = 8.0;  // twice the radii, four times for a shared target
+constexpr double kMineReach = 8.0 * 250.0;
+constexpr double kSlack = 1.0;  // rounding of the test's own arithmetic
+constexpr int64_t kCellLimit = (int64_t{1} << 20) - 1;
+constexpr int64_t kMostCells = 512;  // a box over more cells than this is a partner of everyone
+constexpr int kMineCategory = 10;
+
+int64_t cell_of(double v, double size) {
+    const double c = std::floor(v / size);
+    if (!(c > -static_cast<double>(kCellLimit))) return -kCellLimit;
+    if (c > static_cast<double>(kCellLimit)) return kCellLimit;
+    return static_cast<int64_t>(c);
+}
+
+uint64_t key(int64_t x, int64_t y, int64_t z) {
+    const auto part = [](int64_t v) { return static_cast<uint64_t>(v + kCellLimit + 1) & 0x1fffff; };
+    return part(x) << 42 | part(y) << 21 | part(z);
+}
+
+double reach_of(const dynamic& d) {
+    double reach = kReachPerRadius * std::fabs(d.radius) + kSlack;
+    if (d.class_record && d.class_record->category == kMineCategory) reach += kMineReach;
+    return reach;
+}
+
+bool same_bits(const vec3d& a, const vec3d& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+collision_grid::extent collision_grid::extent_of(int i) const {
+    const dynamic& d = *(*objects_)[i];
+    const double reach = reach_of(d);
+    const double a[3] = {d.old_position.x, d.old_position.y, d.old_position.z};
+    const double b[3] = {d.new_position.x, d.new_position.y, d.new_position.z};
+    extent e{};
+    int64_t cells = 1;
+    for (int k = 0; k < 3; ++k) {
+        const double lo = std::min(a[k], b[k]) - reach, hi = std::max(a[k], b[k]) + reach;
+        if (!std::isfinite(lo) || !std::isfinite(hi)) {
+            e.whole = true;
+            return e;
+        }
+        e.lo[k] = cell_of(lo, cell_size_);
+        e.hi[k] = cell_of(hi, cell_size_);
+        cells *= e.hi[k] - e.lo[k] + 1;
+        if (cells > kMostCells) {
+            e.whole = true;
+            return e;
+        }
+    }
+    return e;
+}
+
+void collision_grid::build(const std::vector<dynamic*>& objects) {
+    objects_ = &objects;
+    const int n = static_cast<int>(objects.size());
+    cells_.clear();
+    late_.clear();
+    whole_.clear();
+    ends_.assign(2 * static_cast<size_t>(n), vec3d());
+    stamp_.assign(static_cast<size_t>(n), 0);
+    round_ = 0;
+    // Cells about twice the usual grown box: most boxes cover a few cells.
+    double sum = 0.0;
+    int counted = 0;
+    for (const dynamic* d : objects) {
+        const double span = std::max({std::fabs(d->new_position.x - d->old_position.x),
+                                      std::fabs(d->new_position.y - d->old_position.y),
+                                      std::fabs(d->new_position.z - d->old_position.z)}) +
+                            2.0 * reach_of(*d);
+        if (std::isfinite(span)) {
+            sum += span;
+            ++counted;
+        }
+    }
+    cell_size_ = counted ? std::clamp(2.0 * sum / counted, 1.0, 1e9) : 1.0;
+    built_ = false;
+    for (int i = 0; i < n; ++i) enter(i);
+    std::sort(cells_.begin(), cells_.end(), [](const entry& a, const entry& b) { return a.cell < b.cell; });
+    built_ = true;
+}
+
+void collision_grid::enter(int i) {
+    const dynamic& d = *(*objects_)[i];
+    ends_[2 * static_cast<size_t>(i)] = d.old_position;
+    ends_[2 * static_cast<size_t>(i) + 1] = d.new_position;
+    const extent e = extent_of(i);
+    if (e.whole) {
+        whole_.push_back(i);
+        return;
+    }
+    std::vector<entry>& into = built_ ? late_ : cells_;
+    for (int64_t x = e.lo[0]; x <= e.hi[0]; ++x)
+        for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
+            for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) into.push_back({key(x, y, z), i});
+}
+
+bool collision_grid::moved(int i) const {
+    const dynamic& d = *(*objects_)[i];
+    return !same_bits(d.old_position, ends_[2 * static_cast<size_t>(i)]) ||
+           !same_bits(d.new_position, ends_[2 * static_cast<size_t>(i) + 1]);
+}
+
+void collision_grid::partners(int i, int after) {
+    found_.clear();
+    if (++round_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        round_ = 1;
+    }
+    stamp_[static_cast<size_t>(i)] = round_;
+    const auto take = [&](int j) {
+        if (j <= after || stamp_[static_cast<size_t>(j)] == round_) return;
+        stamp_[static_cast<size_t>(j)] = round_;
+        found_.push_back(j);
+    };
+    const extent e = extent_of(i);
+    if (e.whole) {
+        for (int j = 0; j < static_cast<int>(objects_->size()); ++j) take(j);
+        return;
+    }
+    for (int j : whole_) take(j);
+    for (int64_t x = e.lo[0]; x <= e.hi[0]; ++x)
+        for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
+            for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
+                const uint64_t k = key(x, y, z);
+                auto it = std::lower_bound(cells_.begin(), cells_.end(), k,
+                                           [](const entry& a, uint64_t v) { return a.cell < v; });
+                for (; it != cells_.end() && it->cell == k; ++it) take(it->index);
+                for (const entry& l : late_)
+                    if (l.cell == k) take(l.index);
+            }
+    std::sort(found_.begin(), found_.end());
+}

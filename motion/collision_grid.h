@@ -1,0 +1,62 @@
+// Candidate pairs of the collision pass. Each collidable object's swept box
+// is grown by the farthest reach the pair test can give it (eight radii, and
+// the proximity reach of a mine), and kept in a uniform grid; two objects
+// whose grown boxes share no cell cannot pass the test's box stage, so
+// visiting only the pairs that share one, in list order, tests the same pairs
+// in the same order as the plain walk over every pair.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/gfx/math/vec3d.h"
+
+struct dynamic;
+
+class collision_grid {
+public:
+    // objects: the collidable objects of the region in list order.
+    void build(const std::vector<dynamic*>& objects);
+    // Calls visit(j) for every candidate partner j of object i, ascending. An
+    // object that a visit moves (a push-out) is entered again at its new place.
+    template <typename Visit>
+    void visit_partners(int i, Visit&& visit) {
+        partners(i, -1);
+        for (std::size_t k = 0; k < found_.size(); ++k) {
+            const int j = found_[k];
+            visit(j);
+            if (moved(j)) enter(j);
+            if (moved(i)) {
+                enter(i);
+                partners(i, j);
+                k = static_cast<std::size_t>(-1);
+            }
+        }
+    }
+
+private:
+    struct entry {
+        uint64_t cell;
+        int index;
+    };
+    struct extent {
+        int64_t lo[3], hi[3];
+        bool whole;  // too large or not a number: a partner of everyone
+    };
+    extent extent_of(int i) const;
+    void enter(int i);
+    bool moved(int i) const;
+    // The partners of i above `after`, into found_.
+    void partners(int i, int after);
+
+    const std::vector<dynamic*>* objects_ = nullptr;
+    double cell_size_ = 1.0;
+    std::vector<entry> cells_;     // sorted by cell
+    std::vector<entry> late_;      // entered after the build, unsorted
+    std::vector<int> whole_;       // partners of everyone
+    std::vector<vec3d> ends_;      // old and new position of each object as entered
+    std::vector<uint32_t> stamp_;  // visit marks
+    uint32_t round_ = 0;
+    bool built_ = false;  // later entries go to late_
+    std::vector<int> found_;
+};

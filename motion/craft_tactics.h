@@ -1,0 +1,18 @@
+// Tactical movement of objects that are not persons: the tactic chosen by the
+// AI carried out for one world step (the point to fly to, arrivals, attack
+// runs and their break-off, escort and the search for work).
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/vec3d.h"
+
+struct dynamic;
+
+// The aim point of the route hop as taken this step, before any offset.
+extern vec3d scratch_approach;
+// Diagnostic switch of the debug menu: AI craft hold their gunfire.
+extern bool diag_disable_gun_tracking;
+
+void dyn_tac_craft(dynamic* d, int32_t step_ms);
+// A random point 4-7 contact lengths out to break off to (`dynamic.break_point`).
+void pick_patrol_point(dynamic* d);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "tests/ai/ai_fixture.h"
+
+namespace {
+
+// On a surface, objects that are not persons cannot engage closer than 500
+// nor beyond 250,000; in space range never matters.
+TEST(AttackRange, BySurfaceDistanceAndKind) {
+    ai_scene s;
+    dynamic_class carrier;
+    carrier.category = 24;
+    dynamic_class flying_carrier = carrier;
+    flying_carrier.flags = 0x08;
+    struct case_t {
+        const char* what;
+        dynamic_class* attacker;
+        bool on_surface;
+        bool target_person;
+        double distance;
+        bool can;
+    } cases[] = {
+        {"fighter in space, close", &s.fighter, false, false, 10, true},
+        {"fighter on a surface, 499 away", &s.fighter, true, false, 499, false},
+        {"fighter on a surface, 500 away", &s.fighter, true, false, 500, true},
+        {"fighter on a surface, person 100 away", &s.fighter, true, true, 100, true},
+        {"fighter on a surface, 250,001 away", &s.fighter, true, false, 250001, false},
+        {"sea carrier on a surface", &carrier, true, false, 1000, false},
+        {"flying carrier on a surface", &flying_carrier, true, false, 1000, true},
+        {"civil craft in space", nullptr, false, false, 10, true},
+    };
+    dynamic_class civil;
+    civil.category = 2;
+    for (const case_t& c : cases) {
+        region* r = c.on_surface ? &s.surface : &s.space;
+        dynamic* a = s.add(true, {0, 0, 0}, c.attacker ? c.attacker : &civil, r);
+        dynamic* b = s.add(false, {c.distance, 0, 0}, c.target_person ? &s.person : nullptr, r);
+        EXPECT_EQ(can_attack(a, b, c.distance), c.can) << c.what;
+    }
+}
+
+// An installation with a flight band engages flying targets inside it only,
+// and ground targets within its low range.
+TEST(AttackRange, InstallationBand) {
+    ai_scene s;
+    dynamic_class site;
+    site.category = 11;
+    site.floor = 100.0f;
+    site.ceiling = 1000.0f;
+    site.range_low = 2000.0f;
+    site.range_high = 4000.0f;
+    site.base_height = 0.0f;
+    dynamic_class tank;
+    tank.category = 18;
+    dynamic* gun = s.add(true, {0, 0, 0}, &site, &s.surface);
+    struct case_t {
+        double height, distance;
+        bool flies, can;
+    } cases[] = {{50, 1000, true, false},   {1100, 1000, true, false}, {550, 2999, true, true},
+                 {550, 3001, true, false},  {0, 1999, false, true},    {0, 2001, false, false}};
+    for (const case_t& c : cases) {
+        dynamic* t = s.add(false, {c.distance, 0, c.height}, c.flies ? &s.fighter : &tank, &s.surface);
+        EXPECT_EQ(can_attack(gun, t, c.distance), c.can) << c.height << " " << c.distance;
+    }
+}
+
+// A decision without any hostile keeps the order; a hostile that comes into
+// the region is picked and pursued; the one attacking us comes first.
+TEST(CraftDecision, PicksAHostileWhenOneIsThere) {
+    ai_scene s;
+    dynamic* me = s.add(true, {0, 0, 0});
+    me->ai_order = kOrderPatrol;
+    s.add(true, {100, 0, 0});  // a friend
+    craft_ai(me);
+    EXPECT_EQ(me->ai_order, kOrderPatrol);
+    EXPECT_EQ(me->target, nullptr);
+    EXPECT_EQ(me->ai_tactic, kTacticTargetSearch);
+
+    dynamic* near = s.add(false, {1000, 0, 0});
+    dynamic* attacker = s.add(false, {5000, 0, 0});
+    attacker->target = me;
+    craft_ai(me);
+    EXPECT_EQ(me->target, attacker) << "whoever targets us first, though farther";
+    EXPECT_EQ(me->ai_tactic, kTacticPursue);
+    EXPECT_EQ(me->ai_order, kOrderPatrol);
+    attacker->target = nullptr;
+    me->set_target(nullptr);
+    craft_ai(me);
+    EXPECT_EQ(me->target, near) << "then the nearest";
+}
+
+// A homeless craft with nothing to hunt leaves the region; one with a home
+// under a search order breaks off to it.
+TEST(CraftDecision, IdleCraftLeaveOrGoHome) {
+    ai_scene s;
+    int home_calls = 0;
+    static int* calls = nullptr;
+    calls = &home_calls;
+    seam_go_home = [](dynamic*) { ++*calls; };
+    dynamic* stray = s.add(true, {0, 0, 0});
+    craft_ai(stray);
+    EXPECT_EQ(stray->ai_order, kOrderLeave);
+    EXPECT_EQ(stray->ai_tactic, kTacticCollide);
+    dynamic* mother = s.add(true, {500, 0, 0});
+    dynamic* pilot = s.add(true, {0, 100, 0});
+    pilot->launcher = mother;
+    const int before = home_calls;
+    craft_ai(pilot);
+    EXPECT_EQ(pilot->ai_order, kOrderSad) << "the home takes care of the order";
+    EXPECT_EQ(home_calls, before + 1);
+}
+
+// A target that somebody else took in tow is given up.
+TEST(CraftDecision, GivesUpACapturedOrderTarget) {
+    struct case_t {
+        uint8_t order, order_after, tactic_after;
+        bool keeps_target;
+    } cases[] = {{kOrderStrike, kOrderSad, kTacticPursue, true}, {kOrderTow, kOrderNone, kTacticWayfollow, false}};
+    for (const case_t& c : cases) {
+        ai_scene s;
+        dynamic* me = s.add(true, {0, 0, 0});
+        dynamic* prize = s.add(false, {1000, 0, 0});
+        dynamic* tower = s.add(true, {1000, 50, 0});
+        prize->held_by = tower;
+        me->launcher = tower;  // a home: an idle craft does not leave
+        me->ai_order = c.order;
+        me->order_target = prize;
+        me->target = prize;
+        me->ai_tactic = kTacticPursue;
+        craft_ai(me);
+        EXPECT_EQ(me->order_target, nullptr);
+        EXPECT_EQ(me->ai_order, c.order_after);
+        if (!c.keeps_target) {
+            EXPECT_EQ(me->target, nullptr);
+            EXPECT_EQ(me->ai_tactic, c.tactic_after);
+        }
+    }
+}
+
+// An escort engages what threatens its charge, and drops the hunt when the
+// charge is far away.
+TEST(CraftDecision, GuardsItsCharge) {
+    ai_scene s;
+    dynamic* me = s.add(true, {0, 0, 0});
+    dynamic* charge = s.add(true, {100, 0, 0});
+    dynamic* raider = s.add(false, {50000, 0, 0});
+    raider->target = charge;
+    me->defended = charge;
+    me->ai_order = kOrderEscort;
+    me->leader = charge;
+    craft_ai(me);
+    EXPECT_EQ(me->target, raider);
+    EXPECT_EQ(me->order_target, raider);
+    EXPECT_EQ(me->ai_tactic, kTacticPursue);
+}
+
+// The idle walk cycle, one step per decision, and the bump into a reverse.
+TEST(PersonDecision, WalkCycleAndBump) {
+    ai_scene s;
+    dynamic* p = s.add(true, {0, 0, 0}, &s.person);
+    p->ai_tactic = kTacticWalkAhead;
+    fp_ai(p);
+    EXPECT_EQ(p->ai_tactic, kTacticWalkPause);
+    fp_ai(p);
+    EXPECT_TRUE(p->ai_tactic == kTacticWalkTurnLeft || p->ai_tactic == kTacticWalkTurnRight);
+    fp_ai(p);
+    EXPECT_EQ(p->ai_tactic, kTacticWalkAhead);
+    p->walk_speed = 2.0f;
+    ai_walk_step(p);
+    EXPECT_TRUE(p->ai_tactic >= kTacticWalkRevBack && p->ai_tactic <= kTacticWalkRevRight);
+    EXPECT_EQ(p->walk_speed, 0.0f);
+    EXPECT_EQ(p->ai_countdown, 2500);
+    ai_walk_step(p);
+    EXPECT_EQ(p->ai_tactic, kTacticWalkPause);
+}
+
+// A leaving leader hands its wing to a follower in its region.
+TEST(WingLead, PassesToAFollower) {
+    ai_scene s;
+    dynamic* lead = s.add(true, {0, 0, 0});
+    dynamic* enemy = s.add(false, {9000, 0, 0});
+    dynamic* first = s.add(true, {100, 0, 0});
+    dynamic* second = s.add(true, {200, 0, 0});
+    first->leader = second->leader = lead;
+    first->integrity = 80;
+    second->integrity = 60;
+    lead->target = enemy;
+    lead->ai_order = kOrderStrike;
+    pass_wing_lead(lead);
+    EXPECT_EQ(second->target, enemy) << "the later, at most as whole, takes over";
+    EXPECT_EQ(second->ai_order, kOrderStrike);
+    EXPECT_EQ(first->leader, second);
+    EXPECT_EQ(second->leader, nullptr);
+}
+
+}  // namespace

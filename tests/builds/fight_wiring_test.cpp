@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "motion/seams.h"
+#include "shell/debug_log.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/support/scratch_dir.h"
+#include "world/alliance.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/regions/region.h"
+#include "world/seams.h"
+#include "world/vec_math.h"
+
+namespace {
+
+// Two hostile wings and a pair of crossing craft in one live region, run
+// through the programs' own wiring with the debug log open.
+struct fight_rig {
+    shell_seams_t saved = shell_seams;
+    region space{};
+    dynamic_class fighter{};
+    std::vector<std::unique_ptr<dynamic>> objects;
+    test_support::ScratchDir dir;
+    std::string log_path = (dir.path() / "server_debug.log").string();
+    std::vector<std::string> labels;
+
+    fight_rig() {
+        install_subsystems();
+        local_player = true;
+        engage_table_build();
+        fighter.category = 22;
+        fighter.flags = 0x28;
+        fighter.gun_count = 1;
+        fighter.top_speed = 400;
+        fighter.cruise_speed = 300;
+        fighter.max_yaw_rate = fighter.max_roll_rate = fighter.max_pitch_rate = 90.0f;
+        loaded_regions = &space;
+        debug_log = std::fopen(log_path.c_str(), "w");
+        debug_level = 2;
+        seam_object_label = [](const dynamic* d) { return d->mission_buffers[0] ? (const char*)d->mission_buffers[0] : ""; };
+    }
+    ~fight_rig() {
+        std::fclose(debug_log);
+        debug_log = nullptr;
+        debug_level = 0;
+        for (auto& o : objects) o->mission_buffers[0] = nullptr;
+        loaded_regions = nullptr;
+        motion_seams_reset();
+        seams_reset();
+        run_mode_reset();
+        shell_seams = saved;
+    }
+    dynamic* add(const char* label, bool side_a, const vec3d& at, float radius) {
+        objects.push_back(std::make_unique<dynamic>());
+        dynamic* d = objects.back().get();
+        d->mission_buffers[0] = reinterpret_cast<uint8_t*>(const_cast<char*>(label));
+        d->class_record = &fighter;
+        d->flags = kDynHeadSet | kDynFull;
+        d->status = kStatusActive;
+        d->region = &space;
+        d->radius = radius;
+        d->position = d->placement.origin = d->old_position = d->new_position = at;
+        d->race = side_a ? 0 : 1;
+        d->caste = side_a ? 7 : 0;  // the two sides are at war by the fixed caste rule
+        d->destination_region = -1;
+        d->integrity = d->hull = d->hull_max = 100;
+        d->ai_order = kOrderPatrol;
+        d->ai_tactic = kTacticTargetSearch;
+        for (uint8_t& c : d->system_condition) c = 100;
+        if (objects.size() == 1) space.objects = d;
+        else objects[objects.size() - 2]->next = d;
+        space.objects_tail = d;
+        return d;
+    }
+    std::string log() {
+        std::fflush(debug_log);
+        std::ifstream in(log_path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+// Each craft picks a hostile of the other wing as its target, pursues it, and
+// the debug log shows the targets picked and the manoeuvres chosen.
+TEST(FightWiring, TwoWingsPickTargetsAndManoeuvre) {
+    fight_rig rig;
+    dynamic* a1 = rig.add("Red 1", true, {0, 0, 0}, 10.0f);
+    dynamic* a2 = rig.add("Red 2", true, {0, 200, 0}, 10.0f);
+    dynamic* b1 = rig.add("Blue 1", false, {3000, 0, 0}, 10.0f);
+    dynamic* b2 = rig.add("Blue 2", false, {3000, 200, 0}, 10.0f);
+    for (int step = 0; step < 20; ++step) shell_seams.world_regions_step(100);
+    for (dynamic* red : {a1, a2}) EXPECT_TRUE(red->target == b1 || red->target == b2) << "a blue is the target";
+    for (dynamic* blue : {b1, b2}) EXPECT_TRUE(blue->target == a1 || blue->target == a2);
+    EXPECT_EQ(a1->ai_order, kOrderPatrol) << "the order stands";
+    const std::string text = rig.log();
+    EXPECT_NE(text.find("Red 1 targetting Blue"), std::string::npos) << text;
+    EXPECT_NE(text.find("Blue 2 targetting Red"), std::string::npos) << text;
+    EXPECT_NE(text.find("Red 1 tactic PURSUE"), std::string::npos) << text;
+}
+
+// Two craft whose paths cross within one step collide through the region
+// pass: their velocities change and the contact is logged with its damage.
+TEST(FightWiring, CrossingCraftCollideInTheRegionPass) {
+    fight_rig rig;
+    dynamic* a = rig.add("Left", true, {-150, 0, 0}, 0.5f);
+    dynamic* b = rig.add("Right", true, {0, -150, 0}, 0.5f);
+    a->ai_tactic = b->ai_tactic = kTacticDrift;
+    a->velocity = {3000, 0, 0};
+    b->velocity = {0, 3000, 0};
+    a->shields = b->shields = 0;
+    shell_seams.world_regions_step(100);
+    EXPECT_LT(a->velocity.x, 3000.0) << "the impact took speed from the one";
+    EXPECT_NE(b->velocity.x, 0.0) << "and gave it to the other";
+    EXPECT_NE(rig.log().find("Left and Right collided (dmg:"), std::string::npos) << rig.log();
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "tests/motion/collision_fixture.h"
+#include "world/player_ship.h"
+#include "world/random.h"
+#include "world/vec_math.h"
+
+namespace {
+
+// Swept segments: contact depends on the closest approach during the step,
+// not on where the two objects start or end.
+TEST(CollisionPairs, SweptSegmentsMeetWhereverTheyEnd) {
+    struct case_t {
+        const char* what;
+        vec3d a0, a1, b0, b1;
+        bool contact;
+    } cases[] = {
+        {"crossing at the middle of the step", {-100, 0, 0}, {100, 0, 0}, {0, -100, 0}, {0, 100, 0}, true},
+        {"crossing paths, a step apart in time", {-100, 0, 0}, {-50, 0, 0}, {0, -100, 0}, {0, 100, 0}, false},
+        {"parallel, 100 apart", {-100, 0, 0}, {100, 0, 0}, {-100, 0, 100}, {100, 0, 100}, false},
+        {"head on through each other", {-100, 0, 0}, {100, 0, 0}, {100, 0, 0}, {-100, 0, 0}, true},
+        {"one still, swept through by the other", {0, 0, 0}, {0, 0, 0}, {0, -100, 0}, {0, 100, 0}, true},
+    };
+    for (const case_t& c : cases) {
+        collision_scene s;
+        dynamic* a = s.add(c.a0, c.a1, 5.0f);
+        dynamic* b = s.add(c.b0, c.b1, 5.0f);
+        EXPECT_EQ(crash_pair_test(a, b, 1, false, false), c.contact) << c.what;
+        EXPECT_EQ(pair_contact, c.contact) << c.what;
+    }
+}
+
+// Sphere mode leaves the model stage alone; mode 2 asks it, and a target
+// under one metre in radius is hit on the spheres alone.
+TEST(CollisionPairs, ModelStageByModeAndSize) {
+    collision_scene s;
+    dynamic* a = s.add({-100, 0, 0}, {100, 0, 0}, 5.0f);
+    dynamic* b = s.add({0, -100, 0}, {0, 100, 0}, 5.0f);
+    EXPECT_TRUE(crash_pair_test(a, b, 1, false, false));
+    EXPECT_EQ(stand_in.calls, 0);
+    EXPECT_TRUE(crash_pair_test(a, b, 2, false, false));
+    EXPECT_EQ(stand_in.calls, 1);
+    seam_crash_segment_mesh = [](kvModel*, float&, const kvVector&, const kvVector&, bool, float) { return false; };
+    EXPECT_FALSE(crash_pair_test(a, b, 2, false, false)) << "the model decides";
+    b->radius = 0.5f;
+    a->radius = 0.5f;
+    EXPECT_TRUE(crash_pair_test(a, b, 2, false, false)) << "a target under 1 m is hit at once";
+}
+
+double momentum(const dynamic& a, const dynamic& b, const vec3d& axis) {
+    const double ma = std::pow(4.0 * a.radius, 3), mb = std::pow(4.0 * b.radius, 3);
+    return ma * vec3d_dot(a.velocity, axis) + mb * vec3d_dot(b.velocity, axis);
+}
+
+// The impact conserves momentum along the line of impact and sends the two
+// bodies apart; a slow contact gets the fixed kick apart.
+TEST(CollisionResponse, ImpactConservesMomentumAndSeparates) {
+    struct case_t {
+        float ra, rb;
+        double va, vb;  // along +x, a at the origin and b beyond it on +x
+    } cases[] = {
+        {10, 10, 1500, -1500},  // fast, equal masses
+        {10, 10, 5, -5},        // slow, equal masses: the kick
+        {10, 20, 2000, 0},      // fast, b heavier
+        {30, 10, 0, -3000},     // fast, a heavier
+        {10, 10, 0, 0},         // resting contact
+    };
+    for (const case_t& c : cases) {
+        collision_scene s;
+        dynamic* a = s.add({0, 0, 0}, {0, 0, 0}, c.ra);
+        dynamic* b = s.add({50, 0, 0}, {50, 0, 0}, c.rb);
+        a->velocity = {c.va, 3, 0};
+        b->velocity = {c.vb, -4, 0};
+        const double before = momentum(*a, *b, {1, 0, 0});
+        crash_resolve_impact(a->position, b->position, a->velocity, b->velocity, a, b, a->radius, b->radius, 0.75f,
+                             false, false, false);
+        const double after = momentum(*a, *b, {1, 0, 0});
+        EXPECT_NEAR(after, before, 1e-4 * (std::fabs(before) + std::pow(4.0 * 30, 3) * 10)) << c.ra << " " << c.va;
+        EXPECT_GT(b->velocity.x - a->velocity.x, 0.0) << "they separate: " << c.va << " " << c.vb;
+        EXPECT_NEAR(a->velocity.y, 3.0, 1e-4) << "the other components are kept";
+        EXPECT_NEAR(b->velocity.y, -4.0, 1e-4);
+        if (std::fabs(c.vb - c.va) >= 1000) {
+            EXPECT_NEAR(b->velocity.x - a->velocity.x, 0.75 * (c.va - c.vb), 1e-2) << "restitution 0.75";
+        }
+    }
+    collision_scene s;
+    dynamic* a = s.add({0, 0, 0}, {0, 0, 0}, 10.0f);
+    dynamic* b = s.add({50, 0, 0}, {50, 0, 0}, 10.0f);
+    a->velocity = {5, 0, 0};
+    b->velocity = {-5, 0, 0};
+    crash_resolve_impact(a->position, b->position, a->velocity, b->velocity, a, b, 10, 10, 0.75f, false, false, false);
+    EXPECT_NEAR(a->velocity.x, -15.0, 1e-3) << "a kick of 2 (ra + rb) x 0.75 apart, shared equally";
+    EXPECT_NEAR(b->velocity.x, 15.0, 1e-3);
+}
+
+// Two craft that keep touching take damage once per contact period; the
+// debris of a launcher never damages its own launcher.
+TEST(CollisionResponse, TouchingCraftTakeDamageOncePerSecond) {
+    collision_scene s;
+    dynamic* a = s.add({0, 0, 0}, {0, 0, 0}, 1.0f);
+    dynamic* b = s.add({1, 0, 0}, {1, 0, 0}, 1.0f);
+    a->shields = b->shields = 0;
+    a->velocity = {2000, 0, 0};
+    collision_point = {0.5, 0, 0};
+    crash_ship_ship(a, b, true, false, false);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].target, a);
+    EXPECT_EQ(hits[0].reason, "ship/ship");
+    EXPECT_EQ(a->contact_timer, 1000);
+    a->velocity = {2000, 0, 0};
+    b->velocity = {};
+    crash_ship_ship(a, b, true, false, false);
+    EXPECT_EQ(hits.size(), 2u) << "still in contact: no new damage";
+    a->contact_timer = b->contact_timer = 0;
+    a->velocity = {2000, 0, 0};
+    crash_ship_ship(a, b, true, false, false);
+    EXPECT_EQ(hits.size(), 4u);
+}
+
+// The pass: which pairs it leaves alone.
+TEST(CollisionPass, LaunchersTowsAndHiddenObjectsAreNotHit) {
+    struct case_t {
+        const char* what;
+        int setup;
+        bool response;
+    } cases[] = {
+        {"two craft crossing", 0, true},
+        {"a missile and its launcher", 1, false},
+        {"a tow and the craft towing it", 2, false},
+        {"a hidden craft", 3, false},
+        {"a missile and another craft", 4, true},
+    };
+    for (const case_t& c : cases) {
+        collision_scene s;
+        dynamic* a = s.add({-100, 0, 0}, {100, 0, 0}, 5.0f);
+        dynamic* b = s.add({0, -100, 0}, {0, 100, 0}, 5.0f);
+        a->shields = b->shields = 0;
+        if (c.setup == 1 || c.setup == 4) {
+            a->class_record = &s.weapon_class;
+            a->damage = 50;
+            if (c.setup == 1) a->launcher = b;
+        }
+        if (c.setup == 2) {
+            b->tow_partner = a;
+            a->held_by = b;
+        }
+        if (c.setup == 3) b->status = kStatusHidden;
+        crash_update(&s.space);
+        const bool responded = !hits.empty() || !destroyed.empty() || b->velocity.x != 0.0;
+        EXPECT_EQ(responded, c.response) << c.what;
+    }
+}
+
+// A weapon that reaches another craft damages it and explodes there.
+TEST(CollisionPass, AMissileStrikesAndExplodes) {
+    collision_scene s;
+    dynamic* craft = s.add({0, -1, 0}, {0, 1, 0}, 20.0f);
+    dynamic* missile = s.add({-200, 0, 0}, {200, 0, 0}, 2.0f, &s.weapon_class);
+    missile->damage = 75;
+    missile->target = craft;
+    crash_update(&s.space);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].target, craft);
+    EXPECT_EQ(hits[0].damage, 75);
+    EXPECT_EQ(hits[0].reason, "weapon");
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0], missile);
+    EXPECT_EQ(missile->velocity.x, 0.0);
+}
+
+// A beam through two craft stops at the nearer; a turret beam that cuts its
+// own hull stands the turret down.
+TEST(CollisionPass, BeamsStopAtTheNearestHit) {
+    collision_scene s;
+    dynamic_class beam_class;
+    beam_class.damage = 1000;  // per second
+    objdefs = &beam_class;
+    objdefs_count = 1;
+    s.craft_class.gun_count = 1;
+    s.craft_class.turret_count = 1;
+    s.craft_class.reload_ms = 3000;
+    gun_mount gun;
+    turret_mount turret;
+    dynamic* shooter = s.add({-50, 0, 0}, {-50, 0, 0}, 5.0f);
+    dynamic* far = s.add({1000, 0, 0}, {1000, 0, 0}, 20.0f);
+    dynamic* near = s.add({500, 0, 0}, {500, 0, 0}, 20.0f);
+    gun.firing = 200;
+    gun.shot_class = 0;
+    gun.beam_start = {10, 0, 0};
+    gun.beam_end = {2000, 0, 0};
+    shooter->gun_slots = &gun;
+    turret.beam_time = 100;
+    turret.shot_class = 0;
+    turret.target = far;
+    turret.beam_start = {-48, 0, 0};  // from inside its own hull
+    turret.beam_end = {-2000, 0, 0};
+    shooter->turret_slots = &turret;
+    crash_update(&s.space);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].target, near);
+    EXPECT_EQ(hits[0].reason, "beam");
+    EXPECT_EQ(hits[0].damage, 101) << "100 ms at 1000 a second, plus one";
+    EXPECT_EQ(gun.impact_timer, 50);
+    EXPECT_EQ(turret.beam_time, 0);
+    EXPECT_EQ(turret.target, nullptr);
+    EXPECT_EQ(turret.reload, 4000);
+    shooter->gun_slots = nullptr;
+    shooter->turret_slots = nullptr;
+    objdefs = nullptr;
+    objdefs_count = 0;
+    (void)far;
+}
+
+// Landing on a face of another object's model: craft need a face at least
+// 0.9 upright, persons 0.81.
+TEST(CollisionPass, LandingNeedsAnUprightFace) {
+    struct case_t {
+        float up;
+        bool person;
+        bool lands;
+    } cases[] = {{0.9f, false, true}, {0.89f, false, false}, {0.89f, true, true}, {0.8f, true, false}};
+    for (const case_t& c : cases) {
+        collision_scene s;
+        region surface{};
+        surface.surface = 1;
+        dynamic_class pad_class;
+        pad_class.category = 25;
+        pad_class.flags = 0x10000;  // special: others land on it
+        dynamic_class person_class;
+        person_class.category = 5;
+        dynamic* pad = s.add({0, 0, 0}, {0, 0, 0}, 50.0f, &pad_class);
+        dynamic* lander = s.add({0, 0, 20}, {0, 0, 5}, 2.0f, c.person ? &person_class : nullptr);
+        pad->region = lander->region = &surface;
+        static char model_tag;
+        pad->model = reinterpret_cast<kvModel*>(&model_tag);  // only the stand-in reads it
+        stand_in.normal = kvVector(std::sqrt(1.0f - c.up * c.up), c.up, 0.0f);
+        crash_update(&s.space);
+        EXPECT_EQ(lander->landed != 0, c.lands) << c.up << (c.person ? " person" : " craft");
+        EXPECT_EQ(lander->carrier == pad, c.lands);
+        pad->clear_contacts();
+        lander->carrier = nullptr;
+    }
+}
+
+// The grid of candidates tests the same pairs in the same order as the walk
+// over every pair: random scenes end the same, hit for hit.
+TEST(CollisionPass, GridAndPlainWalkGiveTheSameResults) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::vector<hit_record> by_mode[2];
+        std::vector<vec3d> ends[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            collision_scene s;
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> at(-3000.0, 3000.0), step(-150.0, 150.0);
+            std::uniform_real_distribution<float> size(0.5f, 60.0f);
+            std::uniform_int_distribution<int> kind(0, 9);
+            for (int i = 0; i < 300; ++i) {
+                const vec3d from(at(rng), at(rng), at(rng) * 0.1);
+                const vec3d to = vec3d_add(from, vec3d(step(rng), step(rng), step(rng)));
+                const int k = kind(rng);
+                dynamic* d = s.add(from, to, size(rng), k == 0 ? &s.weapon_class : nullptr);
+                d->shields = k < 3 ? 0 : 100;
+                d->damage = 10;
+                if (k == 9 && i > 0) d->target = s.objects[static_cast<size_t>(i - 1)].get();
+                if (i == 7) d->old_position.x = NAN;  // not a number: a partner of everyone
+            }
+            crash_use_grid = mode == 1;
+            game::srand(seed);  // coincident centres draw a random line of impact
+            crash_update(&s.space);
+            by_mode[mode] = hits;
+            for (auto& o : s.objects) {
+                ends[mode].push_back(o->position);
+                ends[mode].push_back(o->velocity);
+            }
+        }
+        ASSERT_EQ(by_mode[0].size(), by_mode[1].size()) << "seed " << seed;
+        EXPECT_GT(by_mode[0].size(), 0u) << "the scene has contacts";
+        for (size_t i = 0; i < by_mode[0].size(); ++i) {
+            EXPECT_EQ(by_mode[0][i].damage, by_mode[1][i].damage);
+            EXPECT_EQ(by_mode[0][i].reason, by_mode[1][i].reason);
+        }
+        ASSERT_EQ(ends[0].size(), ends[1].size());
+        for (size_t i = 0; i < ends[0].size(); ++i) {
+            const vec3d &p = ends[0][i], &q = ends[1][i];
+            const bool same = (p.x == q.x || (std::isnan(p.x) && std::isnan(q.x))) && p.y == q.y && p.z == q.z;
+            EXPECT_TRUE(same) << "seed " << seed << " value " << i;
+        }
+    }
+}
+
+}  // namespace
