@@ -50,7 +50,7 @@ void dynamic_flee(dynamic* d) {
     if (d->structure || !mobile(d) || !d->class_record->can_leave_region() || d->is_incapacitated() ||
         d->movement_state == kMoveFixedOrbit)
         return;
-    seam_go_home(d);
+    seam_send_home(d);
     if (active(d->home())) return;
     dynamic* exit = pick_exit_body(d, false, true);
     if (!exit) exit = pick_exit_body(d, true, true);
@@ -97,7 +97,7 @@ void dynamic_break_off(dynamic* d) {
         dynamic_flee(d);
         return;
     }
-    seam_go_home(d);
+    seam_send_home(d);
     dynamic* home = d->home();
     if (!home) {
         dynamic_flee(d);

@@ -61,7 +61,7 @@ void apply_velocity(projectile* o, const vec3d& v) {
 
 void player_feedback(dynamic* craft, const char* sound) {
     sound_play(sound, nullptr, craft, 0.0f, 1.0f, 0.0f);
-    seam_cockpit_shake(1.0f);
+    seam_impact_shake(1.0f);
 }
 
 bool grenade_or_mine_class(const dynamic* o) {

@@ -103,7 +103,7 @@ void collide(step_context& c) {
             d.ai_tactic = kTacticWayfollow;
         } else {
             d.ai_tactic = kTacticTargetSearch;
-            if (d.ai_order == kOrderTow) seam_go_home(&d);
+            if (d.ai_order == kOrderTow) seam_send_home(&d);
         }
         d.dist_to_goal = 0.0f;
         d.velocity = vec3d_scale(d.velocity, 0.5f);

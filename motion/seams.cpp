@@ -163,8 +163,8 @@ void no_walk_step(dynamic*) {}
     X(seam_jink, no_jink) \
     X(seam_grenade_bounce, no_bounce) \
     X(seam_fp_bump_reaction, no_bump_reaction) \
-    X(seam_cockpit_shake, no_shake) \
-    X(seam_go_home, no_home) \
+    X(seam_impact_shake, no_shake) \
+    X(seam_send_home, no_home) \
     X(seam_has_waypoints, no_waypoints) \
     X(seam_tac_arrive, no_arrival) \
     X(seam_tac_enter_planet, no_planet_entry) \

@@ -154,9 +154,9 @@ extern void (*seam_grenade_bounce)(dynamic* d);
 // `dynamic::fp_bump_reaction` of a bumped person. Default: nothing.
 extern void (*seam_fp_bump_reaction)(dynamic* d, bool force);
 // `cockpit_shake` of the player's view. Default: nothing.
-extern void (*seam_cockpit_shake)(float amplitude);
+extern void (*seam_impact_shake)(float amplitude);
 // `dynamic::go_home`: back to the home, or to a friendly station. Default: nothing.
-extern void (*seam_go_home)(dynamic* d);
+extern void (*seam_send_home)(dynamic* d);
 // The object keeps a waypoint record (`dynamic::waypoints`). Default: none.
 extern bool (*seam_has_waypoints)(dynamic* d);
 // `dyn_tac_arrive` at an object. Default: nothing.

@@ -96,7 +96,7 @@ TEST(CraftDecision, IdleCraftLeaveOrGoHome) {
     int home_calls = 0;
     static int* calls = nullptr;
     calls = &home_calls;
-    seam_go_home = [](dynamic*) { ++*calls; };
+    seam_send_home = [](dynamic*) { ++*calls; };
     dynamic* stray = s.add(true, {0, 0, 0});
     craft_ai(stray);
     EXPECT_EQ(stray->ai_order, kOrderLeave);
