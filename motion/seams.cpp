@@ -1,5 +1,7 @@
 #include "motion/seams.h"
 
+#include "shell/seam_table.h"
+
 namespace {
 terrain_height_result no_terrain(double, double) { return {}; }
 bool not_loaded(const vec3d&) { return false; }
@@ -173,25 +175,4 @@ void no_walk_step(dynamic*) {}
     X(seam_ai_walk_step, no_walk_step) \
     X(seam_craft_tactics_more, no_more_tactics)
 
-#define DEFINE_SEAM(name, fallback) decltype(name) name = fallback;
-MOTION_SEAMS(DEFINE_SEAM)
-#undef DEFINE_SEAM
-
-void motion_seams_reset() {
-#define RESET_SEAM(name, fallback) name = fallback;
-    MOTION_SEAMS(RESET_SEAM)
-#undef RESET_SEAM
-}
-
-const char* const* motion_seams_missing(int* count) {
-#define COUNT_SEAM(name, fallback) +1
-    static const char* names[0 MOTION_SEAMS(COUNT_SEAM)];
-#undef COUNT_SEAM
-    int n = 0;
-#define MISSING_SEAM(name, fallback) \
-    if (name == fallback) names[n++] = #name;
-    MOTION_SEAMS(MISSING_SEAM)
-#undef MISSING_SEAM
-    *count = n;
-    return names;
-}
+SEAM_TABLE(MOTION_SEAMS, motion_seams_reset, motion_seams_missing)

@@ -1,6 +1,7 @@
 #include "world/seams.h"
 
 #include "shell/config/customized_config.h"
+#include "shell/seam_table.h"
 #include "world/dynamic.h"
 #include "world/session/restart.h"
 
@@ -215,25 +216,4 @@ void no_camera(region*, int32_t) {}
     X(seam_player_triggers, no_triggers) \
     X(seam_strike_camera_step, no_camera)
 
-#define DEFINE_SEAM(name, fallback) decltype(name) name = fallback;
-WORLD_SEAMS(DEFINE_SEAM)
-#undef DEFINE_SEAM
-
-void seams_reset() {
-#define RESET_SEAM(name, fallback) name = fallback;
-    WORLD_SEAMS(RESET_SEAM)
-#undef RESET_SEAM
-}
-
-const char* const* world_seams_missing(int* count) {
-#define COUNT_SEAM(name, fallback) +1
-    static const char* names[0 WORLD_SEAMS(COUNT_SEAM)];
-#undef COUNT_SEAM
-    int n = 0;
-#define MISSING_SEAM(name, fallback) \
-    if (name == fallback) names[n++] = #name;
-    WORLD_SEAMS(MISSING_SEAM)
-#undef MISSING_SEAM
-    *count = n;
-    return names;
-}
+SEAM_TABLE(WORLD_SEAMS, seams_reset, world_seams_missing)

@@ -1,5 +1,7 @@
 #include "world/combat/combat_seams.h"
 
+#include "shell/seam_table.h"
+
 namespace {
 bool no(dynamic*) { return false; }
 bool no_pods(dynamic*) { return false; }
@@ -181,25 +183,4 @@ bool shield_anims_on() { return false; }
     X(seam_load_damage_decal, decal_not_loaded) \
     X(seam_shield_anims_disabled, shield_anims_on)
 
-#define DEFINE_SEAM(name, fallback) decltype(name) name = fallback;
-COMBAT_SEAMS(DEFINE_SEAM)
-#undef DEFINE_SEAM
-
-void combat_seams_reset() {
-#define RESET_SEAM(name, fallback) name = fallback;
-    COMBAT_SEAMS(RESET_SEAM)
-#undef RESET_SEAM
-}
-
-const char* const* combat_seams_missing(int* count) {
-#define COUNT_SEAM(name, fallback) +1
-    static const char* names[0 COMBAT_SEAMS(COUNT_SEAM)];
-#undef COUNT_SEAM
-    int n = 0;
-#define MISSING_SEAM(name, fallback) \
-    if (name == fallback) names[n++] = #name;
-    COMBAT_SEAMS(MISSING_SEAM)
-#undef MISSING_SEAM
-    *count = n;
-    return names;
-}
+SEAM_TABLE(COMBAT_SEAMS, combat_seams_reset, combat_seams_missing)
