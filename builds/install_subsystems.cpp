@@ -144,6 +144,10 @@ void install_subsystems() {
     seam_ai_walk_step = ai_walk_step;
     seam_grenade_bounce = [](dynamic* d) { d->grenade_bounce(); };
     seam_jink = dynamic_jink;
+    // What a hit craft does: break off, flee, hand its wing over.
+    seam_break_off = dynamic_break_off;
+    seam_flee = dynamic_flee;
+    seam_pass_wing_lead = pass_wing_lead;
 
     // The session's world: reset between sessions, restart, the launch.
     s.world_reset = world_reset;
