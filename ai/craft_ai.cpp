@@ -43,12 +43,6 @@ void repairs(dynamic* d) {
     d->hull = d->hull + gain > d->hull_max ? d->hull_max : d->hull + gain;
 }
 
-void become_sad(dynamic* d) {
-    d->ai_order = kOrderSad;
-    d->order_param = -1;
-    d->order_mode = 0;
-}
-
 // False when the decision ends under the order's rule.
 bool order_rules(dynamic* d, dynamic* old_target) {
     switch (d->ai_order) {
@@ -56,10 +50,10 @@ bool order_rules(dynamic* d, dynamic* old_target) {
             if (!d->dock_target) dynamic_flee(d);
             return false;
         case kOrderStrike: case kOrderCapture:
-            if (!d->order_target) become_sad(d);
+            if (!d->order_target) decision::become_sad(d);
             return true;
         case kOrderEscort:
-            if (!d->leader) become_sad(d);
+            if (!d->leader) decision::become_sad(d);
             return true;
         case kOrderLay: case kOrderSweep: case kOrderNavigate: case kOrderStandardOrbit:
         case kOrderEnterAtmosphere:

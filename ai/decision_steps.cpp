@@ -89,4 +89,10 @@ void engage(dynamic* d, dynamic* h) {
     if (d->ai_tactic != kTacticHalt) d->ai_tactic = kTacticPursue;
 }
 
+void become_sad(dynamic* d) {
+    d->ai_order = kOrderSad;
+    d->order_param = -1;
+    d->order_mode = 0;
+}
+
 }  // namespace decision

@@ -19,5 +19,7 @@ void captured_order_target(dynamic* d, bool person);
 void warn_player(dynamic* d, const dynamic* old_target);
 // Takes h as target and order target, pursuing unless halted.
 void engage(dynamic* d, dynamic* h);
+// An order that has lost its object becomes search and destroy.
+void become_sad(dynamic* d);
 
 }  // namespace decision

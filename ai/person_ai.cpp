@@ -20,19 +20,13 @@ constexpr float kCloseBy = 10.0f;
 
 float distance(const dynamic* a, const dynamic* b) { return vec3d_length(vec3d_sub(a->position, b->position)); }
 
-void become_sad(dynamic* d) {
-    d->ai_order = kOrderSad;
-    d->order_param = -1;
-    d->order_mode = 0;
-}
-
 bool order_rules(dynamic* d, dynamic* old_target) {
     switch (d->ai_order) {
         case kOrderDock:
             if (!d->dock_target) dynamic_flee(d);
             return false;
         case kOrderEscort:
-            if (!d->leader) become_sad(d);
+            if (!d->leader) decision::become_sad(d);
             return true;
         case kOrderStrike: case kOrderCapture:
             if (d->order_target && d->order_target->region != d->region) {
