@@ -148,6 +148,10 @@ void install_subsystems() {
     seam_break_off = dynamic_break_off;
     seam_flee = dynamic_flee;
     seam_pass_wing_lead = pass_wing_lead;
+    // A hit on shields shows the shield's own effect.
+    seam_shield_hit_effect = [](dynamic* d, const vec3d& point, const vec3d& direction) {
+        d->shield_hit_effect(point, direction);
+    };
 
     // The session's world: reset between sessions, restart, the launch.
     s.world_reset = world_reset;

@@ -225,7 +225,7 @@ void crash_ship_ship(dynamic* a, dynamic* b, bool with_damage, bool keep_a, bool
     b->last_contact = a;
     a->contact_timer = b->contact_timer = kContactMs;
     if (debug_log && v != 0)
-        debug_log_printf("%s:%s and %s collided (dmg:%d)\n", a->region ? a->region->name : "", update_steps::label_of(a),
+        debug_log_printf("%s:%s and %s collided (dmg:%d)\n", a->region ? region_name(a->region) : "", update_steps::label_of(a),
                          update_steps::label_of(b), v);
 }
 

@@ -150,7 +150,8 @@ void no_camera(region*, int32_t) {}
     X(seam_shot_particles_remove, no_particles) \
     X(seam_vanish, no_effect) \
     X(seam_set_posture, no_posture) \
-    X(seam_person_arm, no_effect) \
+    X(seam_fp_attach_gear, no_effect) \
+    X(seam_select_best_weapon, no_effect) \
     X(seam_cloak_now, no_effect) \
     X(seam_caste_default_order, no_default_order) \
     X(seam_set_escort, no_escort) \

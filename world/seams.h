@@ -191,9 +191,10 @@ extern void (*seam_vanish)(dynamic* d);
 // `dynamic::set_posture` of a person (on-foot behaviour). Default: nothing.
 extern void (*seam_set_posture)(dynamic* d, int posture);
 // --- World session: spawning, placement, reset and restart ------------------
-// A freshly spawned person takes its first-person gear and draws its best
-// weapon (on-foot behaviour). Default: nothing.
-extern void (*seam_person_arm)(dynamic* d);
+// `dynamic::fp_attach_gear` (its gear set, no item list) and
+// `dynamic::select_best_weapon` of a person (on-foot behaviour). Defaults: nothing.
+extern void (*seam_fp_attach_gear)(dynamic* person);
+extern void (*seam_select_best_weapon)(dynamic* person);
 // `dynamic::cloak_now` (cloak). Default: nothing.
 extern void (*seam_cloak_now)(dynamic* d);
 // `dynamic::caste_default_order`: true when it gave the object an order

@@ -16,7 +16,6 @@ void no_tracking(dynamic*) {}
 int no_hand_weapon(dynamic*, vec3d*, vec3d*) { return 0; }
 float hand_height_zero(dynamic*) { return 0.0f; }
 void no_gear(dynamic*) {}
-void no_best_weapon(dynamic*) {}
 void no_decloak(dynamic*) {}
 int no_gun_integrity(const dynamic*) { return 0; }
 void no_contrail(const model_node*, int, bool, bool) {}
@@ -55,7 +54,6 @@ bool gear_not_dying(kvItemMgr*) { return false; }
 void no_gear_death(kvItemMgr*) {}
 bool clear_shot(dynamic*, dynamic*) { return true; }
 void no_flash(int) {}
-void no_shake(float) {}
 void no_jitter(player_ship*, int) {}
 int view_mode_zero() { return 0; }
 int strike_camera_off() { return 0; }
@@ -105,8 +103,6 @@ bool shield_anims_on() { return false; }
     X(seam_track_missile, no_tracking) \
     X(seam_hand_weapon_points, no_hand_weapon) \
     X(seam_hand_height, hand_height_zero) \
-    X(seam_fp_attach_gear, no_gear) \
-    X(seam_select_best_weapon, no_best_weapon) \
     X(seam_decloak_to_fire, no_decloak) \
     X(seam_craft_gun_integrity, no_gun_integrity) \
     X(seam_contrail_attach, no_contrail) \
@@ -143,7 +139,6 @@ bool shield_anims_on() { return false; }
     X(seam_tacops_close, no_tacops) \
     X(seam_break_off, no_order) \
     X(seam_flee, no_order) \
-    X(seam_go_home, no_order) \
     X(seam_pass_wing_lead, no_order) \
     X(seam_clear_slot_waypoints, no_order) \
     X(seam_stock_count, no_stock) \
@@ -154,7 +149,6 @@ bool shield_anims_on() { return false; }
     X(seam_gear_start_death, no_gear_death) \
     X(seam_has_clear_shot, clear_shot) \
     X(seam_screen_flash, no_flash) \
-    X(seam_cockpit_shake, no_shake) \
     X(seam_player_jitter, no_jitter) \
     X(seam_view_mode, view_mode_zero) \
     X(seam_strike_camera_mode, strike_camera_off) \

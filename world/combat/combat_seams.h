@@ -53,8 +53,6 @@ extern int (*seam_hand_weapon_points)(dynamic* person, vec3d* start, vec3d* seco
 extern float (*seam_hand_height)(dynamic* person);
 // `dynamic::fp_attach_gear`, `dynamic::select_best_weapon`,
 // `dynamic::decloak_to_fire` (on-foot behaviour and AI). Defaults: nothing.
-extern void (*seam_fp_attach_gear)(dynamic* person);
-extern void (*seam_select_best_weapon)(dynamic* person);
 extern void (*seam_decloak_to_fire)(dynamic* d);
 // Integrity of what serves a player craft's guns (player object). Default: 0.
 extern int (*seam_craft_gun_integrity)(const dynamic* craft);
@@ -122,7 +120,6 @@ extern void (*seam_tacops_close)();
 // Defaults: nothing, 0, false, 0, nothing.
 extern void (*seam_break_off)(dynamic* d);
 extern void (*seam_flee)(dynamic* d);
-extern void (*seam_go_home)(dynamic* d);
 extern void (*seam_pass_wing_lead)(dynamic* d);
 extern void (*seam_clear_slot_waypoints)(dynamic* d);
 extern int (*seam_stock_count)(dynamic* d, int item);
@@ -137,7 +134,6 @@ extern bool (*seam_has_clear_shot)(dynamic* a, dynamic* b);
 // --- Display, camera and transit sequences ----------------------------------------
 // Defaults: nothing; view mode 0; strike camera off.
 extern void (*seam_screen_flash)(int kind);
-extern void (*seam_cockpit_shake)(float strength);
 extern void (*seam_player_jitter)(player_ship* craft, int amount);
 extern int (*seam_view_mode)();
 extern int (*seam_strike_camera_mode)();

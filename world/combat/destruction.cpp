@@ -214,7 +214,7 @@ void fighter_lost(dynamic& o, dynamic* pod, int flag) {
                 o.ai_tactic = 15;
                 o.ai_order = 29;
             } else {
-                seam_go_home(&o);
+                seam_send_home(&o);
             }
         } else {
             if (seam_player_career() == 0) seam_lose_craft(craft_kind::fighter, slot - 1);
@@ -254,7 +254,7 @@ void rehome_launched(dynamic& o) {
         if (!craft->is_person()) {
             craft->launcher = o.launcher;
         } else if (o.class_record->respawn_time != 0) {
-            seam_go_home(craft);
+            seam_send_home(craft);
         } else {
             craft->launcher = o.launcher && o.launcher->region == o.region ? o.launcher : nullptr;
         }

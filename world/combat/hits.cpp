@@ -208,7 +208,7 @@ void dyn_hit(dynamic* o, int32_t damage, dynamic* attacker, const char* reason, 
         o->take_hit(damage, attacker, reason, bypass_shields, body_hit);
         if (!o->is_person() && is_flown(o)) {
             sound_play("hit_no_shield.wav", nullptr, o, 0.0f, 1.0f, 0.0f);
-            seam_cockpit_shake(1.0f);
+            seam_impact_shake(1.0f);
         }
         return;
     }

@@ -186,7 +186,9 @@ void connect_load(const char* file_name) {
     }
 }
 
-const char* region_name(const region* r) { return region_table[r->index].name; }
+// The region's own name: the same text as its table entry's, and sound for a
+// region record that is not in the table.
+const char* region_name(const region* r) { return r->name; }
 
 void region_clear_search_marks() {
     for (int i = 0; i < region_count; ++i) region_table[i].flags &= ~kRegionSearchMark;

@@ -133,7 +133,7 @@ void place_on_surface_region(dynamic* c, region* r, const player_start_view& pla
     const int32_t size_cells = seam_terrain_planet_cells();
     if (size_cells <= 0) {
         char text[160];
-        std::snprintf(text, sizeof text, "Restart: PTE ERROR: planet %s not supported", r->name);
+        std::snprintf(text, sizeof text, "Restart: PTE ERROR: planet %s not supported", region_name(r));
         fatal_error(text);
         return;  // nothing to place by without the planet's grid
     }

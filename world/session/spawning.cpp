@@ -54,7 +54,10 @@ dynamic* region_spawn_dynamic(region* r, int16_t class_index, const vec3d& at, c
     dynamic* d = new (std::nothrow) dynamic;
     if (!d) fatal_out_of_memory("Region", 723);
     d->init(r, class_index, nullptr, 0, 1);
-    if (d->is_person()) seam_person_arm(d);
+    if (d->is_person()) {
+        seam_fp_attach_gear(d);
+        seam_select_best_weapon(d);
+    }
     vec3d p = at, q = look_at;
     const dynamic_class* c = d->class_record;
     if (r->surface && (d->is_person() || !(c->flags & kClassFlies))) {

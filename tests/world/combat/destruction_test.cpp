@@ -137,7 +137,7 @@ TEST_F(Destruction, LauncherBayWaitsAndLaunchedCraftFindANewHome) {
     carrier->bay_count = 2;
     static int gone_home;
     gone_home = 0;
-    seam_go_home = [](dynamic*) { ++gone_home; };
+    seam_send_home = [](dynamic*) { ++gone_home; };
 
     carrier->destroy(nullptr, 1, "test");
     EXPECT_EQ(base_bays[1].craft, nullptr);
