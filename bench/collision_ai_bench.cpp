@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "bench/per_object_counter.h"
 #include "builds/install_subsystems.h"
 #include "motion/collision.h"
 #include "motion/seams.h"
@@ -95,12 +96,6 @@ struct battle {
         motion_seams_reset();
     }
 };
-
-void per_object(benchmark::State& state) {
-    state.counters["per object"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
-}
 
 void collision_pass(benchmark::State& state, bool grid) {
     battle b(static_cast<int>(state.range(0)));

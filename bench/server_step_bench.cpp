@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/per_object_counter.h"
 #include "builds/install_subsystems.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
@@ -105,12 +106,6 @@ struct fleet {
         motion_seams_reset();
     }
 };
-
-void per_object(benchmark::State& state) {
-    state.counters["per object"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
-}
 
 // One world step through the shell's seam: region marks, every object's
 // update, the collision hook and the purge.

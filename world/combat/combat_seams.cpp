@@ -15,7 +15,6 @@ bool no_aim(dynamic*, mat3*) { return false; }
 void no_tracking(dynamic*) {}
 int no_hand_weapon(dynamic*, vec3d*, vec3d*) { return 0; }
 float hand_height_zero(dynamic*) { return 0.0f; }
-void no_gear(dynamic*) {}
 void no_decloak(dynamic*) {}
 int no_gun_integrity(const dynamic*) { return 0; }
 void no_contrail(const model_node*, int, bool, bool) {}
