@@ -51,6 +51,19 @@ vec3d cross(const vec3d& a, const vec3d& b) {
 
 model_node* group_root(const object_group* g) { return g && g->model ? seam_model_root(g->model) : nullptr; }
 
+// The start waypoints of a model tree, through the model's own transform or none.
+std::vector<hardpoint> start_waypoints(model_node* root, bool use_model_transform) {
+    int16_t n = 0;
+    model_tag_count(kStartWaypointTag, &n, root);
+    std::vector<hardpoint> points(static_cast<size_t>(n > 0 ? n : 0));
+    if (points.empty()) return points;
+    hardpoint* cursor = points.data();
+    const kvMatrix transform =
+        use_model_transform && seam_model_access ? seam_model_access->local_matrix(root) : kvMatrix();
+    model_tag_collect(kStartWaypointTag, &cursor, root, transform, nullptr);
+    return points;
+}
+
 // The launch object of a space region: the station the player state names
 // (or, in a local game with no name, the first station); else a carrier.
 dynamic* launch_object(region* r, const char* station, bool try_only) {
@@ -87,15 +100,8 @@ void place_beside(dynamic* c, dynamic* s, int32_t pick) {
 // The player on foot stands at the launch object's first start waypoint.
 void place_on_foot(dynamic* c, dynamic* s) {
     seam_detach_contact(c);
-    std::vector<hardpoint> points;
-    int16_t n = 0;
-    model_node* root = s->model ? seam_model_root(s->model) : nullptr;
-    model_tag_count(kStartWaypointTag, &n, root);
-    if (n > 0) {
-        points.resize(static_cast<size_t>(n));
-        hardpoint* cursor = points.data();
-        const kvMatrix own = seam_model_access ? seam_model_access->local_matrix(root) : kvMatrix();
-        model_tag_collect(kStartWaypointTag, &cursor, root, own, nullptr);
+    const std::vector<hardpoint> points = start_waypoints(s->model ? seam_model_root(s->model) : nullptr, true);
+    if (!points.empty()) {
         vec3d e, f;
         vec3d_rotate(&e, points[0].first, s->placement.axes);
         vec3d_rotate(&f, points[0].second, s->placement.axes);
@@ -174,15 +180,9 @@ void place_on_surface_region(dynamic* c, region* r, const player_start_view& pla
 }  // namespace
 
 int start_waypoint(object_group* g, vec3d* first, vec3d* second, bool use_model_transform, int32_t pick) {
-    model_node* root = group_root(g);
-    int16_t n = 0;
-    model_tag_count(kStartWaypointTag, &n, root);
-    if (n <= 0) return 1;  // every caller checks for a waypoint first
-    std::vector<hardpoint> points(static_cast<size_t>(n));
-    hardpoint* cursor = points.data();
-    const kvMatrix transform =
-        use_model_transform && seam_model_access ? seam_model_access->local_matrix(root) : kvMatrix();
-    model_tag_collect(kStartWaypointTag, &cursor, root, transform, nullptr);
+    const std::vector<hardpoint> points = start_waypoints(group_root(g), use_model_transform);
+    const int n = static_cast<int>(points.size());
+    if (n == 0) return 1;  // every caller checks for a waypoint first
     int i = local_game() ? 0 : pick % n;
     if (i < 0) i = -i;  // a negative pick spreads the same way
     *first = points[static_cast<size_t>(i)].first;

@@ -85,7 +85,7 @@ void place_player_craft(const player_start_view& p) {
     const int slot = player_slot_for_category(objdefs[class_index].category);
     if (slot >= 0) player_craft = &player_ships[slot];
     if (!player_craft) return;
-    if (player_craft->craft_slot == 66) player_craft->crew_index = 0;
+    if (slot == kSlotOnFoot) player_craft->crew_index = 0;
     region* start = region_load(region_by_name(p.start_region), 1, 0);
     player_craft->region = start;
     restart_place_player_craft(player_craft, start, class_index);
