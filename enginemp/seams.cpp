@@ -44,6 +44,19 @@ void mp_player_stats_write(const mp_player_stats& in) {
         not_built("player_stats_write");
 }
 
+bool mp_person_gear_read(const dynamic& person, mp_person_gear* out) {
+    if (mp_seams.person_gear_read) return mp_seams.person_gear_read(&person, out);
+    not_built("person_gear_read");
+    return false;
+}
+
+void mp_person_gear_apply(dynamic& person, const mp_person_gear& in) {
+    if (mp_seams.person_gear_apply)
+        mp_seams.person_gear_apply(&person, in);
+    else
+        not_built("person_gear_apply");
+}
+
 const char* const* mp_seams_missing(int* count) {
     static const char* names[sizeof(mp_seams_t) / sizeof(void*)];
     int n = 0;
@@ -54,6 +67,8 @@ const char* const* mp_seams_missing(int* count) {
     SEAM(transit_docking_target_clear)
     SEAM(player_stats_read)
     SEAM(player_stats_write)
+    SEAM(person_gear_read)
+    SEAM(person_gear_apply)
 #undef SEAM
     *count = n;
     return names;

@@ -21,6 +21,22 @@ struct mp_player_stats {
     uint8_t caste = 255;
 };
 
+struct dynamic;
+
+// A person's gear as the character report carries it: posture, gait, the
+// slot in hand (-1 none), the items 290-334 carried (bit i-290 of the low
+// word, bit i-322 of the high word) and the hand weapon node's pose.
+struct mp_person_gear {
+    int8_t posture = 0;
+    int8_t gait = 0;
+    int8_t slot_in_hand = -1;
+    uint32_t gear_low = 0;
+    uint32_t gear_high = 0;
+    bool has_weapon_node = false;
+    float weapon_rotation[4] = {0, 0, 0, 1};  // x, y, z, w
+    float weapon_position[4] = {};
+};
+
 struct mp_seams_t {
     // A chat line to the players of the mask (bit n: player n; -1 everybody;
     // 0 only the server's own chat log).
@@ -32,6 +48,11 @@ struct mp_seams_t {
     // The local player record's statistics; false without a player record.
     bool (*player_stats_read)(mp_player_stats* out) = nullptr;
     void (*player_stats_write)(const mp_player_stats& in) = nullptr;
+    // A person's gear manager read for a report; false without one.
+    bool (*person_gear_read)(const dynamic* person, mp_person_gear* out) = nullptr;
+    // A report applied: missing items given (never taken), the slot in hand
+    // equipped, posture, gait and the weapon node's pose set.
+    void (*person_gear_apply)(dynamic* person, const mp_person_gear& in) = nullptr;
 };
 
 extern mp_seams_t mp_seams;
@@ -45,3 +66,5 @@ void mp_send_create_request(client_slot& slot, uint16_t id);
 void mp_transit_docking_target_clear();
 bool mp_player_stats_read(mp_player_stats* out);
 void mp_player_stats_write(const mp_player_stats& in);
+bool mp_person_gear_read(const dynamic& person, mp_person_gear* out);
+void mp_person_gear_apply(dynamic& person, const mp_person_gear& in);
