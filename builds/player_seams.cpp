@@ -6,6 +6,8 @@
 #include "player/base_dir.h"
 #include "player/compartments.h"
 #include "player/player_state.h"
+#include "player/session/craft_steps.h"
+#include "player/session/game_tick.h"
 #include "shell/clock_text.h"
 #include "shell/seams.h"
 #include "world/seams.h"
@@ -58,6 +60,9 @@ void install_player_seams() {
     s.player_object_exists = [] { return g_player_state != nullptr; };
     s.player_object_delete = player_state_delete;
     s.player_status = [] { return g_player_state ? int{g_player_state->status} : -1; };
+    s.game_tick = game_tick;
+    s.local_step_begin = player_step_begin;
+    s.local_step_end = [](int step_ms) { player_step_end(step_ms); };
     s.player_status_set = [](int status) {
         if (g_player_state) g_player_state->status = static_cast<int16_t>(status);
     };

@@ -137,6 +137,20 @@ struct player_ship : dynamic {
     int32_t shield_gauge = 0;
     int16_t loss_words[2] = {};
 
+    // The carrier's career-level state: the fighters out of the bay, its
+    // supplies (cloak time and exposure in ms, the charge store), the engine
+    // and reactor figures the game tick sets from the upgrades, the pilots'
+    // last reported health and whether the klaxon's last search saw a hostile.
+    dynamic* launched_fighters[16] = {};
+    int32_t cloak_time_left = 0;
+    int32_t exposure_ms = 0;
+    int32_t charge_store = 0;
+    int16_t engine_figure = 0;
+    int16_t reactor_figure = 0;
+    int16_t last_pilot_health = 0;
+    int16_t last_copilot_health = 0;
+    uint8_t hostile_seen = 0;
+
     player_ship();
     ~player_ship() = default;
     player_ship(const player_ship&) = delete;

@@ -13,6 +13,7 @@
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
 #include "motion/seams.h"
+#include "player/seams.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
@@ -33,13 +34,22 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.options_apply", "shell.profile_to_config", "shell.profile_save", "shell.front_end_mode",
           "shell.fe_menu_blur_draw"}},
         {"player object, crew, stores and crew messages",
-         {"shell.messages_init", "shell.local_step_begin", "shell.local_step_end",
+         {"shell.messages_init",
           "world.seam_object_label", "world.seam_crew_message_post",
           "world.seam_player_crew_skill", "world.seam_player_state_side", "tables.repair_crew_skill",
           "tables.service_system", "tables.current_market", "tables.location_name_index", "tables.system_name_index", "shell.rules_violation_take", "shell.player_add_violations",
           "shell.player_log_write", "shell.crew_messages_draw", "shell.crew_station_tally", "shell.fleet_cc_update",
           "shell.player_restore_region", "shell.commander_health", "shell.player_situation", "shell.career_state",
           "shell.tow_arrival_messages", "shell.commander_off_station", "motion.seam_engine_start", "motion.seam_carrier_device_437_ready", "motion.seam_tactical_officer_skill", "motion.seam_carrier_device_441_ready", "motion.seam_carrier_post_jump_value", "motion.seam_player_weapons_efficiency", "motion.seam_carrier_turret_strength", "motion.seam_crew_on_station", "motion.seam_pilot_radio_message", "motion.seam_cheat", "world.seam_player_start", "world.seam_player_craft_slot", "world.seam_craft_engines_start", "world.seam_crew_messages_clear", "world.seam_object_label_plain", "world.seam_craft_hull_integrity", "world.seam_bay_fuel", "world.seam_player_on_foot_start", "world.seam_current_asset_class", "world.seam_player_add_intruder", "combat.seam_craft_has_gun", "combat.seam_craft_has_weapon_pods", "combat.seam_craft_can_fire", "combat.seam_launch_stores", "combat.seam_selected_pod_store", "combat.seam_marine_radio_message", "combat.seam_player_aim_matrix", "combat.seam_craft_gun_integrity", "combat.seam_drone_state", "combat.seam_damage_drone", "combat.seam_drone_lost", "combat.seam_craft_system_integrity", "combat.seam_damage_craft_system", "combat.seam_craft_average_integrity", "combat.seam_craft_has_system", "combat.seam_craft_bay_state", "combat.seam_crew_health", "combat.seam_crew_set_health", "combat.seam_kill_crew", "combat.seam_crew_waypoint_clear", "combat.seam_crew_add_kill", "combat.seam_player_add_kill", "combat.seam_fc_pilot_aboard", "combat.seam_lose_craft", "combat.seam_fc_crew_lost", "combat.seam_fc_shot_down", "combat.seam_player_career", "combat.seam_player_asset_kind", "combat.seam_add_career_points", "combat.seam_add_credits", "combat.seam_add_award", "combat.seam_type_code", "ai.seam_set_charge_rate"}},
+        {"the player object's tick, power, contamination and launches, and the ship systems' switches",
+         {"player.seam_player_tick", "player.seam_zone_contaminated", "player.seam_contaminate_zone",
+          "player.seam_reactor_output", "player.seam_free_power", "player.seam_balance_power",
+          "player.seam_system_level", "player.seam_fc_copilot_aboard", "player.seam_script_fire_timed",
+          "player.seam_transit_launch_shuttle", "player.seam_transit_launch_fighter",
+          "player.seam_loadout_view_build", "player.seam_craft_loadout_empty", "player.seam_craft_need_power",
+          "player.seam_hardpoint_slot_kind", "player.seam_hardpoint_class", "player.seam_reload_hardpoint",
+          "player.seam_tow_release", "player.seam_cloak_off", "player.seam_cancel_charge",
+          "player.seam_engine_stop", "player.seam_reactor_stop", "player.seam_player_messages_post"}},
         {"save games",
          {"shell.savegame_load_current", "world.seam_world_load", "shell.world_save_and_profile"}},
         {"input devices and flight controls",
@@ -54,7 +64,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.draw_all", "shell.radar_ping", "shell.screen_flash_tick", "shell.radar_sweep",
           "shell.cockpit_release", "motion.seam_radar_colour", "combat.seam_track_missile", "combat.seam_screen_flash", "combat.seam_player_jitter", "combat.seam_view_mode", "combat.seam_strike_camera_mode", "combat.seam_watch_object", "combat.seam_load_damage_decal", "combat.seam_shield_anims_disabled", "motion.seam_impact_shake"}},
         {"movement, region updates, AI, ship systems and on-foot behaviour",
-         {"shell.game_tick", "world.seam_gear_delete", "world.seam_fp_attach_gear", "world.seam_select_best_weapon", "world.seam_visitors_free", "world.seam_waypoints_clear", "world.seam_waypoint_labels_build", "world.seam_detach_contact", "world.seam_set_planet_record", "world.seam_transit_arrival_point", "world.seam_recentre_on_foot_mouse", "world.seam_launch_motion_reset", "world.seam_transit_mode_set", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_caste_default_order", "world.seam_set_escort", "world.seam_init_class_cargo",
+         {"world.seam_gear_delete", "world.seam_fp_attach_gear", "world.seam_select_best_weapon", "world.seam_visitors_free", "world.seam_waypoints_clear", "world.seam_waypoint_labels_build", "world.seam_detach_contact", "world.seam_set_planet_record", "world.seam_transit_arrival_point", "world.seam_recentre_on_foot_mouse", "world.seam_launch_motion_reset", "world.seam_transit_mode_set", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_caste_default_order", "world.seam_set_escort", "world.seam_init_class_cargo",
           "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_halt",
           "world.seam_transit_running", "world.seam_person_eye_height",
           "world.seam_gear_set_model", "world.seam_deactivate_forget", "world.seam_lose_contact_forget", "world.seam_forget_object", "shell.transit_update",
@@ -107,7 +117,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"shell", shell_seams_missing}, {"world", world_seams_missing}, {"tables", tables_seams_missing},
         {"audio", audio_seams_missing}, {"gfx", gfx_seams_missing},     {"model", model_seams_missing},
         {"motion", motion_seams_missing}, {"combat", combat_seams_missing}, {"mp", mp_seams_missing},
-        {"ai", ai_seams_missing},
+        {"ai", ai_seams_missing}, {"player", player_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

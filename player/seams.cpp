@@ -1,0 +1,50 @@
+#include "player/seams.h"
+
+#include "shell/seam_table.h"
+
+namespace {
+int tick_alive() { return 0; }
+bool zone_clean(int) { return false; }
+void no_zone(int) {}
+int16_t level_zero() { return 0; }
+int16_t kind_zero(int) { return 0; }
+void no_action() {}
+int nobody(int) { return 255; }
+void no_bay(int) {}
+void no_view(player_ship*) {}
+bool not_empty(player_ship*, int, int) { return false; }
+bool no_power(player_ship*, int, int) { return false; }
+int mount_none(player_ship*, int) { return 0; }
+int class_none(player_ship*, int) { return -1; }
+void no_reload(player_ship*, int) {}
+void no_switch(dynamic*) {}
+}  // namespace
+
+// Every hook and its default: the definitions, the reset and the listing come
+// from this one table.
+#define PLAYER_SEAMS(X)                            \
+    X(seam_player_tick, tick_alive)                \
+    X(seam_zone_contaminated, zone_clean)          \
+    X(seam_contaminate_zone, no_zone)              \
+    X(seam_reactor_output, level_zero)             \
+    X(seam_free_power, level_zero)                 \
+    X(seam_balance_power, no_action)               \
+    X(seam_system_level, kind_zero)                \
+    X(seam_fc_copilot_aboard, nobody)              \
+    X(seam_script_fire_timed, no_action)           \
+    X(seam_transit_launch_shuttle, no_bay)         \
+    X(seam_transit_launch_fighter, no_bay)         \
+    X(seam_loadout_view_build, no_view)            \
+    X(seam_craft_loadout_empty, not_empty)         \
+    X(seam_craft_need_power, no_power)             \
+    X(seam_hardpoint_slot_kind, mount_none)        \
+    X(seam_hardpoint_class, class_none)            \
+    X(seam_reload_hardpoint, no_reload)            \
+    X(seam_tow_release, no_switch)                 \
+    X(seam_cloak_off, no_switch)                   \
+    X(seam_cancel_charge, no_switch)               \
+    X(seam_engine_stop, no_switch)                 \
+    X(seam_reactor_stop, no_switch)                \
+    X(seam_player_messages_post, no_action)
+
+SEAM_TABLE(PLAYER_SEAMS, player_seams_reset, player_seams_missing)

@@ -1,0 +1,55 @@
+// What the game tick and the player craft's step routines need of parts not
+// built yet: the player object's own tick, power and contamination services,
+// the bays' launches, the weapon displays and the ship systems' switches.
+// Each is installed by its owner; until then the defaults below stand.
+#pragma once
+#include <cstdint>
+
+struct dynamic;
+struct player_ship;
+
+// `player_tick`: one tick of the player object; 5 when the player died. Default: 0.
+extern int (*seam_player_tick)();
+// `player_state::zone_contaminated` and `contaminate_zone` (zones 0-3). Defaults: clean, nothing.
+extern bool (*seam_zone_contaminated)(int zone);
+extern void (*seam_contaminate_zone)(int zone);
+// `player_state::reactor_output` in percent. Default: 0.
+extern int16_t (*seam_reactor_output)();
+// `player_state::free_power` and `balance_power`. Defaults: none spare, nothing.
+extern int16_t (*seam_free_power)();
+extern void (*seam_balance_power)();
+// `player_state::system_level` (kind) of a carrier system. Default: 0.
+extern int16_t (*seam_system_level)(int kind);
+// `player_state::fc_copilot_aboard` (bay): crew index or 255. Default: 255.
+extern int (*seam_fc_copilot_aboard)(int bay);
+// `script_fire_timed` (mission scripts). Default: nothing.
+extern void (*seam_script_fire_timed)();
+// `transit_launch_shuttle` and `transit_launch_fighter` (bay). Defaults: nothing.
+extern void (*seam_transit_launch_shuttle)(int bay);
+extern void (*seam_transit_launch_fighter)(int bay);
+// `craft_loadout_view_build`: the craft's weapon display list. Default: nothing.
+extern void (*seam_loadout_view_build)(player_ship* craft);
+// `craft_loadout_empty` (craft, a, b). Default: not empty.
+extern bool (*seam_craft_loadout_empty)(player_ship* craft, int a, int b);
+// `craft_need_power` (craft, channel, amount): the power is there. Default: no.
+extern bool (*seam_craft_need_power)(player_ship* craft, int channel, int amount);
+// The launch record's mount: `hardpoint_slot_kind`, the class of
+// `craft_hardpoint_item` (`craft_model_class_index`, -1 none) and
+// `craft_reload_hardpoint`. Defaults: 0, -1, nothing.
+extern int (*seam_hardpoint_slot_kind)(player_ship* craft, int record);
+extern int (*seam_hardpoint_class)(player_ship* craft, int record);
+extern void (*seam_reload_hardpoint)(player_ship* craft, int record);
+// Ship system switches: `dynamic::tow_release`, `cloak_off`, `cancel_charge`,
+// `engine_stop` and `reactor_stop`. Defaults: nothing.
+extern void (*seam_tow_release)(dynamic* d);
+extern void (*seam_cloak_off)(dynamic* d);
+extern void (*seam_cancel_charge)(dynamic* d);
+extern void (*seam_engine_stop)(dynamic* d);
+extern void (*seam_reactor_stop)(dynamic* d);
+// The player's message list: posts and removes every entry. Default: nothing.
+extern void (*seam_player_messages_post)();
+
+// Puts every hook back to its default.
+void player_seams_reset();
+// Names of the hooks still at their defaults.
+const char* const* player_seams_missing(int* count);

@@ -1,0 +1,24 @@
+// The player side's routines of every world step with a local player: the
+// carrier's missile launchers, the pilots' condition reports, the carrier's
+// supplies (tow, cloak time, exposure, charge store, fuel, engine drain) and
+// the klaxon of a hostile contact.
+#pragma once
+#include <cstdint>
+
+// The klaxon: a millisecond accumulator and the calls still to sound.
+extern int32_t klaxon_clock_ms;
+extern int32_t klaxon_calls_left;
+
+inline constexpr int32_t kExposureLimit = 480000;
+
+void carrier_launch_missiles();
+void power_shortage_check();
+void pilot_status_messages();
+void carrier_supplies_step(int32_t step_ms);
+void alarm_klaxon(int32_t step_ms);
+// The reminder that the craft flown has nothing left to launch.
+void carrier_alarm_voice();
+
+// The world step's share before and after the regions' update.
+void player_step_begin();
+void player_step_end(int32_t step_ms);

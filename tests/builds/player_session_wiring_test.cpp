@@ -1,0 +1,63 @@
+// The game tick and the carrier's step routines as the programs install them:
+// the world step of a local game runs the supplies and the klaxon, the shell's
+// game tick consumes the pending minutes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "builds/install_subsystems.h"
+#include "player/player_state.h"
+#include "player/seams.h"
+#include "player/session/craft_steps.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "world/player_ship.h"
+#include "world/seams.h"
+
+namespace {
+
+int player_ticks = 0;
+
+TEST(PlayerSessionWiring, TheWorldStepAndTheGameTickRunTheCarriersLife) {
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    local_player = true;
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    g_player_state = record;
+    player_ship& carrier = player_ships[kSlotCarrier];
+    player_craft = &carrier;
+    carrier.flight_state = 1;
+    carrier.cloak_state = 1;
+    carrier.cloak_time_left = 1000000;
+    carrier.exposure_ms = 479990;
+    carrier.fuel = 10000;
+    carrier.charge_store = 5000;
+    carrier.shield_charge_rate = 0;
+    player_ticks = 0;
+    seam_player_tick = [] { return ++player_ticks, 0; };
+
+    step_ms = 100;
+    world_step();
+    EXPECT_EQ(carrier.exposure_ms, kExposureLimit);
+
+    record->pending_minutes = 3;
+    game_minute_count = 10;
+    ASSERT_NE(shell_seams.game_tick, nullptr);
+    shell_seams.game_tick();
+    EXPECT_EQ(player_ticks, 16);
+    EXPECT_EQ(game_minute_count, 13);
+
+    carrier.flight_state = 0;
+    carrier.cloak_state = 0;
+    player_craft = nullptr;
+    g_player_state = nullptr;
+    ::operator delete(record);
+    player_seams_reset();
+    seams_reset();
+    run_mode_reset();
+    shell_seams = saved;
+}
+
+}  // namespace
