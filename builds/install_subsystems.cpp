@@ -17,7 +17,9 @@
 #include "engine/model/seams.h"
 #include "engine/terrain/ground_query.h"
 #include "enginemp/launcher_link.h"
+#include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_table.h"
+#include "enginemp/seams.h"
 #include "enginemp/stats_store.h"
 #include "motion/collision.h"
 #include "motion/craft_tactics.h"
@@ -206,4 +208,5 @@ void install_subsystems() {
     s.launcher_attach = launcher_link_start;
     s.launcher_detach = launcher_detach;
     stats_install(mp_stats);
+    mp_seams.chat_send = mp_chat_send_line;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "enginemp/mp_logon_messages.h"
+#include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
 #include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_session_channel.h"
@@ -95,6 +96,21 @@ void turn_away(int session_id, int channel, const void* data, int length) {
     mp_channel->Send(session_id, channel, data, length, kDeliveryReliable);
     if (debug_level > 1) debug_log_printf("Removing xps %d\n", session_id);
     if (mp_channel->Session()) mp_channel->Session()->disconnect(session_id);
+}
+
+void vanish_objects(const client_slot& slot) {
+    for (int id = slot.range_start; id < slot.range_end; ++id) {
+        if (id <= 0 || id >= kMpIdCount || !mp_object_table[id]) continue;
+        if (debug_level > 1) debug_log_printf("vanishing mp_id %d (%s)\n", id, label_of(mp_object_table[id]));
+        seam_vanish(mp_object_table[id]);
+    }
+}
+
+void free_entry(client_slot& slot) {
+    slot.session_id = -1;
+    slot.player_number = -1;
+    slot.controlled = slot.vessel = nullptr;
+    client_slot_reset(slot);
 }
 
 }  // namespace
@@ -252,7 +268,13 @@ void new_client(int session_id) {
         return;
     }
     if (clients_connected >= client_limit) {
-        turn_away(session_id, kChannelNotice, kServerFullText, static_cast<int>(std::strlen(kServerFullText)) + 1);
+        const int length = static_cast<int>(std::strlen(kServerFullText)) + 1;
+        // An administration tool takes no slot: it may still say hello on a full server.
+        if (mp_channel && remote_admin.HoldJoiner(session_id, game_time_ms())) {
+            mp_channel->Send(session_id, kChannelNotice, kServerFullText, length, kDeliveryReliable);
+            return;
+        }
+        turn_away(session_id, kChannelNotice, kServerFullText, length);
         return;
     }
     int index = 1;
@@ -301,17 +323,16 @@ void remove(client_slot& slot) {
         std::snprintf(line, sizeof line, "Disconnecting %s (%s)", slot.player_name, slot.ship_name);
         mp_chat_send(-1, line);
     }
-    for (int id = slot.range_start; id < slot.range_end; ++id) {
-        if (id <= 0 || id >= kMpIdCount || !mp_object_table[id]) continue;
-        if (debug_level > 1) debug_log_printf("vanishing mp_id %d (%s)\n", id, label_of(mp_object_table[id]));
-        seam_vanish(mp_object_table[id]);
-    }
+    vanish_objects(slot);
     if (slot.session_id >= 0) {
         if (debug_level > 1) debug_log_printf("Removing xps %d \n", slot.session_id);
         if (mp_channel && mp_channel->Session()) mp_channel->Session()->disconnect(slot.session_id);
     }
-    slot.session_id = -1;
-    slot.player_number = -1;
-    slot.controlled = slot.vessel = nullptr;
-    client_slot_reset(slot);
+    free_entry(slot);
+}
+
+void client_slot_release(client_slot& slot) {
+    if (!slot.in_use()) return;
+    vanish_objects(slot);
+    free_entry(slot);
 }

@@ -106,3 +106,6 @@ dynamic* mp_object_by_id(client_slot& slot, int id);
 void new_client(int session_id);
 // Drops a player: its objects vanish, its peer is disconnected, its entry is freed.
 void remove(client_slot& slot);
+// Frees an entry without a word and without touching its peer (a session
+// that turned out to be no player); its objects vanish.
+void client_slot_release(client_slot& slot);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_state.h"
 #include "enginemp/mp_handlers.h"
 #include "enginemp/mp_secure_logon.h"
@@ -78,7 +79,7 @@ void admit(client_slot& slot, const mpm_logon_ok& m) {
     for (int i = 1; i < kClientSlots; ++i)
         if (&client_table[i] != &slot && client_table[i].in_use()) transmit(client_table[i], update, true, kChannelGame, 0);
     if (!mp_server_settings.welcome_text.empty())
-        mp_chat_send(static_cast<int32_t>(1u << slot.player_number), mp_server_settings.welcome_text.c_str());
+        mp_chat_send(static_cast<int32_t>(mp_player_bit(slot.player_number)), mp_server_settings.welcome_text.c_str());
     if (slot.peer_address.ipv4 != 0 && mp_address_banned(slot.peer_address.ipv4)) {
         transmit(slot, mpm_ban_notice(), true, kChannelGame, 0);
         // Told, then shown the door: a banned player does not stay.

@@ -30,14 +30,14 @@ bool mp_logon_new_challenge(client_slot& slot) {
     return challenge != 0;
 }
 
-bool mp_logon_backing_off(const client_slot& slot, int32_t now) {
-    auto it = g_failures.find(slot.peer_address.ipv4);
+bool mp_backoff_active(uint32_t ipv4, int32_t now) {
+    auto it = g_failures.find(ipv4);
     return it != g_failures.end() && now - it->second.until_ms < 0;
 }
 
-void mp_logon_note_failure(const client_slot& slot, int32_t now) {
+void mp_backoff_note_failure(uint32_t ipv4, int32_t now) {
     forget_stale(now);
-    failures& f = g_failures[slot.peer_address.ipv4];
+    failures& f = g_failures[ipv4];
     if (f.count > 0 && now - f.last_ms > kBackoffForgetMs) f.count = 0;
     ++f.count;
     int32_t wait = kBackoffFirstMs;
@@ -47,6 +47,6 @@ void mp_logon_note_failure(const client_slot& slot, int32_t now) {
     f.until_ms = now + wait;
 }
 
-void mp_logon_note_success(const client_slot& slot) { g_failures.erase(slot.peer_address.ipv4); }
+void mp_backoff_note_success(uint32_t ipv4) { g_failures.erase(ipv4); }
 
 void mp_logon_backoff_reset() { g_failures.clear(); }

@@ -16,8 +16,16 @@ inline constexpr int32_t kBackoffForgetMs = 600000;
 
 // Draws a new non-zero challenge into the slot; false when the random source failed.
 bool mp_logon_new_challenge(client_slot& slot);
-// True while the slot's address must wait before its next proof is checked.
-bool mp_logon_backing_off(const client_slot& slot, int32_t now);
-void mp_logon_note_failure(const client_slot& slot, int32_t now);
-void mp_logon_note_success(const client_slot& slot);
+// True while the address (network order) must wait before its next proof is
+// checked. The remote administration's password shares the table.
+bool mp_backoff_active(uint32_t ipv4, int32_t now);
+void mp_backoff_note_failure(uint32_t ipv4, int32_t now);
+void mp_backoff_note_success(uint32_t ipv4);
+inline bool mp_logon_backing_off(const client_slot& slot, int32_t now) {
+    return mp_backoff_active(slot.peer_address.ipv4, now);
+}
+inline void mp_logon_note_failure(const client_slot& slot, int32_t now) {
+    mp_backoff_note_failure(slot.peer_address.ipv4, now);
+}
+inline void mp_logon_note_success(const client_slot& slot) { mp_backoff_note_success(slot.peer_address.ipv4); }
 void mp_logon_backoff_reset();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_state.h"
 #include "enginemp/mp_handlers.h"
 #include "enginemp/mp_server_settings.h"
@@ -153,11 +154,16 @@ bool receive(const SessionChannel::Message& message, client_slot& slot) {
         case kMpmPassword:
             dispatch<mpm_password>(bytes, length, slot, mp_handle_password);
             return true;
+        case kMpmGetTime:
+            dispatch<mpm_get_time>(bytes, length, slot, mp_handle_get_time);
+            return true;
     }
     // Nothing else from a client that has not proven the password.
     if (slot.password_tries > 0) return true;
     switch (type) {
         case kMpmBanNotice: dispatch<mpm_ban_notice>(bytes, length, slot, mp_handle_ban_notice); break;
+        case kMpmTime: dispatch<mpm_time>(bytes, length, slot, mp_handle_time); break;
+        case kMpmChat: dispatch<mpm_send_chat>(bytes, length, slot, mp_handle_chat); break;
         case kMpmClientUpdate: dispatch<mpm_client_update>(bytes, length, slot, mp_handle_client_update); break;
         case kMpmSendClient: dispatch<mpm_send_client>(bytes, length, slot, mp_handle_send_client); break;
         case kMpmClientExperience:

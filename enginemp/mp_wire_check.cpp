@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_logon_messages.h"
 #include "enginemp/mp_message.h"
 #include "enginemp/mp_player_messages.h"
@@ -33,6 +34,9 @@ const wire_form kForms[] = {
     {kMpmSendClient, sizeof(mpm_player_wire), {}},
     {kMpmPassword, sizeof(mpm_password_wire), {}},
     {kMpmBanNotice, sizeof(mpm_type_only_wire), {}},
+    {kMpmTime, sizeof(mpm_time_wire), {}},
+    {kMpmGetTime, sizeof(mpm_type_only_wire), {}},
+    {kMpmChat, sizeof(mpm_chat_wire), {TEXT(mpm_chat_wire, text)}},
     {kMpmClientExperience, sizeof(mpm_player_int_wire), {}},
     {kMpmClientRegion, sizeof(mpm_player_int_wire), {}},
     {kMpmClientExtra, sizeof(mpm_client_extra_wire), {}},

@@ -17,6 +17,13 @@ void mp_chat_send(int32_t recipients, const char* text) {
         not_built("chat_send");
 }
 
+void mp_chat_log_add(int64_t time, int sender, const char* text) {
+    if (mp_seams.chat_log_add)
+        mp_seams.chat_log_add(time, sender, text);
+    else
+        not_built("chat_log_add");
+}
+
 void mp_send_create_request(client_slot& slot, uint16_t id) {
     if (mp_seams.send_create_request)
         mp_seams.send_create_request(slot, id);
@@ -63,6 +70,7 @@ const char* const* mp_seams_missing(int* count) {
 #define SEAM(name) \
     if (!mp_seams.name) names[n++] = #name;
     SEAM(chat_send)
+    SEAM(chat_log_add)
     SEAM(send_create_request)
     SEAM(transit_docking_target_clear)
     SEAM(player_stats_read)

@@ -38,9 +38,12 @@ struct mp_person_gear {
 };
 
 struct mp_seams_t {
-    // A chat line to the players of the mask (bit n: player n; -1 everybody;
+    // A chat line to the players of the mask (bit n-1: player n; -1 everybody;
     // 0 only the server's own chat log).
     void (*chat_send)(int32_t recipients, const char* text) = nullptr;
+    // The player's chat log keeps a line (calendar time, sender's player
+    // number, 0 the server).
+    void (*chat_log_add)(int64_t time, int sender, const char* text) = nullptr;
     // Asks the slot's side for the object of an id it owns.
     void (*send_create_request)(client_slot& slot, uint16_t id) = nullptr;
     // The transit's docking target station is forgotten (a player left).
@@ -62,6 +65,7 @@ const char* const* mp_seams_missing(int* count);
 
 // Calls that fall back to a "not built" line in the debug log.
 void mp_chat_send(int32_t recipients, const char* text);
+void mp_chat_log_add(int64_t time, int sender, const char* text);
 void mp_send_create_request(client_slot& slot, uint16_t id);
 void mp_transit_docking_target_clear();
 bool mp_player_stats_read(mp_player_stats* out);

@@ -67,7 +67,7 @@ TEST_F(Logon, WithoutPasswordTheFirstLogonAdmitsAndAnnounces) {
     };
     EXPECT_TRUE(said("A Client is attempting Login", 0));
     EXPECT_TRUE(said("Ana (Skiff) connected as player no 1", -1));
-    EXPECT_TRUE(said("Welcome aboard", 1 << 1));
+    EXPECT_TRUE(said("Welcome aboard", 1)) << "bit 0 is player 1";
     EXPECT_TRUE(said("Bo (Skiff) connected as player no 2", -1));
     EXPECT_EQ(std::string(client_table[2].player_name), "Bo");
     // The address as the server sees it, in network byte order, also in the reply.
