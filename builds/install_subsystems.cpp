@@ -9,6 +9,7 @@
 #include "builds/audio_world_bridge.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/player_seams.h"
+#include "builds/terrain_session_bridge.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -137,6 +138,7 @@ void install_subsystems() {
         return terrain_height_result{height, pte_on_terrain, pte_fine_ground};
     };
     seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
+    install_terrain_session_bridge();
     // Collisions, the AI's decisions and the craft tactics.
     seam_crash_update = crash_update;
     install_collision_model_bridge();

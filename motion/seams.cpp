@@ -7,6 +7,9 @@ terrain_height_result no_terrain(double, double) { return {}; }
 bool not_loaded(const vec3d&) { return false; }
 void no_script_flag(dynamic*, uint32_t) {}
 void no_engine(dynamic*) {}
+dynamic* no_pick(region*, const vec3d&, float) { return nullptr; }
+void no_refresh() {}
+void no_sad(dynamic*, int, int16_t) {}
 void no_step(dynamic*, int32_t) {}
 bool no_mesh_hit(kvModel*, float&, const kvVector&, const kvVector&, bool, float) { return false; }
 dynamic* no_spawn(region*, int16_t, const vec3d&, const vec3d&) { return nullptr; }
@@ -96,6 +99,9 @@ void no_walk_step(dynamic*) {}
     X(seam_terrain_in_loaded_area, not_loaded) \
     X(seam_script_flag_clear, no_script_flag) \
     X(seam_engine_start, no_engine) \
+    X(seam_surface_pick_object, no_pick) \
+    X(seam_terrain_refresh, no_refresh) \
+    X(seam_order_sad, no_sad) \
     X(seam_hyperspace_motion, no_step) \
     X(seam_sink, no_step) \
     X(seam_surface_physics, no_step) \

@@ -27,6 +27,13 @@ extern bool (*seam_terrain_in_loaded_area)(const vec3d& p);
 extern void (*seam_script_flag_clear)(dynamic* d, uint32_t flag);
 // Starts the engine of one of the player's craft. Default: nothing.
 extern void (*seam_engine_start)(dynamic* d);
+// `surface_pick_object`: the object or structure of the region hit below
+// the point. Default: none.
+extern dynamic* (*seam_surface_pick_object)(region* r, const vec3d& point, float max_distance);
+// `pte_request_refresh`: the terrain refreshes its surface lookups. Default: nothing.
+extern void (*seam_terrain_refresh)();
+// `dynamic::order_sad` (region index, parameter): search and destroy. Default: nothing.
+extern void (*seam_order_sad)(dynamic* d, int region_index, int16_t param);
 
 // --- Movement steps built apart from the physics ---------------------------
 // The jump motion of a craft in hyperspace, sinking in water and the physics

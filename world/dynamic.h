@@ -4,6 +4,7 @@
 // the full part (`dynamic`). Copy code copies the two heads as one block:
 // `projectile` is trivially copyable.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -476,6 +477,19 @@ struct dynamic : projectile {
     void adopt_contacts(dynamic* old);
     // Depth of the model's lowest point below the origin (cached per class).
     float base_height();
+    // On a planet surface: stands the object on the structure or ground
+    // below (x, y), floating on open water; the structure's contact result.
+    bool place_on_surface(double x, double y);
+    // A mission script's placement in a planet's grid cell (MZONE) with an
+    // altitude in feet and a 16-bit heading; an unknown cell leaves it be.
+    void place_at_mzone(::region* r, const char* zone, double x_offset, double y_offset, double feet,
+                        int32_t heading);
+    // The altitude in feet above sea level or the ground; with a buffer also
+    // as text ("12.3 MSL" in thousands), the suffix only when asked.
+    float altitude_text(char* buf, size_t size, bool suffix, bool sea_level, bool thousands);
+    // One of the player's craft entering a planet region heads for a point
+    // 150 km beyond the planet's radius on the line from its centre.
+    void set_planet_approach(const dynamic* planet);
     // The cloak state machine and the engine trail, one step each.
     void cloak_step();
     void engine_trail_step();

@@ -85,7 +85,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.mp_own_slot_update", "world.seam_mp_player_region_marks", "world.seam_mp_send_intruders",
           "mp.send_create_request", "mp.person_gear_read", "mp.person_gear_apply", "combat.seam_mp_send_damage", "combat.seam_mp_broadcast_destroy", "ai.seam_client_gear_state2"}},
         {"planets, terrain and stars",
-         {"shell.pte_start", "world.seam_terrain_load_site", "world.seam_terrain_planet_cells", "world.seam_terrain_mzone", "world.seam_terrain_ground_at", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
+         {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message"}},
         {"particle effects, fast effects, anomaly visuals and the shader manager",
          {"shell.step_begin",

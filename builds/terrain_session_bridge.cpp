@@ -1,0 +1,60 @@
+#include "builds/terrain_session_bridge.h"
+
+#include <cctype>
+#include <string>
+#include <strings.h>
+
+#include "ai/ai.h"
+#include "engine/terrain/clock_weather.h"
+#include "engine/terrain/pte_state.h"
+#include "engine/terrain/site_load.h"
+#include "engine/terrain/viewer.h"
+#include "motion/seams.h"
+#include "shell/game_clocks.h"
+#include "world/regions/region.h"
+#include "world/seams.h"
+
+namespace {
+
+// The region's planet becomes the terrain's site, at the planet's time of day.
+void load_site(region* r) {
+    std::string name = region_name(r);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    pte2LoadSite(name.c_str(), pte_state.load_mode);
+    const uint32_t day = r->link_entry ? r->link_entry->body_value : 0;
+    if (day == 0) return;
+    const uint32_t minutes = static_cast<uint32_t>(game_minute_count) + static_cast<uint32_t>(seam_script_time_offset());
+    pte2SetTimeOfDay(static_cast<int>(minutes % day));
+}
+
+int32_t planet_cells() { return pte_state.current_planet ? pte_state.planet_size : 0; }
+
+bool find_mzone(const char* name, int32_t* column, int32_t* row) {
+    const planet_def* planet = pte_state.current_planet;
+    if (!planet || !name) return false;
+    for (const mzone_record& m : planet->mzones) {
+        if (strcasecmp(m.name, name) != 0) continue;
+        *column = m.column;
+        *row = m.row;
+        return true;
+    }
+    return false;
+}
+
+// The ground at a terrain point, where the viewer then stands.
+float ground_at(double u, double v) {
+    pte2SetViewer(u, 0.0, v);
+    const float h = pte2GroundHeightAtWorld(u, v);
+    pte2SetViewer(u, h, v);
+    return h;
+}
+
+}  // namespace
+
+void install_terrain_session_bridge() {
+    seam_terrain_load_site = load_site;
+    seam_terrain_planet_cells = planet_cells;
+    seam_terrain_mzone = find_mzone;
+    seam_terrain_ground_at = ground_at;
+    seam_order_sad = order_sad;
+}

@@ -1,0 +1,84 @@
+// Placement on a planet surface through the programs' wiring: the terrain
+// engine answers the region's site, its grid cells and its ground.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "audio/seams.h"
+#include "builds/install_subsystems.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/seams.h"
+#include "engine/terrain/craters.h"
+#include "engine/terrain/planet_types.h"
+#include "engine/terrain/pte_state.h"
+#include "engine/terrain/scene_templates.h"
+#include "engine/terrain/site_load.h"
+#include "motion/seams.h"
+#include "shell/files/vfs.h"
+#include "shell/seams.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/terrain_writers.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/regions/region.h"
+#include "world/seams.h"
+
+namespace {
+
+TEST(SurfacePlacementWiring, AScriptPlacesInTheLoadedPlanetsCellAndTheGroundAnswers) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    const shell_seams_t saved_shell = shell_seams;
+    const audio_seams_t saved_audio = audio_seams;
+    const ModelSeams saved_model = model_seams();
+    const GfxModelLoadFn saved_load = g_gfx_model_load;
+    const GfxModelFreeFn saved_free = g_gfx_model_free;
+    pte2InitState();
+    install_subsystems();
+    pte2LoadObjects();
+    pte2LoadScenes();
+    pte2LoadPlanetTypes();
+    pte2LoadCraterProfiles();
+
+    region planet;
+    char name[] = "Terra";
+    planet.name = name;
+    planet.surface = 1;
+    seam_terrain_load_site(&planet);
+    ASSERT_EQ(seam_terrain_planet_cells(), 8);
+
+    dynamic_class craft_class;
+    craft_class.base_height = 2.0f;
+    dynamic craft;
+    craft.flags = kDynFull;
+    craft.class_record = &craft_class;
+    craft.region = &planet;
+    // Cell "Landing" (4, 4) of an 8-cell planet has its corner at the origin.
+    craft.place_at_mzone(&planet, "LANDING", 100.0, 300.0, 0.0, 0);
+    EXPECT_DOUBLE_EQ(craft.position.x, -300.0);
+    EXPECT_DOUBLE_EQ(craft.position.y, 100.0);
+    EXPECT_EQ(craft.landed, 1);
+
+    craft.place_on_surface(0.0, 0.0);
+    const float ground = test_support::basic_site_height(0, 0) * 50.0f;
+    EXPECT_FLOAT_EQ(static_cast<float>(craft.position.z), ground + 2.0f);
+    char text[32];
+    const float feet = craft.altitude_text(text, sizeof text, true, false, false);
+    EXPECT_EQ(std::string(text), std::to_string(static_cast<long>(ground / 0.3048f)) + " MSL")
+        << "standing on the ground reads above sea level";
+    EXPECT_NEAR(feet, ground / 0.3048f, 0.01f);
+
+    pte2ReleaseSite();
+    shell_seams = saved_shell;
+    audio_seams = saved_audio;
+    model_seams() = saved_model;
+    g_gfx_model_load = saved_load;
+    g_gfx_model_free = saved_free;
+    seams_reset();
+    motion_seams_reset();
+    fs_shutdown();
+}
+
+}  // namespace
