@@ -42,8 +42,9 @@ const char* mpm_send_chat::describe() const {
 
 void mp_handle_chat(const mpm_send_chat& m, client_slot& from) {
     if (!mp_dedicated_server()) {
-        // A client hears chat from its server only, stamped there.
-        if (!from.server_entry) return;
+        // A client hears chat from its server only, stamped there with a
+        // player number the chat log can look up.
+        if (!from.server_entry || m.w.sender > kClientsMax) return;
         if (m.w.sender != own_player_number()) log_line(m);
         return;
     }

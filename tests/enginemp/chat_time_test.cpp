@@ -198,6 +198,8 @@ TEST_F(ClientSide, OnesOwnLineIsLoggedOnce) {
     EXPECT_EQ(chat_log()[0].sender, 4);
     receive(*block_of(echo), client_table[2]);
     EXPECT_EQ(chat_log().size(), 1u) << "chat comes from the server only";
+    receive(*block_of(wire_chat("from nobody", kClientsMax + 1, -1)), client_table[0]);
+    EXPECT_EQ(chat_log().size(), 1u) << "a sender outside the player table";
 }
 
 TEST_F(ClientSide, TheSessionClockJumpsOnlyWhenItLagsMoreThanASecond) {
