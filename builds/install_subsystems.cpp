@@ -20,6 +20,7 @@
 #include "enginemp/launcher_link.h"
 #include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_table.h"
+#include "enginemp/mp_object_messages.h"
 #include "enginemp/seams.h"
 #include "enginemp/stats_store.h"
 #include "motion/collision.h"
@@ -211,4 +212,6 @@ void install_subsystems() {
     s.launcher_detach = launcher_detach;
     stats_install(mp_stats);
     mp_seams.chat_send = mp_chat_send_line;
+    mp_seams.send_create_request = mp_send_create_to;
+    seam_mp_send_intruders = mp_send_intruders_to_region;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_object_state.h"
 #include "shell/game_clocks.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
@@ -11,12 +12,6 @@ namespace {
 
 std::vector<armour_impact_record> g_impacts[kMpIdCount];
 std::vector<armour_impact_record> g_no_impacts;
-
-void put(double out[3], const vec3d& v) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 
 }  // namespace
 
@@ -48,12 +43,10 @@ mpm_create_laser::mpm_create_laser(const projectile& shot) : mp_message_of(kMpmC
     w.launcher = launcher && (launcher->flags & kDynFull) ? launcher->mp_id : 0;
     w.region = shot.region ? shot.region->index : -1;
     w.class_index = shot.class_index;
-    put(w.position, shot.position);
-    put(w.axis1, shot.placement.axes.column(0));
-    put(w.axis2, shot.placement.axes.column(1));
-    w.velocity[0] = static_cast<float>(shot.velocity.x);
-    w.velocity[1] = static_cast<float>(shot.velocity.y);
-    w.velocity[2] = static_cast<float>(shot.velocity.z);
+    mp_vec_write(w.position, shot.position);
+    mp_vec_write(w.axis1, shot.placement.axes.column(0));
+    mp_vec_write(w.axis2, shot.placement.axes.column(1));
+    mp_vec_write_floats(w.velocity, shot.velocity);
 }
 
 const char* mpm_create_laser::describe() const { return "create_laser"; }
@@ -61,10 +54,10 @@ const char* mpm_create_laser::describe() const { return "create_laser"; }
 mpm_create_armor_anim::mpm_create_armor_anim(const dynamic& hit, const armour_impact_record& r)
     : mp_message_of(kMpmCreateArmorAnim) {
     w.mp_id = static_cast<uint16_t>(hit.mp_id);
-    put(w.vectors[0], r.vectors[0]);
-    put(w.vectors[1], r.vectors[1]);
-    put(w.position, r.position);
-    for (int i = 0; i < 3; ++i) w.direction[i] = r.direction[i];
+    mp_vec_write(w.vectors[0], r.vectors[0]);
+    mp_vec_write(w.vectors[1], r.vectors[1]);
+    mp_vec_write(w.position, r.position);
+    mp_vec_write(w.direction, vec3d(r.direction[0], r.direction[1], r.direction[2]));
     w.values[0] = r.values[0];
     w.values[1] = r.values[1];
     w.byte = r.byte;

@@ -223,3 +223,10 @@ void mp_handle_send_upgrades(const mpm_send_upgrades& m, client_slot& from);
 void mp_handle_send_intruders(const mpm_send_intruders& m, client_slot& from);
 void mp_handle_req_contents(const mpm_req_contents& m, client_slot& from);
 void mp_handle_send_contents(const mpm_send_contents& m, client_slot& from);
+
+// Installed as the core's request for an unknown object: mpm_send_create to
+// the slot, reliable.
+void mp_send_create_to(client_slot& slot, uint16_t id);
+// Installed as the world's boarding report on the server: the clients in the
+// region get the intruders.
+void mp_send_intruders_to_region(region* r, uint8_t race, int count);

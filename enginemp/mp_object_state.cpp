@@ -42,31 +42,59 @@ void mp_cargo_set(dynamic& d, int item_type, int count) {
     d.cargo_table[item_type] = static_cast<int16_t>(count);
 }
 
-void mp_axis_get(const dynamic& d, int c, double out[3]) {
-    const vec3d v = d.placement.axes.column(c);
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
+vec3d mp_vec_read(const void* three_doubles) {
+    double v[3];
+    std::memcpy(v, three_doubles, sizeof v);
+    return vec3d(v[0], v[1], v[2]);
 }
 
-void mp_axes_set(dynamic& d, const double a[3], const double b[3]) {
-    const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    float* m = d.placement.axes.m;
-    for (int row = 0; row < 3; ++row) {
-        m[row * 3 + 0] = static_cast<float>(a[row]);
-        m[row * 3 + 1] = static_cast<float>(b[row]);
-        m[row * 3 + 2] = static_cast<float>(c[row]);
+vec3d mp_vec_read_floats(const void* three_floats) {
+    float v[3];
+    std::memcpy(v, three_floats, sizeof v);
+    return vec3d(v[0], v[1], v[2]);
+}
+
+void mp_vec_write(void* three_doubles, const vec3d& v) {
+    const double out[3] = {v.x, v.y, v.z};
+    std::memcpy(three_doubles, out, sizeof out);
+}
+
+void mp_vec_write_floats(void* three_floats, const vec3d& v) {
+    const float out[3] = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+    std::memcpy(three_floats, out, sizeof out);
+}
+
+void mp_axis_get(const dynamic& d, int c, void* three_doubles) {
+    mp_vec_write(three_doubles, d.placement.axes.column(c));
+}
+
+void mp_axes_set(placement& p, const void* first, const void* second) {
+    const vec3d a = mp_vec_read(first), b = mp_vec_read(second);
+    const vec3d c(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    const vec3d rows[3] = {a, b, c};
+    float* m = p.axes.m;
+    for (int col = 0; col < 3; ++col) {
+        m[0 * 3 + col] = static_cast<float>(rows[col].x);
+        m[1 * 3 + col] = static_cast<float>(rows[col].y);
+        m[2 * 3 + col] = static_cast<float>(rows[col].z);
     }
+    p.changed = 1;
 }
 
 bool mp_finite(const double* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+    for (int i = 0; i < n; ++i) {
+        double x;
+        std::memcpy(&x, reinterpret_cast<const char*>(v) + i * sizeof x, sizeof x);
+        if (!std::isfinite(x)) return false;
+    }
     return true;
 }
 
 bool mp_finite(const float* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
+    for (int i = 0; i < n; ++i) {
+        float x;
+        std::memcpy(&x, reinterpret_cast<const char*>(v) + i * sizeof x, sizeof x);
+        if (!std::isfinite(x)) return false;
+    }
     return true;
 }

@@ -25,12 +25,26 @@ void mp_object_name_set(int mp_id, const char* name);
 int mp_cargo_count(const dynamic& d, int item_type);
 void mp_cargo_set(dynamic& d, int item_type, int count);
 
+// Three numbers in a packed wire record, read and written whatever their
+// alignment.
+struct vec3d;
+vec3d mp_vec_read(const void* three_doubles);
+vec3d mp_vec_read_floats(const void* three_floats);
+void mp_vec_write(void* three_doubles, const vec3d& v);
+void mp_vec_write_floats(void* three_floats, const vec3d& v);
+
 // Orientation axes as the messages carry them: axis c is column c of the
 // object's axes (0 forward, 1 left, 2 up).
-void mp_axis_get(const dynamic& d, int c, double out[3]);
-// Sets the first two axes and the third as their cross product.
-void mp_axes_set(dynamic& d, const double first[3], const double second[3]);
+void mp_axis_get(const dynamic& d, int c, void* three_doubles);
+// Sets the first two axes and the third as their cross product (of any
+// record that has axes: a full object or a shot).
+struct placement;
+void mp_axes_set(placement& p, const void* first, const void* second);
+
+// Moves a reported object to its place: clears the placed bit and commits.
+void mp_place_object(dynamic& d, const vec3d& at);
 
 // True when every value is a finite number.
+// (Read whatever the alignment: the values may sit in a packed record.)
 bool mp_finite(const double* v, int n);
 bool mp_finite(const float* v, int n);

@@ -6,6 +6,9 @@
 #include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_state.h"
 #include "enginemp/mp_handlers.h"
+#include "enginemp/mp_combat_messages.h"
+#include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_update_messages.h"
 #include "enginemp/mp_server_settings.h"
 #include "platform/net/net_session.h"
 #include "shell/config/customized_config.h"
@@ -174,6 +177,47 @@ bool receive(const SessionChannel::Message& message, client_slot& slot) {
         case kMpmClientMedals: dispatch<mpm_client_medals>(bytes, length, slot, mp_handle_client_medals); break;
         case kMpmClientAssetClass:
             dispatch<mpm_client_asset_class>(bytes, length, slot, mp_handle_client_asset_class);
+            break;
+        case kMpmCreateObject: dispatch<mpm_create_object>(bytes, length, slot, mp_handle_create_object); break;
+        case kMpmDestroyObject: dispatch<mpm_destroy_object>(bytes, length, slot, mp_handle_destroy_object); break;
+        case kMpmPopulateRegion: dispatch<mpm_populate_region>(bytes, length, slot, mp_handle_populate_region); break;
+        case kMpmSendCreate: dispatch<mpm_send_create>(bytes, length, slot, mp_handle_send_create); break;
+        case kMpmObserveRegion: dispatch<mpm_observe_region>(bytes, length, slot, mp_handle_observe_region); break;
+        case kMpmNameObject: dispatch<mpm_name_object>(bytes, length, slot, mp_handle_name_object); break;
+        case kMpmInitEnvironment:
+            dispatch<mpm_init_environment>(bytes, length, slot, mp_handle_init_environment);
+            break;
+        case kMpmReqUpgrades: dispatch<mpm_req_upgrades>(bytes, length, slot, mp_handle_req_upgrades); break;
+        case kMpmSendUpgrades: dispatch<mpm_send_upgrades>(bytes, length, slot, mp_handle_send_upgrades); break;
+        case kMpmSendIntruders: dispatch<mpm_send_intruders>(bytes, length, slot, mp_handle_send_intruders); break;
+        case kMpmReqContents: dispatch<mpm_req_contents>(bytes, length, slot, mp_handle_req_contents); break;
+        case kMpmSendContents: dispatch<mpm_send_contents>(bytes, length, slot, mp_handle_send_contents); break;
+        case kMpmRepositionOrbit:
+            dispatch<mpm_reposition_orbit>(bytes, length, slot, mp_handle_reposition_orbit);
+            break;
+        case kMpmRepositionHyperspace:
+            dispatch<mpm_reposition_hyperspace>(bytes, length, slot, mp_handle_reposition_hyperspace);
+            break;
+        case kMpmPosUpdate: dispatch<mpm_pos_update>(bytes, length, slot, mp_handle_pos_update); break;
+        case kMpmStatusUpdate: dispatch<mpm_status_update>(bytes, length, slot, mp_handle_status_update); break;
+        case kMpmTractor: dispatch<mpm_tractor>(bytes, length, slot, mp_handle_tractor); break;
+        case kMpmCharacterState:
+            dispatch<mpm_character_state>(bytes, length, slot, mp_handle_character_state);
+            break;
+        case kMpmDelegateRequest:
+            dispatch<mpm_delegate_request>(bytes, length, slot, mp_handle_delegate_request);
+            break;
+        case kMpmDelegateAcknowledge:
+            dispatch<mpm_delegate_acknowledge>(bytes, length, slot, mp_handle_delegate_acknowledge);
+            break;
+        case kMpmDockStation: dispatch<mpm_dock_station>(bytes, length, slot, mp_handle_dock_station); break;
+        case kMpmCreateLaser: dispatch<mpm_create_laser>(bytes, length, slot, mp_handle_create_laser); break;
+        case kMpmCreateArmorAnim:
+            dispatch<mpm_create_armor_anim>(bytes, length, slot, mp_handle_create_armor_anim);
+            break;
+        case kMpmDamageObject: dispatch<mpm_damage_object>(bytes, length, slot, mp_handle_damage_object); break;
+        case kMpmCreateTurretFire:
+            dispatch<mpm_create_turret_fire>(bytes, length, slot, mp_handle_create_turret_fire);
             break;
         default: dispatch<mpm_client_stat>(bytes, length, slot, mp_handle_client_stat); break;
     }

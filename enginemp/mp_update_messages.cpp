@@ -23,18 +23,6 @@ const char* describe_text(const char* format, int a) {
 
 int16_t region_index_of(const dynamic& d) { return d.region ? d.region->index : -1; }
 
-void put(double out[3], const vec3d& v) {
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
-
-void put(float out[3], const vec3d& v) {
-    out[0] = static_cast<float>(v.x);
-    out[1] = static_cast<float>(v.y);
-    out[2] = static_cast<float>(v.z);
-}
-
 uint8_t percent_of(int32_t value, int32_t maximum) {
     if (maximum == 0) return 0;
     int64_t p = int64_t{value} * 100 / maximum;
@@ -60,7 +48,7 @@ mpm_reposition_orbit::mpm_reposition_orbit(const dynamic& d) : mp_message_of(kMp
     w.orbit2 = d.step_pitch;
     w.orbit3 = d.orbit_radius;
     w.orbit4 = d.spin_angle[0];
-    put(w.position, d.position);
+    mp_vec_write(w.position, d.position);
     w.player = mp_own_player_number();
 }
 
@@ -69,8 +57,8 @@ const char* mpm_reposition_orbit::describe() const { return describe_text("repos
 mpm_reposition_hyperspace::mpm_reposition_hyperspace(const dynamic& d) : mp_message_of(kMpmRepositionHyperspace) {
     w.mp_id = d.mp_id;
     if (const hyperspace_node* h = d.hyperspace) {
-        put(w.start, h->entry_point);
-        put(w.end, h->exit_point);
+        mp_vec_write(w.start, h->entry_point);
+        mp_vec_write(w.end, h->exit_point);
         w.duration = h->duration;
         if (h->state == 3) w.progress = static_cast<int16_t>(h->progress / 100);
     }
@@ -85,8 +73,8 @@ mpm_pos_update::mpm_pos_update(const dynamic& d) : mp_message_of(kMpmPosUpdate) 
     w.mp_id = d.mp_id;
     w.region = region_index_of(d);
     w.clock = sim_clock;
-    put(w.position, d.position);
-    put(w.velocity, d.velocity);
+    mp_vec_write(w.position, d.position);
+    mp_vec_write_floats(w.velocity, d.velocity);
     std::memcpy(w.axes, d.placement.axes.m, sizeof w.axes);
     w.vertical_offset = mp_vertical_offset(const_cast<dynamic&>(d));
     w.state_bits = mp_state_bits(d);
@@ -132,9 +120,9 @@ mpm_character_state::mpm_character_state(const dynamic& person) : mp_message_of(
     w.mp_id = person.mp_id;
     w.region = region_index_of(person);
     w.clock = sim_clock;
-    put(w.position, person.position);
+    mp_vec_write(w.position, person.position);
     std::memcpy(w.axes, person.placement.axes.m, sizeof w.axes);
-    put(w.velocity, person.velocity);
+    mp_vec_write_floats(w.velocity, person.velocity);
     w.vertical_offset = mp_vertical_offset(const_cast<dynamic&>(person));
     w.player = mp_own_player_number();
     w.slot_in_hand = -1;
@@ -163,7 +151,7 @@ mpm_delegate_request::mpm_delegate_request(const dynamic& d) : mp_message_of(kMp
     w.class_index = d.class_index;
     w.race = d.race;
     w.caste = d.caste;
-    put(w.position, d.position);
+    mp_vec_write(w.position, d.position);
     mp_axis_get(d, 0, w.axis1);
     mp_axis_get(d, 1, w.axis2);
     w.vertical_offset = mp_vertical_offset(const_cast<dynamic&>(d));

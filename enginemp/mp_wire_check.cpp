@@ -8,6 +8,9 @@
 #include "enginemp/mp_logon_messages.h"
 #include "enginemp/mp_message.h"
 #include "enginemp/mp_player_messages.h"
+#include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_update_messages.h"
+#include "enginemp/mp_combat_messages.h"
 
 namespace {
 
@@ -48,6 +51,31 @@ const wire_form kForms[] = {
     {kMpmClientAssetClass, sizeof(mpm_client_asset_class_wire), {}},
     {kMpmClientRace, sizeof(mpm_player_u16_wire), {}},
     {kMpmClientCaste, sizeof(mpm_player_u16_wire), {}},
+    {kMpmCreateObject, sizeof(mpm_create_object_wire), {}},
+    {kMpmDestroyObject, sizeof(mpm_destroy_object_wire), {}},
+    {kMpmPopulateRegion, sizeof(mpm_region_wire), {}},
+    {kMpmSendCreate, sizeof(mpm_send_create_wire), {}},
+    {kMpmObserveRegion, sizeof(mpm_region_wire), {}},
+    {kMpmNameObject, sizeof(mpm_name_object_wire), {}},  // the name is read bounded
+    {kMpmInitEnvironment, sizeof(mpm_init_environment_wire), {}},
+    {kMpmReqUpgrades, sizeof(mpm_object_id_wire), {}},
+    {kMpmSendUpgrades, sizeof(mpm_send_upgrades_wire), {}},
+    {kMpmSendIntruders, sizeof(mpm_send_intruders_wire), {}},
+    {kMpmReqContents, sizeof(mpm_object_id_wire), {}},
+    {kMpmSendContents, sizeof(mpm_send_contents_wire), {}},
+    {kMpmRepositionOrbit, sizeof(mpm_reposition_orbit_wire), {}},
+    {kMpmRepositionHyperspace, sizeof(mpm_reposition_hyperspace_wire), {}},
+    {kMpmPosUpdate, sizeof(mpm_pos_update_wire), {}},
+    {kMpmStatusUpdate, sizeof(mpm_status_update_wire), {}},
+    {kMpmTractor, sizeof(mpm_tractor_wire), {}},
+    {kMpmCharacterState, sizeof(mpm_character_state_wire), {}},
+    {kMpmDelegateRequest, sizeof(mpm_delegate_request_wire), {}},
+    {kMpmDelegateAcknowledge, sizeof(mpm_delegate_acknowledge_wire), {}},
+    {kMpmDockStation, sizeof(mpm_dock_station_wire), {}},
+    {kMpmCreateLaser, sizeof(mpm_create_laser_wire), {}},
+    {kMpmCreateArmorAnim, sizeof(mpm_create_armor_anim_wire), {}},
+    {kMpmDamageObject, sizeof(mpm_damage_object_wire), {}},
+    {kMpmCreateTurretFire, sizeof(mpm_create_turret_fire_wire), {}},
 };
 
 #undef TEXT

@@ -7,6 +7,8 @@
 //     bench/fuzz/mp_messages_fuzz.cpp enginemp/mp_wire_check.cpp enginemp/mp_logon_messages.cpp \
 //     enginemp/mp_player_messages.cpp enginemp/mp_server_settings.cpp platform/secrets.cpp shell/run_mode.cpp \
 //     -lcrypto -o /tmp/mp_messages_fuzz
+// (The object, update and combat messages act on the world; their handlers
+// are fuzzed by mp_object_handlers_fuzz.cpp, which decodes them too.)
 //   /tmp/mp_messages_fuzz -max_total_time=600 -max_len=4096 CORPUS_DIR
 // An empty corpus works: the types are small numbers it finds at once.
 #include <cstddef>

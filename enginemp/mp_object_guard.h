@@ -1,0 +1,49 @@
+// The checks every object report passes before a handler acts on it, and the
+// server's relay of a report to the other clients.
+//
+// A client may only report on objects of its own id range; the server may
+// report on anything. The slot a report acts for comes from the session it
+// arrived on, never from the player number it carries (a client could name
+// another player). Indexes are checked against their tables and numbers must
+// be finite before use: a bad report is dropped, never trusted.
+#pragma once
+#include <cstdint>
+
+#include "enginemp/mp_client_table.h"
+
+class mp_message;
+struct region;
+struct dynamic;
+
+// The slot a report acts for: on the server the sender's; on a client the
+// entry of the player number the server relayed, else the server's entry.
+client_slot& mp_acting_slot(int player_number, client_slot& from);
+// True when the sender may report on the id: the server, or the id's owner.
+bool mp_sender_owns(const client_slot& from, int mp_id);
+// True on a client for a message from its server (server-only types).
+bool mp_from_server(const client_slot& from);
+// The region with the index, or null for an index outside the table.
+region* mp_region_at(int index);
+bool mp_class_valid(int class_index);
+bool mp_race_caste_valid(int race, int caste);
+// The table's object of an id, without asking anybody; null outside the table.
+dynamic* mp_known_object(int mp_id);
+// Drops a report with a line in the debug log; always false.
+bool mp_refuse(const mp_message& m, const client_slot& from, const char* why);
+
+// What a client may send at a limited rate.
+enum class mp_quota { creates, shots, impacts, requests };
+// Takes one from the client's allowance; false when it is used up (the
+// server's own entry and a client's server are not limited).
+bool mp_quota_take(const client_slot& from, mp_quota kind);
+void mp_quota_reset();
+
+// Server: the message to every other client in use that observes the region.
+void mp_relay_observers(const mp_message& m, const client_slot& from, int region_index, bool reliable);
+// Server: the message to every client in use, the sender's included or not.
+void mp_relay_all(const mp_message& m, const client_slot& from, bool reliable, bool include_sender);
+
+// The owner's state bits applied to a copy; installed with the player flags
+// (null: nothing applied).
+extern void (*mp_state_bits_apply)(uint16_t bits, dynamic* d, client_slot* from);
+void mp_apply_state_bits(uint16_t bits, dynamic* d, client_slot& from);
