@@ -19,6 +19,9 @@
 #include "engine/terrain/ground_query.h"
 #include "enginemp/launcher_link.h"
 #include "enginemp/mp_chat_messages.h"
+#include "enginemp/mp_client_lives.h"
+#include "enginemp/mp_client_session.h"
+#include "enginemp/mp_player_labels.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_object_messages.h"
 #include "enginemp/seams.h"
@@ -214,4 +217,10 @@ void install_subsystems() {
     mp_seams.chat_send = mp_chat_send_line;
     mp_seams.send_create_request = mp_send_create_to;
     seam_mp_send_intruders = mp_send_intruders_to_region;
+    // The multiplayer client's session and lives; the player texts of the world's models.
+    s.mp_client_main = mp_client_main;
+    s.mp_session_active = mp_client_session_active;
+    s.mp_own_slot_update = mp_own_slot_update;
+    s.player_craft_waiting = mp_player_craft_waiting;
+    seam_mp_craft_player_name = mp_craft_player_name;
 }

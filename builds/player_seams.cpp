@@ -1,5 +1,6 @@
 #include "builds/player_seams.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "enginemp/seams.h"
@@ -72,4 +73,14 @@ void install_player_seams() {
     tables_seams::location_id = location_id_of;
     mp_seams.player_stats_read = read_player_stats;
     mp_seams.player_stats_write = write_player_stats;
+    mp_seams.player_identity = [](mp_player_identity* out) {
+        if (!g_player_state) return false;
+        out->race = static_cast<uint8_t>(g_player_state->race);
+        out->caste = static_cast<uint8_t>(g_player_state->caste);
+        std::snprintf(out->ship_name, sizeof out->ship_name, "%.*s", int(sizeof g_player_state->AssetName),
+                      g_player_state->AssetName);
+        std::snprintf(out->image_file, sizeof out->image_file, "%.*s", int(sizeof g_player_state->face_texture),
+                      g_player_state->face_texture);
+        return true;
+    };
 }

@@ -11,6 +11,7 @@ struct mp_client_state_t {
     int32_t respawn_delay = 0;
     int32_t speed_limit = 0;        // the server's connection speed limit class
     bool banned = false;            // the server sent the ban notice
+    bool logon_received = false;    // a logon reply came since the last proof was sent
 };
 
 extern mp_client_state_t mp_client_state;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "enginemp/mp_chat_messages.h"
+#include "enginemp/mp_client_session.h"
 #include "enginemp/mp_client_state.h"
 #include "enginemp/mp_handlers.h"
 #include "enginemp/mp_secure_logon.h"
@@ -91,7 +92,15 @@ void admit(client_slot& slot, const mpm_logon_ok& m) {
 void client_logon(const mpm_logon_ok& m, client_slot& server) {
     const int number = m.w.player_number;
     if (!server.server_entry || number < 1 || number > kClientsMax) return;
-    text_from(scenario_name, sizeof scenario_name, m.w.scenario);
+    // The scenario's name becomes part of file paths here: only a plain name
+    // is taken, a reply with any other is dropped; none keeps the one we have.
+    char scenario[sizeof scenario_name];
+    text_from(scenario, sizeof scenario, m.w.scenario);
+    if (scenario[0] && !mp_scenario_name_valid(scenario)) {
+        debug_log_printf("Logon reply with a bad scenario name dropped\n");
+        return;
+    }
+    if (scenario[0]) std::memcpy(scenario_name, scenario, sizeof scenario_name);
     own_slot = number;
     client_slot& own = client_table[number];
     own.player_number = number;
@@ -124,6 +133,7 @@ void client_logon(const mpm_logon_ok& m, client_slot& server) {
     mp_client_state.challenge = m.w.challenge;
     mp_client_state.awaiting_password_answer = false;
     mp_client_state.respawn_delay = m.w.respawn_delay;
+    mp_client_state.logon_received = true;
     mp_client_state.speed_limit = m.w.speed_limit;
 }
 

@@ -77,6 +77,17 @@ const char* const* mp_seams_missing(int* count) {
     SEAM(player_stats_write)
     SEAM(person_gear_read)
     SEAM(person_gear_apply)
+    SEAM(popup_open)
+    SEAM(popup_message)
+    SEAM(popup_prompt)
+    SEAM(menu_pump)
+    SEAM(menus_close_all)
+    SEAM(popup_list)
+    SEAM(player_identity)
+    SEAM(caste_code_text)
+    SEAM(career_code_text)
+    SEAM(rank_short_title)
+    SEAM(craft_callsign)
 #undef SEAM
     *count = n;
     return names;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct client_slot;
+struct dynamic;
 
 // The career statistics of the local player as the logon and the player
 // record messages carry them.
@@ -21,8 +22,6 @@ struct mp_player_stats {
     uint8_t caste = 255;
 };
 
-struct dynamic;
-
 // A person's gear as the character report carries it: posture, gait, the
 // slot in hand (-1 none), the items 290-334 carried (bit i-290 of the low
 // word, bit i-322 of the high word) and the hand weapon node's pose.
@@ -35,6 +34,14 @@ struct mp_person_gear {
     bool has_weapon_node = false;
     float weapon_rotation[4] = {0, 0, 0, 1};  // x, y, z, w
     float weapon_position[4] = {};
+};
+
+// Who the local player is as a client's logon tells the server.
+struct mp_player_identity {
+    uint8_t race = 0;
+    uint8_t caste = 0;
+    char ship_name[65] = {};
+    char image_file[32] = {};
 };
 
 struct mp_seams_t {
@@ -56,6 +63,27 @@ struct mp_seams_t {
     // A report applied: missing items given (never taken), the slot in hand
     // equipped, posture, gait and the weapon node's pose set.
     void (*person_gear_apply)(dynamic* person, const mp_person_gear& in) = nullptr;
+    // The menus' pop-ups of a client's connection and lives: one of their
+    // named pop-ups, a one-line message panel, the password prompt (title and
+    // the typed line), one pass of the menu pump (false once the open pop-up
+    // has closed) and closing every menu.
+    void (*popup_open)(const char* name) = nullptr;
+    void (*popup_message)(const char* text) = nullptr;
+    void (*popup_prompt)(const char* title, const char* line) = nullptr;
+    bool (*menu_pump)() = nullptr;
+    void (*menus_close_all)() = nullptr;
+    // A pop-up panel of a title and lines, shown for one frame.
+    void (*popup_list)(const char* title, const char* const* lines, int count) = nullptr;
+    // The player object's race and caste codes, carrier name and commander
+    // image; false without a player object.
+    bool (*player_identity)(mp_player_identity* out) = nullptr;
+    // The short texts that name players: the three-letter caste code, the
+    // career's code, the short rank title and a player craft's call sign
+    // (null when it has none).
+    const char* (*caste_code_text)(int caste) = nullptr;
+    const char* (*career_code_text)(int career) = nullptr;
+    const char* (*rank_short_title)(int career, int rank) = nullptr;
+    const char* (*craft_callsign)(const dynamic* d) = nullptr;
 };
 
 extern mp_seams_t mp_seams;
