@@ -1,5 +1,6 @@
 // Who an object may attack: the hostile search shared by both decisions, the
 // attack-range rule and the filter of search orders.
+#include <algorithm>
 #include <cmath>
 
 #include "ai/ai.h"
@@ -9,6 +10,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/vec_math.h"
 
@@ -121,6 +123,49 @@ dynamic* find_nearest_hostile(dynamic* d, dynamic* centre, double range, int fla
     double best = kNoneYet;
     double best2 = kNoneYet * kNoneYet;
     dynamic* found = nullptr;
+    // Whether r is a hostile d may attack at distance dist from the centre.
+    const auto qualifies = [&](dynamic* r, double dist) {
+        if (range != 0.0 && dist > range) return false;
+        if (surface && dist > kSurfaceReach) return false;
+        if (kind9 && dist > d->class_record->range_high) return false;
+        return r != d && candidate(d, r, sees_cloaked) && can_attack(d, r, dist);
+    };
+    object_grid* grid = object_grid_for(d->region);
+    if (grid && !(flags & 6) && vec3d_finite(from)) {
+        // The list walk keeps the first of the nearest in list order: by
+        // distance, then by place in the list.
+        double reach = kNoneYet;
+        if (range > 0.0) reach = std::min(reach, range);
+        if (surface) reach = std::min(reach, kSurfaceReach);
+        int found_place = 0;
+        grid->search(from, reach, [&](dynamic* r, int place) {
+            const double dist = std::sqrt(distance2(from, r->position));
+            const bool nearer = dist < best || (found && dist == best && place < found_place);
+            if (nearer && qualifies(r, dist)) {
+                best = dist;
+                found = r;
+                found_place = place;
+            }
+            return std::min(best, reach);
+        });
+        return found;
+    }
+    if (grid && (flags & 6)) {
+        // Who targets whom: only the objects that have had that target.
+        dynamic* const wanted = flags & 2 ? centre : d;
+        int found_place = 0;
+        grid->each_targeting(wanted, [&](dynamic* r, int place) {
+            if (((flags & 2) && r->target != centre) || ((flags & 4) && r->target != d)) return;
+            const double dist = std::sqrt(distance2(from, r->position));
+            const bool nearer = dist < best || (found && dist == best && place < found_place);
+            if (nearer && qualifies(r, dist)) {
+                best = dist;
+                found = r;
+                found_place = place;
+            }
+        });
+        return found;
+    }
     for (dynamic* r = d->region->objects; r; r = r->next_dynamic()) {
         if ((flags & 2) && r->target != centre) continue;
         if ((flags & 4) && r->target != d) continue;
@@ -129,11 +174,7 @@ dynamic* find_nearest_hostile(dynamic* d, dynamic* centre, double range, int fla
         const double d2 = distance2(from, r->position);
         if (!(d2 < best2)) continue;
         const double dist = std::sqrt(d2);
-        if (range != 0.0 && dist > range) continue;
-        if (surface && dist > kSurfaceReach) continue;
-        if (kind9 && dist > d->class_record->range_high) continue;
-        if (!(dist < best) || r == d || !candidate(d, r, sees_cloaked)) continue;
-        if (!can_attack(d, r, dist)) continue;
+        if (!(dist < best) || !qualifies(r, dist)) continue;
         best = dist;
         best2 = d2;
         found = r;

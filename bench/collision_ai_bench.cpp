@@ -1,8 +1,11 @@
 // Collision pass and AI decision figures: one region of 200, 2,000 and 20,000
 // craft of two hostile sides. The collision pass finds its pairs through the
 // grid of candidates, against the plain test of every pair in the same run;
-// the AI step runs the decisions of one 100 ms step (each craft decides once
-// per 4-10 s); the server step runs everything through the programs' wiring.
+// the shot search finds each shot's target through the grid of boxes, against
+// the walk of the list for each shot; the AI step runs the decisions of one
+// 100 ms step (each craft decides once per 4-10 s) with the hostile search by
+// place, against the walk of the list; the server step runs everything
+// through the programs' wiring, with and without the searches by place.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +24,7 @@
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/random.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
@@ -91,7 +95,7 @@ struct battle {
     ~battle() {
         space.objects = space.objects_tail = nullptr;
         loaded_regions = nullptr;
-        crash_use_grid = true;
+        crash_use_grid = crash_shots_use_grid = object_grid_enabled = true;
         seams_reset();
         motion_seams_reset();
     }
@@ -111,28 +115,66 @@ BENCHMARK(BM_CollisionPassGrid)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark
 void BM_CollisionPassPlain(benchmark::State& state) { collision_pass(state, false); }
 BENCHMARK(BM_CollisionPassPlain)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// The decisions of one step: the craft whose AI period ends in it (one in 70
-// on average, as the update's 4-10 s periods give).
-void BM_AiStep(benchmark::State& state) {
+// One shot in flight per two craft, 150 m long, through the same cube.
+void shot_search(benchmark::State& state, bool grid) {
     battle b(static_cast<int>(state.range(0)));
+    std::vector<projectile> shots(b.craft.size() / 2);
+    for (size_t k = 0; k < shots.size(); ++k) {
+        projectile& p = shots[k];
+        p.old_position = vec3d(rand_float(kCube) - kCube / 2, rand_float(kCube) - kCube / 2, rand_float(kCube) - kCube / 2);
+        p.new_position = vec3d_add(p.old_position, vec3d(150.0, 0.0, 0.0));
+        p.radius = 1.0f;
+        p.damage = 10;
+        p.next = k + 1 < shots.size() ? &shots[k + 1] : nullptr;
+    }
+    b.space.projectiles = shots.empty() ? nullptr : &shots[0];
+    crash_shots_use_grid = grid;
+    for (auto _ : state) crash_update(&b.space);
+    b.space.projectiles = nullptr;
+    per_object(state);
+}
+
+void BM_ShotSearchGrid(benchmark::State& state) { shot_search(state, true); }
+BENCHMARK(BM_ShotSearchGrid)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+void BM_ShotSearchPlain(benchmark::State& state) { shot_search(state, false); }
+BENCHMARK(BM_ShotSearchPlain)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The decisions of one step: the craft whose AI period ends in it (one in 70
+// on average, as the update's 4-10 s periods give), inside the object step of
+// the region as the update runs them.
+void ai_step(benchmark::State& state, bool grid) {
+    battle b(static_cast<int>(state.range(0)));
+    object_grid_enabled = grid;
     size_t next = 0;
     const size_t per_step = b.craft.size() / 70 + 1;
-    for (auto _ : state)
+    for (auto _ : state) {
+        object_grid_begin(&b.space);
         for (size_t k = 0; k < per_step; ++k) {
             craft_ai(b.craft[next].get());
             next = (next + 1) % b.craft.size();
         }
+        object_grid_end();
+    }
     per_object(state);
 }
+void BM_AiStep(benchmark::State& state) { ai_step(state, true); }
 BENCHMARK(BM_AiStep)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// The counterpart: every search walks the region's list.
+void BM_AiStepPlain(benchmark::State& state) { ai_step(state, false); }
+BENCHMARK(BM_AiStepPlain)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // The whole server step through the programs' wiring: every object's update
 // with its decision and tactics, the collision pass and the purge.
-void BM_ServerStep(benchmark::State& state) {
+void server_step(benchmark::State& state, bool grid) {
     battle b(static_cast<int>(state.range(0)));
+    object_grid_enabled = crash_shots_use_grid = grid;
     for (auto _ : state) shell_seams.world_regions_step(kStepMs);
     per_object(state);
 }
+void BM_ServerStep(benchmark::State& state) { server_step(state, true); }
 BENCHMARK(BM_ServerStep)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+// The counterpart: the hostile and shot searches walk the list.
+void BM_ServerStepPlain(benchmark::State& state) { server_step(state, false); }
+BENCHMARK(BM_ServerStepPlain)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,6 +17,9 @@ extern int32_t crash_candidates;
 extern int32_t crash_detailed_tests;
 // Pairs are found through the grid of candidates (else by testing every pair).
 extern bool crash_use_grid;
+// Shots look for their targets through a grid of the objects' boxes (else by
+// walking the list for each shot).
+extern bool crash_shots_use_grid;
 
 // The pass over one region's objects and shots.
 void crash_update(region* r);

@@ -28,15 +28,18 @@ uint64_t key(int64_t x, int64_t y, int64_t z) {
     return part(x) << 42 | part(y) << 21 | part(z);
 }
 
-double reach_of(const dynamic& d) {
-    double reach = kReachPerRadius * std::fabs(d.radius) + kSlack;
-    if (d.class_record && d.class_record->category == kMineCategory) reach += kMineReach;
-    return reach;
-}
+constexpr double kShotReachPerRadius = 1.1;
 
 bool same_bits(const vec3d& a, const vec3d& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
+
+double collision_grid::reach_of(const dynamic& d) const {
+    if (kind_ == reach::shots) return kShotReachPerRadius * std::fabs(d.radius) + kSlack;
+    double reach = kReachPerRadius * std::fabs(d.radius) + kSlack;
+    if (d.class_record && d.class_record->category == kMineCategory) reach += kMineReach;
+    return reach;
+}
 
 collision_grid::extent collision_grid::extent_of(int i) const {
     const dynamic& d = *(*objects_)[i];
@@ -62,8 +65,9 @@ collision_grid::extent collision_grid::extent_of(int i) const {
     return e;
 }
 
-void collision_grid::build(const std::vector<dynamic*>& objects) {
+void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     objects_ = &objects;
+    kind_ = kind;
     const int n = static_cast<int>(objects.size());
     cells_.clear();
     late_.clear();
@@ -119,26 +123,51 @@ void collision_grid::partners(int i, int after) {
         round_ = 1;
     }
     stamp_[static_cast<size_t>(i)] = round_;
-    const auto take = [&](int j) {
-        if (j <= after || stamp_[static_cast<size_t>(j)] == round_) return;
-        stamp_[static_cast<size_t>(j)] = round_;
-        found_.push_back(j);
-    };
     const extent e = extent_of(i);
     if (e.whole) {
-        for (int j = 0; j < static_cast<int>(objects_->size()); ++j) take(j);
+        for (int j = 0; j < static_cast<int>(objects_->size()); ++j) take(j, after);
         return;
     }
-    for (int j : whole_) take(j);
+    take_cells(e, after);
+}
+
+void collision_grid::take(int j, int after) {
+    if (j <= after || stamp_[static_cast<size_t>(j)] == round_) return;
+    stamp_[static_cast<size_t>(j)] = round_;
+    found_.push_back(j);
+}
+
+void collision_grid::take_cells(const extent& e, int after) {
+    for (int j : whole_) take(j, after);
     for (int64_t x = e.lo[0]; x <= e.hi[0]; ++x)
         for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
             for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                 const uint64_t k = key(x, y, z);
                 auto it = std::lower_bound(cells_.begin(), cells_.end(), k,
                                            [](const entry& a, uint64_t v) { return a.cell < v; });
-                for (; it != cells_.end() && it->cell == k; ++it) take(it->index);
+                for (; it != cells_.end() && it->cell == k; ++it) take(it->index, after);
                 for (const entry& l : late_)
-                    if (l.cell == k) take(l.index);
+                    if (l.cell == k) take(l.index, after);
             }
     std::sort(found_.begin(), found_.end());
+}
+
+bool collision_grid::box_partners(const vec3d& lo, const vec3d& hi) {
+    found_.clear();
+    if (++round_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        round_ = 1;
+    }
+    const double a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
+    extent e{};
+    int64_t cells = 1;
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(a[k]) || !std::isfinite(b[k])) return false;
+        e.lo[k] = cell_of(a[k], cell_size_);
+        e.hi[k] = cell_of(b[k], cell_size_);
+        cells *= e.hi[k] - e.lo[k] + 1;
+        if (cells > kMostCells) return false;
+    }
+    take_cells(e, -1);
+    return true;
 }

@@ -15,8 +15,12 @@ struct dynamic;
 
 class collision_grid {
 public:
-    // objects: the collidable objects of the region in list order.
-    void build(const std::vector<dynamic*>& objects);
+    // How far beyond its swept box an object can be touched: by another
+    // object in the pair test, or by a shot (its radius and a tenth).
+    enum class reach { pairs, shots };
+    // objects: the collidable objects of the region in list order (for
+    // shots: every object of the list).
+    void build(const std::vector<dynamic*>& objects, reach kind = reach::pairs);
     // Calls visit(j) for every candidate partner j of object i, ascending. An
     // object that a visit moves (a push-out) is entered again at its new place.
     template <typename Visit>
@@ -34,6 +38,20 @@ public:
         }
     }
 
+    // Calls visit(j), ascending, for every object whose grown box may meet
+    // the box lo-hi; false when the box is too large or not a number to look
+    // up (the caller then walks every object).
+    template <typename Visit>
+    bool visit_box(const vec3d& lo, const vec3d& hi, Visit&& visit) {
+        if (!box_partners(lo, hi)) return false;
+        for (int j : found_) visit(j);
+        return true;
+    }
+    // Enters object i again when it moved since it was entered.
+    void refresh(int i) {
+        if (moved(i)) enter(i);
+    }
+
 private:
     struct entry {
         uint64_t cell;
@@ -48,6 +66,10 @@ private:
     bool moved(int i) const;
     // The partners of i above `after`, into found_.
     void partners(int i, int after);
+    bool box_partners(const vec3d& lo, const vec3d& hi);
+    void take(int j, int after);
+    void take_cells(const extent& e, int after);
+    double reach_of(const dynamic& d) const;
 
     const std::vector<dynamic*>* objects_ = nullptr;
     double cell_size_ = 1.0;
@@ -58,5 +80,6 @@ private:
     std::vector<uint32_t> stamp_;  // visit marks
     uint32_t round_ = 0;
     bool built_ = false;  // later entries go to late_
+    reach kind_ = reach::pairs;
     std::vector<int> found_;
 };

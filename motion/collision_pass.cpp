@@ -20,6 +20,7 @@
 int32_t crash_candidates = 0;
 int32_t crash_detailed_tests = 0;
 bool crash_use_grid = true;
+bool crash_shots_use_grid = true;
 
 namespace {
 
@@ -268,7 +269,15 @@ void shot_strikes(projectile* s, dynamic* t, const vec3d& point, const kvVector&
     crash_debris_hit(t, s);
 }
 
+// The first object each shot strikes. With the grid, only the objects whose
+// grown boxes may meet the shot's are visited, in list order as the walk of
+// the list visits them; a strike that changes the list or moves its target
+// brings the grid up to date before the next shot.
 void shots(region* r) {
+    static thread_local std::vector<dynamic*> listed;
+    static thread_local collision_grid grid;
+    bool stale = true;
+    uint32_t list_seen = 0;
     for (projectile* s = r->projectiles; s; s = static_cast<projectile*>(s->next)) {
         if (s->damage == 0 || (cls(s).flags & kClassNeverCollides)) continue;
         const double grow = s->radius * 1.1;
@@ -279,23 +288,37 @@ void shots(region* r) {
                  std::max(s->old_position.y, s->new_position.y) + grow,
                  std::max(s->old_position.z, s->new_position.z) + grow);
         dynamic* best = nullptr;
+        int best_index = -1;
         vec3d point;
         kvVector normal;
         double best_d2 = kNoBest;
-        for (dynamic* c = r->objects; c; c = c->next_dynamic()) {
-            if (!shot_may_hit(*s, c)) continue;
+        const auto consider = [&](dynamic* c, int index) {
+            if (!shot_may_hit(*s, c)) return;
             ++crash_candidates;
-            if (!swept_boxes_overlap(*c, c->radius * 1.1, lo, hi)) continue;
+            if (!swept_boxes_overlap(*c, c->radius * 1.1, lo, hi)) return;
             const double d2 = distance2(c->position, s->old_position);
-            if (!(d2 <= best_d2)) continue;
+            if (!(d2 <= best_d2)) return;
             ++crash_detailed_tests;
-            if (!crash_swept_hit(c, s, c->old_position, true, false, 0.0f)) continue;
+            if (!crash_swept_hit(c, s, c->old_position, true, false, 0.0f)) return;
             best = c;
+            best_index = index;
             best_d2 = d2;
             point = collision_point;
             normal = collision_normal;
+        };
+        if (crash_shots_use_grid && stale) {
+            listed.clear();
+            for (dynamic* c = r->objects; c; c = c->next_dynamic()) listed.push_back(c);
+            grid.build(listed, collision_grid::reach::shots);
+            list_seen = r->list_changes;
+            stale = false;
         }
-        if (best && full(best)) shot_strikes(s, best, point, normal);
+        if (!crash_shots_use_grid || !grid.visit_box(lo, hi, [&](int j) { consider(listed[static_cast<size_t>(j)], j); }))
+            for (dynamic* c = r->objects; c; c = c->next_dynamic()) consider(c, -1);
+        if (!best || !full(best)) continue;
+        shot_strikes(s, best, point, normal);
+        if (r->list_changes != list_seen || best_index < 0) stale = true;
+        else grid.refresh(best_index);
     }
 }
 

@@ -326,6 +326,7 @@ struct dynamic : projectile {
     // leaving the list cost the same at any length.
     dynamic* list_prev = nullptr;   // null at the head
     ::region* listed_in = nullptr;  // the region whose object list holds it; null when in none
+    int32_t grid_slot = -1;         // place in the object grid of a stepping region
     int32_t word_l = 0;
     int32_t cloak_state = 0;
     int32_t shimmer_timer = 0;  // ms a cloaked object stays visible in a shimmer

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "builds/install_subsystems.h"
+#include "motion/collision.h"
 #include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
@@ -16,6 +20,8 @@
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/random.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
@@ -122,6 +128,42 @@ TEST(FightWiring, CrossingCraftCollideInTheRegionPass) {
     EXPECT_LT(a->velocity.x, 3000.0) << "the impact took speed from the one";
     EXPECT_NE(b->velocity.x, 0.0) << "and gave it to the other";
     EXPECT_NE(rig.log().find("Left and Right collided (dmg:"), std::string::npos) << rig.log();
+}
+
+// The searches by place (the grid of the region's objects for the hostile
+// search, the grid of shots' candidates) change nothing in a battle run
+// through the region step: every craft ends with the same target at the same
+// place as with the walks of the whole list.
+TEST(FightWiring, SearchGridsChangeNoOutcome) {
+    std::vector<int> targets[2];
+    std::vector<vec3d> places[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        fight_rig rig;
+        object_grid_enabled = crash_shots_use_grid = mode == 1;
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> step(-15, 15);
+        static const char* const kNoLabel = "";
+        for (int i = 0; i < 300; ++i) {
+            dynamic* d = rig.add(kNoLabel, i % 2 == 0, vec3d(step(rng) * 300.0, step(rng) * 300.0, step(rng) * 100.0), 10.0f);
+            d->ai_countdown = 1 + i * 37 % 3000;
+            d->velocity = vec3d(step(rng) * 10.0, step(rng) * 10.0, 0.0);
+        }
+        game::srand(3);
+        for (int k = 0; k < 40; ++k) shell_seams.world_regions_step(100);
+        for (auto& o : rig.objects) {
+            int index = -1;
+            for (size_t j = 0; j < rig.objects.size(); ++j)
+                if (rig.objects[j].get() == o->target) index = static_cast<int>(j);
+            targets[mode].push_back(index);
+            places[mode].push_back(o->position);
+        }
+        object_grid_enabled = crash_shots_use_grid = true;
+    }
+    EXPECT_GT(std::count_if(targets[0].begin(), targets[0].end(), [](int t) { return t >= 0; }), 250)
+        << "the craft picked their targets";
+    EXPECT_EQ(targets[0], targets[1]);
+    for (size_t i = 0; i < places[0].size(); ++i)
+        EXPECT_EQ(std::memcmp(&places[0][i], &places[1][i], sizeof(vec3d)), 0) << "craft " << i;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "tests/motion/collision_fixture.h"
@@ -287,6 +289,68 @@ TEST(CollisionPass, GridAndPlainWalkGiveTheSameResults) {
             const vec3d &p = ends[0][i], &q = ends[1][i];
             const bool same = (p.x == q.x || (std::isnan(p.x) && std::isnan(q.x))) && p.y == q.y && p.z == q.z;
             EXPECT_TRUE(same) << "seed " << seed << " value " << i;
+        }
+    }
+}
+
+// Shots look only at the objects near their path: random scenes of craft
+// and shots strike the same objects in the same order as the walk over every
+// object, ties included (a later object in the list at the same distance
+// wins), and a struck object's new motion is the same.
+TEST(CollisionPass, ShotsFindTheSameTargetsThroughTheGrid) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        std::vector<std::pair<int, std::string>> by_mode[2];
+        std::vector<vec3d> velocities[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            collision_scene s;
+            std::mt19937 rng(seed);
+            std::uniform_int_distribution<int> lattice(-20, 20), pick(0, 9);
+            std::uniform_real_distribution<double> step(-60.0, 60.0), reach(-400.0, 400.0);
+            std::uniform_real_distribution<float> size(1.0f, 40.0f);
+            for (int i = 0; i < 300; ++i) {
+                // On a lattice, so that several objects lie at the same distance.
+                const vec3d to(lattice(rng) * 50.0, lattice(rng) * 50.0, lattice(rng) * 10.0);
+                const vec3d from = vec3d_add(to, vec3d(step(rng), step(rng), 0.0));
+                dynamic* d = s.add(i % 11 == 3 ? to : from, to, size(rng), pick(rng) == 0 ? &s.weapon_class : nullptr);
+                if (i == 5) d->position.y = NAN;
+                if (i == 9) d->radius = NAN;  // its box meets every shot
+            }
+            std::vector<std::unique_ptr<projectile>> shots;
+            for (int k = 0; k < 200; ++k) {
+                auto p = std::make_unique<projectile>();
+                p->old_position = vec3d(lattice(rng) * 50.0, lattice(rng) * 50.0, lattice(rng) * 10.0);
+                const double length = k % 17 == 0 ? 40.0 : 1.0;  // a few very long ones
+                p->new_position = vec3d_add(p->old_position, vec3d(reach(rng) * length, reach(rng), reach(rng) * 0.2));
+                p->radius = k % 5 == 0 ? 0.0f : 2.0f;
+                p->damage = static_cast<int16_t>(50 + k);
+                if (k % 7 == 0) p->launcher = s.objects[static_cast<size_t>(pick(rng))].get();
+                if (k == 13) p->new_position.x = NAN;
+                p->next = shots.empty() ? nullptr : shots.back().get();
+                shots.push_back(std::move(p));
+            }
+            s.space.projectiles = shots.back().get();
+            crash_shots_use_grid = mode == 1;
+            game::srand(seed);
+            crash_update(&s.space);
+            for (const hit_record& h : hits) {
+                int index = -1;
+                for (size_t i = 0; i < s.objects.size(); ++i)
+                    if (s.objects[i].get() == h.target) index = static_cast<int>(i);
+                by_mode[mode].push_back({index, h.reason + std::to_string(h.damage)});
+            }
+            for (auto& o : s.objects) velocities[mode].push_back(o->velocity);
+            s.space.projectiles = nullptr;
+            crash_shots_use_grid = true;
+        }
+        EXPECT_GT(std::count_if(by_mode[0].begin(), by_mode[0].end(),
+                                [](const auto& h) { return h.second.rfind("laser", 0) == 0; }),
+                  20)
+            << "seed " << seed << ": shots strike";
+        EXPECT_EQ(by_mode[0], by_mode[1]) << "seed " << seed;
+        ASSERT_EQ(velocities[0].size(), velocities[1].size());
+        for (size_t i = 0; i < velocities[0].size(); ++i) {
+            const vec3d &p = velocities[0][i], &q = velocities[1][i];
+            EXPECT_TRUE(std::memcmp(&p, &q, sizeof p) == 0) << "seed " << seed << " object " << i;
         }
     }
 }

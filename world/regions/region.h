@@ -59,6 +59,7 @@ struct region {
     object_group* group = nullptr;
     dynamic* objects = nullptr;
     dynamic* objects_tail = nullptr;  // last of the object list: appending walks nothing
+    uint32_t list_changes = 0;        // joins and leaves of the object list, counted
     projectile* projectiles = nullptr;  // shots in flight, grouped by class
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;

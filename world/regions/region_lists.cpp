@@ -14,6 +14,7 @@
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/regions/hyperspace_node.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/object_group.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -45,6 +46,8 @@ void link_at_tail(region* r, dynamic* o) {
     else r->objects = o;
     r->objects_tail = o;
     o->listed_in = r;
+    ++r->list_changes;
+    object_grid_linked(r, o);
 }
 
 void link_behind(region* r, dynamic* anchor, dynamic* o) {
@@ -54,6 +57,8 @@ void link_behind(region* r, dynamic* anchor, dynamic* o) {
     else r->objects_tail = o;
     anchor->next = o;
     o->listed_in = r;
+    ++r->list_changes;
+    object_grid_linked(r, o);
 }
 
 void unlink_object(region* r, dynamic* o) {
@@ -65,6 +70,8 @@ void unlink_object(region* r, dynamic* o) {
     o->next = nullptr;
     o->list_prev = nullptr;
     o->listed_in = nullptr;
+    ++r->list_changes;
+    object_grid_unlinked(o);
 }
 
 [[noreturn]] void cyclic_list_fatal(region* r) {

@@ -7,6 +7,7 @@
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
@@ -128,6 +129,13 @@ void follow_carrier(const dynamic& rider) {
     }
 }
 
+// What an object's step may have moved: itself, its riders and what it tows.
+void refile_moved(dynamic& d) {
+    object_grid_moved(&d);
+    for (contact_node* n = d.contacts; n; n = n->next) object_grid_moved(n->object);
+    object_grid_moved(d.tow_partner);
+}
+
 // At the most detailed log level every object's position after its step.
 void log_position(const dynamic& d) {
     const char* label = seam_object_label(&d);
@@ -161,6 +169,8 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
             d->sos_timer = kDisabledInViewMs;
     }
     r->flags = static_cast<int16_t>((r->flags & ~kRegionCrowdBits) | crowd.bits(r->surface));
+    // The searches of the decisions in this loop find objects by place.
+    object_grid_begin(r);
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
         const mat3 axes_before = d->placement.axes;
         scratch_fire_request = 0;
@@ -176,8 +186,10 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
         if (d == player_craft && local_player) seam_player_triggers(d);
         carry_riders(*d, axes_before);
         follow_carrier(*d);
+        refile_moved(*d);
         if (debug_level > 4) log_position(*d);
     }
+    object_grid_end();
     seam_shots_step(r, step_ms);
     if (!disable_collision_detect) seam_crash_update(r);
     region_purge(r, 1);

@@ -8,6 +8,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/regions/routes.h"
 #include "world/seams.h"
@@ -40,6 +41,7 @@ void crew_line(const char* key) {
 
 dynamic* dynamic::set_target(dynamic* new_target) {
     target = new_target;
+    object_grid_retargeted(this);
     target_offset = vec3d{};
     next_hop() = nullptr;
     if (new_target) {
@@ -79,6 +81,7 @@ void route_player_to_region(region* from, const char* name) {
     dynamic* first = first_hop_object(from, route);
     craft->set_target(first);
     craft->target = first;  // the craft's first player-ship target
+    object_grid_retargeted(craft);
     craft->autopilot |= 1;
     craft->course_set = 1;
     craft->arrival_announced = 0;

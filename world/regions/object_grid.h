@@ -1,0 +1,120 @@
+// The objects of the region whose objects are stepping, filed by place (and
+// by their targets), so that a nearest-object search looks at the cells
+// around its centre (or at the objects that target someone) instead of the
+// whole list. The grid is built on its first use in a step and kept
+// true while the step runs: the object loop refiles every object after its
+// own update (and what it carries or tows), and joining or leaving the list
+// files or drops it. Outside the step there is no grid and searches walk the
+// list. Each object keeps its place in the list order, so a search can break
+// ties exactly as a walk of the list would.
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/gfx/math/vec3d.h"
+
+struct dynamic;
+struct region;
+
+class object_grid {
+public:
+    void build(region* r);
+    void refile(dynamic* d);
+    void added(region* r, dynamic* d);
+    void removed(dynamic* d);
+    // d may have a new target.
+    void retarget(dynamic* d);
+    bool built() const { return built_; }
+    void drop() { built_ = false; }
+
+    // Calls visit(object, place in the list order) for every object whose
+    // position may lie within `reach` of `centre` (and for some farther), ring
+    // by ring outwards; visit returns the distance still worth searching.
+    template <typename Visit>
+    void search(const vec3d& centre, double reach, Visit&& visit) const {
+        int64_t c[3];
+        if (lo_[0] > hi_[0] || !cell_of(centre, c)) return;
+        // Rings short of the occupied cells hold nothing.
+        int64_t k = 0;
+        for (int a = 0; a < 3; ++a) k = std::max({k, lo_[a] - c[a], c[a] - hi_[a]});
+        for (;; ++k) {
+            // The nearest point of ring k lies at least k - 1 cells away.
+            if (k > 0 && (static_cast<double>(k) - 1.0) * cell_size_ * (1.0 - 1e-9) > reach) return;
+            bool beyond = true;
+            for (int a = 0; a < 3; ++a) beyond = beyond && c[a] - k <= lo_[a] && c[a] + k >= hi_[a];
+            const auto in = [&](int64_t x, int64_t y, int64_t z) {
+                if (z < lo_[2] || z > hi_[2]) return;
+                const uint64_t key = pack(x, y, z);
+                for (int s = head_[bucket(key)]; s >= 0; s = next_[static_cast<size_t>(s)])
+                    if (cell_[static_cast<size_t>(s)] == key) reach = visit(objects_[static_cast<size_t>(s)], s);
+            };
+            for (int64_t x = std::max(c[0] - k, lo_[0]); x <= std::min(c[0] + k, hi_[0]); ++x)
+                for (int64_t y = std::max(c[1] - k, lo_[1]); y <= std::min(c[1] + k, hi_[1]); ++y) {
+                    if (x == c[0] - k || x == c[0] + k || y == c[1] - k || y == c[1] + k) {
+                        for (int64_t z = std::max(c[2] - k, lo_[2]); z <= std::min(c[2] + k, hi_[2]); ++z) in(x, y, z);
+                    } else {
+                        in(x, y, c[2] - k);
+                        in(x, y, c[2] + k);
+                    }
+                }
+            if (beyond) return;
+        }
+    }
+
+    // Calls visit(object, place in the list order) for every object that
+    // has had `target` as its target during the step (some more than once).
+    template <typename Visit>
+    void each_targeting(const dynamic* target, Visit&& visit) const {
+        auto it = std::lower_bound(by_target_.begin(), by_target_.end(), target,
+                                   [](const filed& f, const dynamic* t) { return f.target < t; });
+        for (; it != by_target_.end() && it->target == target; ++it)
+            if (objects_[static_cast<size_t>(it->slot)]) visit(objects_[static_cast<size_t>(it->slot)], it->slot);
+        for (const filed& f : retargeted_)
+            if (f.target == target && objects_[static_cast<size_t>(f.slot)])
+                visit(objects_[static_cast<size_t>(f.slot)], f.slot);
+    }
+
+private:
+    struct filed {
+        const dynamic* target;
+        int slot;
+    };
+    static constexpr uint64_t kNoCell = ~uint64_t{0};
+    static uint64_t pack(int64_t x, int64_t y, int64_t z);
+    size_t bucket(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    // False for a position that is not a number: such an object is never
+    // the nearest and stays out of the cells.
+    bool cell_of(const vec3d& p, int64_t c[3]) const;
+    void file(int slot);
+    void unfile(int slot);
+
+    region* region_ = nullptr;
+    bool built_ = false;
+    double cell_size_ = 1.0;
+    int shift_ = 63;
+    int64_t lo_[3] = {0, 0, 0}, hi_[3] = {-1, -1, -1};  // occupied cells
+    std::vector<dynamic*> objects_;  // by place in the list order
+    std::vector<uint64_t> cell_;
+    std::vector<int> next_, prev_, head_;
+    std::vector<const dynamic*> filed_target_;
+    std::vector<filed> by_target_;   // as built, sorted by target
+    std::vector<filed> retargeted_;  // new targets since
+};
+
+// The grid of the stepping region r, built on first use; null outside the
+// step of r or with the grid switched off.
+object_grid* object_grid_for(region* r);
+// The region's object step: begin arms the grid for r, end disarms it.
+void object_grid_begin(region* r);
+void object_grid_end();
+// An object that may have moved, or changed its target, during the step.
+void object_grid_moved(dynamic* d);
+void object_grid_retargeted(dynamic* d);
+// List changes of the region's object list.
+void object_grid_linked(region* r, dynamic* d);
+void object_grid_unlinked(dynamic* d);
+// Off: every search walks the list (the counterpart of the benchmarks and
+// the equality tests).
+extern bool object_grid_enabled;
