@@ -21,6 +21,8 @@
 #include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_lives.h"
 #include "enginemp/mp_client_session.h"
+#include "enginemp/mp_object_guard.h"
+#include "enginemp/mp_player_flags.h"
 #include "enginemp/mp_player_labels.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_object_messages.h"
@@ -223,4 +225,5 @@ void install_subsystems() {
     s.mp_own_slot_update = mp_own_slot_update;
     s.player_craft_waiting = mp_player_craft_waiting;
     seam_mp_craft_player_name = mp_craft_player_name;
+    mp_state_bits_apply = mp_announce_docking;
 }

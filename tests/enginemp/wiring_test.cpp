@@ -5,6 +5,8 @@
 
 #include "builds/install_subsystems.h"
 #include "enginemp/launcher_link.h"
+#include "enginemp/mp_object_guard.h"
+#include "enginemp/mp_player_flags.h"
 #include "player/player_state.h"
 #include "motion/seams.h"
 #include "shell/seams.h"
@@ -91,3 +93,23 @@ TEST_F(InstalledCore, AClientTakesItsStatisticsIntoThePlayerRecord) {
 }
 
 }  // namespace
+
+TEST(InstalledFlags, AnObjectReportsFlagsReachTheClientTable) {
+    const shell_seams_t saved_shell = shell_seams;
+    const mp_seams_t saved_mp = mp_seams;
+    install_subsystems();
+    client_table_reset();
+    static dynamic craft;
+    craft.flags = kDynFull | kDynRemote;
+    craft.status = kStatusActive;
+    client_table[2].session_id = 7;
+    ASSERT_NE(mp_state_bits_apply, nullptr);
+    mp_state_bits_apply(kPlayerFlagOwnCraft | kPlayerFlagVessel, &craft, &client_table[2]);
+    EXPECT_EQ(client_table[2].controlled, &craft);
+    EXPECT_EQ(client_table[2].vessel, &craft);
+    client_table_reset();
+    seams_reset();
+    motion_seams_reset();
+    shell_seams = saved_shell;
+    mp_seams = saved_mp;
+}
