@@ -34,12 +34,6 @@ mpm_send_chat::mpm_send_chat(const char* text, int32_t recipients) : mp_message_
     if (mp_dedicated_server()) route(*this);
 }
 
-const char* mpm_send_chat::describe() const {
-    static char text[sizeof w.text + 16];
-    std::snprintf(text, sizeof text, "chat '%s'", w.text);
-    return text;
-}
-
 void mp_handle_chat(const mpm_send_chat& m, client_slot& from) {
     if (!mp_dedicated_server()) {
         // A client hears chat from its server only, stamped there with a
