@@ -14,6 +14,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
+#include "shell/palette.h"
 #include "shell/program_entry.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
@@ -85,7 +86,10 @@ TEST(RestartLeaks, AWindowedLocalGameRestartsFromTheDataTreeWithoutALeak) {
     ASSERT_TRUE(local_player);
     ASSERT_NE(g_player_state, nullptr);
     g_player_state->game_minute = 18544140;  // a local game's clock is the player's
+    palette_live[1] = palette_rgb{1, 2, 3};
     restart_twice_and_reset();
+    EXPECT_EQ(palette_live[1], palette_base[1]) << "a local restart loads the base palette";
+    EXPECT_EQ(palette_live[255], (palette_rgb{63, 63, 63}));
     game_shutdown();
     window_cleanup();
     platform::window_destroy();

@@ -9,6 +9,7 @@
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/game_clocks.h"
+#include "shell/palette.h"
 #include "shell/msgtree.h"
 #include "shell/run_mode.h"
 #include "platform/paths.h"
@@ -225,6 +226,13 @@ void restart() {
         g_config.SetExitOption(g_config.GetExitOption() & ~0x2000);
         if (player_craft && player_craft->flight_state == 0) player_craft->flight_state = 1;
         if (player_craft) seam_player_craft_slot(player_craft->craft_slot);
+        log_step("Reset planets\n");
+        if (shell_seams.planet_texture_cache_reset) shell_seams.planet_texture_cache_reset();
+        // The region's palette text is not read: a planet surface keeps the
+        // live palette for a moment, then the base palette comes back.
+        log_step("Initialise palette\n");
+        palette_load(player_craft && player_craft->region && player_craft->region->surface);
+        palette_load(false);
         game_minute_count = seam_player_game_minute();
     }
     loading_screen(1.0f, text_of("PRECACHE_FINISH"), text_of("LOADING_COMPLETED"));
