@@ -9,6 +9,7 @@
 #include "enginemp/mp_update_messages.h"
 #include "mp_object_fixture.h"
 #include "world/alliance.h"
+#include "world/seams.h"
 
 namespace mp_test {
 namespace {
@@ -247,6 +248,14 @@ TEST_F(ObjectMessages, RegionNoticesTakeOnlyRegionsOfTheWorld) {
     mpm_region_wire populate{kMpmPopulateRegion, kBeta};
     deliver(from_wire<mpm_populate_region>(populate), c3);
     EXPECT_EQ(c3.populate_region, kBeta);
+}
+
+TEST_F(ObjectMessages, BoardersGoToTheClientsInTheirRegionOnly) {
+    join(4, kBeta);
+    ASSERT_NE(seam_mp_send_intruders, nullptr);
+    seam_mp_send_intruders(&regions_[kBeta], 2, 3);
+    EXPECT_EQ(client_table[3].messages_sent, 0);
+    EXPECT_EQ(client_table[4].messages_sent, 1);
 }
 
 TEST_F(ObjectMessages, CreatesFromOneClientAreRateLimited) {
