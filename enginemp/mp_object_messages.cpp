@@ -42,6 +42,7 @@ int8_t mp_own_player_number() {
 uint16_t mp_state_bits(const dynamic& d) {
     uint16_t bits = 0;
     if (d.is_cloaked()) bits |= kMpStateCloaked;
+    if (d.landed == 1) bits |= 0x0002;
     if (d.mode_bits & 0x80) bits |= 0x0004;
     if (own_craft(d)) bits |= kMpStateOwnCraft;
     if (d.is_towed()) bits |= kMpStateTowed;
