@@ -11,8 +11,6 @@
 #include "world/class_db.h"
 #include "world/regions/region.h"
 
-void (*mp_state_bits_apply)(uint16_t bits, dynamic* d, client_slot* from) = nullptr;
-
 namespace {
 
 // Allowance per kind: the burst a client may send at once and the rate it
@@ -104,8 +102,4 @@ void mp_relay_all(const mp_message& m, const client_slot& from, bool reliable, b
         if ((&s == &from && !include_sender) || !s.in_use()) continue;
         transmit(s, m, reliable, kChannelGame, 0);
     }
-}
-
-void mp_apply_state_bits(uint16_t bits, dynamic* d, client_slot& from) {
-    if (mp_state_bits_apply) mp_state_bits_apply(bits, d, &from);
 }

@@ -43,7 +43,3 @@ void mp_relay_observers(const mp_message& m, const client_slot& from, int region
 // Server: the message to every client in use, the sender's included or not.
 void mp_relay_all(const mp_message& m, const client_slot& from, bool reliable, bool include_sender);
 
-// The owner's state bits applied to a copy; installed with the player flags
-// (null: nothing applied).
-extern void (*mp_state_bits_apply)(uint16_t bits, dynamic* d, client_slot* from);
-void mp_apply_state_bits(uint16_t bits, dynamic* d, client_slot& from);

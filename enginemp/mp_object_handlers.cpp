@@ -10,6 +10,7 @@
 #include "enginemp/mp_object_guard.h"
 #include "enginemp/mp_object_messages.h"
 #include "enginemp/mp_object_state.h"
+#include "enginemp/mp_player_flags.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
@@ -103,9 +104,9 @@ void mp_handle_create_object(const mpm_create_object& m, client_slot& from) {
     if (debug_log && debug_level > 1)
         debug_log_printf("%s: mp_id %d assigned to (%s)\n", mp_time_stamp(), id, label(d));
     region_add_dynamic(r, d, nullptr);
-    mp_apply_state_bits(w.state_bits, d, from);
+    mp_announce_docking(w.state_bits, d, &from);
     from.last_region = from.current_region;
-    if (w.state_bits & kMpStateWrecked) {
+    if (w.state_bits & kPlayerFlagWrecked) {
         d->damage_decal();
         d->set_disabled(true);
         d->respawn_timer = w.extra;

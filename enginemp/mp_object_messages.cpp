@@ -5,6 +5,7 @@
 
 #include "enginemp/mp_destroy_announce.h"
 #include "enginemp/mp_object_state.h"
+#include "enginemp/mp_player_flags.h"
 #include "enginemp/seams.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
@@ -41,17 +42,18 @@ int8_t mp_own_player_number() {
 
 uint16_t mp_state_bits(const dynamic& d) {
     uint16_t bits = 0;
-    if (d.is_cloaked()) bits |= kMpStateCloaked;
-    if (d.landed == 1) bits |= 0x0002;
-    if (d.mode_bits & 0x80) bits |= 0x0004;
-    if (own_craft(d)) bits |= kMpStateOwnCraft;
-    if (d.is_towed()) bits |= kMpStateTowed;
-    if (d.status == kStatusHidden) bits |= kMpStateHidden;
-    if (d.state_bits & kPlayerStateWaiting) bits |= kMpStateDocked;
-    if (is_own_vessel(d)) bits |= kMpStateVessel;
-    if (d.state_bits & kPlayerStateMarked) bits |= 0x0800;
-    if (d.status == kStatusGone) bits |= kMpStateWrecked;
-    if (d.hull_max != d.hull_sent || d.shields_max != d.shields_sent) bits |= kMpStateUpgraded;
+    if (d.is_cloaked()) bits |= kPlayerFlagCloaked;
+    if (d.landed == 1) bits |= kPlayerFlagLanded;
+    if (d.mode_bits & 0x80) bits |= kPlayerFlagModeBit7;
+    if (own_craft(d)) bits |= kPlayerFlagOwnCraft;
+    if (d.is_towed()) bits |= kPlayerFlagTowed;
+    if (d.state_bits & kPlayerStateContrails) bits |= kPlayerFlagContrails;
+    if (d.status == kStatusHidden) bits |= kPlayerFlagHidden;
+    if (d.state_bits & kPlayerStateWaiting) bits |= kPlayerFlagDocked;
+    if (is_own_vessel(d)) bits |= kPlayerFlagVessel;
+    if (d.state_bits & kPlayerStateMarked) bits |= kPlayerFlagTrail;
+    if (d.status == kStatusGone) bits |= kPlayerFlagWrecked;
+    if (d.hull_max != d.hull_sent || d.shields_max != d.shields_sent) bits |= kPlayerFlagUpgraded;
     return bits;
 }
 

@@ -23,17 +23,6 @@ inline constexpr int32_t kMpmSendIntruders = 37;
 inline constexpr int32_t kMpmReqContents = 38;
 inline constexpr int32_t kMpmSendContents = 39;
 
-// State bits of an object report: the owner's view of the object.
-inline constexpr uint16_t kMpStateCloaked = 0x0001;
-inline constexpr uint16_t kMpStateOwnCraft = 0x0008;
-inline constexpr uint16_t kMpStateTowed = 0x0010;
-inline constexpr uint16_t kMpStateContrails = 0x0020;
-inline constexpr uint16_t kMpStateHidden = 0x0040;
-inline constexpr uint16_t kMpStateDocked = 0x0080;
-inline constexpr uint16_t kMpStateVessel = 0x0200;
-inline constexpr uint16_t kMpStateWrecked = 0x1000;
-inline constexpr uint16_t kMpStateUpgraded = 0x2000;
-
 // Cargo item types that a contents message can name.
 inline constexpr int kMpItemTypes = 462;
 inline constexpr int kMpContentsPerMessage = 16;

@@ -7,6 +7,7 @@
 struct dynamic;
 
 // Bits of the player-state byte (`dynamic::state_bits`).
+inline constexpr uint8_t kPlayerStateContrails = 0x01;  // contrails running
 inline constexpr uint8_t kPlayerStateWaiting = 0x20;  // docked, waiting to launch
 inline constexpr uint8_t kPlayerStatePlaced = 0x40;   // set by init; cleared once a report placed it
 inline constexpr uint8_t kPlayerStateMarked = 0x80;

@@ -11,6 +11,7 @@
 #include "enginemp/mp_object_guard.h"
 #include "enginemp/mp_object_messages.h"
 #include "enginemp/mp_object_state.h"
+#include "enginemp/mp_player_flags.h"
 #include "enginemp/mp_player_messages.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
@@ -107,7 +108,7 @@ void mp_handle_pos_update(const mpm_pos_update& m, client_slot& from) {
         if (moved) follow_region(*d, w.region, acting, true);
         set_motion(*d, w.axes, w.velocity, w.position, w.vertical_offset);
     }
-    mp_apply_state_bits(w.state_bits, d, acting);
+    mp_announce_docking(w.state_bits, d, &acting);
     if (moved)
         mp_relay_all(m, from, false, false);
     else
@@ -125,7 +126,7 @@ void mp_handle_status_update(const mpm_status_update& m, client_slot& from) {
         d->shields = mul_div(d->shields_max, w.shield_percent, 100);
         d->status = static_cast<int8_t>(w.status_word);
         std::memcpy(d->system_condition, w.status_bytes, sizeof d->system_condition);
-        mp_apply_state_bits(w.state_bits, d, acting);
+        mp_announce_docking(w.state_bits, d, &acting);
         d->links[1] = w.bound_for > 0 ? mp_object_by_id(acting, w.bound_for) : nullptr;
         if (w.contents_mark != mp_contents_mark(*d)) transmit(from, mpm_req_contents(*d), true, kChannelGame, 0);
     }
@@ -284,7 +285,7 @@ void mp_handle_delegate_request(const mpm_delegate_request& m, client_slot& from
     mp_place_object(*d, at);
     d->flags &= ~kDynRemote;
     region_add_dynamic(r, d, nullptr);
-    mp_apply_state_bits(w.state_bits, d, from);
+    mp_announce_docking(w.state_bits, d, &from);
     from.last_region = from.current_region;
     placed_object* entry = new (std::nothrow) placed_object;
     if (!entry) fatal_out_of_memory("Network", __LINE__);
@@ -319,6 +320,6 @@ void mp_handle_dock_station(const mpm_dock_station& m, client_slot& from) {
     if (w.station < -1 || w.station >= kMpIdCount) return (void)mp_refuse(m, from, "station");
     client_slot& acting = mp_acting_slot(w.player, from);
     acting.docked_station = w.station;
-    if (dynamic* craft = mp_known_object(w.craft)) mp_apply_state_bits(w.state_bits, craft, acting);
+    if (dynamic* craft = mp_known_object(w.craft)) mp_announce_docking(w.state_bits, craft, &acting);
     mp_relay_all(m, from, true, true);
 }

@@ -6,6 +6,7 @@
 #include "enginemp/mp_combat_messages.h"
 #include "enginemp/mp_object_messages.h"
 #include "enginemp/mp_object_state.h"
+#include "enginemp/mp_player_flags.h"
 #include "enginemp/mp_update_messages.h"
 #include "mp_object_fixture.h"
 #include "world/alliance.h"
@@ -73,6 +74,18 @@ TEST_F(ObjectMessages, ACreateFromTheOwnerMakesARemoteCopyOnce) {
     EXPECT_EQ(mp_object_table[c3.range_start + 1], d);
     EXPECT_EQ(d->region, &regions_[kBeta]);
     EXPECT_EQ(regions_[kAlpha].object_count, 0);
+}
+
+TEST_F(ObjectMessages, TheCreatesStateBitsMakeItTheSendersCraft) {
+    client_slot& c3 = client_table[3];
+    mpm_create_object m = create_message(c3.range_start + 1, kAlpha, 1);
+    m.w.state_bits = kPlayerFlagOwnCraft | kPlayerFlagVessel;
+    deliver(m, c3);
+    dynamic* d = mp_object_table[c3.range_start + 1];
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(c3.controlled, d);
+    EXPECT_EQ(c3.vessel, d);
+    EXPECT_EQ(client_table[4].controlled, nullptr);
 }
 
 TEST_F(ObjectMessages, BadCreatesAreDroppedAndTheServerGoesOn) {
