@@ -124,10 +124,9 @@ void mp_handle_destroy_object(const mpm_destroy_object& m, client_slot& from) {
     const bool destroyed = m.w.how & 1;
     if (mp_dedicated_server() && destroyed && d->status == kStatusActive) mp_announce_destruction(*d, killer);
     if (debug_log && debug_level > 1) debug_log_printf("mp_id %d (%s) cleared in MDO\n", id, label(d));
-    // Forgotten first: the destruction below would report it back to its owner.
-    mp_object_table[id] = nullptr;
-    mp_request_time[id] = 0;
-    d->mp_id = 0;
+    // Forgotten first (id, table entry and the players' pointers to it): the
+    // destruction below would otherwise report it back to its owner.
+    mp_id_clear(d);
     mp_armour_impacts_clear(id);
     mp_object_name_set(id, "");
     if (d->status == kStatusActive) {

@@ -102,6 +102,10 @@ void world_end() {
         }
     }
     for (int id = kServerIdEnd; id < kMpIdCount; ++id) mp_object_table[id] = nullptr;
+    for (client_slot& s : client_table) {
+        if (s.controlled != g_server_object) s.controlled = nullptr;
+        if (s.vessel != g_server_object) s.vessel = nullptr;
+    }
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ TEST_F(ObjectMessages, ADestructionWithAKillerIsAnnouncedToAll) {
     ASSERT_EQ(chat_lines().size(), 1u);
     EXPECT_EQ(chat_lines()[0].recipients, -1);
     EXPECT_EQ(chat_lines()[0].text.rfind("Player Ann (Lark) destroyed by ", 0), 0u) << chat_lines()[0].text;
+    EXPECT_EQ(c3.controlled, nullptr);  // the wreck is freed later: no player keeps it
 }
 
 TEST_F(ObjectMessages, ServerOnlyTypesFromAClientAreRefused) {
