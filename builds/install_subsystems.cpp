@@ -225,5 +225,4 @@ void install_subsystems() {
     s.mp_own_slot_update = mp_own_slot_update;
     s.player_craft_waiting = mp_player_craft_waiting;
     seam_mp_craft_player_name = mp_craft_player_name;
-    mp_state_bits_apply = mp_announce_docking;
 }

@@ -103,8 +103,7 @@ TEST(InstalledFlags, AnObjectReportsFlagsReachTheClientTable) {
     craft.flags = kDynFull | kDynRemote;
     craft.status = kStatusActive;
     client_table[2].session_id = 7;
-    ASSERT_NE(mp_state_bits_apply, nullptr);
-    mp_state_bits_apply(kPlayerFlagOwnCraft | kPlayerFlagVessel, &craft, &client_table[2]);
+    mp_announce_docking(kPlayerFlagOwnCraft | kPlayerFlagVessel, &craft, &client_table[2]);
     EXPECT_EQ(client_table[2].controlled, &craft);
     EXPECT_EQ(client_table[2].vessel, &craft);
     client_table_reset();
