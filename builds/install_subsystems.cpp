@@ -35,6 +35,7 @@
 #include "platform/input_devices.h"
 #include "shell/game_clocks.h"
 #include "shell/input/controls.h"
+#include "shell/input/flight_modes.h"
 #include "shell/input/key_queue.h"
 #include "shell/startup.h"
 #include "shell/run_mode.h"
@@ -96,6 +97,12 @@ void install_subsystems() {
     s.key_flush = key_flush;
     s.controller_vibration_stop = [] { platform::pad_rumble(0, 0); };
     seam_pad_motors = [](int low, int high) { platform::pad_rumble(low, high); };
+    // The player's craft: its flight-control input and flight model, and the
+    // mouse flight that the key commands switch.
+    s.flight_controls = [](int frame_ms) {
+        if (player_craft) player_craft->flight_controls(frame_ms);
+    };
+    s.mouse_flight = [] { return flight_modes.mouse_flight; };
     s.graphics_kernel_init = graphics_kernel_init;
     s.player_craft_exists = [] { return player_craft != nullptr; };
     s.game_data_free = game_data_free;

@@ -9,6 +9,7 @@
 #include "engine/model/model.h"
 #include "engine/model/model_instances.h"
 #include "engine/model/model_prototypes.h"
+#include "motion/controls/controls_seams.h"
 #include "platform/paths.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"
@@ -109,6 +110,19 @@ bool node_vertices(const model_node* n, void (*each)(void*, const kvVector&), vo
     return true;
 }
 
+// A wheel turns in its own node: spun about its axle, then (a front wheel,
+// ahead of the model's centre) steered, keeping its place.
+void wheel_pose(model_node* n, float steer_degrees, float spin_degrees) {
+    kvModel* wheel = as_model(n);
+    kvMatrix local;
+    wheel->GetLocalMatrix(local);
+    kvMatrix pose;
+    pose.SetTranslation(local.GetTranslation());
+    if (node_matrix(*wheel).GetTranslation().z > 0.0f) pose.RotateY(steer_degrees);
+    pose.RotateX(spin_degrees);
+    wheel->SetLocalMatrix(pose);
+}
+
 }  // namespace
 
 void install_world_model_bridge() {
@@ -129,4 +143,5 @@ void install_world_model_bridge() {
     seam_model_instances = each_instance;
     seam_model_empty = [](kvModel* m) { return !m->GetMesh() && m->GetChildCount() == 0; };
     seam_node_vertices = node_vertices;
+    seam_wheel_pose = wheel_pose;
 }

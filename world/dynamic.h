@@ -705,6 +705,15 @@ struct dynamic : projectile {
     // The per-frame update of a locally driven object, and of one driven by
     // another machine (defined with the movement code).
     void update(int32_t step_ms);
+    // The player's own craft, once a frame (defined with the movement code's
+    // player controls): the devices and flight keys turned into steering,
+    // throttle and thrust, then one step of its flight model. Only for the
+    // records of the player's side; others are left alone.
+    void flight_controls(int32_t frame_ms);
+    void space_flight(int32_t ms);
+    void surface_flight(float dt_s);
+    void thrust_and_turn(float dt_s);
+    int max_speed() const;
     void update_remote(int32_t step_ms);
     void tick_lifetime(int32_t ms);
     void gas_damage();

@@ -48,6 +48,8 @@ void player_ship_reset(player_ship* s) {
     std::fill(std::begin(s->nid_list_cursor), std::end(s->nid_list_cursor), 0);
     s->target = nullptr;
     s->designated_target = nullptr;
+    s->match_speed_target = nullptr;
+    s->wheels_found = 0;
     s->requested_speed = 0;
     s->flight_state = 0;
     s->vdd_option = 1;

@@ -151,6 +151,21 @@ struct player_ship : dynamic {
     int16_t last_copilot_health = 0;
     uint8_t hostile_seen = 0;
 
+    // The player's own flight: per axis the turn rate asked for this step
+    // (32-bit angle units a second), its smoothed accumulator and the copy
+    // this step's rotation used; the object whose speed the craft matches;
+    // the ground vehicle's selected turret mount; the wheels looked up once.
+    struct turn_axis {
+        float rate = 0.0f;
+        double accumulator = 0.0;
+        double applied = 0.0;
+    };
+    turn_axis pitch_turn, roll_turn, yaw_turn;
+    dynamic* match_speed_target = nullptr;
+    int8_t turret_group = 0;
+    int8_t turret_index = 0;
+    uint8_t wheels_found = 0;
+
     player_ship();
     ~player_ship() = default;
     player_ship(const player_ship&) = delete;

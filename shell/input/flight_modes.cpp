@@ -1,0 +1,3 @@
+#include "shell/input/flight_modes.h"
+
+flight_modes_t flight_modes;

@@ -1,0 +1,15 @@
+// The steering modes that the key commands switch and the flight controls
+// read: mouse flight with the joystick's alternate mode, the pad's roll mode,
+// and the key commands' cool-downs, which the flight controls count down.
+#pragma once
+
+inline constexpr int kKeyCooldowns = 11;
+
+struct flight_modes_t {
+    bool mouse_flight = false;       // the mouse steers; a ground vehicle's turret seat
+    bool joystick_alt_mode = false;  // switched together with mouse flight
+    bool pad_roll_mode = false;      // the pad's stick rolls instead of yawing
+    float key_cooldowns[kKeyCooldowns] = {};  // seconds
+};
+
+extern flight_modes_t flight_modes;
