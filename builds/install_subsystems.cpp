@@ -17,6 +17,7 @@
 #include "engine/model/model_prototypes.h"
 #include "engine/model/seams.h"
 #include "engine/terrain/ground_query.h"
+#include "engine/terrain/site_load.h"
 #include "enginemp/launcher_link.h"
 #include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_client_lives.h"
@@ -152,6 +153,8 @@ void install_subsystems() {
     };
     seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
     install_terrain_session_bridge();
+    // A planet-wide strike leaves its planet destroyed.
+    seam_destroy_planet = pte2DestroyPlanet;
     // Collisions, the AI's decisions and the craft tactics.
     seam_crash_update = crash_update;
     install_collision_model_bridge();
@@ -191,7 +194,7 @@ void install_subsystems() {
     seam_vanish = [](dynamic* d) { d->vanish(); };
     seam_start_sos_timer = [](dynamic* d) { d->arm_sos_timeout(); };
     seam_update_integrity = [](dynamic* d) { d->update_integrity(); };
-    seam_dying_step = [](dynamic* d) { d->explosion_step(frame_ms); };
+    seam_dying_step = [](dynamic* d, int32_t ms) { d->explosion_step(ms); };
     seam_damage_decal = [](dynamic* d) { d->damage_decal(); };
 
     s.sound_init = sound_init;

@@ -587,6 +587,10 @@ struct dynamic : projectile {
     void hold_sos_timeout();
     bool integrity_roll();
     bool in_tow_loop();
+    // A person's transporter effects (leaving, arriving) and burning end.
+    void beam_out_effect();
+    void beam_in_effect();
+    void burn_out_effect();
     // The lowest integrity reached, the attack announcement, the distress
     // mark, the mission script's invincibility, the capture grace and SOS
     // timeout (ms), the damage decal (-1 none) and the pain cooldown (ms).

@@ -9,6 +9,7 @@
 
 player_ship player_ships[kPlayerShipCount];
 player_ship* player_craft = nullptr;
+incoming_weapons player_incoming;
 
 player_ship::player_ship() { player_ship_reset(this); }
 

@@ -179,6 +179,21 @@ struct player_ship : dynamic {
 extern player_ship player_ships[kPlayerShipCount];
 extern player_ship* player_craft;
 
+// Guided weapons homing on the local player's craft, gathered by their
+// flight steps: the nearest one's distance and position (the world step
+// starts the distance afresh every step), two counters of them, and the
+// warnings by weapon kind.
+inline constexpr float kNoIncomingWeapon = 1073741824.0f;  // 2^30 m
+inline constexpr uint8_t kIncomingMissile = 0x01;          // weapon kinds 1-4
+inline constexpr uint8_t kIncomingOther = 0x02;            // any other kind but the planet-wide weapon
+struct incoming_weapons {
+    float distance = kNoIncomingWeapon;
+    vec3d point;
+    int32_t counts[2] = {};
+    uint8_t warnings = 0;
+};
+extern incoming_weapons player_incoming;
+
 // The player's race and caste (set by the restart from the player state).
 extern uint8_t player_race;
 extern uint8_t player_caste;

@@ -16,6 +16,7 @@ model_node* no_root(kvModel*) { return nullptr; }
 void no_create(object_head*) {}
 void no_delete(kvModel*) {}
 void no_effect(dynamic*) {}
+void no_dying_step(dynamic*, int32_t) {}
 void no_gear_delete(kvItemMgr*, kvModel*) {}
 void no_radar() {}
 const char* no_label(const dynamic*) { return nullptr; }
@@ -129,7 +130,7 @@ void no_camera(region*, int32_t) {}
     X(seam_crew_message_post, no_crew_message) \
     X(seam_player_game_minute, minute_zero) \
     X(seam_player_crew_skill, no_skill) \
-    X(seam_dying_step, no_effect) \
+    X(seam_dying_step, no_dying_step) \
     X(seam_transit_running, no_transit) \
     X(seam_mp_pick_random_player_craft, no_craft) \
     X(seam_wing_number, script_number) \

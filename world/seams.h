@@ -119,8 +119,9 @@ extern void (*seam_crew_message_post)(int speaker, const char* text, const char*
 extern int (*seam_player_crew_skill)(const dynamic* craft);
 extern bool (*seam_transit_running)(const dynamic* craft);
 // The dying step of a destroyed full dynamic (death animation and sounds)
-// with the frame time, run by the per-draw refresh. Default: nothing.
-extern void (*seam_dying_step)(dynamic* d);
+// with the time since the last refresh (ms), run by the per-draw refresh.
+// Default: nothing.
+extern void (*seam_dying_step)(dynamic* d, int32_t ms);
 // The player object's current game minute. Default: 0.
 extern int32_t (*seam_player_game_minute)();
 // `mp_pick_random_player_craft` (dedicated server). Default: none.
@@ -326,8 +327,9 @@ extern void (*seam_player_state_side)(uint8_t race, uint8_t caste);
 
 // --- Cloak and base height (models, display, menus) ---------------------------
 // The model's dissolve (entropy) effect: started in a mode (2 dissolve, 3
-// reappear) lasting the given seconds; its progress 0.0-1.0; its flag on the
-// whole tree. Defaults: nothing, progress 0, nothing.
+// reappear, 4 and 5 a person beaming out and in, 6 a person burning out)
+// lasting the given seconds (0: the duration the model has); its progress
+// 0.0-1.0; its flag on the whole tree. Defaults: nothing, progress 0, nothing.
 extern void (*seam_model_entropy_effect)(kvModel* model, int mode, float seconds);
 extern float (*seam_model_entropy_progress)(kvModel* model);
 extern void (*seam_model_entropy_tree)(kvModel* model, bool on);

@@ -296,24 +296,24 @@ TEST_F(RegionFixture, DeadStaticsCountUpAndLeavePlayOnceAt30) {
     region_add_dynamic(&area, hunter, nullptr);
     hunter->set_target(&station);
     const int forgotten_before = detached_statics;
-    region_refresh_objects(&area);  // 29
+    region_refresh_objects(&area, 40);  // 29
     EXPECT_EQ(hunter->target, &station);
-    region_refresh_objects(&area);  // 30: detached
+    region_refresh_objects(&area, 40);  // 30: detached
     EXPECT_EQ(station.status, 30);
     EXPECT_EQ(hunter->target, nullptr);
     EXPECT_EQ(detached_statics - forgotten_before, 1);
-    region_refresh_objects(&area);  // counts on, detached no more
+    region_refresh_objects(&area, 40);  // counts on, detached no more
     EXPECT_EQ(station.status, 31);
     EXPECT_EQ(detached_statics - forgotten_before, 1);
 
     for (int8_t status : {kStatusActive, kStatusGone, kStatusHidden}) {
         station.status = status;
-        region_refresh_objects(&area);
+        region_refresh_objects(&area, 40);
         EXPECT_EQ(station.status, status);
     }
     game_paused = true;
     station.status = 3;
-    region_refresh_objects(&area);
+    region_refresh_objects(&area, 40);
     EXPECT_EQ(station.status, 3);
 }
 

@@ -55,7 +55,6 @@ bool clear_shot(dynamic*, dynamic*) { return true; }
 void no_flash(int) {}
 void no_jitter(player_ship*, int) {}
 int view_mode_zero() { return 0; }
-int strike_camera_off() { return 0; }
 void no_relay(region*, const char*) {}
 void no_watch(dynamic*) {}
 void no_loss_camera(int) {}
@@ -85,6 +84,9 @@ void no_armour_impact(dynamic*, const vec3d&, const vec3d&) {}
 void no_hit_flash(int32_t) {}
 bool decal_not_loaded(int) { return false; }
 bool shield_anims_on() { return false; }
+void no_strike_view(region*, const vec3d&, float, bool) {}
+void no_planet_change(const char*) {}
+void no_crater(region*, const vec3d&, float) {}
 }  // namespace
 
 // Every hook with its default, once: the definitions, the reset and the
@@ -150,7 +152,6 @@ bool shield_anims_on() { return false; }
     X(seam_screen_flash, no_flash) \
     X(seam_player_jitter, no_jitter) \
     X(seam_view_mode, view_mode_zero) \
-    X(seam_strike_camera_mode, strike_camera_off) \
     X(seam_probe_relay_message, no_relay) \
     X(seam_watch_object, no_watch) \
     X(seam_start_loss_camera, no_loss_camera) \
@@ -167,13 +168,15 @@ bool shield_anims_on() { return false; }
     X(seam_explosion_effect, no_explosion_effect) \
     X(seam_explosion_flash, no_explosion_flash) \
     X(seam_smoke_grenade_cloud, no_smoke_cloud) \
-    X(seam_burn_out_effect, no_base_reset) \
     X(seam_fragment_trail, no_fragment_trail) \
     X(seam_fragment_contrail, no_fragment_contrail) \
     X(seam_shield_hit, no_shield_hit) \
     X(seam_armour_impact, no_armour_impact) \
     X(seam_hit_flash, no_hit_flash) \
     X(seam_load_damage_decal, decal_not_loaded) \
-    X(seam_shield_anims_disabled, shield_anims_on)
+    X(seam_shield_anims_disabled, shield_anims_on) \
+    X(seam_strike_view, no_strike_view) \
+    X(seam_destroy_planet, no_planet_change) \
+    X(seam_add_crater, no_crater)
 
 SEAM_TABLE(COMBAT_SEAMS, combat_seams_reset, combat_seams_missing)

@@ -132,11 +132,10 @@ extern void (*seam_gear_start_death)(kvItemMgr* gear);
 extern bool (*seam_has_clear_shot)(dynamic* a, dynamic* b);
 
 // --- Display, camera and transit sequences ----------------------------------------
-// Defaults: nothing; view mode 0; strike camera off.
+// Defaults: nothing; view mode 0.
 extern void (*seam_screen_flash)(int kind);
 extern void (*seam_player_jitter)(player_ship* craft, int amount);
 extern int (*seam_view_mode)();
-extern int (*seam_strike_camera_mode)();
 extern void (*seam_probe_relay_message)(region* r, const char* text);
 extern void (*seam_watch_object)(dynamic* d);
 // Loss cameras: 1 `transit_start_loss_camera`, 2 the second one; the death camera.
@@ -171,8 +170,6 @@ extern void (*seam_model_reset_motion)(dynamic* d);
 extern bool (*seam_explosion_effect)(dynamic* d, const char* file, bool surface);
 extern void (*seam_explosion_flash)(float ms);
 extern void (*seam_smoke_grenade_cloud)(dynamic* grenade);
-// The burning end of a dead person (its model's entropy effect). Default: nothing.
-extern void (*seam_burn_out_effect)(dynamic* d);
 // A blast fragment's particle trail (0 smoke, 1 fire) and smoke contrail.
 extern void (*seam_fragment_trail)(projectile* fragment, int kind);
 extern void (*seam_fragment_contrail)(projectile* fragment);
@@ -185,6 +182,18 @@ extern void (*seam_hit_flash)(int32_t ms);
 extern bool (*seam_load_damage_decal)(int k);
 // The diagnostic switch "Disable Shield Anims". Default: off.
 extern bool (*seam_shield_anims_disabled)();
+
+// --- Orbit-to-surface strikes ------------------------------------------------------
+// The display's strike view of a locked-on strike weapon: view mode and slot,
+// the camera looking at the strike point, the surface region as the region of
+// interest, the blast ring's radius and the planet-wide flag of the display.
+// Default: nothing.
+extern void (*seam_strike_view)(region* surface, const vec3d& strike_point, float ring_radius, bool planet_wide);
+// The terrain: the planet of that name (upper case) turns into its destroyed
+// form; a crater of the radius is recorded in the surface region and stamped
+// into the terrain when that planet is loaded. Defaults: nothing.
+extern void (*seam_destroy_planet)(const char* name);
+extern void (*seam_add_crater)(region* surface, const vec3d& at, float radius);
 
 // Puts every hook back to its default (tests).
 void combat_seams_reset();

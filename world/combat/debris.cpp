@@ -8,6 +8,7 @@
 #include "shell/run_mode.h"
 #include "world/combat/combat_common.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/shots.h"
 #include "world/placement_helpers.h"
 #include "world/random.h"
 #include "world/regions/object_placement.h"
@@ -93,7 +94,7 @@ void throw_fragment(dynamic& o, double scale) {
 void dynamic::create_blast() {
     const dynamic_class& c = *class_record;
     // A region without its group keeps no shots.
-    if (c.is_person() || seam_strike_camera_mode() != 0 || c.size_grade() == 0 || !region || !region->group) return;
+    if (c.is_person() || strike_camera_mode != 0 || c.size_grade() == 0 || !region || !region->group) return;
     double scale = radius;
     if (c.is_grenade()) scale = 5;
     else if (c.is_weapon_kind11()) scale = 10;
@@ -103,6 +104,6 @@ void dynamic::create_blast() {
 }
 
 void dynamic::smoke_grenade_cloud() {
-    if (seam_strike_camera_mode() != 0 || (!local_player && !debug_log)) return;
+    if (strike_camera_mode != 0 || (!local_player && !debug_log)) return;
     seam_smoke_grenade_cloud(this);
 }

@@ -19,7 +19,7 @@ void person_dying(dynamic& o) {
     if (o.status > 0 || !o.item_mgr) return;
     if (seam_gear_anim_locked(o.item_mgr)) {
         o.status = 0;
-        seam_burn_out_effect(&o);
+        o.burn_out_effect();
     } else if (!seam_gear_is_dying(o.item_mgr)) {
         seam_gear_start_death(o.item_mgr);
         char sound[32];

@@ -1,16 +1,19 @@
 // One flight step of a guided weapon: along its nose, into the ground on a
-// planet surface, and homing on its target with lead, with the electronic
-// disruption a target with its shields up starts against it.
+// planet surface, the lock-on and fall of an orbit-to-surface strike, and
+// homing on its target with lead, with the electronic disruption a target
+// with its shields up starts against it.
 #include <algorithm>
 
 #include "motion/seams.h"
 #include "shell/debug_log.h"
+#include "shell/run_mode.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/fire_common.h"
 #include "world/combat/shots.h"
 #include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/state_codes.h"
 #include "world/vec_math.h"
@@ -19,6 +22,7 @@ namespace {
 
 constexpr uint8_t kDisrupted = 0x80;  // mode bit of a target whose disruption runs
 constexpr float kTurnRate = 2000.0f;
+constexpr uint8_t kPlanetWideWeapon = 10;
 
 float terrain_below(const vec3d& p) {
     const float h = seam_terrain_height(p.x, p.y).height;
@@ -29,6 +33,20 @@ float terrain_below(const vec3d& p) {
 float lead_factor(float d) {
     float lead = d > 1000.0f ? (d - 1000.0f) * 0.001f : d > 500.0f ? -(d - 500.0f) * 0.001f : 0.0f;
     return std::clamp(lead, -1.5f, 2.0f);
+}
+
+// The local player's craft learns of a weapon homing on it.
+void report_incoming(const dynamic& w, float range) {
+    incoming_weapons& in = player_incoming;
+    if (range < in.distance) {
+        in.distance = range;
+        in.point = scratch_position;
+    }
+    ++in.counts[0];
+    ++in.counts[1];
+    const uint8_t kind = w.class_record->weapon_kind;
+    if (kind >= 1 && kind <= 4) in.warnings |= kIncomingMissile;
+    else if (kind != kPlanetWideWeapon) in.warnings |= kIncomingOther;
 }
 
 int32_t turn(dynamic& w, const vec3d& toward, int32_t cap) {
@@ -44,8 +62,7 @@ int32_t turn(dynamic& w, const vec3d& toward, int32_t cap) {
 
 void guided_flight(dynamic* w, int32_t dt) {
     if (w->region) w->region->flags |= kRegionWeaponMoved;
-    const bool locked = w->ai_order == kOrderOtsTargetLock;
-    if (!locked) {
+    if (w->ai_order != kOrderOtsTargetLock) {
         // Along the nose at the weapon's speed: adding it to the velocity each
         // step would double the speed every step, as the speed is read back
         // from the velocity below.
@@ -56,14 +73,25 @@ void guided_flight(dynamic* w, int32_t dt) {
             return;
         }
     }
-    if (w->status == kStatusActive && w->ai_order == kOrderEnterAtmosphere) w->contrails_on();
+    if (w->status == kStatusActive && w->ai_order == kOrderEnterAtmosphere) {
+        w->contrails_on();
+        ots_lock_on(w);
+    }
     w->speed = vec3d_length(w->velocity);
     if (w->speed > 0.5f) {
         vec3d along;
         vec3d_normalize(&along, w->velocity);
         turn(*w, along, 0x4000);
     }
-    if (!w->target || locked) {
+    if (w->ai_order == kOrderOtsTargetLock) {
+        // Falling on its strike point: nothing to home on.
+        ots_impact(w, dt);
+        if (w->status != kStatusActive) return;
+        w->dist_to_goal = vec3d_length(vec3d_sub(w->vectors_c[1], scratch_position));
+        w->commit_position();
+        return;
+    }
+    if (!w->target) {
         w->speed = 0.0f;
         w->commit_position();
         return;
@@ -73,6 +101,7 @@ void guided_flight(dynamic* w, int32_t dt) {
     const float range = vec3d_length(vec3d_sub(steer, scratch_position));
     w->dist_to_goal = range;
     dynamic* t = w->target;
+    if (local_player && t == player_craft) report_incoming(*w, range);
     vec3d homing;
     bool lead_given = false;
     if (t->flags & kDynFull) {

@@ -9,6 +9,8 @@ float strike_camera_max_distance = 10000.0f;
 float camera_distance = 0.0f;
 int32_t camera_pitch = 0;
 int32_t camera_yaw = 0;
+vec3d strike_camera_target;
+float strike_camera_ground = 0.0f;
 
 namespace {
 

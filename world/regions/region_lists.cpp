@@ -461,9 +461,9 @@ void static_object_tick(object_head* o) {
     }
 }
 
-void region_refresh_objects(region* r) {
+void region_refresh_objects(region* r, int32_t ms) {
     for (object_head* o = region_first_object(r); o; o = region_next_object(r)) {
         static_object_tick(o);
-        if (is_full(o)) seam_dying_step(static_cast<dynamic*>(o));
+        if (is_full(o)) seam_dying_step(static_cast<dynamic*>(o), ms);
     }
 }

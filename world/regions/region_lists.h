@@ -58,6 +58,8 @@ void region_relink_statics(region* r);
 // from its origin; equal depths keep their order.
 void region_sort_statics(region* r, const placement& view);
 // Per-draw refresh: the count-down of dead statics and the dying step of
-// destroyed objects.
-void region_refresh_objects(region* r);
+// destroyed objects, ms since the last refresh. The world drawing runs it
+// for the region on view; a console server, which draws nothing, runs it
+// with each world step (`world_regions_step`).
+void region_refresh_objects(region* r, int32_t ms);
 void static_object_tick(object_head* o);

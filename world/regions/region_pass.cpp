@@ -84,6 +84,7 @@ void mark_regions() {
         craft.region->flags |= kRegionLive;
         if (slot == kSlotCarrier) craft.region->flags |= kRegionPlayer;
     }
+    player_incoming.distance = kNoIncomingWeapon;
 }
 
 
@@ -153,6 +154,9 @@ void world_regions_step(int32_t step_ms) {
         const bool is_local = watched ? r == watched : local_player && player_craft && r == player_craft->region;
         region_update_dynamics(step_ms, r, is_local);
         seam_hyperspace_update(r, step_ms);
+        // A console server draws nothing, so the per-draw refresh runs here:
+        // destroyed objects still break up and leave play.
+        if (console_device) region_refresh_objects(r, step_ms);
     }
 }
 
@@ -171,7 +175,10 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
     r->flags = static_cast<int16_t>((r->flags & ~kRegionCrowdBits) | crowd.bits(r->surface));
     // The searches of the decisions in this loop find objects by place.
     object_grid_begin(r);
-    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+    dynamic* next = nullptr;
+    for (dynamic* d = r->objects; d; d = next) {
+        dynamic* before = d->list_prev;
+        const bool listed_here = d->listed_in == r;
         const mat3 axes_before = d->placement.axes;
         scratch_fire_request = 0;
         const bool remote = d->flags & kDynRemote;
@@ -188,6 +195,11 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
         follow_carrier(*d);
         refile_moved(*d);
         if (debug_level > 4) log_position(*d);
+        // An object that went to another region in its step (a strike weapon
+        // entering the surface) left this list: the walk goes on after the
+        // object before it.
+        const bool left = listed_here && d->listed_in != r;
+        next = !left ? d->next_dynamic() : before ? before->next_dynamic() : r->objects;
     }
     object_grid_end();
     seam_shots_step(r, step_ms);

@@ -7,6 +7,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/world/combat/damage_fixture.h"
+#include "world/regions/region_pass.h"
 
 using namespace combat_test;
 
@@ -43,10 +44,44 @@ TEST_F(CombatWiring, ExpiredObjectExplodesBreaksUpAndLeavesPlay) {
     d->lifetime = 50;
     shell_seams.world_regions_step(100);  // the update destroys it: "Self-Detonation"
     EXPECT_EQ(d->status, static_cast<int8_t>(0x81));
-    region_refresh_objects(&rig.space);  // the per-draw refresh runs the explosion step
+    region_refresh_objects(&rig.space, frame_ms);  // the per-draw refresh runs the explosion step
     EXPECT_EQ(rig.shots(), 30) << "size grade 3";
-    for (int frame = 0; frame < 400 && d->status != kStatusGone; ++frame) region_refresh_objects(&rig.space);
+    for (int frame = 0; frame < 400 && d->status != kStatusGone; ++frame) region_refresh_objects(&rig.space, frame_ms);
     EXPECT_EQ(d->status, kStatusGone);
+}
+
+// A console server draws nothing: its world step runs the refresh that the
+// drawing runs elsewhere, and the wreck leaves play through the purge.
+TEST_F(CombatWiring, OnAConsoleServerADestroyedObjectLeavesPlay) {
+    local_player = false;
+    server_mode = true;
+    console_device = true;
+    static region* connected_players_region;
+    connected_players_region = &rig.space;
+    seam_mp_player_region_marks = [] { connected_players_region->flags |= kRegionLive; };
+    dynamic* d = rig.make(kStation);  // no lifetime: only the count to gone ends it
+    rig.made.back().release();        // the region's purge frees it
+    rig.made.pop_back();
+    d->model = kSomeModel;
+    d->group = kSomeGroup;
+    dynamic* bystander = rig.make(kFighter, {0, 0, 50000});
+    auto listed = [&] {
+        for (dynamic* o = rig.space.objects; o; o = o->next_dynamic())
+            if (o == d) return true;
+        return false;
+    };
+    seam_destroy(d, nullptr, 0, "test");
+    shell_seams.world_regions_step(100);
+    ASSERT_TRUE(listed());
+    EXPECT_EQ(rig.shots(), 50) << "the end of the break-up threw a station's debris";
+    int steps = 1;
+    while (listed() && steps < 300) {
+        shell_seams.world_regions_step(100);
+        ++steps;
+    }
+    EXPECT_FALSE(listed());
+    EXPECT_GE(steps, 126) << "the count to gone takes its 12.6 s";
+    EXPECT_EQ(bystander->status, kStatusActive);
 }
 
 TEST_F(CombatWiring, GasDamageBypassesShieldsAndDisablesOnce) {
