@@ -8,6 +8,7 @@
 #include "audio/snd_device.h"
 #include "builds/audio_world_bridge.h"
 #include "builds/collision_model_bridge.h"
+#include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
 #include "builds/terrain_session_bridge.h"
 #include "builds/world_model_bridge.h"
@@ -235,4 +236,5 @@ void install_subsystems() {
     s.mp_own_slot_update = mp_own_slot_update;
     s.player_craft_waiting = mp_player_craft_waiting;
     seam_mp_craft_player_name = mp_craft_player_name;
+    install_mp_session_seams();
 }

@@ -259,6 +259,8 @@ void window_cleanup() {
 
 void game_shutdown_reset_for_tests() { g_shutdown_done = false; }
 
+void game_directory_reset_for_tests() { g_game_directory.clear(); }
+
 int main_menu_zone_hit(int x, int y, int screen_width, int screen_height, bool widescreen) {
     struct zone {
         int id, x1, y1, x2, y2;

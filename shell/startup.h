@@ -35,3 +35,5 @@ int main_menu_choice(int choice);
 
 // Tests: run game_shutdown's body again.
 void game_shutdown_reset_for_tests();
+// Tests: the game directory is found again from the working directory.
+void game_directory_reset_for_tests();

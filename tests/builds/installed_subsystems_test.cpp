@@ -84,7 +84,10 @@ protected:
 TEST(ConsoleServer, OnTheDemoTreeOnlyUnsetSeamsAreNotBuilt) {
     ScratchDir dir;
     test_support::write_demo_data(dir.path());
-    run_program(BRELLIS_PATH, {"-console", "-l3"}, dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    EXPECT_EQ(test_support::run_program_until(BRELLIS_PATH, {"-console", "-nms", "-l3"}, dir.path(), "server_debug.log",
+                                              "Init Succeeded"),
+              0);
     const std::string log = dir.read("server_debug.log");
     ASSERT_NE(log.find("init() completed\n"), std::string::npos) << log;
     const std::set<std::string> allowed = wiring::unset_seam_names();

@@ -7,9 +7,11 @@
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/group_file_writer.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/table_writers.h"
 #include "tests/support/zip_writer.h"
 
 using test_support::ScratchDir;
@@ -20,6 +22,16 @@ namespace {
 constexpr int kMissingLanguageTableExit = 255;  // exit(-1)
 
 bool contains(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+// A server that gets through init hosts its session: on a port the system
+// picks, so that tests running side by side never meet, and ended by SIGTERM
+// once it has started.
+constexpr const char* kServerStarted = "Init Succeeded";
+
+int run_server(const std::vector<std::string>& args, const ScratchDir& dir) {
+    test_support::write_server_setup(dir.path(), 0);
+    return test_support::run_program_until(BRELLIS_PATH, args, dir.path(), "server_debug.log", kServerStarted);
+}
 
 }  // namespace
 
@@ -104,20 +116,29 @@ void write_small_tree(const ScratchDir& dir) {
     test_support::ConnectRegion region;
     region.name = "NULSPACE";
     region.display_name = "Home";
-    dir.write("connect.dat", test_support::connect_dat_bytes({region}));
+    test_support::ConnectRegion watched;  // the region a dedicated server watches
+    watched.name = "EARTHZ";
+    watched.display_name = "Earth";
+    dir.write("connect.dat", test_support::connect_dat_bytes({region, watched}));
+    // The server's data tables and its restart, which loads every region's object group.
+    test_support::write_table_set(dir.path());
+    for (const char* group : {"NULSPACE.3DC", "EARTHZ.3DC"})
+        dir.write(group, test_support::group_file_bytes(test_support::GroupSpec{}));
 }
 
 }  // namespace
 
-TEST(Programs, ConsoleServerRunsInitToTheEndAndNamesTheMissingServerMain) {
+TEST(Programs, ConsoleServerRunsInitToTheEndAndHostsItsSessionUntilSigterm) {
     ScratchDir dir;
     write_small_tree(dir);
-    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
+    EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 0);
     const std::string log = dir.read("server_debug.log");
     EXPECT_TRUE(contains(log, "init() completed\n")) << log;
-    EXPECT_TRUE(contains(log, "mp_server_main: not built\n")) << log;
-    EXPECT_TRUE(contains(dir.read("program_output.txt"), "mp_server_main: not built yet"));
-    EXPECT_FALSE(dir.exists("FatalError.log"));
+    EXPECT_TRUE(contains(log, "Starting Server Session: MP0001\n")) << log;
+    EXPECT_TRUE(contains(log, "Received WM_QUIT\n")) << log;
+    EXPECT_TRUE(contains(log, ": Server closing connections\nServer active for 0 Days 0 Hours,0 Minutes,")) << log;
+    EXPECT_FALSE(contains(log, "mp_server_main: not built")) << log;
+    EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
 
 TEST(Programs, ConnectFileTextsPastTheirLimitAreRefusedAndRepeatedEntriesLoad) {
@@ -127,19 +148,24 @@ TEST(Programs, ConnectFileTextsPastTheirLimitAreRefusedAndRepeatedEntriesLoad) {
     const struct {
         const char* what;
         std::string label;
-        int code;
-    } cases[] = {{"repeated entry number", "again", 0}, {"label of 260 characters", std::string(260, 'x'), 1}};
+        bool loads;
+    } cases[] = {{"repeated entry number", "again", true}, {"label of 260 characters", std::string(260, 'x'), false}};
     for (const auto& c : cases) {
         ScratchDir dir;
         write_small_tree(dir);
         home.entries[1].label = c.label;
         dir.write("connect.dat", test_support::connect_dat_bytes({home}));
-        EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), c.code) << c.what;
-        if (c.code == 0)
-            EXPECT_TRUE(contains(dir.read("server_debug.log"), "connect.dat loaded ok\n")) << c.what;
-        else
+        const int code = run_server({"-console", "-nms", "-l1"}, dir);
+        // A file that loads carries init to its end (the world of so small a tree is another matter).
+        if (c.loads) {
+            const std::string log = dir.read("server_debug.log");
+            EXPECT_TRUE(contains(log, "connect.dat loaded ok\n")) << c.what;
+            EXPECT_TRUE(contains(log, "init() completed\n")) << c.what;
+        } else {
+            EXPECT_EQ(code, 1) << c.what;
             EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading connect.dat\n")
                 << c.what;
+        }
     }
 }
 
@@ -153,7 +179,7 @@ TEST(Programs, ConsoleServerReadsItsDataFilesFromALargeArchive) {
         std::filesystem::remove(dir.path() / name);
     }
     test_support::write_zip(dir.path() / "Data.Zip", members);
-    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
+    EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 0);
     const std::string log = dir.read("server_debug.log");
     EXPECT_TRUE(contains(log, "init() completed\n")) << log;
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
@@ -163,8 +189,10 @@ TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
     ScratchDir dir;
     write_small_tree(dir);
     dir.write("game_configMP.ini", "[config]\nResolution=800x600\n");
-    EXPECT_EQ(run_program(BRELLIS_PATH, {"-w", "-s", "-l1"}, dir.path()), 0);
+    // The windowed server ends by its window (its tactical screen); the test ends it by a signal.
+    run_server({"-w", "-s", "-nms", "-l1"}, dir);
     const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, kServerStarted)) << log;
     EXPECT_TRUE(contains(log, "init() completed\n")) << log << dir.read("program_output.txt");
     EXPECT_FALSE(contains(log, "graphics_kernel_init: not built"));
     EXPECT_FALSE(dir.exists("FatalError.log"));
@@ -173,9 +201,10 @@ TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
 TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
     ScratchDir dir;
     test_support::write_demo_data(dir.path());
-    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console", "-l1"}, dir.path()), 0);
+    EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 0);
     const std::string log = dir.read("server_debug.log");
     EXPECT_TRUE(contains(log, "assets.ini parsed ok\n")) << log;
+    EXPECT_TRUE(contains(log, "Starting Server Session: MP0001\n")) << log;
     EXPECT_TRUE(contains(log, "init() completed\n")) << log;
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
@@ -184,7 +213,7 @@ TEST(Programs, SignatureSaltSettingReplacesTheBuiltInSalt) {
     ScratchDir dir;
     test_support::write_demo_data(dir.path());  // tables signed with the built-in salt
     dir.write("game_configMP.ini", "[reserved]\nSignatureSalt=Another17CharSalt\n");
-    EXPECT_EQ(run_program(BRELLIS_PATH, {"-console"}, dir.path()), 0);
+    EXPECT_EQ(run_server({"-console", "-nms"}, dir), 0);
     EXPECT_TRUE(contains(dir.read("FatalError.log"), "File ASSETS.INI authenticity verification failed"));
 }
 
@@ -194,9 +223,11 @@ TEST(Programs, DemoDataTreeStartsWindowedAndOnTheConsoleWithTheDeviceSettings) {
         ScratchDir dir;
         test_support::write_demo_data(dir.path());
         dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
-        EXPECT_EQ(run_program(BRELLIS_PATH, {mode}, dir.path()), 0);
+        EXPECT_EQ(run_server({mode, "-nms"}, dir), 0);
         EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
-        // Without a start screen or a server main the program ends after init, cleanly.
-        EXPECT_TRUE(contains(dir.read("program_output.txt"), "not built yet; the program cannot go on"));
+        if (std::string(mode) == "-w")  // without a start screen the local game ends after init, cleanly
+            EXPECT_TRUE(contains(dir.read("program_output.txt"), "not built yet; the program cannot go on"));
+        else
+            EXPECT_TRUE(contains(dir.read("server_debug.log"), kServerStarted));
     }
 }

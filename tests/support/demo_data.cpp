@@ -3,6 +3,7 @@
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/group_file_writer.h"
+#include "tests/support/ini_writer.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
@@ -55,13 +56,14 @@ void write_regions(const std::filesystem::path& dir) {
     write_file(dir / "connect.dat",
                connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
                                   demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
-                                  demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")})}));
+                                  demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
+                                  demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate")})}));
     // Every region's object group, with the gate its entry stands for: the
     // restart loads them all.
     const struct {
         const char* name;
         uint16_t gate;
-    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}};
+    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}, {"EARTHZ", 30}};
     for (const auto& g : groups) {
         GroupSpec group;
         if (g.gate) {
@@ -82,6 +84,30 @@ void write_regions(const std::filesystem::path& dir) {
 
 }  // namespace
 
+void write_server_setup(const std::filesystem::path& dir, int port) {
+    IniWriter()
+        .section("server")
+        .key("server_name", "Demo Server")
+        .key("server_port", std::to_string(port))
+        .key("server_client_limit", "32")
+        .key("server_welcome_message", "Welcome to the demo server")
+        .key("server_dedicated", "1")
+        .key("server_type", "0")
+        .key("server_bandwidth_limit", "0")
+        .key("server_maxconnection", "0")
+        .section("game")
+        .key("spawn_time", "20")
+        .key("start_delay", "20")
+        .key("allow_ag", "0")
+        .key("game_type", "DM")
+        .section("game.scenarios")
+        .key("scenario0000", kDemoScenario)
+        .write(dir / "game_setupmp.ini");
+    // The scenario's description as the mission console lists it.
+    write_file(dir / (std::string(kDemoScenario) + ".DES"),
+               "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
+}
+
 void write_demo_data(const std::filesystem::path& dir) {
     LanguageWriter()
         .entry("HELLO", "Hello")
@@ -91,6 +117,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_classes(dir);
     write_regions(dir);
     write_table_set(dir);
+    write_server_setup(dir, kDemoServerPort);
 }
 
 }  // namespace test_support

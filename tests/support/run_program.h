@@ -13,4 +13,36 @@ namespace test_support {
 int run_program(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
                 const std::string& output_file = "program_output.txt");
 
+// A program left running in dir (a server), its output sent to output_file there.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
+                   const std::string& output_file = "program_output.txt");
+    // Ends a program still running with SIGKILL.
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    int pid() const { return pid_; }
+    // True once the file in dir holds the text; false when the program ended
+    // or the time ran out first.
+    bool wait_for_text(const std::string& file, const std::string& text, int limit_ms = 60000);
+    // Sends the signal, then waits for the end: the exit code (0-255), -1
+    // when the program died of a signal or did not end within the limit (it
+    // is then killed).
+    int stop(int signal_number, int limit_ms = 30000);
+    // Waits for the program to end by itself: as stop.
+    int wait(int limit_ms = 60000);
+
+private:
+    int pid_ = -1;
+    int status_ = -1;
+    std::filesystem::path dir_;
+};
+
+// Runs a program until it ends by itself, or until the file in dir holds the
+// text, when it is sent SIGTERM: the exit code as RunningProgram::stop gives it.
+int run_program_until(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& dir, const std::string& file, const std::string& text);
+
 }  // namespace test_support

@@ -1,0 +1,12 @@
+// The per-frame multiplayer update of the dedicated server and of a client:
+// the session's traffic taken in and handed on, and what this machine owns
+// sent out.
+#pragma once
+
+// False only on a client whose server has gone (after the disconnection notice).
+bool mp_update(int elapsed_ms);
+bool mp_update_server(int elapsed_ms);
+bool mp_update_client(int elapsed_ms);
+
+// A client's notice that its server has gone; installed by the client session.
+extern void (*mp_server_lost_notice)();

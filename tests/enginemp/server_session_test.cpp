@@ -1,0 +1,259 @@
+// The dedicated server's settings file, its lobby description and running
+// time, and its session as the programs install it: hosted by the first
+// update, joined by a client, closed by the shut-down.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "builds/install_subsystems.h"
+#include "enginemp/lobby_advertise.h"
+#include "enginemp/mp_lobby_publish.h"
+#include "enginemp/mp_server_session.h"
+#include "enginemp/mp_server_setup.h"
+#include "motion/seams.h"
+#include "shell/console.h"
+#include "shell/debug_log.h"
+#include "shell/seams.h"
+#include "shell/startup.h"
+#include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/ini_writer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using test_support::IniWriter;
+
+class ServerSettings : public mp_test::TableFixture {
+protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        game_directory_reset_for_tests();
+        mp_setup = {};
+        scenario_name[0] = '\0';
+        unsetenv(kServerPasswordVariable);
+        unsetenv(kRemotePasswordVariable);
+    }
+    void TearDown() override {
+        unsetenv(kServerPasswordVariable);
+        unsetenv(kRemotePasswordVariable);
+        game_directory_reset_for_tests();
+        TableFixture::TearDown();
+    }
+    void write(const IniWriter& ini) const { ini.write(dir_.path() / "game_setupmp.ini"); }
+    test_support::ScratchDir dir_;
+};
+
+TEST_F(ServerSettings, AMissingFileGivesEveryDefault) {
+    mp_read_server_settings();
+    EXPECT_EQ(client_limit, 32);
+    EXPECT_EQ(mp_setup.name, "Game Server");
+    EXPECT_EQ(mp_setup.port, 2302);
+    EXPECT_EQ(mp_setup.dedicated, 1);
+    EXPECT_EQ(mp_setup.spawn_time, 20);
+    EXPECT_EQ(mp_setup.game_type, "DM");
+    EXPECT_EQ(mp_server_settings.spawn_time, 20);
+    EXPECT_TRUE(mp_server_settings.password.empty());
+    EXPECT_EQ(mp_scenario_from_settings(), "MP0000");
+    EXPECT_EQ(mp_master_server_ip(), "");
+}
+
+TEST_F(ServerSettings, TheClientLimitIsAtMost32WhileTheLobbyShowsTheFilesValue) {
+    const struct {
+        const char* value;
+        int32_t limit;
+        const char* shown;
+    } cases[] = {{"40", 32, "PLYR=0/40/0;"}, {"12", 12, "PLYR=0/12/0;"}, {"0", 0, "PLYR=0/0/0;"},
+                 {"-3", 0, "PLYR=0/-3/0;"}, {"many", 0, "PLYR=0/0/0;"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        write(IniWriter().section("Server").key("SERVER_CLIENT_LIMIT", c.value));
+        mp_read_server_settings();
+        EXPECT_EQ(client_limit, c.limit);
+        EXPECT_NE(mp_lobby_description().find(c.shown), std::string::npos) << mp_lobby_description();
+    }
+}
+
+TEST_F(ServerSettings, TheBandwidthLimitIsGivenInBitsAndSetInBytes) {
+    write(IniWriter().section("server").key("server_bandwidth_limit", "64000"));
+    mp_read_server_settings();
+    EXPECT_EQ(mp_setup.bandwidth_limit, 64000);
+    EXPECT_EQ(mp_bandwidth_bytes(mp_setup.bandwidth_limit), 8000u);
+    EXPECT_EQ(mp_bandwidth_bytes(0), 0u);
+    EXPECT_EQ(mp_bandwidth_bytes(7), 0u);
+}
+
+TEST_F(ServerSettings, TheScenarioIsTheFirstNonEmptyKeyAndAMissingKeyEndsTheSearch) {
+    const struct {
+        const char* what;
+        IniWriter ini;
+        const char* scenario;
+    } cases[] = {
+        {"no section", IniWriter().section("server").key("server_port", "1"), "MP0000"},
+        {"empty first key skipped", IniWriter().section("game.scenarios").key("scenario0000", "").key("scenario0001", "DUEL"),
+         "DUEL"},
+        {"missing first key", IniWriter().section("game.scenarios").key("scenario0001", "DUEL"), "MP0000"},
+        {"cut to 8 characters", IniWriter().section("GAME.SCENARIOS").key("Scenario0000", "LONGNAME99"), "LONGNAME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.ini);
+        EXPECT_EQ(mp_scenario_from_settings(), c.scenario);
+    }
+}
+
+TEST_F(ServerSettings, TheLobbyDescriptionCountsPlayersWithRaceAndCasteAndEscapesTheWelcome) {
+    write(IniWriter()
+              .section("server")
+              .key("server_client_limit", "40")
+              .key("server_welcome_message", "Hi;DEDICATED=0}")
+              .key("server_dedicated", "0"));
+    mp_read_server_settings();
+    client_table[1].session_id = 5;
+    client_table[1].race = 2;
+    client_table[1].caste = 3;
+    client_table[2].session_id = 6;  // logged on without race and caste: not counted
+    client_table[2].race = 2;
+    EXPECT_EQ(mp_lobby_description(),
+              "{ZIZUVOV;PLYR=1/40/0;DESC=Hi%3BDEDICATED%3D0%7D;ROOM=0;RPASS=0;JOINGAME=1;DEDICATED=0}");
+}
+
+TEST_F(ServerSettings, PasswordsComeFromTheEnvironmentBeforeTheFile) {
+    write(IniWriter().section("server").key("server_password", "in-file").key("remote_password", "admin-file"));
+    chmod((dir_.path() / "game_setupmp.ini").c_str(), 0600);
+    console_clear();
+    mp_read_server_settings();
+    EXPECT_EQ(mp_server_settings.password, "in-file");
+    EXPECT_TRUE(mp_setup.password_set);
+    EXPECT_EQ(mp_remote_password(), "admin-file");
+    EXPECT_EQ(console_line_count(), 0) << "an owner-only file is not warned about";
+
+    setenv(kServerPasswordVariable, "from-env", 1);
+    setenv(kRemotePasswordVariable, "admin-env", 1);
+    mp_read_server_settings();
+    EXPECT_EQ(mp_server_settings.password, "from-env");
+    EXPECT_EQ(mp_remote_password(), "admin-env");
+}
+
+TEST_F(ServerSettings, APasswordInAFileOthersCanReadIsWarnedAboutWithoutShowingIt) {
+    bool saved_console = console_device;
+    console_device = true;
+    write(IniWriter().section("server").key("server_password", "s3cret"));
+    chmod((dir_.path() / "game_setupmp.ini").c_str(), 0644);
+    console_clear();
+    mp_read_server_settings();
+    EXPECT_EQ(mp_server_settings.password, "s3cret");
+    ASSERT_EQ(console_line_count(), 1);
+    const std::string line = console_line(0);
+    EXPECT_NE(line.find("server_password"), std::string::npos) << line;
+    EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    console_device = saved_console;
+}
+
+TEST(ServerRunningTime, DaysHoursMinutesAndSecondsAsTheLogShowsThem) {
+    const struct {
+        int64_t seconds;
+        const char* line;
+    } cases[] = {
+        {90061, "Server active for 1 Days 1 Hours,1 Minutes,1 Seconds\n"},
+        {0, "Server active for 0 Days 0 Hours,0 Minutes,0 Seconds\n"},
+        {86399, "Server active for 0 Days 23 Hours,59 Minutes,59 Seconds\n"},
+        {40 * 86400 + 61, "Server active for 40 Days 0 Hours,1 Minutes,1 Seconds\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mp_active_time_line(c.seconds), c.line);
+    const std::string stamp = mp_timestamp();
+    EXPECT_EQ(stamp.size(), 24u) << stamp;
+    EXPECT_EQ(stamp.find('\n'), std::string::npos);
+}
+
+// The server session as the programs install it.
+class InstalledServer : public mp_test::TableFixture {
+protected:
+    void SetUp() override {
+        saved_shell_ = shell_seams;
+        saved_publish_values_ = advertise_publish_values;
+        saved_publish_players_ = advertise_publish_players;
+        TableFixture::SetUp();
+        game_directory_reset_for_tests();
+        debug_log_reset_for_tests();
+        install_subsystems();
+        mp_seams.chat_send = [](int32_t to, const char* text) { mp_test::chat_lines().push_back({to, text}); };
+        server_mode = true;
+        local_player = false;
+        no_lobby_advertising = true;
+        mp_setup = {};
+        IniWriter()
+            .section("server")
+            .key("server_port", "0")
+            .key("server_bandwidth_limit", "64000")
+            .key("server_client_limit", "2")
+            .write(dir_.path() / "game_setupmp.ini");
+    }
+    void TearDown() override {
+        if (mp_channel) mp_close_session();
+        platform::NetSession::set_bandwidth_limits(0, 0);
+        mp_server_start_time = 0;
+        debug_log_reset_for_tests();
+        game_directory_reset_for_tests();
+        TableFixture::TearDown();
+        seams_reset();
+        motion_seams_reset();
+        shell_seams = saved_shell_;
+        advertise_publish_values = saved_publish_values_;
+        advertise_publish_players = saved_publish_players_;
+    }
+    // Runs the server's update and the client until the condition holds (false after 10 s).
+    bool run_until(mp_test::RawClient& c, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            shell_seams.mp_update(10);
+            c.pump();
+            if (done()) return true;
+        }
+        return false;
+    }
+    test_support::ScratchDir dir_;
+    shell_seams_t saved_shell_;
+    void (*saved_publish_values_)() = nullptr;
+    void (*saved_publish_players_)() = nullptr;
+};
+
+TEST_F(InstalledServer, TheFirstUpdateHostsTheSessionAClientLogsOnAndTheShutDownLogsTheRunningTime) {
+    ASSERT_NE(shell_seams.mp_update, nullptr);
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    ASSERT_NE(mp_channel->Session(), nullptr);
+    EXPECT_TRUE(client_table[0].in_use());
+    EXPECT_EQ(client_table[0].player_number, 0);
+    EXPECT_EQ(client_limit, 2);
+    uint32_t out = 0, in = 0;
+    platform::NetSession::bandwidth_limits(&out, &in);
+    EXPECT_EQ(out, 8000u);
+    EXPECT_EQ(in, 8000u);
+    EXPECT_NE(mp_server_start_time, 0);
+
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
+    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+
+    shell_seams.mp_shutdown();
+    EXPECT_EQ(mp_channel, nullptr);
+    const std::string log = test_support::read_file(dir_.path() / "server_debug.log");
+    EXPECT_NE(log.find("Init Succeeded\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Server closing connections\nServer active for 0 Days 0 Hours,0 Minutes,"), std::string::npos)
+        << log;
+}
+
+TEST_F(InstalledServer, ThePublishedValuesComeFromTheSettingsOnlyWhileAdvertising) {
+    shell_seams.mp_update(10);
+    ASSERT_NE(advertise_publish_values, nullptr);
+    ASSERT_NE(advertise_publish_players, nullptr);
+    EXPECT_FALSE(mp_advertising) << "-nms: no advertising";
+    advertise_publish_values();  // nothing to publish to, and nothing breaks
+    advertise_publish_players();
+}
+
+}  // namespace
