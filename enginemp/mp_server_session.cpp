@@ -1,5 +1,6 @@
 #include "enginemp/mp_server_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +9,12 @@
 #include "enginemp/lobby_advertise.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_lobby_publish.h"
+#include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_server_setup.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
+#include "enginemp/mp_update_sends.h"
 #include "enginemp/stats_store.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
@@ -24,12 +27,12 @@
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
+#include "world/session/spawning.h"
 #include "world/tables/data_tables.h"
 #include "world/tables/fp_weapons_table.h"
 
 time_t mp_server_start_time = 0;
 region* mp_server_observed_region = nullptr;
-void (*mp_remote_admin_switch)(const char* password) = nullptr;
 
 namespace {
 
@@ -42,14 +45,11 @@ constexpr int kSpareConnections = 2;
 // The error code of a session that could not be hosted (the port is taken or invalid).
 constexpr int kHostFailed = 1;
 
-// Remote administration takes the password when the session begins and lets
-// go of it when the channel closes; until its server is installed it stays off.
-void remote_admin_enable(const std::string& password) {
+// Remote administration keeps only a digest of its password; the text goes at once.
+void remote_admin_enable(std::string password) {
     if (password.empty()) return;
-    if (mp_remote_admin_switch)
-        mp_remote_admin_switch(password.c_str());
-    else
-        debug_log_printf("remote administration: not built\n");
+    if (!remote_admin.Enable(password.c_str())) debug_log_printf("Remote administration could not start\n");
+    std::fill(password.begin(), password.end(), '\0');
 }
 
 void server_line(const char* text, int colour) { seam_crew_message_post(0, text, nullptr, 250, colour, 4); }
@@ -98,6 +98,7 @@ std::string mp_active_time_line(int64_t s) {
 void mp_create_session() {
     delete mp_channel;
     mp_channel = new SessionChannel();
+    mp_client_sends_reset();
 }
 
 void mp_close_session() {
@@ -108,7 +109,7 @@ void mp_close_session() {
         session->disconnect(-1);
         session->flush();
     }
-    if (mp_remote_admin_switch) mp_remote_admin_switch(nullptr);
+    remote_admin.Disable();
     delete mp_channel;
     mp_channel = nullptr;
 }
@@ -135,6 +136,7 @@ void mp_server_start() {
         return;
     }
     mp_read_server_settings();
+    ag_wings_enabled = mp_setup.allow_ag != 0 ? 1 : 0;
     const uint32_t bandwidth = mp_bandwidth_bytes(mp_setup.bandwidth_limit);
     platform::NetSession::set_bandwidth_limits(bandwidth, bandwidth);
     const std::string address = platform::ipv4_text(platform::local_ipv4());

@@ -12,9 +12,6 @@ struct region;
 extern time_t mp_server_start_time;
 // The region the server's tactical view watches ("EARTHZ"); none when the world lacks it.
 extern region* mp_server_observed_region;
-// Remote administration on (with its password) or off (none); installed by its server.
-extern void (*mp_remote_admin_switch)(const char* password);
-
 // The dedicated server's whole session; returns when it ends.
 void mp_server_main();
 // Starts the networking session; run by the server's update while there is no channel.

@@ -4,9 +4,11 @@
 
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_lobby_publish.h"
+#include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_server_session.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
+#include "enginemp/mp_update_sends.h"
 #include "platform/clock.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
@@ -28,18 +30,6 @@ void receive_from_clients(int channel) {
         if (client_slot* slot = client_of_session(m->session)) receive(*m, *slot);
 }
 
-// Remote administration's channel; without its server the blocks are dropped.
-void mp_admin_channel_service() {
-    while (std::unique_ptr<SessionChannel::Message> m = mp_channel->Take(-1, kChannelAdmin)) {
-    }
-}
-
-// What the server sends of its own each frame.
-void mp_server_sends() {}
-
-// What a client sends of its own each frame.
-void mp_client_sends() {}
-
 bool g_lost_noticed = false;
 
 void traffic_ticks() {
@@ -57,7 +47,7 @@ bool mp_update_server(int /*elapsed_ms*/) {
         mp_channel->Poll();
         traffic_ticks();
         for (int joiner = session.next_joiner(); joiner != -1; joiner = session.next_joiner()) new_client(joiner);
-        mp_admin_channel_service();
+        remote_admin_service();
         receive_from_clients(kChannelNotice);
         receive_from_clients(kChannelGame);
         mp_server_sends();

@@ -79,10 +79,17 @@ inline const std::vector<unset_group>& unset_seams() {
           "world.seam_wing_number", "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
           "world.seam_drop_as_target", "world.seam_tactical_region", "motion.seam_script_flag_clear", "motion.seam_script_reports_arrived", "motion.seam_script_start_trigger", "motion.seam_script_arrival_trigger", "world.seam_script_next_nav_order", "combat.seam_script_fire_attacked", "combat.seam_script_fire_damage_band", "combat.seam_script_fire_disabled", "combat.seam_script_fire_destroyed", "combat.seam_script_fire_depart", "combat.seam_tacops_close", "motion.seam_script_object_id", "motion.seam_script_fire_reached"}},
         {"multiplayer and the launcher",
-         {"world.seam_mp_send_docked", "world.seam_mp_pick_random_player_craft", "world.seam_predict_position", "world.seam_display_position", "shell.mp_unfreeze_player_craft", "world.seam_mp_player_region_marks", "mp.person_gear_read", "mp.person_gear_apply", "combat.seam_mp_send_damage", "combat.seam_mp_broadcast_destroy", "ai.seam_client_gear_state2"}},
+         {"world.seam_predict_position", "world.seam_display_position", "mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
         {"in-game menus' pop-ups and the player texts a multiplayer client shows",
          {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.menus_close_all",
           "mp.popup_list", "mp.caste_code_text", "mp.career_code_text", "mp.rank_short_title", "mp.craft_callsign"}},
+=======
+         {"shell.mp_client_main",
+          "shell.mp_session_active", "shell.player_craft_waiting",
+          "world.seam_predict_position",
+          "world.seam_display_position", "world.seam_mp_craft_player_name",
+          "shell.mp_own_slot_update", "mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
+>>>>>>> c5766ea (The multiplayer update on both sides: the object send schedule and its routing, shots, impacts, clock beats and environments, a client's own state; destruction, damage and docking reports, the random player craft and the live regions of players)
         {"planets, terrain and stars",
          {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater"}},

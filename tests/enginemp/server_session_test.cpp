@@ -11,6 +11,8 @@
 #include "builds/install_subsystems.h"
 #include "enginemp/lobby_advertise.h"
 #include "enginemp/mp_lobby_publish.h"
+#include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_update_messages.h"
 #include "enginemp/mp_server_session.h"
 #include "enginemp/mp_server_setup.h"
 #include "motion/seams.h"
@@ -21,6 +23,9 @@
 #include "tests/enginemp/mp_test_fixture.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/scratch_dir.h"
+#include "world/class_db.h"
+#include "world/combat/combat_seams.h"
+#include "world/regions/region.h"
 
 namespace {
 
@@ -245,6 +250,54 @@ TEST_F(InstalledServer, TheFirstUpdateHostsTheSessionAClientLogsOnAndTheShutDown
     EXPECT_NE(log.find("Init Succeeded\n"), std::string::npos) << log;
     EXPECT_NE(log.find(": Server closing connections\nServer active for 0 Days 0 Hours,0 Minutes,"), std::string::npos)
         << log;
+}
+
+TEST_F(InstalledServer, ObjectReportsReachTheClientsThatObserveTheirRegionButNeverTheirOwner) {
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
+    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+
+    static dynamic_class moving;
+    moving.flags = 0x01;
+    static region area;
+    area.index = 2;
+    static dynamic servers, players;
+    for (dynamic* d : {&servers, &players}) {
+        d->flags = kDynFull;
+        d->class_record = &moving;
+        d->region = &area;
+        d->status = kStatusActive;
+    }
+    servers.mp_id = 5;
+    players.mp_id = static_cast<int16_t>(client_table[1].range_start);  // the client's own craft
+    players.flags |= kDynRemote;
+    mp_object_table[servers.mp_id] = &servers;
+    mp_object_table[players.mp_id] = &players;
+    client_table[1].current_region = 2;
+
+    const auto reports_of = [&](int type, int id) {
+        int n = 0;
+        for (const auto& [channel, b] : c.inbox)
+            if (b.size() >= 6 && b[0] == type && (b[4] | b[5] << 8) == id) ++n;
+        return n;
+    };
+    ASSERT_TRUE(run_until(c, [&] { return reports_of(kMpmPosUpdate, 5) >= 3; }));
+    EXPECT_EQ(reports_of(kMpmStatusUpdate, 5), 1) << "its status has not changed";
+    EXPECT_EQ(reports_of(kMpmPosUpdate, players.mp_id), 0);
+    EXPECT_EQ(reports_of(kMpmStatusUpdate, players.mp_id), 0);
+
+    ASSERT_NE(seam_mp_broadcast_destroy, nullptr);
+    seam_mp_broadcast_destroy(&servers, nullptr, 0);
+    EXPECT_EQ(mp_object_table[5], nullptr);
+    ASSERT_TRUE(run_until(c, [&] { return c.count_of(kMpmDestroyObject) == 1; }));
+    mp_object_table[players.mp_id] = nullptr;
+    for (dynamic* d : {&servers, &players}) {
+        delete[] d->last_sent_state;
+        d->last_sent_state = nullptr;
+    }
 }
 
 TEST_F(InstalledServer, ThePublishedValuesComeFromTheSettingsOnlyWhileAdvertising) {

@@ -98,7 +98,7 @@ void write_server_setup(const std::filesystem::path& dir, int port) {
         .section("game")
         .key("spawn_time", "20")
         .key("start_delay", "20")
-        .key("allow_ag", "0")
+        .key("allow_ag", "1")
         .key("game_type", "DM")
         .section("game.scenarios")
         .key("scenario0000", kDemoScenario)
