@@ -5,6 +5,7 @@
 #include "enginemp/mp_lobby_publish.h"
 #include "enginemp/mp_server_session.h"
 #include "enginemp/mp_update.h"
+#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
@@ -12,7 +13,10 @@
 void install_mp_session_seams() {
     shell_seams_t& s = shell_seams;
     s.mp_server_main = mp_server_main;
-    s.mp_update = [](int frame_ms) { mp_update(frame_ms); };
+    s.mp_update = [](int frame_ms) {
+        mp_update(frame_ms);
+        if (!local_player) mp_server_rest();
+    };
     s.mp_shutdown = mp_shutdown;
     s.mp_unfreeze_player_craft = [] { mp_unfreeze_player_craft(); };
     // What the world reports to the session and asks of it.

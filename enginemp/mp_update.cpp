@@ -53,11 +53,12 @@ bool mp_update_server(int /*elapsed_ms*/) {
         mp_server_sends();
         session.flush();
     }
-    // The server's frames carry no drawing: a short rest keeps an idle server
-    // from spinning a processor while the world step waits for its 100 ms.
-    platform::sleep_ms(1);
     return true;
 }
+
+// The server's frames carry no drawing: a short rest keeps an idle server
+// from spinning a processor while the world step waits for its 100 ms.
+void mp_server_rest() { platform::sleep_ms(1); }
 
 bool mp_update_client(int /*elapsed_ms*/) {
     if (mp_channel && mp_channel->Session()) {

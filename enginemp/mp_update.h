@@ -7,6 +7,8 @@
 bool mp_update(int elapsed_ms);
 bool mp_update_server(int elapsed_ms);
 bool mp_update_client(int elapsed_ms);
+// A dedicated server's pause after each frame's update.
+void mp_server_rest();
 
 // A client's notice that its server has gone; installed by the client session.
 extern void (*mp_server_lost_notice)();

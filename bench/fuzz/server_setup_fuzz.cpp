@@ -1,0 +1,62 @@
+// libFuzzer target for the dedicated server's settings file "game_setupmp.ini":
+// every input is read as the server reads it (settings, scenario search,
+// remote password) and must give a client limit of 0-32, a scenario name of
+// 1-8 characters and a lobby description whose fields no value can break.
+// Not part of the CMake build; run by hand with clang after a build into build/:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//     bench/fuzz/server_setup_fuzz.cpp enginemp/mp_server_setup.cpp enginemp/mp_lobby_publish.cpp \
+//     enginemp/lobby_address.cpp platform/ini_profile.cpp \
+//     -Wl,--start-group build/enginemp/libenginemp.a build/player/libplayer.a build/engine/terrain/libengine_terrain.a \
+//     build/motion/libmotion.a build/world/libworld.a build/engine/model/libengine_model.a \
+//     build/engine/gfx/libengine_gfx.a build/engine/gfx/math/libgfx_math.a build/audio/libaudio.a \
+//     build/shell/libshell.a build/platform/libplatform.a -Wl,--end-group \
+//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale libswresample \
+//       libavutil freetype2 fontconfig libjpeg libenet odbc) -lssl -lcrypto -lz -lGL -lEGL \
+//     -o /tmp/server_setup_fuzz
+//   /tmp/server_setup_fuzz -max_total_time=600 -max_len=2048
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "enginemp/mp_client_table.h"
+#include "enginemp/mp_lobby_publish.h"
+#include "enginemp/mp_server_setup.h"
+
+namespace {
+
+void write_setup(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(kServerSetupFile, "wb");
+    if (!f) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char dir[] = "/tmp/server_setup_fuzz_XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    write_setup(data, size);
+    mp_read_server_settings();
+    if (client_limit < 0 || client_limit > kClientsMax) std::abort();
+    const std::string scenario = mp_scenario_from_settings();
+    if (scenario.empty() || scenario.size() > 8) std::abort();
+    mp_remote_password();
+    const std::string description = mp_lobby_description();
+    // The welcome text is escaped: the fields stay seven, the braces two.
+    size_t fields = 0, braces = 0;
+    for (char c : description) {
+        fields += c == ';';
+        braces += c == '{' || c == '}';
+    }
+    if (description.size() > 1023 || description.front() != '{' || fields != 6 || braces != 2) std::abort();
+    return 0;
+}

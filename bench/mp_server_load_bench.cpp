@@ -1,0 +1,263 @@
+// Dedicated server load: 32 clients on 127.0.0.1, each flying a craft in the
+// one region that also holds 2,000 AI craft. One iteration is one server
+// step of 100 ms on the session clock: the world step and the multiplayer
+// update (joiners, the clients' blocks, every object's reports to the
+// observers). The counterpart in the same run is the world step alone.
+// Counters: "step share" is the fraction of the 100 ms step the work takes;
+// "B/s per client" the bytes the server queued for each client per second of
+// session time, against "limit B/s", the bandwidth setting in bytes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "enginemp/mp_client_table.h"
+#include "enginemp/mp_logon_messages.h"
+#include "enginemp/mp_server_session.h"
+#include "enginemp/mp_server_settings.h"
+#include "enginemp/mp_session_channel.h"
+#include "enginemp/mp_update.h"
+#include "enginemp/mp_update_messages.h"
+#include "motion/motion_state.h"
+#include "motion/seams.h"
+#include "platform/clock.h"
+#include "platform/net/net_session.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/support/ini_writer.h"
+#include "tests/support/scratch_dir.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/fixed_point.h"
+#include "world/random.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+#include "world/vec_math.h"
+
+namespace {
+
+constexpr int kStepMs = 100;
+constexpr int kClients = 32;
+constexpr int kAiCraft = 2000;
+constexpr int kBandwidthBits = 512000;  // the setting: 64,000 bytes per second
+constexpr int kRingPoints = 8;
+constexpr double kRingRadius = 20000.0;
+
+void fly_the_ring(dynamic* d, int32_t ms) {
+    if (vec3d_sub(d->pa_list[d->pa_index].position, scratch_position).is_within(500.0f))
+        d->pa_index = static_cast<int16_t>((d->pa_index + 1) % d->pa_count);
+    scratch_destination = d->pa_list[d->pa_index].position;
+    scratch_destination_set = 1;
+    d->dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
+    d->flight_step(ms * 0.001f);
+}
+
+// A client: its own session, its craft (which it drives) and what it received.
+struct bench_client {
+    SessionChannel channel;
+    dynamic craft;
+    int64_t bytes_received = 0;
+
+    explicit bench_client(uint16_t port) {
+        channel.SetSession(platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(port) + "/"));
+    }
+    void pump() {
+        while (auto m = channel.Take(-1, -1)) bytes_received += m->length;
+        channel.Session()->flush();
+    }
+    void send(const mp_message& m, bool reliable) {
+        channel.Send(platform::kNetHostSessionId, kChannelGame, m.payload(), m.payload_length(),
+                     reliable ? kDeliveryReliable | kDeliverySequenced : 0);
+    }
+};
+
+struct server_load {
+    test_support::ScratchDir dir;
+    platform::ManualClock clock{1000};
+    region space{};
+    dynamic_class cls{};
+    path_point ring[kRingPoints];
+    std::vector<std::unique_ptr<dynamic>> ai;
+    std::vector<std::unique_ptr<bench_client>> clients;
+
+    server_load() {
+        install_subsystems();
+        sin_table_init();
+        server_mode = true;
+        local_player = false;
+        console_device = true;
+        no_lobby_advertising = true;
+        step_ms = kStepMs;
+        seam_dyn_tac_craft = fly_the_ring;
+        game::srand(7);
+        game_clocks_reset();
+        client_table_reset();
+        test_support::IniWriter()
+            .section("server")
+            .key("server_port", "0")
+            .key("server_bandwidth_limit", std::to_string(kBandwidthBits))
+            .write(dir.path() / "game_setupmp.ini");
+
+        cls.category = 22;
+        cls.flags = 0x01 | 0x08 | 0x20 | 0x80;  // moves, flies, mobile, crewed
+        cls.cruise_speed = 100;
+        cls.top_speed = 200;
+        cls.max_yaw_rate = 60.0f;
+        cls.max_pitch_rate = 45.0f;
+        cls.max_roll_rate = 90.0f;
+        for (int i = 0; i < kRingPoints; ++i) {
+            const double a = 2.0 * M_PI * i / kRingPoints;
+            ring[i].position = vec3d(kRingRadius * std::cos(a), kRingRadius * std::sin(a), 2000.0 * (i % 3));
+        }
+        auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
+        for (int i = 0; i < kAiCraft; ++i) {
+            auto d = std::make_unique<dynamic>();
+            d->class_record = &cls;
+            d->region = &space;
+            d->status = kStatusActive;
+            d->flags = kDynHeadSet | kDynFull;
+            d->destination_region = -1;
+            d->radius = 10.0f;
+            d->hull = d->hull_max = 100;
+            d->movement_state = kMoveFollow;
+            d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
+            d->pa_list = ring;
+            d->pa_count = kRingPoints;
+            d->pa_index = static_cast<int16_t>(i % kRingPoints);
+            const vec3d p(spread(), spread(), spread());
+            d->position = d->new_position = d->old_position = p;
+            d->placement.origin = p;
+            d->velocity = vec3d_scale(d->placement.axes.column(0), 150.0f);
+            region_add_dynamic(&space, d.get(), nullptr);
+            seam_mp_id_assign(d.get());
+            ai.push_back(std::move(d));
+        }
+        loaded_regions = &space;
+
+        mp_update_server(0);  // hosts the session
+        const uint16_t port = mp_channel->Session()->port();
+        for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<bench_client>(port));
+        // Joined and logged on, each with its craft in the region.
+        for (int round = 0; round < 20000 && clients_connected < kClients; ++round) {
+            mp_update_server(0);
+            for (auto& c : clients) c->pump();
+            platform::sleep_ms(1);
+        }
+        for (int i = 0; i < kClients; ++i) {
+            const std::string name = "P" + std::to_string(i + 1);
+            clients[i]->send(mpm_logon_ok(1, 2, name.c_str(), "Skiff", "", 0, 0, 0, 0, 0), true);
+            clients[i]->channel.Session()->flush();
+        }
+        for (int round = 0; round < 2000; ++round) {
+            mp_update_server(0);
+            for (auto& c : clients) c->pump();
+            platform::sleep_ms(1);
+        }
+        for (int i = 1; i <= kClients; ++i) {
+            client_slot& slot = client_table[i];
+            if (!slot.in_use()) continue;
+            dynamic& craft = clients[i - 1]->craft;
+            craft.class_record = &cls;
+            craft.region = &space;
+            craft.status = kStatusActive;
+            craft.flags = kDynFull | kDynRemote;
+            craft.mp_id = static_cast<int16_t>(slot.range_start);
+            mp_object_table[craft.mp_id] = &craft;
+            slot.current_region = space.index;
+            slot.controlled = slot.vessel = &craft;
+        }
+        for (int i = 1; i <= kClients; ++i) client_table[i].total_bytes_sent = 0;
+    }
+    ~server_load() {
+        for (int i = 1; i <= kClients; ++i) mp_object_table[client_table[i].range_start] = nullptr;
+        clients.clear();
+        mp_close_session();
+        for (auto& d : ai) mp_id_clear(d.get());
+        space.objects = space.objects_tail = nullptr;
+        loaded_regions = nullptr;
+        seams_reset();
+        motion_seams_reset();
+    }
+    // The clients' share of a step, outside the timed part: each drains what
+    // arrived and reports its craft twice (every 50 ms).
+    void clients_step() {
+        for (auto& c : clients) {
+            c->pump();
+            c->send(mpm_pos_update(c->craft), false);
+            c->send(mpm_pos_update(c->craft), false);
+            c->channel.Session()->flush();
+        }
+    }
+    int connected() const {
+        int n = 0;
+        for (int i = 1; i <= kClients; ++i) n += client_table[i].in_use();
+        return n;
+    }
+    double bytes_per_client() const {
+        double total = 0;
+        for (int i = 1; i <= kClients; ++i) total += client_table[i].total_bytes_sent;
+        return total / kClients;
+    }
+};
+
+void report(benchmark::State& state, const server_load& load, double session_seconds) {
+    state.counters["step share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kStepMs / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["clients"] = load.connected();
+    state.counters["B/s per client"] = load.bytes_per_client() / session_seconds;
+    state.counters["limit B/s"] = kBandwidthBits / 8;
+}
+
+// The server's step: the world step and the multiplayer update.
+void BM_ServerStepWith32Clients(benchmark::State& state) {
+    server_load load;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        load.clock.advance(kStepMs);
+        shell_seams.world_regions_step(kStepMs);
+        mp_update_server(kStepMs);
+        state.PauseTiming();
+        load.clients_step();
+        ++steps;
+        state.ResumeTiming();
+    }
+    report(state, load, steps * kStepMs / 1000.0);
+}
+BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// The counterpart: the same world's step alone, no multiplayer update.
+void BM_WorldStepAlone(benchmark::State& state) {
+    server_load load;
+    for (auto _ : state) {
+        load.clock.advance(kStepMs);
+        shell_seams.world_regions_step(kStepMs);
+    }
+    state.counters["step share"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kStepMs / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// The multiplayer update alone on the same world (the world standing still).
+void BM_MultiplayerUpdateAlone(benchmark::State& state) {
+    server_load load;
+    int64_t steps = 0;
+    for (auto _ : state) {
+        load.clock.advance(kStepMs);
+        mp_update_server(kStepMs);
+        state.PauseTiming();
+        load.clients_step();
+        ++steps;
+        state.ResumeTiming();
+    }
+    report(state, load, steps * kStepMs / 1000.0);
+}
+BENCHMARK(BM_MultiplayerUpdateAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+}  // namespace
