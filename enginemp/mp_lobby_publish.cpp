@@ -24,6 +24,7 @@ const char* (*mp_caste_code)(int caste) = [](int) { return "---"; };
 namespace {
 
 constexpr size_t kDescriptionMax = 1023;
+constexpr int kRaceCodes = 15;  // races with a three-letter code
 
 bool race_and_caste_known(const client_slot& slot) { return slot.race < 128 && slot.caste < 128; }
 
@@ -107,7 +108,8 @@ void mp_advertise_players() {
         char name[2 * kNameChars + 4];
         std::snprintf(name, sizeof name, "%s (%s)", slot.player_name, slot.ship_name);
         char codes[32];
-        std::snprintf(codes, sizeof codes, "%s/%s", seam_race_code(slot.race), mp_caste_code(slot.caste));
+        std::snprintf(codes, sizeof codes, "%s/%s", slot.race < kRaceCodes ? seam_race_code(slot.race) : "---",
+                      mp_caste_code(slot.caste));
         advertise_player(name, codes, decimal(slot.experience).c_str(), "", "", "");
     }
 }

@@ -15,6 +15,7 @@
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/mp_update_sends.h"
+#include "enginemp/my_advertise.h"
 #include "enginemp/stats_store.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
@@ -140,8 +141,7 @@ void mp_server_start() {
     const uint32_t bandwidth = mp_bandwidth_bytes(mp_setup.bandwidth_limit);
     platform::NetSession::set_bandwidth_limits(bandwidth, bandwidth);
     const std::string address = platform::ipv4_text(platform::local_ipv4());
-    if (mp_setup.type != 0)
-        debug_log_printf("Master server %s: the session runs on plain UDP\n", mp_master_server_ip().c_str());
+    if (mp_setup.type != 0) lobby_settings.master_host = mp_master_server_ip();  // the advertiser tells it
     std::unique_ptr<platform::NetSession> session;
     if (mp_setup.port >= 0 && mp_setup.port <= 65535)
         session = platform::NetSession::host(static_cast<uint16_t>(mp_setup.port), mp_setup.name,

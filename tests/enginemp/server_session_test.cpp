@@ -10,6 +10,9 @@
 
 #include "builds/install_subsystems.h"
 #include "enginemp/lobby_advertise.h"
+#include "enginemp/lobby_browser.h"
+#include "enginemp/my_advertise.h"
+#include "platform/net/lobby_socket.h"
 #include "enginemp/mp_lobby_publish.h"
 #include "enginemp/mp_object_messages.h"
 #include "enginemp/mp_update_messages.h"
@@ -298,6 +301,65 @@ TEST_F(InstalledServer, ObjectReportsReachTheClientsThatObserveTheirRegionButNev
         delete[] d->last_sent_state;
         d->last_sent_state = nullptr;
     }
+}
+
+// Advertised on a loopback network of the test's own, as a LAN browser sees it.
+TEST_F(InstalledServer, TheLobbyListsTheServersValuesRulesAndPlayers) {
+    const lobby_settings_t saved = lobby_settings;
+    platform::lobby_socket probe;
+    ASSERT_TRUE(probe.open(0x7f000001, 0, false, false));
+    lobby_settings.lan_port = probe.local_port();
+    probe.close();
+    lobby_settings.lan_broadcast = "127.255.255.255";
+    lobby_settings.lan_query_ms = 800;
+    no_lobby_advertising = false;
+    IniWriter()
+        .section("server")
+        .key("server_port", "0")
+        .key("server_name", "Alpha Base")
+        .key("server_password", "pw")
+        .key("server_fleet", "1")
+        .section("game")
+        .key("game_type", "CTF")
+        .write(dir_.path() / "game_setupmp.ini");
+    std::snprintf(scenario_name, sizeof scenario_name, "%s", "SCEN01");
+    shell_seams.mp_update(10);
+    ASSERT_TRUE(mp_advertising);
+    client_table[5].session_id = 99;  // a player with race and caste known
+    std::snprintf(client_table[5].player_name, kNameChars, "Kane");
+    std::snprintf(client_table[5].ship_name, kNameChars, "Resolute");
+    client_table[5].race = 20;  // outside the race codes
+    client_table[5].caste = 1;
+    client_table[5].experience = 1500;
+
+    ASSERT_TRUE(browser_query_lan());
+    const auto eventually = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            shell_seams.mp_update(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    ASSERT_TRUE(eventually([] { return browser_server_count.load() == 1; }));
+    ASSERT_TRUE(eventually([] { return browser_server_value(0, "hostname") == "Alpha Base"; }));
+    EXPECT_EQ(browser_server_value(0, "game"), "CTF");
+    EXPECT_EQ(browser_server_value(0, "map"), "SCEN01");
+    EXPECT_EQ(browser_server_value(0, "maxclients"), "2");
+    EXPECT_EQ(browser_server_value(0, "private"), "1");
+    EXPECT_EQ(browser_server_value(0, "fleet"), "1");
+    EXPECT_EQ(browser_server_value(0, "serverbandwidthlimit"), "64000");
+    ASSERT_TRUE(eventually([] { return browser_first_player(0); }));
+    EXPECT_EQ(browser_player_value("name"), "Kane (Resolute)");
+    EXPECT_EQ(browser_player_value("team"), "---/---");
+    EXPECT_EQ(browser_player_value("skin"), "1500");
+
+    client_table[5] = client_slot();
+    scenario_name[0] = '\0';
+    shell_seams.mp_shutdown();
+    EXPECT_FALSE(mp_advertising);
+    advertise_shutdown();
+    browser_reset_status();
+    lobby_settings = saved;
 }
 
 TEST_F(InstalledServer, ThePublishedValuesComeFromTheSettingsOnlyWhileAdvertising) {
