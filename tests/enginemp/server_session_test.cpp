@@ -200,7 +200,8 @@ protected:
             .write(dir_.path() / "game_setupmp.ini");
     }
     void TearDown() override {
-        if (mp_channel) mp_close_session();
+        mp_shutdown();
+        advertise_shutdown();
         platform::NetSession::set_bandwidth_limits(0, 0);
         mp_server_start_time = 0;
         debug_log_reset_for_tests();
@@ -319,18 +320,20 @@ TEST_F(InstalledServer, TheLobbyListsTheServersValuesRulesAndPlayers) {
         .key("server_name", "Alpha Base")
         .key("server_password", "pw")
         .key("server_fleet", "1")
+        .key("server_client_limit", "40")
+        .key("server_bandwidth_limit", "64000")
         .section("game")
         .key("game_type", "CTF")
         .write(dir_.path() / "game_setupmp.ini");
     std::snprintf(scenario_name, sizeof scenario_name, "%s", "SCEN01");
-    shell_seams.mp_update(10);
-    ASSERT_TRUE(mp_advertising);
     client_table[5].session_id = 99;  // a player with race and caste known
     std::snprintf(client_table[5].player_name, kNameChars, "Kane");
     std::snprintf(client_table[5].ship_name, kNameChars, "Resolute");
     client_table[5].race = 20;  // outside the race codes
     client_table[5].caste = 1;
     client_table[5].experience = 1500;
+    shell_seams.mp_update(10);
+    ASSERT_TRUE(mp_advertising);
 
     ASSERT_TRUE(browser_query_lan());
     const auto eventually = [](const std::function<bool()>& done) {
@@ -344,7 +347,7 @@ TEST_F(InstalledServer, TheLobbyListsTheServersValuesRulesAndPlayers) {
     ASSERT_TRUE(eventually([] { return browser_server_value(0, "hostname") == "Alpha Base"; }));
     EXPECT_EQ(browser_server_value(0, "game"), "CTF");
     EXPECT_EQ(browser_server_value(0, "map"), "SCEN01");
-    EXPECT_EQ(browser_server_value(0, "maxclients"), "2");
+    EXPECT_EQ(browser_server_value(0, "maxclients"), "32");
     EXPECT_EQ(browser_server_value(0, "private"), "1");
     EXPECT_EQ(browser_server_value(0, "fleet"), "1");
     EXPECT_EQ(browser_server_value(0, "serverbandwidthlimit"), "64000");
