@@ -9,6 +9,7 @@
 #include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_server_setup.h"
 #include "enginemp/mp_session_channel.h"
+#include "enginemp/seams.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
 #include "shell/debug_log.h"
@@ -18,8 +19,6 @@
 #include "world/alliance.h"
 
 bool mp_advertising = false;
-// The player subsystem names the castes; until it does a row shows none.
-const char* (*mp_caste_code)(int caste) = [](int) { return "---"; };
 
 namespace {
 
@@ -27,6 +26,12 @@ constexpr size_t kDescriptionMax = 1023;
 constexpr int kRaceCodes = 15;  // races with a three-letter code
 
 bool race_and_caste_known(const client_slot& slot) { return slot.race < 128 && slot.caste < 128; }
+
+// The player subsystem names the castes; until it does a row shows none.
+const char* caste_code(int caste) {
+    const char* code = mp_seams.caste_code_text ? mp_seams.caste_code_text(caste) : nullptr;
+    return code ? code : "---";
+}
 
 std::string decimal(int32_t v) {
     char text[16];
@@ -109,7 +114,7 @@ void mp_advertise_players() {
         std::snprintf(name, sizeof name, "%s (%s)", slot.player_name, slot.ship_name);
         char codes[32];
         std::snprintf(codes, sizeof codes, "%s/%s", slot.race < kRaceCodes ? seam_race_code(slot.race) : "---",
-                      mp_caste_code(slot.caste));
+                      caste_code(slot.caste));
         advertise_player(name, codes, decimal(slot.experience).c_str(), "", "", "");
     }
 }

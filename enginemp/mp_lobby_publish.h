@@ -7,8 +7,6 @@
 
 // True from a successful mp_advertise_start until mp_shutdown.
 extern bool mp_advertising;
-// Three-letter caste code of a player row ("---" outside the table).
-extern const char* (*mp_caste_code)(int caste);
 
 // "{ZIZUVOV;PLYR=...;DESC=...;...}" of the server as it is now.
 std::string mp_lobby_description();

@@ -83,13 +83,6 @@ inline const std::vector<unset_group>& unset_seams() {
         {"in-game menus' pop-ups and the player texts a multiplayer client shows",
          {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.menus_close_all",
           "mp.popup_list", "mp.caste_code_text", "mp.career_code_text", "mp.rank_short_title", "mp.craft_callsign"}},
-=======
-         {"shell.mp_client_main",
-          "shell.mp_session_active", "shell.player_craft_waiting",
-          "world.seam_predict_position",
-          "world.seam_display_position", "world.seam_mp_craft_player_name",
-          "shell.mp_own_slot_update", "mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
->>>>>>> c5766ea (The multiplayer update on both sides: the object send schedule and its routing, shots, impacts, clock beats and environments, a client's own state; destruction, damage and docking reports, the random player craft and the live regions of players)
         {"planets, terrain and stars",
          {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater"}},
