@@ -3,8 +3,8 @@
 // step of 100 ms on the session clock: the world step and the multiplayer
 // update (joiners, the clients' blocks, every object's reports to the
 // observers). The counterpart in the same run is the world step alone.
-// Counters: "step share" is the fraction of the 100 ms step the work takes;
-// "B/s per client" the bytes the server queued for each client per second of
+// The fraction of the 100 ms step the work takes is the time per iteration
+// over 100 ms. Counters: "B/s per client" the bytes the server queued for each client per second of
 // session time, against "limit B/s", the bandwidth setting in bytes.
 #include <benchmark/benchmark.h>
 
@@ -134,7 +134,7 @@ struct server_load {
             d->placement.origin = p;
             d->velocity = vec3d_scale(d->placement.axes.column(0), 150.0f);
             region_add_dynamic(&space, d.get(), nullptr);
-            seam_mp_id_assign(d.get());
+            d->mp_id = seam_mp_id_assign(d.get());
             ai.push_back(std::move(d));
         }
         loaded_regions = &space;
@@ -206,9 +206,6 @@ struct server_load {
 };
 
 void report(benchmark::State& state, const server_load& load, double session_seconds) {
-    state.counters["step share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kStepMs / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["clients"] = load.connected();
     state.counters["B/s per client"] = load.bytes_per_client() / session_seconds;
     state.counters["limit B/s"] = kBandwidthBits / 8;
@@ -238,9 +235,6 @@ void BM_WorldStepAlone(benchmark::State& state) {
         load.clock.advance(kStepMs);
         shell_seams.world_regions_step(kStepMs);
     }
-    state.counters["step share"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kStepMs / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
