@@ -1,0 +1,156 @@
+// A dedicated console server and a client as processes on 127.0.0.1: the
+// client logs on and flies its craft, which the server holds under an id of
+// the client's range; killed, the client leaves its slot free and the server
+// runs on. The server's console (debug level 5) names every message it
+// takes, and the lines are stamped as they appear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/class_files_writer.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+struct stamped_line {
+    clock_type::time_point at;
+    std::string text;
+};
+
+// Follows a growing file, stamping each complete line as it is read.
+class LineFollower {
+public:
+    explicit LineFollower(std::filesystem::path file) : file_(std::move(file)) {}
+    void poll() {
+        std::ifstream in(file_, std::ios::binary);
+        if (!in) return;
+        in.seekg(static_cast<std::streamoff>(offset_));
+        std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto now = clock_type::now();
+        size_t start = 0;
+        for (size_t end; (end = chunk.find('\n', start)) != std::string::npos; start = end + 1)
+            lines_.push_back({now, chunk.substr(start, end - start)});
+        offset_ += start;
+    }
+    // Polls every 2 ms until a line matches (true) or the time is up.
+    bool wait_for(const std::regex& pattern, int limit_ms, std::smatch* match = nullptr) {
+        const auto end = clock_type::now() + std::chrono::milliseconds(limit_ms);
+        size_t seen = 0;
+        while (clock_type::now() < end) {
+            poll();
+            for (; seen < lines_.size(); ++seen) {
+                std::smatch m;
+                if (std::regex_search(lines_[seen].text, m, pattern)) {
+                    if (match) *match = m;
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    const std::vector<stamped_line>& lines() const { return lines_; }
+
+private:
+    std::filesystem::path file_;
+    size_t offset_ = 0;
+    std::vector<stamped_line> lines_;
+};
+
+int count_matching(const std::vector<stamped_line>& lines, const std::string& text) {
+    return static_cast<int>(
+        std::count_if(lines.begin(), lines.end(), [&](const stamped_line& l) { return l.text.find(text) != std::string::npos; }));
+}
+
+// The middle gap in ms between lines holding the text.
+int median_gap_ms(const std::vector<stamped_line>& lines, const std::string& text) {
+    std::vector<int> gaps;
+    const stamped_line* last = nullptr;
+    for (const stamped_line& l : lines) {
+        if (l.text.find(text) == std::string::npos) continue;
+        if (last) gaps.push_back(int(std::chrono::duration_cast<std::chrono::milliseconds>(l.at - last->at).count()));
+        last = &l;
+    }
+    if (gaps.empty()) return -1;
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+// The demo tree, its fighter a moving kind so that its position is reported.
+void write_tree(const std::filesystem::path& dir) {
+    test_support::write_demo_data(dir);
+    test_support::objdef_entry carrier;
+    carrier.model_file = "CARRIER.3D";
+    carrier.display_name = "Carrier";
+    carrier.record.category = 1;
+    carrier.record.hull = 5000;
+    carrier.record.top_speed = 300;
+    test_support::objdef_entry fighter;
+    fighter.model_file = "FIGHTER.3D";
+    fighter.display_name = "Fighter";
+    fighter.record.category = 22;
+    fighter.record.hull = 400;
+    fighter.record.top_speed = 900;
+    fighter.record.pod_count = -1;
+    fighter.record.flags = 0x01;
+    test_support::write_file(dir / "objdefs.dat", test_support::objdefs_bytes({carrier, fighter}, 0));
+}
+
+TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
+    test_support::ScratchDir dir;
+    write_tree(dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    const std::filesystem::path client_dir = dir.path() / "client";
+    write_tree(client_dir);
+
+    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-nms", "-l5"}, dir.path(), "server_out.txt");
+    LineFollower log(dir.path() / "server_debug.log");
+    std::smatch started;
+    ASSERT_TRUE(log.wait_for(std::regex("Server \\([0-9.]+ : ([0-9]+)\\) MP0001 Init Succeeded"), 60000, &started))
+        << dir.read("server_out.txt");
+    const std::string port = started[1];
+
+    LineFollower console(dir.path() / "server_out.txt");
+    test_support::RunningProgram client(MP_TEST_CLIENT_PATH, {"-c", "+connect", "127.0.0.1:" + port}, client_dir,
+                                        "client_out.txt");
+    ASSERT_TRUE(console.wait_for(std::regex("<logon_ok from xpid1"), 60000)) << dir.read("server_out.txt");
+    std::smatch created;
+    ASSERT_TRUE(console.wait_for(std::regex("<create_object ([0-9]+) from xpid1"), 60000, &created));
+    const int craft_id = std::stoi(created[1]);
+    EXPECT_GE(craft_id, 8448);
+    EXPECT_LT(craft_id, 8704);
+
+    // The craft's own reports: after the launch wait (at most 15 s), a position every 50-199 ms.
+    const std::string position = "<object_position " + std::to_string(craft_id) + " from xpid1";
+    const auto until = clock_type::now() + std::chrono::seconds(40);
+    while (count_matching(console.lines(), position) < 40 && clock_type::now() < until) {
+        console.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GE(count_matching(console.lines(), position), 40) << dir.read("server_out.txt").substr(0, 4000);
+    const int gap = median_gap_ms(console.lines(), position);
+    RecordProperty("own_craft_median_gap_ms", gap);
+    std::printf("own craft positions: median gap %d ms\n", gap);
+    EXPECT_GE(gap, 40) << "positions come at most every 50 ms, less a little jitter";
+    EXPECT_LE(gap, 220) << "and at least every 199 ms, plus a little jitter";
+
+    EXPECT_EQ(client.stop(SIGKILL), -1);
+    ASSERT_TRUE(console.wait_for(std::regex("remove: Remove xps1"), 60000)) << "the slot is freed";
+    EXPECT_EQ(count_matching(console.lines(), "remove: Remove xps1"), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(server.stop(SIGTERM), 0) << "the server ran on and shuts down cleanly";
+}
+
+}  // namespace
