@@ -34,12 +34,6 @@ const char* label(const dynamic* d) {
 
 void send_reliable(client_slot& to, const mp_message& m) { transmit(to, m, true, kChannelGame, 0); }
 
-class_info* class_with_id(int id) {
-    for (int i = 0; i < class_count; ++i)
-        if (class_table[i].id == id) return &class_table[i];
-    return nullptr;
-}
-
 // The create handler's position: the dedicated server keeps objects on their
 // origin, their owners on the model's lowest point.
 vec3d arrival_position(const double p[3], float vertical_offset) {
@@ -160,7 +154,7 @@ void mp_handle_send_create(const mpm_send_create& m, client_slot& from) {
 void mp_handle_name_object(const mpm_name_object& m, client_slot& from) {
     if (!mp_sender_owns(from, m.w.mp_id)) return (void)mp_refuse(m, from, "not the owner");
     class_info* c = nullptr;
-    if (m.w.class_id >= 0 && !(c = class_with_id(m.w.class_id))) return (void)mp_refuse(m, from, "class");
+    if (m.w.class_id >= 0 && !(c = class_find(m.w.class_id))) return (void)mp_refuse(m, from, "class");
     dynamic* d = mp_object_by_id(from, m.w.mp_id);
     if (!d) return;
     char name[sizeof m.w.name + 1];

@@ -202,6 +202,15 @@ void count_down(int32_t& t) {
     if (t < 0) t = 0;
 }
 
+// The first object a beam from start to end cuts.
+beam_hit beam_cut(region* r, const vec3d& start, const vec3d& end, const dynamic* exclude, bool boxes) {
+    projectile beam;
+    beam.old_position = start;
+    beam.new_position = end;
+    beam.radius = kBeamRadius;
+    return first_cut(r, beam, exclude, boxes);
+}
+
 void beams_of(region* r, dynamic* a) {
     const dynamic_class& c = cls(a);
     const bool boxes = !a->is_special_ready();
@@ -210,11 +219,7 @@ void beams_of(region* r, dynamic* a) {
             gun_mount& g = a->gun_slots[k];
             if (g.firing < 1) continue;
             count_down(g.impact_timer);
-            projectile beam;
-            beam.old_position = g.beam_start;
-            beam.new_position = g.beam_end;
-            beam.radius = kBeamRadius;
-            const beam_hit h = first_cut(r, beam, a, boxes);
+            const beam_hit h = beam_cut(r, g.beam_start, g.beam_end, a, boxes);
             if (!h.best || !full(h.best)) continue;
             g.beam_end = h.point;
             beam_strikes(h, g.impact_timer, g.shot_class, "beam");
@@ -224,11 +229,7 @@ void beams_of(region* r, dynamic* a) {
             turret_mount& t = a->turret_slots[k];
             if (t.beam_time < 1) continue;
             count_down(t.impact_timer);
-            projectile beam;
-            beam.old_position = t.beam_start;
-            beam.new_position = t.beam_end;
-            beam.radius = kBeamRadius;
-            const beam_hit h = first_cut(r, beam, nullptr, boxes);
+            const beam_hit h = beam_cut(r, t.beam_start, t.beam_end, nullptr, boxes);
             if (!h.best) continue;
             if (h.best == a) {  // the beam cut its own hull: the turret stands down
                 t.aimed = 0;

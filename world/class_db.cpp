@@ -297,9 +297,14 @@ int16_t class_variable::enum_element(int i) const {
     return value.enums[i];
 }
 
-class_info* class_by_id(int16_t id) {
+class_info* class_find(int id) {
     for (int i = 0; i < class_count; ++i)
         if (class_table[i].id == id) return &class_table[i];
+    return nullptr;
+}
+
+class_info* class_by_id(int16_t id) {
+    if (class_info* c = class_find(id)) return c;
     if (id < class_count) class_fatal(1, "No class found for %d\n", id);
     class_fatal(1, "Out of range class index %d, (max %d)\n", id, class_count);
 }

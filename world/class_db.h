@@ -177,6 +177,9 @@ void class_verify();
 void class_load_buffer(const uint8_t* bytes, size_t size, const char* path);
 void objdefs_load_buffer(const uint8_t* bytes, size_t size, const char* path);
 
+// The class of an id, or null: for ids that come from outside.
+class_info* class_find(int id);
+
 // Lookups; each ends the program when nothing is found.
 class_info* class_by_id(int16_t id);
 class_info* class_by_index(int index);
