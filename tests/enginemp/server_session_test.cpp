@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "builds/install_subsystems.h"
@@ -13,8 +14,10 @@
 #include "enginemp/lobby_browser.h"
 #include "enginemp/my_advertise.h"
 #include "platform/net/lobby_socket.h"
+#include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_lobby_publish.h"
 #include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_update_messages.h"
 #include "enginemp/mp_server_session.h"
 #include "enginemp/mp_server_setup.h"
@@ -372,6 +375,63 @@ TEST_F(InstalledServer, ThePublishedValuesComeFromTheSettingsOnlyWhileAdvertisin
     EXPECT_FALSE(mp_advertising) << "-nms: no advertising";
     advertise_publish_values();  // nothing to publish to, and nothing breaks
     advertise_publish_players();
+}
+
+TEST_F(InstalledServer, AFullServerIsAdministeredOnItsOwnChannelThroughTheUpdate) {
+    IniWriter()
+        .section("server")
+        .key("server_port", "0")
+        .key("server_client_limit", "1")
+        .key("remote_password", "adm1n")
+        .write(dir_.path() / "game_setupmp.ini");
+    chmod((dir_.path() / "game_setupmp.ini").c_str(), 0600);
+    // The server's main enables administration from the settings before its first update.
+    ASSERT_TRUE(remote_admin.Enable(mp_remote_password().c_str()));
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    const uint16_t port = mp_channel->Session()->port();
+    mp_test::RawClient player(port);
+    ASSERT_TRUE(run_until(player, [&] { return player.last_logon() != nullptr; }));
+    player.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(player, [&] { return player.count_of(kMpmTime) >= 1; })) << "the clock beat";
+
+    mp_test::RawClient tool(port);
+    auto say = [&](std::initializer_list<int32_t> ints, const std::string& tail = "") {
+        std::vector<uint8_t> b;
+        for (int32_t v : ints) b.insert(b.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4);
+        b.insert(b.end(), tail.begin(), tail.end());
+        tool.channel.SendBlock(platform::kNetHostSessionId, kChannelAdmin, b.data(), static_cast<int>(b.size()), true,
+                               false);
+        tool.channel.Session()->flush();
+    };
+    auto replies = [&] {
+        std::vector<std::vector<uint8_t>> r;
+        for (const auto& [ch, b] : tool.inbox)
+            if (ch == kChannelAdmin) r.push_back(b);
+        return r;
+    };
+    auto both = [&](const std::function<bool()>& done) {
+        return run_until(tool, [&] {
+            player.pump();
+            return done();
+        });
+    };
+    ASSERT_TRUE(both([&] { return tool.got_notice("Too many clients, Please try later"); }));
+    say({kRsaHello, kRsaProtocol});
+    ASSERT_TRUE(both([&] { return replies().size() == 1; }));
+    say({kRsaPassword, 5}, "adm1n");
+    ASSERT_TRUE(both([&] { return replies().size() == 2; }));
+    EXPECT_EQ(replies()[1], std::vector<uint8_t>({kRsaPasswordRight, 0, 0, 0}));
+    say({kRsaPlayerList});
+    ASSERT_TRUE(both([&] { return replies().size() == 5; }));
+    // One copy: both ends of the row must come from the same list.
+    const std::vector<std::vector<uint8_t>> got = replies();
+    const auto text_of = [](const std::vector<uint8_t>& reply) { return std::string(reply.begin() + 4, reply.end()); };
+    EXPECT_EQ(text_of(got[2]), std::string("ROAM  : players 1/1", 20));
+    EXPECT_EQ(text_of(got[3]), std::string("Ana (Skiff) : 127.0.0.1", 24));
+    EXPECT_EQ(got[4], std::vector<uint8_t>({kRsaListEnd, 0, 0, 0}));
+    EXPECT_EQ(clients_connected, 1);
+    EXPECT_FALSE(player.lost());
 }
 
 }  // namespace
