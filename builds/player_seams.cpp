@@ -49,6 +49,33 @@ void write_player_stats(const mp_player_stats& in) {
     p->caste = in.caste;
 }
 
+// The start a restart and a launch read: the player record's own texts.
+void set_launch_site(const char* mzone, const char* scene) {
+    player_state* p = g_player_state;
+    if (!p) return;
+    std::snprintf(p->PrimaryLaunchZone, sizeof p->PrimaryLaunchZone, "%s", mzone);
+    std::snprintf(p->PrimaryLaunchScene, sizeof p->PrimaryLaunchScene, "%s", scene);
+}
+
+player_start_view player_start() {
+    player_start_view v;
+    player_state* p = g_player_state;
+    if (!p) return v;
+    v.exists = true;
+    v.asset_class_name = p->AssetClass;
+    v.model_name = p->AssetModel;
+    v.start_region = p->StartRegion;
+    v.current_region = p->Currentloc;
+    v.mzone_name = p->PrimaryLaunchZone;
+    v.scene_name = p->PrimaryLaunchScene;
+    v.base_name = p->PrimaryLaunchBase;
+    v.launch_station = p->DockLocation;
+    v.race_code = p->race;
+    v.caste_code = p->caste;
+    v.set_launch_site = set_launch_site;
+    return v;
+}
+
 }  // namespace
 
 void install_player_seams() {
@@ -68,6 +95,7 @@ void install_player_seams() {
         if (g_player_state) g_player_state->status = static_cast<int16_t>(status);
     };
     seam_player_game_minute = current_game_minute;
+    seam_player_start = player_start;
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;
     tables_seams::location_id = location_id_of;

@@ -41,6 +41,26 @@ bool find_mzone(const char* name, int32_t* column, int32_t* row) {
     return false;
 }
 
+// The scene of a cell named by its template, with its objects' model names.
+bool find_scene(const char* mzone, const char* scene, double* x, double* z, void (*each_object)(void*, const char*),
+                void* ctx) {
+    const planet_def* planet = pte_state.current_planet;
+    if (!planet || !mzone || !scene) return false;
+    for (const mzone_record& m : planet->mzones) {
+        if (strcasecmp(m.name, mzone) != 0) continue;
+        for (const scene_record& s : m.scenes) {
+            if (!s.templ || strcasecmp(s.templ->name, scene) != 0) continue;
+            *x = s.x;
+            *z = s.z;
+            for (const scene_object& o : s.templ->objects)
+                if (o.object_type) each_object(ctx, o.object_type->name);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 // The ground at a terrain point, where the viewer then stands.
 float ground_at(double u, double v) {
     pte2SetViewer(u, 0.0, v);
@@ -56,5 +76,6 @@ void install_terrain_session_bridge() {
     seam_terrain_planet_cells = planet_cells;
     seam_terrain_mzone = find_mzone;
     seam_terrain_ground_at = ground_at;
+    seam_terrain_scene = find_scene;
     seam_order_sad = order_sad;
 }

@@ -12,6 +12,7 @@
 #include "motion/controls/controls_seams.h"
 #include "platform/paths.h"
 #include "world/dynamic.h"
+#include "world/placement_helpers.h"
 #include "world/regions/object_group.h"
 #include "world/seams.h"
 
@@ -70,24 +71,6 @@ object_group* group_of_model(const char* name) {
     return m ? group_wrap_model(file.c_str(), m, m->GetRadius()) : nullptr;
 }
 
-// An instance's node placement in game axes: game x is model -z, y is model
-// x, z is model y; the height is lowered by 1% so that the object sits on
-// the ground it was placed on.
-placement node_placement(const kvModel& m) {
-    const kvMatrix c = node_matrix(m);
-    auto game = [](const kvVector& v) { return vec3d(-v.z, v.x, v.y); };
-    const vec3d axes[3] = {game(c.GetZAxis().Scale(-1.0f)), game(c.GetXAxis()), game(c.GetYAxis())};
-    placement p;
-    for (int col = 0; col < 3; ++col) {
-        p.axes.m[col] = static_cast<float>(axes[col].x);
-        p.axes.m[col + 3] = static_cast<float>(axes[col].y);
-        p.axes.m[col + 6] = static_cast<float>(axes[col].z);
-    }
-    const kvVector t = c.GetTranslation();
-    p.origin = vec3d(-t.z, t.x, t.y * 0.99);
-    return p;
-}
-
 bool each_instance(const char* name, void (*each)(void*, const model_instance_place&), void* ctx) {
     std::vector<std::unique_ptr<kvModel>> models = LoadModelInstances(name);
     const std::vector<std::string> names = LoadModelInstanceNames(name);
@@ -95,7 +78,7 @@ bool each_instance(const char* name, void (*each)(void*, const model_instance_pl
     for (size_t i = 0; i < models.size() && i < names.size(); ++i) {
         if (!models[i]) continue;
         any = true;
-        each(ctx, model_instance_place{names[i].c_str(), node_placement(*models[i])});
+        each(ctx, model_instance_place{names[i].c_str(), placement_at_node(node_matrix(*models[i]))});
     }
     return any;
 }

@@ -189,3 +189,17 @@ dynamic* dynamic::route_next_hop() {
     }
     return this;
 }
+
+placement placement_at_node(const kvMatrix& c) {
+    auto game = [](const kvVector& v) { return vec3d(-v.z, v.x, v.y); };
+    const vec3d axes[3] = {game(c.GetZAxis().Scale(-1.0f)), game(c.GetXAxis()), game(c.GetYAxis())};
+    placement p;
+    for (int col = 0; col < 3; ++col) {
+        p.axes.m[col] = static_cast<float>(axes[col].x);
+        p.axes.m[col + 3] = static_cast<float>(axes[col].y);
+        p.axes.m[col + 6] = static_cast<float>(axes[col].z);
+    }
+    const kvVector t = c.GetTranslation();
+    p.origin = vec3d(-t.z, t.x, t.y * 0.99);
+    return p;
+}

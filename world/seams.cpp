@@ -68,6 +68,7 @@ void no_site(region*) {}
 int32_t no_planet_cells() { return 0; }
 bool no_mzone(const char*, int32_t*, int32_t*) { return false; }
 float no_ground(double, double) { return 0.0f; }
+bool no_scene(const char*, const char*, double*, double*, void (*)(void*, const char*), void*) { return false; }
 int32_t new_world() {
     save_slot_current = g_config.GetPlayerProfile();
     return 0;
@@ -191,6 +192,7 @@ void no_camera(region*, int32_t) {}
     X(seam_terrain_planet_cells, no_planet_cells) \
     X(seam_terrain_mzone, no_mzone) \
     X(seam_terrain_ground_at, no_ground) \
+    X(seam_terrain_scene, no_scene) \
     X(seam_craft_hull_integrity, full_hull) \
     X(seam_bay_fuel, no_fuel) \
     X(seam_player_on_foot_start, no_on_foot_start) \

@@ -222,9 +222,14 @@ struct player_start_view {
     const char* start_region = "";
     const char* current_region = "";
     const char* mzone_name = "";
+    const char* scene_name = "";
+    const char* base_name = "";
     char* launch_station = nullptr;
     int race_code = 0;
     int caste_code = 0;
+    // The base record a surface launch takes rewrites the MZONE and scene
+    // names; null when there is no player object to hold them.
+    void (*set_launch_site)(const char* mzone, const char* scene) = nullptr;
 };
 extern player_start_view (*seam_player_start)();
 // The player state's craft group and index follow the craft's slot. Default: nothing.
@@ -296,6 +301,11 @@ extern void (*seam_terrain_load_site)(region* r);
 extern int32_t (*seam_terrain_planet_cells)();
 extern bool (*seam_terrain_mzone)(const char* name, int32_t* column, int32_t* row);
 extern float (*seam_terrain_ground_at)(double u, double v);
+// The scene of a grid cell named by its template (without regard to case):
+// its terrain point and, in order, the model names of its objects (without
+// extension). False when the cell or the scene is unknown. Default: false.
+extern bool (*seam_terrain_scene)(const char* mzone, const char* scene, double* x, double* z,
+                                  void (*each_object)(void* ctx, const char* model), void* ctx);
 
 // A fresh launch: the integrity of the craft's "HULL/ARMOR" system record
 // (player; default 100) and the fuel of its bay record (default 0); the

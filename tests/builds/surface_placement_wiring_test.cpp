@@ -23,6 +23,11 @@
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
+#include "player/player_state.h"
+#include "world/session/launch_placement.h"
+#include "world/tables/bases_table.h"
+#include "engine/terrain/viewer.h"
+#include <new>
 
 namespace {
 
@@ -70,6 +75,63 @@ TEST(SurfacePlacementWiring, AScriptPlacesInTheLoadedPlanetsCellAndTheGroundAnsw
         << "standing on the ground reads above sea level";
     EXPECT_NEAR(feet, ground / 0.3048f, 0.01f);
 
+    pte2ReleaseSite();
+    shell_seams = saved_shell;
+    audio_seams = saved_audio;
+    model_seams() = saved_model;
+    g_gfx_model_load = saved_load;
+    g_gfx_model_free = saved_free;
+    seams_reset();
+    motion_seams_reset();
+    fs_shutdown();
+}
+
+// The launch reads the player record's base, cell and scene; the base record
+// rewrites the record's cell and scene names, and the terrain's scene gives
+// the start point on the ground.
+TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    const shell_seams_t saved_shell = shell_seams;
+    const audio_seams_t saved_audio = audio_seams;
+    const ModelSeams saved_model = model_seams();
+    const GfxModelLoadFn saved_load = g_gfx_model_load;
+    const GfxModelFreeFn saved_free = g_gfx_model_free;
+    pte2InitState();
+    install_subsystems();
+    pte2LoadObjects();
+    pte2LoadScenes();
+    pte2LoadPlanetTypes();
+    pte2LoadCraterProfiles();
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    std::strcpy(record->PrimaryLaunchBase, "Alpha Base");
+    std::strcpy(record->PrimaryLaunchZone, "Landing");
+    g_player_state = record;
+    lbasesmp_table = {{"ALPHA BASE", "TERRAZ", "", "", "Landing", "base_alpha", "alpha.3dg"}};
+
+    region planet;
+    char name[] = "Terra";
+    planet.name = name;
+    planet.surface = 1;
+    dynamic_class craft_class;
+    dynamic craft;
+    craft.flags = kDynFull;
+    craft.class_record = &craft_class;
+    craft.region = &planet;
+    craft.radius = 10.0f;
+    ASSERT_TRUE(restart_planet_launch(&craft, &planet, false, 0));
+    EXPECT_STREQ(record->PrimaryLaunchScene, "base_alpha") << "the base record names the scene";
+    // The scene lies 20000 units into cell (4, 4) of an 8-cell planet.
+    const float ground = pte2GroundHeightAtWorld(839200.0, 839200.0);
+    EXPECT_NEAR(craft.position.x, -20000.0 + 10.0, 1e-3);
+    EXPECT_NEAR(craft.position.y, 20000.0, 1e-3);
+    EXPECT_NEAR(craft.position.z, ground < 0 ? 0.0 : ground, 1e-3);
+
+    lbasesmp_table.clear();
+    g_player_state = nullptr;
+    ::operator delete(record);
     pte2ReleaseSite();
     shell_seams = saved_shell;
     audio_seams = saved_audio;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/paths.h"
@@ -18,6 +19,7 @@
 #include "world/regions/object_group.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
+#include "world/session/launch_sites.h"
 #include "world/vec_math.h"
 
 uint8_t launch_on_water = 0;
@@ -130,47 +132,67 @@ bool place_in_space(dynamic* c, region* r, bool try_only, int32_t pick, const pl
     return true;
 }
 
-// A planet surface: the scripted start point in its grid cell, or the
-// cell's centre; the base's site and scene searches belong to the terrain.
-void place_on_surface_region(dynamic* c, region* r, const player_start_view& player) {
-    seam_set_planet_record(c, r->link_entry);
-    vec3d g(-512201.0, 1741305.0, 485.0);
+// The terrain's site of the region; false when the terrain does not know
+// the planet (reported, nothing placed).
+bool terrain_site(dynamic* c, region* r, int32_t pick, const player_start_view& player, launch_site* site) {
     seam_terrain_load_site(r);
     const int32_t size_cells = seam_terrain_planet_cells();
     if (size_cells <= 0) {
         char text[160];
         std::snprintf(text, sizeof text, "Restart: PTE ERROR: planet %s not supported", region_name(r));
         fatal_error(text);
-        return;  // nothing to place by without the planet's grid
+        return false;  // nothing to place by without the planet's grid
     }
     const double half = static_cast<float>(size_cells * 800.0 * 256.0 * 0.5);
+    std::string mzone = player.mzone_name ? player.mzone_name : "";
+    std::string scene = player.scene_name ? player.scene_name : "";
+    const std::string site_model = base_site_model(player, &mzone, &scene);
     int32_t column = 0, row = 0;
-    vec3d start(0, 0, 0), facing(100.0, 0, 0);
-    if (seam_terrain_mzone(player.mzone_name, &column, &row)) {
-        const double x0 = -(row * kCell - half);
-        const double y0 = column * kCell - half;
-        g = vec3d((x0 + (x0 - kCell)) / 2.0, (y0 + (y0 + kCell)) / 2.0, 0.0);
-        if (mzone_start_x >= 0.0f && mzone_start_y >= 0.0f) {
-            start = vec3d(-mzone_start_y, mzone_start_x, 0);
-            fixed_point co, si;
-            fixed_sincos(&co, &si, static_cast<uint32_t>(mzone_start_heading) * 65536u);
-            facing = vec3d_add(start, vec3d_scale(normalised(vec3d(double(co), double(si), 0)), 1000.0f));
-            float h = seam_terrain_ground_at(half + y0 + mzone_start_x, half - x0 + mzone_start_y);
-            g = vec3d(x0, y0, h);
-            if (mzone_start_altitude != 0) {
-                if (mzone_start_altitude > 0 && h < 0.0f) h = 0.0f;
-                h += static_cast<float>(mzone_start_altitude) * kFeet;
-                g.z = h;
-                c->template_bits |= 0x01;
-                c->landed = 0;
-                c->template_value = h;
-            }
-        }
+    if (!seam_terrain_mzone(mzone.c_str(), &column, &row)) return true;
+    const double x0 = -(row * kCell - half);
+    const double y0 = column * kCell - half;
+    site->g = vec3d((x0 + (x0 - kCell)) / 2.0, (y0 + (y0 + kCell)) / 2.0, 0.0);
+    if (mzone_start_x < 0.0f || mzone_start_y < 0.0f) {
+        scene_site(c, mzone, scene, site_model, player.base_name, pick, half, site);
+        return true;
     }
+    site->start = vec3d(-mzone_start_y, mzone_start_x, 0);
+    fixed_point co, si;
+    fixed_sincos(&co, &si, static_cast<uint32_t>(mzone_start_heading) * 65536u);
+    site->facing = vec3d_add(site->start, vec3d_scale(normalised(vec3d(double(co), double(si), 0)), 1000.0f));
+    float h = seam_terrain_ground_at(half + y0 + mzone_start_x, half - x0 + mzone_start_y);
+    site->g = vec3d(x0, y0, h);
+    if (mzone_start_altitude != 0) {
+        if (mzone_start_altitude > 0 && h < 0.0f) h = 0.0f;
+        h += static_cast<float>(mzone_start_altitude) * kFeet;
+        site->g.z = h;
+        c->template_bits |= 0x01;
+        c->landed = 0;
+        c->template_value = h;
+    }
+    site->frame = placement();
+    site->found = true;
+    return true;
+}
+
+// A planet surface: the player's base in the region, else the terrain: the
+// scripted start point in its grid cell, a scene's structure or the cell's
+// centre.
+void place_on_surface_region(dynamic* c, region* r, int32_t pick, const player_start_view& player) {
+    seam_set_planet_record(c, r->link_entry);
+    launch_site site;
+    if (!base_object_site(c, r, player, &site) && !terrain_site(c, r, pick, player, &site)) return;
     c->shot_speed = c->class_record ? static_cast<float>(c->class_record->cruise_speed) : 0.0f;
     c->hold_altitude = -1.0f;
-    const vec3d along = normalised(vec3d_sub(facing, start));
-    place_look_at(c, vec3d_add(vec3d_add(g, start), vec3d_scale(along, c->radius)), vec3d_add(g, facing));
+    vec3d p0(0, 0, 0), l(100.0, 0, 0);
+    if (site.found) {
+        vec3d_rotate(&p0, site.start, site.frame.axes);
+        p0 = vec3d_add(p0, site.frame.origin);
+        vec3d_rotate(&l, site.facing, site.frame.axes);
+        l = vec3d_add(l, site.frame.origin);
+    }
+    const vec3d along = normalised(vec3d_sub(l, p0));
+    place_look_at(c, vec3d_add(vec3d_add(site.g, p0), vec3d_scale(along, c->radius)), vec3d_add(site.g, l));
     if (launch_on_water) {
         c->template_bits |= 0x01;
         c->landed = 0;
@@ -198,7 +220,7 @@ bool restart_planet_launch(dynamic* c, region* r, bool try_only, int32_t pick) {
     if (!r->surface) {
         if (!place_in_space(c, r, try_only, pick, player)) return false;
     } else if (!(player.launch_station && platform::iequals(player.launch_station, "MFB"))) {
-        place_on_surface_region(c, r, player);
+        place_on_surface_region(c, r, pick, player);
     }
     const player_ship* ship = static_cast<player_ship*>(c);
     if (c->craft_slot >= 0 && (ship->is_vehicle || ship->is_on_foot)) c->speed = 0.0f;

@@ -66,14 +66,17 @@ int player_slot_for_category(int category) {
     }
 }
 
-// The class the player state names: its asset class, else its model.
+// The class the player state names: its asset class, else its model. A
+// record that names no class at all (no profile filled it) gets no craft
+// rather than ending the program.
 int16_t player_class_index(const player_start_view& p) {
-    if (std::strcmp(p.asset_class_name, "NONE") != 0) {
+    if (p.asset_class_name && *p.asset_class_name && std::strcmp(p.asset_class_name, "NONE") != 0) {
         char name[256];
         std::snprintf(name, sizeof name, "%s", p.asset_class_name);
         if (char* blank = std::strchr(name, ' ')) *blank = '_';
         return class_by_name(name)->concrete_index;
     }
+    if (!p.model_name || !*p.model_name) return -1;
     for (int i = 0; i < objdefs_count; ++i)
         if (objdef_names[i].model_file && platform::iequals(objdef_names[i].model_file, p.model_name))
             return static_cast<int16_t>(i);
