@@ -9,6 +9,8 @@
 #include "player/player_state.h"
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
+#include "player/session/launch_stores.h"
+#include "world/combat/combat_seams.h"
 #include "shell/clock_text.h"
 #include "shell/seams.h"
 #include "world/seams.h"
@@ -96,6 +98,7 @@ void install_player_seams() {
     };
     seam_player_game_minute = current_game_minute;
     seam_player_start = player_start;
+    seam_launch_stores = [](dynamic* craft, int kind) { launch_stores(craft, kind); };
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;
     tables_seams::location_id = location_id_of;

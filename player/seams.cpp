@@ -18,6 +18,9 @@ int mount_none(player_ship*, int) { return 0; }
 int class_none(player_ship*, int) { return -1; }
 void no_reload(player_ship*, int) {}
 void no_switch(dynamic*) {}
+int32_t gun_not_ready(player_ship*) { return 0; }
+void no_charge(player_ship*, int32_t) {}
+int full_damage(player_ship*) { return 5; }
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -40,6 +43,9 @@ void no_switch(dynamic*) {}
     X(seam_hardpoint_slot_kind, mount_none)        \
     X(seam_hardpoint_class, class_none)            \
     X(seam_reload_hardpoint, no_reload)            \
+    X(seam_craft_gun_ready, gun_not_ready)         \
+    X(seam_craft_gun_spend, no_charge)             \
+    X(seam_craft_damage_factor, full_damage)       \
     X(seam_tow_release, no_switch)                 \
     X(seam_cloak_off, no_switch)                   \
     X(seam_cancel_charge, no_switch)               \

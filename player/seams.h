@@ -39,6 +39,12 @@ extern bool (*seam_craft_need_power)(player_ship* craft, int channel, int amount
 extern int (*seam_hardpoint_slot_kind)(player_ship* craft, int record);
 extern int (*seam_hardpoint_class)(player_ship* craft, int record);
 extern void (*seam_reload_hardpoint)(player_ship* craft, int record);
+// The craft's gun: `craft_gun_ready`, the stored charge a burst needs (0:
+// the gun cannot fire now); the charge a burst spent; the damage factor
+// byte (a shot's damage x factor / 5). Defaults: 0, nothing, 5.
+extern int32_t (*seam_craft_gun_ready)(player_ship* craft);
+extern void (*seam_craft_gun_spend)(player_ship* craft, int32_t charge);
+extern int (*seam_craft_damage_factor)(player_ship* craft);
 // Ship system switches: `dynamic::tow_release`, `cloak_off`, `cancel_charge`,
 // `engine_stop` and `reactor_stop`. Defaults: nothing.
 extern void (*seam_tow_release)(dynamic* d);

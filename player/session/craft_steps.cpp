@@ -45,11 +45,6 @@ dynamic* record_target(const uint8_t* r) {
     return t;
 }
 
-void crew_say(int speaker, const char* key, int delay_ms, int flags) {
-    const std::string voice = std::string(key) + ".WAV";
-    seam_crew_message_post(speaker, msgtree_lookup(key), voice.c_str(), delay_ms, 15, flags);
-}
-
 // One supply item out of the carrier's inventory; false when there is none.
 bool take_item(player_state& p, int item) {
     if (p.inventory[item] <= 0) return false;
@@ -181,6 +176,11 @@ bool hostile_in_region(const player_ship& c) {
 }
 
 }  // namespace
+
+void crew_say(int speaker, const char* key, int delay_ms, int flags) {
+    const std::string voice = std::string(key) + ".WAV";
+    seam_crew_message_post(speaker, msgtree_lookup(key), voice.c_str(), delay_ms, 15, flags);
+}
 
 void carrier_launch_missiles() {
     player_ship& c = player_ships[kSlotCarrier];

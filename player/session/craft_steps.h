@@ -16,6 +16,8 @@ void power_shortage_check();
 void pilot_status_messages();
 void carrier_supplies_step(int32_t step_ms);
 void alarm_klaxon(int32_t step_ms);
+// A crew message of the language key with its voice "<key>.WAV" (colour 15).
+void crew_say(int speaker, const char* key, int delay_ms, int flags);
 // The reminder that the craft flown has nothing left to launch.
 void carrier_alarm_voice();
 
