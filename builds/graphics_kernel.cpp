@@ -19,6 +19,7 @@
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_frame.h"
 #include "engine/gfx/twod/g2d_projection.h"
+#include "engine/model/draw/skinned_mesh_renderer.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void release_graphics() {
     g2d_shutdown();
     if (g_virtual_back_buffer >= 0) g_gfx->FreeTexture(g_virtual_back_buffer);
     g_virtual_back_buffer = -1;
+    if (g_gfx->Is3D()) SkinnedMeshRenderer::Instance().Release();
     g_gfx->ReleaseDevice();
     delete g_gfx;
     g_gfx = nullptr;
@@ -131,6 +133,9 @@ int graphics_kernel_init(void* window, bool console) {
     if (!console) {
         g_gfx->ResetDevice(nullptr);
         static_cast<GfxD3D*>(g_gfx)->SetGamma(config_gamma());
+        // The skinned mesh renderer's program and textures (the shader
+        // manager's set-up, until that is built).
+        SkinnedMeshRenderer::Instance().Init();
     }
     g_gfx->StartLoaders((std::string(game_directory()) + "/Assets/").c_str(), false);
     vbb_offsets_update();

@@ -15,6 +15,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/twod/bitmap.h"
+#include "engine/model/draw/model_drawing.h"
 #include "engine/model/model_prototypes.h"
 #include "engine/model/seams.h"
 #include "engine/terrain/ground_query.h"
@@ -132,6 +133,8 @@ void install_subsystems() {
     seam_mp_id_assign = [](dynamic* d) { return static_cast<int16_t>(mp_id_assign(d)); };
     install_model_preloader_steps();
     model_seams().make_texture_resident = make_texture_resident;
+    install_model_drawing_steps();
+    model_seams().game_rand = game::rand;
 
     // Movement: every live region's objects move through their per-frame update.
     s.world_regions_step = world_regions_step;

@@ -108,7 +108,33 @@ void wheel_pose(model_node* n, float steer_degrees, float spin_degrees) {
 
 }  // namespace
 
+// The world's entropy modes: their option bits (direction, axis, third) and
+// the texture name they pass along the tree.
+struct entropy_mode_args {
+    int direction, axis, third;
+    const char* texture;
+};
+static entropy_mode_args entropy_args(int mode) {
+    switch (mode) {
+    case 4: return {1, 1, 0, "particle_fire1.tga"};
+    case 5:
+    case 6: return {0, 1, 0, "particle_fire1.tga"};
+    default: return {1, 0, 0, "particle_silver.tga"};
+    }
+}
+
 void install_world_model_bridge() {
+    // The dissolve effect: the duration first (0 keeps the model's own).
+    seam_model_entropy_effect = [](kvModel* m, int mode, float seconds) {
+        if (!m) return;
+        if (seconds > 0.0f) m->SetEntropyDuration(seconds);
+        const entropy_mode_args a = entropy_args(mode);
+        m->SetEntropyEffect(mode, 100.0f, 100, a.texture, a.direction, a.axis, a.third);
+    };
+    seam_model_entropy_progress = [](kvModel* m) { return m ? m->GetEntropyProgress() : 0.0f; };
+    seam_model_entropy_tree = [](kvModel* m, bool on) {
+        if (m) m->SetEntropyTree(on);
+    };
     seam_model_access = &kAccess;
     seam_model_root = [](kvModel* m) { return as_node(m); };
     seam_dynamic_get_model = [](dynamic* d) {

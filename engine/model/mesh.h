@@ -134,6 +134,19 @@ public:
     void UploadVertices();
     void ReplaceTexture(const char* name, int32_t texture_id);
 
+    // Draw paths, each over the whole mesh at the device's current matrices,
+    // material range by material range. Model drawing picks one per node.
+    void Draw(int pass, bool defer);
+    void DrawSkinned();
+    void DrawPlain();
+    void DrawUnlit();
+    void DrawCloaked(float t);
+    void DrawJumping(float t);
+    void DrawSkinnedDissolve(float t);
+    void DrawSkinnedEntropy(float t);
+    // Flags 0x8 and 0x10: no materials, never drawn.
+    bool DrawsNothing() const { return (flags & (kMeshNoMaterials | kMeshNoMaterials2)) != 0; }
+
     void AddRef();
     // Drops one reference; the last one removes the cache entry and deletes.
     int Release();

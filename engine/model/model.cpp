@@ -16,11 +16,6 @@ void GrowBounds(kvVector& min, kvVector& max, const kvVector& a, const kvVector&
 
 kvModel::kvModel() = default;
 
-void kvModel::ResetMotion() {
-    spin_axis_ = kvVector(0.0f, 1.0f, 0.0f);
-    explosion_scale_ = 1.0f;
-}
-
 void kvModel::AddChild(kvModel* node) {
     // A node holds at most 100 children; more are not taken on.
     if (!node || child_count_ >= kMaxModelChildren) return;

@@ -12,9 +12,35 @@
 
 class kvMesh;
 class kvMemStream;
+class kvModel;
 class kvFastEffects;
 class AnomalyEffect;
 class ModelHandle;
+
+// One bolt of the lightning pass, in node space.
+struct LightningBolt {
+    kvVector start, end, normal;
+    uint32_t expiry = 0, birth = 0;
+};
+
+// One per model tree, shared by its owned nodes and by effects that must learn
+// whether the model still exists. The root clears the model link when it goes;
+// the record itself goes with the last outside holder.
+class ModelHandle {
+public:
+    explicit ModelHandle(kvModel* root) : model(root) {}
+    void AddHolder() { ++holders; }
+    // An outside holder lets go; frees the handle once the model is gone too.
+    static void Drop(ModelHandle* handle);
+    // The root lets go: the model link is cleared, the record freed unless held.
+    static void ReleaseByRoot(ModelHandle* handle);
+    kvModel* model;
+    int32_t holders = 0;
+};
+
+// Display flags of a node that record which entropy coordinates its mesh holds.
+constexpr uint32_t kEntropyCoordsZ = 0x1000;
+constexpr uint32_t kEntropyCoordsY = 0x2000;
 
 constexpr int kMaxModelChildren = 100;
 
@@ -115,9 +141,76 @@ public:
     int GetAnomalyKind() const { return anomaly_kind_; }
     AnomalyEffect* GetAnomalyVisual() const { return anomaly_visual_; }
     bool IsSkinnedFile() const { return skinned_file_ != 0; }
-    void AttachFastEffect(kvFastEffects* effect) { fast_effects_.push_back(effect); }
     void SetModelHandle(ModelHandle* handle) { handle_ = handle; }
+    ModelHandle* GetModelHandle() const { return handle_; }
     void ResetMotion();
+
+    // Drawing: the node and its subtree at the MWM top the caller placed.
+    virtual void Draw(bool draw_effects, bool draw_mesh, float min_screen_size, int mesh_option, bool deferred);
+    void PropagateWorldMatrix(const kvMatrix& m);
+    const kvMatrix& GetWorldMatrix() const { return world_matrix_; }
+    void SetWorldMatrix(const kvMatrix& m) { world_matrix_ = m; }
+    int GetEntropyTexture();
+    static void FillEntropyRamp(int texture, int level, bool inverted);
+    static void FillEntropyLevel(int texture, float fraction);
+    // The level last given to FillEntropyRamp (process-wide).
+    static int LastRampLevel();
+    void DrawTags(int ignored);
+    void DrawAnimatedTag(ModelNodeTag* tag, const kvMatrix& model_view, int queue_flag);
+    void QueueTagItem(ModelNodeTag* tag, const kvMatrix& model_view);
+    void DrawLightning();
+    kvVector RandomSurfacePoint(kvVector& point, kvVector* normal);
+    void SetTrail(kvFastEffects* trail) { trail_ = trail; }
+    uint32_t GetDisplayFlags() const { return display_flags_; }
+    float GetOpacity() const { return opacity_; }
+    const std::vector<LightningBolt>& GetBolts() const { return bolts_; }
+    float GetBoltWidth() const { return bolt_width_; }
+
+    // Entropy effect.
+    void SetEntropyEffect(int mode, float f, int n, const char* texture, int direction, int axis, int third);
+    void SetEntropyDuration(float seconds);
+    float GetEntropyProgress() const;
+    float GetEntropyProgressAlias() const { return GetEntropyProgress(); }
+    void SetEntropyActive(bool on);
+    void SetEntropyTree(bool on);
+    void SetEntropyFade(bool on);
+    void SetEntropyFlagTree(bool on);
+    void SpawnEntropyParticles(bool on);
+    int GetEntropyMode() const { return entropy_mode_; }
+    int GetEntropyPhase() const { return entropy_phase_; }
+    uint32_t GetEntropyOptions() const { return entropy_options_; }
+    bool IsEntropyActive() const { return entropy_active_ != 0; }
+    bool IsEntropyFading() const { return entropy_fade_ != 0; }
+    bool IsParticleVariantOn() const { return particle_flag_ != 0; }
+    float GetEntropyDuration() const { return entropy_duration_; }
+    int GetLightningState() const { return electricity_state_; }
+
+    // Break-up.
+    void SetExplosionScaleTree(float scale);
+    void StartBreakUp();
+    void AdvanceBreakUp(int32_t ms, bool smoke_allowed);
+    void SetOpacity(float opacity, bool recursive);
+    void SetFallFactor(float fall) { fall_factor_ = fall; }
+    int32_t GetBreakUpClock() const { return breakup_clock_; }
+    void SetBreakUpClock(int32_t ms) { breakup_clock_ = ms; }
+    int32_t GetExplosionTime() const { return explosion_time_; }
+    int32_t GetStartDelay() const { return start_delay_; }
+    const kvVector& GetBreakUpVelocity() const { return velocity_; }
+    const kvVector& GetSpinAxis() const { return spin_axis_; }
+    float GetSpinRate() const { return spin_rate_; }
+
+    // Links.
+    void SetHandleTree(bool on);
+    void SetHandle(ModelHandle* handle) { handle_ = handle; }
+    ModelNodeTag* FindCockpitTag(kvModel** node);
+    void StartCockpitContrail();
+    void StopCockpitContrail();
+    void AttachFastEffect(kvFastEffects* effect);
+    void DetachFastEffect(kvFastEffects* effect);
+    void RenderAttachedEffects();
+    const std::vector<kvFastEffects*>& GetAttachedEffects() const { return fast_effects_; }
+    kvFastEffects* GetEffectA() const { return single_effect_a_; }
+    kvFastEffects* GetEffectB() const { return single_effect_b_; }
 
 private:
     struct ReadContext;
@@ -128,6 +221,15 @@ private:
     void FreeTags();
     void SetDefaults();
     void BuildTreeBuffers(float radius, bool& ok);
+    // Drawing steps (model drawing, entropy and break-up).
+    kvModel* Root();
+    // Advances the entropy effect of a root; returns the elapsed time it used.
+    float RunEntropyTiming(uint32_t now, float elapsed);
+    void UpdateEntropyCoords();
+    void DrawEntropy(uint32_t now, float elapsed, int mesh_option);
+    void DrawGlowQuad(int b);
+    void ApplyBreakUpMotion(kvMatrix& t);
+    void EndEntropyEffect();
 
     uint8_t skinned_file_ = 0;
     uint8_t byte_flags_[2] = {};
@@ -139,8 +241,17 @@ private:
     std::string base_name_;
 
     // Motion and break-up state.
+    int32_t breakup_clock_ = 0;
+    int32_t explosion_time_ = 0, explosion_time2_ = 0;
+    int32_t start_delay_ = 0;
+    int32_t motion_restart_ = 0;
+    kvVector offset_, velocity_;
     kvVector spin_axis_{0.0f, 1.0f, 0.0f};
+    float spin_rate_ = 0.0f;
+    float fall_factor_ = 0.0f;
     float explosion_scale_ = 1.0f;
+    uint8_t smoke_started_ = 0;
+    uint32_t display_flags_ = 0;
 
     kvMatrix model_matrix_;
     kvMatrix second_matrix_;
@@ -179,10 +290,30 @@ private:
     int32_t texture_override_id_ = -1;
     float opacity_ = 1.0f;
 
+    // Entropy (dissolve) effect.
+    int32_t entropy_mode_ = 0;
+    uint32_t entropy_options_ = 0;
+    float entropy_fparam_ = 0.0f;
+    int32_t entropy_iparam_ = 0;
+    int32_t entropy_phase_ = 0;
+    uint32_t entropy_start_ = 0;
+    uint8_t entropy_restart_ = 0;
     float entropy_duration_ = 5.0f;
+    uint8_t entropy_active_ = 0, entropy_fade_ = 0, lightning_flag_ = 0;
+    int32_t mode6_flag_ = 0;
+    float particle_timer_ = 0.0f;
+    uint32_t particle_last_ = 0;
+    uint8_t particle_flag_ = 0;
     int32_t ramp_texture_ = -1;
+
+    // Electricity (lightning) visual.
     std::string electricity_texture_ = "electricity.tga";
     int32_t electricity_state_ = -1;
+    int32_t bolt_count_ = 0;
+    float bolt_width_ = 0.0f;
+    std::vector<uint32_t> spark_times_;
+    std::vector<LightningBolt> bolts_;
+    kvFastEffects* trail_ = nullptr;
 
     AnomalyEffect* anomaly_visual_ = nullptr;
     ModelHandle* handle_ = nullptr;
@@ -191,3 +322,6 @@ private:
 
 // Component-wise: min = min(min, a), max = max(max, b).
 void GrowBounds(kvVector& min, kvVector& max, const kvVector& a, const kvVector& b);
+
+// 0 .. n-1 from the game's generator; 0 when n < 1 or n > 32766.
+int RandomIndex(int n);

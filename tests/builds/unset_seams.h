@@ -90,11 +90,14 @@ inline const std::vector<unset_group>& unset_seams() {
          {"shell.step_begin",
           "world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
           "gfx.shader_manager_reset", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
-          "model.remove_particle_system", "model.remove_fast_effect", "model.create_anomaly_visual",
-          "model.delete_anomaly_visual", "model.create_jump_gate_effect", "world.seam_model_entropy_effect",
-          "world.seam_model_entropy_progress", "world.seam_model_entropy_tree", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash"}},
+          "model.remove_particle_system", "model.remove_fast_effect", "model.create_jump_gate_effect",
+          "model.queue_lit_mesh", "model.skipping_models", "model.add_to_scene", "model.override_pass_set",
+          "model.special_pass_begin", "model.special_pass_end", "model.jump_direction", "model.effect_texture",
+          "model.draw_lightning_bolts", "model.shader_manager_program", "model.effect_view_proj",
+          "model.effect_render", "model.effect_step", "model.queue_effect", "model.make_fast_effect",
+          "model.finish_fast_effect", "model.image_sequence_frame", "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash"}},
         {"models: tree handles, the world placement of a node and the finishing step of a new instance",
-         {"model.release_model_handle", "world.seam_model_finish", "world.seam_model_world_height", "combat.seam_barrel_points", "combat.seam_model_reset_base", "combat.seam_break_up_start", "combat.seam_break_up_clock", "combat.seam_break_up_advance", "combat.seam_break_up_set_time", "combat.seam_model_reset_motion"}},
+         {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_barrel_points", "combat.seam_model_reset_base", "combat.seam_break_up_start", "combat.seam_break_up_clock", "combat.seam_break_up_advance", "combat.seam_break_up_set_time", "combat.seam_model_reset_motion"}},
     };
     return groups;
 }

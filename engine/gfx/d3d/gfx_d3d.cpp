@@ -572,6 +572,8 @@ void GfxD3D::FlushStates() {
     }
 }
 
+bool GfxD3D::DepthZeroToOne() const { return context_ && context_->has_clip_control(); }
+
 void GfxD3D::SetRenderState(int state, uint32_t value) {
     switch (state) {
     case 7: value ? gl.Enable(GL_DEPTH_TEST) : gl.Disable(GL_DEPTH_TEST); states[GfxState_ZEnable].applied = -1; break;

@@ -317,6 +317,9 @@ public:
     GfxD3DPipeline& Pipeline() { return *pipeline_; }
     unsigned VertexArray() const { return vao_; }
     const kvMatrix& SentWorld() const { return sent_mwm_; }
+    // Whether clip-space depth runs 0 to w as the game's does (clip control),
+    // rather than GL's -w to w: the effects' own programs map depth by it.
+    bool DepthZeroToOne() const;
     const kvMatrix& SentView() const { return sent_wvm_; }
     const kvMatrix& SentProjection() const { return sent_pm_; }
 
