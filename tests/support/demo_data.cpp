@@ -1,5 +1,7 @@
 #include "tests/support/demo_data.h"
 
+#include "engine/model/draw/skinned_mesh_renderer.h"
+
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/group_file_writer.h"
@@ -118,6 +120,8 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_regions(dir);
     write_table_set(dir);
     write_server_setup(dir, kDemoServerPort);
+    // The programs' own effect files.
+    write_file(dir / "skelanim.fx", skelanim_effect_text());
 }
 
 }  // namespace test_support
