@@ -10,6 +10,7 @@
 #include "builds/collision_model_bridge.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
+#include "builds/player_texts_seams.h"
 #include "builds/terrain_session_bridge.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/gfx.h"
@@ -225,6 +226,7 @@ void install_subsystems() {
     audio_seams.use_software_audio = [] { return software_audio; };
     install_audio_world_bridge();
     install_player_seams();
+    install_player_texts();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -11,6 +11,7 @@
 #include "shell/debug_log.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/regions/region.h"
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/region.h"
@@ -100,7 +101,15 @@ void stop_and_bump(dynamic* p) {
 }  // namespace
 
 uint32_t dyn_type_code(const dynamic* d) {
-    if (!d || d->class_index < 0 || d->class_index >= objdefs_count || !objdef_names) return 0;
+    if (!d) return 0;
+    // An object that stands for a region content entry is typed by the entry's kind.
+    if (const region_entry* e = d->region ? d->region->entry_by_number(d->class_index) : nullptr) {
+        if (e->kind >= 1 && e->kind <= 3) return 0x1082;
+        if (e->kind >= 4 && e->kind <= 6) return 0x100a;
+        if ((e->kind >= 7 && e->kind <= 10) || e->kind == 12) return 0x1003;
+        return 0;
+    }
+    if (d->class_index < 0 || d->class_index >= objdefs_count || !objdef_names) return 0;
     return objdef_names[d->class_index].type_code;
 }
 

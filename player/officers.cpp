@@ -159,6 +159,8 @@ void PILOT_CLASS::load(ByteReader& in) {
 
 const person_places& PILOT_CLASS::places() const { return kPilotPlaces; }
 
+const char* pilot_call_sign(int pilot) { return pilot >= 0 && pilot < 8 ? kCallSigns[pilot] : ""; }
+
 template <int Kind>
 const char* call_sign_pilot<Kind>::name() const {
     return kCallSigns[Kind];

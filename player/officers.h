@@ -102,6 +102,9 @@ public:
     const person_places& places() const override;
 };
 
+// The call sign of pilot kind 0-7 (also its display name); empty otherwise.
+const char* pilot_call_sign(int pilot);
+
 // New objects of officer kind 0-7 and pilot kind 0-7; null for another kind.
 OFFICER_CLASS* officer_make(int kind);
 PILOT_CLASS* pilot_make(int kind);

@@ -15,6 +15,7 @@
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
 #include "player/seams.h"
+#include "player/texts/texts_seams.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
@@ -35,13 +36,11 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.options_apply", "shell.profile_to_config", "shell.profile_save", "shell.front_end_mode",
           "shell.fe_menu_blur_draw"}},
         {"player object, crew, stores and crew messages",
-         {"shell.messages_init",
-          "world.seam_object_label", "world.seam_crew_message_post", "mp.chat_log_add",
-          "world.seam_player_crew_skill", "world.seam_player_state_side", "tables.repair_crew_skill",
+         {"world.seam_player_crew_skill", "world.seam_player_state_side", "tables.repair_crew_skill",
           "tables.service_system", "tables.current_market", "tables.location_name_index", "tables.system_name_index", "shell.rules_violation_take", "shell.player_add_violations",
-          "shell.player_log_write", "shell.crew_messages_draw", "shell.crew_station_tally", "shell.fleet_cc_update",
+          "shell.crew_station_tally", "shell.fleet_cc_update",
           "shell.player_restore_region", "shell.commander_health", "shell.player_situation", "shell.career_state",
-          "shell.tow_arrival_messages", "shell.commander_off_station", "motion.seam_engine_start", "motion.seam_carrier_device_437_ready", "motion.seam_tactical_officer_skill", "motion.seam_carrier_device_441_ready", "motion.seam_carrier_post_jump_value", "motion.seam_player_weapons_efficiency", "motion.seam_carrier_turret_strength", "motion.seam_crew_on_station", "motion.seam_pilot_radio_message", "motion.seam_cheat", "world.seam_player_craft_slot", "world.seam_craft_engines_start", "world.seam_crew_messages_clear", "world.seam_object_label_plain", "world.seam_craft_hull_integrity", "world.seam_bay_fuel", "world.seam_player_on_foot_start", "world.seam_current_asset_class", "world.seam_player_add_intruder", "combat.seam_craft_has_gun", "combat.seam_craft_has_weapon_pods", "combat.seam_craft_can_fire", "combat.seam_selected_pod_store", "combat.seam_marine_radio_message", "combat.seam_player_aim_matrix", "combat.seam_craft_gun_integrity", "combat.seam_drone_state", "combat.seam_damage_drone", "combat.seam_drone_lost", "combat.seam_craft_system_integrity", "combat.seam_damage_craft_system", "combat.seam_craft_average_integrity", "combat.seam_craft_has_system", "combat.seam_craft_bay_state", "combat.seam_crew_health", "combat.seam_crew_set_health", "combat.seam_kill_crew", "combat.seam_crew_waypoint_clear", "combat.seam_crew_add_kill", "combat.seam_player_add_kill", "combat.seam_fc_pilot_aboard", "combat.seam_lose_craft", "combat.seam_fc_crew_lost", "combat.seam_fc_shot_down", "combat.seam_player_career", "combat.seam_player_asset_kind", "combat.seam_add_career_points", "combat.seam_add_credits", "combat.seam_add_award", "combat.seam_type_code", "ai.seam_set_charge_rate", "controls.seam_carrier_system_level", "controls.seam_request_power", "controls.seam_announce_once"}},
+          "shell.tow_arrival_messages", "shell.commander_off_station", "motion.seam_engine_start", "motion.seam_carrier_device_437_ready", "motion.seam_tactical_officer_skill", "motion.seam_carrier_device_441_ready", "motion.seam_carrier_post_jump_value", "motion.seam_player_weapons_efficiency", "motion.seam_carrier_turret_strength", "motion.seam_crew_on_station", "motion.seam_cheat", "world.seam_player_craft_slot", "world.seam_craft_engines_start", "world.seam_craft_hull_integrity", "world.seam_bay_fuel", "world.seam_player_on_foot_start", "world.seam_current_asset_class", "world.seam_player_add_intruder", "combat.seam_craft_has_gun", "combat.seam_craft_has_weapon_pods", "combat.seam_craft_can_fire", "combat.seam_selected_pod_store", "combat.seam_player_aim_matrix", "combat.seam_craft_gun_integrity", "combat.seam_drone_state", "combat.seam_damage_drone", "combat.seam_drone_lost", "combat.seam_craft_system_integrity", "combat.seam_damage_craft_system", "combat.seam_craft_average_integrity", "combat.seam_craft_has_system", "combat.seam_craft_bay_state", "combat.seam_crew_health", "combat.seam_crew_set_health", "combat.seam_kill_crew", "combat.seam_crew_waypoint_clear", "combat.seam_crew_add_kill", "combat.seam_player_add_kill", "combat.seam_fc_pilot_aboard", "combat.seam_lose_craft", "combat.seam_fc_crew_lost", "combat.seam_fc_shot_down", "combat.seam_player_career", "combat.seam_player_asset_kind", "combat.seam_add_career_points", "combat.seam_add_credits", "combat.seam_add_award", "ai.seam_set_charge_rate", "controls.seam_carrier_system_level", "controls.seam_request_power", "controls.seam_announce_once"}},
         {"the player object's tick, power, contamination and launches, and the ship systems' switches",
          {"player.seam_player_tick", "player.seam_zone_contaminated", "player.seam_contaminate_zone",
           "player.seam_reactor_output", "player.seam_free_power", "player.seam_balance_power",
@@ -50,11 +49,11 @@ inline const std::vector<unset_group>& unset_seams() {
           "player.seam_loadout_view_build", "player.seam_craft_loadout_empty", "player.seam_craft_need_power",
           "player.seam_hardpoint_slot_kind", "player.seam_hardpoint_class", "player.seam_reload_hardpoint", "player.seam_craft_gun_ready", "player.seam_craft_gun_spend", "player.seam_craft_damage_factor",
           "player.seam_tow_release", "player.seam_cloak_off", "player.seam_cancel_charge",
-          "player.seam_engine_stop", "player.seam_reactor_stop", "player.seam_player_messages_post"}},
+          "player.seam_engine_stop", "player.seam_reactor_stop", "texts.seam_crew_rotation"}},
         {"save games",
          {"shell.savegame_load_current", "world.seam_world_load", "shell.world_save_and_profile"}},
         {"key commands, text entry and crew questions",
-         {"shell.key_commands", "controls.seam_question_pending"}},
+         {"shell.key_commands"}},
         {"HUD, cockpit, camera, radar and world drawing (a console server draws nothing)",
          {"shell.hot_zones_translate", "world.seam_session_views_reset", "world.seam_restart_session_flags", "world.seam_camera_reset", "world.seam_view_slot_set", "world.seam_gfx_set_loading", "world.seam_loading_screen_draw", "world.seam_restart_devices_finish", "world.seam_launch_camera", "shell.palette_pulse",
           "world.seam_frame_counter", "world.seam_radar_mark_rebuild", "world.seam_radar_mark_moved",
@@ -80,9 +79,9 @@ inline const std::vector<unset_group>& unset_seams() {
           "world.seam_drop_as_target", "world.seam_tactical_region", "motion.seam_script_flag_clear", "motion.seam_script_reports_arrived", "motion.seam_script_start_trigger", "motion.seam_script_arrival_trigger", "world.seam_script_next_nav_order", "combat.seam_script_fire_attacked", "combat.seam_script_fire_damage_band", "combat.seam_script_fire_disabled", "combat.seam_script_fire_destroyed", "combat.seam_script_fire_depart", "combat.seam_tacops_close", "motion.seam_script_object_id", "motion.seam_script_fire_reached"}},
         {"multiplayer and the launcher",
          {"world.seam_predict_position", "world.seam_display_position", "mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
-        {"in-game menus' pop-ups and the player texts a multiplayer client shows",
+        {"in-game menus' pop-ups that a multiplayer client shows",
          {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.menus_close_all",
-          "mp.popup_list", "mp.caste_code_text", "mp.career_code_text", "mp.rank_short_title", "mp.craft_callsign"}},
+          "mp.popup_list"}},
         {"planets, terrain and stars",
          {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_planet_record", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater"}},
@@ -120,6 +119,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"audio", audio_seams_missing}, {"gfx", gfx_seams_missing},     {"model", model_seams_missing},
         {"motion", motion_seams_missing}, {"combat", combat_seams_missing}, {"mp", mp_seams_missing},
         {"ai", ai_seams_missing}, {"player", player_seams_missing}, {"controls", controls_seams_missing},
+        {"texts", texts_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

@@ -356,7 +356,7 @@ TEST_F(InstalledServer, TheLobbyListsTheServersValuesRulesAndPlayers) {
     EXPECT_EQ(browser_server_value(0, "serverbandwidthlimit"), "64000");
     ASSERT_TRUE(eventually([] { return browser_first_player(0); }));
     EXPECT_EQ(browser_player_value("name"), "Kane (Resolute)");
-    EXPECT_EQ(browser_player_value("team"), "---/---");
+    EXPECT_EQ(browser_player_value("team"), "---/EXP");  // a race without a code, caste 1
     EXPECT_EQ(browser_player_value("skin"), "1500");
 
     client_table[5] = client_slot();
