@@ -12,6 +12,7 @@
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
 #include "builds/terrain_session_bridge.h"
+#include "builds/transit_wiring.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -227,6 +228,7 @@ void install_subsystems() {
     install_audio_world_bridge();
     install_player_seams();
     install_player_texts();
+    install_transit();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -100,7 +100,7 @@ void dynamic::ground_avoidance(int32_t ms) {
         double target = hold_altitude;
         if (c.floor != 0.0f && c.ceiling != 0.0f) {
             const double share = c.top_speed > 0 ? set_speed / static_cast<double>(c.top_speed) : 0.0;
-            target = 1.1 * (c.floor + (0.9 * c.ceiling - c.floor) * share);
+            target = 1.1 * (c.floor + (0.9 * ceiling() - c.floor) * share);
         }
         if (target > 0.0) {
             const int32_t change = mul_div(mul_div(to_int(std::fabs(target - h)), to_int(v), 20), ms, 1000);

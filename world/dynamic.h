@@ -417,6 +417,10 @@ struct dynamic : projectile {
     float yaw_rate = 0.0f;
     float ground_margin = 0.0f;
     float hold_altitude = -1.0f;  // below 0: none
+    // The class ceiling as this object flies it: an atmospheric entry raises
+    // it for its own craft only, never for the class record others share.
+    float ceiling_factor = 1.0f;
+    float ceiling() const;
     float set_speed = 0.0f;
     float dist_to_goal = 0.0f;
     // FIXED ORBIT: the body, the radius held and the tilts and spins per step.

@@ -228,6 +228,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
     dynamic_class& c = objdefs[concrete];
     class_record_full = &c;
     full_part_defaults(this);
+    ceiling_factor = 1.0f;
     creation_region = r;
     flags = (flags & ~kDynProjectile) | kDynFull;
     // 5

@@ -153,3 +153,5 @@ vec3d view_anchor_position(int32_t contact) {
     }
     return *v.position;
 }
+
+float dynamic::ceiling() const { return class_record ? class_record->ceiling * ceiling_factor : 0.0f; }

@@ -7,6 +7,8 @@
 
 #include "world/dynamic.h"
 
+struct region_entry;
+
 inline constexpr int kPlayerShipCount = 67;
 inline constexpr int kSlotCarrier = 0;
 inline constexpr int kSlotOnFoot = 66;
@@ -58,7 +60,7 @@ struct player_ship : dynamic {
     probe_slot probes[10];
     dynamic* drone_slots[16] = {};
     int32_t requested_speed = 0;
-    uint8_t flight_state = 0;  // 0 stowed, 1 flying, 4 ready to launch, 5 launching
+    uint8_t flight_state = 0;  // 0 stowed, 1 flying, 2 bailed out, 3 lost, 4 stolen (launch pending), 5 stolen and away
     uint8_t vdd_option = 0;
     int16_t word_e = 0;
     uint8_t weapons_selected = 0;
@@ -121,6 +123,26 @@ struct player_ship : dynamic {
     // A transit sequence flies the craft to its transit point.
     uint8_t transit_active = 0;
     vec3d transit_point;
+    // Transit, launch and docking: where a climb ends, the planet centre of
+    // an entry, the fighter's holding-pattern countdown (ms), the crew's
+    // health and skill at launch, and the launch's own settings.
+    vec3d sequence_point;
+    vec3d orbit_centre;
+    int32_t hold_timer = 0;
+    int16_t pilot_health = 0;
+    int16_t copilot_health = 0;
+    int32_t launch_crew_skill = 0;
+    int16_t shield_setting = 0;
+    uint8_t landed_flags = 0;
+    uint8_t launched = 0;
+    uint8_t control_mode = 0;
+    uint8_t route_follow = 0;
+    uint8_t space_mode = 0;
+    uint8_t sensor_boost = 0;
+    uint32_t region_bits = 0;
+    vec3d eye_offset;
+    region_entry* planet_record = nullptr;
+    int32_t mission_start = 0;  // the carrier's: game minute its mission began, 0 none
     uint8_t turret_auto_fire = 0;
     uint8_t lock_warnings = 0;  // steps a launcher held a lock on this craft
     uint8_t weapon_power = 10;  // the carrier's turrets: 0-10, scales damage and reload
@@ -172,6 +194,11 @@ struct player_ship : dynamic {
     player_ship& operator=(const player_ship&) = delete;
 
     void power_reset();
+    // The object the player selected for this craft.
+    dynamic*& selected_target() { return target; }
+    // The speed the flight controls show and hold.
+    int32_t& shown_speed() { return requested_speed; }
+    bool is_flying() const { return flight_state == 1 || flight_state == 5; }
     int32_t& shield_charge() { return words_n[2]; }
     int32_t& throttle_percent() { return words_t[2]; }
 };
