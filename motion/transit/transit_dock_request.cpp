@@ -56,8 +56,9 @@ void set_dock_name(const char* name) {
     seam_dock_name_set(dock_name);
 }
 
+// A hostile target is taken only while it calls for help and may be captured.
 bool hostile_refused(const player_ship* craft, const dynamic* target) {
-    if (!target->is_hostile_to(craft, false)) return false;
+    if (!craft->is_hostile_to(target, true)) return false;
     return !((target->sos & 1) && (target->capture_guard == 0 || debug_log));
 }
 

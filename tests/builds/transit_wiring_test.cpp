@@ -1,0 +1,106 @@
+// Transit as the programs install it: the explosion's loss camera runs its
+// sequence through the session loop's transit step, the restart's arrival
+// goes through the world's seam, and the game tick's bay launches read the
+// player object's bay records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "motion/controls/controls_seams.h"
+#include "motion/transit/transit_seams.h"
+#include "motion/transit/transit_state.h"
+#include "motion/transit/transit_view.h"
+#include "player/player_state.h"
+#include "player/seams.h"
+#include "shell/game_clocks.h"
+#include "shell/seams.h"
+#include "world/combat/combat_seams.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+#include "world/seams.h"
+
+namespace {
+
+class TransitWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        saved = shell_seams;
+        install_subsystems();
+        record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+        std::memset(static_cast<void*>(record), 0, sizeof *record);
+        g_player_state = record;
+        carrier.craft_slot = 0;
+        carrier.is_carrier = 1;
+        carrier.flight_state = 1;
+        carrier.region = &space;
+        carrier.placement.reset();
+        fighter.craft_slot = 1;
+        fighter.is_fighter = 1;
+        frame_ms = 100;
+    }
+    void TearDown() override {
+        fighter.free_members(false);
+        for (player_ship* s : {&carrier, &fighter}) {
+            player_ship_reset(s);
+            s->class_record = nullptr;
+            s->is_carrier = s->is_fighter = 0;
+        }
+        player_craft = nullptr;
+        transit_mode_set(0, 0);
+        view() = view_globals{};
+        g_player_state = nullptr;
+        ::operator delete(record);
+        transit_seams_reset();
+        controls_seams_reset();
+        player_seams_reset();
+        combat_seams_reset();
+        seams_reset();
+        shell_seams = saved;
+    }
+    shell_seams_t saved;
+    player_state* record = nullptr;
+    region space{};
+    player_ship& carrier = player_ships[kSlotCarrier];
+    player_ship& fighter = player_ships[1];
+};
+
+TEST_F(TransitWiring, TheLossCameraRunsThroughTheSessionLoopsTransitStep) {
+    player_craft = &carrier;
+    view().camera_subject = &carrier;  // what the display's preset view leaves
+    seam_start_loss_camera(1);
+    ASSERT_EQ(transit_mode, 3);
+    ASSERT_NE(shell_seams.transit_running, nullptr);
+    EXPECT_TRUE(shell_seams.transit_running());
+    EXPECT_TRUE(shell_seams.player_controls_locked());
+    EXPECT_EQ(seam_transit_sequence(), 3);
+    for (int ms = 0; ms < 8000; ms += frame_ms) shell_seams.transit_update();
+    EXPECT_EQ(transit_mode, 0);
+    EXPECT_EQ(carrier.flight_state, 0);
+    EXPECT_FALSE(shell_seams.transit_running());
+
+    seam_transit_mode_set(2, 5500);
+    EXPECT_EQ(transit_mode, 2);
+    EXPECT_EQ(transit_timer, 5500);
+}
+
+std::vector<std::string> posted;
+
+TEST_F(TransitWiring, TheGameTicksFighterLaunchReadsTheBayRecord) {
+    seam_bay_asset_name = [](int) { return "FIGHTER_A"; };
+    seam_station_manned = [](int) { return true; };
+    seam_bay_launch = [](int) -> const char* { return "FC-1 NO PILOT"; };
+    posted.clear();
+    seam_crew_message_post = [](int, const char* text, const char*, int, int, int) { posted.push_back(text); };
+    player_craft = &carrier;
+    record->fc[0].state = 7;  // readying
+    seam_transit_launch_fighter(0);
+    record->fc[0].state = 6;  // ready: the bay's own answer decides
+    seam_transit_launch_fighter(0);
+    EXPECT_EQ(posted, (std::vector<std::string>{"FC-1 (FIGHTER_A) TRANSIT_LAUNCH_NOT_READY", "FC-1 NO PILOT"}));
+    EXPECT_EQ(fighter.flight_state, 0);
+}
+
+}  // namespace
