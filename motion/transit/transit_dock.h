@@ -39,3 +39,14 @@ void transit_hold_pattern(int slot);
 void transit_recover_craft(int slot, dynamic* host);
 void transit_recover_towed();
 void transit_dock_selected();
+
+// Stations and portals on foot: the station's sound and menu, a menu choice
+// (1 leave, 2 health, 3 ammunition, 4 armour), and the two on-foot keys.
+void transit_open_station();
+void transit_station_menu(void* panel, int choice);
+void transit_station_key();
+void transit_portal_key();
+
+// A crew member moves from the shuttle into the ground vehicle it carries, and back.
+void shuttle_board_vehicle(int crew_index);
+void shuttle_leave_vehicle(int crew_index);

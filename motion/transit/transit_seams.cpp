@@ -36,6 +36,9 @@ void no_capture(dynamic*, dynamic*) {}
 bool cannot_deliver(dynamic*, dynamic*, dynamic*) { return false; }
 void no_object_call(dynamic*) {}
 void no_docked_trigger(dynamic*, dynamic*) {}
+int no_menu(const char*) { return -1; }
+void no_pick_up(dynamic*, int) {}
+void no_boarding(int, bool) {}
 }  // namespace
 
 view_globals& view() { return *seam_view_globals(); }
@@ -78,6 +81,11 @@ view_globals& view() { return *seam_view_globals(); }
     X(seam_deliver_tow, no_object_call)                \
     X(seam_script_fire_docked, no_docked_trigger)      \
     X(seam_order_back, no_object_call)                 \
-    X(seam_order_tow_none, no_object_call)
+    X(seam_order_tow_none, no_object_call)             \
+    X(seam_station_menu_open, no_menu)                 \
+    X(seam_station_menu_close, no_call)                \
+    X(seam_fp_pick_up, no_pick_up)                     \
+    X(seam_portal_menu_open, no_call)                  \
+    X(seam_board_vehicle, no_boarding)
 
 SEAM_TABLE(TRANSIT_SEAMS, transit_seams_reset, transit_seams_missing)

@@ -118,6 +118,21 @@ extern void (*seam_order_back)(dynamic* d);
 // `dynamic::order_tow` with nothing: the tow is released. Default: nothing.
 extern void (*seam_order_tow_none)(dynamic* d);
 
+// --- Stations on foot and the shuttle's vehicle ------------------------------------------
+// A menu panel showing the text, whose choices come back to
+// `transit_station_menu`: 1 shown, 0 when the panel could not be made.
+// Default: -1, no menus to show it.
+extern int (*seam_station_menu_open)(const char* text);
+// Closes every menu with the mouse released and recentred (`menus_close_all`). Default: nothing.
+extern void (*seam_station_menu_close)();
+// `dynamic::fp_pick_up`: health (0), ammunition (1) or armour (2) at a station. Default: nothing.
+extern void (*seam_fp_pick_up)(dynamic* person, int kind);
+// `open_portal_menu`: the portal's destination menu. Default: nothing.
+extern void (*seam_portal_menu_open)();
+// `player_state::board_oc` (board) and `leave_oc`: a crew member moves
+// between the shuttle and the ground vehicle it carries. Default: nothing.
+extern void (*seam_board_vehicle)(int crew_index, bool board);
+
 // Puts every hook back to its default.
 void transit_seams_reset();
 // Names of the hooks still at their defaults.

@@ -196,4 +196,22 @@ TEST_F(TransitDock, ForeignCommandCraftAndCrewFlownFightersAreNoTargetsOnFoot) {
     EXPECT_EQ(texts(), std::vector<std::string>{"TRANSIT_INVALID_DOCK_TARGET"});
 }
 
+std::vector<int> station_calls;
+
+TEST_F(TransitDock, StationKeysTurnToTheOnFootViewAndOpenTheirMenus) {
+    player_craft = &person();
+    station_calls.clear();
+    shell_seams.camera_view_key = [](int key) { station_calls.push_back(100 + key); };
+    seam_station_menu_open = [](const char*) { return station_calls.push_back(1), 1; };
+    seam_portal_menu_open = [] { station_calls.push_back(2); };
+    seam_fp_pick_up = [](dynamic*, int kind) { station_calls.push_back(10 + kind); };
+    view().view_slot = 6;
+    transit_station_key();
+    view().view_slot = 24;
+    transit_portal_key();
+    static int panel;
+    for (int choice : {2, 3, 4}) transit_station_menu(&panel, choice);
+    EXPECT_EQ(station_calls, (std::vector<int>{101, 1, 2, 10, 11, 12}));
+}
+
 }  // namespace
