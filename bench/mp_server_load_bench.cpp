@@ -2,10 +2,13 @@
 // one region that also holds 2,000 AI craft. One iteration is one server
 // step of 100 ms on the session clock: the world step and the multiplayer
 // update (joiners, the clients' blocks, every object's reports to the
-// observers). The counterpart in the same run is the world step alone.
-// The fraction of the 100 ms step the work takes is the time per iteration
-// over 100 ms. Counters: "B/s per client" the bytes the server queued for each client per second of
-// session time, against "limit B/s", the bandwidth setting in bytes.
+// observers). The counterpart in the same run is the world step alone: the
+// same world, region and number of steps, the players' marks keeping the
+// region live, no multiplayer update. The fraction of the 100 ms step the
+// work takes is the time per iteration over 100 ms.
+// Counters: "B/s per client" the bytes the server handed to the session for
+// each client per second of session time, against "limit B/s", the bandwidth
+// setting in bytes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +31,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "shell/startup.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
@@ -46,6 +50,7 @@ constexpr int kClients = 32;
 constexpr int kAiCraft = 2000;
 constexpr int kBandwidthBits = 512000;  // the setting: 64,000 bytes per second
 constexpr int kRingPoints = 8;
+constexpr int kSteps = 100;  // ten seconds of session time per run
 constexpr double kRingRadius = 20000.0;
 
 void fly_the_ring(dynamic* d, int32_t ms) {
@@ -86,6 +91,7 @@ struct server_load {
     std::vector<std::unique_ptr<bench_client>> clients;
 
     server_load() {
+        game_directory_reset_for_tests();  // the settings of this run's directory
         install_subsystems();
         sin_table_init();
         server_mode = true;
@@ -138,6 +144,9 @@ struct server_load {
             ai.push_back(std::move(d));
         }
         loaded_regions = &space;
+        // A region of the table: the players' marks keep it live for the world step.
+        region_table = &space;
+        region_count = 1;
 
         mp_update_server(0);  // hosts the session
         const uint16_t port = mp_channel->Session()->port();
@@ -171,7 +180,7 @@ struct server_load {
             slot.current_region = space.index;
             slot.controlled = slot.vessel = &craft;
         }
-        for (int i = 1; i <= kClients; ++i) client_table[i].total_bytes_sent = 0;
+        for (int i = 1; i <= kClients; ++i) client_table[i].total_bytes_sent = client_table[i].total_sent = 0;
     }
     ~server_load() {
         for (int i = 1; i <= kClients; ++i) mp_object_table[client_table[i].range_start] = nullptr;
@@ -180,6 +189,9 @@ struct server_load {
         for (auto& d : ai) mp_id_clear(d.get());
         space.objects = space.objects_tail = nullptr;
         loaded_regions = nullptr;
+        region_table = nullptr;
+        region_count = 0;
+        game_directory_reset_for_tests();
         seams_reset();
         motion_seams_reset();
     }
@@ -198,10 +210,16 @@ struct server_load {
         for (int i = 1; i <= kClients; ++i) n += client_table[i].in_use();
         return n;
     }
+    // Each block carries the message and its channel byte.
     double bytes_per_client() const {
         double total = 0;
-        for (int i = 1; i <= kClients; ++i) total += client_table[i].total_bytes_sent;
+        for (int i = 1; i <= kClients; ++i) total += client_table[i].total_bytes_sent + client_table[i].total_sent;
         return total / kClients;
+    }
+    int live_objects() const {
+        int n = 0;
+        for (dynamic* d = space.objects; d; d = d->next_dynamic()) ++n;
+        return n;
     }
 };
 
@@ -226,7 +244,7 @@ void BM_ServerStepWith32Clients(benchmark::State& state) {
     }
     report(state, load, steps * kStepMs / 1000.0);
 }
-BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 // The counterpart: the same world's step alone, no multiplayer update.
 void BM_WorldStepAlone(benchmark::State& state) {
@@ -235,8 +253,9 @@ void BM_WorldStepAlone(benchmark::State& state) {
         load.clock.advance(kStepMs);
         shell_seams.world_regions_step(kStepMs);
     }
+    state.counters["objects"] = load.live_objects();
 }
-BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 // The multiplayer update alone on the same world (the world standing still).
 void BM_MultiplayerUpdateAlone(benchmark::State& state) {
@@ -252,6 +271,6 @@ void BM_MultiplayerUpdateAlone(benchmark::State& state) {
     }
     report(state, load, steps * kStepMs / 1000.0);
 }
-BENCHMARK(BM_MultiplayerUpdateAlone)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_MultiplayerUpdateAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 }  // namespace

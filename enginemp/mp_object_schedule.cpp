@@ -5,6 +5,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_combat_messages.h"
 #include "enginemp/mp_object_state.h"
+#include "enginemp/mp_send_budget.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/mp_update_messages.h"
 #include "shell/game_clocks.h"
@@ -26,6 +27,7 @@ struct object_timers {
     int32_t next_update = 0;
     int32_t next_status = 0;
     bool forced = false;
+    bool status_owed = false;  // a client's stream had no room for the last status
 };
 
 object_timers g_timers[kMpIdCount];
@@ -39,6 +41,19 @@ object_timers* timers_of(const dynamic& d) {
 
 constexpr uint32_t kClassMoves = 0x01 | 0x02 | 0x04 | 0x20;
 
+// Reports that the next period repeats: on a limited stream they take turns.
+bool is_position_report(int32_t type) {
+    switch (type) {
+        case kMpmPosUpdate:
+        case kMpmTractor:
+        case kMpmRepositionHyperspace:
+        case kMpmRepositionOrbit:
+        case kMpmCharacterState:
+        case kMpmDockStation: return true;
+    }
+    return false;
+}
+
 int32_t spread(int32_t range) { return game::rand() % range; }
 
 bool is_own_craft(const dynamic& d) { return local_player && player_craft && &d == player_craft; }
@@ -48,17 +63,19 @@ bool holds_in_tow(const dynamic& d) { return d.tow_partner && seam_holds_in_tow(
 bool being_towed(const dynamic& d) { return d.held_by && seam_holds_in_tow(d.held_by, const_cast<dynamic*>(&d)); }
 
 // The status message goes out only when it differs from the copy last sent,
-// which the object keeps as the message's wire bytes.
-void send_status_if_changed(dynamic& d) {
+// which the object keeps as the message's wire bytes, or when a client's
+// stream had no room for the last one.
+void send_status_if_changed(dynamic& d, object_timers& t) {
     const mpm_status_update status(d);
     static_assert(sizeof status.w <= static_cast<size_t>(kLastSentStateBytes));
     if (d.last_sent_state) {
         const mpm_status_update last(d.last_sent_state, sizeof status.w);
-        if (!status.differs(last)) return;
+        if (!status.differs(last) && !t.status_owed) return;
     } else {
         d.last_sent_state = new uint8_t[kLastSentStateBytes]();
     }
     std::memcpy(d.last_sent_state, &status.w, sizeof status.w);
+    t.status_owed = false;
     mp_send_object_message(d, status);
 }
 
@@ -115,7 +132,7 @@ void mp_object_updates(dynamic& d) {
     }
     if (now > t->next_status) {
         t->next_status = now + kStatusPeriodMs + spread(kStatusPeriodMs);
-        send_status_if_changed(d);
+        send_status_if_changed(d, *t);
     }
     send_turret_fire(d);
 }
@@ -131,8 +148,14 @@ void mp_send_object_message(dynamic& d, const mp_message& m) {
     for (int i = 1; i < kClientSlots; ++i) {
         client_slot& slot = client_table[i];
         if (!slot.in_use() || slot.owns_mp_id(d.mp_id)) continue;
-        if (forced || (region_index >= 0 && slot.observes(region_index)))
-            transmit(slot, m, forced, kChannelGame, 0);
+        if (!forced && !(region_index >= 0 && slot.observes(region_index))) continue;
+        if (!forced && is_position_report(m.type()) && mp_send_budget_defer(slot, d.mp_id, m)) continue;
+        // A status is sent only on a change: one a stream has no room for is owed to it.
+        if (!forced && m.type() == kMpmStatusUpdate && !mp_send_budget_fits(slot, m.payload_length() + 1)) {
+            if (t) t->status_owed = true;
+            continue;
+        }
+        transmit(slot, m, forced, kChannelGame, 0);
     }
     if (t && m.type() == kMpmPosUpdate) t->forced = false;
 }

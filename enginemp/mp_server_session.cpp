@@ -10,6 +10,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_lobby_publish.h"
 #include "enginemp/mp_remote_admin.h"
+#include "enginemp/mp_send_budget.h"
 #include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_server_setup.h"
 #include "enginemp/mp_session_channel.h"
@@ -100,6 +101,7 @@ void mp_create_session() {
     delete mp_channel;
     mp_channel = new SessionChannel();
     mp_client_sends_reset();
+    mp_send_budget_reset();
 }
 
 void mp_close_session() {

@@ -8,6 +8,7 @@
 #include "enginemp/mp_handlers.h"
 #include "enginemp/mp_combat_messages.h"
 #include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_send_budget.h"
 #include "enginemp/mp_update_messages.h"
 #include "enginemp/mp_server_settings.h"
 #include "platform/net/net_session.h"
@@ -98,6 +99,9 @@ bool transmit(client_slot& slot, const mp_message& message, bool reliable, int c
         return true;
     }
     const int length = message.payload_length();
+    // A client's stream is held to its bandwidth: the block is the message and its channel byte.
+    if (mp_dedicated_server() && &slot != &client_table[0] && !mp_send_budget_take(slot, length + 1, reliable))
+        return true;
     count(mp_traffic.start, mp_traffic.messages_sent, mp_traffic.bytes_sent, length);
     count(slot.traffic_start, slot.total_sent, slot.total_bytes_sent, length);
     ++slot.messages_sent;

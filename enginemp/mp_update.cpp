@@ -5,6 +5,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_lobby_publish.h"
 #include "enginemp/mp_remote_admin.h"
+#include "enginemp/mp_send_budget.h"
 #include "enginemp/mp_server_session.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
@@ -46,6 +47,7 @@ bool mp_update_server(int /*elapsed_ms*/) {
         platform::NetSession& session = *mp_channel->Session();
         mp_channel->Poll();
         traffic_ticks();
+        mp_send_budget_refill();
         for (int joiner = session.next_joiner(); joiner != -1; joiner = session.next_joiner()) new_client(joiner);
         remote_admin_service();
         receive_from_clients(kChannelNotice);

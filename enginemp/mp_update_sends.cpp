@@ -10,6 +10,7 @@
 #include "enginemp/mp_object_messages.h"
 #include "enginemp/mp_object_schedule.h"
 #include "enginemp/mp_player_messages.h"
+#include "enginemp/mp_send_budget.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/mp_update_messages.h"
 #include "enginemp/seams.h"
@@ -160,6 +161,7 @@ void mp_server_sends() {
     server_per_client_sends();
     for (int id = 1; id < kMpIdCount; ++id)
         if (dynamic* d = mp_object_table[id]) mp_object_updates(*d);
+    mp_send_budget_flush();
 }
 
 void mp_client_sends() {

@@ -154,7 +154,10 @@ void NetSession::take_event_disconnect(ENetPeer* peer) {
 
 void NetSession::poll() {
     if (applied_generation_ != g_limit_generation) {
-        enet_host_bandwidth_limit(host_, g_limit_in, g_limit_out);
+        // The transport's outgoing figure is the whole uplink, shared by every
+        // peer: a host leaves it open and its caller holds each peer's stream
+        // to the limit. The incoming figure is told to each peer as its own.
+        enet_host_bandwidth_limit(host_, g_limit_in, is_host_ ? 0 : g_limit_out);
         applied_generation_ = g_limit_generation;
     }
     ENetEvent event;

@@ -81,7 +81,9 @@ public:
     bool peer_stats(int session_id, NetPeerStats* stats) const;
 
     // Bandwidth limits of every session in bytes per second (0 none); they
-    // take effect at each session's next poll.
+    // take effect at each session's next poll. A joiner's link is capped
+    // both ways; a host caps what each peer sends it, while the host's
+    // caller keeps each peer's outgoing stream within the limit itself.
     static void set_bandwidth_limits(uint32_t outgoing, uint32_t incoming);
     static void bandwidth_limits(uint32_t* outgoing, uint32_t* incoming);
 

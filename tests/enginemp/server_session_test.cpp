@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "builds/install_subsystems.h"
 #include "enginemp/lobby_advertise.h"
@@ -17,13 +19,17 @@
 #include "enginemp/mp_chat_messages.h"
 #include "enginemp/mp_lobby_publish.h"
 #include "enginemp/mp_object_messages.h"
+#include "enginemp/mp_object_schedule.h"
 #include "enginemp/mp_remote_admin.h"
+#include "enginemp/mp_send_budget.h"
 #include "enginemp/mp_update_messages.h"
 #include "enginemp/mp_server_session.h"
 #include "enginemp/mp_server_setup.h"
 #include "motion/seams.h"
+#include "platform/clock.h"
 #include "shell/console.h"
 #include "shell/debug_log.h"
+#include "shell/game_clocks.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "tests/enginemp/mp_test_fixture.h"
@@ -432,6 +438,75 @@ TEST_F(InstalledServer, AFullServerIsAdministeredOnItsOwnChannelThroughTheUpdate
     EXPECT_EQ(got[4], std::vector<uint8_t>({kRsaListEnd, 0, 0, 0}));
     EXPECT_EQ(clients_connected, 1);
     EXPECT_FALSE(player.lost());
+}
+
+// 64000 bits a second in the fixture's settings: each client's stream holds
+// 8000 bytes a second of the session clock, however much the region offers.
+TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakesItsTurn) {
+    platform::ManualClock clock(1000);
+    game_clocks_reset();
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
+    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+
+    // Far more than the stream holds: 300 moving objects report 3-5 times a
+    // second. What goes is counted where the server hands it to the session;
+    // the detailed log names each message's type.
+    constexpr int kObjects = 300, kFirstId = 100, kLimit = 8000, kSeconds = 10;
+    static dynamic_class moving;
+    moving.flags = 0x01;
+    static region area;
+    area.index = 2;
+    std::vector<std::unique_ptr<dynamic>> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        auto d = std::make_unique<dynamic>();
+        d->flags = kDynFull;
+        d->class_record = &moving;
+        d->region = &area;
+        d->status = kStatusActive;
+        d->hull = d->hull_max = 100;
+        d->mp_id = static_cast<int16_t>(kFirstId + i);
+        mp_object_table[d->mp_id] = d.get();
+        mp_schedule_reset(*d);
+        objects.push_back(std::move(d));
+    }
+    client_table[1].current_region = 2;
+    const client_slot& slot = client_table[1];
+    const auto blocks_sent = [&] { return int64_t{slot.total_bytes_sent} + slot.total_sent; };
+
+    debug_level = 5;
+    const int32_t start = game_time_ms();
+    std::vector<int64_t> per_second;
+    for (int second = 0; second < kSeconds; ++second) {
+        const int64_t before = blocks_sent();
+        for (int step = 0; step < 10; ++step) {
+            clock.advance(100);
+            shell_seams.mp_update(100);
+            c.pump();
+        }
+        per_second.push_back(blocks_sent() - before);
+    }
+    const int64_t burst = kLimit * kSendBudgetBurstMs / 1000;
+    int64_t total = 0;
+    for (int64_t bytes : per_second) {
+        EXPECT_LE(bytes, kLimit + burst);
+        total += bytes;
+    }
+    EXPECT_LE(total, int64_t{kLimit} * kSeconds + burst);
+    EXPECT_GE(total, int64_t{kLimit} * (kSeconds - 1)) << "the stream is used";
+    EXPECT_EQ(mp_send_budget_reports_since(slot, start), kObjects) << "every object in its turn";
+    // The first statuses do not all fit at once: those left out are owed and go later.
+    const std::string log = test_support::read_file(dir_.path() / "server_debug.log");
+    int statuses = 0;
+    for (size_t at = log.find("sending 14 to player 1 "); at != std::string::npos;
+         at = log.find("sending 14 to player 1 ", at + 1))
+        ++statuses;
+    EXPECT_GE(statuses, kObjects);
+    EXPECT_FALSE(c.lost());
+    for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
 }
 
 }  // namespace
