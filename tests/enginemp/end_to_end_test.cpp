@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/class_files_writer.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -88,32 +87,12 @@ int median_gap_ms(const std::vector<stamped_line>& lines, const std::string& tex
     return gaps[gaps.size() / 2];
 }
 
-// The demo tree, its fighter a moving kind so that its position is reported.
-void write_tree(const std::filesystem::path& dir) {
-    test_support::write_demo_data(dir);
-    test_support::objdef_entry carrier;
-    carrier.model_file = "CARRIER.3D";
-    carrier.display_name = "Carrier";
-    carrier.record.category = 1;
-    carrier.record.hull = 5000;
-    carrier.record.top_speed = 300;
-    test_support::objdef_entry fighter;
-    fighter.model_file = "FIGHTER.3D";
-    fighter.display_name = "Fighter";
-    fighter.record.category = 22;
-    fighter.record.hull = 400;
-    fighter.record.top_speed = 900;
-    fighter.record.pod_count = -1;
-    fighter.record.flags = 0x01;
-    test_support::write_file(dir / "objdefs.dat", test_support::objdefs_bytes({carrier, fighter}, 0));
-}
-
 TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     test_support::ScratchDir dir;
-    write_tree(dir.path());
+    test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
     const std::filesystem::path client_dir = dir.path() / "client";
-    write_tree(client_dir);
+    test_support::write_demo_data(client_dir);
 
     test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-nms", "-l5"}, dir.path(), "server_out.txt");
     LineFollower log(dir.path() / "server_debug.log");

@@ -31,6 +31,7 @@ void write_classes(const std::filesystem::path& dir) {
     carrier.record.category = 1;
     carrier.record.hull = 5000;
     carrier.record.top_speed = 300;
+    carrier.record.flags = 0x01;  // a moving kind: its position is reported in multiplayer
     objdef_entry fighter;
     fighter.model_file = "FIGHTER.3D";
     fighter.display_name = "Fighter";
@@ -38,6 +39,7 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.hull = 400;
     fighter.record.top_speed = 900;
     fighter.record.pod_count = -1;  // from the model's pod tags
+    fighter.record.flags = 0x01;
     write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter}, 0));
     write_file(dir / "objclass.dat", objclass_bytes({{"CARRIER", 1, 1, {}, {}}, {"FIGHTER", 2, 2, {}, {}}}));
 
