@@ -76,6 +76,16 @@ void install_transit() {
         if (g_player_state)
             std::snprintf(g_player_state->DockLocation, sizeof g_player_state->DockLocation, "%s", name);
     };
+    seam_shuttle_drone_cargo = [](int shuttle) {
+        player_state* p = g_player_state;
+        if (!p || shuttle < 0 || shuttle >= kBayCraft || p->sc[shuttle].drone >= kBayCraft) return drone_cargo{};
+        drone_record& d = p->drones[p->sc[shuttle].drone];
+        return drone_cargo{d.cargo_item, d.cargo_count};
+    };
+    seam_shuttle_hold_add = [](int shuttle, int item) {
+        if (g_player_state && shuttle >= 0 && shuttle < kBayCraft && item >= 0 && item < kItemTypes)
+            ++g_player_state->sc[shuttle].cargo[item];
+    };
     seam_commander_compartment = [] {
         const PERSON_CLASS* commander = g_player_state ? g_player_state->crew_member(0) : nullptr;
         return commander ? int{commander->current_compartment()} : 0;

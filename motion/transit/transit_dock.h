@@ -50,3 +50,7 @@ void transit_portal_key();
 // A crew member moves from the shuttle into the ground vehicle it carries, and back.
 void shuttle_board_vehicle(int crew_index);
 void shuttle_leave_vehicle(int crew_index);
+// The cargo of the drone a shuttle (0-15) carries: moved into the shuttle's
+// hold unit by unit while it has room; whether any is left to move.
+void shuttle_unload_drone_cargo(int shuttle);
+bool shuttle_drone_has_cargo(int shuttle);

@@ -39,6 +39,9 @@ void no_docked_trigger(dynamic*, dynamic*) {}
 int no_menu(const char*) { return -1; }
 void no_pick_up(dynamic*, int) {}
 void no_boarding(int, bool) {}
+drone_cargo no_drone(int) { return {}; }
+int no_capacity(int) { return 0; }
+void no_hold_add(int, int) {}
 }  // namespace
 
 view_globals& view() { return *seam_view_globals(); }
@@ -86,6 +89,9 @@ view_globals& view() { return *seam_view_globals(); }
     X(seam_station_menu_close, no_call)                \
     X(seam_fp_pick_up, no_pick_up)                     \
     X(seam_portal_menu_open, no_call)                  \
-    X(seam_board_vehicle, no_boarding)
+    X(seam_board_vehicle, no_boarding)                 \
+    X(seam_shuttle_drone_cargo, no_drone)              \
+    X(seam_shuttle_free_capacity, no_capacity)         \
+    X(seam_shuttle_hold_add, no_hold_add)
 
 SEAM_TABLE(TRANSIT_SEAMS, transit_seams_reset, transit_seams_missing)

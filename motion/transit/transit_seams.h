@@ -132,6 +132,17 @@ extern void (*seam_portal_menu_open)();
 // `player_state::board_oc` (board) and `leave_oc`: a crew member moves
 // between the shuttle and the ground vehicle it carries. Default: nothing.
 extern void (*seam_board_vehicle)(int crew_index, bool board);
+// The 10 cargo lots (item type, count) of the drone a shuttle carries; null
+// pointers when it carries none. Default: none.
+struct drone_cargo {
+    int16_t* items = nullptr;
+    int16_t* counts = nullptr;
+};
+extern drone_cargo (*seam_shuttle_drone_cargo)(int shuttle);
+// `player_state::sc_free_capacity` of a shuttle's hold. Default: 0.
+extern int (*seam_shuttle_free_capacity)(int shuttle);
+// One unit of an item into a shuttle's hold. Default: nothing.
+extern void (*seam_shuttle_hold_add)(int shuttle, int item);
 
 // Puts every hook back to its default.
 void transit_seams_reset();

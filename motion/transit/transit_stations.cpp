@@ -1,5 +1,4 @@
-// Stations and portals the player uses on foot, and the crew's way between a
-// shuttle and the ground vehicle it carries.
+// Stations and portals the player uses on foot.
 #include "audio/game_sound.h"
 #include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_seams.h"
@@ -44,6 +43,3 @@ void transit_portal_key() {
     on_foot_view();
     seam_portal_menu_open();
 }
-
-void shuttle_board_vehicle(int crew_index) { seam_board_vehicle(crew_index, true); }
-void shuttle_leave_vehicle(int crew_index) { seam_board_vehicle(crew_index, false); }

@@ -10,6 +10,7 @@
 
 #include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
+#include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_seams.h"
 #include "motion/transit/transit_state.h"
 #include "motion/transit/transit_view.h"
@@ -21,6 +22,7 @@
 #include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
+#include "world/tables/items_table.h"
 
 namespace {
 
@@ -101,6 +103,24 @@ TEST_F(TransitWiring, TheGameTicksFighterLaunchReadsTheBayRecord) {
     seam_transit_launch_fighter(0);
     EXPECT_EQ(posted, (std::vector<std::string>{"FC-1 (FIGHTER_A) TRANSIT_LAUNCH_NOT_READY", "FC-1 NO PILOT"}));
     EXPECT_EQ(fighter.flight_state, 0);
+}
+
+TEST_F(TransitWiring, TheDronesCargoMovesBetweenTheBayRecords) {
+    static item_record items[kItemCount] = {};
+    items[3].component_disp = 1;
+    item_record* saved_items = items_table;
+    items_table = items;
+    seam_shuttle_free_capacity = [](int) { return 100; };
+    record->sc[0].drone = 2;
+    record->drones[2].cargo_item[0] = 3;
+    record->drones[2].cargo_count[0] = 4;
+    ASSERT_TRUE(shuttle_drone_has_cargo(0));
+    shuttle_unload_drone_cargo(0);
+    EXPECT_EQ(record->sc[0].cargo[3], 4);
+    EXPECT_EQ(record->drones[2].cargo_count[0], 0);
+    record->sc[0].drone = 99;  // none carried
+    EXPECT_FALSE(shuttle_drone_has_cargo(0));
+    items_table = saved_items;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/run_mode.h"
 #include "shell/session_loop.h"
 #include "tests/motion/transit_fixture.h"
+#include "world/tables/items_table.h"
 
 namespace {
 
@@ -212,6 +213,45 @@ TEST_F(TransitDock, StationKeysTurnToTheOnFootViewAndOpenTheirMenus) {
     static int panel;
     for (int choice : {2, 3, 4}) transit_station_menu(&panel, choice);
     EXPECT_EQ(station_calls, (std::vector<int>{101, 1, 2, 10, 11, 12}));
+}
+
+}  // namespace
+
+namespace {
+
+struct drone_hold {
+    int16_t items[10] = {3, 4};
+    int16_t counts[10] = {2, 1};
+    int capacity = 0;
+    std::vector<int> loaded;
+};
+drone_hold* hold = nullptr;
+
+TEST_F(TransitDock, TheDronesCargoGoesIntoTheShuttleWhileItFits) {
+    static item_record items[kItemCount] = {};
+    items[3].component_disp = 5;
+    items[4].component_disp = 20;
+    item_record* saved_items = items_table;
+    items_table = items;
+    drone_hold h;
+    hold = &h;
+    seam_shuttle_drone_cargo = [](int) { return drone_cargo{hold->items, hold->counts}; };
+    seam_shuttle_free_capacity = [](int) { return hold->capacity; };
+    seam_shuttle_hold_add = [](int, int item) {
+        hold->loaded.push_back(item);
+        hold->capacity -= items_table[item].cargo_size();
+    };
+    h.capacity = 15;  // both units of item 3, not the one of item 4
+    EXPECT_TRUE(shuttle_drone_has_cargo(1));
+    shuttle_unload_drone_cargo(1);
+    EXPECT_EQ(h.loaded, (std::vector<int>{3, 3}));
+    EXPECT_EQ(texts(), std::vector<std::string>{"SC-2: DYN_AI_FULL"});
+    h.capacity = 20;
+    shuttle_unload_drone_cargo(1);
+    EXPECT_EQ(rig.messages.back().text, "SC-2: TRANSIT_DRONE_CARGO_LOADED");
+    EXPECT_FALSE(shuttle_drone_has_cargo(1));
+    items_table = saved_items;
+    hold = nullptr;
 }
 
 }  // namespace
