@@ -99,6 +99,8 @@ void install_device_seams() {
 
 }  // namespace
 
+int virtual_back_buffer() { return g_virtual_back_buffer; }
+
 int graphics_kernel_init(void* window, bool console) {
     g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : static_cast<Gfx*>(new GfxD3D());
     int width = 1024, height = 768;

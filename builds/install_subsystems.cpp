@@ -100,7 +100,6 @@ void install_subsystems() {
     s.keyboard_open = keyboard_open;
     s.control_open = [] { control_open(); };
     s.key_flush = key_flush;
-    s.controller_vibration_stop = [] { platform::pad_rumble(0, 0); };
     seam_pad_motors = [](int low, int high) { platform::pad_rumble(low, high); };
     // The player's craft: its flight-control input and flight model, and the
     // mouse flight that the key commands switch.
@@ -244,4 +243,5 @@ void install_subsystems() {
     s.player_craft_waiting = mp_player_craft_waiting;
     seam_mp_craft_player_name = mp_craft_player_name;
     install_mp_session_seams();
+    install_front_end();
 }

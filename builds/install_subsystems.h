@@ -6,3 +6,8 @@ void install_subsystems();
 // The graphics kernel: the device on the main window (the null device for a
 // console server), its mode and quality settings. 0, or -1 after the fatal message.
 int graphics_kernel_init(void* window, bool console);
+// The texture the front end draws into (1024 x 768); -1 without a device.
+int virtual_back_buffer();
+
+// The front end: the start screen, the dispatcher and its screens, the options.
+void install_front_end();

@@ -1,6 +1,5 @@
-// The default control bindings of the configuration file: the front end's
-// rows, handed to the manager with the settings until the front end takes
-// them over.
+// The default control bindings of the configuration file, handed to the
+// manager with the settings.
 #include "shell/config/customized_config.h"
 
 #include <iterator>
@@ -82,6 +81,19 @@ const ConfigBinding kBindingRows[] = {
     {"FP", "PRL/PSU/PSS", "L", 92},
     {"FP", "ReloadWeapon", "R", 82},
     {"FP", "WeaponMode", "G", 93},
+    // The front end's screen commands, on the keys that open the same screens in flight.
+    {"Screens", "Logistix", "ALT+L", 1},
+    {"Screens", "Tactical", "ALT+T", 2},
+    {"Screens", "Navitron", "ALT+N", 3},
+    {"Screens", "Tradcom", "ALT+D", 4},
+    {"Screens", "MissionConsole", "ALT+M", 5},
+    {"Screens", "Roster", "ALT+R", 6},
+    {"Screens", "Commlink", "ALT+C", 7},
+    {"Screens", "Options", "ALT+O", 8},
+    {"Screens", "Screenshot", "CTRL+G", 10},
+    {"Screens", "ExitGame", "ALT+Q", 11},
+    {"Screens", "SaveProfile", "ALT+S", 14},
+    {"Screens", "BackToFlight", "ALT+F", 15},
 };
 
 }  // namespace

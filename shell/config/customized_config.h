@@ -1,8 +1,10 @@
-// The program's one configuration object: the default setting rows handed to
-// the configuration manager and the one-line setting accessors. The rows are
-// the front end's; they live here until the front end takes this file over.
+// The program's one configuration object: the default setting and binding
+// rows handed to the configuration manager, the one-line setting accessors
+// and the commander's portrait file. It is made before the window, so it
+// lives with the shell; the front end chooses the portrait.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "shell/config/config_mgr.h"
 
@@ -20,6 +22,13 @@ public:
     void SetMPLastServerAddress(const char* v) { SetString("MPLastServerAddress", v); }
     // MD5 (32 hex digits) of the hidden combat-override option; empty: none.
     const char* GetCombatOverrideDigest() const { return GetString("CombatOverrideDigest"); }
+
+    // The commander's portrait file; none when no picture qualified.
+    const char* PortraitFile() const { return portrait_file_.empty() ? nullptr : portrait_file_.c_str(); }
+    void SetPortraitFile(const char* file) { portrait_file_ = file ? file : ""; }
+
+private:
+    std::string portrait_file_;
 };
 
 extern CustomizedConfig g_config;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -218,16 +219,26 @@ TEST(Programs, SignatureSaltSettingReplacesTheBuiltInSalt) {
 }
 
 TEST(Programs, DemoDataTreeStartsWindowedAndOnTheConsoleWithTheDeviceSettings) {
-    for (const char* mode : {"-w", "-console"}) {
-        SCOPED_TRACE(mode);
+    {
+        SCOPED_TRACE("-console");
         ScratchDir dir;
         test_support::write_demo_data(dir.path());
         dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
-        EXPECT_EQ(run_server({mode, "-nms"}, dir), 0);
+        EXPECT_EQ(run_server({"-console", "-nms"}, dir), 0);
         EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
-        if (std::string(mode) == "-w")  // without a start screen the local game ends after init, cleanly
-            EXPECT_TRUE(contains(dir.read("program_output.txt"), "not built yet; the program cannot go on"));
-        else
-            EXPECT_TRUE(contains(dir.read("server_debug.log"), kServerStarted));
+        EXPECT_TRUE(contains(dir.read("server_debug.log"), kServerStarted));
+    }
+    {
+        // The windowed game stays at the start screen until its window is closed.
+        SCOPED_TRACE("-w");
+        ScratchDir dir;
+        test_support::write_demo_data(dir.path());
+        dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
+        test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+        // Still running after the start-up: waiting on the start screen.
+        EXPECT_FALSE(game.wait_for_text("program_output.txt", "cannot go on", 4000));
+        EXPECT_EQ(game.stop(SIGTERM), 0);
+        EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
+        EXPECT_FALSE(contains(dir.read("program_output.txt"), "not built")) << dir.read("program_output.txt");
     }
 }

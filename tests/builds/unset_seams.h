@@ -12,6 +12,7 @@
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
+#include "frontend/seams.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
@@ -31,11 +32,19 @@ struct unset_group {
 
 inline const std::vector<unset_group>& unset_seams() {
     static const std::vector<unset_group> groups = {
-        {"front end: menus, profiles, options and the start screen",
-         {"shell.main_menu", "shell.front_end_from_game", "shell.front_end_dispatch", "shell.fe_menu_fx_init",
-          "shell.fe_menu_fx_free", "shell.fe_create_screen_target", "shell.player_image_file", "shell.menu_open",
-          "shell.options_apply", "shell.profile_to_config", "shell.profile_save", "shell.front_end_mode",
-          "shell.fe_menu_blur_draw"}},
+        {"in-game menus and the profile's copy into the configuration",
+         {"shell.menu_open", "shell.profile_to_config"}},
+        {"front-end screens of the ship computers, pilots, mission console and multiplayer, and what they share",
+         {"frontend.seam_screen_logistix", "frontend.seam_screen_tactical", "frontend.seam_screen_navitron",
+          "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink", "frontend.seam_screen_mission_console",
+          "frontend.seam_screen_multiplayer", "frontend.seam_screen_roster", "frontend.seam_screen_profile_store",
+          "frontend.seam_screen_profiles", "frontend.seam_ui_highlight_zone", "frontend.seam_ui_refresh_tick",
+          "frontend.seam_logistix_draw_condition", "frontend.seam_logistix_select_player_craft",
+          "frontend.seam_crew_commit_assignments", "frontend.seam_at_headquarters", "frontend.seam_scenario_ended",
+          "frontend.seam_mission_console_pending_clear", "frontend.seam_player_craft_to_location",
+          "frontend.seam_world_save", "frontend.seam_savegame_save_current", "frontend.seam_save_slot",
+          "frontend.seam_save_slot_clear", "frontend.seam_flight_views_rebuild",
+          "frontend.seam_apply_display_settings", "frontend.seam_hdr_off"}},
         {"player object, crew, stores and crew messages",
          {"world.seam_player_crew_skill", "world.seam_player_state_side", "tables.repair_crew_skill",
           "tables.service_system", "tables.current_market", "tables.location_name_index", "tables.system_name_index", "shell.rules_violation_take", "shell.player_add_violations",
@@ -119,6 +128,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"ai", ai_seams_missing}, {"player", player_seams_missing}, {"controls", controls_seams_missing},
         {"transit", transit_seams_missing},
         {"texts", texts_seams_missing},
+        {"frontend", frontend_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {
