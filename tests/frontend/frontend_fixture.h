@@ -1,0 +1,155 @@
+// The front end on a headless device: a hidden window that takes injected
+// SDL events, the hardware device drawing offscreen, a scratch data
+// directory, and a script of events run at the start of each loop pass.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "frontend/dispatcher.h"
+#include "frontend/event_loop.h"
+#include "frontend/game_side.h"
+#include "frontend/hot_zones.h"
+#include "frontend/screen_kit.h"
+#include "frontend/seams.h"
+#include "frontend/text_entry.h"
+#include "platform/window.h"
+#include "player/player_state.h"
+#include "shell/config/customized_config.h"
+#include "shell/files/vfs.h"
+#include "shell/message_pump.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/window_proc.h"
+#include "tests/support/image_files.h"
+#include "tests/support/scratch_dir.h"
+
+// Front-end state back to its start, and the scripted steps run once per pass.
+inline std::deque<std::function<void()>>& pass_script() {
+    static std::deque<std::function<void()>> steps;
+    return steps;
+}
+
+class FrontEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        ASSERT_TRUE(platform::window_create("front end", 1024, 768, false, false, &reason)) << reason;
+        window_input_reset();
+        message_pump_reset();
+        pump_messages();
+        window_input_reset();
+        app_active = true;
+        vbb_offset_x = vbb_offset_y = 0;
+        fs_init();
+        device = std::make_unique<GfxD3D>();
+        device->SetMode(true, 1024, 768, 32);
+        g_gfx = device.get();
+        ASSERT_EQ(device->CreateDevice(nullptr, nullptr), 1);
+        device->SetKeepTexturesLoaded(true);
+        saved_shell = shell_seams;
+        frontend_seams_reset();
+        pass_script().clear();
+        seam_ui_refresh_tick = [] {
+            if (pass_script().empty()) return;
+            auto step = std::move(pass_script().front());
+            pass_script().pop_front();
+            step();
+        };
+        screen_id = 20;
+        next_screen_id = 20;
+        session_result = 0;
+    }
+    void TearDown() override {
+        hot_zones_reset();
+        event_loop_reset();
+        dispatcher_reset();
+        game_side_reset();
+        fe_edit_free();
+        fe_free_page();
+        screen_kit_reset();
+        frontend_seams_reset();
+        player_state_delete();
+        shell_seams = saved_shell;
+        device->ReleaseDevice();
+        device.reset();
+        g_gfx = nullptr;
+        fs_shutdown();
+        platform::window_destroy();
+        window_input_reset();
+        run_mode_reset();
+    }
+
+    // Files written after SetUp are found once the directory is mounted again.
+    void remount() { fs_init(); }
+    void bitmap(const std::string& name, int width, int height, uint32_t argb) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < width * height; ++i) {
+            rgba.push_back(uint8_t(argb >> 16));
+            rgba.push_back(uint8_t(argb >> 8));
+            rgba.push_back(uint8_t(argb));
+            rgba.push_back(0xff);
+        }
+        dir.write(name, test_support::bmp_file(width, height, rgba));
+    }
+    // Pixel (x, y) of the back buffer as 0xRRGGBB.
+    uint32_t pixel(int x, int y) {
+        const auto p = device->ReadPixels(x, y, 1, 1);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+
+    static void push_mouse(int x, int y, bool left) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = left ? SDL_BUTTON_LMASK : 0;
+        SDL_PushEvent(&e);
+        SDL_Event b{};
+        b.type = left ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = e.motion.windowID;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.x = x;
+        b.button.y = y;
+        SDL_PushEvent(&b);
+    }
+    static void push_key(SDL_Scancode sc, bool down, Uint16 mod = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    static void push_text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    // A click: pressed in one pass, released in the next.
+    static void script_click(int x, int y) {
+        pass_script().push_back([x, y] { push_mouse(x, y, true); });
+        pass_script().push_back([x, y] { push_mouse(x, y, false); });
+    }
+
+    test_support::ScratchDir dir;
+    std::unique_ptr<GfxD3D> device;
+    shell_seams_t saved_shell;
+};
+
+inline bool near_rgb(uint32_t got, uint32_t want, int tolerance = 4) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(int(got >> shift & 0xff) - int(want >> shift & 0xff)) > tolerance) return false;
+    return true;
+}
