@@ -70,6 +70,8 @@ void run_profiles(int new_pilot) {
 
 }  // namespace
 
+const MenuBitmap* fe_frame_corners() { return g_corners; }
+
 int fe_docked_kind() { return g_docked_kind; }
 void fe_set_docked_kind(int kind) { g_docked_kind = kind; }
 

@@ -25,6 +25,8 @@ void fe_select_current_system();
 int fe_docked_kind();
 void fe_set_docked_kind(int kind);
 bool player_is_caste_0_1_2_6();
+// The four frame corners of the pop-up lists (top-left, top-right, bottom-left, bottom-right).
+const MenuBitmap* fe_frame_corners();
 
 
 // Tests: the dispatcher's program-wide state back to its start.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <cstdlib>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/display_enumeration.h"

@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,6 +143,43 @@ protected:
     static void script_click(int x, int y) {
         pass_script().push_back([x, y] { push_mouse(x, y, true); });
         pass_script().push_back([x, y] { push_mouse(x, y, false); });
+    }
+
+    // Presses and releases a key over and over until stopped: a control held
+    // and let go whatever moment the screen starts to watch the keys.
+    class KeyTapper {
+    public:
+        explicit KeyTapper(SDL_Scancode key, Uint16 mod = 0)
+            : thread_([this, key, mod] {
+                  while (!stop_) {
+                      if (mod & KMOD_LSHIFT) push_key(SDL_SCANCODE_LSHIFT, true, mod);
+                      push_key(key, true, mod);
+                      SDL_Delay(150);
+                      push_key(key, false);
+                      if (mod & KMOD_LSHIFT) push_key(SDL_SCANCODE_LSHIFT, false);
+                      SDL_Delay(60);
+                  }
+              }) {}
+        ~KeyTapper() { stop(); }
+        void stop() {
+            stop_ = true;
+            if (thread_.joinable()) thread_.join();
+        }
+
+    private:
+        std::atomic<bool> stop_{false};
+        std::thread thread_;
+    };
+
+    // A click that ends the screen: the release comes while the screen is gone.
+    static void script_last_click(int x, int y) {
+        pass_script().push_back([x, y] {
+            push_mouse(x, y, true);
+            std::thread([x, y] {
+                SDL_Delay(150);
+                push_mouse(x, y, false);
+            }).detach();
+        });
     }
 
     test_support::ScratchDir dir;

@@ -1,0 +1,79 @@
+// libFuzzer target for the configuration file ("game_config.ini") and the
+// language table's value lists as the options screen reads them: the input's
+// first part up to a NUL byte is the configuration file, the rest the
+// language table. Every setting and binding is loaded with the program's own
+// rows, the option rows' labels are split and their values read, applied and
+// saved; each row's value must stay within its labels (at most 15 of at most
+// 63 characters) and each binding text within 255 characters.
+// Not part of the CMake build; run by hand with clang after a build into build/:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//     bench/fuzz/config_file_fuzz.cpp \
+//     -Wl,--start-group build/frontend/libfrontend.a build/enginemp/libenginemp.a build/player/libplayer.a \
+//     build/engine/terrain/libengine_terrain.a build/world/combat/libcombat.a build/ai/libai.a \
+//     build/motion/libmotion.a build/world/libworld.a build/engine/model/libengine_model.a \
+//     build/engine/gfx/libengine_gfx.a build/engine/gfx/math/libgfx_math.a build/audio/libaudio.a \
+//     build/shell/libshell.a build/platform/libplatform.a -Wl,--end-group \
+//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale libswresample \
+//       libavutil freetype2 fontconfig libjpeg libenet odbc) -lssl -lcrypto -lz -lGL -lEGL \
+//     -o /tmp/config_file_fuzz
+//   /tmp/config_file_fuzz -max_total_time=600 -max_len=4096
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/options_screen.h"
+#include "shell/config/customized_config.h"
+#include "shell/msgtree.h"
+
+namespace {
+
+void write_file(const char* name, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(name, "wb");
+    if (!f) std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char dir[] = "/tmp/config_file_fuzz_XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    const size_t config_size = split ? size_t(split - data) : size;
+    write_file("game_config.ini", data, config_size);
+    write_file("LANGUAGE.LNG", split ? split + 1 : data, split ? size - config_size - 1 : 0);
+    msgtree_reset();
+    msgtree_load("LANGUAGE.LNG");
+    static bool built = false;
+    if (!built) {
+        g_config.BuildDefaults("game_config.ini");
+        built = true;
+    } else {
+        g_config.Load();
+    }
+    options_build_labels();
+    options_values_load();
+    for (int row = 0; row < kOptionRows; ++row) {
+        const option_row& r = option_rows[row];
+        if (r.labels.size() > size_t(kOptionLabelsMax)) std::abort();
+        for (const std::string& l : r.labels)
+            if (l.size() > size_t(kOptionLabelLengthMax)) std::abort();
+        const char* text = options_value_text(row);
+        if (!r.labels.empty() && std::strcmp(text, r.labels[option_values[row]].c_str()) != 0) std::abort();
+    }
+    for (const binding_block& block : binding_blocks)
+        for (const binding_entry& e : block.entries)
+            if (e.text.size() > kBindingTextMax) std::abort();
+    options_values_apply();
+    msgtree_free();
+    return 0;
+}

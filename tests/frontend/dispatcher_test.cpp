@@ -1,0 +1,169 @@
+// The dispatcher: launches, the LOGISTIX fallback, the exit dialog, and the
+// menu background's fade drawn on the device.
+#include <cstring>
+#include <vector>
+
+#include "frontend/menu_fx.h"
+#include "frontend/popup_list.h"
+#include "platform/clock.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "world/tables/starchart_table.h"
+
+namespace {
+
+std::vector<int> g_screens_run;
+
+class Dispatcher : public FrontEnd {
+protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        g_screens_run.clear();
+        g_config.BuildDefaults("game_configMP.ini");
+        planet_rows = {planet_row{0, "", 0, 0, 0, "EARTH"}, planet_row{0, "", 0, 0, 0, "MARS"},
+                       planet_row{0, "", 0, 0, 1, "LUNA BASE"}};
+        star_system sol{};
+        std::snprintf(sol.name, sizeof sol.name, "SOL");
+        sol.stations = {0, 1};
+        sol.bases = {2};
+        star_systems = {sol};
+    }
+    void TearDown() override {
+        star_systems.clear();
+        planet_rows.clear();
+        FrontEnd::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(Dispatcher, LaunchFromAPlanetDefaultsTheDockAndSavesTheExitOption) {
+    g_player_state = player_state_create();
+    screen_id = 18;
+    EXPECT_EQ(RunFrontEnd(1), 20);
+    EXPECT_EQ(screen_id, 20);
+    EXPECT_STREQ(g_player_state->DockLocation, "EARTH");
+    EXPECT_NE(dir.read("game_configMP.ini").find("ExitOption=1"), std::string::npos);
+    // From a station: the first station of the system, ExitOption 2.
+    g_player_state->DockLocation[0] = '\0';
+    debrief_reason[0] = '\0';
+    EXPECT_EQ(RunFrontEnd(4), 20);
+    EXPECT_STREQ(g_player_state->DockLocation, "LUNA BASE");
+    EXPECT_NE(dir.read("game_configMP.ini").find("ExitOption=2"), std::string::npos);
+}
+
+TEST_F(Dispatcher, LogistixOfACraftWithoutClassOpensCommlink) {
+    seam_screen_commlink = [] {
+        g_screens_run.push_back(17);
+        return 0;
+    };
+    seam_screen_logistix = [] {
+        g_screens_run.push_back(18);
+        return 0;
+    };
+    g_player_state = player_state_create();
+    std::snprintf(g_player_state->AssetClass, sizeof g_player_state->AssetClass, "none");
+    EnterFrontEnd(18);
+    std::snprintf(g_player_state->AssetClass, sizeof g_player_state->AssetClass, "CARRIER");
+    EnterFrontEnd(18);
+    EXPECT_EQ(g_screens_run, (std::vector<int>{17, 18}));
+}
+
+TEST_F(Dispatcher, CancelledExitDialogReturnsToTheCurrentScreen) {
+    bitmap("exit.bmp", 300, 200, 0x404040);
+    bitmap("srb01.bmp", 100, 40, 0x00ff00);
+    bitmap("srb11.bmp", 100, 40, 0xff0000);
+    remount();
+    seam_screen_tactical = [] {
+        g_screens_run.push_back(19);
+        return 0;
+    };
+    const int y = (768 - 200) / 2, x = (1024 - 300) / 2;
+    screen_id = 19;
+    script_click(x + 270 + 10, y + 100 + 10);  // no
+    RunFrontEnd(98);
+    EXPECT_EQ(g_screens_run, (std::vector<int>{19}));
+    EXPECT_EQ(session_result, 0);
+    script_click(x + 50 + 10, y + 100 + 10);  // yes
+    RunFrontEnd(98);
+    EXPECT_EQ(session_result, 1);
+    EXPECT_EQ(g_screens_run.size(), 1u);
+}
+
+TEST_F(Dispatcher, EmptyScreensOfferABackButton) {
+    // Without a pilot, back leads to the start screen; with one, to flight.
+    script_click(960, 705);
+    EXPECT_EQ(RunFrontEnd(27), 27);
+    EXPECT_EQ(session_result, 2);
+    session_result = 0;
+    g_player_state = player_state_create();
+    script_click(960, 705);
+    EXPECT_EQ(RunFrontEnd(19), 20);
+}
+
+TEST(MenuFx, FadesFromFullToSixTenthsOverOneSecond) {
+    struct row {
+        float t, fade, res_x;
+    } rows[] = {{0.0f, 1.0f, 102400.0f}, {0.5f, 0.8f, 1024.0f / 0.51f}, {1.0f, 0.6f, 1024.0f}, {3.0f, 0.6f, 1024.0f},
+                {-1.0f, 1.0f, 102400.0f}};
+    for (const row& r : rows) {
+        const menu_fx_params p = menu_fx_parameters(r.t, 1024, 768);
+        EXPECT_NEAR(p.fade, r.fade, 1e-5) << r.t;
+        EXPECT_NEAR(p.res[0], r.res_x, 0.5) << r.t;
+        EXPECT_EQ(p.resfe[0], 1024.0f);
+        EXPECT_EQ(p.resfe[1], 768.0f);
+    }
+}
+
+TEST_F(FrontEnd, MenuBackgroundDimsTheGameScreenAndAddsTheFrontEnd) {
+    platform::ManualClock clock(5000);
+    fe_menu_fx_init();
+    device->Clear(1);
+    device->FillRect(0, 0, 1024, 768, 0xffffffff);
+    fe_create_screen_target();
+    const int picture = device->CreateTexture(1024, 768, "picture", 0, 0x800);
+    ASSERT_GE(picture, 0);
+    ASSERT_TRUE(device->BeginRenderToTexture(picture, true));
+    device->Clear(1);
+    device->FillRect(0, 0, 100, 100, 0xff0000ff);  // blue in the top-left corner
+    device->EndRenderToTexture();
+
+    fe_menu_blur_draw(picture);
+    EXPECT_TRUE(near_rgb(pixel(500, 400), 0xffffff, 6)) << std::hex << pixel(500, 400);
+    clock.advance(1000);
+    fe_menu_blur_draw(picture);
+    EXPECT_TRUE(near_rgb(pixel(500, 400), 0x999999, 6)) << std::hex << pixel(500, 400);
+    EXPECT_TRUE(near_rgb(pixel(50, 50), 0x9999ff, 6)) << std::hex << pixel(50, 50);
+    fe_menu_fx_free();
+    device->FreeTexture(picture);
+}
+
+TEST(PopupLayout, ListsThatPassTheBottomRowTakeMoreColumns) {
+    struct row {
+        int entries, y, line, corner, rows, columns;
+    } rows[] = {{10, 100, 14, 8, 10, 1}, {40, 300, 14, 8, 31, 2}, {40, 0, 14, 8, 40, 1}, {0, 0, 14, 8, 0, 0}};
+    for (const row& r : rows) {
+        const popup_layout l = fe_popup_layout(r.entries, r.y, r.line, r.corner);
+        EXPECT_EQ(l.rows, r.rows) << r.entries << " from " << r.y;
+        EXPECT_EQ(l.columns, r.columns) << r.entries << " from " << r.y;
+    }
+}
+
+TEST_F(FrontEnd, PopupListReturnsTheIndexOfTheChosenText) {
+    const char* texts[] = {"ALPHA", "", "GAMMA", nullptr, "EPSILON"};
+    fe_select_font(nullptr);
+    const int line = fe_text_height("ALPHA") + 2;
+    // The list opens under the mouse; the second shown line is texts[2].
+    push_mouse(120, 205, false);
+    pump_messages();
+    pass_script().push_back([line] { push_mouse(120, 200 + line + line / 2, false); });
+    script_last_click(120, 200 + line + line / 2);
+    fe_refresh_callback = [] { seam_ui_refresh_tick(); };
+    EXPECT_EQ(fe_popup_list(texts, 5, 200, 100, 0, -1), 2);
+    const char* none[] = {"", nullptr};
+    EXPECT_EQ(fe_popup_list(none, 2, 200, 100, 0, -1), -1);
+    pump_messages();
+    push_mouse(120, 205, false);
+    pump_messages();
+    pass_script().push_back([] { push_mouse(900, 20, false); });  // leaving the list
+    EXPECT_EQ(fe_popup_list(texts, 5, 200, 100, 0, -1), -1);
+}
