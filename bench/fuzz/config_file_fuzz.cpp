@@ -7,7 +7,9 @@
 // 63 characters) and each binding text within 255 characters.
 // Not part of the CMake build; run by hand with clang after a build into build/:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/config_file_fuzz.cpp \
+//     bench/fuzz/config_file_fuzz.cpp frontend/options_screen.cpp shell/msgtree.cpp platform/ini_profile.cpp \
+//     shell/config/config_mgr.cpp shell/config/config_value.cpp shell/config/config_binding.cpp \
+//     shell/config/config_binding_rows.cpp shell/config/customized_config.cpp shell/config/key_names.cpp \
 //     -Wl,--start-group build/frontend/libfrontend.a build/enginemp/libenginemp.a build/player/libplayer.a \
 //     build/engine/terrain/libengine_terrain.a build/world/combat/libcombat.a build/ai/libai.a \
 //     build/motion/libmotion.a build/world/libworld.a build/engine/model/libengine_model.a \
