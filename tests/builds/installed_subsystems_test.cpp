@@ -121,7 +121,7 @@ TEST(Configuration, NewFilesHoldEveryBindingRow) {
         // Read back as the programs read it: every table holds its commands.
         CustomizedConfig config;
         config.BuildDefaults(c.file);
-        EXPECT_EQ(config.Bindings().size(), 73u);
+        EXPECT_EQ(config.Bindings().size(), 73u + 12u);  // and the front end's screen commands
         constexpr int kJ = 36, kW = 17, kSemicolon = 39, kApostrophe = 40, kBack = 14;
         EXPECT_EQ(config.KeyCommand(kJ, false, false, true), 16);  // HatMode
         EXPECT_EQ(config.KeyCommand(kJ, false, false, false), 91);  // TDU/WDU
