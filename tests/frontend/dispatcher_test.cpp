@@ -167,3 +167,33 @@ TEST_F(FrontEnd, PopupListReturnsTheIndexOfTheChosenText) {
     pass_script().push_back([] { push_mouse(900, 20, false); });  // leaving the list
     EXPECT_EQ(fe_popup_list(texts, 5, 200, 100, 0, -1), -1);
 }
+
+TEST_F(FrontEnd, ScrollingListScrollsUnderItsArrowsAndOpensSubLists) {
+    std::vector<popup_entry> entries;
+    for (int i = 0; i < 12; ++i) entries.push_back({"ENTRY " + std::to_string(i), {}, false, -1});
+    entries[3].has_sub = true;
+    entries[3].sub = {{"LEFT", {}, false, -1}, {"RIGHT", {}, false, -1}};
+    fe_select_font(nullptr);
+    const int line = fe_text_height("ENTRY 0") + 2;
+    fe_refresh_callback = [] { seam_ui_refresh_tick(); };
+    // Five rows shown from y 100: the up arrow row, then the entries, then the down arrow row.
+    const int top = 100 + line, bottom_arrow = top + 5 * line;
+    push_mouse(60, top + 2, false);
+    pump_messages();
+    pass_script().push_back([=] { push_mouse(60, bottom_arrow + 2, false); });  // scrolls to 1
+    pass_script().push_back([] {});                                           // the pause after a step
+    pass_script().push_back([] {});                                           // scrolls to 2
+    pass_script().push_back([=] { push_mouse(60, top + line / 2, false); });   // first shown: entry 2
+    script_last_click(60, top + line / 2);
+    EXPECT_EQ(fe_popup_list_columns(entries, 5, 100, 50, 0, 200), 2);
+
+    // Resting on entry 3 opens its own list 10 pixels in; its second line is chosen.
+    pump_messages();
+    push_mouse(60, top + 2, false);
+    pump_messages();
+    pass_script().push_back([=] { push_mouse(60, top + 3 * line + line / 2, false); });
+    pass_script().push_back([=] { push_mouse(80, top + 3 * line + line + line + line / 2, false); });
+    script_last_click(80, top + 3 * line + line + line + line / 2);
+    EXPECT_EQ(fe_popup_list_columns(entries, 5, 100, 50, 0, 200), 3);
+    EXPECT_EQ(entries[3].chosen_sub, 1);
+}
