@@ -43,8 +43,12 @@ void write_file(const char* name, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/config_file_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    // Every run saves the file (written and synced): memory-backed storage keeps that quick.
+    char shm[] = "/dev/shm/config_file_fuzz_XXXXXX";
+    char tmp[] = "/tmp/config_file_fuzz_XXXXXX";
+    const char* dir = mkdtemp(shm);
+    if (!dir) dir = mkdtemp(tmp);
+    if (!dir || chdir(dir) != 0) std::abort();
     return 0;
 }
 
