@@ -10,13 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "enginemp/messages/mp_logon_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_logon_messages.h"
-#include "enginemp/mp_player_messages.h"
 #include "enginemp/mp_server_service.h"
-#include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/seams.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "shell/run_mode.h"
 
 namespace {

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "builds/install_subsystems.h"
+#include "enginemp/messages/mp_logon_messages.h"
+#include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_logon_messages.h"
-#include "enginemp/mp_server_session.h"
-#include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_session_channel.h"
-#include "enginemp/mp_update.h"
-#include "enginemp/mp_update_messages.h"
+#include "enginemp/session/mp_server_session.h"
+#include "enginemp/session/mp_server_settings.h"
+#include "enginemp/session/mp_update.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
 #include "platform/clock.h"

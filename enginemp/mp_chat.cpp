@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "enginemp/mp_chat_messages.h"
+#include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
 

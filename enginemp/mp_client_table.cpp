@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enginemp/mp_logon_messages.h"
+#include "enginemp/messages/mp_logon_messages.h"
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
-#include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "shell/console.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"

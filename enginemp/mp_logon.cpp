@@ -5,16 +5,16 @@
 #include <ctime>
 #include <string>
 
-#include "enginemp/mp_chat_messages.h"
-#include "enginemp/mp_client_session.h"
-#include "enginemp/mp_client_state.h"
-#include "enginemp/mp_handlers.h"
+#include "enginemp/lobby/launcher_link.h"
+#include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/messages/mp_handlers.h"
 #include "enginemp/mp_secure_logon.h"
-#include "enginemp/mp_server_settings.h"
-#include "enginemp/launcher_link.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
+#include "enginemp/session/mp_client_session.h"
+#include "enginemp/session/mp_client_state.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "shell/console.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "enginemp/mp_message.h"
+#include "enginemp/messages/mp_message.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
 #include "shell/debug_log.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_object_messages.h"
 #include "world/dynamic.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "enginemp/messages/mp_handlers.h"
+#include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_handlers.h"
-#include "enginemp/mp_object_messages.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enginemp/mp_handlers.h"
+#include "enginemp/messages/mp_handlers.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/mp_transmit.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "enginemp/messages/mp_logon_messages.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_logon_messages.h"
 #include "enginemp/mp_secure_logon.h"
-#include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_transmit.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "shell/console.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"

@@ -4,8 +4,8 @@
 
 #include "engine/terrain/clock_weather.h"
 #include "engine/terrain/pte_state.h"
-#include "enginemp/mp_chat_messages.h"
-#include "enginemp/mp_player_messages.h"
+#include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/mp_transmit.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"

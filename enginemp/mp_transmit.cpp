@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enginemp/mp_chat_messages.h"
-#include "enginemp/mp_client_state.h"
-#include "enginemp/mp_handlers.h"
-#include "enginemp/mp_combat_messages.h"
-#include "enginemp/mp_object_messages.h"
-#include "enginemp/mp_send_budget.h"
-#include "enginemp/mp_update_messages.h"
-#include "enginemp/mp_server_settings.h"
+#include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/messages/mp_combat_messages.h"
+#include "enginemp/messages/mp_handlers.h"
+#include "enginemp/messages/mp_object_messages.h"
+#include "enginemp/messages/mp_update_messages.h"
+#include "enginemp/session/mp_client_state.h"
+#include "enginemp/session/mp_send_budget.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "platform/net/net_session.h"
 #include "shell/config/customized_config.h"
 #include "shell/console.h"

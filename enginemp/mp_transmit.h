@@ -3,8 +3,8 @@
 #pragma once
 #include <ctime>
 
+#include "enginemp/messages/mp_message.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_message.h"
 #include "enginemp/mp_session_channel.h"
 
 // Program-wide traffic since its start time.

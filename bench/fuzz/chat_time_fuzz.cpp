@@ -24,7 +24,7 @@
 #include <cstring>
 #include <memory>
 
-#include "enginemp/mp_chat_messages.h"
+#include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
 #include "player/player_state.h"

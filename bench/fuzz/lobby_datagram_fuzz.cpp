@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "enginemp/lobby_address.h"
-#include "enginemp/lobby_master.h"
-#include "enginemp/lobby_wire.h"
-#include "enginemp/my_advertise.h"
+#include "enginemp/lobby/lobby_address.h"
+#include "enginemp/lobby/lobby_master.h"
+#include "enginemp/lobby/lobby_wire.h"
+#include "enginemp/lobby/my_advertise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lobby_datagram d;

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <memory>
 
-#include "enginemp/mp_chat_messages.h"
-#include "enginemp/mp_logon_messages.h"
-#include "enginemp/mp_player_messages.h"
+#include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/messages/mp_logon_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
-#include "enginemp/mp_server_settings.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "shell/run_mode.h"
 
 namespace {

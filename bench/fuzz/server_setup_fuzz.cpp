@@ -22,9 +22,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "enginemp/lobby/mp_lobby_publish.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_lobby_publish.h"
-#include "enginemp/mp_server_setup.h"
+#include "enginemp/session/mp_server_setup.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "enginemp/mp_chat_messages.h"
-#include "enginemp/mp_player_messages.h"
+#include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
 #include "tests/enginemp/mp_test_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "builds/install_subsystems.h"
-#include "enginemp/mp_chat_messages.h"
+#include "enginemp/messages/mp_chat_messages.h"
 #include "motion/seams.h"
 #include "shell/seams.h"
 #include "tests/enginemp/mp_test_fixture.h"

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "enginemp/mp_client_lives.h"
-#include "enginemp/mp_client_session.h"
+#include "enginemp/session/mp_client_lives.h"
+#include "enginemp/session/mp_client_session.h"
 #include "shell/config/customized_config.h"
 #include "shell/input/key_queue.h"
 #include "shell/seams.h"

@@ -1,6 +1,6 @@
 // Shots, impacts, damage and turret fire from other machines.
-#include "enginemp/mp_combat_messages.h"
-#include "enginemp/mp_object_messages.h"
+#include "enginemp/messages/mp_combat_messages.h"
+#include "enginemp/messages/mp_object_messages.h"
 #include "mp_object_fixture.h"
 #include "world/combat/combat_seams.h"
 

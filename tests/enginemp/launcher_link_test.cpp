@@ -4,7 +4,7 @@
 #include <string>
 
 #include "builds/install_subsystems.h"
-#include "enginemp/launcher_link.h"
+#include "enginemp/lobby/launcher_link.h"
 #include "shell/config/customized_config.h"
 #include "shell/seams.h"
 #include "tests/support/scratch_dir.h"

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "enginemp/lobby_advertise.h"
-#include "enginemp/lobby_browser.h"
-#include "enginemp/lobby_master.h"
-#include "enginemp/my_advertise.h"
+#include "enginemp/lobby/lobby_advertise.h"
+#include "enginemp/lobby/lobby_browser.h"
+#include "enginemp/lobby/lobby_master.h"
+#include "enginemp/lobby/my_advertise.h"
 #include "platform/clock.h"
 #include "platform/net/lobby_socket.h"
 #include "shell/debug_log.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "enginemp/lobby_address.h"
-#include "enginemp/lobby_master.h"
-#include "enginemp/lobby_wire.h"
+#include "enginemp/lobby/lobby_address.h"
+#include "enginemp/lobby/lobby_master.h"
+#include "enginemp/lobby/lobby_wire.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "enginemp/mp_player_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/mp_secure_logon.h"
 #include "tests/enginemp/mp_test_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "enginemp/mp_logon_messages.h"
-#include "enginemp/mp_player_messages.h"
-#include "enginemp/mp_server_settings.h"
+#include "enginemp/messages/mp_logon_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "shell/run_mode.h"
 #include "tests/enginemp/mp_test_fixture.h"
 

@@ -11,15 +11,15 @@
 #include <thread>
 #include <vector>
 
-#include "enginemp/mp_client_state.h"
+#include "enginemp/messages/mp_logon_messages.h"
 #include "enginemp/mp_client_table.h"
-#include "enginemp/mp_logon_messages.h"
 #include "enginemp/mp_server_service.h"
-#include "enginemp/mp_server_settings.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
+#include "enginemp/session/mp_client_state.h"
+#include "enginemp/session/mp_server_settings.h"
 #include "platform/clock.h"
 #include "shell/run_mode.h"
 #include "world/dynamic.h"

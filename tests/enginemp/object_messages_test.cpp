@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "enginemp/mp_combat_messages.h"
-#include "enginemp/mp_object_messages.h"
+#include "enginemp/messages/mp_combat_messages.h"
+#include "enginemp/messages/mp_object_messages.h"
+#include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_object_state.h"
 #include "enginemp/mp_player_flags.h"
-#include "enginemp/mp_update_messages.h"
 #include "mp_object_fixture.h"
 #include "world/alliance.h"
 #include "world/seams.h"

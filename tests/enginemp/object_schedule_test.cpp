@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "enginemp/mp_event_reports.h"
-#include "enginemp/mp_object_schedule.h"
+#include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_object_state.h"
-#include "enginemp/mp_update_messages.h"
+#include "enginemp/session/mp_event_reports.h"
+#include "enginemp/session/mp_object_schedule.h"
 #include "platform/clock.h"
 #include "shell/game_clocks.h"
 #include "tests/enginemp/mp_test_fixture.h"

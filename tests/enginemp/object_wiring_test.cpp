@@ -1,6 +1,6 @@
 // The object messages between a real client session and the server's own
 // service, with the programs' installation.
-#include "enginemp/mp_object_messages.h"
+#include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/mp_object_state.h"
 #include "mp_object_fixture.h"
 

@@ -2,7 +2,7 @@
 // passes it on to the others; a client mirrors the server's records.
 #include <gtest/gtest.h>
 
-#include "enginemp/mp_player_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 #include "tests/enginemp/mp_test_fixture.h"
 
 namespace {

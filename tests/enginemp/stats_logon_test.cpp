@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "builds/install_subsystems.h"
-#include "enginemp/mp_player_messages.h"
+#include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/stats_store.h"
 #include "motion/seams.h"
 #include "shell/seams.h"

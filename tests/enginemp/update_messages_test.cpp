@@ -2,9 +2,9 @@
 // relay of each to the clients that can see the object.
 #include <limits>
 
-#include "enginemp/mp_object_messages.h"
+#include "enginemp/messages/mp_object_messages.h"
+#include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_object_state.h"
-#include "enginemp/mp_update_messages.h"
 #include "mp_object_fixture.h"
 #include "world/regions/hyperspace_node.h"
 

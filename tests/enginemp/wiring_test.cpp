@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "builds/install_subsystems.h"
-#include "enginemp/launcher_link.h"
+#include "enginemp/lobby/launcher_link.h"
 #include "enginemp/mp_object_guard.h"
 #include "enginemp/mp_player_flags.h"
-#include "player/player_state.h"
 #include "motion/seams.h"
+#include "player/player_state.h"
 #include "shell/seams.h"
 #include "tests/enginemp/mp_test_fixture.h"
 

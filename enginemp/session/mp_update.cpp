@@ -1,0 +1,84 @@
+#include "enginemp/session/mp_update.h"
+
+#include <memory>
+
+#include "enginemp/lobby/mp_lobby_publish.h"
+#include "enginemp/mp_client_table.h"
+#include "enginemp/mp_remote_admin.h"
+#include "enginemp/mp_session_channel.h"
+#include "enginemp/mp_transmit.h"
+#include "enginemp/session/mp_send_budget.h"
+#include "enginemp/session/mp_server_session.h"
+#include "enginemp/session/mp_update_sends.h"
+#include "platform/clock.h"
+#include "shell/debug_log.h"
+#include "shell/run_mode.h"
+
+void (*mp_server_lost_notice)() = nullptr;
+
+namespace {
+
+client_slot* client_of_session(int session_id) {
+    for (int i = 1; i < kClientSlots; ++i)
+        if (client_table[i].in_use() && client_table[i].has_session(session_id)) return &client_table[i];
+    return nullptr;
+}
+
+// Every waiting block of a channel goes to its sender's slot; a block from a
+// peer without a slot (turned away, or gone) is dropped.
+void receive_from_clients(int channel) {
+    while (std::unique_ptr<SessionChannel::Message> m = mp_channel->Take(-1, channel))
+        if (client_slot* slot = client_of_session(m->session)) receive(*m, *slot);
+}
+
+bool g_lost_noticed = false;
+
+void traffic_ticks() {
+    for (client_slot& slot : client_table) client_slot_traffic_tick(slot);
+}
+
+}  // namespace
+
+bool mp_update_server(int /*elapsed_ms*/) {
+    debug_log_open();
+    if (!mp_channel) mp_server_start();
+    mp_advertise_refresh();
+    if (mp_channel && mp_channel->Session()) {
+        platform::NetSession& session = *mp_channel->Session();
+        mp_channel->Poll();
+        traffic_ticks();
+        mp_send_budget_refill();
+        for (int joiner = session.next_joiner(); joiner != -1; joiner = session.next_joiner()) new_client(joiner);
+        remote_admin_service();
+        receive_from_clients(kChannelNotice);
+        receive_from_clients(kChannelGame);
+        mp_server_sends();
+        session.flush();
+    }
+    return true;
+}
+
+// The server's frames carry no drawing: a short rest keeps an idle server
+// from spinning a processor while the world step waits for its 100 ms.
+void mp_server_rest() { platform::sleep_ms(1); }
+
+bool mp_update_client(int /*elapsed_ms*/) {
+    if (mp_channel && mp_channel->Session()) {
+        mp_channel->Poll();
+        traffic_ticks();
+        client_slot& server = client_table[0];
+        while (std::unique_ptr<SessionChannel::Message> m = mp_channel->Take(-1, -1))
+            if (server.in_use() && server.has_session(m->session)) receive(*m, server);
+        mp_client_sends();
+        mp_channel->Session()->flush();
+    }
+    if (client_table[0].in_use()) {
+        g_lost_noticed = false;
+        return true;
+    }
+    if (!g_lost_noticed && mp_server_lost_notice) mp_server_lost_notice();
+    g_lost_noticed = true;
+    return false;
+}
+
+bool mp_update(int elapsed_ms) { return local_player ? mp_update_client(elapsed_ms) : mp_update_server(elapsed_ms); }
