@@ -10,6 +10,7 @@
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
 #include "player/session/launch_stores.h"
+#include "player/save/world_file.h"
 #include "world/combat/combat_seams.h"
 #include "shell/clock_text.h"
 #include "shell/seams.h"
@@ -98,6 +99,7 @@ void install_player_seams() {
     };
     seam_player_game_minute = current_game_minute;
     seam_player_start = player_start;
+    seam_world_load = world_load;
     seam_launch_stores = [](dynamic* craft, int kind) { launch_stores(craft, kind); };
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;

@@ -60,7 +60,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "player.seam_tow_release", "player.seam_cloak_off", "player.seam_cancel_charge",
           "player.seam_engine_stop", "player.seam_reactor_stop", "texts.seam_crew_rotation"}},
         {"save games",
-         {"shell.savegame_load_current", "world.seam_world_load", "shell.world_save_and_profile"}},
+         {"shell.savegame_load_current", "shell.world_save_and_profile"}},
         {"key commands, text entry and crew questions",
          {"shell.key_commands"}},
         {"HUD, cockpit, camera, radar and world drawing (a console server draws nothing)",

@@ -1,0 +1,35 @@
+// The world save file "save/player.sav": every region with its altered
+// statics and its objects, the cached routes, the transits in progress, the
+// timed event queues, the player craft's waypoints and the world settings.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kWorldSaveFile = "save/player.sav";
+inline constexpr size_t kWorldReservedBytes = 8192;
+
+// The reserved block at the end of the file: the script latch words of ids
+// 2,048-4,095, kept from load to save.
+extern uint8_t world_reserved_block[kWorldReservedBytes];
+
+// The whole file for the current world.
+std::vector<uint8_t> world_save_bytes();
+// Rebuilds the world from a whole file. Empty on success; otherwise the
+// game's message, and the regions are emptied again so that nothing of the
+// damaged file stays in play.
+std::string world_load_bytes(const uint8_t* data, size_t size);
+
+// Writes the file beside the old one, verifies it and only then replaces
+// the old save; false (the old save intact) when any step fails.
+bool world_save_file(const char* path = kWorldSaveFile);
+// 1 when a saved world was restored; 0 when there is none; -1 when the file
+// is damaged (the message is shown, the world stays empty).
+int32_t world_load_file(const char* path = kWorldSaveFile);
+
+// `world_load` of a restart: nothing on a multiplayer client or without a
+// player object; otherwise the current profile's slot is taken and its
+// world file restored. 1 when a saved world was restored. A damaged file
+// shows its message and gives 0, so that a new world starts.
+int32_t world_load();

@@ -1,0 +1,53 @@
+// A restart's world load as the programs install it: the current profile's
+// world file comes back; without a file, or on a multiplayer client, a new
+// world starts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "builds/install_subsystems.h"
+#include "player/player_state.h"
+#include "player/save/world_file.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/player/save_world_fixture.h"
+#include "tests/support/scratch_dir.h"
+#include "world/seams.h"
+#include "world/session/restart.h"
+
+namespace {
+
+TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
+    test_support::ScratchDir dir;
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    save_fixture::World world(2);
+    world.populate(5);
+    world.carrier(1);
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    g_player_state = record;
+    local_player = true;
+
+    EXPECT_EQ(seam_world_load(), 0) << "no saved world yet";
+    EXPECT_EQ(save_slot_current, 0) << "the profile's slot is taken";
+    ASSERT_TRUE(world_save_file());
+    for (int i = 0; i < 2; ++i) region_free_objects(&world.at(i));
+    ASSERT_EQ(seam_world_load(), 1);
+    int objects = 0;
+    for (int i = 0; i < 2; ++i)
+        for (dynamic* d = world.at(i).objects; d; d = d->next_dynamic()) ++objects;
+    EXPECT_EQ(objects, 6);
+    EXPECT_EQ(player_craft, &player_ships[kSlotCarrier]);
+
+    mp_client = true;
+    EXPECT_EQ(seam_world_load(), 0) << "a multiplayer client loads nothing";
+
+    g_player_state = nullptr;
+    ::operator delete(record);
+    save_slot_current = -1;
+    run_mode_reset();
+    shell_seams = saved;
+}
+
+}  // namespace

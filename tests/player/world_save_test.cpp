@@ -1,0 +1,211 @@
+// The world save file: its layout, a save that loads back to the same bytes
+// with its links, damaged files refused without leaving anything in play,
+// and a save that fails part-way leaving the old one whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_ops.h"
+#include "player/save/save_commit.h"
+#include "player/save/save_stream.h"
+#include "player/save/world_file.h"
+#include "shell/run_mode.h"
+#include "tests/player/save_world_fixture.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using save_fixture::World;
+
+int objects_in(region& r) {
+    int n = 0;
+    for (dynamic* d = r.objects; d; d = d->next_dynamic()) ++n;
+    return n;
+}
+
+dynamic* nth(region& r, int n) {
+    dynamic* d = r.objects;
+    while (d && n-- > 0) d = d->next_dynamic();
+    return d;
+}
+
+TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
+    World world(3);
+    world.populate(7);
+    player_ship* carrier = world.carrier(1);
+    dynamic* far = nth(world.at(2), 0);
+    carrier->target = far;
+    carrier->launched_fighters[3] = nth(world.at(0), 1);
+    hyperspace_node* node = world.transit(0);
+    nth(world.at(0), 0)->hyperspace = node;
+    world_reserved_block[0] = 0x5A;
+    world_reserved_block[kWorldReservedBytes - 1] = 0xA5;
+
+    const std::vector<uint8_t> first = world_save_bytes();
+    const std::string header(first.begin(), first.begin() + 27);
+    EXPECT_EQ(header, "Save Game version: 2.11.07\n");
+    ASSERT_GT(first.size(), 32u);
+    EXPECT_EQ(first[27], 0x1A);
+    EXPECT_EQ((std::vector<uint8_t>(first.begin() + 28, first.begin() + 32)), (std::vector<uint8_t>{3, 0, 0, 0}));
+
+    std::memset(world_reserved_block, 0, kWorldReservedBytes);
+    ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
+    EXPECT_EQ(objects_in(world.at(0)), 3);
+    EXPECT_EQ(objects_in(world.at(1)), 3) << "two objects and the carrier";
+    EXPECT_EQ(player_craft, &player_ships[kSlotCarrier]);
+    EXPECT_EQ(player_ships[kSlotCarrier].target, nth(world.at(2), 0)) << "a reference across regions";
+    EXPECT_EQ(player_ships[kSlotCarrier].launched_fighters[3], nth(world.at(0), 1));
+    EXPECT_EQ(nth(world.at(0), 0)->hyperspace, world.at(0).hyperspace_nodes);
+    EXPECT_EQ(world.at(0).hyperspace_nodes->state, 3) << "a transit in progress settles";
+    EXPECT_EQ(world_reserved_block[0], 0x5A) << "the script latches are kept";
+    EXPECT_EQ(world_reserved_block[kWorldReservedBytes - 1], 0xA5);
+
+    // The settled transit state is the one change a load makes.
+    const std::vector<uint8_t> second = world_save_bytes();
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(world_load_bytes(second.data(), second.size()), "");
+    EXPECT_EQ(world_save_bytes(), second) << "save, load, save gives the same bytes";
+}
+
+TEST(WorldSave, AReferenceToAShotComesBackNull) {
+    World world(2);
+    world.populate(4);
+    projectile* shot = world.shot(1);
+    // A reference written with the shot's serial names nothing once loaded.
+    save_number_objects();
+    save_writer w;
+    w.objref(shot);
+    EXPECT_EQ(w.out.size(), 6u);
+    save_writer null_ref;
+    null_ref.objref(nullptr);
+    EXPECT_EQ(null_ref.out.size(), 4u);
+    const std::vector<uint8_t> bytes = world_save_bytes();
+    ASSERT_EQ(world_load_bytes(bytes.data(), bytes.size()), "");
+    save_reader r(w.out.data().data(), w.out.size());
+    dynamic* target = reinterpret_cast<dynamic*>(&world);
+    r.objref(&target);
+    link_references(r.fixups);
+    EXPECT_EQ(target, nullptr);
+}
+
+TEST(WorldSave, DamagedFilesAreRefusedAndLeaveNothingInPlay) {
+    World world(3);
+    world.populate(9);
+    world.carrier(2);
+    const std::vector<uint8_t> good = world_save_bytes();
+    // Every cut of the file, and single bytes flipped along it: refused or
+    // loaded, never past a buffer (the address checker watches the tests).
+    for (size_t cut = 0; cut < good.size(); cut += 97) {
+        const std::string error = world_load_bytes(good.data(), cut);
+        EXPECT_FALSE(error.empty()) << cut;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(world.at(i).objects, nullptr) << cut;
+        EXPECT_EQ(player_craft, nullptr);
+    }
+    for (size_t at = 0; at < good.size(); at += 13) {
+        std::vector<uint8_t> bad = good;
+        bad[at] ^= 0xFF;
+        world_load_bytes(bad.data(), bad.size());
+    }
+}
+
+TEST(WorldSave, DamagedCountsAndMarkersGiveTheGamesMessages) {
+    World world(1);
+    const std::vector<uint8_t> empty = world_save_bytes();
+    // The contents of a region without objects: no transits, no tags, '$'.
+    const std::string contents = "\n==== CONTENTS ====";
+    const auto found = std::search(empty.begin(), empty.end(), contents.begin(), contents.end());
+    ASSERT_NE(found, empty.end());
+    const size_t start = static_cast<size_t>(found - empty.begin()) + contents.size() + 1;
+    ASSERT_EQ(empty[start + 4], '$');
+    const struct {
+        size_t at;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {start, {0xFF, 0xFF}, "Save file Corrupt, invalid anomaly count"},
+        {start + 2, {0xFF, 0xFF}, "Save file Corrupt, invalid TIO count"},
+        {start + 4, {'X'}, "Save file Corrupt, missing object marker"},
+        {start, {0xFF, 0x7F}, "Save file Corrupt, invalid anomaly count"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = empty;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<long>(c.at));
+        EXPECT_EQ(world_load_bytes(bad.data(), bad.size()), c.message) << c.at;
+    }
+    EXPECT_EQ(world_load_bytes(empty.data(), empty.size()), "");
+}
+
+TEST(WorldSave, ASaveThatFailsPartWayLeavesTheOldSaveWhole) {
+    test_support::ScratchDir dir;
+    World world(2);
+    world.populate(4);
+    ASSERT_TRUE(world_save_file(kWorldSaveFile));
+    const std::vector<uint8_t> old = *save_read_file(kWorldSaveFile);
+
+    world.populate(6);
+    const auto saved_writer = save_write_durable;
+    // A full disk: half the bytes reach the temporary file, reported or not.
+    for (bool reported : {false, true}) {
+        static bool report;
+        report = reported;
+        save_write_durable = [](const std::string& path, std::string_view bytes) {
+            std::string half(bytes.substr(0, bytes.size() / 2));
+            platform::file_replace_atomic(path, half);
+            return !report;
+        };
+        EXPECT_FALSE(world_save_file(kWorldSaveFile));
+        EXPECT_EQ(*save_read_file(kWorldSaveFile), old);
+        EXPECT_FALSE(std::filesystem::exists(std::string(kWorldSaveFile) + ".new"));
+    }
+    save_write_durable = saved_writer;
+    EXPECT_EQ(world_load_file(kWorldSaveFile), 1) << "the old save still loads";
+    EXPECT_EQ(objects_in(world.at(0)) + objects_in(world.at(1)), 4);
+    EXPECT_EQ(world_load_file("save/none.sav"), 0);
+}
+
+TEST(WorldSave, AlteredStaticsComeBackAndADamagedEntryIsRefusedAlone) {
+    World world(1);
+    dynamic statics[3];
+    region_entry entries[3];
+    for (int i = 0; i < 3; ++i) {
+        statics[i].flags = kDynHeadSet;
+        statics[i].status = kStatusActive;
+        statics[i].health = 255;
+        entries[i].static_object = &statics[i];
+    }
+    region& r = world.at(0);
+    r.entries = entries;
+    r.entry_count = 3;
+    statics[1].status = kStatusGone;
+    statics[2].health = 40;
+    std::vector<uint8_t> bytes = world_save_bytes();
+    const auto fresh = [&] {
+        for (dynamic& s : statics) s.status = kStatusActive, s.health = 255;
+    };
+    fresh();
+    ASSERT_EQ(world_load_bytes(bytes.data(), bytes.size()), "");
+    EXPECT_EQ(statics[0].status, kStatusActive);
+    EXPECT_EQ(statics[1].status, kStatusGone);
+    EXPECT_EQ(statics[2].health, 40);
+
+    // Entries are a 32-bit serial, status and health; the first names a
+    // static the group does not have.
+    const std::string marker = "\n==== REGIONS ====";
+    const auto found = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+    const size_t first = static_cast<size_t>(found - bytes.begin()) + marker.size() + 2;
+    ASSERT_EQ(bytes[first], 2) << "the serial of the second static";
+    bytes[first] = 9;
+    fresh();
+    ASSERT_EQ(world_load_bytes(bytes.data(), bytes.size()), "");
+    EXPECT_EQ(statics[1].status, kStatusActive) << "the damaged entry is refused";
+    EXPECT_EQ(statics[2].health, 40) << "the next entry still applies";
+    r.entries = nullptr;
+    r.entry_count = 0;
+    r.group->objects = nullptr;
+}
+
+}  // namespace
