@@ -312,7 +312,7 @@ void events_save(ByteWriter& out, timed_event* const* queue, int32_t clock_ms) {
     }
 }
 
-bool events_load(ByteReader& in, timed_event** queue) {
+bool events_load(ByteReader& in, timed_event** queue, std::string* error) {
     const int32_t count = in.i32();
     if (in.failed() || count < 0) return false;
     // The saved queue replaces whatever the queue held.
@@ -330,14 +330,23 @@ bool events_load(ByteReader& in, timed_event** queue) {
                 char text[200];
                 if (index < 0 || index >= region_count) {
                     std::snprintf(text, sizeof text, "Loading out of bounds region (%d of %d)", index, region_count);
-                    fatal_exit_zero(text);
+                    if (!error) fatal_exit_zero(text);
+                } else {
+                    const region& r = region_table[index];
+                    if (position < 0 || position >= r.ag_count || !r.ag_records) {
+                        std::snprintf(text, sizeof text, "Loading out of bounds index (%d,%s,%d)", position, r.name,
+                                      r.ag_count);
+                        if (!error) fatal_exit_zero(text);
+                    } else {
+                        text[0] = '\0';
+                    }
+                }
+                if (text[0]) {
+                    *error = text;
+                    free_event(e);
+                    return false;
                 }
                 region& r = region_table[index];
-                if (position < 0 || position >= r.ag_count || !r.ag_records) {
-                    std::snprintf(text, sizeof text, "Loading out of bounds index (%d,%s,%d)", position, r.name,
-                                  r.ag_count);
-                    fatal_exit_zero(text);
-                }
                 e->target = static_cast<uint8_t*>(r.ag_records) + static_cast<size_t>(position) * kAgRecordBytes;
                 if (debug_level > 2) debug_log_printf("Event %d in %s\n", position, r.name);
                 break;

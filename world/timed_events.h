@@ -60,8 +60,9 @@ void events_free(timed_event** queue);
 // `sound_event_queue` (saved times are relative to it) and 0 for `event_queue`.
 void events_save(ByteWriter& out, timed_event* const* queue, int32_t clock_ms);
 // Replaces the queue by the saved one. False when the block is cut short;
-// the queue then holds what was read.
-bool events_load(ByteReader& in, timed_event** queue);
+// the queue then holds what was read. An AG event outside the regions' AG
+// tables ends the program, or with `error` given fails with its message.
+bool events_load(ByteReader& in, timed_event** queue, std::string* error = nullptr);
 
 // Plays a Set Sound event's sound; the sound manager's `sound_play` unless a
 // test listens in.

@@ -497,8 +497,11 @@ std::string world_load_bytes(const uint8_t* data, size_t size) {
     }
     if (rd.ok()) save_number_objects();
     rd.skip_string();
-    if (rd.ok() && !events_load(rd.in, &event_queue)) rd.fail("Save file Corrupt, invalid events");
-    if (rd.ok() && !events_load(rd.in, &sound_event_queue)) rd.fail("Save file Corrupt, invalid events");
+    for (timed_event** queue : {&event_queue, &sound_event_queue}) {
+        std::string events_error;
+        if (rd.ok() && !events_load(rd.in, queue, &events_error))
+            rd.fail(events_error.empty() ? "Save file Corrupt, invalid events" : events_error.c_str());
+    }
     rd.skip_string();
     load_waypoints(rd);
     load_settings_head(rd);

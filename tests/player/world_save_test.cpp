@@ -137,6 +137,22 @@ TEST(WorldSave, DamagedCountsAndMarkersGiveTheGamesMessages) {
         EXPECT_EQ(world_load_bytes(bad.data(), bad.size()), c.message) << c.at;
     }
     EXPECT_EQ(world_load_bytes(empty.data(), empty.size()), "");
+
+    // A timed AG event of a region the world does not have: refused with
+    // the events' own message, and the program goes on.
+    const std::string events = "\n==== EVENTS ====";
+    const auto e = std::search(empty.begin(), empty.end(), events.begin(), events.end());
+    const size_t count_at = static_cast<size_t>(e - empty.begin()) + events.size() + 1;
+    ByteWriter ag;
+    ag.i32(1);
+    ag.i32(kEventAg);
+    ag.i32(5);
+    ag.i16(7);
+    ag.i32(0);
+    std::vector<uint8_t> bad(empty.begin(), empty.begin() + static_cast<long>(count_at));
+    bad.insert(bad.end(), ag.data().begin(), ag.data().end());
+    bad.insert(bad.end(), empty.begin() + static_cast<long>(count_at) + 4, empty.end());
+    EXPECT_EQ(world_load_bytes(bad.data(), bad.size()), "Loading out of bounds region (7 of 1)");
 }
 
 TEST(WorldSave, ASaveThatFailsPartWayLeavesTheOldSaveWhole) {
