@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "player/save/save_commit.h"
 #include "player/save/world_file.h"
 #include "tests/player/save_world_fixture.h"
 
@@ -54,6 +55,12 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(platform::file_replace_atomic(f.path + ".raw", view));
 }
 
+// The replace alone: temporary file, flush, read back, compare, rename.
+void BM_VerifiedReplaceSameBytes(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(save_replace_verified(f.path + ".ver", f.bytes));
+}
+
 void BM_WorldLoadFile(benchmark::State& state) {
     Fixture& f = fixture();
     world_save_file(f.path.c_str());
@@ -80,6 +87,7 @@ void BM_WorldLoadInMemory(benchmark::State& state) {
 
 BENCHMARK(BM_WorldSaveFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifiedReplaceSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorldSaveInMemory)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ByteReader {
@@ -108,7 +109,10 @@ public:
     void text(std::string_view s) { bytes(s.data(), s.size()); }
     void zeros(size_t n) { data_.insert(data_.end(), n, 0); }
 
+    void reserve(size_t n) { data_.reserve(n); }
     const std::vector<uint8_t>& data() const { return data_; }
+    // Hands the bytes over, leaving the writer empty.
+    std::vector<uint8_t> take() { return std::move(data_); }
     std::string str() const { return std::string(data_.begin(), data_.end()); }
     size_t size() const { return data_.size(); }
 

@@ -445,6 +445,10 @@ void empty_regions() {
 
 std::vector<uint8_t> world_save_bytes() {
     save_writer w;
+    // Roughly a kilobyte per object: one buffer for the whole file.
+    size_t objects = 0;
+    for (int i = 0; i < region_count; ++i) objects += static_cast<size_t>(region_table[i].object_count);
+    w.out.reserve(64 * 1024 + objects * 1024);
     char header[64];
     const int n = std::snprintf(header, sizeof header, "Save Game version: %s\n", "2.11.07");
     w.out.bytes(header, static_cast<size_t>(n));
@@ -468,7 +472,7 @@ std::vector<uint8_t> world_save_bytes() {
     w.string("\n== WAYPOINTS ====");
     save_waypoints(w);
     save_settings(w);
-    return w.out.data();
+    return w.out.take();
 }
 
 std::string world_load_bytes(const uint8_t* data, size_t size) {

@@ -42,6 +42,8 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     carrier->launched_fighters[3] = nth(world.at(0), 1);
     hyperspace_node* node = world.transit(0);
     nth(world.at(0), 0)->hyperspace = node;
+    event_add(kEventOneOff, nullptr, 90, &event_queue, 0, 12, 0);
+    event_add(kEventCyclic, nullptr, 30, &event_queue, 7, 3, 0);
     world_reserved_block[0] = 0x5A;
     world_reserved_block[kWorldReservedBytes - 1] = 0xA5;
 
@@ -61,6 +63,10 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     EXPECT_EQ(player_ships[kSlotCarrier].launched_fighters[3], nth(world.at(0), 1));
     EXPECT_EQ(nth(world.at(0), 0)->hyperspace, world.at(0).hyperspace_nodes);
     EXPECT_EQ(world.at(0).hyperspace_nodes->state, 3) << "a transit in progress settles";
+    ASSERT_NE(event_queue, nullptr);
+    EXPECT_EQ(event_queue->type, kEventCyclic) << "pending events come back in order";
+    ASSERT_NE(event_queue->next, nullptr);
+    EXPECT_EQ(event_queue->next->id, 12);
     EXPECT_EQ(world_reserved_block[0], 0x5A) << "the script latches are kept";
     EXPECT_EQ(world_reserved_block[kWorldReservedBytes - 1], 0xA5);
 
