@@ -537,9 +537,10 @@ int32_t world_load_file(const char* path) {
 }
 
 int32_t world_load() {
+    // The session counts as started from here on, whatever is loaded.
+    save_slot_current = g_config.GetPlayerProfile();
     if (mp_client) return 0;
     std::memset(world_reserved_block, 0, sizeof world_reserved_block);
     if (!g_player_state) return 0;
-    save_slot_current = g_config.GetPlayerProfile();
     return world_load_file() == 1 ? 1 : 0;
 }

@@ -28,8 +28,8 @@ bool world_save_file(const char* path = kWorldSaveFile);
 // is damaged (the message is shown, the world stays empty).
 int32_t world_load_file(const char* path = kWorldSaveFile);
 
-// `world_load` of a restart: nothing on a multiplayer client or without a
-// player object; otherwise the current profile's slot is taken and its
-// world file restored. 1 when a saved world was restored. A damaged file
+// `world_load` of a restart: the current profile's slot is taken; nothing
+// is loaded on a multiplayer client or without a player object, otherwise
+// the world file is restored. 1 when a saved world was restored. A damaged file
 // shows its message and gives 0, so that a new world starts.
 int32_t world_load();
