@@ -34,5 +34,9 @@ region* dyn_link_target(const dynamic* d);
 // this planet surface; 0 when none or not a surface.
 int region_link_index_to(const region* r);
 
+// The short mode tag of the craft the player flies (" TOWED ", " OFF ",
+// " H/S ", " LAND ", " FLOAT ", " C", " VTOL ", " TAXI "); null for none.
+const char* craft_mode_text();
+
 // Object definition of a craft or store type code's model; 0 when unknown.
 int craft_model_class_index(int type_code);

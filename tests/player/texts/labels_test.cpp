@@ -242,3 +242,22 @@ TEST_F(CrewFixture, CrewIndexesNameTheirPeople) {
     EXPECT_EQ(log_scale_percent(10000, 10000, 4), 100);
     EXPECT_EQ(log_scale_percent(0, 10000, 4), 0);
 }
+
+TEST(CraftModeText, TheFlownCraftsModeInOrderOfPrecedence) {
+    player_ship craft;
+    region surface;
+    surface.surface = 1;
+    player_craft = &craft;
+    EXPECT_STREQ(craft_mode_text(), " OFF ");
+    craft.reactor_on = 1;
+    EXPECT_EQ(craft_mode_text(), nullptr);
+    craft.vtol_mode = 1;
+    EXPECT_STREQ(craft_mode_text(), " VTOL ");
+    craft.region = &surface;
+    craft.ai_tactic = 15;
+    EXPECT_STREQ(craft_mode_text(), " LAND ");
+    craft.is_vehicle = 1;
+    EXPECT_STREQ(craft_mode_text(), " C") << "a ground vehicle does not land";
+    player_craft = nullptr;
+    EXPECT_EQ(craft_mode_text(), nullptr);
+}
