@@ -150,7 +150,7 @@ const char* crew_portrait_file(int i) {
     if (is_system_engineer_index(i)) return "SENGINEER.BMP";
     if (is_flight_engineer_index(i)) return "FENGINEER.BMP";
     if (is_medic_index(i)) return "MEDIC.BMP";
-    if (is_marine_index(i)) return kMarinePortraits[marine_corps(i)];
+    if (is_marine_index(i)) return marine_portrait(marine_corps(i));
     return nullptr;
 }
 
@@ -178,6 +178,8 @@ const char* crew_model_file(int i) {
     if (i >= 117 && i <= 236) return "OFFICER_GUEST.3D";
     return "OFFICER_M.3D";
 }
+
+const char* marine_portrait(int corps) { return kMarinePortraits[corps >= 0 && corps < 8 ? corps : 0]; }
 
 const char* pilot_code(int pilot) { return pilot >= 0 && pilot < 8 ? kPilotCodes[pilot] : ""; }
 

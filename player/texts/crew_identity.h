@@ -36,6 +36,8 @@ const char* guest_name(const GUEST_CLASS& guest);
 const char* crew_portrait_file(int crew_index);
 int crew_index_by_portrait(const char* file);
 const char* crew_model_file(int crew_index);
+// The marine picture of a corps (1 EFORCE ... 7 MCORPS, others the infantry).
+const char* marine_portrait(int corps);
 // Pilot slot 0-7: the two letters that voice file names carry; "" otherwise.
 const char* pilot_code(int pilot);
 
@@ -46,6 +48,13 @@ void commander_portrait_set(const char* file);
 // Who speaks for a broadcasting object that is not crew: its label, kept
 // until the next broadcast (null: none yet).
 void crew_external_speaker_set(const char* label);
+
+// The portrait panel of the HUD and the officers page: the picture, the
+// status gauges and the caption of a crew_index, in column `column` at (x, y)
+// of the 640 x 480 layout. Flags: 1 picture, 2 caption, 4 skill gauge,
+// 8 experience gauge, 0x10 no numbers on the stress, life and hunger gauges.
+enum : int { kPanelPicture = 1, kPanelCaption = 2, kPanelSkill = 4, kPanelExperience = 8, kPanelNoNumbers = 0x10 };
+void crew_portrait_draw(int crew_index, int column, int x, int y, int size, int bar_height, int flags, int colour);
 
 // 100 x the integer part of log10 of the value (limited to 1..cap) / digits.
 int log_scale_percent(int value, int cap, int digits);

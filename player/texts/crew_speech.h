@@ -59,6 +59,12 @@ void crew_messages_step();
 // without a HUD.
 void crew_messages_draw(int left, int right, int top, int bottom);
 
+// A speaker's picture in its 64 x 64 box at the portrait position x
+// (layout units); nothing while the crew portrait panel has drawn this
+// frame, or without a bitmap.
+struct bitmap;
+void message_portrait_draw(bitmap* b, int x_offset);
+
 // The comms menu's delay setting: every current line's countdown follows it.
 void comms_delay_factor_set(int factor);
 // Settings read from a save: values outside their ranges fall back.

@@ -11,6 +11,7 @@
 #include "player/seams.h"
 #include "player/texts/crew_identity.h"
 #include "player/texts/crew_speech.h"
+#include "player/texts/layout.h"
 #include "shell/game_clocks.h"
 #include "shell/msgtree.h"
 #include "shell/session_loop.h"
@@ -25,8 +26,6 @@ constexpr int kTextRowHeight = 12;
 constexpr uint32_t kPortraitBox = 0xb0101018u;
 constexpr int kCommsPower = 5;
 
-int sx(int x) { return g_gfx ? fmul_div(float(x), float(g_gfx->width), 640.0f) : x; }
-int sy(int y) { return g_gfx ? fmul_div(float(y), float(g_gfx->height), 480.0f) : y; }
 
 bool comms_work() { return player_craft && seam_craft_need_power(player_craft, kCommsPower, 2); }
 
@@ -47,12 +46,6 @@ bool holds_row(crew_message& line, int16_t crew_message::*row, int count) {
     return line.*row < count;
 }
 
-void message_portrait_draw(bitmap* b, int x_offset) {
-    if (portrait_panel_drawn || !b || !g_gfx) return;
-    const int left = sx(x_offset + 1), right = sx(x_offset + 65), top = sy(40), bottom = sy(104);
-    g2d_fill_box(left, top, right, bottom, kPortraitBox, false);
-    g2d_draw_bitmap(top, bottom, left, right, b, 0, 0xffffffffu);
-}
 
 void draw_portrait(crew_message& line) {
     if (!holds_row(line, &crew_message::portrait_row, comms_portrait_count)) return;
@@ -82,6 +75,13 @@ void draw_queue(std::list<crew_message>& queue, bool works, int left, int right,
 }
 
 }  // namespace
+
+void message_portrait_draw(bitmap* b, int x_offset) {
+    if (portrait_panel_drawn || !b || !g_gfx) return;
+    const int left = sx(x_offset + 1), right = sx(x_offset + 65), top = sy(40), bottom = sy(104);
+    g2d_fill_box(left, top, right, bottom, kPortraitBox, false);
+    g2d_draw_bitmap(top, bottom, left, right, b, 0, 0xffffffffu);
+}
 
 void crew_messages_draw(int left, int right, int top, int bottom) {
     const int transit = seam_transit_sequence();

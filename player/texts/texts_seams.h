@@ -22,6 +22,11 @@ extern int (*seam_mp_own_slot)();
 enum : int { kRotationMarines = 0, kRotationMedics = 1, kRotationEngineers = 2 };
 extern void (*seam_crew_rotation)(int group);
 
+// `hud_draw_bar` (x0, y0, x1, y1, percent, number, style, ticks,
+// show_number, text, solid): a horizontal gauge of the HUD. Default: nothing.
+extern void (*seam_hud_draw_bar)(int x0, int y0, int x1, int y1, int percent, int number, int style, bool ticks,
+                                 bool show_number, const char* text, bool solid);
+
 // Puts every hook back to its default.
 void texts_seams_reset();
 // Names of the hooks still at their defaults.

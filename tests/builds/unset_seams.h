@@ -64,7 +64,7 @@ inline const std::vector<unset_group>& unset_seams() {
         {"key commands, text entry and crew questions",
          {"shell.key_commands"}},
         {"HUD, cockpit, camera, radar and world drawing (a console server draws nothing)",
-         {"shell.hot_zones_translate", "world.seam_session_views_reset", "world.seam_restart_session_flags", "world.seam_camera_reset", "world.seam_view_slot_set", "world.seam_gfx_set_loading", "world.seam_loading_screen_draw", "world.seam_restart_devices_finish", "world.seam_launch_camera", "shell.palette_pulse",
+         {"shell.hot_zones_translate", "texts.seam_hud_draw_bar", "world.seam_session_views_reset", "world.seam_restart_session_flags", "world.seam_camera_reset", "world.seam_view_slot_set", "world.seam_gfx_set_loading", "world.seam_loading_screen_draw", "world.seam_restart_devices_finish", "world.seam_launch_camera", "shell.palette_pulse",
           "world.seam_frame_counter", "world.seam_radar_mark_rebuild", "world.seam_radar_mark_moved",
           "world.seam_radar_anchor", "audio.external_camera", "audio.view_slot",
           "audio.camera_space_position", "gfx.cockpit_release", "shell.cockpit_timers", "shell.status_text_frame",
