@@ -152,7 +152,10 @@ bool GfxD3D::create_gl_objects() {
     gl.BindVertexArray(vao_);
     if (!stream_.create()) return false;
     gl.GenSamplers(8, samplers_);
-    for (GLuint i = 0; i < 8; ++i) gl.BindSampler(i, samplers_[i]);
+    for (GLuint i = 0; i < 8; ++i) {
+        gl.BindSampler(i, samplers_[i]);
+        sampler_applied_[i] = false;  // new GL samplers hold GL's defaults
+    }
     gl.GenSamplers(1, &point_sampler_);
     gl.SamplerParameteri(point_sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.SamplerParameteri(point_sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -628,12 +631,16 @@ void GfxD3D::SetSamplerState(int sampler, int state, uint32_t value) {
     // D3D sampler states: 1-3 address u, v, w; 5 mag, 6 min, 7 mip filter.
     static const int slot[8] = {-1, 3, 4, 5, -1, 1, 0, 2};
     if (state < 0 || state > 7 || slot[state] < 0) return;
+    // Model drawing sets the same filters for every mesh: a value the GL
+    // sampler already has is not sent again.
+    if (sampler_applied_[sampler] && sampler_state_[sampler][slot[state]] == int(value)) return;
     sampler_state_[sampler][slot[state]] = int(value);
     apply_sampler(sampler);
 }
 
 void GfxD3D::apply_sampler(int stage) {
     if (!context_ || !samplers_[stage]) return;
+    sampler_applied_[stage] = true;
     const int* st = sampler_state_[stage];
     const bool min_point = st[0] == 1, mag_point = st[1] == 1;
     GLint min = min_point ? GL_NEAREST : GL_LINEAR;

@@ -487,6 +487,7 @@ private:
     unsigned samplers_[8] = {};
     unsigned point_sampler_ = 0;
     int sampler_state_[8][6] = {};
+    bool sampler_applied_[8] = {};  // the GL sampler holds sampler_state_
     void apply_sampler(int stage);
     void restore_stage_bindings(int count);
 

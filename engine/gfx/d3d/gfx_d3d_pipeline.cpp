@@ -92,6 +92,7 @@ size_t GfxPipelineKeyHash::operator()(const GfxPipelineKey& k) const {
         mix(k.texture_kind[i]);
         for (int v : k.stage[i]) mix(v);
     }
+    for (int i = 0; i < 8 && k.light_types[i]; ++i) mix(k.light_types[i]);
     return size_t(h);
 }
 
@@ -214,34 +215,36 @@ std::string gfx_pipeline_vertex_source(const GfxPipelineKey& k) {
             if (k.normalize) s << "  if (dot(n, n) > 0.0) n = normalize(n);\n";
             s << "  vec4 mat_diffuse = " << (k.colour_vertex && k.diffuse ? "vertex_colour" : "u_material[0]") << ";\n"
               << "  vec3 colour = u_material[3].rgb + u_material[1].rgb * u_ambient.rgb;\n"
-                 "  vec3 spec = vec3(0.0);\n"
-                 "  for (int i = 0; i < u_light_count; ++i) {\n"
-                 "    vec3 l; float att = 1.0;\n"
-                 "    if (u_light_type[i] == 3) {\n"
-                 "      l = -normalize(mat3(u_view) * u_light_direction[i]);\n"
-                 "    } else {\n"
-                 "      vec3 lp = (u_view * vec4(u_light_position[i], 1.0)).xyz - view_pos.xyz;\n"
-                 "      float d = length(lp);\n"
-                 "      if (u_light_att[i].x > 0.0 && d > u_light_att[i].x) continue;\n"
-                 "      l = d > 0.0 ? lp / d : vec3(0.0, 0.0, -1.0);\n"
-                 "      float denom = u_light_att[i].y + u_light_att[i].z * d + u_light_att[i].w * d * d;\n"
-                 "      att = denom > 0.0 ? 1.0 / denom : 1.0;\n"
-                 "      if (u_light_type[i] == 2) {\n"
-                 "        float rho = dot(normalize(mat3(u_view) * u_light_direction[i]), -l);\n"
-                 "        float ct = cos(u_light_cone[i].x * 0.5), cp = cos(u_light_cone[i].y * 0.5);\n"
-                 "        if (rho <= cp) att = 0.0;\n"
-                 "        else if (rho < ct) att *= pow((rho - cp) / max(ct - cp, 1e-6), u_light_cone[i].z);\n"
-                 "      }\n"
-                 "    }\n"
-                 "    float ndl = max(dot(n, l), 0.0);\n"
-                 "    colour += att * (u_material[1].rgb * u_light_ambient[i].rgb + mat_diffuse.rgb * u_light_diffuse[i].rgb * ndl);\n";
-            if (k.specular)
-                s << "    if (ndl > 0.0 && u_material[4].x > 0.0) {\n"
-                     "      vec3 h = normalize(normalize(-view_pos.xyz) + l);\n"
-                     "      spec += att * u_material[2].rgb * u_light_specular[i].rgb * pow(max(dot(n, h), 0.0), u_material[4].x);\n"
-                     "    }\n";
-            s << "  }\n"
-                 "  v_diffuse = vec4(clamp(colour, 0.0, 1.0), mat_diffuse.a);\n"
+                 "  vec3 spec = vec3(0.0);\n";
+            // One block per enabled light, written for its type: no loop or
+            // type test runs per vertex.
+            for (int light = 0; light < 8 && k.light_types[light]; ++light) {
+                s << "  {\n    const int i = " << light << ";\n    vec3 l; float att = 1.0;\n";
+                if (k.light_types[light] == 3) {
+                    s << "    l = -normalize(mat3(u_view) * u_light_direction[i]);\n";
+                } else {
+                    s << "    vec3 lp = (u_view * vec4(u_light_position[i], 1.0)).xyz - view_pos.xyz;\n"
+                         "    float d = length(lp);\n"
+                         "    l = d > 0.0 ? lp / d : vec3(0.0, 0.0, -1.0);\n"
+                         "    float denom = u_light_att[i].y + u_light_att[i].z * d + u_light_att[i].w * d * d;\n"
+                         "    att = denom > 0.0 ? 1.0 / denom : 1.0;\n"
+                         "    if (u_light_att[i].x > 0.0 && d > u_light_att[i].x) att = 0.0;\n";
+                    if (k.light_types[light] == 2)
+                        s << "    float rho = dot(normalize(mat3(u_view) * u_light_direction[i]), -l);\n"
+                             "    float ct = cos(u_light_cone[i].x * 0.5), cp = cos(u_light_cone[i].y * 0.5);\n"
+                             "    if (rho <= cp) att = 0.0;\n"
+                             "    else if (rho < ct) att *= pow((rho - cp) / max(ct - cp, 1e-6), u_light_cone[i].z);\n";
+                }
+                s << "    float ndl = max(dot(n, l), 0.0);\n"
+                     "    colour += att * (u_material[1].rgb * u_light_ambient[i].rgb + mat_diffuse.rgb * u_light_diffuse[i].rgb * ndl);\n";
+                if (k.specular)
+                    s << "    if (ndl > 0.0 && u_material[4].x > 0.0) {\n"
+                         "      vec3 h = normalize(normalize(-view_pos.xyz) + l);\n"
+                         "      spec += att * u_material[2].rgb * u_light_specular[i].rgb * pow(max(dot(n, h), 0.0), u_material[4].x);\n"
+                         "    }\n";
+                s << "  }\n";
+            }
+            s << "  v_diffuse = vec4(clamp(colour, 0.0, 1.0), mat_diffuse.a);\n"
                  "  v_specular = vec4(clamp(spec, 0.0, 1.0), 0.0);\n";
         } else {
             s << "  v_diffuse = vertex_colour;\n";
@@ -382,6 +385,11 @@ void GfxD3DPipeline::use(uint32_t fvf) {
     k.diffuse = layout.diffuse;
     k.tex_sets = layout.tex_sets;
     k.lighting = !layout.transformed && d.states[GfxState_Lighting].applied == 1;
+    if (k.lighting) {
+        int n = 0;
+        for (const auto& [id, l] : d.lights_)
+            if (l.enabled && n < 8) k.light_types[n++] = l.type == 3 ? 3 : l.type == 2 ? 2 : 1;
+    }
     k.colour_vertex = d.states[GfxState_ColorVertex].applied == 1;
     k.specular = k.lighting && d.fixed_.specular_direct;
     k.normalize = d.states[GfxState_NormalizeNormals].applied == 1;

@@ -49,6 +49,9 @@ struct GfxPipelineKey {
     // texture transform flags.
     int stage[kGfxStageCount][9] = {};
     int texture_kind[kGfxStageCount] = {};  // 0 none, 1 2D, 2 cube, 3 volume
+    // With lighting: the enabled lights in order, 1 point, 2 spot, 3
+    // directional (0 ends the list), so each light's code is written for its type.
+    int light_types[8] = {};
     bool operator==(const GfxPipelineKey&) const = default;
 };
 struct GfxPipelineKeyHash {

@@ -62,7 +62,6 @@ void kvMesh::Draw(int pass, bool defer) {
     }
     ModelSeams& hooks = model_seams();
     if (!hooks.queue_lit_mesh) {
-        send_world_transform();
         draw_lit_fixed(*this);
         return;
     }
