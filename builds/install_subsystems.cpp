@@ -7,6 +7,7 @@
 #include "audio/seams.h"
 #include "audio/snd_device.h"
 #include "builds/audio_world_bridge.h"
+#include "builds/break_up_bridge.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
@@ -163,6 +164,7 @@ void install_subsystems() {
     // Collisions, the AI's decisions and the craft tactics.
     seam_crash_update = crash_update;
     install_collision_model_bridge();
+    install_break_up_bridge();
     seam_craft_ai = craft_ai;
     seam_fp_ai = fp_ai;
     seam_dyn_tac_craft = dyn_tac_craft;

@@ -193,7 +193,10 @@ public:
     void SetFallFactor(float fall) { fall_factor_ = fall; }
     int32_t GetBreakUpClock() const { return breakup_clock_; }
     void SetBreakUpClock(int32_t ms) { breakup_clock_ = ms; }
+    // The break-up's end (explosion time) and start (one millisecond later).
     int32_t GetExplosionTime() const { return explosion_time_; }
+    int32_t GetBreakUpStart() const { return explosion_time2_; }
+    void SetFallFactorTree(float fall);
     int32_t GetStartDelay() const { return start_delay_; }
     const kvVector& GetBreakUpVelocity() const { return velocity_; }
     const kvVector& GetSpinAxis() const { return spin_axis_; }

@@ -22,6 +22,8 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
+#include "world/combat/combat_seams.h"
+#include "world/dynamic.h"
 #include "world/random.h"
 #include "world/seams.h"
 
@@ -96,4 +98,36 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
     const int want = game::rand();
     game::srand(77);
     EXPECT_EQ(model_rand(), want);
+}
+
+// A destroyed object's model breaks up through the installed seams: its clock
+// is held just below its end, the pieces take the gravity and the opacity,
+// the clock advances, and the object's reuse stops it.
+TEST(BreakUpWiring, ADestroyedObjectsModelBreaksUpAndStops) {
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    kvModel model;
+    auto* piece = new kvModel;
+    model.AddChild(piece);
+    dynamic d;
+    d.model = &model;
+    seam_break_up_start(&d, 9.8f, 0.5f);
+    const break_up_clock started = seam_break_up_clock(&d);
+    EXPECT_EQ(started.end, 0);
+    EXPECT_EQ(started.start, 1);
+    EXPECT_EQ(started.time, -1);
+    EXPECT_FLOAT_EQ(piece->GetOpacity(), 0.5f);
+    seam_break_up_advance(&d, 160, true);
+    EXPECT_EQ(seam_break_up_clock(&d).time, 159);
+    seam_break_up_set_time(&d, 400);
+    EXPECT_EQ(model.GetBreakUpClock(), 400);
+    seam_model_reset_motion(&d);
+    EXPECT_EQ(seam_break_up_clock(&d).time, 0);
+    EXPECT_FLOAT_EQ(piece->GetOpacity(), 1.0f);
+    d.model = nullptr;
+
+    // Without a model the object keeps the clock itself.
+    seam_break_up_start(&d, 0.0f, -1.0f);
+    EXPECT_EQ(seam_break_up_clock(&d).time, -1);
+    shell_seams = saved;
 }

@@ -102,8 +102,8 @@ inline const std::vector<unset_group>& unset_seams() {
           "model.draw_lightning_bolts", "model.shader_manager_program", "model.effect_view_proj",
           "model.effect_render", "model.effect_step", "model.queue_effect", "model.make_fast_effect",
           "model.finish_fast_effect", "model.image_sequence_frame", "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash", "transit.seam_shield_flare", "transit.seam_tunnel_effect", "transit.seam_cockpit_contrail"}},
-        {"models: tree handles, the world placement of a node and the finishing step of a new instance",
-         {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_barrel_points", "combat.seam_model_reset_base", "combat.seam_break_up_start", "combat.seam_break_up_clock", "combat.seam_break_up_advance", "combat.seam_break_up_set_time", "combat.seam_model_reset_motion"}},
+        {"models: the world placement of a node and the finishing step of a new instance",
+         {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_barrel_points", "combat.seam_model_reset_base"}},
     };
     return groups;
 }

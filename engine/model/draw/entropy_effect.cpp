@@ -105,6 +105,11 @@ void kvModel::ResetMotion() {
     }
 }
 
+void kvModel::SetFallFactorTree(float fall) {
+    fall_factor_ = fall;
+    for (int i = 0; i < child_count_; ++i) children_[i]->SetFallFactorTree(fall);
+}
+
 void kvModel::SetExplosionScaleTree(float scale) {
     explosion_scale_ = scale;
     for (int i = 0; i < child_count_; ++i) children_[i]->SetExplosionScaleTree(scale);
