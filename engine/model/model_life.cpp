@@ -109,7 +109,9 @@ kvModel::~kvModel() {
     // deleted below, and a borrowed child keeps its geometry.
     if (mesh_) mesh_->Release();
     mesh_ = nullptr;
-    if (handle_ && hooks.release_model_handle) hooks.release_model_handle(handle_);
+    // Only the tree's root lets its handle go; a node taken out of the tree
+    // and deleted on its own merely drops the link.
+    if (handle_ && handle_->model == this && hooks.release_model_handle) hooks.release_model_handle(handle_);
     handle_ = nullptr;
     if (ramp_texture_ >= 0 && g_gfx) g_gfx->FreeTexture(ramp_texture_);
 

@@ -41,8 +41,11 @@ void resolve_source(ModelNodeTag& tag) {
         tag.play_index[kSource] = kSequence;
         return;
     }
+    // The name comes from the model file: one that would lead out of the
+    // video directory names no video there.
+    const bool plain = name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
     const std::string video = std::string(game_directory()) + "/video/" + name + ".avi";
-    if (std::FILE* f = std::fopen(video.c_str(), "rb")) {
+    if (std::FILE* f = plain ? std::fopen(video.c_str(), "rb") : nullptr) {
         std::fclose(f);
         const int texture = hooks.video_texture_frame ? hooks.video_texture_frame(name.c_str(), -1, -1) : -1;
         if (texture < 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "builds/install_subsystems.h"
+#include "engine/model/model.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
@@ -13,7 +14,6 @@ using namespace combat_test;
 
 namespace {
 
-kvModel* const kSomeModel = reinterpret_cast<kvModel*>(alignof(std::max_align_t));
 object_group* const kSomeGroup = reinterpret_cast<object_group*>(alignof(std::max_align_t));
 
 class CombatWiring : public testing::Test {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         saved_ = shell_seams;
         install_subsystems();
-        seam_model_delete = [](kvModel*) {};  // the fixture's model pointers are not real
+        seam_model_delete = [](kvModel*) {};  // the fixture owns its model
         seam_group_find_or_load = [](const char*) -> object_group* { return nullptr; };  // no model files
         local_player = true;
         loaded_regions = &rig.space;
@@ -34,12 +34,13 @@ protected:
         run_mode_reset();
     }
     shell_seams_t saved_;
+    kvModel model;  // breaks up through the installed model seams
     combat_rig rig;
 };
 
 TEST_F(CombatWiring, ExpiredObjectExplodesBreaksUpAndLeavesPlay) {
     dynamic* d = rig.make(kFighter);
-    d->model = kSomeModel;
+    d->model = &model;
     d->group = kSomeGroup;
     d->lifetime = 50;
     shell_seams.world_regions_step(100);  // the update destroys it: "Self-Detonation"
@@ -62,7 +63,7 @@ TEST_F(CombatWiring, OnAConsoleServerADestroyedObjectLeavesPlay) {
     dynamic* d = rig.make(kStation);  // no lifetime: only the count to gone ends it
     rig.made.back().release();        // the region's purge frees it
     rig.made.pop_back();
-    d->model = kSomeModel;
+    d->model = &model;
     d->group = kSomeGroup;
     dynamic* bystander = rig.make(kFighter, {0, 0, 50000});
     auto listed = [&] {

@@ -174,6 +174,13 @@ TEST_F(DrawTest, AttachedEffectsCockpitTrailsAndTheTreesHandle) {
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(m->GetChild(0)->GetModelHandle(), handle);
     EXPECT_EQ(handle->model, m);
+    // A node taken out of the tree and deleted alone leaves the handle be.
+    kvModel* leaf = new kvModel;
+    m->AddChild(leaf);
+    leaf->SetHandle(handle);
+    m->RemoveChild(leaf);
+    delete leaf;
+    EXPECT_EQ(handle->model, m);
     handle->AddHolder();
     m->SetHandleTree(false);
     EXPECT_EQ(handle->model, nullptr);

@@ -3,6 +3,7 @@
 #include "tests/engine/model/draw/draw_fixture.h"
 
 #include "engine/model/mesh.h"
+#include "shell/startup.h"
 #include "tests/support/image_files.h"
 
 using namespace test_support;
@@ -92,4 +93,32 @@ TEST(RandomIndex, StaysInRangeAndIsZeroOutsideIt) {
         ASSERT_GE(r, 0);
         ASSERT_LT(r, 7);
     }
+}
+
+namespace {
+std::vector<std::string> g_videos;
+}
+
+// A tag's video is looked for in the game's video directory only: a name
+// from the model file that climbs out of it opens nothing.
+TEST_F(DrawTest, TagVideosComeOnlyFromTheVideoDirectory) {
+    game_directory_reset_for_tests();
+    dir_.write("video/SCREEN.avi", "video");
+    dir_.write("OUTSIDE.avi", "not a video of the game");
+    ModelSpec spec = two_strips("screens");
+    for (const char* tag : {"ANIMATE-SCREEN", "ANIMATE-../OUTSIDE"})
+        spec.root.tags.push_back({tag, 0, {{0, 0, 0}, {0, 1000, 0}, {1000, 1000, 0}, {1000, 0, 0}}});
+    kvModel* m = load("screens.3D", spec);
+    g_videos.clear();
+    model_seams().video_texture_frame = [](const char* name, int frame, int texture) {
+        if (frame < 0) g_videos.push_back(name);
+        return texture < 0 ? 77 : texture;
+    };
+    place(50);
+    m->Draw(true, true, 0.0f, 0, false);
+    EXPECT_EQ(g_videos, (std::vector<std::string>{"SCREEN"}));
+    ASSERT_EQ(gfx_.quads.size(), 1u);
+    EXPECT_EQ(gfx_.quads[0].texture, 77);
+    EXPECT_EQ(m->GetTag(1)->play_index[0], -2);
+    game_directory_reset_for_tests();
 }
