@@ -13,6 +13,7 @@
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
 #include "builds/terrain_session_bridge.h"
+#include "builds/transit_moves_bridge.h"
 #include "builds/transit_wiring.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -151,6 +152,8 @@ void install_subsystems() {
     };
     seam_region_spawn_dynamic = region_spawn_dynamic;
     install_combat_shots();
+    // Region moves, gates, hazards and the player craft's power budget.
+    install_transit_moves();
 
     // The ground under objects: the loaded terrain window answers.
     seam_terrain_height = [](double x, double y) {

@@ -409,6 +409,7 @@ struct dynamic : projectile {
     // Route steering: the region the current route starts in and the hop reached.
     int16_t route_region = 0;
     uint8_t route_step = 0;
+    uint8_t region_changed = 0;  // set by a move into another region
 
     // Flight: smoothed turn rates (32-bit angle units per step), the worst
     // predicted ground clearance, the commanded speed and height.

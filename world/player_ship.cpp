@@ -75,6 +75,10 @@ void player_ship_reset(player_ship* s) {
     std::fill(std::begin(s->words_n), std::end(s->words_n), 0);
     s->word_p = 0;
     s->shield_charge_rate = 20;
+    s->sensor_mode = 3;
+    s->sensor_boost = 0;
+    s->gun_charge = 0;
+    s->hud_mode = 3;
     s->gun_mode = 0;
     s->byte_q = 0;
     s->words_r[0] = s->words_r[1] = 0;

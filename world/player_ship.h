@@ -21,8 +21,15 @@ struct flight_motion {
     float values[3] = {};
 };
 
+// A probe the carrier carries or has deployed.
 struct probe_slot {
-    uint8_t bytes[28] = {};
+    dynamic* object = nullptr;  // the deployed probe, null none
+    int16_t item_type = 0;      // 196-198
+    int16_t state = 0;          // 0 none, 1 ready, 2 under way, 3 in orbit
+    int16_t mode = 0;           // 0 normal, 1 silent
+    int16_t region = -1;        // index of the region it is in
+    int16_t jumps = 0;          // jumps made; at its type's limit the probe is spent
+    int32_t stored_value = 0;
 };
 
 struct player_ship : dynamic {
@@ -188,6 +195,15 @@ struct player_ship : dynamic {
     int8_t turret_index = 0;
     uint8_t wheels_found = 0;
 
+    // Region moves, gates and the power budget: what the HUD shows of the
+    // region, the carrier's route through gates, and the power economy's
+    // charges, solar input and sensors.
+    uint8_t hud_mode = 3;
+    uint8_t route_engaged = 0;
+    int32_t gun_charge = 0;    // 0..30,000
+    int32_t solar_input = 0;   // the carrier's, from the sun
+    uint8_t sensor_mode = 3;   // non-zero scans faster
+
     player_ship();
     ~player_ship() = default;
     player_ship(const player_ship&) = delete;
@@ -200,6 +216,10 @@ struct player_ship : dynamic {
     int32_t& shown_speed() { return requested_speed; }
     bool is_flying() const { return flight_state == 1 || flight_state == 5; }
     int32_t& shield_charge() { return words_n[2]; }
+    // The reactor's reserve (0..0x7fff) and, on the carrier, the shield
+    // generator's charge store (below 1 the shields are down).
+    int32_t& reactor_reserve() { return power_word; }
+    int32_t& shield_generator_on() { return charge_store; }
     int32_t& throttle_percent() { return words_t[2]; }
 };
 

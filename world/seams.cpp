@@ -92,6 +92,7 @@ bool holds(dynamic*, dynamic*) { return true; }
 void release_lock(dynamic* held) { held->held_by = nullptr; }
 void no_crash(region*) {}
 void no_hyperspace(region*, int32_t) {}
+void no_power_step(int32_t) {}
 region* no_tactical() { return nullptr; }
 void no_marks() {}
 void no_shots(region*, int32_t) {}
@@ -214,6 +215,7 @@ void no_camera(region*, int32_t) {}
     X(seam_release_tractor_lock, release_lock) \
     X(seam_crash_update, no_crash) \
     X(seam_hyperspace_update, no_hyperspace) \
+    X(seam_player_craft_power, no_power_step) \
     X(seam_tactical_region, no_tactical) \
     X(seam_mp_player_region_marks, no_marks) \
     X(seam_shots_step, no_shots) \

@@ -365,6 +365,9 @@ extern void (*seam_release_tractor_lock)(dynamic* held);
 extern void (*seam_crash_update)(region* r);
 // Hyperspace transits of a region. Default: nothing.
 extern void (*seam_hyperspace_update)(region* r, int32_t step_ms);
+// After every region moved: the player craft's power budgets and the
+// hazard warnings' cooldown (movement). Default: nothing.
+extern void (*seam_player_craft_power)(int32_t step_ms);
 // The tactical screen's watched region. Default: none.
 extern region* (*seam_tactical_region)();
 // A server marks the regions of its connected players live. Default: nothing.

@@ -18,6 +18,7 @@
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
 #include "motion/collision.h"
+#include "motion/transit/region_move.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/game_clocks.h"
@@ -50,11 +51,13 @@ void set_motion(dynamic& d, const void* axes, const void* velocity, const void* 
     mp_place_object(d, at);
 }
 
-// A report from another region: the copy moves there. Returns false when
-// the region index is not one of ours.
-bool follow_region(dynamic& d, int region_index, client_slot& acting, bool announce) {
+// A report from another region: the copy moves there, at the reported
+// position, through the transit's region move. Returns false when the region
+// index is not one of ours or the position lies outside a region's bounds.
+bool follow_region(dynamic& d, int region_index, client_slot& acting, bool announce, const void* position) {
     region* to = mp_region_at(region_index);
-    if (!to) return false;
+    const vec3d at = mp_vec_read(position);
+    if (!to || !transit_point_in_bounds(at)) return false;
     region* from = d.region;
     if (announce) {
         const char* old_name = from ? from->name : "";
@@ -66,7 +69,7 @@ bool follow_region(dynamic& d, int region_index, client_slot& acting, bool annou
             mp_chat_send(-1, line);
         }
     }
-    region_add_dynamic(to, &d, nullptr);
+    transit_move_to_region(&d, at, vec3d_add(at, d.placement.axes.column(0)), from, to);
     if (acting.controlled == &d) {
         acting.current_region = acting.populate_region = static_cast<int16_t>(region_index);
         acting.last_region = acting.current_region;
@@ -105,7 +108,8 @@ void mp_handle_pos_update(const mpm_pos_update& m, client_slot& from) {
             acting.last_region = acting.current_region;
         }
     } else {
-        if (moved) follow_region(*d, w.region, acting, true);
+        if (moved && !follow_region(*d, w.region, acting, true, w.position))
+            return (void)mp_refuse(m, from, "position outside the region");
         set_motion(*d, w.axes, w.velocity, w.position, w.vertical_offset);
     }
     mp_announce_docking(w.state_bits, d, &acting);
@@ -232,7 +236,8 @@ void mp_handle_character_state(const mpm_character_state& m, client_slot& from) 
     dynamic* d = mp_object_by_id(acting, w.mp_id);
     if (!d) return;
     g_last_update_clock[w.mp_id] = w.clock > sim_clock ? w.clock : sim_clock;
-    if (region_of(d) != w.region) follow_region(*d, w.region, acting, false);
+    if (region_of(d) != w.region && !follow_region(*d, w.region, acting, false, w.position))
+        return (void)mp_refuse(m, from, "position outside the region");
     set_motion(*d, w.axes, w.velocity, w.position, w.vertical_offset);
     if (d->is_person()) {
         mp_person_gear gear;

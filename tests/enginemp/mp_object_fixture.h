@@ -49,6 +49,7 @@ public:
         for (int i = 0; i < 2; ++i) {
             regions[i].index = static_cast<int16_t>(i);
             regions[i].group = &groups_[i];
+            regions[i].loaded = 1;
         }
         region_table = regions.data();
         region_count = 2;

@@ -73,6 +73,20 @@ TEST_F(UpdateMessages, APositionInAnotherRegionMovesTheCopyThereAndReachesEveryo
     EXPECT_NE(chat_lines()[0].text.find(" moved from ALPHA to BETA"), std::string::npos);
 }
 
+// A copy that moves region goes through the transit's region move: placed
+// facing along its axes, and only at a point inside the region's bounds.
+TEST_F(UpdateMessages, AMoveToAPointOutsideTheRegionsBoundsIsRefused) {
+    const int id = craft->mp_id;
+    deliver(from_wire<mpm_pos_update>(position(id, kBeta, 6e10)), client_table[3]);
+    EXPECT_EQ(craft->region, &regions_[kAlpha]);
+    EXPECT_NE(craft->position.x, 6e10);
+    EXPECT_EQ(sent(5), 0);
+    deliver(from_wire<mpm_pos_update>(position(id, kBeta, 5e10)), client_table[3]);
+    EXPECT_EQ(craft->region, &regions_[kBeta]);
+    EXPECT_EQ(craft->region_changed, 1);
+    EXPECT_DOUBLE_EQ(craft->position.x, 5e10);
+}
+
 TEST_F(UpdateMessages, ReportsOnOthersObjectsOrWithBadNumbersChangeNothing) {
     dynamic* server_craft = server_object(1);
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -39,7 +39,7 @@ TEST(PlayerShip, ResetWritesTheResetValuesAndKeepsTheRest) {
         s.pitch_input = 11;
         s.mode_bits = 0x81;
         s.autopilot = 3;
-        s.probes[9].bytes[27] = 1;
+        s.probes[9].jumps = 1;
         s.drone_slots[15] = &s;
         s.tail[99] = 1;
         s.power_budget[24] = 7;
@@ -70,7 +70,7 @@ TEST(PlayerShip, ResetWritesTheResetValuesAndKeepsTheRest) {
         EXPECT_EQ(s.status_flags, 0x20);  // only 0x20 survives
         EXPECT_EQ(s.mode_bits, 0x01);     // weapons-armed bit cleared
         EXPECT_EQ(s.autopilot, 0);
-        EXPECT_EQ(s.probes[9].bytes[27], 0);
+        EXPECT_EQ(s.probes[9].jumps, 0);
         EXPECT_EQ(s.drone_slots[15], nullptr);
         EXPECT_EQ(s.tail[99], 0);
         EXPECT_EQ(s.target, nullptr);
