@@ -9,6 +9,7 @@
 #include "builds/audio_world_bridge.h"
 #include "builds/break_up_bridge.h"
 #include "builds/collision_model_bridge.h"
+#include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
@@ -28,6 +29,7 @@
 #include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/mp_client_table.h"
+#include "mission/mission_file.h"
 #include "enginemp/mp_object_guard.h"
 #include "enginemp/mp_player_flags.h"
 #include "enginemp/mp_player_labels.h"
@@ -115,6 +117,7 @@ void install_subsystems() {
     // The world's and the bitmap cache's share of the start-up data; the
     // display's and planets' shares join when those subsystems are built.
     s.free_world_data = [] {
+        mission_world_free();  // the regions' AG and debris lists, before the regions go
         class_free();
         objdefs_free();
         connect_free();
@@ -233,6 +236,7 @@ void install_subsystems() {
     install_player_seams();
     install_player_texts();
     install_transit();
+    install_mission_seams();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

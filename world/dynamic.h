@@ -319,7 +319,7 @@ struct dynamic : projectile {
     int32_t purge_lock = 0;
     hyperspace_node* hyperspace = nullptr;
     vec3d vectors_c[2];
-    int16_t trigger_key = 0;
+    int32_t last_reached_id = 0;  // the waypoint id a mission script last heard reached
     int32_t word_k = 0;
     ::region* creation_region = nullptr;
     // Place in a region's object list beside `next`, so that joining and
@@ -539,6 +539,10 @@ struct dynamic : projectile {
     int32_t tow_time = 0;
     void* nav_list = nullptr;  // a mission script's navigation orders
     void* nav_cursor = nullptr;
+    // A mission script: its bytes (with the terminator) are the last mission
+    // buffer; its length without the terminator and its first phase block.
+    int16_t script_length = 0;
+    uint8_t* script_triggers = nullptr;
     // A person's timers and gear on foot.
     int32_t jetpack_fuel = 60000;
     int32_t jetpack_mode = 0;

@@ -157,7 +157,7 @@ void full_part_defaults(dynamic* d) {
     d->purge_lock = 0;
     d->hyperspace = nullptr;
     d->vectors_c[0] = d->vectors_c[1] = vec3d();
-    d->trigger_key = -1;
+    d->last_reached_id = -1;
     d->word_k = 0;
     d->word_l = 0x7fffffff;
     d->cloak_state = 0;

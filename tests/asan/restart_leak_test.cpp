@@ -60,6 +60,7 @@ TEST(RestartLeaks, AConsoleServerRestartsFromTheDataTreeWithoutALeak) {
     server_mode = true;
     console_device = true;
     local_player = false;
+    std::snprintf(scenario_name, sizeof scenario_name, "%s", test_support::kDemoScenario);  // the session's
     g_config.BuildDefaults("game_configMP.ini");
     install_subsystems();
     init();
@@ -86,6 +87,7 @@ TEST(RestartLeaks, AWindowedLocalGameRestartsFromTheDataTreeWithoutALeak) {
     ASSERT_TRUE(local_player);
     ASSERT_NE(g_player_state, nullptr);
     g_player_state->game_minute = 18544140;  // a local game's clock is the player's
+    std::snprintf(g_player_state->ScenarioFile, sizeof g_player_state->ScenarioFile, "%s", test_support::kDemoScenario);
     palette_live[1] = palette_rgb{1, 2, 3};
     restart_twice_and_reset();
     EXPECT_EQ(palette_live[1], palette_base[1]) << "a local restart loads the base palette";

@@ -11,6 +11,7 @@
 #include "audio/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
+#include "mission/seams.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
 #include "motion/controls/controls_seams.h"
@@ -55,7 +56,7 @@ inline const std::vector<unset_group>& unset_seams() {
         {"the player object's tick, power, contamination and launches, and the ship systems' switches",
          {"player.seam_player_tick", "player.seam_zone_contaminated", "player.seam_contaminate_zone",
           "player.seam_reactor_output", "player.seam_free_power", "player.seam_balance_power",
-          "player.seam_system_level", "player.seam_fc_copilot_aboard", "player.seam_script_fire_timed",
+          "player.seam_system_level", "player.seam_fc_copilot_aboard",
           "player.seam_loadout_view_build", "player.seam_craft_loadout_empty", "player.seam_craft_need_power",
           "player.seam_hardpoint_slot_kind", "player.seam_hardpoint_class", "player.seam_reload_hardpoint", "player.seam_craft_gun_ready", "player.seam_craft_gun_spend", "player.seam_craft_damage_factor",
           "player.seam_tow_release", "player.seam_cloak_off", "player.seam_cancel_charge",
@@ -80,11 +81,11 @@ inline const std::vector<unset_group>& unset_seams() {
           "world.seam_gear_set_model", "world.seam_deactivate_forget", "world.seam_lose_contact_forget", "world.seam_forget_object", "shell.craft_frame_flags_clear",
           "shell.objects_age", "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
           "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_tick_impact_marks", "motion.seam_init_class_ordnance", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_clear_slot_waypoints", "combat.seam_stock_count", "combat.seam_needs_care", "combat.seam_gear_anim_locked", "combat.seam_gear_action_state", "combat.seam_gear_is_dying", "combat.seam_gear_start_death", "combat.seam_has_clear_shot", "motion.seam_fp_bump_reaction", "motion.seam_send_home", "motion.seam_has_waypoints", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_report_contacts", "ai.seam_launch_rescue", "controls.seam_fp_control", "controls.seam_model_mount_turn", "transit_moves.seam_transit_report_contacts", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_order_tow_none", "transit.seam_fp_pick_up"}},
-        {"mission scripts and the tactical screen",
-         {"shell.tacops_key_step", "world.seam_session_tables_reset", "world.seam_mission_load_world", "world.seam_script_time_offset", "world.seam_script_fire_init", "world.seam_script_fire_start", "world.seam_script_fire_arrive", "world.seam_region_default_race", "world.seam_mission_load_craft",
-          "world.seam_script_place_object", "world.seam_script_signal", "world.seam_script_rearm_detect",
-          "world.seam_wing_number", "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
-          "world.seam_drop_as_target", "world.seam_tactical_region", "motion.seam_script_flag_clear", "motion.seam_script_reports_arrived", "motion.seam_script_start_trigger", "motion.seam_script_arrival_trigger", "world.seam_script_next_nav_order", "combat.seam_script_fire_attacked", "combat.seam_script_fire_damage_band", "combat.seam_script_fire_disabled", "combat.seam_script_fire_destroyed", "combat.seam_script_fire_depart", "combat.seam_tacops_close", "motion.seam_script_object_id", "motion.seam_script_fire_reached", "transit_moves.seam_transit_script_region_event", "transit_moves.seam_transit_tacops_follow", "transit.seam_tactical_region_clear", "transit.seam_script_fire_docked"}},
+        {"mission script actions, navigation orders and the tactical screen",
+         {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
+          "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
+          "world.seam_drop_as_target", "world.seam_tactical_region", "world.seam_script_next_nav_order", "combat.seam_tacops_close", "transit.seam_tactical_region_clear",
+          "transit_moves.seam_transit_script_region_event", "transit_moves.seam_transit_tacops_follow"}},
         {"multiplayer and the launcher",
          {"world.seam_predict_position", "world.seam_display_position", "mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
         {"in-game menus' pop-ups that a multiplayer client shows",
@@ -94,8 +95,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater", "transit_moves.seam_transit_probe_relay", "transit_moves.seam_transit_probe_bonus"}},
         {"particle effects, fast effects, anomaly visuals and the shader manager",
-         {"shell.step_begin",
-          "world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
+         {"world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
           "gfx.shader_manager_reset", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
           "model.remove_particle_system", "model.remove_fast_effect", "model.create_jump_gate_effect",
           "model.queue_lit_mesh", "model.skipping_models", "model.add_to_scene", "model.override_pass_set",
@@ -131,6 +131,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"texts", texts_seams_missing},
         {"frontend", frontend_seams_missing},
         {"transit_moves", transit_moves_seams_missing},
+        {"mission", mission_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

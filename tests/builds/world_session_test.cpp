@@ -105,6 +105,7 @@ TEST(WorldRestart, AConsoleServerRestartsItsWorldFromTheDemoTree) {
     server_mode = true;
     console_device = true;
     local_player = false;
+    std::snprintf(scenario_name, sizeof scenario_name, "%s", test_support::kDemoScenario);  // the session's
     g_config.BuildDefaults("game_configMP.ini");
     install_subsystems();
     init();

@@ -7,6 +7,7 @@
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/language_writer.h"
+#include "tests/support/mission_writer.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
@@ -86,6 +87,19 @@ void write_regions(const std::filesystem::path& dir) {
     }
 }
 
+// The scenario's mission file and texts: one mission phase over Earth.
+void write_mission(const std::filesystem::path& dir) {
+    MissionSpec mission;
+    MissionPhase patrol;
+    patrol.id = 1;
+    patrol.region = 3;
+    patrol.duration = {5, 30, 30};
+    patrol.texts = {1};
+    mission.phases = {patrol};
+    write_file(dir / (std::string(kDemoScenario) + ".MIS"), mission_file_bytes(mission));
+    write_file(dir / (std::string(kDemoScenario) + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth."}));
+}
+
 }  // namespace
 
 void write_server_setup(const std::filesystem::path& dir, int port) {
@@ -110,6 +124,7 @@ void write_server_setup(const std::filesystem::path& dir, int port) {
     // The scenario's description as the mission console lists it.
     write_file(dir / (std::string(kDemoScenario) + ".DES"),
                "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
+    write_mission(dir);
 }
 
 void write_demo_data(const std::filesystem::path& dir) {

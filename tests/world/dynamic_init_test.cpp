@@ -86,7 +86,7 @@ TEST_F(DynamicInit, StartsWithTheClassValuesAndTheTableDefaults) {
     EXPECT_EQ(d->integrity_max, 100);
     EXPECT_FLOAT_EQ(d->floats_a[1], 76.2f);
     EXPECT_EQ(d->radar_contact, -1);
-    EXPECT_EQ(d->trigger_key, -1);
+    EXPECT_EQ(d->last_reached_id, -1);
     EXPECT_EQ(d->destination_region, -1);
     EXPECT_FLOAT_EQ(d->jump_wait, -200.0f);
     EXPECT_EQ(d->word_l, 0x7fffffff);

@@ -1,0 +1,54 @@
+#include "builds/mission_seams.h"
+
+#include "mission/mission_file.h"
+#include "mission/mission_phases.h"
+#include "mission/script_ids.h"
+#include "mission/triggers.h"
+#include "motion/seams.h"
+#include "motion/transit/transit_seams.h"
+#include "player/seams.h"
+#include "shell/game_clocks.h"
+#include "shell/seams.h"
+#include "world/combat/combat_seams.h"
+#include "world/seams.h"
+
+void install_mission_seams() {
+    // Restart reads the phases and the world section, region loading the craft.
+    seam_mission_load_world = [] {
+        mission_load_acm();
+        mission_load_world();
+    };
+    seam_mission_load_craft = mission_load_craft;
+    // The world reset drops the phases, the texts and the world section's
+    // lists; the tactical map's and terrain's tables join when they are built.
+    seam_session_tables_reset = [] {
+        acm_free();
+        mission_text_free();
+        mission_world_free();
+    };
+    seam_wing_number = script_wing_number;
+    seam_script_signal = script_signal;
+    seam_script_rearm_detect = script_rearm_detect;
+    seam_script_fire_init = script_fire_init;
+    seam_script_fire_start = script_fire_start;
+    seam_script_fire_arrive = script_fire_arrive;
+    seam_script_flag_clear = [](dynamic* d, uint32_t bits) { script_flag_clear(bits, script_wing_number(d)); };
+    seam_script_reports_arrived = script_has_arrived;
+    seam_script_start_trigger = script_fire_start;
+    seam_script_arrival_trigger = script_fire_arrive;
+    seam_script_object_id = script_object_id;
+    seam_script_fire_reached = script_fire_reached;
+    seam_script_fire_attacked = script_fire_attacked;
+    seam_script_fire_damage_band = script_fire_damage_band;
+    seam_script_fire_disabled = script_fire_disabled;
+    seam_script_fire_destroyed = script_fire_destroyed;
+    seam_script_fire_depart = script_fire_depart;
+    seam_script_fire_timed = script_fire_timed;
+    // A craft docked at its host: the key of its docked triggers is the host's id.
+    seam_script_fire_docked = [](dynamic* craft, dynamic* host) {
+        script_fire_docked(craft, host ? script_object_id(host->region, host) : -1);
+    };
+    // Each world step begins with the mission phases; the effects' per-step
+    // flag joins when the effects are built.
+    shell_seams.step_begin = [] { acm_tick(step_ms); };
+}

@@ -1,0 +1,14 @@
+#include "mission/seams.h"
+
+#include "shell/debug_log.h"
+#include "shell/seam_table.h"
+
+namespace {
+void action_not_built(dynamic*, const uint8_t* record, bool*) {
+    debug_log_printf("seam_script_action (%d): not built\n", record ? record[0] : 0);
+}
+}  // namespace
+
+#define MISSION_SEAMS(X) X(seam_script_action, action_not_built)
+
+SEAM_TABLE(MISSION_SEAMS, mission_seams_reset, mission_seams_missing)

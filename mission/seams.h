@@ -1,0 +1,18 @@
+// What the mission scripts need of parts not built yet: the script actions
+// that give orders, move and spawn objects, change object and world state,
+// and speak to the player and the career. Installed by their owners.
+#pragma once
+
+#include <cstdint>
+
+struct dynamic;
+
+// Performs one action record for self (the orders, spawning, object, world,
+// player and campaign actions); first_navigation is the run's flag that the
+// first navigation action clears. Default: logs that it is not built.
+extern void (*seam_script_action)(dynamic* self, const uint8_t* record, bool* first_navigation);
+
+// Puts every hook back to its default.
+void mission_seams_reset();
+// Names of the hooks still at their defaults.
+const char* const* mission_seams_missing(int* count);

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <string>
+
+#include "builds/install_subsystems.h"
+#include "mission/mission_phases.h"
+#include "mission/script_ids.h"
+#include "motion/seams.h"
+#include "player/seams.h"
+#include "shell/files/vfs.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/support/mission_writer.h"
+#include "tests/support/scratch_dir.h"
+#include "world/combat/combat_seams.h"
+#include "world/dynamic.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+#include "world/timed_events.h"
+
+// The scenario's mission file read through the programs' wiring: restart's
+// loader takes the phases and the world section; the world step runs the phases, whose start signal reaches the craft's
+// script, and combat's reports reach the latches.
+TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
+    test_support::ScratchDir dir;
+    test_support::MissionSpec spec;
+    spec.phases = {{1, 1, 40, 41, 42, 43, {2, 2, 2}, {}}};
+    spec.signals = {{44, {{500, 0}}}};
+    test_support::ScriptAsm s;
+    const size_t block = s.block(0);
+    size_t t = s.trigger(21, {40});
+    s.flag(1, true, 4096);
+    s.end_trigger(t);
+    t = s.trigger(21, {44});
+    s.flag(2, true, 4096);
+    s.end_trigger(t);
+    s.end_block(block);
+    dir.write("WIRE.MIS", test_support::mission_file_bytes(spec));
+    const shell_seams_t saved = shell_seams;
+    fs_init();
+    install_subsystems();
+    local_player = false;
+    server_mode = true;
+    std::snprintf(scenario_name, sizeof scenario_name, "WIRE");
+
+    region regions[2];
+    region_entry entries[2] = {};
+    regions[0].index = 0;
+    regions[1].index = 1;
+    regions[0].entries = entries;
+    regions[0].entry_count = 2;
+    region_table = regions;
+    region_count = 2;
+    loaded_regions = &regions[0];
+
+    seam_mission_load_world();
+    ASSERT_EQ(acm.records.size(), 1u);
+    ASSERT_NE(event_queue, nullptr);
+    EXPECT_EQ(event_queue->id, 44);
+    // A scripted craft as the loader leaves it (the console server's test
+    // loads them from the demo tree).
+    auto* d = new dynamic;
+    d->flags = kDynHeadSet | kDynFull;
+    d->status = kStatusActive;
+    d->region = &regions[0];
+    d->script_id = 2100;
+    std::vector<uint8_t> bytes = s.bytes();
+    bytes.push_back(0xDD);
+    d->mission_buffers[kScriptBuffer] = new uint8_t[bytes.size()];
+    std::memcpy(d->mission_buffers[kScriptBuffer], bytes.data(), bytes.size());
+    d->script_length = static_cast<int16_t>(bytes.size() - 1);
+    d->script_triggers = d->mission_buffers[kScriptBuffer];
+    regions[0].objects = regions[0].objects_tail = d;
+    EXPECT_EQ(seam_wing_number(d), 2100);
+
+    game_minute_count = 100;
+    shell_seams.step_begin();
+    game_minute_count = 101;
+    shell_seams.step_begin();
+    EXPECT_EQ(acm.state, 1);
+    EXPECT_NE(script_flag_test(kLatchFlag1, 2100), 0u);  // the start signal ran the trigger
+    events_process(&event_queue, 500);
+    EXPECT_NE(script_flag_test(kLatchFlag1 << 1, 2100), 0u);  // the timed signal too
+
+    seam_script_fire_destroyed(d, nullptr);
+    EXPECT_NE(script_flag_test(kLatchDestroyed, 2100), 0u);
+    seam_script_arrival_trigger(d);
+    EXPECT_TRUE(seam_script_reports_arrived(d));
+    seam_script_flag_clear(d, kLatchPresent);
+    EXPECT_FALSE(seam_script_reports_arrived(d));
+    EXPECT_EQ(seam_script_object_id(&regions[0], d), 2100);
+
+    seam_session_tables_reset();
+    EXPECT_TRUE(acm.records.empty());
+    delete[] d->mission_buffers[kScriptBuffer];
+    d->mission_buffers[kScriptBuffer] = nullptr;
+    delete d;
+    regions[0].objects = regions[0].objects_tail = nullptr;
+    events_free(&event_queue);
+    script_latches_clear();
+    loaded_regions = nullptr;
+    region_table = nullptr;
+    region_count = 0;
+    fs_shutdown();
+    scenario_name[0] = '\0';
+    run_mode_reset();
+    seams_reset();
+    motion_seams_reset();
+    combat_seams_reset();
+    player_seams_reset();
+    shell_seams = saved;
+}

@@ -1,0 +1,118 @@
+// Three regions in a table, the first two loaded, and objects that carry a
+// script; the action seam records what the scripts asked for.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mission/mission_phases.h"
+#include "mission/script_ids.h"
+#include "mission/seams.h"
+#include "shell/debug_log.h"
+#include "shell/game_clocks.h"
+#include "tests/support/mission_writer.h"
+#include "tests/support/scratch_dir.h"
+#include "world/dynamic.h"
+#include "world/regions/region.h"
+#include "world/timed_events.h"
+
+struct recorded_action {
+    dynamic* self;
+    uint8_t opcode;
+};
+inline std::vector<recorded_action> recorded_actions;
+
+class MissionFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        recorded_actions.clear();
+        seam_script_action = [](dynamic* self, const uint8_t* p, bool*) { recorded_actions.push_back({self, p[0]}); };
+        for (int i = 0; i < 3; ++i) {
+            regions[i].index = static_cast<int16_t>(i);
+            regions[i].first_entry = static_cast<int16_t>(1 + 10 * i);
+            regions[i].entry_count = 2;
+            regions[i].entries = entries[i];
+            for (int k = 0; k < 2; ++k) entries[i][k].static_object = &statics[i][k];
+        }
+        region_table = regions;
+        region_count = 3;
+        regions[0].next_loaded = &regions[1];
+        loaded_regions = &regions[0];
+        script_latches_clear();
+        acm_free();
+        game_minute_count = 0;
+    }
+    void TearDown() override {
+        for (dynamic* d : made) {
+            for (uint8_t*& b : d->mission_buffers) {
+                delete[] b;
+                b = nullptr;
+            }
+            delete d;
+        }
+        for (region& r : regions) r.objects = r.objects_tail = nullptr;
+        events_free(&event_queue);
+        loaded_regions = nullptr;
+        region_table = nullptr;
+        region_count = 0;
+        acm_free();
+        script_latches_clear();
+        mission_seams_reset();
+        if (debug_log) debug_log_close();
+    }
+
+    // An active object of region r with the own id and the script (a terminator is appended).
+    dynamic* scripted(int r, int16_t own_id, const std::vector<uint8_t>& script = {}) {
+        auto* d = new dynamic;
+        made.push_back(d);
+        d->flags = kDynHeadSet | kDynFull;
+        d->status = kStatusActive;
+        d->region = &regions[r];
+        d->script_id = own_id;
+        d->last_reached_id = -1;
+        auto* bytes = new uint8_t[script.size() + 1];
+        if (!script.empty()) std::memcpy(bytes, script.data(), script.size());
+        bytes[script.size()] = 0xDD;
+        d->mission_buffers[kScriptBuffer] = bytes;
+        d->script_length = static_cast<int16_t>(script.size());
+        d->script_triggers = nullptr;
+        for (size_t i = 0; i < script.size(); ++i)
+            if (bytes[i] == 19) {
+                d->script_triggers = bytes + i;
+                break;
+            }
+        // Appended by hand: the region's own list code is not needed here.
+        if (regions[r].objects_tail) regions[r].objects_tail->next = d;
+        else regions[r].objects = d;
+        regions[r].objects_tail = d;
+        return d;
+    }
+
+    std::vector<std::pair<dynamic*, uint8_t>> actions() const {
+        std::vector<std::pair<dynamic*, uint8_t>> out;
+        for (const recorded_action& a : recorded_actions) out.emplace_back(a.self, a.opcode);
+        return out;
+    }
+
+    // The debug log's text written while f runs.
+    template <typename F>
+    std::string logged(F&& f) {
+        debug_log_open();
+        f();
+        debug_log_close();
+        const char* name = dir.exists("server_debug.log") ? "server_debug.log" : "client_debug.log";
+        const std::string text = dir.exists(name) ? dir.read(name) : "";
+        std::remove((dir.path() / name).c_str());
+        debug_log_reset_for_tests();
+        return text;
+    }
+
+    test_support::ScratchDir dir;
+    region regions[3];
+    region_entry entries[3][2];
+    dynamic statics[3][2];
+    std::vector<dynamic*> made;
+};

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "mission/script_run.h"
+#include "shell/byte_reader.h"
+#include "mission/triggers.h"
+#include "tests/mission/mission_fixture.h"
+#include "world/player_ship.h"
+
+using test_support::ScriptAsm;
+
+namespace {
+
+constexpr uint8_t kFlee = 62;     // one byte: action A of the tests
+constexpr uint8_t kJettison = 51;  // three bytes: action B
+
+// One signal trigger with key 1 whose body the test writes.
+template <typename Body>
+std::vector<uint8_t> signal_script(Body&& body) {
+    ScriptAsm s;
+    const size_t b = s.block(0);
+    const size_t t = s.trigger(21, {1});
+    body(s);
+    s.end_trigger(t);
+    s.end_block(b);
+    return s.bytes();
+}
+
+}  // namespace
+
+TEST_F(MissionFixture, IfThenElseRunsOneBranch) {
+    // [157 cond][A][163 over B][B]
+    auto script = [](int16_t flag_id) {
+        return signal_script([&](ScriptAsm& s) {
+            s.condition(10, flag_id, 0, 4);  // flag1 of flag_id; false: skip A and the skip
+            s.u8(kFlee);
+            s.skip(3);
+            s.u8(kJettison).i16(0);
+        });
+    };
+    dynamic* when_set = scripted(0, 2100, script(2200));
+    dynamic* when_clear = scripted(0, 2101, script(2201));
+    script_flag_set(kLatchFlag1, 2200);
+    script_signal(1);
+    EXPECT_EQ(actions(), (std::vector<std::pair<dynamic*, uint8_t>>{{when_set, kFlee}, {when_clear, kJettison}}));
+}
+
+TEST_F(MissionFixture, ConditionSkipsCountFromTheRecordEnd) {
+    // 157 with a false condition and 158 with a true one both jump over 7 bytes.
+    for (bool skip_when_true : {false, true}) {
+        recorded_actions.clear();
+        dynamic* d = scripted(0, 2100, signal_script([&](ScriptAsm& s) {
+            // 23 is always true, 5 (destroyed) false here: both branch.
+            s.condition(skip_when_true ? 23 : 5, 3000, 0, 7, skip_when_true);
+            s.u8(kFlee).u8(kJettison).i16(0).u8(kJettison).i16(0).u8(kJettison).i16(0);
+        }));
+        script_signal(1);
+        EXPECT_EQ(actions(), (std::vector<std::pair<dynamic*, uint8_t>>{{d, kJettison}})) << skip_when_true;
+        regions[0].objects = regions[0].objects_tail = nullptr;
+    }
+}
+
+TEST_F(MissionFixture, RunsEndAtReturnsAndAtBytesThatAreNoOpcodes) {
+    for (uint8_t stop : {uint8_t(162), uint8_t(13), uint8_t(53)}) {
+        recorded_actions.clear();
+        scripted(0, 2100, signal_script([&](ScriptAsm& s) { s.u8(stop).u8(kFlee); }));
+        const std::string log = logged([] { script_signal(1); });
+        EXPECT_TRUE(actions().empty()) << int(stop);
+        EXPECT_EQ(log.find("stopped"), std::string::npos);
+        regions[0].objects = regions[0].objects_tail = nullptr;
+    }
+}
+
+TEST_F(MissionFixture, JumpsOutsideTheScriptAreStoppedWithALogLine) {
+    struct row {
+        const char* what;
+        std::vector<uint8_t> body;
+    };
+    const row rows[] = {
+        {"condition past the end", {157, 5, 0, 8, 0, 0, 100, 0, kFlee}},
+        {"condition backwards", {157, 5, 0, 8, 0, 0, 0xf0, 0xff, kFlee}},
+        {"skip past the end", {163, 100, 0, kFlee}},
+        {"skip backwards", {163, 0xfd, 0xff, kFlee}},
+        {"record cut by the end", {kFlee, 63, 1}},
+    };
+    for (const row& r : rows) {
+        recorded_actions.clear();
+        scripted(0, 2100, signal_script([&](ScriptAsm& s) {
+            for (uint8_t b : r.body) s.u8(b);
+        }));
+        const std::string log = logged([] { script_signal(1); });
+        EXPECT_NE(log.find("stopped"), std::string::npos) << r.what << "\n" << log;
+        regions[0].objects = regions[0].objects_tail = nullptr;
+    }
+}
+
+TEST_F(MissionFixture, SignalsThatRaiseEachOtherStopAtTheNestingBound) {
+    // Signal 1 raises signal 1 again: the runs nest until the bound stops them.
+    scripted(0, 2100, signal_script([](ScriptAsm& s) { s.u8(kFlee).signal(1); }));
+    const std::string log = logged([] { script_signal(1); });
+    EXPECT_EQ(recorded_actions.size(), size_t(kMaxNestedRuns));
+    EXPECT_NE(log.find("runs nested 16 deep, stopped"), std::string::npos);
+}
+
+TEST_F(MissionFixture, SignalWithADelayQueuesAOneOffEventOnce) {
+    scripted(0, 2100, signal_script([](ScriptAsm& s) { s.signal(7, 30).signal(7, 0); }));
+    game_minute_count = 100;
+    script_signal(1);
+    ASSERT_NE(event_queue, nullptr);
+    EXPECT_EQ(event_queue->type, kEventOneOff);
+    EXPECT_EQ(event_queue->due, 130);
+    EXPECT_EQ(event_queue->id, 7);
+    EXPECT_EQ(event_queue->next, nullptr);  // the second, already queued, does nothing
+}
+
+TEST_F(MissionFixture, ConditionsOnObjectsAndThePlayer) {
+    dynamic* self = scripted(0, 2100);
+    dynamic* other = scripted(1, 2200);
+    self->radius = 10;
+    other->radius = 5;
+    other->integrity = 40;
+    other->position = vec3d(100, 0, 0);
+    struct row {
+        int code, a, b;
+        bool expected;
+    };
+    const row rows[] = {
+        {19, 2200, 1, true}, {19, 2200, 0, false}, {27, 2200, 40, true}, {27, 2200, 39, false},
+        {24, 2200, 0, false},  // another region
+        {3, 0, 0, false},      // no phase current
+        {23, 9999, 0, true},   {36, 0, 0, false},
+        {28, 0, 0, false}, {29, 0, 0, false}, {30, 0, 0, false}, {32, 0, 0, false}, {33, 0, 0, false},
+        {35, 0, 0, false},  // no local player
+    };
+    for (const row& r : rows) EXPECT_EQ(script_condition(self, r.code, r.a, r.b), r.expected) << r.code;
+
+    // Within: the distance is at most the radii plus b; b = 0 drops the test.
+    other->region = self->region;
+    EXPECT_TRUE(script_condition(self, 24, 2200, 85));
+    EXPECT_FALSE(script_condition(self, 24, 2200, 84));
+    EXPECT_TRUE(script_condition(self, 24, 2200, 0));
+    // The player's craft: 1 takes "not greater", 2 "strictly closer".
+    player_craft = static_cast<player_ship*>(&player_ships[3]);
+    player_craft->flags = kDynHeadSet | kDynFull;
+    player_craft->status = kStatusActive;
+    player_craft->region = self->region;
+    player_craft->radius = 5;
+    player_craft->position = vec3d(0, 0, 100);
+    EXPECT_TRUE(script_condition(self, 1, 0, 85));
+    EXPECT_FALSE(script_condition(self, 2, 0, 85));
+    EXPECT_TRUE(script_condition(self, 2, 0, 86));
+    player_craft->region = nullptr;
+    player_craft = nullptr;
+}
+
+TEST_F(MissionFixture, LatchesLiveOnGlobalIdsOnly) {
+    dynamic* self = scripted(0, 2100);
+    dynamic* plain = scripted(0, 7);  // a static-range own id has no latch
+    for (int id : {2047, 4096, -5}) {
+        script_flag_set(kLatchFlag1, id);
+        EXPECT_EQ(script_flag_test(kLatchFlag1, id), 0u) << id;
+    }
+    script_object_flag_set(kLatchFlag1 << 2, self, kIdSelf);
+    EXPECT_TRUE(script_condition(self, 12, 2100, 0));
+    script_object_flag_set(kLatchFlag1, plain, kIdSelf);
+    EXPECT_FALSE(script_condition(plain, 10, kIdSelf, 0));
+
+    // The world save's reserved block: 2048 words in id order; reading clears first.
+    script_flag_set(0x8000, 4095);
+    ByteWriter out;
+    script_latches_save(out);
+    ASSERT_EQ(out.size(), 8192u);
+    EXPECT_EQ(out.data()[(2100 - 2048) * 4], 0x00);
+    EXPECT_EQ(out.data()[(2100 - 2048) * 4 + 1], 0x01);  // flag3 = 0x100
+    script_latches_clear();
+    script_flag_set(kLatchFlag1, 3000);
+    ByteReader in(out.data().data(), out.size());
+    script_latches_load(in);
+    EXPECT_TRUE(script_condition(self, 31, 4095, 0));
+    EXPECT_EQ(script_flag_test(kLatchFlag1, 3000), 0u);
+}
+
+TEST_F(MissionFixture, LookupsAnswerFromStaticsThenEveryLoadedRegion) {
+    dynamic* self = scripted(1, 2100);
+    dynamic* far = scripted(0, 2500);
+    EXPECT_EQ(script_find_object(self, 12), &statics[1][1]);  // own region's range
+    EXPECT_EQ(script_find_object(self, 2), &statics[0][1]);
+    EXPECT_EQ(script_find_object(self, 2500), far);
+    EXPECT_EQ(script_find_object(self, kIdAny), self);  // own region first
+    EXPECT_EQ(script_find_live_object(self, 12), nullptr);  // a static is not live
+    const std::string log = logged([&] { EXPECT_EQ(script_find_object(self, 2999), nullptr); });
+    EXPECT_NE(log.find("SCRIPT ERROR:  failed to locate id 2999"), std::string::npos) << log;
+    EXPECT_EQ(script_object_id(&regions[1], &statics[1][0]), 11);
+    EXPECT_EQ(script_object_id(&regions[1], far), 2500);
+}
+
+TEST_F(MissionFixture, TriggerWalkersRunTheirKinds) {
+    // Q waits for A's arrival (runs with self = A), its destruction by anyone,
+    // and two attacked triggers on A of which only the first runs.
+    ScriptAsm s;
+    const size_t b = s.block(0);
+    size_t t = s.trigger(33, {2300});
+    s.flag(1, true, kIdSelf);
+    s.end_trigger(t);
+    t = s.trigger(26, {2300, kIdAny});
+    s.u8(kFlee);
+    s.end_trigger(t);
+    for (int i = 0; i < 2; ++i) {
+        t = s.trigger(22, {2300});
+        s.u8(kJettison).i16(0);
+        s.end_trigger(t);
+    }
+    s.end_block(b);
+    dynamic* q = scripted(0, 2100, s.bytes());
+    dynamic* a = scripted(1, 2300);
+    script_fire_arrive(a);
+    EXPECT_NE(script_flag_test(kLatchPresent, 2300), 0u);
+    EXPECT_NE(script_flag_test(kLatchFlag1, 2300), 0u);  // self was A
+    EXPECT_EQ(script_flag_test(kLatchFlag1, 2100), 0u);
+    script_fire_attacked(a);
+    script_fire_destroyed(a, nullptr);
+    EXPECT_EQ(actions(), (std::vector<std::pair<dynamic*, uint8_t>>{{q, kJettison}, {q, kFlee}}));
+    EXPECT_NE(script_flag_test(kLatchDestroyed, 2300), 0u);
+    script_fire_depart(a);
+    EXPECT_EQ(script_flag_test(kLatchPresent, 2300), 0u);
+}
+
+TEST_F(MissionFixture, DamageBandsAndReachReports) {
+    ScriptAsm s;
+    const size_t b = s.block(0);
+    size_t t = s.trigger(23, {kIdSelf});
+    s.u8(50);
+    s.u8(kFlee);
+    s.end_trigger(t);
+    t = s.trigger(24);
+    s.u8(1).i16(5);
+    s.u8(kJettison).i16(0);
+    s.end_trigger(t);
+    s.end_block(b);
+    dynamic* d = scripted(0, 2100, s.bytes());
+    const int bands[][2] = {{60, 50}, {55, 10}, {50, 40}};
+    const size_t expected[] = {1, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        script_fire_damage_band(d, bands[i][0], bands[i][1]);
+        EXPECT_EQ(recorded_actions.size(), expected[i]) << i;
+    }
+    recorded_actions.clear();
+    script_fire_reached(d, 5, 1);
+    script_fire_reached(d, 5, 1);  // the same id again: nothing
+    script_fire_reached(d, 5, 0);
+    EXPECT_EQ(recorded_actions.size(), 1u);
+}
+
+TEST_F(MissionFixture, DetectionRunsOnceAndIsRearmed) {
+    ScriptAsm s;
+    const size_t b = s.block(0);
+    const size_t t = s.trigger(29, {2300});
+    s.flag(2, true, kIdDetected);
+    s.end_trigger(t);
+    s.end_block(b);
+    dynamic* d = scripted(0, 2100, s.bytes());
+    dynamic* seen = scripted(0, 2300);
+    dynamic* tracked[1] = {seen};
+    d->tracked = tracked;
+    d->max_tracked = 1;
+    script_detect_contacts(d);
+    EXPECT_NE(script_flag_test(kLatchFlag1 << 1, 2300), 0u);
+    script_flag_clear(kLatchFlag1 << 1, 2300);
+    script_detect_contacts(d);  // spent
+    EXPECT_EQ(script_flag_test(kLatchFlag1 << 1, 2300), 0u);
+    script_rearm_detect(d, script_detection.header_offset);
+    script_detect_contacts(d);
+    EXPECT_NE(script_flag_test(kLatchFlag1 << 1, 2300), 0u);
+    d->tracked = nullptr;
+}
+
+TEST(ScriptActionName, TextsFitTheirBuffer) {
+    char buffer[kActionNameBytes];
+    const uint8_t launch[] = {63, 1, 0, 2, 0, 3, 0, 4, 5, 0, 6, 0, 7, 0, 8, 0};
+    EXPECT_STREQ(script_action_name(launch, buffer, sizeof buffer), "Launch 1,2,3,4,5,6,7,8\n");
+    const uint8_t weather[] = {138, 9};
+    EXPECT_STREQ(script_action_name(weather, buffer, sizeof buffer), "Set Weather 2");
+    const uint8_t odd[] = {200};
+    EXPECT_STREQ(script_action_name(odd, buffer, sizeof buffer), "(200)");
+    const uint8_t flag[] = {94, 1, 0, 0};
+    EXPECT_STREQ(script_action_name(flag, buffer, sizeof buffer), "flag5");
+}
