@@ -3,6 +3,7 @@
 #include "mission/mission_file.h"
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
+#include "mission/start_placement.h"
 #include "mission/triggers.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
@@ -19,6 +20,7 @@ void install_mission_seams() {
         mission_load_world();
     };
     seam_mission_load_craft = mission_load_craft;
+    seam_script_place_object = script_place_object;
     // The world reset drops the phases, the texts and the world section's
     // lists; the tactical map's and terrain's tables join when they are built.
     seam_session_tables_reset = [] {

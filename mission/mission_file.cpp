@@ -132,9 +132,18 @@ bool read_craft(ByteReader& in, craft_record& c) {
     return true;
 }
 
+// A record of the class table whose object class exists: anything else would
+// end the game when the object is made.
+bool class_usable(uint16_t index) {
+    if (index >= objdefs_count) return false;
+    for (int i = 0; i < class_count; ++i)
+        if (class_table[i].concrete_index == index) return true;
+    return false;
+}
+
 void create_craft(region* r, craft_record& c) {
     if (region_has_script_id(r, c.own_id)) return;  // a reloaded region keeps its craft
-    if (c.class_index >= objdefs_count || c.class_record > static_cast<uint32_t>(class_count)) {
+    if (!class_usable(c.class_index) || c.class_record > static_cast<uint32_t>(class_count)) {
         debug_log_printf("Mission craft %d: class %d or object class %u unknown, dropped\n", c.own_id,
                          c.class_index, c.class_record);
         return;

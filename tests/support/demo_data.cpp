@@ -87,9 +87,33 @@ void write_regions(const std::filesystem::path& dir) {
     }
 }
 
-// The scenario's mission file and texts: one mission phase over Earth.
+// A wing of two fighters of one side, started beside Earth's gate.
+std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
+                                    int32_t distance_thousands) {
+    std::vector<MissionCraft> wing;
+    for (uint16_t i = 0; i < 2; ++i) {
+        MissionCraft c;
+        c.own_id = static_cast<uint16_t>(first_id + i);
+        c.class_record = 2;  // FIGHTER
+        c.class_index = 1;
+        c.strings[2] = std::string(name) + " " + std::to_string(i + 1);
+        c.race = race;
+        c.caste = caste;
+        ScriptAsm script;
+        script.start_beside(30, distance_thousands, 0);
+        c.script = script.bytes();
+        wing.push_back(c);
+    }
+    return wing;
+}
+
+// The scenario's mission file and texts: one mission phase over Earth, and
+// two hostile wings that meet there.
 void write_mission(const std::filesystem::path& dir) {
     MissionSpec mission;
+    std::vector<MissionCraft> craft = demo_wing(2100, "Red", 0, 7, 0);
+    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 0, 2)) craft.push_back(c);
+    mission.craft[3] = craft;
     MissionPhase patrol;
     patrol.id = 1;
     patrol.region = 3;
