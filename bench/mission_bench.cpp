@@ -21,6 +21,7 @@
 #include "tests/support/mission_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/fixed_point.h"
 #include "world/random.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
@@ -130,7 +131,9 @@ BENCHMARK(BM_ScriptConditionsPerStep)->Unit(benchmark::kMicrosecond);
 // The counterpart: the world step of the same 500 craft.
 void BM_WorldStepSameCraft(benchmark::State& state) {
     scripted_fleet f;
+    local_player = true;  // every space region is live, as the scripts' region is in play
     for (auto _ : state) shell_seams.world_regions_step(kStepMs);
+    local_player = false;
 }
 BENCHMARK(BM_WorldStepSameCraft)->Unit(benchmark::kMicrosecond);
 

@@ -30,6 +30,12 @@ bool holds_static_id(const region* r, int id) {
 }
 
 dynamic* first_match(dynamic* self, region* r, int id) {
+    if (id < kIdSelf) {
+        // A plain global id: the own id decides, so it is compared first.
+        for (dynamic* d = r ? r->objects : nullptr; d; d = d->next_dynamic())
+            if (d->script_id == id && is_live(d)) return d;
+        return nullptr;
+    }
     for (dynamic* d = r ? r->objects : nullptr; d; d = d->next_dynamic())
         if (script_id_matches(self, d, id)) return d;
     return nullptr;

@@ -41,8 +41,22 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.top_speed = 900;
     fighter.record.pod_count = -1;  // from the model's pod tags
     fighter.record.flags = 0x01;
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter}, 0));
-    write_file(dir / "objclass.dat", objclass_bytes({{"CARRIER", 1, 1, {}, {}}, {"FIGHTER", 2, 2, {}, {}}}));
+    fighter.record.gun_count = -1;  // and its gun tag
+    fighter.record.weapon_range = 2000;
+    fighter.record.reload_ms = 500;
+    objdef_entry bolt;  // what the fighter's gun fires
+    bolt.model_file = "BOLT.3D";
+    bolt.display_name = "Bolt";
+    bolt.record.top_speed = 1000;
+    bolt.record.lifetime = 3000;
+    bolt.record.damage = 120;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt}, 0));
+    // A class's concrete index is the record it stands for: record 1, the
+    // fighter, is of the first class, whose gun mounts fire the third class's
+    // record, the bolt.
+    write_file(dir / "objclass.dat", objclass_bytes({{"CARRIER", 1, 1, {}, {{1, class_var::mounts({3})}}},
+                                                     {"FIGHTER", 2, 2, {}, {}},
+                                                     {"BOLT", 3, 2, {}, {}}}));
 
     ModelSpec hull;
     hull.root.mesh = quad_strip_mesh("hull", 4);
@@ -54,6 +68,10 @@ void write_classes(const std::filesystem::path& dir) {
         pod.points = {{side, 0, 0}, {side, 0, 1000}};
         fighter_model.root.tags.push_back(pod);
     }
+    TagSpec gun;
+    gun.text = "/GUN";
+    gun.points = {{0, 0, 1000}, {0, 0, 2000}};
+    fighter_model.root.tags.push_back(gun);
     write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
 }
 
