@@ -21,6 +21,7 @@
 namespace {
 
 int run_depth = 0;
+int runs_in_chain = 0;  // runs since the outermost began: signals can fan out
 
 bool is_live(const dynamic* d) { return d && (d->flags & kDynFull) && d->status != kStatusGone; }
 
@@ -283,10 +284,13 @@ bool script_condition(dynamic* self, int code, int a, int b) {
 
 void script_run(dynamic* self, const script_view& code, const uint8_t* trigger) {
     if (!code.holds(trigger)) return;
-    if (run_depth >= kMaxNestedRuns) {
-        debug_log_printf("Script for %s: runs nested %d deep, stopped\n", script_label(self), run_depth);
+    if (run_depth == 0) runs_in_chain = 0;
+    if (run_depth >= kMaxNestedRuns || runs_in_chain >= kMaxChainedRuns) {
+        debug_log_printf("Script for %s: runs nested %d deep (%d in all), stopped\n", script_label(self), run_depth,
+                         runs_in_chain);
         return;
     }
+    ++runs_in_chain;
     ++run_depth;
     bool first_navigation = true;
     const uint8_t* p = script_next_record(self, code, trigger);

@@ -12,6 +12,8 @@
 struct dynamic;
 
 inline constexpr int kMaxNestedRuns = 16;
+// Runs that one outermost run may start through signals, all depths together.
+inline constexpr int kMaxChainedRuns = 4096;
 inline constexpr size_t kActionNameBytes = 64;
 
 void script_run(dynamic* self, const script_view& code, const uint8_t* trigger);

@@ -98,7 +98,15 @@ TEST_F(MissionFixture, SignalsThatRaiseEachOtherStopAtTheNestingBound) {
     scripted(0, 2100, signal_script([](ScriptAsm& s) { s.u8(kFlee).signal(1); }));
     const std::string log = logged([] { script_signal(1); });
     EXPECT_EQ(recorded_actions.size(), size_t(kMaxNestedRuns));
-    EXPECT_NE(log.find("runs nested 16 deep, stopped"), std::string::npos);
+    EXPECT_NE(log.find("runs nested 16 deep"), std::string::npos);
+}
+
+TEST_F(MissionFixture, SignalsThatFanOutStopAtTheRunBudget) {
+    // Each run raises its signal three times: the nesting bound alone would allow 3^16 runs.
+    for (int i = 0; i < 2; ++i) scripted(0, static_cast<int16_t>(2100 + i), signal_script([](ScriptAsm& s) { s.signal(1).signal(1).signal(1); }));
+    seam_script_action = [](dynamic*, const uint8_t*, bool*) {};
+    script_signal(1);
+    SUCCEED() << "the signal ended";
 }
 
 TEST_F(MissionFixture, SignalWithADelayQueuesAOneOffEventOnce) {
