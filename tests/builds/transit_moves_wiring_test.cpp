@@ -20,7 +20,7 @@ namespace {
 // budget, the session loop's hazard check throws a craft past the region's
 // bounds into null space, and a launch placement asks the transit where to
 // come out.
-class TransitWiring : public testing::Test {
+class RegionMoveWiring : public testing::Test {
 protected:
     void SetUp() override {
         saved = shell_seams;
@@ -66,7 +66,7 @@ protected:
     player_ship* craft = nullptr;
 };
 
-TEST_F(TransitWiring, TheWorldStepChargesAFlyingCraftsShields) {
+TEST_F(RegionMoveWiring, TheWorldStepChargesAFlyingCraftsShields) {
     craft->shields_max = 100;
     craft->shield_setting = 100;
     for (int i = 0; i < 20; ++i) shell_seams.world_regions_step(50);
@@ -74,7 +74,7 @@ TEST_F(TransitWiring, TheWorldStepChargesAFlyingCraftsShields) {
     EXPECT_GT(craft->shields, 0);
 }
 
-TEST_F(TransitWiring, TheHazardCheckThrowsACraftPastTheBoundsIntoNullSpace) {
+TEST_F(RegionMoveWiring, TheHazardCheckThrowsACraftPastTheBoundsIntoNullSpace) {
     ASSERT_NE(shell_seams.transit_check_hazards, nullptr);
     craft->position = vec3d(0, kRegionBound * 2, 0);
     shell_seams.transit_check_hazards();
@@ -82,7 +82,7 @@ TEST_F(TransitWiring, TheHazardCheckThrowsACraftPastTheBoundsIntoNullSpace) {
     EXPECT_EQ(craft->listed_in, &regions[1]);
 }
 
-TEST_F(TransitWiring, ALaunchInARegionWithoutEntriesComesOutAtTheOrigin) {
+TEST_F(RegionMoveWiring, ALaunchInARegionWithoutEntriesComesOutAtTheOrigin) {
     vec3d p(1, 1, 1), q;
     seam_transit_arrival_point(craft, &regions[0], &p, &q);
     EXPECT_EQ(p.x, 0.0);
@@ -93,7 +93,7 @@ TEST_F(TransitWiring, ALaunchInARegionWithoutEntriesComesOutAtTheOrigin) {
     seam_set_planet_record(craft, nullptr);
 }
 
-TEST_F(TransitWiring, TheRegionMoveKeepsThePlayersCurrentRegion) {
+TEST_F(RegionMoveWiring, TheRegionMoveKeepsThePlayersCurrentRegion) {
     player_state* before = g_player_state;
     g_player_state = player_state_create();
     player_ship& carrier = player_ships[kSlotCarrier];
