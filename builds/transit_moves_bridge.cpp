@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "enginemp/mp_handlers.h"
+#include "enginemp/messages/mp_handlers.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/gate_jump.h"
