@@ -268,7 +268,7 @@ void dyn_save(save_writer& w, const dynamic* d) {
     w.hyper_ref(d->hyperspace, d->region);
     w.vec(d->vectors_c[0]);
     w.vec(d->vectors_c[1]);
-    w.i16(d->trigger_key);
+    w.i16(d->last_reached_id);
     w.region_ref(nullptr);
     w.region_ref(d->creation_region);
     w.i32(d->word_l);
@@ -480,7 +480,7 @@ void dyn_load(save_reader& r, dynamic* d) {
     d->hyperspace = r.hyper_ref(d->region);
     d->vectors_c[0] = r.vec();
     d->vectors_c[1] = r.vec();
-    d->trigger_key = r.i16();
+    d->last_reached_id = r.i16();
     r.region_ref();
     d->creation_region = r.region_ref();
     d->word_l = r.i32();
