@@ -90,6 +90,7 @@ struct transit_rig {
         s.class_record = &craft_class;
         s.region = r;
         s.status = kStatusActive;
+        s.position = vec3d();  // the slots are shared: earlier tests leave their craft elsewhere
         s.radius = 10.0f;
         s.placement.reset();
         s.ceiling_factor = 1.0f;

@@ -115,6 +115,7 @@ protected:
     void place(dynamic* d, region& r, const vec3d& at) {
         d->flags = kDynHeadSet | kDynFull;
         d->class_record_full = &cls;
+        d->class_node = nullptr;  // the player slots keep what earlier tests left in them
         d->status = kStatusActive;
         d->radius = 10.0f;
         d->position = at;
