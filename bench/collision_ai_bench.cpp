@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "bench/bench_fleet.h"
 #include "bench/per_object_counter.h"
 #include "builds/install_subsystems.h"
 #include "motion/collision.h"
@@ -55,33 +56,16 @@ struct battle {
         console_device = true;
         step_ms = kStepMs;
         game::srand(11);
-        cls.category = 22;
-        cls.flags = 0x08 | 0x20 | 0x80;
+        bench_fighter_class(cls, 150, 250);
         cls.gun_count = 1;
-        cls.cruise_speed = 150;
-        cls.top_speed = 250;
-        cls.max_yaw_rate = 60.0f;
-        cls.max_pitch_rate = 45.0f;
-        cls.max_roll_rate = 90.0f;
         auto spread = [] { return rand_float(kCube) - kCube / 2; };
         for (int i = 0; i < n; ++i) {
-            auto d = std::make_unique<dynamic>();
-            d->class_record = &cls;
-            d->region = &space;
-            d->status = kStatusActive;
-            d->flags = kDynHeadSet | kDynFull;
-            d->destination_region = -1;
-            d->radius = 10.0f;
-            d->integrity = d->integrity_max = 100;
-            d->hull = d->hull_max = 100;
+            auto d = bench_craft(cls, space);
             d->shields = 100;
-            for (uint8_t& c : d->system_condition) c = 100;
             d->race = i % 2 ? 1 : 0;  // two sides at war by the fixed caste rule
             d->caste = i % 2 ? 0 : 7;
             d->ai_order = kOrderPatrol;
             d->ai_tactic = kTacticTargetSearch;
-            d->movement_state = kMoveFollow;
-            d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
             const vec3d p(spread(), spread(), spread());
             d->position = d->old_position = d->placement.origin = p;
             matrix3_rotate_z(&d->placement, static_cast<uint32_t>(game::rand()) << 17);

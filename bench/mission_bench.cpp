@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_fleet.h"
 #include "builds/install_subsystems.h"
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
@@ -67,26 +68,10 @@ struct scripted_fleet {
         console_device = true;
         step_ms = kStepMs;
         game::srand(7);
-        cls.category = 22;
-        cls.flags = 0x08 | 0x20 | 0x80;
-        cls.cruise_speed = 100;
-        cls.top_speed = 200;
-        cls.max_yaw_rate = 60.0f;
-        cls.max_pitch_rate = 45.0f;
-        cls.max_roll_rate = 90.0f;
+        bench_fighter_class(cls, 100, 200);
         auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
         for (int i = 0; i < kScripts; ++i) {
-            auto d = std::make_unique<dynamic>();
-            d->class_record = &cls;
-            d->region = &space;
-            d->status = kStatusActive;
-            d->flags = kDynHeadSet | kDynFull;
-            d->destination_region = -1;
-            d->radius = 10.0f;
-            d->integrity = d->integrity_max = 100;
-            d->hull = 100;
-            d->movement_state = kMoveFollow;
-            d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
+            auto d = bench_craft(cls, space);
             const vec3d p(spread(), spread(), spread());
             d->position = d->new_position = d->old_position = d->placement.origin = p;
             d->velocity = vec3d(150.0, 0.0, 0.0);

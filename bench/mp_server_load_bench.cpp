@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_fleet.h"
 #include "builds/install_subsystems.h"
 #include "enginemp/messages/mp_logon_messages.h"
 #include "enginemp/messages/mp_update_messages.h"
@@ -109,29 +110,15 @@ struct server_load {
             .key("server_bandwidth_limit", std::to_string(kBandwidthBits))
             .write(dir.path() / "game_setupmp.ini");
 
-        cls.category = 22;
-        cls.flags = 0x01 | 0x08 | 0x20 | 0x80;  // moves, flies, mobile, crewed
-        cls.cruise_speed = 100;
-        cls.top_speed = 200;
-        cls.max_yaw_rate = 60.0f;
-        cls.max_pitch_rate = 45.0f;
-        cls.max_roll_rate = 90.0f;
+        bench_fighter_class(cls, 100, 200);
+        cls.flags |= 0x01;  // a moving kind: its positions are reported
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = 2.0 * M_PI * i / kRingPoints;
             ring[i].position = vec3d(kRingRadius * std::cos(a), kRingRadius * std::sin(a), 2000.0 * (i % 3));
         }
         auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
         for (int i = 0; i < kAiCraft; ++i) {
-            auto d = std::make_unique<dynamic>();
-            d->class_record = &cls;
-            d->region = &space;
-            d->status = kStatusActive;
-            d->flags = kDynHeadSet | kDynFull;
-            d->destination_region = -1;
-            d->radius = 10.0f;
-            d->hull = d->hull_max = 100;
-            d->movement_state = kMoveFollow;
-            d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
+            auto d = bench_craft(cls, space);
             d->pa_list = ring;
             d->pa_count = kRingPoints;
             d->pa_index = static_cast<int16_t>(i % kRingPoints);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_fleet.h"
 #include "bench/per_object_counter.h"
 #include "builds/install_subsystems.h"
 #include "motion/motion_state.h"
@@ -61,31 +62,14 @@ struct fleet {
         seam_dyn_tac_craft = fly_the_ring;
         game::srand(7);
 
-        cls.category = 22;
-        cls.flags = 0x08 | 0x20 | 0x80;  // flies, mobile, crewed
-        cls.cruise_speed = 100;
-        cls.top_speed = 200;
-        cls.max_yaw_rate = 60.0f;
-        cls.max_pitch_rate = 45.0f;
-        cls.max_roll_rate = 90.0f;
+        bench_fighter_class(cls, 100, 200);
         for (int i = 0; i < kRingPoints; ++i) {
             const double a = 2.0 * M_PI * i / kRingPoints;
             ring[i].position = vec3d(kRingRadius * std::cos(a), kRingRadius * std::sin(a), 2000.0 * (i % 3));
         }
         auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
         for (int i = 0; i < n; ++i) {
-            auto d = std::make_unique<dynamic>();
-            d->class_record = &cls;
-            d->region = &space;
-            d->status = kStatusActive;
-            d->flags = kDynHeadSet | kDynFull;
-            d->destination_region = -1;
-            d->radius = 10.0f;
-            d->integrity = d->integrity_max = 100;
-            d->hull = 100;
-            for (uint8_t& c : d->system_condition) c = 100;
-            d->movement_state = kMoveFollow;
-            d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
+            auto d = bench_craft(cls, space);
             d->pa_list = ring;
             d->pa_count = kRingPoints;
             d->pa_index = static_cast<int16_t>(i % kRingPoints);

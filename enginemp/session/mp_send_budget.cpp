@@ -43,7 +43,11 @@ int64_t burst_of(int64_t rate) { return rate * kSendBudgetBurstMs / 1000; }
 // A new peer starts with a full burst.
 stream_budget& stream_of(client_slot& slot) {
     stream_budget& s = g_streams[&slot - client_table];
-    if (s.session_id != slot.session_id) s = stream_budget{slot.session_id, burst_of(outgoing_limit())};
+    if (s.session_id != slot.session_id) {
+        s = stream_budget{};
+        s.session_id = slot.session_id;
+        s.bytes = burst_of(outgoing_limit());
+    }
     return s;
 }
 

@@ -38,7 +38,7 @@ public:
     }
     void DrawVertexBuffer(int buffer, int start, int primitives, int type, bool) override {
         RecordedDraw d{start, primitives, type, GetVertexBufferFormat(buffer), states[GfxState_SrcBlend].value,
-                       states[GfxState_DestBlend].value, states[GfxState_ZEnable].value, {}};
+                       states[GfxState_DestBlend].value, states[GfxState_ZEnable].value, {}, {}};
         const int n = type == 1 ? primitives : type == 2 ? primitives * 2 : primitives * 3;
         void* v = GfxCon::LockVertexBuffer(buffer, start, n, 0, false);
         if (d.format == GfxVertex_T) d.screen.assign(static_cast<GFXVERTEXT*>(v), static_cast<GFXVERTEXT*>(v) + n);
@@ -48,7 +48,7 @@ public:
     }
     void DrawUserPrimitiveA(const void*, int primitives, int stride, std::uint32_t fvf, int type) override {
         immediate.push_back({stride, primitives, type, int(fvf), states[GfxState_SrcBlend].value,
-                             states[GfxState_DestBlend].value, states[GfxState_ZEnable].value, {}});
+                             states[GfxState_DestBlend].value, states[GfxState_ZEnable].value, {}, {}});
     }
     void DrawLine3D(float x1, float y1, float z1, float x2, float y2, float z2, std::uint32_t) override {
         lines3d.push_back({x1, y1, z1, x2, y2, z2});
