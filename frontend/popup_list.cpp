@@ -17,6 +17,16 @@ namespace {
 
 constexpr uint32_t kGrey = 0xffaaaaaa, kYellow = 0xffffff00, kGreen = 0xff55ff55;
 
+// Once the buttons are up, the screen under the list comes back.
+void close_popup(MenuBitmap& saved, MenuBitmap& line, int y, int x) {
+    fe_wait_buttons_up();
+    if (g_gfx) g_gfx->FlushText();
+    fe_draw_bitmap(&saved, y, x, false);
+    fe_free_bitmap(&saved);
+    fe_free_bitmap(&line);
+    present_frame();
+}
+
 }  // namespace
 
 popup_layout fe_popup_layout(int entries, int y, int line_height, int corner_height) {
@@ -101,12 +111,7 @@ int fe_popup_list(const char* const* texts, int count, int y, int x, int alignme
         }
         platform::sleep_ms(20);
     }
-    fe_wait_buttons_up();
-    if (g_gfx) g_gfx->FlushText();
-    fe_draw_bitmap(&saved, y, x, false);
-    fe_free_bitmap(&saved);
-    fe_free_bitmap(&line);
-    present_frame();
+    close_popup(saved, line, y, x);
     return result;
 }
 
@@ -208,11 +213,6 @@ int fe_popup_list_columns(std::vector<popup_entry>& entries, int rows, int y, in
         }
         platform::sleep_ms(20);
     }
-    fe_wait_buttons_up();
-    if (g_gfx) g_gfx->FlushText();
-    fe_draw_bitmap(&saved, y, x, false);
-    fe_free_bitmap(&saved);
-    fe_free_bitmap(&line);
-    present_frame();
+    close_popup(saved, line, y, x);
     return result;
 }
