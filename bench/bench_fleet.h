@@ -2,14 +2,17 @@
 // of it in a space region that follow their tactics from a random moment.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
+#include "motion/motion_state.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/random.h"
 #include "world/regions/region.h"
 #include "world/state_codes.h"
+#include "world/vec_math.h"
 
 // A crewed fighter that flies at `cruise` up to `top`.
 inline void bench_fighter_class(dynamic_class& cls, int32_t cruise, int32_t top) {
@@ -37,4 +40,33 @@ inline std::unique_ptr<dynamic> bench_craft(dynamic_class& cls, region& space) {
     d->movement_state = kMoveFollow;
     d->ai_countdown = static_cast<int32_t>(rand_float(10000.0f)) + 1;
     return d;
+}
+
+// A ring of points round the region's centre for craft to fly round, and the
+// stand-in for the craft tactics that steers each craft to its next point, so
+// the flight and physics code does its full work.
+inline constexpr int kBenchRingPoints = 8;
+
+inline void bench_ring(path_point (&ring)[kBenchRingPoints]) {
+    constexpr double kRadius = 20000.0;
+    for (int i = 0; i < kBenchRingPoints; ++i) {
+        const double a = 2.0 * M_PI * i / kBenchRingPoints;
+        ring[i].position = vec3d(kRadius * std::cos(a), kRadius * std::sin(a), 2000.0 * (i % 3));
+    }
+}
+
+// Craft i starts towards point i of the ring.
+inline void bench_join_ring(dynamic& d, path_point (&ring)[kBenchRingPoints], int i) {
+    d.pa_list = ring;
+    d.pa_count = kBenchRingPoints;
+    d.pa_index = static_cast<int16_t>(i % kBenchRingPoints);
+}
+
+inline void bench_fly_the_ring(dynamic* d, int32_t ms) {
+    if (vec3d_sub(d->pa_list[d->pa_index].position, scratch_position).is_within(500.0f))
+        d->pa_index = static_cast<int16_t>((d->pa_index + 1) % d->pa_count);
+    scratch_destination = d->pa_list[d->pa_index].position;
+    scratch_destination_set = 1;
+    d->dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
+    d->flight_step(ms * 0.001f);
 }

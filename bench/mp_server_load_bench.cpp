@@ -50,18 +50,8 @@ constexpr int kStepMs = 100;
 constexpr int kClients = 32;
 constexpr int kAiCraft = 2000;
 constexpr int kBandwidthBits = 512000;  // the setting: 64,000 bytes per second
-constexpr int kRingPoints = 8;
 constexpr int kSteps = 100;  // ten seconds of session time per run
-constexpr double kRingRadius = 20000.0;
 
-void fly_the_ring(dynamic* d, int32_t ms) {
-    if (vec3d_sub(d->pa_list[d->pa_index].position, scratch_position).is_within(500.0f))
-        d->pa_index = static_cast<int16_t>((d->pa_index + 1) % d->pa_count);
-    scratch_destination = d->pa_list[d->pa_index].position;
-    scratch_destination_set = 1;
-    d->dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
-    d->flight_step(ms * 0.001f);
-}
 
 // A client: its own session, its craft (which it drives) and what it received.
 struct bench_client {
@@ -87,7 +77,7 @@ struct server_load {
     platform::ManualClock clock{1000};
     region space{};
     dynamic_class cls{};
-    path_point ring[kRingPoints];
+    path_point ring[kBenchRingPoints];
     std::vector<std::unique_ptr<dynamic>> ai;
     std::vector<std::unique_ptr<bench_client>> clients;
 
@@ -100,7 +90,7 @@ struct server_load {
         console_device = true;
         no_lobby_advertising = true;
         step_ms = kStepMs;
-        seam_dyn_tac_craft = fly_the_ring;
+        seam_dyn_tac_craft = bench_fly_the_ring;
         game::srand(7);
         game_clocks_reset();
         client_table_reset();
@@ -112,16 +102,11 @@ struct server_load {
 
         bench_fighter_class(cls, 100, 200);
         cls.flags |= 0x01;  // a moving kind: its positions are reported
-        for (int i = 0; i < kRingPoints; ++i) {
-            const double a = 2.0 * M_PI * i / kRingPoints;
-            ring[i].position = vec3d(kRingRadius * std::cos(a), kRingRadius * std::sin(a), 2000.0 * (i % 3));
-        }
+        bench_ring(ring);
         auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
         for (int i = 0; i < kAiCraft; ++i) {
             auto d = bench_craft(cls, space);
-            d->pa_list = ring;
-            d->pa_count = kRingPoints;
-            d->pa_index = static_cast<int16_t>(i % kRingPoints);
+            bench_join_ring(*d, ring, i);
             const vec3d p(spread(), spread(), spread());
             d->position = d->new_position = d->old_position = p;
             d->placement.origin = p;

@@ -31,26 +31,13 @@
 namespace {
 
 constexpr int kStepMs = 100;
-constexpr int kRingPoints = 8;
-constexpr double kRingRadius = 20000.0;
-constexpr float kArrived = 500.0f;
-
-// The tactics stand-in: fly to the current ring point, the next one once there.
-void fly_the_ring(dynamic* d, int32_t ms) {
-    if (vec3d_sub(d->pa_list[d->pa_index].position, scratch_position).is_within(kArrived))
-        d->pa_index = static_cast<int16_t>((d->pa_index + 1) % d->pa_count);
-    scratch_destination = d->pa_list[d->pa_index].position;
-    scratch_destination_set = 1;
-    d->dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
-    d->flight_step(ms * 0.001f);
-}
 
 // One space region of n craft scattered through a 40 km cube, each headed
 // its own way at 150 m/s, through the programs' wiring.
 struct fleet {
     region space{};
     dynamic_class cls{};
-    path_point ring[kRingPoints];
+    path_point ring[kBenchRingPoints];
     std::vector<std::unique_ptr<dynamic>> craft;
 
     explicit fleet(int n) {
@@ -59,20 +46,15 @@ struct fleet {
         local_player = true;
         console_device = true;
         step_ms = kStepMs;
-        seam_dyn_tac_craft = fly_the_ring;
+        seam_dyn_tac_craft = bench_fly_the_ring;
         game::srand(7);
 
         bench_fighter_class(cls, 100, 200);
-        for (int i = 0; i < kRingPoints; ++i) {
-            const double a = 2.0 * M_PI * i / kRingPoints;
-            ring[i].position = vec3d(kRingRadius * std::cos(a), kRingRadius * std::sin(a), 2000.0 * (i % 3));
-        }
+        bench_ring(ring);
         auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
         for (int i = 0; i < n; ++i) {
             auto d = bench_craft(cls, space);
-            d->pa_list = ring;
-            d->pa_count = kRingPoints;
-            d->pa_index = static_cast<int16_t>(i % kRingPoints);
+            bench_join_ring(*d, ring, i);
             const vec3d p(spread(), spread(), spread());
             d->position = d->new_position = d->old_position = p;
             d->placement.origin = p;
@@ -119,7 +101,7 @@ void BM_FlightStepOnly(benchmark::State& state) {
     for (auto _ : state) {
         for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
             scratch_position = d->position;
-            fly_the_ring(d, kStepMs);
+            bench_fly_the_ring(d, kStepMs);
         }
     }
     per_object(state);
