@@ -7,9 +7,11 @@
 // another player). Indexes are checked against their tables and numbers must
 // be finite before use: a bad report is dropped, never trusted.
 #pragma once
+
 #include <cstdint>
 
 #include "enginemp/mp_client_table.h"
+#include "enginemp/mp_object_state.h"
 
 class mp_message;
 struct region;
@@ -37,6 +39,20 @@ enum class mp_quota { creates, shots, impacts, requests };
 // server's own entry and a client's server are not limited).
 bool mp_quota_take(const client_slot& from, mp_quota kind);
 void mp_quota_reset();
+
+// What every object a peer asks us to make must pass: a class we know, a
+// race and caste in range, finite numbers and the sender's creation allowance.
+// Refuses with a debug-log line otherwise.
+template <class Wire>
+bool mp_new_object_allowed(const mp_message& m, const client_slot& from, const Wire& w) {
+    if (!mp_class_valid(w.class_index)) return mp_refuse(m, from, "class");
+    if (!mp_race_caste_valid(w.race, w.caste)) return mp_refuse(m, from, "race or caste");
+    if (!mp_finite(w.position, 3) || !mp_finite(w.axis1, 3) || !mp_finite(w.axis2, 3) ||
+        !mp_finite(&w.vertical_offset, 1))
+        return mp_refuse(m, from, "not a number");
+    if (!mp_quota_take(from, mp_quota::creates)) return mp_refuse(m, from, "too many creations");
+    return true;
+}
 
 // Server: the message to every other client in use that observes the region.
 void mp_relay_observers(const mp_message& m, const client_slot& from, int region_index, bool reliable);

@@ -68,12 +68,7 @@ void mp_handle_create_object(const mpm_create_object& m, client_slot& from) {
         return;
     region* r = mp_region_at(w.region);
     if (!r) return (void)mp_refuse(m, from, "region");
-    if (!mp_class_valid(w.class_index)) return (void)mp_refuse(m, from, "class");
-    if (!mp_race_caste_valid(w.race, w.caste)) return (void)mp_refuse(m, from, "race or caste");
-    if (!mp_finite(w.position, 3) || !mp_finite(w.axis1, 3) || !mp_finite(w.axis2, 3) ||
-        !mp_finite(&w.vertical_offset, 1))
-        return (void)mp_refuse(m, from, "not a number");
-    if (!mp_quota_take(from, mp_quota::creates)) return (void)mp_refuse(m, from, "too many creations");
+    if (!mp_new_object_allowed(m, from, w)) return;
 
     dynamic* d = new (std::nothrow) dynamic;
     if (!d) fatal_out_of_memory("Network", __LINE__);
