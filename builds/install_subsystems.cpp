@@ -253,4 +253,5 @@ void install_subsystems() {
     seam_mp_craft_player_name = mp_craft_player_name;
     install_mp_session_seams();
     install_front_end();
+    install_menus();
 }

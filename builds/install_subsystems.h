@@ -11,3 +11,6 @@ int virtual_back_buffer();
 
 // The front end: the start screen, the dispatcher and its screens, the options.
 void install_front_end();
+
+// The in-game menus: the open chain as the shell and the multiplayer client see it.
+void install_menus();

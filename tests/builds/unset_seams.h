@@ -34,8 +34,7 @@ struct unset_group {
 
 inline const std::vector<unset_group>& unset_seams() {
     static const std::vector<unset_group> groups = {
-        {"in-game menus and the profile's copy into the configuration",
-         {"shell.menu_open", "shell.profile_to_config"}},
+        {"the profile's copy into the configuration", {"shell.profile_to_config"}},
         {"front-end screens of the ship computers, pilots, mission console and multiplayer, and what they share",
          {"frontend.seam_screen_logistix", "frontend.seam_screen_tactical", "frontend.seam_screen_navitron",
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink", "frontend.seam_screen_mission_console",
@@ -89,8 +88,7 @@ inline const std::vector<unset_group>& unset_seams() {
         {"multiplayer and the launcher",
          {"world.seam_predict_position", "world.seam_display_position", "mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
         {"in-game menus' pop-ups that a multiplayer client shows",
-         {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.menus_close_all",
-          "mp.popup_list"}},
+         {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.popup_list"}},
         {"planets, terrain and stars",
          {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
           "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater", "transit_moves.seam_transit_probe_relay", "transit_moves.seam_transit_probe_bonus"}},

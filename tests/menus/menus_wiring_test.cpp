@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "builds/install_subsystems.h"
+#include "enginemp/seams.h"
+#include "enginemp/session/mp_client_popups.h"
+#include "menus/menu_panel.h"
+#include "shell/input/key_queue.h"
+#include "shell/seams.h"
+#include "shell/window_proc.h"
+#include "tests/menus/menu_fixture.h"
+
+namespace {
+
+// The programs' own wiring: while a chain is open the shell leaves the menu
+// keys to it, and the multiplayer client's close-all closes it.
+class MenusWiring : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        saved_shell = shell_seams;
+        saved_mp = mp_seams;
+        install_subsystems();
+    }
+    void TearDown() override {
+        shell_seams = saved_shell;
+        mp_seams = saved_mp;
+        MenuTest::TearDown();
+    }
+    shell_seams_t saved_shell;
+    mp_seams_t saved_mp;
+};
+
+}  // namespace
+
+TEST_F(MenusWiring, TheOpenChainOwnsTheMenuKeysUntilTheClientClosesEveryMenu) {
+    ASSERT_NE(shell_seams.menu_open, nullptr);
+    EXPECT_FALSE(shell_seams.menu_open());
+    auto* p = new menu_panel(kMenuStyleGame);
+    p->show(nullptr, "Menu|One|Two", 100, 300, false);
+    EXPECT_TRUE(shell_seams.menu_open());
+
+    const bool was_active = app_active;
+    app_active = true;
+    EXPECT_FALSE(key_down(72));  // the up arrow belongs to the menu, held or not
+
+    mp_menus_close_all();
+    EXPECT_EQ(menu_root, nullptr);
+    EXPECT_FALSE(shell_seams.menu_open());
+    app_active = was_active;
+}
