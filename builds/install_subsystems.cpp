@@ -8,6 +8,7 @@
 #include "audio/snd_device.h"
 #include "builds/audio_world_bridge.h"
 #include "builds/break_up_bridge.h"
+#include "builds/career_wiring.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
@@ -234,6 +235,7 @@ void install_subsystems() {
     audio_seams.use_software_audio = [] { return software_audio; };
     install_audio_world_bridge();
     install_player_seams();
+    install_career();
     install_player_texts();
     install_transit();
     install_mission_seams();

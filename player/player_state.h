@@ -119,6 +119,49 @@ struct player_state {
     uint8_t race_changed;
     uint8_t caste_changed;
 
+    // Inventory, storage bays, cargo hold and stores (career/). Counts that do
+    // not fit are never stored: the part left over goes back to the caller.
+    // An item type outside 0-461 stores nothing.
+    int16_t add_item(int type, int16_t count);  // negative removes; the rest
+    int16_t inventory_fit(int type, int16_t count);
+    int16_t item_count(int type) const;
+    void recalc_cargo();
+    int16_t cargo_bay_space(int bay);
+    int bay_of(int code);
+    void bay_take(int type, int count);
+    int16_t hold_add(int type, int16_t count);
+    int16_t hold_fit(int type, int16_t count) const;
+    void hold_take(int type, int count);
+    int16_t hold_count(int type) const;
+    void reload_weapon_slot(int slot);
+    void reload_mine_slot(int slot);
+    void load_probe(int slot);
+    void probe_launched(int slot);
+    // Special devices 435-444: 0 none, 1 fitted, 2 active.
+    void set_device_state(int type, uint32_t value);
+    uint32_t device_state_of(int type);
+    int16_t order_add(int type, int16_t count);
+    int order_volume() const;
+    void order_clear();
+    void order_deliver();
+    void select_market(int index);
+    void apply_fp_gear(const char* gear_set, int variant);
+    int net_worth() const;
+    void lose_carrier_contents();
+
+    // Rank, pay, violations and navigation targets (career/).
+    int16_t update_rank();
+    void pay_update();
+    // The balance stays within 0 and the largest 63-bit value.
+    void add_credits(int64_t amount);
+    void add_career_points(int32_t points);
+    void add_violations(int16_t delta);
+    void set_violations(int16_t value);
+    void set_nav_target(const char* region_name);
+    void clear_nav_target();
+    void set_jump_target(const char* region_name);
+    void set_location_name(const char* region_name);
+
     // crew_index 0-236 (not validated): slots 0-36, then 10 slots further on.
     PERSON_CLASS* crew_member(int crew_index) const;
     // Pilot 0-7, or 253 for the commander; null otherwise.

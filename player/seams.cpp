@@ -51,6 +51,11 @@ int full_damage(player_ship*) { return 5; }
     X(seam_cancel_charge, no_switch)               \
     X(seam_engine_stop, no_switch)                 \
     X(seam_reactor_stop, no_switch)                \
+    X(seam_lose_fc, no_bay)                        \
+    X(seam_lose_sc, no_bay)                        \
+    X(seam_lose_oc, no_bay)                        \
+    X(seam_launch_fc, no_bay)                      \
+    X(seam_launch_sc, no_bay)                      \
     X(seam_player_messages_post, no_action)
 
 SEAM_TABLE(PLAYER_SEAMS, player_seams_reset, player_seams_missing)

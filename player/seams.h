@@ -52,6 +52,14 @@ extern void (*seam_cloak_off)(dynamic* d);
 extern void (*seam_cancel_charge)(dynamic* d);
 extern void (*seam_engine_stop)(dynamic* d);
 extern void (*seam_reactor_stop)(dynamic* d);
+// The bay operations of the carrier's craft: `player_state::lose_fc`,
+// `lose_sc`, `lose_oc` (bay) and `launch_fc`, `launch_sc` (bay; their refusal
+// text is not needed here). Defaults: nothing.
+extern void (*seam_lose_fc)(int bay);
+extern void (*seam_lose_sc)(int bay);
+extern void (*seam_lose_oc)(int bay);
+extern void (*seam_launch_fc)(int bay);
+extern void (*seam_launch_sc)(int bay);
 // The player's message list: posts and removes every entry. Default: nothing.
 extern void (*seam_player_messages_post)();
 

@@ -1,0 +1,22 @@
+// A player object comes into being: the crew objects of the carrier's asset
+// class, the set-up of a new career, the new game the front end, a mission
+// start or a script asks for, and the profile's copy into the configuration.
+#pragma once
+#include <cstdint>
+
+struct player_state;
+
+// Profile slot of an instant-action career.
+inline constexpr int16_t kInstantActionSlot = 33;
+
+// One object per crew slot, real or placeholder by the asset class; an
+// object already in a slot is replaced.
+void crew_create(player_state& ps);
+// Sets the record up for a new career of the profile slot.
+void career_setup(player_state& ps, int16_t profile_slot);
+// Replaces the current record by a new career that keeps the identity
+// chosen in the front end.
+void player_create();
+// Copies the profile into the configuration keys and saves the
+// configuration file; nothing without a record.
+void profile_to_config();
