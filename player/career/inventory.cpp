@@ -14,13 +14,13 @@ namespace {
 
 constexpr int kBayCount = 4;
 
-// Craft goods whose capacity is one of the asset class's craft counts.
+// Craft goods counted against the asset class's craft capacity of their kind
+// (1 fighters, 2 shuttles, 3 ground vehicles).
 int craft_goods_capacity(const AssetClass* asset, int type) {
-    if (!asset) return type == 58 || type == 67 ? 0 : 1;
     switch (type) {
-    case 58: return asset->GetShuttleCount();
-    case 67: return asset->GetVehicleCount();
-    case 71: return asset->GetFighterCount();
+    case 58: return asset ? asset->GetShuttleCount() : 0;
+    case 67: return asset ? asset->GetVehicleCount() : 0;
+    case 71: return asset ? asset->GetFighterCount() : 0;
     default: return 1;
     }
 }
