@@ -5,6 +5,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 
 // The order targets: first `leader`, second `defended`, third `order_target`.
@@ -31,8 +32,9 @@ bool holds_static_id(const region* r, int id) {
 
 dynamic* first_match(dynamic* self, region* r, int id) {
     if (id < kIdSelf) {
-        // A plain global id: the own id decides, so it is compared first.
-        for (dynamic* d = r ? r->objects : nullptr; d; d = d->next_dynamic())
+        // A plain global id: the own id decides. The region's index gives the
+        // first holder; should that one be dead, a later holder may not be.
+        for (dynamic* d = region_first_with_script_id(r, static_cast<int16_t>(id)); d; d = d->next_dynamic())
             if (d->script_id == id && is_live(d)) return d;
         return nullptr;
     }

@@ -6,6 +6,7 @@
 #include "shell/fatal_error.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -60,23 +61,10 @@ void dynamic::detach_contact() {
 
 void dynamic::rejoin_holder() {
     if (!carrier || !region || carrier->region != region || carrier == this) return;
-    dynamic* before = nullptr;
-    dynamic* d = region->objects;
-    while (d && d != this) {
-        before = d;
-        d = d->next_dynamic();
-    }
-    if (!d) return;
     // Only a carrier that comes later in the list needs the move.
-    d = next_dynamic();
+    dynamic* d = next_dynamic();
     while (d && d != carrier) d = d->next_dynamic();
-    if (!d) return;
-    if (before)
-        before->next = next;
-    else
-        region->objects = next_dynamic();
-    next = carrier->next;
-    carrier->next = this;
+    if (d) region_move_behind(region, this, carrier);
 }
 
 void dynamic::take_over_contact(dynamic* old) {

@@ -11,6 +11,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "tests/support/flat_deck.h"
 #include "world/vec_math.h"
@@ -89,8 +90,8 @@ TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
         d->ai_order = kOrderNone;  // no orders: the AI leaves them where they are
         for (uint8_t& c : d->system_condition) c = 100;
     }
-    space.objects = &rider;
-    rider.next = &carrier;
+    region_add_dynamic(&space, &rider, nullptr);
+    region_add_dynamic(&space, &carrier, nullptr);
     carrier.model = flat_deck_model();
     carrier.position = carrier.placement.origin = vec3d(1000, 0, 0);
     carrier.velocity = vec3d(200, 0, 0);

@@ -17,6 +17,7 @@
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/timed_events.h"
 
 struct recorded_action {
@@ -84,10 +85,7 @@ protected:
                 d->script_triggers = bytes + i;
                 break;
             }
-        // Appended by hand: the region's own list code is not needed here.
-        if (regions[r].objects_tail) regions[r].objects_tail->next = d;
-        else regions[r].objects = d;
-        regions[r].objects_tail = d;
+        region_add_dynamic(&regions[r], d, nullptr);
         return d;
     }
 

@@ -187,6 +187,23 @@ TEST_F(MissionFixture, LatchesLiveOnGlobalIdsOnly) {
     EXPECT_EQ(script_flag_test(kLatchFlag1, 3000), 0u);
 }
 
+// The lookup of a global id answers from the region's index of script ids:
+// it must give what a walk of the list would, as objects come and go.
+TEST_F(MissionFixture, AGlobalIdFindsTheFirstLiveHolderInListOrder) {
+    dynamic* self = scripted(0, 2100);
+    dynamic* first = scripted(0, 2200);
+    dynamic* second = scripted(0, 2200);
+    EXPECT_EQ(script_find_object(self, 2200), first);
+    first->status = kStatusGone;  // dead but still listed: the next holder answers
+    EXPECT_EQ(script_find_object(self, 2200), second);
+    region_remove_dynamic(&regions[0], second, 0);
+    EXPECT_EQ(script_find_object(self, 2200), nullptr);
+    dynamic* late = scripted(0, 2300);  // joins after the index was built
+    EXPECT_EQ(script_find_object(self, 2300), late);
+    region_add_dynamic(&regions[1], second, nullptr);  // another loaded region
+    EXPECT_EQ(script_find_object(self, 2200), second);
+}
+
 TEST_F(MissionFixture, LookupsAnswerFromStaticsThenEveryLoadedRegion) {
     dynamic* self = scripted(1, 2100);
     dynamic* far = scripted(0, 2500);

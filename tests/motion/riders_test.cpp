@@ -10,6 +10,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 
@@ -91,6 +92,21 @@ TEST_F(rider_rig, LeavingAndClearingFreeRecordsAndCarrierLinks) {
     EXPECT_EQ(b.carrier, nullptr);
 }
 
+// Links the objects into the region's list in order, as the world does.
+void link_in_order(region& r, const std::vector<dynamic*>& order) {
+    r.objects = r.objects_tail = nullptr;
+    for (dynamic* d : order) d->next = d->list_prev = nullptr, d->listed_in = nullptr;
+    for (dynamic* d : order) region_add_dynamic(&r, d, nullptr);
+}
+
+// The list read backwards from its tail, turned round: equal to the forward
+// walk only while every back link and the tail are right.
+std::vector<dynamic*> backwards_of(const region& r) {
+    std::vector<dynamic*> out;
+    for (dynamic* d = r.objects_tail; d; d = d->list_prev) out.insert(out.begin(), d);
+    return out;
+}
+
 TEST_F(rider_rig, ARiderRejoinsTheListBehindItsCarrier) {
     struct Case {
         const char* name;
@@ -98,25 +114,25 @@ TEST_F(rider_rig, ARiderRejoinsTheListBehindItsCarrier) {
     };
     const Case cases[] = {
         {"rider first", {&a, &b, &carrier, &c}, {&b, &carrier, &a, &c}},
-        {"rider in the middle", {&b, &a, &c, &carrier}, {&b, &c, &carrier, &a}},
+        {"rider in the middle, carrier last", {&b, &a, &c, &carrier}, {&b, &c, &carrier, &a}},
         {"carrier already first", {&carrier, &b, &a}, {&carrier, &b, &a}},
     };
     for (const Case& k : cases) {
-        space.objects = nullptr;
-        for (dynamic* d : k.before) d->next = nullptr;
-        dynamic* prev = nullptr;
-        for (dynamic* d : k.before) {
-            d->region = &space;
-            if (prev)
-                prev->next = d;
-            else
-                space.objects = d;
-            prev = d;
-        }
+        link_in_order(space, k.before);
         a.carrier = &carrier;
         a.rejoin_holder();
         EXPECT_EQ(list_of(space), k.after) << k.name;
+        EXPECT_EQ(backwards_of(space), k.after) << k.name << ": back links and tail follow the move";
+        // An object that joins afterwards goes to the end without dropping the rider.
+        dynamic late;
+        late.flags = kDynFull;
+        region_add_dynamic(&space, &late, nullptr);
+        std::vector<dynamic*> with_late = k.after;
+        with_late.push_back(&late);
+        EXPECT_EQ(list_of(space), with_late) << k.name;
+        region_remove_dynamic(&space, &late, 0);
     }
+
     // A carrier in another region leaves the list alone.
     region other{};
     carrier.region = &other;
@@ -126,11 +142,7 @@ TEST_F(rider_rig, ARiderRejoinsTheListBehindItsCarrier) {
 }
 
 TEST_F(rider_rig, ANewObjectTakesOverARidersPlaceAndAnotherCarriersRiders) {
-    space.objects = &a;
-    a.next = &carrier;
-    carrier.next = &b;
-    b.next = &c;
-    for (dynamic* d : {&a, &carrier, &b, &c}) d->region = &space;
+    link_in_order(space, {&a, &carrier, &b, &c});
 
     carrier.add_contact(&a);
     a.carrier = &carrier;
@@ -188,12 +200,7 @@ struct landing_rig : ::testing::Test {
         seams_reset();
     }
     // Mover before deck in the list.
-    void space_order() {
-        ground.objects = &mover;
-        mover.next = &deck;
-        deck.next = nullptr;
-        mover.region = deck.region = &ground;
-    }
+    void space_order() { link_in_order(ground, {&mover, &deck}); }
     // The face the collision pass found, with up component z (engine y).
     static void face_up(float z) { collision_normal = kvVector(0.0f, z, std::sqrt(1.0f - z * z)); }
 };

@@ -2,6 +2,7 @@
 // space), their entries from "connect.dat" and the cached routes between them.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 
 struct dynamic;
 struct object_head;
@@ -60,6 +61,10 @@ struct region {
     dynamic* objects = nullptr;
     dynamic* objects_tail = nullptr;  // last of the object list: appending walks nothing
     uint32_t list_changes = 0;        // joins and leaves of the object list, counted
+    // The first listed object with each script id, as of `script_ids_indexed`
+    // list changes; rebuilt on demand (`region_first_with_script_id`).
+    std::unordered_map<int16_t, dynamic*> first_by_script_id;
+    uint32_t script_ids_indexed = ~0u;
     projectile* projectiles = nullptr;  // shots in flight, grouped by class
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;

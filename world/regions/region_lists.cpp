@@ -167,6 +167,23 @@ void region_remove_dynamic(region* r, dynamic* object, int forget) {
     seam_radar_mark_rebuild();
 }
 
+void region_move_behind(region* r, dynamic* object, dynamic* anchor) {
+    if (!object || !anchor || object == anchor || object->listed_in != r || anchor->listed_in != r) return;
+    unlink_object(r, object);
+    link_behind(r, anchor, object);
+}
+
+dynamic* region_first_with_script_id(region* r, int16_t id) {
+    if (!r) return nullptr;
+    if (r->script_ids_indexed != r->list_changes) {
+        r->first_by_script_id.clear();
+        for (dynamic* d = r->objects; d; d = d->next_dynamic()) r->first_by_script_id.try_emplace(d->script_id, d);
+        r->script_ids_indexed = r->list_changes;
+    }
+    const auto found = r->first_by_script_id.find(id);
+    return found == r->first_by_script_id.end() ? nullptr : found->second;
+}
+
 void region_add_sorted(region* r, projectile* shot) {
     if (!r->group) return;
     group_count(r, 1);
@@ -341,6 +358,7 @@ void region_free_objects(region* r) {
     }
     r->objects_tail = nullptr;
     r->object_count = 0;
+    ++r->list_changes;
     while (r->placed_objects) {
         placed_object* next = r->placed_objects->link;
         delete r->placed_objects;

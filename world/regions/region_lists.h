@@ -33,6 +33,11 @@ void regions_flush();
 
 void region_add_dynamic(region* r, dynamic* object, object_head* after);
 void region_remove_dynamic(region* r, dynamic* object, int forget);
+// Moves an object of the list to just behind another one of the same list.
+void region_move_behind(region* r, dynamic* object, dynamic* anchor);
+// The first object of the list whose script id is id, alive or not; null
+// when none. Script ids are set before an object joins a list.
+dynamic* region_first_with_script_id(region* r, int16_t id);
 void region_add_sorted(region* r, projectile* shot);
 void region_add_static(region* r, object_head* object);
 void region_remove_static(region* r, object_head* object);
