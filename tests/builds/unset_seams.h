@@ -11,6 +11,7 @@
 #include "audio/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
+#include "menus/seams.h"
 #include "mission/seams.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
@@ -34,6 +35,8 @@ struct unset_group {
 
 inline const std::vector<unset_group>& unset_seams() {
     static const std::vector<unset_group> groups = {
+        {"the cockpit's lower displays and their context menus, which the menu key opens",
+         {"menus.seam_lower_display", "menus.seam_view_menu"}},
         {"front-end screens of the ship computers, pilots, mission console and multiplayer, and what they share",
          {"frontend.seam_screen_logistix", "frontend.seam_screen_tactical", "frontend.seam_screen_navitron",
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink", "frontend.seam_screen_mission_console",
@@ -128,6 +131,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"frontend", frontend_seams_missing},
         {"transit_moves", transit_moves_seams_missing},
         {"mission", mission_seams_missing},
+        {"menus", menus_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

@@ -7,7 +7,10 @@
 #include "shell/input/key_queue.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
-#include "tests/menus/menu_fixture.h"
+#include "menus/docs_viewer.h"
+#include "menus/menu_functions.h"
+#include "tests/menus/docs_gfx.h"
+#include "world/player_ship.h"
 
 namespace {
 
@@ -47,4 +50,30 @@ TEST_F(MenusWiring, TheOpenChainOwnsTheMenuKeysUntilTheClientClosesEveryMenu) {
     EXPECT_EQ(menu_root, nullptr);
     EXPECT_FALSE(shell_seams.menu_open());
     app_active = was_active;
+}
+
+TEST_F(MenusWiring, TheDocumentationViewerReopensAtPageOne) {
+    DocsGfx docs;
+    g_gfx = &docs;
+    docs.script = {80, 80, 80, 35};
+    docs_viewer_open(kDocsManual);
+    EXPECT_EQ(docs.loaded, (std::vector<std::string>{"game_manual_01.jpg", "game_manual_02.jpg",
+                                                     "game_manual_03.jpg", "game_manual_04.jpg"}));
+    docs.loaded.clear();
+    docs.script = {35};
+    docs.next = 0;
+    docs_viewer_open(kDocsManual);
+    EXPECT_EQ(docs.loaded, std::vector<std::string>{"game_manual_01.jpg"});
+    EXPECT_FALSE(docs_viewer.open);
+    g_gfx = &gfx;
+}
+
+TEST_F(MenusWiring, TheMenuKeyWithoutCockpitDisplaysOnlyClosesTheOpenChain) {
+    player_craft = &player_ships[kSlotCarrier];
+    auto* p = new menu_panel(kMenuStyleGame);
+    p->show(nullptr, "Menu|One", 100, 300, false);
+    menus_open_for_view();
+    EXPECT_EQ(menu_root, nullptr);
+    EXPECT_FALSE(shell_seams.menu_open());
+    player_craft = nullptr;
 }
