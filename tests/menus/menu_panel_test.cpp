@@ -165,7 +165,7 @@ TEST_F(MenuPanel, LayoutBringsTheBottomUpToThePointOnEitherSide) {
     EXPECT_TRUE(menu_open_right);
     EXPECT_EQ(p->left, 99);
     EXPECT_EQ(p->bottom, 300 - 3 * L + 3 * L + 2);
-    EXPECT_EQ(p->right - p->left, 4 * 6 + menu_scaled(12, 640, 640));  // "MENU" + margin... widest "ONE"/"TWO"
+    EXPECT_EQ(p->right - p->left, 4 * 6 + menu_scaled(12, 640, 640));  // the widest text, "MENU", and its margin
     EXPECT_EQ(p->items[1].top, p->items[0].bottom);
     menus_close_all();
 
@@ -175,8 +175,16 @@ TEST_F(MenuPanel, LayoutBringsTheBottomUpToThePointOnEitherSide) {
     menus_close_all();
 
     p = open_menu("Menu|One|Two", false, 630, 20);  // kept on screen
-    EXPECT_GE(p->top, 2 * (640 * 18 / 640) - 0);
+    EXPECT_GE(p->top, 2 * (640 * 18 / 640));
     EXPECT_LE(p->right, 640 - 6);
+
+    // Centred: the anchor mark goes, a kept axis stays.
+    const int top = p->top;
+    p->center(false, true);
+    EXPECT_FALSE(p->anchor_mark);
+    EXPECT_EQ(p->top, top);
+    EXPECT_NEAR(p->left + p->right, 640, 1);
+    EXPECT_EQ(p->items[0].left, p->left + 1);
 }
 
 TEST_F(MenuPanel, ATallPanelScrollsBelowItsFixedHead) {
