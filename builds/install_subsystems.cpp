@@ -10,6 +10,7 @@
 #include "builds/break_up_bridge.h"
 #include "builds/career_wiring.h"
 #include "builds/collision_model_bridge.h"
+#include "builds/menu_orders_wiring.h"
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
@@ -239,6 +240,7 @@ void install_subsystems() {
     install_player_texts();
     install_transit();
     install_mission_seams();
+    install_menu_orders();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -448,6 +448,15 @@ struct dynamic : projectile {
     int16_t mine_stock = 0;  // mines a minelayer still carries
     float walk_speed = 0.0f;  // speed of a person's idle walk
 
+    // Docking orders: how long the object stays docked (ms; 0 none, -1 for
+    // good) and, when it must leave a planet surface first, where its climb
+    // began and the altitude it climbs to. The order menus mark an object
+    // they launched with 0x08 in `menu_launch_flags`.
+    int32_t stay_time = 0;
+    vec3d leave_start;
+    double climb_altitude = 0.0;
+    uint8_t menu_launch_flags = 0;
+
     // Physics: a velocity added to one integration only, the deck the object
     // rests on, and how a structure was set on the terrain.
     vec3d push_velocity;
@@ -675,6 +684,14 @@ struct dynamic : projectile {
 
     // The object that launched it or that it belongs to.
     dynamic* home() const { return launcher; }
+
+    // Order setters of the menus and mission scripts (defined with the order
+    // menus). They only write the order state; movement and AI carry it out.
+    void order_dock(dynamic* other, int stay_minutes, int supply_item);
+    dynamic* order_sead(int region_index, int parameter);
+    dynamic* order_cap(int region_index, int parameter);
+    dynamic* order_minelay(int region_index, int parameter);
+    void order_defend(dynamic* other);
 
     // Object predicates.
     bool is_guided_weapon() const;

@@ -12,6 +12,7 @@
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "menus/seams.h"
+#include "menus/orders/orders_seams.h"
 #include "mission/seams.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
@@ -78,7 +79,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_gear_delete", "world.seam_fp_attach_gear", "world.seam_select_best_weapon", "world.seam_visitors_free", "world.seam_waypoints_clear", "world.seam_waypoint_labels_build", "world.seam_detach_contact", "world.seam_recentre_on_foot_mouse", "world.seam_launch_motion_reset", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_caste_default_order", "world.seam_set_escort", "world.seam_init_class_cargo",
           "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_halt",
           "world.seam_person_eye_height",
-          "world.seam_gear_set_model", "world.seam_deactivate_forget", "world.seam_lose_contact_forget", "world.seam_forget_object", "shell.craft_frame_flags_clear",
+          "world.seam_gear_set_model", "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
           "shell.objects_age", "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
           "world.seam_hyperspace_update", "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_tick_impact_marks", "motion.seam_init_class_ordnance", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_enter_hyperspace", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_clear_slot_waypoints", "combat.seam_stock_count", "combat.seam_needs_care", "combat.seam_gear_anim_locked", "combat.seam_gear_action_state", "combat.seam_gear_is_dying", "combat.seam_gear_start_death", "combat.seam_has_clear_shot", "motion.seam_fp_bump_reaction", "motion.seam_send_home", "motion.seam_has_waypoints", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_report_contacts", "ai.seam_launch_rescue", "controls.seam_fp_control", "controls.seam_model_mount_turn", "transit_moves.seam_transit_report_contacts", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_order_tow_none", "transit.seam_fp_pick_up"}},
         {"mission script actions, navigation orders and the tactical screen",
@@ -104,6 +105,8 @@ inline const std::vector<unset_group>& unset_seams() {
           "model.finish_fast_effect", "model.image_sequence_frame", "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash", "transit.seam_shield_flare", "transit.seam_tunnel_effect", "transit.seam_cockpit_contrail"}},
         {"models: the world placement of a node and the finishing step of a new instance",
          {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_barrel_points", "combat.seam_model_reset_base"}},
+        {"the order menus' world orders and launches, HUD contact colours, range text and weapon rows, the tactical view and the target and list menus",
+         {"menu_orders.seam_launch_craft", "menu_orders.seam_order_attack", "menu_orders.seam_order_jump_at", "menu_orders.seam_order_tow", "menu_orders.seam_order_leave", "menu_orders.seam_order_patrol", "menu_orders.seam_order_sweep", "menu_orders.seam_accepts_orders", "menu_orders.seam_radar_contact_colour", "menu_orders.seam_hud_format_range", "menu_orders.seam_weapon_designate", "menu_orders.seam_tacops_reset", "menu_orders.seam_tacops_set_zoom", "menu_orders.seam_menu_priority_list", "menu_orders.seam_menu_unit_orders", "menu_orders.seam_menu_targets_in_region", "menu_orders.seam_menu_category_objects", "menu_orders.seam_menu_tac_targets", "menu_orders.seam_menu_hsd_quadrant"}},
     };
     return groups;
 }
@@ -132,6 +135,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"transit_moves", transit_moves_seams_missing},
         {"mission", mission_seams_missing},
         {"menus", menus_seams_missing},
+        {"menu_orders", menu_orders_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

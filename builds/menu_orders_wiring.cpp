@@ -1,0 +1,45 @@
+#include "builds/menu_orders_wiring.h"
+
+#include "menus/orders/order_state.h"
+#include "menus/orders/recent_lists.h"
+#include "world/seams.h"
+
+namespace {
+
+// These world hooks gather what every subsystem holds of an object; the
+// menus add theirs to whatever was installed before them.
+void (*forget_before)(dynamic*, bool) = nullptr;
+void (*deactivate_before)(dynamic*) = nullptr;
+void (*tables_reset_before)() = nullptr;
+
+void forget_in_menus(dynamic* d, bool forget) {
+    forget_before(d, forget);
+    // An object only moving to another region stays listed.
+    if (forget) recent_lists_forget(d);
+}
+
+void deactivate_in_menus(dynamic* d) {
+    deactivate_before(d);
+    recent_lists_forget(d);
+}
+
+void reset_menu_tables() {
+    tables_reset_before();
+    recent_lists_clear();
+    menu_order_state_reset();
+}
+
+template <typename Hook>
+void add_to(Hook& hook, Hook& before, Hook ours) {
+    if (hook == ours) return;  // installed twice: keep the first chain
+    before = hook;
+    hook = ours;
+}
+
+}  // namespace
+
+void install_menu_orders() {
+    add_to(seam_forget_object, forget_before, forget_in_menus);
+    add_to(seam_deactivate_forget, deactivate_before, deactivate_in_menus);
+    add_to(seam_session_tables_reset, tables_reset_before, reset_menu_tables);
+}
