@@ -18,6 +18,7 @@
 #include "builds/terrain_session_bridge.h"
 #include "builds/transit_moves_bridge.h"
 #include "builds/transit_wiring.h"
+#include "builds/travel_wiring.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/gfx.h"
@@ -239,6 +240,7 @@ void install_subsystems() {
     install_career();
     install_player_texts();
     install_transit();
+    install_travel();
     install_mission_seams();
     install_menu_orders();
 

@@ -67,13 +67,13 @@ void set_destination(dynamic& d, const vec3d& p) {
     d.dist_to_goal = distance(p, scratch_position);
 }
 
-void fly_on(step_context& c) {
-    if (c.d.liftoff_timer == 0) seam_enter_hyperspace(&c.d, c.step_ms);
+void fly_on(step_context& c, dynamic* hop) {
+    if (c.d.liftoff_timer == 0) seam_enter_hyperspace(&c.d, hop, c.step_ms);
     if (c.d.liftoff_timer < 2000) c.d.flight_step(c.step_s);
 }
 
-void fly_on_without_lift_test(step_context& c) {
-    seam_enter_hyperspace(&c.d, c.step_ms);
+void fly_on_without_lift_test(step_context& c, dynamic* hop) {
+    seam_enter_hyperspace(&c.d, hop, c.step_ms);
     c.d.flight_step(c.step_s);
 }
 
@@ -130,19 +130,19 @@ void collide(step_context& c) {
     d.dist_to_goal = distance(scratch_destination, scratch_position);
     if (is_body(d, hop)) {
         if (seam_tac_enter_planet(&d, hop, static_cast<int32_t>(d.dist_to_goal), false)) return;
-        seam_enter_hyperspace(&d, c.step_ms);
+        seam_enter_hyperspace(&d, hop, c.step_ms);
         d.flight_step(c.step_s);
         return;
     }
     const uint8_t order = d.ai_order;
     if ((order == kOrderPatrol || order == kOrderLay || order == kOrderSar) && d.destination_region == -1) {
-        fly_on(c);
+        fly_on(c, hop);
         return;
     }
     bool arrived = d.dist_to_goal < c.contact;
     if (order == kOrderTow && (!towing || hop == d.tow_partner)) arrived = false;
     if (!arrived) {
-        fly_on(c);
+        fly_on(c, hop);
         return;
     }
     seam_tac_arrive(&d, d.next_hop() && d.next_hop() == hop ? hop : d.target);
@@ -165,7 +165,7 @@ void break_off(step_context& c) {
     d.ai_tactic = kTacticBreak;
     d.jink_timer = 750;
     set_destination(d, d.break_point);
-    fly_on(c);
+    fly_on(c, d.route_next_hop());
 }
 
 float round_speed(const dynamic& d) {
@@ -245,7 +245,7 @@ void pursue(step_context& c) {
                 scratch_position = d.position;
                 seam_script_next_nav_order(&d);
                 dynamic* h = d.route_next_hop();
-                if (h) fly_on(c);
+                if (h) fly_on(c, h);
                 if (h != &d) return;
             }
             break;
@@ -253,7 +253,7 @@ void pursue(step_context& c) {
             if (seam_has_waypoints(&d) && d.target &&
                 seam_tac_enter_planet(&d, d.target, static_cast<int32_t>(d.dist_to_goal), true))
                 return;
-            fly_on_without_lift_test(c);
+            fly_on_without_lift_test(c, d.route_next_hop());
             return;
         default:
             break;
@@ -289,7 +289,7 @@ void pursue(step_context& c) {
     bool speed_set = false;
     if (!behind && hop && hop != &d && full(hop) && hop->movement_state != kMoveFixedOrbit)
         speed_set = match_speed(c, hop, reach);
-    if (!speed_set && d.liftoff_timer == 0) seam_enter_hyperspace(&d, c.step_ms);
+    if (!speed_set && d.liftoff_timer == 0) seam_enter_hyperspace(&d, hop, c.step_ms);
     if (d.liftoff_timer < 2000) d.flight_step(c.step_s);
     if (!c.hand_flown && !diag_disable_gun_tracking) scratch_fire_request = 1;
 }
@@ -319,7 +319,7 @@ void break_away(step_context& c) {
     if (on_surface(d) && p.z < scratch_position.z) p.z = scratch_position.z;
     set_destination(d, p);
     if (d.dist_to_goal >= d.radius + 25.0f) {
-        fly_on_without_lift_test(c);
+        fly_on_without_lift_test(c, nullptr);
         return;
     }
     d.ai_tactic = kTacticPursue;
@@ -338,7 +338,7 @@ void escort(step_context& c) {
     vec3d offset;
     vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
     set_destination(d, vec3d_add(d.target->old_position, offset));
-    seam_enter_hyperspace(&d, c.step_ms);
+    seam_enter_hyperspace(&d, d.leader, c.step_ms);
     d.flight_step(c.step_s);
 }
 
@@ -394,7 +394,7 @@ bool follow_path(step_context& c) {
         if (!next_path_point(d)) return true;
     }
     d.take_off();
-    fly_on(c);
+    fly_on(c, nullptr);
     return true;
 }
 
@@ -422,7 +422,7 @@ void target_search(step_context& c) {
         const vec3d slot = vec3d_add(d.leader->position, offset);
         if (distance(slot, d.position) > d.radius + d.leader->radius + kFarFormation) {
             set_destination(d, slot);
-            fly_on(c);
+            fly_on(c, d.leader);
             return;
         }
         d.dist_to_goal = 0.0f;

@@ -132,7 +132,7 @@ void drivers(dynamic& d, int32_t step_ms) {
         scratch_destination = local->transit_point;
         scratch_destination_set = 1;
         d.dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
-        seam_enter_hyperspace(&d, step_ms);
+        seam_enter_hyperspace(&d, nullptr, step_ms);
         d.flight_step(step_ms * 0.001f);
         return;
     }

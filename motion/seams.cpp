@@ -43,7 +43,7 @@ void default_fire_launchers(dynamic*) {}
 void default_aim_turret_mount(dynamic*, int, int, dynamic*) {}
 bool default_pilot_radio_message(int, const char*) { return false; }
 void default_person_physics(dynamic*, int32_t) {}
-void default_enter_hyperspace(dynamic*, int32_t) {}
+void default_enter_hyperspace(dynamic*, dynamic*, int32_t) {}
 void default_ride_with_holder(dynamic*) {}
 void default_tow_step(dynamic*, int32_t) {}
 void default_craft_ai(dynamic*) {}

@@ -93,9 +93,11 @@ extern void (*seam_aim_turret_mount)(dynamic* d, int group, int index, dynamic* 
 // A pilot's radio line to a craft slot; false when no pilot took it. Default: false.
 extern bool (*seam_pilot_radio_message)(int craft_slot, const char* key);
 
-// Movement not built yet: person physics, hyperspace, towing.
+// Movement not built yet: person physics, towing.
 extern void (*seam_person_physics)(dynamic* d, int32_t step_ms);
-extern void (*seam_enter_hyperspace)(dynamic* d, int32_t step_ms);
+// `dynamic::enter_hyperspace` (hop, may be none): the speed change of this
+// step toward the hop, or a jump when it is far. Default: nothing.
+extern void (*seam_enter_hyperspace)(dynamic* d, dynamic* hop, int32_t step_ms);
 extern void (*seam_ride_with_holder)(dynamic* d);
 extern void (*seam_tow_step)(dynamic* d, int32_t step_ms);
 

@@ -546,6 +546,9 @@ struct dynamic : projectile {
     uint8_t cargo_lot_count = 0;
     int32_t gas_check_time = 0;
     int32_t tow_time = 0;
+    // How long a docking object that is not the player's stays hidden in the
+    // dock (ms): 0 it vanishes, -1 for ever.
+    int32_t dock_stay = 0;
     void* nav_list = nullptr;  // a mission script's navigation orders
     void* nav_cursor = nullptr;
     // A mission script: its bytes (with the terminator) are the last mission

@@ -1,0 +1,43 @@
+#include "builds/travel_wiring.h"
+
+#include "motion/seams.h"
+#include "motion/transit/transit_seams.h"
+#include "player/player_state.h"
+#include "player/texts/crew_speech.h"
+#include "world/behaviours/travel/docking.h"
+#include "world/behaviours/travel/going_home.h"
+#include "world/behaviours/travel/hyperspace.h"
+#include "world/behaviours/travel/travel_seams.h"
+#include "world/seams.h"
+
+namespace {
+
+bool item_type_valid(int type) { return type >= 0 && type < kItemTypes; }
+
+int carrier_item_count(int type) {
+    const player_state* p = g_player_state;
+    return p && item_type_valid(type) ? p->inventory[type] : 0;
+}
+
+void carrier_take_items(int type, int count) {
+    player_state* p = g_player_state;
+    if (p && item_type_valid(type)) p->inventory[type] = static_cast<int16_t>(p->inventory[type] - count);
+}
+
+}  // namespace
+
+void install_travel() {
+    seam_send_home = dynamic_go_home;
+    seam_caste_default_order = dynamic_caste_default_order;
+    seam_enter_hyperspace = [](dynamic* d, dynamic* hop, int32_t) { dynamic_enter_hyperspace(d, hop); };
+    seam_hyperspace_update = hyperspace_update;
+    seam_can_deliver_tow = dynamic_can_deliver_tow;
+    seam_order_tow_none = [](dynamic* d) { dynamic_order_tow(d, nullptr, 0, nullptr, 0); };
+    seam_crew_message_two_voices = [](int speaker, const char* text, const char* first, const char* second,
+                                      int delay_ms, int colour, int flags) {
+        const char* voices[2] = {first, second};
+        crew_message_post(speaker, text, voices, delay_ms, colour, flags);
+    };
+    seam_carrier_item_count = carrier_item_count;
+    seam_carrier_take_items = carrier_take_items;
+}
