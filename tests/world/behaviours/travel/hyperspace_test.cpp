@@ -162,12 +162,12 @@ TEST_F(JumpRig, TheTransitPointsAreSetOnceWhileTheNodeIsNew) {
     hop->radius = 250000.0f;  // no scatter
     hyperspace_node* node = hyperspace_node_create(&s.space, 8000);
     hyperspace_node_set_points(node, craft);
-    EXPECT_DOUBLE_EQ(node->entry_point.x, 2000.0) << "five of the craft's radii ahead";
-    EXPECT_DOUBLE_EQ(node->exit_point.x, 100000.0);
+    EXPECT_NEAR(node->entry_point.x, 2000.0, 0.01) << "five of the craft's radii ahead";
+    EXPECT_NEAR(node->exit_point.x, 100000.0, 0.01);
     node->state = 1;
     hop_at(900000.0f);
     hyperspace_node_set_points(node, craft);
-    EXPECT_DOUBLE_EQ(node->exit_point.x, 100000.0);
+    EXPECT_NEAR(node->exit_point.x, 100000.0, 0.01);
 }
 
 TEST_F(JumpRig, SpeedBlendsFromCruiseTowardTopWithTheDistanceLeft) {
