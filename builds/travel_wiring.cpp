@@ -12,16 +12,10 @@
 
 namespace {
 
-bool item_type_valid(int type) { return type >= 0 && type < kItemTypes; }
-
-int carrier_item_count(int type) {
-    const player_state* p = g_player_state;
-    return p && item_type_valid(type) ? p->inventory[type] : 0;
-}
+int carrier_item_count(int type) { return g_player_state ? g_player_state->item_count(type) : 0; }
 
 void carrier_take_items(int type, int count) {
-    player_state* p = g_player_state;
-    if (p && item_type_valid(type)) p->inventory[type] = static_cast<int16_t>(p->inventory[type] - count);
+    if (g_player_state) g_player_state->add_item(type, static_cast<int16_t>(-count));
 }
 
 }  // namespace
