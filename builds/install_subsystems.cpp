@@ -11,6 +11,7 @@
 #include "builds/career_wiring.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/menu_orders_wiring.h"
+#include "builds/gunnery_wiring.h"
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
@@ -241,6 +242,7 @@ void install_subsystems() {
     install_player_texts();
     install_transit();
     install_travel();
+    install_gunnery();
     install_mission_seams();
     install_menu_orders();
 

@@ -171,10 +171,11 @@ struct wheel_mount {
     uint8_t found = 0;
 };
 
+inline constexpr int kMountRestOffsets = 8;
 struct model_mount {
     model_node* turret = nullptr;
     model_node* barrel = nullptr;
-    kvVector rest_offsets[8];
+    kvVector rest_offsets[kMountRestOffsets];
     int32_t offset_count = 0;
     float yaw = 0.0f;
     float pitch = 0.0f;

@@ -154,16 +154,21 @@ bool model_has_barrel_tag(const model_node* node, int kind) {
     return false;
 }
 
-// The set-up of the turret animation (rest offsets, limits) belongs to the
-// turret code; here the mount is recorded as found.
+// A mount at rest: no yaw or pitch, the default pitch range, and where each
+// node the turret carries sits relative to it (as many as the mount holds).
 void model_mount_setup(model_mount* mount, model_node* turret, model_node* barrel, int kind) {
+    const model_access* m = seam_model_access;
     mount->turret = turret;
     mount->yaw = 0.0f;
     mount->barrel = barrel;
     mount->pitch = 0.0f;
     mount->lower_limit = 0.0f;
     mount->upper_limit = 45.0f;
-    mount->offset_count = 0;
+    model_node* carried[kMountRestOffsets];
+    const int count = model_mount_descendants(turret, carried, kMountRestOffsets);
+    const kvVector base = m->local_matrix(turret).GetTranslation();
+    for (int i = 0; i < count; ++i) mount->rest_offsets[i] = m->local_matrix(carried[i]).GetTranslation().Sub(base);
+    mount->offset_count = count;
     mount->present = 1;
     mount->limits_adjusted = 0;
     mount->state = 0;
@@ -189,7 +194,23 @@ bool model_mount_scan(dynamic* d, model_node* node, int* count, int group, int k
     return false;
 }
 
+void collect_descendants(const model_node* node, model_node** out, int max, int* count) {
+    const model_access* m = seam_model_access;
+    const int children = m->child_count(node);
+    for (int i = 0; i < children && *count < max; ++i) {
+        model_node* child = m->child(node, i);
+        out[(*count)++] = child;
+        collect_descendants(child, out, max, count);
+    }
+}
+
 }  // namespace
+
+int model_mount_descendants(const model_node* turret, model_node** out, int max) {
+    int count = 0;
+    if (turret && seam_model_access) collect_descendants(turret, out, max, &count);
+    return count;
+}
 
 uint8_t dynamic::turret_mount_present(int group, int index) {
     if (group < 0 || group >= kMountGroups || index < 0 || index >= kMountsPerGroup) return 0;

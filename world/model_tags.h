@@ -35,3 +35,6 @@ void class_hardpoints_from_model(int kind, int16_t* count, hardpoint** list, dyn
 void basis_from_direction(mat3* axes, const vec3d& direction);
 // The root node of the object's model, or null.
 model_node* dynamic_model_root(dynamic* d);
+// The turret node's descendants, depth first (each child, then its own
+// descendants), at most max of them: the nodes a turning turret carries.
+int model_mount_descendants(const model_node* turret, model_node** out, int max);

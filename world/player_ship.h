@@ -152,6 +152,7 @@ struct player_ship : dynamic {
     int32_t mission_start = 0;  // the carrier's: game minute its mission began, 0 none
     uint8_t turret_auto_fire = 0;
     uint8_t lock_warnings = 0;  // steps a launcher held a lock on this craft
+    uint8_t gunfire_warning = 0;  // objects that engaged this craft this frame
     uint8_t weapon_power = 10;  // the carrier's turrets: 0-10, scales damage and reload
     // Set when the craft is placed for a session: its name (the player
     // state's model), its crew portrait and its label on the displays.

@@ -9,7 +9,7 @@
 #include "shell/fatal_error.h"
 #include "shell/game_clocks.h"
 #include "world/class_db.h"
-#include "world/combat/weapon_fire.h"
+#include "world/behaviours/gunnery/gunnery.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
@@ -114,7 +114,7 @@ void mp_handle_create_turret_fire(const mpm_create_turret_fire& m, client_slot& 
     const int region_index = firing ? region_of(firing) : region_of(target);
     if (firing && target) {
         if (firing->region != target->region) return;
-        if (firing->region) dyn_fire_mount(firing->region, kFireTurretAimed, w.weapon, target, firing, 0, nullptr, 1.0f, -1);
+        turret_fire_remote(firing, w.weapon, target);
     }
     if (region_index >= 0) mp_relay_observers(m, from, region_index, false);
 }

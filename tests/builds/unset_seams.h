@@ -22,6 +22,7 @@
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
 #include "player/texts/texts_seams.h"
+#include "world/behaviours/gunnery/gunnery_seams.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
@@ -58,7 +59,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"player.seam_player_tick", "player.seam_zone_contaminated", "player.seam_contaminate_zone",
           "player.seam_reactor_output", "player.seam_free_power", "player.seam_balance_power",
           "player.seam_system_level", "player.seam_fc_copilot_aboard",
-          "player.seam_loadout_view_build", "player.seam_craft_loadout_empty", "player.seam_craft_need_power",
+          "player.seam_loadout_view_build", "gunnery.seam_loadout_view_apply", "player.seam_craft_loadout_empty", "player.seam_craft_need_power",
           "player.seam_hardpoint_slot_kind", "player.seam_hardpoint_class", "player.seam_reload_hardpoint", "player.seam_craft_gun_ready", "player.seam_craft_gun_spend", "player.seam_craft_damage_factor",
           "player.seam_tow_release", "player.seam_cloak_off", "player.seam_cancel_charge",
           "player.seam_engine_stop", "player.seam_reactor_stop", "player.seam_lose_fc", "player.seam_lose_sc",
@@ -81,8 +82,8 @@ inline const std::vector<unset_group>& unset_seams() {
           "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_halt",
           "world.seam_person_eye_height",
           "world.seam_gear_set_model", "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
-          "shell.objects_age", "world.seam_fire_requested", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_tick_impact_marks", "motion.seam_init_class_ordnance", "motion.seam_lay_mines", "motion.seam_fire_turrets", "motion.seam_fire_launchers", "motion.seam_aim_turret_mount", "motion.seam_person_physics", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_clear_slot_waypoints", "combat.seam_stock_count", "combat.seam_needs_care", "combat.seam_gear_anim_locked", "combat.seam_gear_action_state", "combat.seam_gear_is_dying", "combat.seam_gear_start_death", "combat.seam_has_clear_shot", "motion.seam_fp_bump_reaction", "motion.seam_has_waypoints", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_report_contacts", "ai.seam_launch_rescue", "controls.seam_fp_control", "controls.seam_model_mount_turn", "transit_moves.seam_transit_report_contacts", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_fp_pick_up", "travel.seam_hand_over_cargo", "travel.seam_tow_disabled_to_station", "travel.seam_order_sweep", "travel.seam_order_patrol"}},
+          "shell.objects_age", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
+          "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_init_class_ordnance", "motion.seam_lay_mines", "motion.seam_person_physics", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_clear_slot_waypoints", "combat.seam_stock_count", "combat.seam_needs_care", "combat.seam_gear_anim_locked", "combat.seam_gear_action_state", "combat.seam_gear_is_dying", "combat.seam_gear_start_death", "motion.seam_fp_bump_reaction", "motion.seam_has_waypoints", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_report_contacts", "ai.seam_launch_rescue", "controls.seam_fp_control", "transit_moves.seam_transit_report_contacts", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_fp_pick_up", "travel.seam_hand_over_cargo", "travel.seam_tow_disabled_to_station", "travel.seam_order_sweep", "travel.seam_order_patrol", "gunnery.seam_fp_weapon_ai"}},
         {"mission script actions, navigation orders and the tactical screen",
          {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
           "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
@@ -105,7 +106,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "model.effect_render", "model.effect_step", "model.queue_effect", "model.make_fast_effect",
           "model.finish_fast_effect", "model.image_sequence_frame", "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash", "transit.seam_shield_flare", "transit.seam_tunnel_effect", "transit.seam_cockpit_contrail"}},
         {"models: the world placement of a node and the finishing step of a new instance",
-         {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_barrel_points", "combat.seam_model_reset_base"}},
+         {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_model_reset_base"}},
         {"the order menus' world orders and launches, HUD contact colours, range text and weapon rows, the tactical view and the target and list menus",
          {"menu_orders.seam_launch_craft", "menu_orders.seam_order_attack", "menu_orders.seam_order_jump_at", "menu_orders.seam_order_tow", "menu_orders.seam_order_leave", "menu_orders.seam_order_patrol", "menu_orders.seam_order_sweep", "menu_orders.seam_accepts_orders", "menu_orders.seam_radar_contact_colour", "menu_orders.seam_hud_format_range", "menu_orders.seam_weapon_designate", "menu_orders.seam_tacops_reset", "menu_orders.seam_tacops_set_zoom", "menu_orders.seam_menu_priority_list", "menu_orders.seam_menu_unit_orders", "menu_orders.seam_menu_targets_in_region", "menu_orders.seam_menu_category_objects", "menu_orders.seam_menu_tac_targets", "menu_orders.seam_menu_hsd_quadrant"}},
     };
@@ -138,6 +139,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"menus", menus_seams_missing},
         {"menu_orders", menu_orders_seams_missing},
         {"travel", travel_seams_missing},
+        {"gunnery", gunnery_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

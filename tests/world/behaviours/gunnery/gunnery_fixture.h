@@ -1,0 +1,157 @@
+// A small world for the gunnery tests: classes in memory, one region whose
+// objects are 10 m spheres to every line-of-fire probe, objects made on it,
+// and the programs' own wiring installed; everything is put back afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "motion/collision.h"
+#include "motion/seams.h"
+#include "motion/surface_query.h"
+#include "shell/config/customized_config.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "world/behaviours/gunnery/gunnery.h"
+#include "world/behaviours/gunnery/gunnery_seams.h"
+#include "world/alliance.h"
+#include "world/class_db.h"
+#include "world/combat/combat_seams.h"
+#include "world/dynamic.h"
+#include "world/fixed_point.h"
+#include "world/player_ship.h"
+#include "world/regions/object_group.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+
+namespace gunnery_test {
+
+inline constexpr float kSphere = 10.0f;
+
+// The segment (target frame) against a sphere of kSphere about the target.
+inline bool sphere_mesh(kvModel*, float& t_best, const kvVector& s, const kvVector& e, bool, float) {
+    const kvVector d = e.Sub(s);
+    const float a = d.Dot(d), b = 2.0f * s.Dot(d), c = s.Dot(s) - kSphere * kSphere;
+    const float disc = b * b - 4.0f * a * c;
+    if (a <= 0.0f || disc < 0.0f) return false;
+    const float t = (-b - std::sqrt(disc)) / (2.0f * a);
+    if (t < 0.0f || t > 1.0f) return false;
+    t_best = t;
+    collision_face = 0;
+    return true;
+}
+
+class GunneryWorld : public ::testing::Test {
+protected:
+    static constexpr int kClassCount = 12;
+
+    void SetUp() override {
+        saved_shell_ = shell_seams;
+        install_subsystems();
+        sin_table_init();
+        classes_.assign(kClassCount, dynamic_class{});
+        names_.assign(kClassCount, object_def_name{});
+        for (auto& n : names_) n.model_file = const_cast<char*>("");
+        saved_objdefs_ = objdefs;
+        saved_names_ = objdef_names;
+        saved_count_ = objdefs_count;
+        objdefs = classes_.data();
+        objdef_names = names_.data();
+        objdefs_count = kClassCount;
+        infos_.assign(kClassCount, class_info{});
+        for (int i = 0; i < kClassCount; ++i) info_names_.push_back("CLASS" + std::to_string(i));
+        for (int i = 0; i < kClassCount; ++i) {
+            infos_[i].concrete_index = static_cast<int16_t>(i);
+            infos_[i].name = info_names_[i].data();
+        }
+        saved_table_ = class_table;
+        saved_class_count_ = class_count;
+        class_table = infos_.data();
+        class_count = kClassCount;
+        engage_table_build();
+        clear_region();
+        step_ms = 100;
+        seam_group_find_or_load = [](const char*) -> object_group* { return nullptr; };
+        seam_crash_segment_mesh = sphere_mesh;
+    }
+
+    void TearDown() override {
+        clear_region();
+        objdefs = saved_objdefs_;
+        objdef_names = saved_names_;
+        objdefs_count = saved_count_;
+        class_table = saved_table_;
+        class_count = saved_class_count_;
+        seams_reset();
+        motion_seams_reset();
+        combat_seams_reset();
+        gunnery_seams_reset();
+        run_mode_reset();
+        player_craft = nullptr;
+        shell_seams = saved_shell_;
+    }
+
+    dynamic_class& cls(int i) { return classes_[i]; }
+    object_def_name& name(int i) { return names_[i]; }
+
+    void clear_region() {
+        for (dynamic* d = space.objects; d; d = d->next_dynamic()) {
+            d->turret_slots = nullptr, d->gun_slots = nullptr, d->tubes = nullptr, d->ordnance = nullptr;
+            d->tracked = nullptr;
+        }
+        region_free_objects(&space);
+        space = region{};
+        space.group = &group_;
+    }
+
+    // A full object of class i, active, at the end of the region's list; the
+    // region owns it. Every object is hostile to every other of another race.
+    dynamic* object(int i, const vec3d& at = {}, uint8_t race = 0) {
+        dynamic* d = new dynamic;
+        d->flags = kDynHeadSet | kDynProjectile | kDynFull;
+        d->class_index = static_cast<int16_t>(i);
+        d->class_record = d->class_record_full = &classes_[i];
+        d->status = kStatusActive;
+        d->race = race;
+        d->radius = 5.0f;
+        d->integrity = 100;
+        d->position = d->placement.origin = d->new_position = d->old_position = at;
+        region_add_dynamic(&space, d, space.objects_tail);
+        d->region = &space;
+        return d;
+    }
+
+    int shots() const {
+        int n = 0;
+        for (object_head* s = space.projectiles; s; s = s->next) ++n;
+        return n;
+    }
+
+    region space{};
+
+private:
+    shell_seams_t saved_shell_;
+    object_group group_;
+    std::vector<dynamic_class> classes_;
+    std::vector<object_def_name> names_;
+    dynamic_class* saved_objdefs_ = nullptr;
+    object_def_name* saved_names_ = nullptr;
+    int saved_count_ = 0;
+    std::vector<class_info> infos_;
+    std::vector<std::string> info_names_;
+    class_info* saved_table_ = nullptr;
+    int16_t saved_class_count_ = 0;
+};
+
+// Each holds a grudge against the other: hostile whatever their races.
+inline void make_hostile(dynamic* a, dynamic* b) {
+    a->add_alliance(b, true);
+    b->add_alliance(a, true);
+}
+
+}  // namespace gunnery_test
