@@ -33,15 +33,20 @@ namespace gunnery_test {
 
 inline constexpr float kSphere = 10.0f;
 
-// The segment (target frame) against a sphere of kSphere about the target.
+// The segment (target frame) against a sphere of kSphere about the target,
+// in doubles: lines of fire run a million metres.
 inline bool sphere_mesh(kvModel*, float& t_best, const kvVector& s, const kvVector& e, bool, float) {
-    const kvVector d = e.Sub(s);
-    const float a = d.Dot(d), b = 2.0f * s.Dot(d), c = s.Dot(s) - kSphere * kSphere;
-    const float disc = b * b - 4.0f * a * c;
-    if (a <= 0.0f || disc < 0.0f) return false;
-    const float t = (-b - std::sqrt(disc)) / (2.0f * a);
-    if (t < 0.0f || t > 1.0f) return false;
-    t_best = t;
+    const double sx = s.x, sy = s.y, sz = s.z;
+    const double dx = e.x - sx, dy = e.y - sy, dz = e.z - sz;
+    const double dd = dx * dx + dy * dy + dz * dz;
+    if (dd <= 0.0) return false;
+    double t = -(sx * dx + sy * dy + sz * dz) / dd;
+    t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+    const double px = sx + dx * t, py = sy + dy * t, pz = sz + dz * t;
+    const double miss = px * px + py * py + pz * pz;
+    if (miss > double(kSphere) * kSphere) return false;
+    t -= std::sqrt(double(kSphere) * kSphere - miss) / std::sqrt(dd);
+    t_best = static_cast<float>(t < 0.0 ? 0.0 : t);
     collision_face = 0;
     return true;
 }
