@@ -1,7 +1,8 @@
 // The demo scenario's two hostile wings over Earth, as processes: a console
 // server and a client whose craft keeps Earth live. The wings come from the
 // mission file's craft and start beside Earth's gate; the server's debug log
-// shows the targets they pick and the manoeuvres they choose.
+// shows the targets they pick, the manoeuvres they choose and their gunfire
+// (the shots take the bolt's model: a missing one would end the server).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,7 +27,7 @@ std::string read_file(const std::filesystem::path& p) {
 
 }  // namespace
 
-TEST(DemoFight, TheScenarioWingsPickTargetsAndManoeuvre) {
+TEST(DemoFight, TheScenarioWingsPickTargetsManoeuvreAndFire) {
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
@@ -46,14 +47,17 @@ TEST(DemoFight, TheScenarioWingsPickTargetsAndManoeuvre) {
     // The mission's four craft are made when the server builds its world.
     EXPECT_NE(started.find("mp_id 4 assigned"), std::string::npos) << started;
     std::string log;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < until) {
         log = read_file(dir.path() / "server_debug.log");
-        if (log.find(" targetting ") != std::string::npos && log.find(" tactic PURSUE") != std::string::npos) break;
+        if (log.find(" targetting ") != std::string::npos && log.find(" tactic PURSUE") != std::string::npos &&
+            log.find(" gunfire\n") != std::string::npos)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     EXPECT_NE(log.find(" targetting "), std::string::npos) << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     EXPECT_NE(log.find(" tactic PURSUE"), std::string::npos);
+    EXPECT_NE(log.find(" gunfire\n"), std::string::npos) << "the wings fire their guns";
     EXPECT_EQ(client.stop(SIGKILL), -1);
     EXPECT_EQ(server.stop(SIGTERM), 0);
 }

@@ -73,6 +73,10 @@ void write_classes(const std::filesystem::path& dir) {
     gun.points = {{0, 0, 1000}, {0, 0, 2000}};
     fighter_model.root.tags.push_back(gun);
     write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
+    // Every shot in flight takes its class's model group.
+    ModelSpec bolt_model;
+    bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
+    write_file(dir / "Assets" / "BOLT.3D", write_model(bolt_model));
 }
 
 void write_regions(const std::filesystem::path& dir) {
