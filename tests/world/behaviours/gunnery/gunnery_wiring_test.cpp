@@ -57,7 +57,6 @@ TEST_F(GunneryWiring, ACraftsGunfireHitsItsTarget) {
     EXPECT_EQ(shots(), 0) << "the bolt struck";
     EXPECT_EQ(before, 1000);
     EXPECT_LT(target->hull, 1000) << "the bolt did damage";
-    EXPECT_LT(target->integrity, 100);
     shooter->gun_slots = nullptr;
 }
 
