@@ -16,6 +16,7 @@
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
+#include "builds/ship_systems_wiring.h"
 #include "builds/terrain_session_bridge.h"
 #include "builds/transit_moves_bridge.h"
 #include "builds/transit_wiring.h"
@@ -240,6 +241,7 @@ void install_subsystems() {
     install_player_seams();
     install_career();
     install_player_texts();
+    install_ship_systems();
     install_transit();
     install_travel();
     install_gunnery();

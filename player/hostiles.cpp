@@ -1,9 +1,12 @@
 #include "player/hostiles.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "player/location.h"
 #include "shell/byte_reader.h"
 #include "world/random.h"
+#include "world/tables/system_record.h"
 
 namespace {
 
@@ -18,6 +21,17 @@ int16_t hostile_when_escaped(int16_t flags, int16_t duty) {
 }  // namespace
 
 const person_places& HOSTILE_CLASS::places() const { return kNoPlaces; }
+
+int HOSTILE_CLASS::sabotage() {
+    if (static_cast<int>(rand_float(10)) != 0) return 0;
+    const int count = location ? location->systems.count : 0;
+    if (count == 0) return 0;
+    const int damage = static_cast<int>(10 + rand_float(41));
+    // The draw reaches the count itself at its top: that still names the last system.
+    const int pick = std::min(static_cast<int>(rand_float(static_cast<float>(count))), count - 1);
+    ptr_list_at(location->systems, static_cast<int16_t>(pick))->damage(damage);
+    return 1;
+}
 
 void GUEST_CLASS::recruit(int16_t index, const char* guest_name) {
     std::strncpy(name, guest_name ? guest_name : "", sizeof name - 1);

@@ -7,6 +7,10 @@ class HOSTILE_CLASS : public PERSON_CLASS {
 public:
     int16_t flags() const override { return static_cast<int16_t>(stored_flags | kPersonHostile); }
     const person_places& places() const override;
+
+    // One time in ten, a system installed in the person's compartment takes
+    // 10-51 damage; 1 when one did.
+    int sabotage();
 };
 
 class GUEST_CLASS : public HOSTILE_CLASS {

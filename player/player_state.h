@@ -199,6 +199,43 @@ struct player_state {
     // crew_index of the n-th of them (from 0), 255 when there are fewer.
     int flagged_count() const;
     int nth_flagged(int n) const;
+
+    // Power channels (player/systems/power.cpp). A channel is a position of
+    // the asset class's power list; a consumer kind it does not list maps
+    // to 19, whose entry no operation changes.
+    int power_channel_of(int kind);
+    int16_t system_level(int kind);
+    int16_t reactor_output() const;
+    int16_t aux_output() const;
+    int16_t total_output() const;
+    int16_t power_allocated();
+    int16_t free_power();
+    int16_t power_min_total();
+    int16_t power_max_total();
+    void adjust_power(int channel, int delta);
+    void balance_power();
+
+    // The carrier's systems (player/systems/): engineers on components 0-736
+    // and on decontamination duties 738-741, services, damage, the ship
+    // condition and the radiation zones.
+    int16_t engineers_on(int component) const;
+    int16_t engineers_available() const;
+    void assign_engineers(int component, int n);
+    void set_engineers(int component, int delta);
+    int16_t extra_engineers_on(int component) const;
+    int16_t extra_engineers_available() const;
+    void assign_extra_engineers(int component, int n);
+    void set_extra_engineers(int component, int delta);
+    uint32_t repair_done_time(int component);
+    void service_system(int component, bool from_market);
+    void damage_system(int system, int amount);
+    // Recomputes the `ship_condition` field.
+    void update_ship_condition();
+    bool zone_contaminated(int zone);
+    bool any_zone_contaminated();
+    void contaminate_zone(int zone);
+    void decontaminate_zone(int zone);
+    void release_decon_teams();
 };
 
 // Null while no record exists.

@@ -21,6 +21,7 @@ void no_switch(dynamic*) {}
 int32_t gun_not_ready(player_ship*) { return 0; }
 void no_charge(player_ship*, int32_t) {}
 int full_damage(player_ship*) { return 5; }
+void no_craft_damage(int, int, int) {}
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -46,6 +47,9 @@ int full_damage(player_ship*) { return 5; }
     X(seam_craft_gun_ready, gun_not_ready)         \
     X(seam_craft_gun_spend, no_charge)             \
     X(seam_craft_damage_factor, full_damage)       \
+    X(seam_damage_fc_system, no_craft_damage)      \
+    X(seam_damage_sc_system, no_craft_damage)      \
+    X(seam_damage_oc_system, no_craft_damage)      \
     X(seam_tow_release, no_switch)                 \
     X(seam_cloak_off, no_switch)                   \
     X(seam_cancel_charge, no_switch)               \

@@ -45,6 +45,12 @@ extern void (*seam_reload_hardpoint)(player_ship* craft, int record);
 extern int32_t (*seam_craft_gun_ready)(player_ship* craft);
 extern void (*seam_craft_gun_spend)(player_ship* craft, int32_t charge);
 extern int (*seam_craft_damage_factor)(player_ship* craft);
+// Damage to one system of a fighter, shuttle or ATV (bay 0-15, system,
+// amount): `player_state::damage_fc_system`, `damage_sc_system`,
+// `damage_oc_system`. Defaults: nothing.
+extern void (*seam_damage_fc_system)(int bay, int system, int amount);
+extern void (*seam_damage_sc_system)(int bay, int system, int amount);
+extern void (*seam_damage_oc_system)(int bay, int system, int amount);
 // Ship system switches: `dynamic::tow_release`, `cloak_off`, `cancel_charge`,
 // `engine_stop` and `reactor_stop`. Defaults: nothing.
 extern void (*seam_tow_release)(dynamic* d);
