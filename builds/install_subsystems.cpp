@@ -12,6 +12,7 @@
 #include "builds/collision_model_bridge.h"
 #include "builds/menu_orders_wiring.h"
 #include "builds/gunnery_wiring.h"
+#include "builds/fleet_orders_wiring.h"
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
@@ -247,6 +248,7 @@ void install_subsystems() {
     install_gunnery();
     install_mission_seams();
     install_menu_orders();
+    install_fleet_orders();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -411,6 +411,8 @@ struct dynamic : projectile {
     int16_t route_region = 0;
     uint8_t route_step = 0;
     uint8_t region_changed = 0;  // set by a move into another region
+    // The region of the waypoint being followed (null: none).
+    ::region* waypoint_region = nullptr;
 
     // Flight: smoothed turn rates (32-bit angle units per step), the worst
     // predicted ground clearance, the commanded speed and height.

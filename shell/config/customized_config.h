@@ -35,6 +35,8 @@ extern CustomizedConfig g_config;
 
 // The "WeatherQuality" text of the program's configuration; null when missing.
 inline const char* weather_quality() { return g_config.GetString("WeatherQuality"); }
+// The "NpcCraftGunSounds" text (which computer-run craft are heard firing); null when missing.
+inline const char* npc_craft_gun_sounds() { return g_config.GetString("NpcCraftGunSounds"); }
 
 // The setting rows and the binding rows in the order handed to the manager.
 const ConfigDefault* config_default_rows(int* count);
