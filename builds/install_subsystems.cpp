@@ -13,6 +13,7 @@
 #include "builds/menu_orders_wiring.h"
 #include "builds/gunnery_wiring.h"
 #include "builds/fleet_orders_wiring.h"
+#include "builds/on_foot_wiring.h"
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/player_seams.h"
@@ -249,6 +250,7 @@ void install_subsystems() {
     install_mission_seams();
     install_menu_orders();
     install_fleet_orders();
+    install_on_foot();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -575,6 +575,53 @@ struct dynamic : projectile {
     int32_t platform_slot = -1;
     uint8_t weapon_attached = 0;
     uint8_t throw_frames = 0;
+    // On foot: in a space region (not a planet surface), the step being
+    // taken (0 ahead, 1 left, 2 back, 3 right, 4 run ahead, 6 run back, 255
+    // none), the run key inverted, the hand detector out, the jetpack flame
+    // started, the body last turned by the mouse, the footstep clock and
+    // foot, the body animation id (-1 none), the throwable whose fuse runs
+    // in the hand (-1 none) and its fuse, the suffocation clock, the time
+    // the gear has been advanced to, the terrain height under the person
+    // and the map-edge lift applied to its height.
+    uint8_t in_space = 0;
+    uint8_t step_direction = 255;
+    uint8_t run_toggle = 0;
+    uint8_t detector_out = 0;
+    uint8_t jet_effect_on = 0;
+    uint8_t mouse_turned = 0;
+    uint8_t footstep_foot = 0;
+    uint8_t map_lift_applied = 0;
+    int32_t animation = -1;
+    int32_t armed_throwable = -1;
+    int32_t fuse_ms = 0;
+    int32_t footstep_ms = 0;
+    int32_t choke_timer = 0;
+    int32_t gear_clock = 0;
+    float ground_height = 0.0f;
+    float map_lift = 0.0f;
+    // Persons on foot (motion/persons/): the physics step and its surface,
+    // water and suit-air parts; the water and seabed tests of every on-foot
+    // rule; whether the item in hand lets the body change posture.
+    void person_physics(int32_t dt);
+    void fp_surface_physics(float s);
+    void fp_water_physics(int32_t dt);
+    void o2_supply(int32_t dt, int32_t percent);
+    bool is_player_afloat() const;
+    bool is_floating_or_sinking11() const;
+    bool is_sinking11() const;
+    bool is_on_seabed() const;
+    bool is_beached() const;
+    bool can_change_posture() const;
+    // Postures, gaits and the player's control on foot (ai/on_foot/). The
+    // gait operations write a caption word when given a buffer of at least
+    // 10 bytes and return the body animation id (-1 none).
+    void set_posture(int posture);
+    int32_t fp_run(char* caption);
+    int32_t fp_walk(char* caption);
+    int32_t fp_stop(char* caption);
+    float fp_eye_height() const;
+    void fp_footsteps(int32_t dt);
+    void fp_control(int32_t dt);
     // Weapons in flight: a grenade's flight state (0 or 1 flying, 3 at rest)
     // and its accumulated spin about x, y and z (16-bit angle units).
     uint8_t bounce_state = 0;

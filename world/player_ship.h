@@ -191,6 +191,8 @@ struct player_ship : dynamic {
         double applied = 0.0;
     };
     turn_axis pitch_turn, roll_turn, yaw_turn;
+    // On foot: the head's orientation relative to the body.
+    ::placement view_placement;
     dynamic* match_speed_target = nullptr;
     int8_t turret_group = 0;
     int8_t turret_index = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/on_foot/on_foot_seams.h"
 #include "ai/seams.h"
 #include "audio/seams.h"
 #include "engine/gfx/seams.h"
@@ -17,6 +18,7 @@
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
 #include "motion/controls/controls_seams.h"
+#include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
@@ -75,13 +77,12 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.frame_switches_reset", "shell.view_slot", "shell.view_mode_set",
           "shell.radar_contacts_refresh", "shell.camera_view_key", "shell.view_flags_clear", "shell.hud_look",
           "shell.draw_all", "shell.radar_ping", "shell.screen_flash_tick", "shell.radar_sweep",
-          "shell.cockpit_release", "motion.seam_radar_colour", "combat.seam_track_missile", "combat.seam_screen_flash", "combat.seam_player_jitter", "combat.seam_view_mode", "combat.seam_strike_view", "combat.seam_watch_object", "combat.seam_load_damage_decal", "combat.seam_shield_anims_disabled", "motion.seam_impact_shake", "controls.seam_external_camera", "controls.seam_camera_turn", "controls.seam_camera_distance", "controls.seam_camera_distance_set", "controls.seam_camera_on_person", "controls.seam_camera_framing_clear", "controls.seam_camera_set_view", "controls.seam_vdd_select", "transit_moves.seam_transit_radar_cycle_target", "transit_moves.seam_transit_screen_flash", "transit_moves.seam_transit_hud_sync", "transit_moves.seam_transit_sun_direction", "transit.seam_view_globals", "transit.seam_radar_cycle_target", "transit.seam_station_menu_open", "transit.seam_station_menu_close", "transit.seam_portal_menu_open"}},
+          "shell.cockpit_release", "motion.seam_radar_colour", "combat.seam_track_missile", "combat.seam_screen_flash", "combat.seam_player_jitter", "combat.seam_view_mode", "combat.seam_strike_view", "combat.seam_watch_object", "combat.seam_load_damage_decal", "combat.seam_shield_anims_disabled", "motion.seam_impact_shake", "controls.seam_external_camera", "controls.seam_camera_turn", "controls.seam_camera_distance", "controls.seam_camera_distance_set", "controls.seam_camera_on_person", "controls.seam_camera_framing_clear", "controls.seam_camera_set_view", "controls.seam_vdd_select", "transit_moves.seam_transit_radar_cycle_target", "transit_moves.seam_transit_screen_flash", "transit_moves.seam_transit_hud_sync", "transit_moves.seam_transit_sun_direction", "transit.seam_view_globals", "transit.seam_radar_cycle_target", "transit.seam_station_menu_open", "transit.seam_station_menu_close", "transit.seam_portal_menu_open", "on_foot.seam_view_zoom"}},
         {"movement, region updates, AI, ship systems and on-foot behaviour",
-         {"world.seam_gear_delete", "world.seam_fp_attach_gear", "world.seam_select_best_weapon", "world.seam_visitors_free", "world.seam_waypoints_clear", "world.seam_waypoint_labels_build", "world.seam_detach_contact", "world.seam_recentre_on_foot_mouse", "world.seam_launch_motion_reset", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_init_class_cargo",
-          "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_person_eye_height",
-          "world.seam_gear_set_model", "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
+         {"world.seam_fp_attach_gear", "world.seam_select_best_weapon", "world.seam_visitors_free", "world.seam_waypoints_clear", "world.seam_waypoint_labels_build", "world.seam_detach_contact", "world.seam_launch_motion_reset", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_init_class_cargo",
+          "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
           "shell.objects_age", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_person_posture", "motion.seam_person_gait", "world.seam_set_posture", "motion.seam_init_class_ordnance", "motion.seam_person_physics", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "motion.seam_advance_gear_animation", "motion.seam_gear_current_item", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_clear_slot_waypoints", "combat.seam_needs_care", "combat.seam_gear_anim_locked", "combat.seam_gear_action_state", "combat.seam_gear_is_dying", "combat.seam_gear_start_death", "motion.seam_fp_bump_reaction", "motion.seam_has_waypoints", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_report_contacts", "ai.seam_launch_rescue", "controls.seam_fp_control", "transit_moves.seam_transit_report_contacts", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_fp_pick_up", "travel.seam_hand_over_cargo", "travel.seam_tow_disabled_to_station", "travel.seam_order_sweep", "travel.seam_order_patrol", "gunnery.seam_fp_weapon_ai", "orders.seam_next_waypoint"}},
+          "motion.seam_hyperspace_motion", "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_init_class_ordnance", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_assign_turret_targets", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_clear_slot_waypoints", "combat.seam_needs_care", "motion.seam_fp_bump_reaction", "motion.seam_has_waypoints", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_report_contacts", "ai.seam_launch_rescue", "transit_moves.seam_transit_report_contacts", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_fp_pick_up", "travel.seam_hand_over_cargo", "travel.seam_tow_disabled_to_station", "travel.seam_order_sweep", "travel.seam_order_patrol", "gunnery.seam_fp_weapon_ai", "orders.seam_next_waypoint", "persons.seam_equip_item", "on_foot.seam_fp_is_stressed", "on_foot.seam_fp_exertion"}},
         {"mission script actions, navigation orders and the tactical screen",
          {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
           "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
@@ -102,7 +103,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "model.special_pass_begin", "model.special_pass_end", "model.jump_direction", "model.effect_texture",
           "model.draw_lightning_bolts", "model.shader_manager_program", "model.effect_view_proj",
           "model.effect_render", "model.effect_step", "model.queue_effect", "model.make_fast_effect",
-          "model.finish_fast_effect", "model.image_sequence_frame", "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash", "transit.seam_shield_flare", "transit.seam_tunnel_effect", "transit.seam_cockpit_contrail"}},
+          "model.finish_fast_effect", "model.image_sequence_frame", "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach", "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect", "combat.seam_contrail_attach", "combat.seam_contrail_finish", "combat.seam_explosion_effect", "combat.seam_explosion_flash", "combat.seam_smoke_grenade_cloud", "combat.seam_fragment_trail", "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact", "combat.seam_hit_flash", "transit.seam_shield_flare", "transit.seam_tunnel_effect", "transit.seam_cockpit_contrail", "on_foot.seam_jetpack_flame_start", "on_foot.seam_jetpack_flame_stop"}},
         {"models: the world placement of a node and the finishing step of a new instance",
          {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_model_reset_base"}},
         {"the order menus' world orders and launches, HUD contact colours, range text and weapon rows, the tactical view and the target and list menus",
@@ -139,6 +140,8 @@ inline std::vector<std::string> seams_at_defaults() {
         {"travel", travel_seams_missing},
         {"gunnery", gunnery_seams_missing},
         {"orders", orders_seams_missing},
+        {"persons", persons_seams_missing},
+        {"on_foot", on_foot_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

@@ -1,0 +1,78 @@
+#include "builds/on_foot_wiring.h"
+
+#include "ai/on_foot/fp_control.h"
+#include "ai/on_foot/gear_pacing.h"
+#include "ai/on_foot/item_mgr.h"
+#include "ai/on_foot/on_foot_seams.h"
+#include "engine/model/model.h"
+#include "motion/controls/controls_seams.h"
+#include "motion/persons/persons_seams.h"
+#include "motion/seams.h"
+#include "player/person.h"
+#include "player/player_state.h"
+#include "shell/game_clocks.h"
+#include "world/combat/combat_seams.h"
+#include "world/combat/weapon_fire.h"
+#include "world/dynamic.h"
+#include "world/seams.h"
+
+namespace {
+
+constexpr int kCrewCount = 237;
+
+PERSON_CLASS* crew_record(int index) {
+    if (!g_player_state || index < 0 || index >= kCrewCount) return nullptr;
+    return g_player_state->crew_member(index);
+}
+
+bool alive(const PERSON_CLASS* p) { return p && (p->flags() & kPersonActive) && !(p->flags() & kPersonDead); }
+
+void delete_gear(kvItemMgr* gear, kvModel* object_model) {
+    kvModel* own = gear->GetAnimController();
+    delete gear;
+    if (own && own != object_model) delete own;
+}
+
+}  // namespace
+
+void install_on_foot() {
+    seam_person_physics = [](dynamic* d, int32_t ms) { d->person_physics(ms); };
+    seam_person_posture = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetPosture() : 0; };
+    seam_person_gait = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetGait() : 0; };
+    seam_person_set_gait = [](dynamic* d, int gait) {
+        if (d->item_mgr) d->animation = d->item_mgr->SetGait(gait);
+    };
+    seam_set_posture = [](dynamic* d, int posture) { d->set_posture(posture); };
+    seam_person_eye_height = [](const dynamic* d) { return d->fp_eye_height(); };
+    seam_fp_control = [](dynamic* d, int32_t ms) { d->fp_control(ms); };
+    seam_recentre_on_foot_mouse = [] { fp_mouse_recentre = 1; };
+
+    seam_gear_current_item = [](dynamic* d) { return d->item_mgr ? int32_t{d->item_mgr->GetItemInHand()} : -1; };
+    seam_advance_gear_animation = [](dynamic* d) { advance_gear_animation(d, sim_clock); };
+    seam_gear_set_model = [](kvItemMgr* gear, kvModel* model) { gear->SetAnimController(model); };
+    seam_gear_delete = delete_gear;
+    seam_gear_anim_locked = [](kvItemMgr* gear) { return gear && gear->IsAnimLocked(); };
+    seam_gear_action_state = [](kvItemMgr* gear) { return gear ? gear->GetPosture() : 0; };
+    seam_gear_is_dying = [](kvItemMgr* gear) { return gear && gear->IsDying(); };
+    seam_gear_start_death = [](kvItemMgr* gear) {
+        if (gear) gear->StartDeath();
+    };
+
+    seam_person_explode = [](dynamic* d, dynamic* killer, int flag, const char* reason) { d->explode(killer, flag, reason); };
+    seam_commander_career = [] { return g_player_state ? int{g_player_state->career} : 0; };
+    seam_person_crew_health = [](const dynamic* d) {
+        const PERSON_CLASS* p = crew_record(d->crew_index);
+        return alive(p) ? int{p->health} : -1;
+    };
+    seam_person_crew_health_set = [](dynamic* d, int health) {
+        if (PERSON_CLASS* p = crew_record(d->crew_index)) p->health = static_cast<int8_t>(health);
+    };
+    seam_commander_has_item = [](int item) {
+        const PERSON_CLASS* p = crew_record(0);
+        return p && item >= 0 && item < kKitRows && p->kit[item] > 0;
+    };
+    seam_fp_fire_mount = [](dynamic* person, int kind, const char* model_file) {
+        object_head* o = dyn_fire_mount(person->region, kind, 0, nullptr, person, 0, model_file, 1.0f, -1);
+        return o && (o->flags & kDynFull) ? static_cast<dynamic*>(o) : nullptr;
+    };
+}
