@@ -1,0 +1,123 @@
+// Persons on foot as the programs wire them: the per-frame update drops a
+// falling person through the installed person physics onto the ground and
+// the real damage; the installed control reads the commander's own kit for
+// the jetpack; a death through the combat seams plays the posture's death.
+#include <gtest/gtest.h>
+
+#include "tests/ai/on_foot/gear_fixture.h"
+
+#include "builds/install_subsystems.h"
+#include "motion/controls/controls_seams.h"
+#include "motion/controls/flight_keys.h"
+#include "motion/seams.h"
+#include "platform/window.h"
+#include "player/person.h"
+#include "player/player_state.h"
+#include "shell/seams.h"
+#include "shell/window_proc.h"
+#include "world/class_db.h"
+#include "world/combat/combat_seams.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+#include "world/seams.h"
+#include "world/state_codes.h"
+
+namespace {
+
+class OnFootWiring : public GearTest {
+protected:
+    void SetUp() override {
+        GearTest::SetUp();
+        install_subsystems();
+        window_input_reset();
+        surface_.surface = 1;
+        cls_.category = 5;
+        cls_.hull = 100;
+    }
+    void TearDown() override {
+        window_input_reset();
+        player_craft = nullptr;
+        GearTest::TearDown();
+    }
+    void make_person(dynamic& d) {
+        d.class_record = &cls_;
+        d.status = kStatusActive;
+        d.flags = kDynFull | kDynHeadSet;
+        d.region = &surface_;
+        d.hull = d.hull_max = 100;
+        d.integrity = d.integrity_max = 100;
+        for (uint8_t& c : d.system_condition) c = 100;
+        d.movement_state = kMoveFollow;
+        d.radius = 1.0f;
+        d.item_mgr = &load();
+        d.item_mgr->SetPosture(kPostureStand);
+    }
+
+    region surface_{};
+    dynamic_class cls_{};
+};
+
+TEST_F(OnFootWiring, AFallAt20MetresASecondDoesTenDamage) {
+    dynamic d;
+    make_person(d);
+    d.position = d.old_position = vec3d(0.0, 0.0, 0.15);
+    d.velocity = vec3d(0.0, 0.0, -20.0);
+    d.update(10);
+    EXPECT_TRUE(d.landed);
+    EXPECT_EQ(d.hull, 90);
+    EXPECT_EQ(d.velocity.z, 0.0);
+    d.item_mgr = nullptr;
+}
+
+TEST_F(OnFootWiring, TheInstalledControlStartsTheJetpackOnTheCommandersFuel) {
+    ASSERT_NE(seam_fp_control, nullptr);
+    player_state_create();
+    ASSERT_NE(g_player_state, nullptr);
+    g_player_state->crew_member(0)->kit[296] = 1;
+    player_ship& p = player_ships[kSlotOnFoot];
+    make_person(p);
+    p.craft_slot = kSlotOnFoot;
+    p.landed = 1;
+    player_craft = &p;
+    platform::window_event e;
+    e.type = platform::window_event_type::key_down;
+    e.scan = flight_keys::kF;
+    window_proc(e);
+    p.jetpack_fuel = 1199;
+    seam_fp_control(&p, 20);
+    EXPECT_EQ(p.jetpack_mode, 0);
+    p.jetpack_fuel = 1200;
+    seam_fp_control(&p, 20);
+    EXPECT_EQ(p.jetpack_mode, 1);
+    EXPECT_EQ(seam_person_posture(&p), kPostureFly);
+    p.item_mgr = nullptr;
+    p.craft_slot = -1;
+    delete[] p.fp_status_text;
+    p.fp_status_text = nullptr;
+    player_state_delete();
+}
+
+TEST_F(OnFootWiring, ACrouchedDeathThroughTheCombatSeamsPlaysDie3) {
+    dynamic d;
+    make_person(d);
+    seam_set_posture(&d, kPostureCrouch);
+    EXPECT_EQ(seam_gear_action_state(d.item_mgr), kPostureCrouch);
+    seam_gear_start_death(d.item_mgr);
+    EXPECT_TRUE(seam_gear_is_dying(d.item_mgr));
+    EXPECT_EQ(d.item_mgr->DeathAnimation(), "Die3");
+    EXPECT_EQ(d.item_mgr->CurrentAnimation(), anim("Die3"));
+    d.item_mgr = nullptr;
+}
+
+TEST_F(OnFootWiring, AMissingRunBackPlaysRunThroughTheGaitSteps) {
+    dynamic d;
+    make_person(d);
+    d.landed = 1;
+    d.step_direction = 6;
+    EXPECT_EQ(d.fp_run(nullptr), anim("Run"));
+    EXPECT_EQ(seam_person_gait(&d), kGaitRunBack);
+    EXPECT_FLOAT_EQ(seam_person_eye_height(&d), 1.2f);
+    d.item_mgr = nullptr;
+}
+
+}  // namespace
