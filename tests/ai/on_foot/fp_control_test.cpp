@@ -38,6 +38,15 @@ protected:
         window_input_reset();
         surface_.surface = 1;
         cls_.category = 5;
+        // The player's record is one for the whole program: every test starts it afresh.
+        p_.placement.reset();
+        p_.position = p_.velocity = p_.push_velocity = vec3d();
+        p_.speed = 0.0f;
+        p_.jetpack_mode = 0;
+        p_.in_space = p_.run_toggle = p_.detector_out = 0;
+        p_.movement_state = kMoveFollow;
+        p_.armed_throwable = -1;
+        p_.fuse_ms = p_.item_sequence = 0;
         p_.class_record = &cls_;
         p_.craft_slot = kSlotOnFoot;
         p_.status = kStatusActive;
@@ -97,7 +106,6 @@ TEST_F(ControlTest, ARunToggleMakesShiftWalk) {
     press(kLeftShift);
     p_.fp_control(20);
     EXPECT_FLOAT_EQ(p_.speed, 2.5f);
-    p_.run_toggle = 0;
 }
 
 TEST_F(ControlTest, ASteepSlopeTurnsTheRunKeyOff) {
@@ -158,7 +166,9 @@ TEST_P(JetpackStart, TheJetpackNeedsItsShareOfTheTankToStart) {
     p_.fp_control(20);
     EXPECT_EQ(p_.jetpack_mode != 0, c.starts);
     EXPECT_EQ(p_.item_mgr->GetPosture() == kPostureFly, c.starts);
-    if (c.starts) EXPECT_FALSE(p_.landed);
+    if (c.starts) {
+        EXPECT_FALSE(p_.landed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuel, JetpackStart,
@@ -177,7 +187,6 @@ TEST_F(ControlTest, TheRunToggleDoublesTheJetpack) {
     press(kF);
     p_.fp_control(20);
     EXPECT_EQ(p_.jetpack_mode, 3);
-    p_.run_toggle = 0;
 }
 
 TEST_F(ControlTest, AGasGiantKillsOnTheFirstFrame) {
@@ -208,7 +217,6 @@ TEST_F(ControlTest, AServiceInProgressHoldsTheControls) {
     press(kW);
     p_.fp_control(20);
     EXPECT_EQ(p_.speed, 0.0f);
-    p_.item_sequence = 0;
 }
 
 }  // namespace
