@@ -3,6 +3,7 @@
 #include "ai/on_foot/item_mgr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,11 @@ const char* const kJetpackModels[3] = {"jetpack3.3d", "jetpack.3d", "jetpack2.3d
 
 // A name field of the table: "0" at its start means none.
 bool names_something(const char* s) { return s && s[0] != '\0' && s[0] != '0'; }
+
+// A count one up, short of the largest a record can hold.
+void add_one(int32_t& v) {
+    if (v < INT32_MAX) ++v;
+}
 
 // Up to plus or minus the amount.
 float jitter(float amount) { return (rand_float(2.0f) - 1.0f) * amount; }
@@ -166,10 +172,10 @@ void kvItemMgr::SetMode(int mode) {
         // The grenade loaded for the other mode goes back to its stock.
         if (mode == 2 && reserve_[slot][3] > 0) {
             --reserve_[slot][3];
-            ++reserve_[kSlotSmokeGrenade][0];
+            add_one(reserve_[kSlotSmokeGrenade][0]);
         } else if (mode == 3 && reserve_[slot][2] > 0) {
             --reserve_[slot][2];
-            ++reserve_[kSlotFragGrenade][0];
+            add_one(reserve_[kSlotFragGrenade][0]);
         }
     }
     Reload(slot, mode, false);
@@ -182,7 +188,7 @@ void kvItemMgr::Reload(int slot, int mode, bool force) {
     auto take_grenade = [&](int from, int into_mode) {
         if (reserve_[from][0] <= 0) return;
         --reserve_[from][0];
-        ++reserve_[slot][into_mode];
+        add_one(reserve_[slot][into_mode]);
     };
     if (slot == kSlotThrowableLauncher && mode_[slot] >= 0 && mode_[slot] <= 3)
         take_grenade(24 + mode_[slot], mode_[slot]);

@@ -1,6 +1,8 @@
 // The gear's record in the world save: the non-zero reserves, the item in
 // hand, the timers, posture, gait, flags, animation and draw state.
 // Loaded rounds and modes are not part of it.
+#include <cmath>
+
 #include "ai/on_foot/item_mgr.h"
 #include "engine/model/model.h"
 #include "shell/byte_reader.h"
@@ -8,6 +10,8 @@
 namespace {
 
 bool slot_or_none(int32_t v) { return v >= -1 && v < kGearSlots; }
+// A movement time that is not a time the hand could ever finish.
+float movement_time(float t) { return std::isfinite(t) && t >= 0.0f ? t : 1.0f; }
 
 }  // namespace
 
@@ -57,9 +61,10 @@ bool kvItemMgr::LoadState(ByteReader& in) {
     item_in_hand_ = slot_or_none(hand) ? hand : -1;
     hand_model_ = HandModel(item_in_hand_);
     vision_energy_acc_ = in.f32();
-    holster_time_ = in.f32();
-    draw_time_ = in.f32();
+    holster_time_ = movement_time(in.f32());
+    draw_time_ = movement_time(in.f32());
     fire_block_timer_ = in.f32();
+    if (!std::isfinite(fire_block_timer_)) fire_block_timer_ = 0.0f;
     const int32_t gait = in.i32();
     const int32_t posture = in.i32();
     gait_ = gait >= -1 && gait <= kGaitNone ? gait : -1;

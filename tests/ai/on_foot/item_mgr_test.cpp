@@ -101,6 +101,22 @@ TEST_F(GearTest, TheReserveIsCutToTheMaximum) {
     EXPECT_EQ(inventory_[400], 3);
 }
 
+// A record may hold any count: clips that do not fit the inventory's 16 bits
+// stay in the reserve instead of wrapping it.
+TEST_F(GearTest, AHugeReserveNeverWrapsTheInventory) {
+    gear_ammo(kRifle, 0, 400, 30, 300);
+    inventory_[300 + kRifle] = 1;
+    inventory_[400] = 32000;
+    kvItemMgr& g = load();
+    g.SetReserve(kRifle, 0, 2000000000);
+    g.SyncAmmo(true, true);
+    EXPECT_EQ(inventory_[400], 32767);
+    EXPECT_EQ(g.Reserve(kRifle, 0), 2000000000 - 767 * 30);
+    g.SyncAmmo(false, true);
+    EXPECT_EQ(g.Reserve(kRifle, 0), 300 + 20);  // cut to the maximum, the part clip kept
+    EXPECT_EQ(inventory_[400], 32767);
+}
+
 TEST_F(GearTest, FragGrenadesLoadedInTheLauncherKeepTheGrenadeSlotOwned) {
     kvItemMgr& g = load();
     EXPECT_FALSE(g.Has(kSlotFragGrenade));
