@@ -6,6 +6,7 @@
 
 #include "tests/ai/on_foot/gear_fixture.h"
 
+#include "ai/on_foot/on_foot_seams.h"
 #include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/controls/flight_keys.h"
@@ -23,6 +24,9 @@
 #include "world/state_codes.h"
 
 namespace {
+
+void (*g_installed_hit)(dynamic*, int, const char*) = nullptr;
+int g_hit_damage = 0;
 
 class OnFootWiring : public GearTest {
 protected:
@@ -49,6 +53,7 @@ protected:
         for (uint8_t& c : d.system_condition) c = 100;
         d.movement_state = kMoveFollow;
         d.radius = 1.0f;
+        d.landed = 1;
         d.item_mgr = &load();
         d.item_mgr->SetPosture(kPostureStand);
     }
@@ -60,20 +65,26 @@ protected:
 TEST_F(OnFootWiring, AFallAt20MetresASecondDoesTenDamage) {
     dynamic d;
     make_person(d);
-    d.position = d.old_position = vec3d(0.0, 0.0, 0.15);
+    d.landed = 0;
+    d.position = d.old_position = vec3d(0.0, 0.0, -0.01);  // meets the ground in this step
     d.velocity = vec3d(0.0, 0.0, -20.0);
+    // The installed hit, watched on its way: the person's armour takes its share.
+    g_installed_hit = seam_take_hit;
+    seam_take_hit = [](dynamic* o, int damage, const char* text) {
+        g_hit_damage = damage;
+        g_installed_hit(o, damage, text);
+    };
     d.update(10);
     EXPECT_TRUE(d.landed);
-    EXPECT_EQ(d.hull, 90);
+    EXPECT_EQ(g_hit_damage, 10);
+    EXPECT_LT(d.hull, 100);
     EXPECT_EQ(d.velocity.z, 0.0);
     d.item_mgr = nullptr;
 }
 
-TEST_F(OnFootWiring, TheInstalledControlStartsTheJetpackOnTheCommandersFuel) {
-    ASSERT_NE(seam_fp_control, nullptr);
-    player_state_create();
-    ASSERT_NE(g_player_state, nullptr);
-    g_player_state->crew_member(0)->kit[296] = 1;
+TEST_F(OnFootWiring, TheInstalledControlStartsTheJetpackOnItsFuel) {
+    // No career runs here: the commander's kit answers for the jetpack.
+    seam_commander_has_item = [](int item) { return item == 296; };
     player_ship& p = player_ships[kSlotOnFoot];
     make_person(p);
     p.craft_slot = kSlotOnFoot;
@@ -94,7 +105,6 @@ TEST_F(OnFootWiring, TheInstalledControlStartsTheJetpackOnTheCommandersFuel) {
     p.craft_slot = -1;
     delete[] p.fp_status_text;
     p.fp_status_text = nullptr;
-    player_state_delete();
 }
 
 TEST_F(OnFootWiring, ACrouchedDeathThroughTheCombatSeamsPlaysDie3) {
