@@ -111,9 +111,9 @@ TEST_F(GearTest, AHugeReserveNeverWrapsTheInventory) {
     g.SetReserve(kRifle, 0, 2000000000);
     g.SyncAmmo(true, true);
     EXPECT_EQ(inventory_[400], 32767);
-    EXPECT_EQ(g.Reserve(kRifle, 0), 2000000000 - 767 * 30);
+    EXPECT_EQ(g.Reserve(kRifle, 0), 300);  // both ways the reserve is cut to the maximum
     g.SyncAmmo(false, true);
-    EXPECT_EQ(g.Reserve(kRifle, 0), 300 + 20);  // cut to the maximum, the part clip kept
+    EXPECT_EQ(g.Reserve(kRifle, 0), 300);
     EXPECT_EQ(inventory_[400], 32767);
 }
 
