@@ -12,8 +12,6 @@
 
 namespace {
 
-int carrier_item_count(int type) { return g_player_state ? g_player_state->item_count(type) : 0; }
-
 void carrier_take_items(int type, int count) {
     if (g_player_state) g_player_state->add_item(type, static_cast<int16_t>(-count));
 }
@@ -32,6 +30,5 @@ void install_travel() {
         const char* voices[2] = {first, second};
         crew_message_post(speaker, text, voices, delay_ms, colour, flags);
     };
-    seam_carrier_item_count = carrier_item_count;
     seam_carrier_take_items = carrier_take_items;
 }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "ai/ai.h"
+#include "world/behaviours/orders/orders.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -175,8 +176,8 @@ bool dynamic_caste_default_order(dynamic* o) {
         case 2: dynamic_leave_via_body(o); return true;
         case 3: case 9: case 12: case 17: dynamic_go_home(o); return true;
         case 11: seam_tow_disabled_to_station(o); return true;
-        case 13: case 15: seam_order_sweep(o, -1, 4); return true;
-        case 16: case 18: seam_order_patrol(o, -1); return true;
+        case 13: case 15: order_sweep(o, -1, 4); return true;
+        case 16: case 18: order_patrol(o, -1); return true;
         default: return false;
     }
 }

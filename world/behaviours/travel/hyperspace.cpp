@@ -8,6 +8,7 @@
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
+#include "world/behaviours/orders/orders_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"

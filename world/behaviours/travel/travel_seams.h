@@ -19,16 +19,11 @@ extern void (*seam_crew_message_two_voices)(int speaker, const char* text, const
 // `carrier_module_bonus`: the item cost of a carrier's jump without a ready
 // special device. Default: 0 (no jump).
 extern int (*seam_carrier_module_bonus)();
-// The carrier's inventory count of an item type, and taking some of it.
-// Defaults: 0, nothing.
-extern int (*seam_carrier_item_count)(int type);
+// Taking items of a type from the carrier's inventory (its count is the
+// order helpers' `seam_carrier_item_count`). Default: nothing.
 extern void (*seam_carrier_take_items)(int type, int count);
 // `dynamic::tow_disabled_to_station` (AI). Default: nothing.
 extern void (*seam_tow_disabled_to_station)(dynamic* d);
-// `dynamic::order_sweep` (region, mode) and `dynamic::order_patrol` (region)
-// of the order helpers. Defaults: nothing.
-extern void (*seam_order_sweep)(dynamic* d, int region_index, int mode);
-extern void (*seam_order_patrol)(dynamic* d, int region_index);
 
 // Puts every hook back to its default.
 void travel_seams_reset();

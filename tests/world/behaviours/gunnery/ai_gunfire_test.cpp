@@ -164,7 +164,9 @@ TEST_F(AiGunfire, MissilesWhenWantedAndTheRegionAllowsLaunches) {
         locked();
         seam_fire_requested(d);
         EXPECT_EQ(missiles_in(space, d), r.launched) << r.what;
-        if (r.launched == 0 && r.shooter_class == kCarrier) EXPECT_EQ(shots(), 1) << r.what << ": guns all the same";
+        if (r.launched == 0 && r.shooter_class == kCarrier) {
+            EXPECT_EQ(shots(), 1) << r.what << ": guns all the same";
+        }
     }
 }
 

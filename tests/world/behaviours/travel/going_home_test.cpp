@@ -163,11 +163,8 @@ TEST_F(GoingHome, AHomeOffTheSurfaceIsReachedOnlyByCraftThatFlyAndThenByLeavingT
 
 TEST(CasteDefaultOrder, EachCasteGetsItsOrder) {
     scene s;
-    static int sweep_region, sweep_mode, patrol_region, towed;
-    sweep_region = sweep_mode = patrol_region = 99;
+    static int towed;
     towed = 0;
-    seam_order_sweep = [](dynamic*, int r, int m) { sweep_region = r, sweep_mode = m; };
-    seam_order_patrol = [](dynamic*, int r) { patrol_region = r; };
     seam_tow_disabled_to_station = [](dynamic*) { ++towed; };
     dynamic* home = s.add(&s.station, {1000, 0, 0});
     dynamic* o = s.add(&s.craft);
@@ -178,11 +175,11 @@ TEST(CasteDefaultOrder, EachCasteGetsItsOrder) {
     EXPECT_EQ(o->ai_order, kOrderDock);
     o->caste = 13;
     EXPECT_TRUE(dynamic_caste_default_order(o));
-    EXPECT_EQ(sweep_region, -1);
-    EXPECT_EQ(sweep_mode, 4);
+    EXPECT_EQ(o->ai_order, kOrderSweep);
+    EXPECT_EQ(o->order_param, 4);
     o->caste = 18;
     EXPECT_TRUE(dynamic_caste_default_order(o));
-    EXPECT_EQ(patrol_region, -1);
+    EXPECT_EQ(o->ai_order, kOrderPatrol);
     o->caste = 11;
     EXPECT_TRUE(dynamic_caste_default_order(o));
     EXPECT_EQ(towed, 1);

@@ -12,6 +12,7 @@
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "world/alliance.h"
+#include "world/behaviours/orders/orders_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
@@ -100,6 +101,7 @@ struct scene {
         transit_moves_seams_reset();
         combat_seams_reset();
         travel_seams_reset();
+        orders_seams_reset();
         seams_reset();
     }
 
