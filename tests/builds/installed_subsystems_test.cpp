@@ -159,7 +159,7 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             names.push_back(m->GetBaseName());
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"CARRIER", "FIGHTER"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "FIGHTER"}));
     }
 
     // The fighter class counts its pods from its model: the first object

@@ -2,6 +2,8 @@
 // drops of it, the object's own new state and the messages.
 #include <gtest/gtest.h>
 
+#include "motion/seams.h"
+
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ TEST_F(Capture, AHostileCaptureScattersTheCarriedCraftAndLeavesAGraceTime) {
     escort->ai_order = kOrderEscort;
     dynamic* station = station_with(carried, escort);
     dynamic* raider = object(kFighter, kSideB);
+    seam_send_home = [](dynamic*) {};  // no other home to be found: the craft flees
     dynamic_capture(station, raider);
 
     for (int b : {0, 2}) {
