@@ -72,9 +72,10 @@ int program_main(int argc, const char* const* argv) {
     fatal_set_window_hook(raise_main_window);
     fatal_set_shutdown_hook(game_shutdown);
     set_window_destroy_handler(window_cleanup);
-    if (console_device) {
-        platform::window_close_on_signals();
-    } else {
+    // A stop signal closes the game cleanly from the start, before a window
+    // (and the library that would take the signals over) exists.
+    platform::window_close_on_signals();
+    if (!console_device) {
         std::string reason;
         if (!platform::window_create(title, width, height, full_screen, true, &reason)) {
             std::fprintf(stderr, "%s: %s\n", title, reason.c_str());
