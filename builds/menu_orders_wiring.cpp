@@ -1,7 +1,11 @@
 #include "builds/menu_orders_wiring.h"
 
 #include "menus/orders/order_state.h"
+#include "menus/orders/orders_seams.h"
 #include "menus/orders/recent_lists.h"
+#include "world/behaviours/orders/orders.h"
+#include "world/behaviours/orders/orders_seams.h"
+#include "world/behaviours/travel/docking.h"
 #include "world/seams.h"
 
 namespace {
@@ -42,4 +46,19 @@ void install_menu_orders() {
     add_to(seam_forget_object, forget_before, forget_in_menus);
     add_to(seam_deactivate_forget, deactivate_before, deactivate_in_menus);
     add_to(seam_session_tables_reset, tables_reset_before, reset_menu_tables);
+
+    // The menus' orders are the world's own order helpers.
+    seam_order_attack = order_attack;
+    seam_order_leave = order_leave;
+    seam_order_patrol = order_patrol;
+    seam_order_sweep = [](dynamic* d, int region_index, int mode) {
+        order_sweep(d, region_index, static_cast<int16_t>(mode));
+    };
+    seam_order_tow = [](dynamic* d, dynamic* other, int mode, dynamic* destination, int follow_up) {
+        dynamic_order_tow(d, other, static_cast<int16_t>(mode), destination, static_cast<int16_t>(follow_up));
+    };
+    // A craft the order helpers make a priority target heads the menus' list.
+    seam_priority_target_add = [](dynamic* d) {
+        if (!priority_list_contains(d)) recent_list_touch(kPriorityTargets, d);
+    };
 }

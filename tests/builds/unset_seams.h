@@ -42,7 +42,7 @@ struct unset_group {
 inline const std::vector<unset_group>& unset_seams() {
     static const std::vector<unset_group> groups = {
         {"the cockpit's lower displays and their context menus, which the menu key opens",
-         {"menus.seam_lower_display", "menus.seam_view_menu", "orders.seam_priority_target_add"}},
+         {"menus.seam_lower_display", "menus.seam_view_menu"}},
         {"front-end screens of the ship computers, pilots, mission console and multiplayer, and what they share",
          {"frontend.seam_screen_logistix", "frontend.seam_screen_tactical", "frontend.seam_screen_navitron",
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink", "frontend.seam_screen_mission_console",
@@ -107,7 +107,7 @@ inline const std::vector<unset_group>& unset_seams() {
         {"models: the world placement of a node and the finishing step of a new instance",
          {"world.seam_model_finish", "world.seam_model_world_height", "combat.seam_model_reset_base"}},
         {"the order menus' world orders and launches, HUD contact colours, range text and weapon rows, the tactical view and the target and list menus",
-         {"menu_orders.seam_launch_craft", "menu_orders.seam_order_attack", "menu_orders.seam_order_jump_at", "menu_orders.seam_order_tow", "menu_orders.seam_order_leave", "menu_orders.seam_order_patrol", "menu_orders.seam_order_sweep", "menu_orders.seam_accepts_orders", "menu_orders.seam_radar_contact_colour", "menu_orders.seam_hud_format_range", "menu_orders.seam_weapon_designate", "menu_orders.seam_tacops_reset", "menu_orders.seam_tacops_set_zoom", "menu_orders.seam_menu_priority_list", "menu_orders.seam_menu_unit_orders", "menu_orders.seam_menu_targets_in_region", "menu_orders.seam_menu_category_objects", "menu_orders.seam_menu_tac_targets", "menu_orders.seam_menu_hsd_quadrant"}},
+         {"menu_orders.seam_launch_craft", "menu_orders.seam_order_jump_at", "menu_orders.seam_accepts_orders", "menu_orders.seam_radar_contact_colour", "menu_orders.seam_hud_format_range", "menu_orders.seam_weapon_designate", "menu_orders.seam_tacops_reset", "menu_orders.seam_tacops_set_zoom", "menu_orders.seam_menu_priority_list", "menu_orders.seam_menu_unit_orders", "menu_orders.seam_menu_targets_in_region", "menu_orders.seam_menu_category_objects", "menu_orders.seam_menu_tac_targets", "menu_orders.seam_menu_hsd_quadrant"}},
     };
     return groups;
 }

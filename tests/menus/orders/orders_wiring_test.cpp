@@ -7,6 +7,7 @@
 #include "menus/orders/order_apply.h"
 #include "menus/orders/order_state.h"
 #include "menus/orders/recent_lists.h"
+#include "world/behaviours/orders/orders_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -88,5 +89,25 @@ TEST_F(OrdersWiring, TheExecutorOrdersAFlyingFighter) {
     EXPECT_EQ(fighter.dock_target, &a);
     EXPECT_EQ(fighter.stay_time, 600000);
 }
+
+// The menus' world orders go to the world's own order helpers.
+TEST_F(OrdersWiring, AFlyToAndAPriorityTargetReachTheWorldsOrderHelpers) {
+    player_ship& fighter = player_ships[1];
+    fighter.craft_slot = 1;
+    fighter.is_fighter = 1;
+    fighter.flight_state = 1;
+    fighter.class_record = &ship_class;
+    menu_order_select_slot(1);
+    menu_order_code = kMenuOrderFlyTo;
+    menu_order_target = &a;
+    menu_order_apply();
+    EXPECT_EQ(fighter.order_target, &a);
+    EXPECT_EQ(fighter.ai_tactic, kTacticPursue);
+
+    // A craft the helpers make a priority target heads the menus' list.
+    seam_priority_target_add(&b);
+    EXPECT_TRUE(priority_list_contains(&b));
+}
+
 
 }  // namespace
