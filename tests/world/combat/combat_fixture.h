@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "motion/seams.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/class_tables.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
 #include "world/dynamic.h"
@@ -37,26 +39,8 @@ protected:
         saved_shell_ = shell_seams;
         install_subsystems();
         sin_table_init();
-        classes_.assign(kClassCount, dynamic_class{});
-        names_.assign(kClassCount, object_def_name{});
-        for (auto& n : names_) n.model_file = const_cast<char*>("");
-        saved_objdefs_ = objdefs;
-        saved_names_ = objdef_names;
-        saved_count_ = objdefs_count;
+        tables_.emplace(kClassCount);
         saved_dud_ = dud_class;
-        objdefs = classes_.data();
-        objdef_names = names_.data();
-        objdefs_count = kClassCount;
-        infos_.assign(kClassCount, class_info{});
-        for (int i = 0; i < kClassCount; ++i) {
-            info_names_.push_back("CLASS" + std::to_string(i));
-            infos_[i].concrete_index = static_cast<int16_t>(i);
-        }
-        for (int i = 0; i < kClassCount; ++i) infos_[i].name = info_names_[i].data();
-        saved_table_ = class_table;
-        saved_class_count_ = class_count;
-        class_table = infos_.data();
-        class_count = kClassCount;
         dud_class = -1;
         clear_region();
         // Objects made here carry no model group: no files to load.
@@ -69,11 +53,7 @@ protected:
 
     void TearDown() override {
         clear_region();
-        objdefs = saved_objdefs_;
-        objdef_names = saved_names_;
-        objdefs_count = saved_count_;
-        class_table = saved_table_;
-        class_count = saved_class_count_;
+        tables_.reset();
         dud_class = saved_dud_;
         endings().clear();
         seams_reset();
@@ -90,7 +70,7 @@ protected:
         return list;
     }
 
-    dynamic_class& cls(int i) { return classes_[i]; }
+    dynamic_class& cls(int i) { return tables_->cls(i); }
 
     // Frees what the test region holds and empties it.
     void clear_region() {
@@ -105,7 +85,7 @@ protected:
         dynamic* d = new dynamic;
         d->flags = kDynHeadSet | kDynProjectile | kDynFull;
         d->class_index = static_cast<int16_t>(i);
-        d->class_record = d->class_record_full = &classes_[i];
+        d->class_record = d->class_record_full = &tables_->cls(i);
         d->status = kStatusActive;
         d->position = d->placement.origin = d->new_position = d->old_position = at;
         region_add_dynamic(&space, d, space.objects_tail);
@@ -118,7 +98,7 @@ protected:
         projectile* s = new projectile;
         s->flags = kDynHeadSet | kDynProjectile;
         s->class_index = static_cast<int16_t>(i);
-        s->class_record = &classes_[i];
+        s->class_record = &tables_->cls(i);
         s->status = kStatusActive;
         s->region = &space;
         s->position = s->placement.origin = at;
@@ -131,16 +111,8 @@ protected:
 private:
     shell_seams_t saved_shell_;
     object_group group_;
-    std::vector<dynamic_class> classes_;
-    std::vector<object_def_name> names_;
-    dynamic_class* saved_objdefs_ = nullptr;
-    object_def_name* saved_names_ = nullptr;
-    int saved_count_ = 0;
+    std::optional<test_support::scoped_class_tables> tables_;
     int saved_dud_ = -1;
-    std::vector<class_info> infos_;
-    std::vector<std::string> info_names_;
-    class_info* saved_table_ = nullptr;
-    int16_t saved_class_count_ = 0;
 };
 
 }  // namespace combat_test

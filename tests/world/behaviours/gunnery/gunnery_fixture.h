@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/class_tables.h"
 #include "world/behaviours/gunnery/gunnery.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
 #include "world/alliance.h"
@@ -59,25 +61,7 @@ protected:
         saved_shell_ = shell_seams;
         install_subsystems();
         sin_table_init();
-        classes_.assign(kClassCount, dynamic_class{});
-        names_.assign(kClassCount, object_def_name{});
-        for (auto& n : names_) n.model_file = const_cast<char*>("");
-        saved_objdefs_ = objdefs;
-        saved_names_ = objdef_names;
-        saved_count_ = objdefs_count;
-        objdefs = classes_.data();
-        objdef_names = names_.data();
-        objdefs_count = kClassCount;
-        infos_.assign(kClassCount, class_info{});
-        for (int i = 0; i < kClassCount; ++i) info_names_.push_back("CLASS" + std::to_string(i));
-        for (int i = 0; i < kClassCount; ++i) {
-            infos_[i].concrete_index = static_cast<int16_t>(i);
-            infos_[i].name = info_names_[i].data();
-        }
-        saved_table_ = class_table;
-        saved_class_count_ = class_count;
-        class_table = infos_.data();
-        class_count = kClassCount;
+        tables_.emplace(kClassCount);
         engage_table_build();
         clear_region();
         step_ms = 100;
@@ -87,11 +71,7 @@ protected:
 
     void TearDown() override {
         clear_region();
-        objdefs = saved_objdefs_;
-        objdef_names = saved_names_;
-        objdefs_count = saved_count_;
-        class_table = saved_table_;
-        class_count = saved_class_count_;
+        tables_.reset();
         seams_reset();
         motion_seams_reset();
         combat_seams_reset();
@@ -101,8 +81,8 @@ protected:
         shell_seams = saved_shell_;
     }
 
-    dynamic_class& cls(int i) { return classes_[i]; }
-    object_def_name& name(int i) { return names_[i]; }
+    dynamic_class& cls(int i) { return tables_->cls(i); }
+    object_def_name& name(int i) { return tables_->name(i); }
 
     void clear_region() {
         for (dynamic* d = space.objects; d; d = d->next_dynamic()) {
@@ -120,7 +100,7 @@ protected:
         dynamic* d = new dynamic;
         d->flags = kDynHeadSet | kDynProjectile | kDynFull;
         d->class_index = static_cast<int16_t>(i);
-        d->class_record = d->class_record_full = &classes_[i];
+        d->class_record = d->class_record_full = &cls(i);
         d->status = kStatusActive;
         d->race = race;
         d->radius = 5.0f;
@@ -141,16 +121,8 @@ protected:
 
 private:
     shell_seams_t saved_shell_;
+    std::optional<test_support::scoped_class_tables> tables_;
     object_group group_;
-    std::vector<dynamic_class> classes_;
-    std::vector<object_def_name> names_;
-    dynamic_class* saved_objdefs_ = nullptr;
-    object_def_name* saved_names_ = nullptr;
-    int saved_count_ = 0;
-    std::vector<class_info> infos_;
-    std::vector<std::string> info_names_;
-    class_info* saved_table_ = nullptr;
-    int16_t saved_class_count_ = 0;
 };
 
 // Each holds a grudge against the other: hostile whatever their races.

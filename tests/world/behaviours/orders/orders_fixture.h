@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "motion/transit/transit_seams.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/class_tables.h"
 #include "world/alliance.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/class_db.h"
@@ -48,34 +50,16 @@ protected:
         std::memset(caste_relation, 0, sizeof caste_relation);
         caste_relation[kSideA][kSideB] = caste_relation[kSideB][kSideA] = 5;
 
-        classes_.assign(kClassCount, dynamic_class{});
+        tables_.emplace(kClassCount);
         const int16_t categories[kClassCount] = {0, 22, 26, 5, 10, 4, 12, 19, 10};
         for (int i = 0; i < kClassCount; ++i) {
-            classes_[i].category = categories[i];
-            classes_[i].cruise_speed = 400;
+            tables_->cls(i).category = categories[i];
+            tables_->cls(i).cruise_speed = 400;
         }
-        classes_[kFighter].flags = 0x20;  // moves under its own power
+        tables_->cls(kFighter).flags = 0x20;  // moves under its own power
         // The two mines are found by their model files.
-        names_.assign(kClassCount, object_def_name{});
-        for (auto& n : names_) n.model_file = const_cast<char*>("");
-        names_[kMine].model_file = const_cast<char*>("MINE_LEECH.3D");
-        names_[kMineCrab].model_file = const_cast<char*>("MINE_CRAB.3D");
-        infos_.assign(kClassCount, class_info{});
-        for (int i = 0; i < kClassCount; ++i) {
-            info_names_.push_back("CLASS" + std::to_string(i));
-            infos_[i].concrete_index = static_cast<int16_t>(i);
-        }
-        for (int i = 0; i < kClassCount; ++i) infos_[i].name = info_names_[i].data();
-        saved_objdefs_ = objdefs;
-        saved_names_ = objdef_names;
-        saved_count_ = objdefs_count;
-        saved_table_classes_ = class_table;
-        saved_class_count_ = class_count;
-        objdefs = classes_.data();
-        objdef_names = names_.data();
-        objdefs_count = kClassCount;
-        class_table = infos_.data();
-        class_count = kClassCount;
+        tables_->name(kMine).model_file = const_cast<char*>("MINE_LEECH.3D");
+        tables_->name(kMineCrab).model_file = const_cast<char*>("MINE_CRAB.3D");
         seam_group_find_or_load = [](const char*) -> object_group* { return nullptr; };
 
         saved_table_ = region_table;
@@ -120,11 +104,7 @@ protected:
         region_table = saved_table_;
         region_count = saved_region_count_;
         loaded_regions = saved_loaded_;
-        objdefs = saved_objdefs_;
-        objdef_names = saved_names_;
-        objdefs_count = saved_count_;
-        class_table = saved_table_classes_;
-        class_count = saved_class_count_;
+        tables_.reset();
         std::memcpy(caste_relation, saved_castes_, sizeof caste_relation);
         seams_reset();
         motion_seams_reset();
@@ -138,7 +118,7 @@ protected:
         shell_seams = saved_shell_;
     }
 
-    dynamic_class& cls(int i) { return classes_[i]; }
+    dynamic_class& cls(int i) { return tables_->cls(i); }
 
     // A full, active object of class i and caste side at the end of region
     // r's list; the region owns it.
@@ -146,7 +126,7 @@ protected:
         dynamic* d = new dynamic;
         d->flags = kDynHeadSet | kDynProjectile | kDynFull;
         d->class_index = static_cast<int16_t>(i);
-        d->class_record = d->class_record_full = &classes_[i];
+        d->class_record = d->class_record_full = &tables_->cls(i);
         d->status = kStatusActive;
         d->race = kRace;
         d->caste = side;
@@ -174,7 +154,7 @@ private:
         dynamic* d = fixed_.back().get();
         d->region = &regions_[r];
         d->flags = kDynHeadSet | kDynProjectile | kDynFull;
-        d->class_record = d->class_record_full = &classes_[kStation];
+        d->class_record = d->class_record_full = &tables_->cls(kStation);
         d->status = kStatusActive;
         d->radius = 100.0f;
         return d;
@@ -190,15 +170,7 @@ private:
 
     shell_seams_t saved_shell_;
     uint8_t saved_castes_[kCasteCount][kCasteCount];
-    std::vector<dynamic_class> classes_;
-    std::vector<object_def_name> names_;
-    std::vector<class_info> infos_;
-    std::vector<std::string> info_names_;
-    dynamic_class* saved_objdefs_ = nullptr;
-    object_def_name* saved_names_ = nullptr;
-    int saved_count_ = 0;
-    class_info* saved_table_classes_ = nullptr;
-    int16_t saved_class_count_ = 0;
+    std::optional<test_support::scoped_class_tables> tables_;
     object_group group_;
     region regions_[3];
     region* links_[3] = {};
