@@ -2,21 +2,12 @@
 
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
-#include "player/player_state.h"
 #include "player/texts/crew_speech.h"
 #include "world/behaviours/travel/docking.h"
 #include "world/behaviours/travel/going_home.h"
 #include "world/behaviours/travel/hyperspace.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/seams.h"
-
-namespace {
-
-void carrier_take_items(int type, int count) {
-    if (g_player_state) g_player_state->add_item(type, static_cast<int16_t>(-count));
-}
-
-}  // namespace
 
 void install_travel() {
     seam_send_home = dynamic_go_home;
@@ -30,5 +21,4 @@ void install_travel() {
         const char* voices[2] = {first, second};
         crew_message_post(speaker, text, voices, delay_ms, colour, flags);
     };
-    seam_carrier_take_items = carrier_take_items;
 }

@@ -7,6 +7,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/posture_codes.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
@@ -16,15 +17,14 @@ namespace {
 constexpr int kCategoryNoSlopeCheck = 40;
 constexpr float kSteepestCraftFace = 0.9f;   // least |z| of a face's unit normal
 constexpr float kSteepestPersonFace = 0.81f;
-constexpr int kPostureStand = 0;
-constexpr int kPostureFly = 7;
 
 // Prone, jumping, flying or diving while idle or walking ahead.
 bool person_skips_slope(const dynamic* d) {
     const int posture = seam_person_posture(d);
     const int gait = seam_person_gait(d);
-    const bool airborne_or_prone = posture == 2 || posture == 3 || posture == 7 || posture == 8;
-    return airborne_or_prone && (gait == 0 || gait == 1);
+    const bool airborne_or_prone = posture == kPostureProne || posture == kPostureJump || posture == kPostureFly ||
+                                   posture == kPostureProneDive;
+    return airborne_or_prone && (gait == kGaitIdle || gait == kGaitWalk);
 }
 
 // The face the collision pass just found, in other's model frame.

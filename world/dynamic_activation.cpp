@@ -7,13 +7,12 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/posture_codes.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
 
 namespace {
 
-constexpr int kPostureStand = 0;
-constexpr int kPostureProne = 2;
 constexpr uint8_t kStateFiringBits = 0x04 | 0x08;
 
 template <typename T>

@@ -9,7 +9,7 @@
 
 #include "ai/on_foot/vector_interp.h"
 #include "engine/gfx/math/kv_matrix.h"
-#include "motion/persons/posture_codes.h"
+#include "world/posture_codes.h"
 
 class kvModel;
 class ByteReader;

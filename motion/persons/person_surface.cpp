@@ -5,7 +5,7 @@
 
 #include "audio/game_sound.h"
 #include "motion/persons/person_steps.h"
-#include "motion/persons/posture_codes.h"
+#include "world/posture_codes.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "motion/update_steps.h"

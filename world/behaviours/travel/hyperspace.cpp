@@ -55,7 +55,7 @@ bool carrier_pays(dynamic* p) {
     const int cost = seam_carrier_device_441_ready(p) ? kDeviceJumpCost : seam_carrier_module_bonus();
     if (cost == 0) return false;
     if (seam_carrier_item_count(kJumpFuelItem) < cost) return false;
-    seam_carrier_take_items(kJumpFuelItem, cost);
+    seam_carrier_add_item(kJumpFuelItem, -cost);
     return true;
 }
 

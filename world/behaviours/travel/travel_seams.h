@@ -19,9 +19,6 @@ extern void (*seam_crew_message_two_voices)(int speaker, const char* text, const
 // `carrier_module_bonus`: the item cost of a carrier's jump without a ready
 // special device. Default: 0 (no jump).
 extern int (*seam_carrier_module_bonus)();
-// Taking items of a type from the carrier's inventory (its count is the
-// order helpers' `seam_carrier_item_count`). Default: nothing.
-extern void (*seam_carrier_take_items)(int type, int count);
 // `dynamic::tow_disabled_to_station` (AI). Default: nothing.
 extern void (*seam_tow_disabled_to_station)(dynamic* d);
 

@@ -111,8 +111,8 @@ TEST_F(JumpRig, TheCarrierPaysForItsJumpOrRetriesASecondLater) {
     static int stock;
     seam_carrier_module_bonus = [] { return 30; };
     seam_carrier_item_count = [](int type) { return type == 71 ? stock : 0; };
-    seam_carrier_take_items = [](int type, int n) {
-        if (type == 71) stock -= n;
+    seam_carrier_add_item = [](int type, int n) {
+        if (type == 71) stock += n;
     };
     hop_at(500000.0f);
 
