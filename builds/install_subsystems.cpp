@@ -10,6 +10,7 @@
 #include "builds/break_up_bridge.h"
 #include "builds/career_wiring.h"
 #include "builds/collision_model_bridge.h"
+#include "builds/crew_visitors_wiring.h"
 #include "builds/fleet_orders_wiring.h"
 #include "builds/gunnery_wiring.h"
 #include "builds/menu_orders_wiring.h"
@@ -244,6 +245,7 @@ void install_subsystems() {
     install_career();
     install_player_texts();
     install_ship_systems();
+    install_crew_visitors();
     install_transit();
     install_travel();
     install_gunnery();

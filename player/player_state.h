@@ -70,7 +70,7 @@ struct player_state {
     int16_t carrier_state;      // bay-state code of the carrier itself
     char AssetName[28];
     int16_t awards[8];
-    uint8_t reserved_e[4];
+    uint8_t intruder_alert[4];  // per deck group 0-3: marines met intruders there
     int16_t trade_order[kItemTypes];
     uint32_t reserved_f;
     uint8_t reserved_g;
@@ -236,6 +236,27 @@ struct player_state {
     void contaminate_zone(int zone);
     void decontaminate_zone(int zone);
     void release_decon_teams();
+
+    // Visitors, moves between compartments and the transporter (crew/).
+    // A place below 1001 is a compartment id; 1001 and above a place on a
+    // planet, where the person waits in PLANET, deployed. The add operations
+    // answer the new crew_index, 255 when every slot holds a living person.
+    int add_guest(const char* guest_name, int place);
+    int add_prisoner(int place);
+    int add_intruder(int place);
+    void release_guest(int crew_index);
+    // Empty the slot of a visitor who leaves.
+    void clear_person_a(int crew_index);
+    void clear_person_b(int crew_index);
+    void send_off_duty(int crew_index);
+    // Puts a person aboard: listed in that compartment and no other.
+    void place_crew(int crew_index, int compartment);
+    // False when the compartment is full (PLANET and SPACE never are).
+    bool move_person(PERSON_CLASS* person, int compartment);
+    int nth_on_transporter(int n) const;
+    // The result text; it stays valid until the next call.
+    const char* transport_deploy(int place);
+    const char* transport_extract(int place);
 };
 
 // Null while no record exists.

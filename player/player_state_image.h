@@ -58,7 +58,7 @@ void player_state_fields(IO& io, P& p) {
     io.field(3579, p.carrier_state);
     io.field(3581, p.AssetName);
     io.field(3609, p.awards);
-    io.field(3625, p.reserved_e);
+    io.field(3625, p.intruder_alert);
     io.field(3629, p.trade_order);
     io.field(4553, p.reserved_f);
     io.field(4557, p.reserved_g);

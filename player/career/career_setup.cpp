@@ -172,7 +172,7 @@ void career_setup(player_state& ps, int16_t profile_slot) {
     ps.asset_cache = nullptr;
     career_ready = 1;
     ps.intruder_watch = 1;
-    zero(ps.reserved_e);
+    zero(ps.intruder_alert);
     // A table that fails has logged its complaint already.
     game_data_load();
     emptied_list(ps.COMLST);

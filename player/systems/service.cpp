@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kFirstModuleSlot = 990, kLastModuleSlot = 993;
 constexpr int kFirstFighterComponent = 65, kFirstShuttleComponent = 321, kFirstVehicleComponent = 513;
-enum : int16_t { kServiceRepair = 1, kServiceReplace = 2, kServiceInstall = 3 };
 
 bool is_item(int type) { return type >= 0 && type < kItemTypes; }
 

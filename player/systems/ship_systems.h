@@ -6,6 +6,9 @@
 struct player_state;
 struct system_record;
 
+// A system record's service kind.
+enum : int16_t { kServiceRepair = 1, kServiceReplace = 2, kServiceInstall = 3 };
+
 // Carrier systems (component_index 0-64) that the code names.
 enum : int {
     kSysAuxLifeSupport = 5,

@@ -1,0 +1,82 @@
+// The rotation, visitors and moves as the programs install them: the
+// officers' reports run the rotations, the world's boarders come aboard, and
+// docking and transit move persons and read who is in a compartment.
+#include "ai/seams.h"
+#include "audio/seams.h"
+#include "builds/install_subsystems.h"
+#include "enginemp/seams.h"
+#include "frontend/seams.h"
+#include "mission/seams.h"
+#include "motion/controls/controls_seams.h"
+#include "motion/seams.h"
+#include "motion/transit/transit_moves_seams.h"
+#include "motion/transit/transit_seams.h"
+#include "player/player_state.h"
+#include "player/seams.h"
+#include "player/texts/texts_seams.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/player/crew/visitors_fixture.h"
+#include "world/combat/combat_seams.h"
+#include "world/seams.h"
+
+namespace {
+
+class CrewVisitorsWiring : public VisitorsFixture {
+protected:
+    void SetUp() override {
+        saved_shell_ = shell_seams;
+        saved_audio_ = audio_seams;
+        saved_mp_ = mp_seams;
+        install_subsystems();
+        VisitorsFixture::SetUp();
+    }
+    void TearDown() override {
+        VisitorsFixture::TearDown();
+        shell_seams = saved_shell_;
+        audio_seams = saved_audio_;
+        mp_seams = saved_mp_;
+        seams_reset();
+        player_seams_reset();
+        combat_seams_reset();
+        motion_seams_reset();
+        controls_seams_reset();
+        texts_seams_reset();
+        transit_seams_reset();
+        transit_moves_seams_reset();
+        ai_seams_reset();
+        mission_seams_reset();
+        frontend_seams_reset();
+        run_mode_reset();
+    }
+    shell_seams_t saved_shell_;
+    audio_seams_t saved_audio_;
+    mp_seams_t saved_mp_;
+};
+
+TEST_F(CrewVisitorsWiring, BoardersComeAboardAndTheMarinesTurnOut) {
+    for (int i = 77; i <= 116; ++i) ps->crew_member(i)->duty = kDutyOffDuty;
+    EXPECT_EQ(seam_player_add_intruder(30), 197);
+    EXPECT_TRUE(at(30)->status_flags() & kLocHostile);
+    seam_crew_rotation(kRotationMarines);
+    int searching = 0;
+    for (int i = 77; i <= 116; ++i) searching += ps->crew_duty(i) == 858;
+    EXPECT_EQ(searching, 5);
+}
+
+TEST_F(CrewVisitorsWiring, TransitMovesPersonsAndListsThem) {
+    place(90, 32);
+    EXPECT_TRUE(seam_crew_enter(90, 75, 842));
+    EXPECT_EQ(ps->crew_duty(90), 842);
+    EXPECT_FALSE(listed(32, 90));
+    place(91, 32);
+    EXPECT_TRUE(seam_crew_enter(91, 75, 842));
+    uint8_t aboard[20] = {};
+    ASSERT_EQ(seam_crew_in_compartment(75, aboard, 20), 2);
+    EXPECT_EQ(aboard[0], 90);
+    EXPECT_EQ(aboard[1], 91);
+    EXPECT_EQ(seam_crew_in_compartment(75, aboard, 1), 1) << "never more than asked for";
+    EXPECT_FALSE(seam_crew_enter(400, 75, 842));
+}
+
+}  // namespace
