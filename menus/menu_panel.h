@@ -73,6 +73,10 @@ public:
     void sort_items();
     // Flips the check mark of the choosable item at that 1-based position.
     void toggle_check(int position);
+    // Tick lists: flips the selected item's mark when it is a check item;
+    // sets the mark of every choosable check item.
+    void toggle_check();
+    void set_all_checks(bool value);
 
     void draw();
     // The chain's answer to the mouse; false when a press fell outside it.
