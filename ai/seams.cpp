@@ -7,6 +7,14 @@ void no_report(dynamic*) {}
 void no_rescue(dynamic*) {}
 void no_charge(dynamic*, int, int) {}
 bool not_state2(const dynamic*) { return false; }
+const char* no_text(int) { return ""; }
+int no_guest_place(const char*, int16_t) { return 255; }
+int no_place(int16_t) { return 255; }
+int no_place_b(int16_t) { return 255; }
+void no_release(int) {}
+void no_clear_a(int) {}
+void no_clear_b(int) {}
+const char* no_name(int) { return ""; }
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -15,6 +23,14 @@ bool not_state2(const dynamic*) { return false; }
     X(seam_report_contacts, no_report) \
     X(seam_launch_rescue, no_rescue) \
     X(seam_set_charge_rate, no_charge) \
-    X(seam_client_gear_state2, not_state2)
+    X(seam_client_gear_state2, not_state2) \
+    X(seam_waypoint_order_text, no_text) \
+    X(seam_add_guest, no_guest_place) \
+    X(seam_add_prisoner, no_place) \
+    X(seam_add_intruder, no_place_b) \
+    X(seam_release_guest, no_release) \
+    X(seam_clear_person_a, no_clear_a) \
+    X(seam_clear_person_b, no_clear_b) \
+    X(seam_guest_name, no_name)
 
 SEAM_TABLE(AI_SEAMS, ai_seams_reset, ai_seams_missing)

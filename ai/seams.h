@@ -2,6 +2,7 @@
 // rescue launches and the shield charge of the player's craft, and the gear
 // state of a multiplayer client's persons. Each is installed by its owner.
 #pragma once
+#include <cstdint>
 
 struct dynamic;
 
@@ -13,6 +14,23 @@ extern void (*seam_launch_rescue)(dynamic* d);
 extern void (*seam_set_charge_rate)(dynamic* d, int mode, int value);
 // `dynamic::is_client_gear_state2`. Default: no.
 extern bool (*seam_client_gear_state2)(const dynamic* d);
+
+// The display text of a waypoint action code (`waypoint_order_text`, player's
+// texts). Default: "".
+extern const char* (*seam_waypoint_order_text)(int code);
+
+// The player object's visitors: `player_state::add_guest` (name or null,
+// compartment), `add_prisoner`, `add_intruder` (compartment) give the new
+// person's crew index, 255 when there is no free place; `release_guest`,
+// `clear_person_a`, `clear_person_b` let one go again; the name of the guest
+// with that crew index. Defaults: 255, nothing, "".
+extern int (*seam_add_guest)(const char* name, int16_t compartment);
+extern int (*seam_add_prisoner)(int16_t compartment);
+extern int (*seam_add_intruder)(int16_t compartment);
+extern void (*seam_release_guest)(int crew_index);
+extern void (*seam_clear_person_a)(int crew_index);
+extern void (*seam_clear_person_b)(int crew_index);
+extern const char* (*seam_guest_name)(int crew_index);
 
 // Puts every hook back to its default.
 void ai_seams_reset();

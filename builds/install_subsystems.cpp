@@ -24,6 +24,7 @@
 #include "builds/transit_moves_bridge.h"
 #include "builds/transit_wiring.h"
 #include "builds/travel_wiring.h"
+#include "builds/waypoints_wiring.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/gfx.h"
@@ -253,6 +254,7 @@ void install_subsystems() {
     install_menu_orders();
     install_fleet_orders();
     install_on_foot();
+    install_waypoints();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

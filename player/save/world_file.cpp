@@ -8,6 +8,7 @@
 #include "player/save/object_record.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_stream.h"
+#include "player/save/waypoint_blocks.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/config/customized_config.h"
@@ -31,7 +32,7 @@ uint8_t world_reserved_block[kWorldReservedBytes] = {};
 
 // Parts of the file whose owners this world does not have yet (craters and
 // aux points of regions, surface structure tags, the raw craft image, the
-// waypoints, the display's and the scripts' settings) are written empty and
+// display's and the scripts' settings) are written empty and
 // read past with their counts checked.
 
 namespace {
@@ -39,8 +40,6 @@ namespace {
 constexpr uint32_t kFormatNumber = 3;
 constexpr int kRouteBytes = 200;
 constexpr int kCraftImageBytes = 5656;
-constexpr int kWaypointEntries = 8;
-constexpr int kWaypointTable = 237;
 constexpr int kRecentObjects = 10;
 constexpr int kPriorityTargets = 20;
 constexpr int kCraftRefs = 16;
@@ -331,37 +330,6 @@ void load_objects(save_reader& rd, region* r) {
     }
 }
 
-void save_waypoints(save_writer& w) {
-    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
-        for (int e = 0; e < kWaypointEntries; ++e) {
-            w.u8(0);
-            w.u8(0);
-            w.u8(0);
-        }
-        w.u8(0);
-        w.u8(0);
-        w.i32(0);
-        for (int i = 0; i < kWaypointTable; ++i) w.u8(255);
-    }
-}
-
-void load_waypoints(save_reader& rd) {
-    for (int slot = 0; slot < kPlayerShipCount && rd.ok(); ++slot) {
-        for (int e = 0; e < kWaypointEntries; ++e) {
-            const uint8_t kind = rd.u8();
-            if (kind == 1) {
-                rd.vec();
-                rd.region_ref();
-            } else if (kind == 2) {
-                rd.skip_objref();
-            }
-            rd.u8();
-            rd.u8();
-        }
-        rd.in.skip(6 + kWaypointTable);
-    }
-}
-
 void save_settings(save_writer& w) {
     w.u8(player_race);
     w.u8(player_caste);
@@ -385,7 +353,7 @@ void save_settings(save_writer& w) {
     w.i32(0);  // game minute offset
     for (int i = 0; i < 2 * kRecentObjects + kPriorityTargets; ++i) w.objref(nullptr);
     w.out.bytes(race_alliance, sizeof race_alliance);
-    for (int i = 0; i < 3; ++i) w.i16(0);  // visitor lists
+    visitor_save_all(w);
     w.i32(2);  // comms delay factor
     w.i32(8);  // portraits
     w.i32(8);  // text rows
@@ -417,11 +385,7 @@ void load_settings_tail(save_reader& rd) {
     uint8_t alliances[sizeof race_alliance];
     rd.in.bytes(alliances, sizeof alliances);
     if (rd.ok()) std::memcpy(race_alliance, alliances, sizeof alliances);
-    for (int list = 0; list < 3 && rd.ok(); ++list) {
-        const int16_t n = rd.i16();
-        if (n < 0 || static_cast<size_t>(n) * 4 > rd.in.remaining()) rd.fail("Save file Corrupt, invalid visitor count");
-        else rd.in.skip(static_cast<size_t>(n) * 4);
-    }
+    visitor_load_all(rd);
     rd.in.skip(12);
     const int32_t lines = rd.i32();
     if (lines < 0 || lines > kCommsSlots) rd.fail("Save file Corrupt, invalid comms count");
@@ -470,7 +434,7 @@ std::vector<uint8_t> world_save_bytes() {
     events_save(w.out, &event_queue, 0);
     events_save(w.out, &sound_event_queue, sim_clock);
     w.string("\n== WAYPOINTS ====");
-    save_waypoints(w);
+    waypoint_records_save(w);
     save_settings(w);
     return w.out.take();
 }
@@ -507,7 +471,7 @@ std::string world_load_bytes(const uint8_t* data, size_t size) {
             rd.fail(events_error.empty() ? "Save file Corrupt, invalid events" : events_error.c_str());
     }
     rd.skip_string();
-    load_waypoints(rd);
+    waypoint_records_load(rd);
     load_settings_head(rd);
     if (rd.ok()) link_references(rd.fixups);
     load_settings_tail(rd);
