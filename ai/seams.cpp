@@ -15,6 +15,10 @@ void no_release(int) {}
 void no_clear_a(int) {}
 void no_clear_b(int) {}
 const char* no_name(int) { return ""; }
+bool cannot_engage(dynamic*, dynamic*, int) { return false; }
+dynamic* no_launch(dynamic*, dynamic*, int, int, int) { return nullptr; }
+void no_response(dynamic*, dynamic*, int, int, int, int, int, int, int, int) {}
+void no_detection(dynamic*) {}
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -31,6 +35,10 @@ const char* no_name(int) { return ""; }
     X(seam_release_guest, no_release) \
     X(seam_clear_person_a, no_clear_a) \
     X(seam_clear_person_b, no_clear_b) \
-    X(seam_guest_name, no_name)
+    X(seam_guest_name, no_name) \
+    X(seam_turret_can_engage, cannot_engage) \
+    X(seam_bays_launch, no_launch) \
+    X(seam_bays_response_force, no_response) \
+    X(seam_script_detect_contacts, no_detection)
 
 SEAM_TABLE(AI_SEAMS, ai_seams_reset, ai_seams_missing)

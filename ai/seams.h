@@ -14,6 +14,19 @@ extern void (*seam_launch_rescue)(dynamic* d);
 extern void (*seam_set_charge_rate)(dynamic* d, int mode, int value);
 // `dynamic::is_client_gear_state2`. Default: no.
 extern bool (*seam_client_gear_state2)(const dynamic* d);
+// `dynamic::turret_can_engage` (candidate, turret hardpoint). Default: no.
+extern bool (*seam_turret_can_engage)(dynamic* d, dynamic* candidate, int turret);
+// `dynamic::launch_craft` (target, category, class index, count) from the
+// object's bays; the leader launched or null. Default: none launched.
+extern dynamic* (*seam_bays_launch)(dynamic* from, dynamic* target, int category, int class_index, int count);
+// `dynamic::launch_response_force` against a target: up to that many persons,
+// drones, close air, fighters, cruisers, carriers, transports and shuttles.
+// Default: nothing.
+extern void (*seam_bays_response_force)(dynamic* from, dynamic* target, int persons, int drones, int close_air,
+                                          int fighters, int cruisers, int carriers, int transports, int shuttles);
+// `script_detect_contacts`: the mission script's contact searches look at the
+// object's new contact list. Default: nothing.
+extern void (*seam_script_detect_contacts)(dynamic* d);
 
 // The display text of a waypoint action code (`waypoint_order_text`, player's
 // texts). Default: "".

@@ -8,6 +8,7 @@
 #include "audio/snd_device.h"
 #include "builds/audio_world_bridge.h"
 #include "builds/break_up_bridge.h"
+#include "builds/arrivals_wiring.h"
 #include "builds/career_wiring.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/crew_visitors_wiring.h"
@@ -255,6 +256,7 @@ void install_subsystems() {
     install_fleet_orders();
     install_on_foot();
     install_waypoints();
+    install_arrivals();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;
