@@ -64,12 +64,6 @@ bool considered(const dynamic* d, const dynamic* r, bool sees_cloaked) {
     return r->held_by == nullptr;
 }
 
-double gap_between(const dynamic* a, const dynamic* b) {
-    const double dx = a->position.x - b->position.x, dy = a->position.y - b->position.y,
-                 dz = a->position.z - b->position.z;
-    return std::max(0.0, std::sqrt(dx * dx + dy * dy + dz * dz) - a->radius - b->radius);
-}
-
 // An entry whose gap is strictly greater gives way, so that of equal gaps the
 // one found earlier in the region's list stays ahead.
 void insert_contact(dynamic** list, double* gaps, int length, dynamic* r, double g) {
@@ -214,7 +208,7 @@ bool hostile_craft_listed(dynamic* d) {
 }  // namespace
 
 void assign_turret_targets(dynamic* d) {
-    if (!can_target(d) || (dyn_type_code(d) & 1)) return;
+    if (!d->class_record || !can_target(d) || (dyn_type_code(d) & 1)) return;
     const int length = d->tracked ? std::min<int>(d->max_tracked, kMaxTrackedContacts) : 0;
     double gaps[kMaxTrackedContacts];
     for (int n = 0; n < length; ++n) {
@@ -224,9 +218,16 @@ void assign_turret_targets(dynamic* d) {
     if (length > 0 && d->region) {
         const bool sees_cloaked = seam_carrier_device_437_ready(d);
         const bool person = d->is_person();
+        const vec3d& at = d->position;
         for (dynamic* r = d->region->objects; r; r = r->next_dynamic()) {
+            // The distance test comes first and reads only the object's head:
+            // once the list is full most objects are too far to enter it.
+            const double dx = r->position.x - at.x, dy = r->position.y - at.y, dz = r->position.z - at.z;
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            const double reach = gaps[length - 1] + d->radius + r->radius;
+            if (gaps[length - 1] < kContactGapNone && d2 > reach * reach * (1.0 + 1e-9)) continue;
             if (!considered(d, r, sees_cloaked)) continue;
-            const double g = gap_between(d, r);
+            const double g = std::max(0.0, std::sqrt(d2) - d->radius - r->radius);
             if (!(g < gaps[length - 1])) continue;  // could not enter the list
             if (person || can_attack(d, r, g)) insert_contact(d->tracked, gaps, length, r, g);
         }
@@ -235,7 +236,7 @@ void assign_turret_targets(dynamic* d) {
 }
 
 void report_contacts(dynamic* d) {
-    if ((d->class_record->flags & kClassWeapon) || (dyn_type_code(d) & 1)) return;
+    if (!d->class_record || (d->class_record->flags & kClassWeapon) || (dyn_type_code(d) & 1)) return;
     const bool had_craft_contact = wing_craft_record(d) && hostile_craft_listed(d);
     assign_turret_targets(d);
     if (player_wing(d)) {
