@@ -10,7 +10,11 @@
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
 #include "player/session/launch_stores.h"
+#include "player/save/save_slot.h"
 #include "player/save/world_file.h"
+#include "frontend/game_side.h"
+#include "frontend/seams.h"
+#include "world/session/restart.h"
 #include "world/combat/combat_seams.h"
 #include "shell/clock_text.h"
 #include "shell/seams.h"
@@ -100,6 +104,16 @@ void install_player_seams() {
     seam_player_game_minute = current_game_minute;
     seam_player_start = player_start;
     seam_world_load = world_load;
+    // The save games of the outer loop and the front end.
+    s.savegame_load_current = savegame_load_current;
+    s.world_save_and_profile = [] {
+        world_save();
+        profile_save(false);
+    };
+    seam_world_save = world_save;
+    seam_savegame_save_current = [] { savegame_save_current(); };
+    seam_save_slot = [] { return int{save_slot_current}; };
+    seam_save_slot_clear = [] { save_slot_current = -1; };
     seam_launch_stores = [](dynamic* craft, int kind) { launch_stores(craft, kind); };
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;

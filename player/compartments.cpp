@@ -140,6 +140,11 @@ void attach(player_state& ps, int16_t component, int16_t room_id) {
 
 }  // namespace
 
+namespace {
+// Carrier compartments show the carrier's condition.
+const int16_t* condition_ref(player_state& ps, int16_t id) { return id >= 1 && id < 59 ? &ps.ship_condition : nullptr; }
+}  // namespace
+
 LOCATION* compartment_make(player_state& ps, int16_t id) {
     char name[16];
     if (id < 59) {
@@ -149,7 +154,7 @@ LOCATION* compartment_make(player_state& ps, int16_t id) {
             row = {name, 15, 0, static_cast<int16_t>(id + 1), kAuxLife, room::plain};
         }
         const system_record* gate = row.gate_system >= 0 ? &ps.systems[row.gate_system] : nullptr;
-        const int16_t* state = id >= 1 ? &ps.ship_condition : nullptr;
+        const int16_t* state = condition_ref(ps, id);
         if (row.cls == room::plain) return new LOCATION(id, row.capacity, row.kind, row.name, row.main_system, state, gate);
         STORES_LOCATION* stores;
         int16_t stock_row;
@@ -250,4 +255,10 @@ bool compartment_record_read(ByteReader& in, compartment_record& r) {
     r.kind = in.i16();
     r.main_system = in.i16();
     return in.ok();
+}
+
+LOCATION* compartment_from_record(player_state& ps, int16_t id, const compartment_record& r) {
+    LOCATION* l = compartment_make(ps, id);
+    l->init(id, r.capacity, r.kind, r.name.c_str(), r.main_system, condition_ref(ps, id), l->get_gate_system());
+    return l;
 }

@@ -37,3 +37,6 @@ struct compartment_record {
 };
 // False when the record is cut short.
 bool compartment_record_read(ByteReader& in, compartment_record& r);
+// Compartment id made as compartment_make does, then given the saved
+// name, capacity, kind bits and main system.
+LOCATION* compartment_from_record(player_state& ps, int16_t id, const compartment_record& r);

@@ -11,6 +11,7 @@
 
 player_state* g_player_state = nullptr;
 uint8_t career_ready = 0;
+int32_t tick_phase = 0;
 
 namespace {
 

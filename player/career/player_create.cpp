@@ -13,6 +13,7 @@
 #include "player/seams.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "player/save/save_commit.h"
 #include "player/save/world_file.h"
 #include "shell/session_loop.h"
 #include "world/tables/asset_classes.h"
@@ -53,7 +54,7 @@ void move_person(player_state& ps, int crew_index, int16_t compartment, int16_t 
 
 bool kind_is(const AssetClass* asset, const char* kind) { return asset && strcasecmp(asset->kind, kind) == 0; }
 
-void delete_save_file(const char* name) { platform::file_delete(platform::path_resolve(name)); }
+void delete_save_file(const char* name) { platform::file_delete(save_file_path(name)); }
 
 }  // namespace
 
@@ -79,8 +80,7 @@ void player_create() {
     kept.screen = screen_id;
     kept.ready = career_ready;
     if (kept.mode == kInstantAction) {
-        // Relative to the working directory, like the world save.
-        delete_save_file("save/player.log");
+        delete_save_file("player.log");
         delete_save_file(kWorldSaveFile);
     }
 

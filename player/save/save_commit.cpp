@@ -5,8 +5,12 @@
 #include <filesystem>
 
 #include "platform/file_ops.h"
+#include "platform/paths.h"
+#include "player/base_dir.h"
 
 namespace {
+
+std::string temp_path(const std::string& path) { return path + ".new"; }
 
 // The file on disk is the bytes, no more and no less.
 bool holds_exactly(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -22,18 +26,33 @@ bool holds_exactly(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 bool (*save_write_durable)(const std::string& path, std::string_view bytes) = platform::file_replace_atomic;
 
-bool save_replace_verified(const std::string& path, const std::vector<uint8_t>& bytes) {
+std::string save_file_path(const char* name) {
+    const std::string dir = base_dir()[0] ? base_dir() : ".";
+    return platform::path_resolve(dir + "\\save\\" + name);
+}
+
+bool save_stage_verified(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    const std::string temp = path + ".new";
+    const std::string temp = temp_path(path);
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    bool ok = save_write_durable(temp, view);
-    if (ok) ok = holds_exactly(temp, bytes);
-    // POSIX rename replaces the old save in one step.
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    const bool ok = save_write_durable(temp, view) && holds_exactly(temp, bytes);
     if (!ok) platform::file_delete(temp);
     return ok;
+}
+
+bool save_stage_commit(const std::string& path) {
+    // POSIX rename replaces the old save in one step.
+    const bool ok = std::rename(temp_path(path).c_str(), path.c_str()) == 0;
+    if (!ok) save_stage_discard(path);
+    return ok;
+}
+
+void save_stage_discard(const std::string& path) { platform::file_delete(temp_path(path)); }
+
+bool save_replace_verified(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return save_stage_verified(path, bytes) && save_stage_commit(path);
 }
 
 std::optional<std::vector<uint8_t>> save_read_file(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
+#include "shell/seams.h"
 #include "player/player_state.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
@@ -481,22 +482,34 @@ std::string world_load_bytes(const uint8_t* data, size_t size) {
 }
 
 bool world_save_file(const char* path) {
-    if (debug_log) debug_log_printf("saving %s\n", path);
+    const std::string file = path ? path : save_file_path(kWorldSaveFile);
+    if (debug_log) debug_log_printf("saving %s\n", file.c_str());
     const std::vector<uint8_t> bytes = world_save_bytes();
-    return save_replace_verified(path, bytes);
+    return save_replace_verified(file, bytes);
+}
+
+void world_save() {
+    if (g_player_state && g_player_state->instant_action != 0) return;
+    if (shell_seams.stars_init) shell_seams.stars_init();
+    if (save_slot_current < 0 || save_slot_current > 9) {
+        player_craft = nullptr;
+        return;
+    }
+    world_save_file();
 }
 
 int32_t world_load_file(const char* path) {
-    if (debug_log) debug_log_printf("Attempting to load %s\n", path);
+    const std::string file = path ? path : save_file_path(kWorldSaveFile);
+    if (debug_log) debug_log_printf("Attempting to load %s\n", file.c_str());
     std::memset(world_reserved_block, 0, sizeof world_reserved_block);
-    const std::optional<std::vector<uint8_t>> bytes = save_read_file(path);
+    const std::optional<std::vector<uint8_t>> bytes = save_read_file(file);
     if (!bytes || bytes->empty()) return 0;
     const std::string error = world_load_bytes(bytes->data(), bytes->size());
     if (!error.empty()) {
         fatal_error(error.c_str());
         return -1;
     }
-    if (debug_log) debug_log_printf("Loaded %s\n", path);
+    if (debug_log) debug_log_printf("Loaded %s\n", file.c_str());
     return 1;
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kWorldSaveFile = "save/player.sav";
+// In the save directory beside the slots (save_file_path).
+inline constexpr const char* kWorldSaveFile = "player.sav";
 inline constexpr size_t kWorldReservedBytes = 8192;
 
 // The reserved block at the end of the file: the script latch words of ids
@@ -22,11 +23,18 @@ std::vector<uint8_t> world_save_bytes();
 std::string world_load_bytes(const uint8_t* data, size_t size);
 
 // Writes the file beside the old one, verifies it and only then replaces
-// the old save; false (the old save intact) when any step fails.
-bool world_save_file(const char* path = kWorldSaveFile);
+// the old save; false (the old save intact) when any step fails. Null: the
+// world file of the save directory.
+bool world_save_file(const char* path = nullptr);
 // 1 when a saved world was restored; 0 when there is none; -1 when the file
 // is damaged (the message is shown, the world stays empty).
-int32_t world_load_file(const char* path = kWorldSaveFile);
+int32_t world_load_file(const char* path = nullptr);
+
+// `world_save`: the world file of the current profile, when one may be
+// written: not in an instant-action game, and only while the world belongs
+// to a profile slot 0-9 (otherwise the flown craft is let go and nothing is
+// written).
+void world_save();
 
 // `world_load` of a restart: the current profile's slot is taken; nothing
 // is loaded on a multiplayer client or without a player object, otherwise

@@ -1,0 +1,266 @@
+#include "player/save/save_slot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "platform/file_ops.h"
+#include "player/player_state.h"
+#include "player/save/player_record_save.h"
+#include "player/save/save_commit.h"
+#include "player/save/world_file.h"
+#include "shell/byte_reader.h"
+#include "shell/config/customized_config.h"
+#include "shell/files/file_signature.h"
+#include "shell/session_loop.h"
+#include "world/tables/market.h"
+#include "world/tables/tables_log.h"
+
+namespace {
+
+constexpr const char* kAutosaveLabel = "AUTOSAVE";
+// A log entry is read into a 255-byte buffer: longer text goes on as the
+// next entry.
+constexpr size_t kLogEntryChars = 254;
+constexpr int32_t kExitLoadFailed = 0x4000;
+constexpr size_t kWorldHeaderSearch = 64;
+
+std::string slot_name(const char* format, int a, int b = 0) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, a, b);
+    return save_file_path(name);
+}
+
+void write_log_entry(ByteWriter& out, const uint8_t* text, size_t n) {
+    do {
+        const size_t piece = n < kLogEntryChars ? n : kLogEntryChars;
+        out.bytes(text, piece);
+        out.u8(0);
+        text += piece;
+        n -= piece;
+    } while (n > 0);
+}
+
+// A heap record with no members yet, for reading a slot beside the live one.
+player_state* blank_record() {
+    auto* ps = static_cast<player_state*>(::operator new(sizeof(player_state), std::nothrow));
+    if (!ps) return nullptr;
+    std::memset(static_cast<void*>(ps), 0, sizeof *ps);
+    return ps;
+}
+
+void free_record(player_state* ps) {
+    if (!ps) return;
+    player_state_free(ps);
+    ::operator delete(ps);
+}
+
+// The world part is a world file: its header line ends in 0x1A and the
+// format number follows. The signature already vouches for every byte.
+bool looks_like_world_file(const uint8_t* data, size_t size) {
+    const size_t limit = size < kWorldHeaderSearch ? size : kWorldHeaderSearch;
+    for (size_t i = 0; i < limit; ++i)
+        if (data[i] == 0x1A) return size - i > 4;
+    return false;
+}
+
+// One slot read in memory and checked whole before anything of the game
+// changes. While it lives the markets are the slot's, the old ones kept
+// aside; `keep` makes the slot's markets stay, otherwise the old come back.
+class slot_reading {
+public:
+    slot_reading(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    ~slot_reading() {
+        free_record(staged_);
+        if (markets_swapped_ && !keep_markets_) markets.swap(old_markets_);
+    }
+    slot_reading(const slot_reading&) = delete;
+    slot_reading& operator=(const slot_reading&) = delete;
+
+    std::string error;
+    size_t player_offset = 0;
+    std::vector<uint8_t> log;  // the log file's new bytes
+    const uint8_t* world = nullptr;
+    size_t world_size = 0;
+
+    bool parse() {
+        const long content = verify_data_buffer(data_, size_);
+        if (content < 0) return failed("Savegame authenticity verification failed");
+        ByteReader in(data_ + content, size_ - static_cast<size_t>(content));
+        // A slot of other record layouts is refused without a message.
+        if (in.u32() != kSaveDataSize || !in.ok()) return false;
+        in.skip(kSlotLabelBytes);
+        player_offset = static_cast<size_t>(content) + in.position();
+        staged_ = blank_record();
+        if (!staged_) return failed("Savegame Corrupt, out of memory");
+        if (player_state_load_record(*staged_, in, &error) != 0) return false;
+        if (!parse_markets(in)) return failed("Savegame Corrupt, markets");
+        if (!parse_log(in)) return failed("Savegame Corrupt, message log");
+        world = data_ + content + in.position();
+        world_size = in.remaining();
+        if (world_size >= 2 && !looks_like_world_file(world, world_size))
+            return failed("Savegame Corrupt, world file");
+        return true;
+    }
+
+    // The slot's markets stay with the restored game.
+    void keep_markets() { keep_markets_ = true; }
+
+private:
+    bool failed(const char* why) {
+        if (error.empty()) error = why;
+        return false;
+    }
+
+    bool parse_markets(ByteReader& in) {
+        std::istringstream text(std::string(reinterpret_cast<const char*>(data_) + (size_ - in.remaining()),
+                                            in.remaining()),
+                                std::ios::binary);
+        markets.swap(old_markets_);
+        markets_swapped_ = true;
+        if (!markets_load(text)) return false;
+        const std::streamoff used = text.eof() ? std::streamoff(in.remaining()) : std::streamoff(text.tellg());
+        if (used < 0) return false;
+        in.skip(static_cast<size_t>(used));
+        return in.ok();
+    }
+
+    // Entries up to "<END OF LOG>" and its NUL, which must be there.
+    bool parse_log(ByteReader& in) {
+        for (;;) {
+            const uint8_t* rest = data_ + (size_ - in.remaining());
+            const void* nul = std::memchr(rest, 0, in.remaining());
+            if (!nul) return false;
+            const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - rest);
+            in.skip(n + 1);
+            if (n == std::strlen(kEndOfLog) && std::memcmp(rest, kEndOfLog, n) == 0) return true;
+            ByteWriter entry;
+            write_log_entry(entry, rest, n);
+            log.insert(log.end(), entry.data().begin(), entry.data().end());
+        }
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    player_state* staged_ = nullptr;
+    std::vector<market> old_markets_;
+    bool markets_swapped_ = false;
+    bool keep_markets_ = false;
+};
+
+// Puts a checked slot's log and world file in place together: both new
+// copies are verified beside the old files before either replaces its file.
+bool restore_files(const slot_reading& slot) {
+    const std::string world_path = save_file_path(kWorldSaveFile);
+    const std::string log_path = save_file_path(kPlayerLogFile);
+    const bool world_kept = slot.world_size >= 2;
+    const bool log_kept = !slot.log.empty();
+    if (world_kept && !save_stage_verified(world_path, std::vector<uint8_t>(slot.world, slot.world + slot.world_size)))
+        return false;
+    if (log_kept && !save_stage_verified(log_path, slot.log)) {
+        if (world_kept) save_stage_discard(world_path);
+        return false;
+    }
+    bool ok = world_kept ? save_stage_commit(world_path) : (platform::file_delete(world_path), true);
+    ok = (log_kept ? save_stage_commit(log_path) : (platform::file_delete(log_path), true)) && ok;
+    return ok;
+}
+
+}  // namespace
+
+std::string savegame_slot_path(int slot) { return slot_name("player%d.sgd", slot); }
+
+std::string profile_save_path(int profile, int slot) { return slot_name("player%d.sg%d", profile, slot); }
+
+void slot_write_head(ByteWriter& out, const char* label) {
+    out.u32(save_data_size());
+    char field[kSlotLabelBytes] = {};
+    std::strncpy(field, label ? label : "", kSlotLabelBytes - 1);
+    out.bytes(field, sizeof field);
+}
+
+void slot_write_tail(ByteWriter& out) {
+    // Only entries ended by their NUL are copied: a last piece without one
+    // is a line still being written.
+    if (const std::optional<std::vector<uint8_t>> log = save_read_file(save_file_path(kPlayerLogFile))) {
+        size_t start = 0;
+        for (size_t i = 0; i < log->size(); ++i) {
+            if ((*log)[i] != 0) continue;
+            write_log_entry(out, log->data() + start, i - start);
+            start = i + 1;
+        }
+    }
+    out.bytes(kEndOfLog, std::strlen(kEndOfLog) + 1);
+    if (const std::optional<std::vector<uint8_t>> world = save_read_file(save_file_path(kWorldSaveFile)))
+        out.bytes(world->data(), world->size());
+}
+
+bool slot_commit(const std::string& path, const std::vector<uint8_t>& content) {
+    const std::string& salt = signature_salt();
+    md5_context md5;
+    md5_init(&md5);
+    md5_update(&md5, salt.data(), salt.size());
+    md5_update(&md5, content.data(), content.size());
+    uint8_t digest[16];
+    md5_final(digest, &md5);
+    char line[33];
+    md5_hex(digest, sizeof digest, line);
+    std::vector<uint8_t> file(line, line + 32);
+    file.push_back('\n');
+    file.insert(file.end(), content.begin(), content.end());
+    return save_replace_verified(path, file);
+}
+
+int savegame_write(int slot) {
+    if (slot == kNoSaveSlot || !g_player_state) return 1;
+    ByteWriter out;
+    slot_write_head(out, kAutosaveLabel);
+    player_state_save(*g_player_state, out);
+    world_save();
+    slot_write_tail(out);
+    return slot_commit(savegame_slot_path(slot), out.data()) ? 0 : 1;
+}
+
+int savegame_read(int slot) { return savegame_read_file(savegame_slot_path(slot)); }
+
+int savegame_read_file(const std::string& path) {
+    player_state* live = g_player_state;
+    if (!live) return 1;
+    const std::optional<std::vector<uint8_t>> bytes = save_read_file(path);
+    if (!bytes) return 1;
+    slot_reading slot(bytes->data(), bytes->size());
+    if (!slot.parse()) {
+        if (!slot.error.empty()) log_fatal_error(slot.error.c_str());
+        return 1;
+    }
+    if (!restore_files(slot)) {
+        log_fatal_error("Error restoring savegame");
+        return 1;
+    }
+    // The bytes were read whole into a record beside this one: the same
+    // bytes now replace the live record.
+    ByteReader again(bytes->data() + slot.player_offset, bytes->size() - slot.player_offset);
+    player_state_load_record(*live, again, nullptr);
+    next_screen_id = live->saved_screen;
+    slot.keep_markets();
+    return 0;
+}
+
+int savegame_save_current() {
+    savegame_write(g_config.GetPlayerProfile());
+    return 1;
+}
+
+int savegame_load_current() {
+    if (g_config.GetPlayerProfile() > 9) {
+        g_config.SetInt("PlayerProfile", 0);
+        g_config.Save();
+    }
+    if (savegame_read(g_config.GetPlayerProfile()) == 0) return 0;
+    g_config.SetExitOption(kExitLoadFailed);
+    g_config.Save();
+    return 1;
+}

@@ -1,0 +1,340 @@
+// Save slots and the full profile save as the programs install them: a
+// career with its crew aboard and a world of several regions written to a
+// slot, read back and written again to the same bytes; damaged, short and
+// refused slots leave the running game and its files as they were; a save
+// that fails part-way leaves the old slot loadable.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builds/install_subsystems.h"
+#include "frontend/seams.h"
+#include "motion/transit/transit_seams.h"
+#include "platform/file_ops.h"
+#include "player/base_dir.h"
+#include "player/comms_records.h"
+#include "player/location.h"
+#include "player/person.h"
+#include "player/save/player_record_save.h"
+#include "player/save/profile_save.h"
+#include "player/save/save_commit.h"
+#include "player/save/save_slot.h"
+#include "player/save/world_file.h"
+#include "player/texts/announcements.h"
+#include "player/texts/player_log.h"
+#include "shell/byte_reader.h"
+#include "shell/config/customized_config.h"
+#include "shell/fatal_error.h"
+#include "shell/seams.h"
+#include "tests/player/career/career_fixture.h"
+#include "tests/player/save_world_fixture.h"
+#include "world/combat/combat_seams.h"
+#include "world/seams.h"
+#include "world/session/restart.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_bytes(const std::string& path) { return save_read_file(path).value_or(Bytes{}); }
+
+std::string fatal_log() {
+    const std::optional<Bytes> b = save_read_file(kFatalErrorLog);
+    return b ? std::string(b->begin(), b->end()) : std::string();
+}
+
+class SlotTest : public CareerTest {
+protected:
+    void SetUp() override {
+        saved_shell_ = shell_seams;
+        CareerTest::SetUp();
+        base_dir_init();
+        std::filesystem::create_directories("save");
+        ASSERT_TRUE(g_config.BuildDefaults("game_config.ini"));
+        install_subsystems();
+        start_career();
+        g_config.SetInt("PlayerProfile", 3);
+        save_slot_current = 3;
+        tick_phase = 0;
+        world.emplace(3);
+        populate();
+    }
+    void TearDown() override {
+        world.reset();
+        CareerTest::TearDown();
+        shell_seams = saved_shell_;
+        seams_reset();
+        combat_seams_reset();
+        transit_seams_reset();
+        frontend_seams_reset();
+        save_slot_current = -1;
+        std::remove(kFatalErrorLog);
+    }
+
+    // Objects in every region with links across them, a shot in flight, a
+    // craft in tow, one docked at the carrier, pending events, an
+    // announcement waiting and a log of two entries.
+    void populate() {
+        world->populate(9);
+        // A load keeps shields within their class's maximum.
+        for (int i = 0; i < 3; ++i)
+            for (dynamic* d = world->at(i).objects; d; d = d->next_dynamic()) d->shields_max = 300;
+        player_ship* carrier = world->carrier(1);
+        dynamic* tug = world->at(0).objects;
+        dynamic* towed = tug->next_dynamic();
+        tug->tow_partner = towed;
+        towed->tow_partner = tug;
+        tug->tow_destination = world->at(2).objects;
+        dynamic* docked = world->at(1).objects;
+        docked->dock_target = carrier;
+        docked->dock_stay = -1;
+        carrier->target = world->at(2).objects;
+        world->shot(1);
+        event_add(kEventOneOff, nullptr, 90, &event_queue, 0, 12, 0);
+        event_add(kEventCyclic, nullptr, 30, &event_queue, 7, 3, 0);
+        ptr_list_push_back(*ps->COMLST, new comms_entry{200, 3, "Hull breach", "v1.wav", ""});
+        ptr_list_push_back(*ps->COMLST, new comms_entry{201, 4, "Fighter away", "v2.wav", "v3.wav"});
+        player_log_write("System", "first entry");
+        ps->credits = 123456;
+    }
+
+    std::string slot_path() const { return savegame_slot_path(3); }
+
+    shell_seams_t saved_shell_;
+    std::optional<save_fixture::World> world;
+};
+
+TEST_F(SlotTest, SaveLoadSaveGivesTheSameBytesForTheSlotAndTheWorldFile) {
+    ASSERT_EQ(savegame_write(3), 0);
+    const Bytes first = read_bytes(slot_path());
+    const Bytes first_world = read_bytes(save_file_path(kWorldSaveFile));
+    ASSERT_GT(first.size(), 33u + 36u + 75636u);
+    for (int i = 0; i < 32; ++i) EXPECT_TRUE(std::isxdigit(first[i])) << i;
+    EXPECT_EQ(first[32], '\n');
+    EXPECT_EQ(Bytes(first.begin() + 33, first.begin() + 45), (Bytes{0x74, 0xA0, 0x05, 0x00, 'A', 'U', 'T', 'O', 'S', 'A', 'V', 'E'}));
+    EXPECT_EQ(first[45], 0);
+    const std::string text(first.begin(), first.end());
+    EXPECT_NE(text.find(std::string(kEndOfLog) + '\0' + "Save Game version: "), std::string::npos)
+        << "the world file follows the end of the log";
+
+    ps->credits = 1;
+    ASSERT_EQ(savegame_read(3), 0);
+    EXPECT_EQ(ps->credits, 123456);
+    ASSERT_EQ(ptr_list_count(*ps->COMLST), 2);
+    EXPECT_EQ(ps->COMLST->first->item->text, "Hull breach") << "queued announcements keep their order";
+    EXPECT_EQ(ps->COMLST->first->next->item->voice2, "v3.wav");
+    PERSON_CLASS* commander = ps->crew_member(0);
+    ASSERT_NE(commander->get_location(), nullptr) << "persons are placed in their compartments again";
+    EXPECT_EQ(commander->get_location()->get_id(), commander->current_compartment());
+    EXPECT_EQ(ps->systems[5].scale, &ps->power[ps->power_channel_of(2)]);
+    EXPECT_EQ(read_bytes(save_file_path(kWorldSaveFile)), first_world);
+
+    ASSERT_EQ(world_load_file(), 1);
+    dynamic* tug = world->at(0).objects;
+    EXPECT_EQ(tug->tow_partner, tug->next_dynamic()) << "the tow comes back";
+    EXPECT_EQ(tug->tow_destination, world->at(2).objects);
+    ASSERT_EQ(savegame_write(3), 0);
+    EXPECT_EQ(read_bytes(save_file_path(kWorldSaveFile)), first_world) << "the world file";
+    EXPECT_EQ(read_bytes(slot_path()), first) << "the slot file";
+}
+
+TEST_F(SlotTest, TheTickRunsBackToItsFirstPhaseBeforeTheRecordIsWritten) {
+    static int calls;
+    calls = 0;
+    tick_phase = 3;
+    seam_player_tick = [] { return ++calls, tick_phase = (tick_phase + 1) % 5, 0; };
+    ASSERT_EQ(savegame_write(3), 0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(tick_phase, 0);
+    EXPECT_EQ(savegame_write(kNoSaveSlot), 1);
+    EXPECT_FALSE(std::filesystem::exists(savegame_slot_path(kNoSaveSlot)));
+}
+
+// A slot that is refused leaves the record, the markets, the log and the
+// world file as they were.
+TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
+    ASSERT_EQ(savegame_write(3), 0);
+    const Bytes good = read_bytes(slot_path());
+    const Bytes content(good.begin() + 33, good.end());
+    // Past the stamp, the label, the record and the two list sections: the
+    // first compartment id.
+    ByteWriter lists;
+    for (const ptr_list_node<comms_entry>* n = ps->COMLST->first; n; n = n->next) {
+        lists.u8('~');
+        comms_entry_write(lists, *n->item);
+    }
+    lists.u8('#');
+    for (const ptr_list_node<checklist_entry>* n = ps->CHKLST->first; n; n = n->next) {
+        lists.u8('~');
+        checklist_entry_write(lists, *n->item);
+    }
+    lists.u8('#');
+    const size_t first_compartment = 36 + 75636 + lists.size();
+    ASSERT_EQ(content[first_compartment], 0);
+
+    player_log_write("System", "after the save");
+    const Bytes log_before = read_bytes(player_log_path());
+    ps->credits = 77;
+    world_save();
+    const Bytes world_before = read_bytes(save_file_path(kWorldSaveFile));
+
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* message;  // in the fatal-error log, or null
+    };
+    auto signed_file = [](Bytes c) {
+        slot_commit("scratch.sgd", c);
+        return read_bytes("scratch.sgd");
+    };
+    Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x01;
+    Bytes other_stamp = content;
+    other_stamp[0] = 0x75;
+    Bytes bad_compartment = content;
+    bad_compartment[first_compartment] = 5;  // out of order
+    Bytes no_end_of_log(content.begin(), content.begin() + static_cast<long>(first_compartment) + 4000);
+    std::vector<Case> cases = {
+        {"one byte flipped", flipped, "Savegame authenticity verification failed"},
+        {"cut short", Bytes(good.begin(), good.begin() + static_cast<long>(good.size()) - 10),
+         "Savegame authenticity verification failed"},
+        {"another stamp", signed_file(other_stamp), nullptr},
+        {"compartment out of order", signed_file(bad_compartment), "Savegame Corrupt, invalid compartment"},
+        {"signed but cut inside the persons", signed_file(no_end_of_log), "Savegame Corrupt"},
+        {"empty file", {}, "Savegame authenticity verification failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(kFatalErrorLog);
+        platform::file_replace_atomic(slot_path(), std::string_view(reinterpret_cast<const char*>(c.file.data()), c.file.size()));
+        EXPECT_EQ(savegame_read(3), 1);
+        if (c.message) EXPECT_NE(fatal_log().find(c.message), std::string::npos) << fatal_log();
+        else EXPECT_EQ(fatal_log(), "");
+        EXPECT_EQ(ps->credits, 77);
+        EXPECT_EQ(ptr_list_count(*ps->COMLST), 2);
+        EXPECT_EQ(read_bytes(player_log_path()), log_before);
+        EXPECT_EQ(read_bytes(save_file_path(kWorldSaveFile)), world_before);
+    }
+    std::remove(savegame_slot_path(4).c_str());
+    EXPECT_EQ(savegame_read(4), 1) << "a missing slot";
+    EXPECT_EQ(ps->credits, 77);
+}
+
+TEST_F(SlotTest, ASaveThatFailsPartWayLeavesTheOldSlotLoadable) {
+    ASSERT_EQ(savegame_write(3), 0);
+    const Bytes old = read_bytes(slot_path());
+    ps->credits = 5;
+    const auto saved_writer = save_write_durable;
+    save_write_durable = [](const std::string& path, std::string_view bytes) {
+        // A full disk: the slot's copy gets half its bytes.
+        if (path.find(".sgd") == std::string::npos) return platform::file_replace_atomic(path, bytes);
+        platform::file_replace_atomic(path, bytes.substr(0, bytes.size() / 2));
+        return true;
+    };
+    EXPECT_EQ(savegame_write(3), 1);
+    save_write_durable = saved_writer;
+    EXPECT_EQ(read_bytes(slot_path()), old);
+    EXPECT_FALSE(std::filesystem::exists(slot_path() + ".new"));
+    ASSERT_EQ(savegame_read(3), 0);
+    EXPECT_EQ(ps->credits, 123456);
+}
+
+TEST_F(SlotTest, RestoringTheFilesFailsWholeWhenTheDiskIsFull) {
+    ASSERT_EQ(savegame_write(3), 0);
+    player_log_write("System", "later");
+    const Bytes log_before = read_bytes(player_log_path());
+    ps->credits = 9;
+    const auto saved_writer = save_write_durable;
+    save_write_durable = [](const std::string& path, std::string_view bytes) {
+        if (path.find("player.log") == std::string::npos) return platform::file_replace_atomic(path, bytes);
+        return false;
+    };
+    const Bytes world_before = read_bytes(save_file_path(kWorldSaveFile));
+    EXPECT_EQ(savegame_read(3), 1);
+    save_write_durable = saved_writer;
+    EXPECT_EQ(ps->credits, 9);
+    EXPECT_EQ(read_bytes(player_log_path()), log_before);
+    EXPECT_EQ(read_bytes(save_file_path(kWorldSaveFile)), world_before);
+    EXPECT_FALSE(std::filesystem::exists(save_file_path(kWorldSaveFile) + ".new"));
+}
+
+TEST_F(SlotTest, AnEmptyLogAndNoWorldFileAreDeletedOnReading) {
+    std::remove(player_log_path());
+    save_slot_current = -1;  // no world to write: the slot carries none
+    std::remove(save_file_path(kWorldSaveFile).c_str());
+    ASSERT_EQ(savegame_write(3), 0);
+    const Bytes slot = read_bytes(slot_path());
+    const std::string tail(slot.end() - 13, slot.end());
+    EXPECT_EQ(tail, std::string(kEndOfLog) + '\0');
+    player_log_write("System", "x");
+    platform::file_replace_atomic(save_file_path(kWorldSaveFile), "Save Game version: x\n\x1A\x03\x00\x00\x00");
+    ASSERT_EQ(savegame_read(3), 0);
+    EXPECT_FALSE(std::filesystem::exists(player_log_path()));
+    EXPECT_FALSE(std::filesystem::exists(save_file_path(kWorldSaveFile)));
+}
+
+TEST_F(SlotTest, TheOuterLoopLoadsTheProfilesSlotAndAFailureAsksForExit) {
+    ASSERT_EQ(savegame_write(3), 0);
+    ps->credits = 2;
+    ASSERT_NE(shell_seams.savegame_load_current, nullptr);
+    EXPECT_EQ(shell_seams.savegame_load_current(), 0);
+    EXPECT_EQ(ps->credits, 123456);
+
+    g_config.SetInt("PlayerProfile", 12);
+    g_config.SetExitOption(0);
+    std::remove(savegame_slot_path(0).c_str());
+    EXPECT_EQ(shell_seams.savegame_load_current(), 1);
+    EXPECT_EQ(g_config.GetPlayerProfile(), 0);
+    EXPECT_EQ(g_config.GetExitOption(), 0x4000);
+
+    // The front end's save of the current slot and the outer loop's save
+    // after a session: the world file and the profile's slot.
+    g_config.SetInt("PlayerProfile", 5);
+    seam_savegame_save_current();
+    EXPECT_TRUE(std::filesystem::exists(savegame_slot_path(5)));
+    std::remove(savegame_slot_path(5).c_str());
+    std::remove(save_file_path(kWorldSaveFile).c_str());
+    shell_seams.world_save_and_profile();
+    EXPECT_TRUE(std::filesystem::exists(savegame_slot_path(5)));
+    EXPECT_TRUE(std::filesystem::exists(save_file_path(kWorldSaveFile)));
+    EXPECT_EQ(seam_save_slot(), 3);
+    seam_save_slot_clear();
+    EXPECT_EQ(seam_save_slot(), -1);
+}
+
+TEST_F(SlotTest, TheFullProfileSaveWritesTheProfilesNumberedSave) {
+    char label[64] = "MY SAVE   ";
+    profile_full_save(9, label);
+    EXPECT_STREQ(label, "MY SAVE") << "blanks up to position 25 are cut";
+    const std::string path = save_file_path("player3.sg9");
+    EXPECT_EQ(path.substr(path.size() - 16), "save/player3.sg9");
+    const Bytes slot = read_bytes(path);
+    ASSERT_GT(slot.size(), 33u + 36u);
+    EXPECT_EQ(Bytes(slot.begin() + 33, slot.begin() + 37), (Bytes{0x74, 0xA0, 0x05, 0x00}));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot.data()) + 37), "MY SAVE");
+    const std::string text(slot.begin(), slot.end());
+    const size_t end = text.find(std::string(kEndOfLog) + '\0');
+    ASSERT_NE(end, std::string::npos);
+    const std::string log_part = text.substr(0, end);
+    EXPECT_NE(log_part.rfind(std::string("    Full Save Profile... 3") + '\0' + " " + '\0'), std::string::npos)
+        << "the save's own log entry is the last in the slot";
+
+    // The save reads back through the slot reader like any slot.
+    platform::file_replace_atomic(slot_path(), text);
+    ps->credits = 3;
+    EXPECT_EQ(savegame_read(3), 0);
+    EXPECT_EQ(ps->credits, 123456);
+
+    // A slot that cannot be written is reported and the game goes on.
+    std::filesystem::create_directories(save_file_path("player3.sg8") + ".new");
+    char other[] = "X";
+    profile_full_save(8, other);
+    EXPECT_NE(fatal_log().find("Error saving profile"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(save_file_path("player3.sg8")));
+}
+
+}  // namespace
