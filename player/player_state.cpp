@@ -11,7 +11,6 @@
 
 player_state* g_player_state = nullptr;
 uint8_t career_ready = 0;
-int32_t tick_phase = 0;
 
 namespace {
 

@@ -263,9 +263,6 @@ struct player_state {
 extern player_state* g_player_state;
 // 0 after player_state_reset, 1 once a career is set up.
 extern uint8_t career_ready;
-// The phase (0-4) the next player tick runs; not part of the record. A save
-// first runs the tick back to 0, so that a loaded game starts a new cycle.
-extern int32_t tick_phase;
 
 // Readies a new record (the reset values) and loads the game data tables.
 player_state* player_state_reset(player_state* ps);

@@ -5,6 +5,7 @@
 #include "player/career/new_career.h"
 #include "player/comms_records.h"
 #include "player/compartments.h"
+#include "player/crew/crew_life.h"
 #include "player/location.h"
 #include "player/person.h"
 #include "player/player_state.h"

@@ -17,6 +17,7 @@
 #include "platform/file_ops.h"
 #include "player/base_dir.h"
 #include "player/comms_records.h"
+#include "player/crew/crew_life.h"
 #include "player/location.h"
 #include "player/person.h"
 #include "player/save/player_record_save.h"
