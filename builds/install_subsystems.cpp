@@ -18,6 +18,7 @@
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/on_foot_wiring.h"
+#include "builds/crew_life_wiring.h"
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
 #include "builds/ship_systems_wiring.h"
@@ -248,6 +249,7 @@ void install_subsystems() {
     install_player_texts();
     install_ship_systems();
     install_crew_visitors();
+    install_crew_life();
     install_transit();
     install_travel();
     install_gunnery();

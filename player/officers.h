@@ -4,6 +4,12 @@
 
 class OFFICER_CLASS : public PERSON_CLASS {
 public:
+    // 744 sends the officer to his station, 0x7fff to his quarters.
+    void assign_duty(int16_t code) override;
+    // A fully rested officer off duty goes back to his station by himself.
+    void update() override;
+    // Cloning: 2 start, 3 suspend, 4 resume, 5 one cloning tick (1 on revival).
+    int on_event(int event) override;
     void save(ByteWriter& out) const override;
     void load(ByteReader& in) override;
     const person_places& places() const override;
@@ -50,6 +56,8 @@ public:
 
 class PILOT_CLASS : public OFFICER_CLASS {
 public:
+    // Adds the copilot's seats of the fighters to the officer's duties.
+    void assign_duty(int16_t code) override;
     void save(ByteWriter& out) const override;
     void load(ByteReader& in) override;
     const person_places& places() const override;
@@ -96,6 +104,10 @@ public:
 // The commander.
 class ALTER_EGO_CLASS final : public PILOT_CLASS {
 public:
+    // The bridge is his station; no copilot's seat.
+    void assign_duty(int16_t code) override { OFFICER_CLASS::assign_duty(code); }
+    // The commander neither tires nor hungers.
+    void update() override;
     void recruit(int16_t index) override;
     // The player's name; none without a player object.
     const char* name() const override;

@@ -68,11 +68,6 @@ void PERSON_CLASS::enter(LOCATION* compartment) {
 
 void PERSON_CLASS::set_recovery(int16_t points) { recovery = points; }
 
-void PERSON_CLASS::assign_duty(int16_t code) {
-    duty = code;
-    queued_duty_1 = queued_duty_2 = kDutyNone;
-}
-
 int16_t PERSON_CLASS::duty_compartment(int i) const {
     const person_places& p = places();
     return i >= 0 && i < 4 ? p.rest[i] : -1;

@@ -56,13 +56,19 @@ public:
     virtual void setup(int16_t index, bool keep_kit);
     virtual void set_recovery(int16_t points);
     virtual bool is_real() const { return true; }
+    // Sets the duty, empties the queue and heads for the duty's compartment.
     virtual void assign_duty(int16_t code);
-    // The per-minute person model.
-    virtual void update() {}
+    // The per-minute person model: health, stress, hunger, skill, and the
+    // needs that send the person to eat, rest, heal or flee.
+    virtual void update();
     virtual void save(ByteWriter& out) const;
     virtual void load(ByteReader& in);
-    virtual void on_event(int) {}
-    virtual LOCATION* find_compartment(int) { return nullptr; }
+    // Events from the compartments and the ship's computers; the base handles
+    // 6 (the compartment became unusable). Returns the event's result.
+    virtual int on_event(int event);
+    // The nearest compartment of a kind (status bits 4, 16, 256; 8 the rest
+    // list; 32 a galley); null when none is reachable.
+    virtual LOCATION* find_compartment(int kind);
     // The i-th compartment of the class's rest list; -1 ends it.
     virtual int16_t duty_compartment(int i) const;
     virtual bool can_use(const LOCATION* compartment) const;
@@ -76,6 +82,20 @@ public:
     void kill();
     // Places the person in the compartment, arrived.
     void enter(LOCATION* compartment);
+
+    // Duties and walking. A person in no compartment heads nowhere.
+    // head_to (-1: the current target); an unreachable id makes the person stay.
+    void head_to(int16_t compartment_id);
+    // Interrupts the duty for a need: the queue keeps the two latest duties.
+    void push_duty(int16_t code, int16_t compartment_id);
+    void resume_duty();
+    void drop_duty(int16_t code);
+    void cure_infection() { clear_flags(kPersonInfected); }
+    // One step along the links toward the target.
+    void walk_step();
+    // A step while aboard the carrier (ship condition 4).
+    void walk_if_aboard();
+    void move_to_best_link();
 
     int16_t get_duty() const { return duty; }
     bool is_active() const { return stored_flags & kPersonActive; }
@@ -122,6 +142,12 @@ public:
 protected:
     // Takes the person out of the compartment it is listed in.
     void leave_compartment();
+
+private:
+    void update_in_compartment();
+    // At most one need is acted on per minute.
+    void decide_need(int16_t here_bits, int16_t target_bits);
+    void rest(int16_t target_bits);
 };
 
 // One item row of the kit recruitment hands out, and its count.

@@ -257,6 +257,16 @@ struct player_state {
     // The result text; it stays valid until the next call.
     const char* transport_deploy(int place);
     const char* transport_extract(int place);
+
+    // Life aboard (player/crew/): the tick's phases that the record runs.
+    // Runs the tick back to phase 0, then `count` full game minutes.
+    void advance_minutes(int count);
+    void cloning_update();
+    // 1 + shuttle or 6 + fighter when an escaped person hijacked a craft, else 0.
+    int16_t escapes_update();
+    int treatable_patients() const;
+    // An instant action flown in a small craft: the crew is not simulated.
+    bool crew_sim_suspended() const;
 };
 
 // Null while no record exists.

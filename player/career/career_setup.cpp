@@ -21,6 +21,12 @@
 #include "world/tables/asset_classes.h"
 #include "world/tables/data_tables.h"
 
+// The default item of each weapon slot.
+int16_t default_weapon(int slot) {
+    constexpr int16_t kByFive[4] = {269, 277, 275, 272};
+    return kByFive[slot / 5];
+}
+
 namespace {
 
 constexpr int kNoPowerChannel = 19;
@@ -44,12 +50,6 @@ const char* career_prefix(int career) {
     case 9: return "sfm";
     default: return career >= 3 && career <= 8 ? "mrn" : "";
     }
-}
-
-// The default item of each weapon slot.
-int16_t default_weapon(int slot) {
-    constexpr int16_t kByFive[4] = {269, 277, 275, 272};
-    return kByFive[slot / 5];
 }
 
 bool listed(const std::vector<int32_t>& list, int value) {

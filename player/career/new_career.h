@@ -9,6 +9,9 @@ struct player_state;
 // Profile slot of an instant-action career.
 inline constexpr int16_t kInstantActionSlot = 33;
 
+// The default item of weapon slot 0-19.
+int16_t default_weapon(int slot);
+
 // One object per crew slot, real or placeholder by the asset class; an
 // object already in a slot is replaced.
 void crew_create(player_state& ps);
