@@ -5,16 +5,28 @@
 
 class HOSTILE_CLASS : public PERSON_CLASS {
 public:
+    // Escaped or hostile (duty 862): attacks, else sabotages, else roams;
+    // then the common model.
+    void update() override;
     int16_t flags() const override { return static_cast<int16_t>(stored_flags | kPersonHostile); }
     const person_places& places() const override;
 
+    // Injures a random non-hostile here: 1 when one was hit.
+    int attack_occupants();
     // One time in ten, a system installed in the person's compartment takes
     // 10-51 damage; 1 when one did.
     int sabotage();
+    // Now and then moves to a neighbour in better repair: 1 when it tried.
+    int wander();
+
+protected:
+    // The duty's compartment, for the classes that keep their visitors.
+    void assign_kept(int16_t code, int16_t home);
 };
 
 class GUEST_CLASS : public HOSTILE_CLASS {
 public:
+    void assign_duty(int16_t code) override;
     void save(ByteWriter& out) const override;
     void load(ByteReader& in) override;
     int16_t flags() const override;
@@ -36,6 +48,9 @@ public:
 
 class PRISONER_CLASS : public HOSTILE_CLASS {
 public:
+    void assign_duty(int16_t code) override;
+    // A detained prisoner may break out, the likelier the weaker the hold.
+    void update() override;
     int16_t flags() const override;
     const person_places& places() const override;
 };

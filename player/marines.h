@@ -4,12 +4,27 @@
 
 class MARINE_CLASS : public PERSON_CLASS {
 public:
+    void assign_duty(int16_t code) override;
+    // Fights, searches, prepares for combat or hands its kit back, then the
+    // common model.
+    void update() override;
     void save(ByteWriter& out) const override;
     void load(ByteReader& in) override;
+    // 1 answers the countdown; 7 speeds up the preparation at the troop bay.
+    int on_event(int event) override;
+    // One injury in 25 costs the carried kit token.
+    void injure(int amount) override;
     const person_places& places() const override;
 
     virtual void recruit(int16_t index);
+    // Injures a random hostile here: 1 when one was hit.
+    virtual int fight_intruders();
     virtual int corps() const = 0;
+
+    void take_team_kit();
+    // Whether a kit was carried.
+    bool return_team_kit();
+    bool is_preparing() const { return is_active() && deploy_countdown > 0; }
 
     int8_t deploy_countdown = 0;  // minutes left preparing for combat; -1 start, 0 idle
     uint8_t team_token = 0;       // 1 while carrying a team kit from the troop bay

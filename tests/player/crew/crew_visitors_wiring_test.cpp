@@ -11,6 +11,7 @@
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
+#include "player/marines.h"
 #include "player/player_state.h"
 #include "player/seams.h"
 #include "player/texts/texts_seams.h"
@@ -62,6 +63,24 @@ TEST_F(CrewVisitorsWiring, BoardersComeAboardAndTheMarinesTurnOut) {
     int searching = 0;
     for (int i = 77; i <= 116; ++i) searching += ps->crew_duty(i) == 858;
     EXPECT_EQ(searching, 5);
+}
+
+TEST_F(CrewVisitorsWiring, TheGameTicksHookPreparesMarines) {
+    auto* marine = static_cast<MARINE_CLASS*>(ps->crew_member(77));
+    place(77, 54);
+    marine->assign_duty(879);
+    for (int minute = 0; minute < 15; ++minute)
+        for (int call = 0; call < 5; ++call) seam_player_tick();
+    EXPECT_TRUE(marine->flags() & kPersonReady) << "prepared within fifteen minutes";
+    EXPECT_EQ(marine->get_duty(), 880);
+}
+
+TEST_F(CrewVisitorsWiring, TheGameTicksHookLetsPrisonersBreakOut) {
+    const int prisoner = ps->add_prisoner(19);
+    ps->crew_member(prisoner)->skill = 20;
+    ps->systems[19].integrity = 0;
+    for (int call = 0; call < 5; ++call) seam_player_tick();
+    EXPECT_EQ(ps->crew_duty(prisoner), kDutyEscaped);
 }
 
 TEST_F(CrewVisitorsWiring, TransitMovesPersonsAndListsThem) {
