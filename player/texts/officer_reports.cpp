@@ -157,6 +157,9 @@ void tactical_officer(player_state& ps) {
 }
 
 void combat_officer(player_state& ps) {
+    // The deck alarms the marines raised stand until the last boarder is gone.
+    if (!intruders_aboard(ps))
+        for (uint8_t& alert : ps.intruder_alert) alert = 0;
     const PERSON_CLASS* p = active_officer(ps, kCombatOfficer);
     if (!p) return;
     if (p->get_duty() == kDutyOffDuty) {

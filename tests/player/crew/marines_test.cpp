@@ -3,6 +3,7 @@
 
 #include "player/marines.h"
 #include "player/player_state.h"
+#include "player/texts/officer_reports.h"
 #include "tests/player/crew/visitors_fixture.h"
 #include "world/random.h"
 
@@ -111,6 +112,13 @@ TEST_F(Marines, FightingBoardersRaisesTheDeckAlarmOnce) {
     place(82, 30);
     marine(82)->update();
     EXPECT_FALSE(said(spoken(), 305));
+
+    // The combat officer stands the alarm down once no boarder is left.
+    officer_reports(*ps);
+    EXPECT_EQ(ps->intruder_alert[2], 1);
+    ps->kill_crew(intruder);
+    officer_reports(*ps);
+    EXPECT_EQ(ps->intruder_alert[2], 0);
 }
 
 TEST_F(Marines, KillingABoarderCanTakeAWoundedPrisoner) {
