@@ -267,6 +267,23 @@ struct player_state {
     int treatable_patients() const;
     // An instant action flown in a small craft: the crew is not simulated.
     bool crew_sim_suspended() const;
+
+    // Status lines and titles (craft_ops/status_lines.cpp). Language keys are
+    // looked up; formatted texts live in one buffer per operation that its
+    // next call overwrites. Any argument gets an answer.
+    const char* crew_status_line(int crew_index) const;
+    const char* crew_title(int crew_index) const;
+    const char* oc_status_text(int vehicle) const;
+    const char* drone_status_text(int drone) const;
+    const char* status_text() const;
+    const char* rank_title() const;
+    const char* race_title() const;
+    const char* caste_title() const;
+    const char* career_title() const;
+    const char* mode_title() const;
+    int commander_age() const;
+    // 9999 (empty) outside slots 0-19.
+    int16_t weapon_slot_item(int slot) const;
 };
 
 // Null while no record exists.

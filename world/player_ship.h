@@ -3,10 +3,12 @@
 // the state only player craft need. One static array, never freed.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "world/dynamic.h"
 
+class AssetClass;
 struct region_entry;
 
 inline constexpr int kPlayerShipCount = 67;
@@ -206,6 +208,21 @@ struct player_ship : dynamic {
     int32_t gun_charge = 0;    // 0..30,000
     int32_t solar_input = 0;   // the carrier's, from the sun
     uint8_t sensor_mode = 3;   // non-zero scans faster
+
+    // The gun's rating (0: no gun; a burst needs (rating + 10) x 1500 of the
+    // charge), the carrier's power distribution (clear: no consumer gets
+    // power), the own asset class of bay 15 of each kind (null: the carrier's
+    // list decides) and the weapon display list the loadout pages show.
+    uint8_t gun_rating = 5;
+    uint8_t power_distribution = 1;
+    const AssetClass* own_asset_class = nullptr;
+    struct weapon_view_entry {
+        int16_t present;
+        int16_t class_index;
+    };
+    int16_t weapon_view_count = 0;
+    int16_t weapon_view_page = 0;
+    std::unique_ptr<weapon_view_entry[]> weapon_view;
 
     player_ship();
     ~player_ship() = default;

@@ -27,29 +27,12 @@ constexpr const char* kCareers[10] = {"COMMANDER",
                                       "ENGINEERING CORPS MARINE",
                                       "MEDICAL CORPS MARINE",
                                       "SPACE FORCE MARINE"};
-constexpr const char* kRankTitles[3][5] = {
-    {"COMMANDER", "FLEET COMMANDER", "STRATEGIC COMMANDER", "TACOPS COMMANDER", "SUPREME COMMANDER"},
-    {"ENSIGN", "LIEUTENANT", "MAJOR", "LT.COMMANDER", "COMMANDER"},
-    {"PRIVATE", "LANCE CORPORAL", "CORPORAL", "SERGEANT", "COMMAND SERGEANT"},
-};
 constexpr const char* kAssignments[3] = {"ROAM", "CAMPAIGN", "INSTANT ACTION"};
 
 // An entry of a table by code, empty outside it (codes are read unsigned).
 template <size_t N>
 const char* entry(const char* const (&table)[N], int code) {
     return code >= 0 && code < static_cast<int>(N) ? table[code] : "";
-}
-
-const char* rank_title(const player_state& ps) {
-    if (ps.career < 0 || ps.career > 9 || ps.rank < 0 || ps.rank > 4) return "UNKNOWN";
-    return kRankTitles[ps.career == 0 ? 0 : ps.career <= 2 ? 1 : 2][ps.rank];
-}
-
-// 25 for the first week, then a year older every 366 days.
-int commander_age(const player_state& ps) {
-    constexpr uint32_t kFirstWeek = 10081;
-    constexpr uint32_t kYear = 527040;
-    return ps.game_minute < kFirstWeek ? 25 : 25 + static_cast<int>((ps.game_minute - kFirstWeek) / kYear);
 }
 
 // A text field that may fill its whole width.
@@ -65,9 +48,9 @@ void profile_to_config() {
     if (!ps) return;
     profile_set_name(text(ps->name).c_str());
     profile_set_sex(ps->sex ? "FEMALE" : "MALE");
-    profile_set_age(commander_age(*ps));
+    profile_set_age(ps->commander_age());
     profile_set_race(entry(kRaces, ps->race));
-    profile_set_rank(rank_title(*ps));
+    profile_set_rank(ps->rank_title());
     profile_set_status(entry(kStatuses, ps->status));
     profile_set_caste(entry(kCastes, ps->caste));
     profile_set_career(entry(kCareers, ps->career));

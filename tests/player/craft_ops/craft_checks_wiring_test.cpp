@@ -1,0 +1,121 @@
+// The craft checks as the programs install them: what the world's weapons,
+// movement, combat and the player's own craft steps see through their seams.
+#include "ai/seams.h"
+#include "audio/seams.h"
+#include "builds/install_subsystems.h"
+#include "enginemp/seams.h"
+#include "frontend/seams.h"
+#include "mission/seams.h"
+#include "motion/controls/controls_seams.h"
+#include "motion/seams.h"
+#include "motion/transit/transit_moves_seams.h"
+#include "motion/transit/transit_seams.h"
+#include "player/craft_ops/personnel_scanner.h"
+#include "player/seams.h"
+#include "player/texts/texts_seams.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "tests/player/craft_ops/craft_checks_fixture.h"
+#include "world/behaviours/gunnery/gunnery_seams.h"
+#include "world/behaviours/travel/travel_seams.h"
+#include "world/combat/combat_seams.h"
+#include "world/seams.h"
+#include "world/tables/tables_seams.h"
+
+namespace {
+
+class CraftChecksWiring : public CraftFixture {
+protected:
+    void SetUp() override {
+        saved_shell_ = shell_seams;
+        saved_audio_ = audio_seams;
+        saved_mp_ = mp_seams;
+        saved_repair_skill_ = tables_seams::repair_crew_skill;
+        saved_service_ = tables_seams::service_system;
+        saved_game_minutes_ = tables_seams::game_minutes;
+        saved_date_ = tables_seams::game_date_to_minutes;
+        install_subsystems();
+        CraftFixture::SetUp();
+    }
+    void TearDown() override {
+        CraftFixture::TearDown();
+        shell_seams = saved_shell_;
+        audio_seams = saved_audio_;
+        mp_seams = saved_mp_;
+        tables_seams::repair_crew_skill = saved_repair_skill_;
+        tables_seams::service_system = saved_service_;
+        tables_seams::game_minutes = saved_game_minutes_;
+        tables_seams::game_date_to_minutes = saved_date_;
+        seams_reset();
+        player_seams_reset();
+        combat_seams_reset();
+        motion_seams_reset();
+        controls_seams_reset();
+        texts_seams_reset();
+        transit_seams_reset();
+        transit_moves_seams_reset();
+        travel_seams_reset();
+        gunnery_seams_reset();
+        ai_seams_reset();
+        mission_seams_reset();
+        frontend_seams_reset();
+        run_mode_reset();
+    }
+    shell_seams_t saved_shell_;
+    audio_seams_t saved_audio_;
+    mp_seams_t saved_mp_;
+    int (*saved_repair_skill_)() = nullptr;
+    void (*saved_service_)(int16_t, int16_t) = nullptr;
+    int32_t (*saved_game_minutes_)() = nullptr;
+    int32_t (*saved_date_)(int, int, int, int, int) = nullptr;
+};
+
+TEST_F(CraftChecksWiring, TheWeaponsAskThePlayerObject) {
+    ps->power[0] = 10;
+    carrier().gun_charge = 22500;
+    EXPECT_EQ(seam_craft_gun_ready(&carrier()), 22500) << "rating 5";
+    seam_craft_gun_spend(&carrier(), 22500);
+    EXPECT_EQ(seam_craft_gun_ready(&carrier()), 0);
+    carrier().power_distribution = 0;
+    EXPECT_FALSE(seam_craft_need_power(&carrier(), 5, 2)) << "comms without power";
+
+    EXPECT_TRUE(seam_craft_has_gun(&carrier()));
+    exclude(carrier_, {24});
+    EXPECT_FALSE(seam_craft_has_gun(&carrier()));
+    EXPECT_FALSE(seam_craft_has_system(craft_kind::carrier, 0, 24)) << "combat draws no hits on a missing system";
+    EXPECT_EQ(seam_craft_gun_integrity(&carrier()), 0);
+
+    ps->fc[0].systems[11].integrity = 64;
+    EXPECT_EQ(seam_craft_gun_integrity(&fighter(0)), 64);
+    EXPECT_STREQ(seam_bay_asset_name(1), "ZIDOZEDUR") << "the launch sets up the bay's class";
+    ps->systems[27].integrity = 50;
+    ps->power[1] = 10;
+    player_craft = &carrier();
+    EXPECT_EQ(seam_carrier_turret_strength(0), 100);
+    EXPECT_EQ(seam_carrier_module_bonus(), 55) << "first choices of both modules";
+}
+
+TEST_F(CraftChecksWiring, TheCraftStepsFireFromTheLoadout) {
+    for (int16_t& s : ps->weapon_slots) s = kEmptySlot;
+    ps->mine_slots[1] = 0x120;
+    carrier().launch_records[0] = 21;
+    EXPECT_EQ(seam_hardpoint_slot_kind(&carrier(), 0), 8) << "a mine";
+    EXPECT_TRUE(seam_craft_loadout_empty(&carrier(), 1, 0)) << "no weapons; mines not asked";
+    EXPECT_FALSE(seam_craft_loadout_empty(&carrier(), 1, 1));
+    seam_reload_hardpoint(&carrier(), 0);
+    EXPECT_EQ(ps->mine_slots[1], kEmptySlot) << "no mines in the stores to reload from";
+    seam_loadout_view_build(&carrier());
+    EXPECT_EQ(carrier().weapon_view_count, 20);
+    EXPECT_EQ(seam_hardpoint_class(&carrier(), 0), -1) << "no model for the item";
+}
+
+TEST_F(CraftChecksWiring, AWorldResetClosesTheScanner) {
+    personnel_scanner_open();
+    personnel_groups[5].first_visible = 3;
+    seam_session_tables_reset();
+    EXPECT_FALSE(personnel_scanner.open);
+    EXPECT_EQ(personnel_groups[5].first_visible, 0);
+    EXPECT_STREQ(personnel_groups[5].title, "MARINES");
+}
+
+}  // namespace
