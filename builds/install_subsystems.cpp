@@ -12,6 +12,7 @@
 #include "builds/career_wiring.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/craft_checks_wiring.h"
+#include "builds/hyperspace_wiring.h"
 #include "builds/crew_visitors_wiring.h"
 #include "builds/fleet_orders_wiring.h"
 #include "builds/gunnery_wiring.h"
@@ -261,6 +262,7 @@ void install_subsystems() {
     install_waypoints();
     install_arrivals();
     install_craft_checks();
+    install_hyperspace_motion();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

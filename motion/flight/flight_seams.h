@@ -1,0 +1,21 @@
+// What the jump motion needs of the models subsystem and of the world's
+// travel behaviours, installed by their owners at start-up; until then the
+// defaults stand and show or change nothing.
+#pragma once
+
+class kvModel;
+struct dynamic;
+struct hyperspace_node;
+
+// The model's entropy effect of a hyperspace jump at speed 100, value 100:
+// mode 1 starts it (run backwards when reappearing), mode 0 switches it off
+// with the silver particles. Default: nothing.
+extern void (*seam_jump_entropy_effect)(kvModel* model, int mode, bool reappear);
+// Sets up the entry and exit points of the craft's jump toward its next hop
+// (`hyperspace_node_set_points`). Default: nothing.
+extern void (*seam_jump_set_points)(hyperspace_node* node, dynamic* d);
+
+// Puts every hook back to its default.
+void flight_seams_reset();
+// Names of the hooks still at their defaults.
+const char* const* flight_seams_missing(int* count);
