@@ -19,6 +19,7 @@
 #include "builds/menu_orders_wiring.h"
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
+#include "builds/bay_ops_wiring.h"
 #include "builds/on_foot_wiring.h"
 #include "builds/crew_life_wiring.h"
 #include "builds/player_seams.h"
@@ -263,6 +264,7 @@ void install_subsystems() {
     install_arrivals();
     install_craft_checks();
     install_hyperspace_motion();
+    install_bay_ops();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -284,6 +284,60 @@ struct player_state {
     int commander_age() const;
     // 9999 (empty) outside slots 0-19.
     int16_t weapon_slot_item(int slot) const;
+
+    // Bay operations of the carrier's craft (player/craft_ops/). Fighters,
+    // shuttles, ATVs and drones are numbered 0-15; a refusal is a text for
+    // the caller to show (null: done), valid until the next refusal.
+    // Crew aboard: pilot slots 0-7, 253 the commander, 255 none; crew_index
+    // and flight-engineer slots 255 when there are not that many.
+    int find_fc_pilot(int fighter) const;
+    int find_fc_copilot(int fighter) const;
+    int fc_pilot_slot(int fighter) const { return find_fc_pilot(fighter); }
+    int fc_copilot_slot(int fighter) const { return find_fc_copilot(fighter); }
+    int fc_pilot_aboard(int fighter) const;
+    int fc_copilot_aboard(int fighter) const;
+    bool fc_has_hostile(int fighter) const;
+    int nth_fe_on_fc(int fighter, int n) const;
+    int nth_on_sc(int shuttle, int n) const;
+    int nth_on_oc(int vehicle, int n) const;
+    // Fighters.
+    void assign_fc_bay(int fighter);
+    const char* bay_fc(int fighter);
+    void fc_start_readying(int fighter);
+    void fc_update(int fighter, int minutes);
+    uint32_t fc_ready_time(int fighter);
+    const char* launch_fc(int fighter);
+    void lose_fc(int fighter);
+    void fc_shot_down(int fighter);
+    void fc_crew_recovered(int fighter);
+    void fc_crew_lost(int fighter);
+    void damage_fc_system(int fighter, int system, int amount);
+    void fc_rearm(int fighter);
+    // Shuttles and the ATVs and drones they carry.
+    const char* launch_sc(int shuttle);
+    const char* dock_sc(int shuttle);
+    void stow_oc(int vehicle);
+    void unload_sc(int shuttle);
+    void unload_oc(int vehicle);
+    void lose_sc(int shuttle);
+    void lose_oc(int vehicle);
+    void deploy_oc(int shuttle, int16_t site);
+    int can_load_oc(int vehicle, int shuttle);  // 0 loaded, 1 refused
+    void deploy_drone(int shuttle, int16_t site);
+    int can_load_drone(int drone, int shuttle);  // 0 loaded, 1 refused
+    void damage_drone(int drone, int amount);
+    void damage_sc_system(int shuttle, int system, int amount);
+    void damage_oc_system(int vehicle, int system, int amount);
+    void sc_update(int shuttle);
+    void oc_update(int vehicle);
+    uint32_t sc_ready_time(int shuttle);
+    uint32_t oc_ready_time(int vehicle);
+    int sc_free_capacity(int shuttle);
+    int oc_free_capacity(int vehicle);
+    void oc_rearm(int vehicle);
+    // Moves between a shuttle and its ATV: 1 moved, 0 refused.
+    int board_oc(int crew_index, int shuttle);
+    int leave_oc(int crew_index, int shuttle);
 };
 
 // Null while no record exists.

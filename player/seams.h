@@ -20,7 +20,7 @@ extern int16_t (*seam_free_power)();
 extern void (*seam_balance_power)();
 // `player_state::system_level` (kind) of a carrier system. Default: 0.
 extern int16_t (*seam_system_level)(int kind);
-// `player_state::fc_copilot_aboard` (bay): crew index or 255. Default: 255.
+// `player_state::fc_copilot_aboard` (bay): pilot slot or 255. Default: 255.
 extern int (*seam_fc_copilot_aboard)(int bay);
 // `script_fire_timed` (mission scripts). Default: nothing.
 extern void (*seam_script_fire_timed)();

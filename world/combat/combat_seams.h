@@ -90,7 +90,8 @@ extern void (*seam_kill_crew)(int crew_index);
 extern void (*seam_crew_waypoint_clear)(int crew_index);
 // Kill credits: a crew record's kill counter (the commander's when the index
 // is -1) and the player object's total kill count with its changed flag.
-// The crew index of a fighter's pilot aboard, 255 none. Defaults: nothing, 255.
+// The pilot slot (0-7, 253 the commander) of a fighter's pilot aboard, 255
+// none. Defaults: nothing, 255.
 extern void (*seam_crew_add_kill)(int crew_index);
 extern void (*seam_player_add_kill)();
 extern int (*seam_fc_pilot_aboard)(int bay);

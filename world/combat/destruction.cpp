@@ -58,8 +58,9 @@ void credit_kill(object_head* o, dynamic* killer) {
         if (slot >= 1 && slot <= 16 && ship && ship->flight_state == 1) {
             if (!on_surface(killer)) seam_pilot_radio_message(slot, "PILOT_KILL");
             const int pilot = seam_fc_pilot_aboard(slot - 1);
-            if (pilot != 255 && seam_crew_health(pilot) > 0) {
-                seam_crew_add_kill(pilot);
+            const int crew = pilot == 253 ? 0 : pilot + 9;  // the commander, or pilots 0-7
+            if (pilot != 255 && seam_crew_health(crew) > 0) {
+                seam_crew_add_kill(crew);
                 credited = true;
             }
         }

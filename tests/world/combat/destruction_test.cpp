@@ -102,7 +102,7 @@ TEST_F(Destruction, PlayerFighterKillIsCreditedWithoutACallOnASurface) {
     };
     seam_fc_pilot_aboard = [](int) { return 7; };
     seam_crew_health = [](int) { return 80; };
-    seam_crew_add_kill = [](int crew) { crew_kills += crew == 7; };
+    seam_crew_add_kill = [](int crew) { crew_kills += crew == 16; };  // pilot slot 7
     seam_player_add_kill = [] { ++total_kills; };
     player_ship& fighter = rig.ship(4, kFighter);
     region surface{};
