@@ -25,7 +25,7 @@ void on_craft(int n, F f) {
     if (g_player_state && craft_number(n)) f(*g_player_state);
 }
 
-int16_t bay_state(craft_kind kind, int n) {
+int16_t record_state(craft_kind kind, int n) {
     const player_state& ps = *g_player_state;
     switch (kind) {
     case craft_kind::fighter: return ps.fc[n].state;
@@ -119,7 +119,7 @@ void install_bay_ops() {
     seam_damage_drone = [](int n, int amount) { on_craft(n, [&](player_state& ps) { ps.damage_drone(n, amount); }); };
     seam_drone_lost = [](int n) { on_craft(n, [&](player_state& ps) { ps.drones[n].state = kBayLost; }); };
     seam_craft_bay_state = [](craft_kind kind, int n) {
-        return g_player_state && craft_number(n) ? int{bay_state(kind, n)} : 0;
+        return g_player_state && craft_number(n) ? int{record_state(kind, n)} : 0;
     };
     seam_lose_craft = lose;
     seam_fc_crew_lost = [](int n) { on_craft(n, [&](player_state& ps) { ps.fc_crew_lost(n); }); };
