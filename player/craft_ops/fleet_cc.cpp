@@ -1,12 +1,12 @@
 #include "player/craft_ops/fleet_cc.h"
 
+#include "motion/seams.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "player/texts/announcements.h"
 #include "player/texts/crew_speech.h"
 #include "shell/msgtree.h"
 #include "shell/run_mode.h"
-#include "world/behaviours/travel/going_home.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -31,7 +31,7 @@ void refuse(const char* key) {
 void send_fleet_home() {
     for (region* r = loaded_regions; r; r = r->next_loaded)
         for (dynamic* d = r->objects; d; d = d->next_dynamic())
-            if (d->menu_launch_flags & kFleetCommandMark) dynamic_go_home(d);
+            if (d->menu_launch_flags & kFleetCommandMark) seam_send_home(d);
 }
 
 bool flying_carrier() { return !player_craft || player_craft->craft_slot == kSlotCarrier; }
