@@ -1,6 +1,6 @@
 // The carrier of the systems tests (4 FC bays, launch control on channel 2)
-// with its craft out, every FC bay free, launch control powered and twenty
-// flight engineers on station.
+// with its craft out, every FC bay free, launch control powered and no
+// flight engineers until a test hires them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,10 +21,6 @@ protected:
             ps->fc[n].state = kBayOut;
             drone_record_init(ps->drones[n]);
         }
-        for (int i = 37; i <= 56; ++i) {
-            put(i, new FLIGHT_ENGINEER_CLASS);
-            ps->crew_member(i)->duty = kDutyOnStation;
-        }
         spoken();
     }
     PERSON_CLASS& crew(int i) { return *ps->crew_member(i); }
@@ -33,8 +29,12 @@ protected:
         crew(i).duty = duty;
         place(i, room);
     }
+    // Flight engineers 0, 1, ... hired and servicing the fighter.
     void service(int fighter, int engineers) {
-        for (int e = 0; e < engineers; ++e) crew(37 + e).duty = static_cast<int16_t>(793 + fighter);
+        for (int e = 0; e < engineers; ++e) {
+            put(37 + e, new FLIGHT_ENGINEER_CLASS);
+            crew(37 + e).duty = static_cast<int16_t>(793 + fighter);
+        }
     }
     bool linked(int a, int b) {
         for (const ptr_list_node<LOCATION>* n = at(a)->links.first; n; n = n->next)

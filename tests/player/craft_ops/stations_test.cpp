@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         BayFixture::SetUp();
         for (int n = 0; n < kBayCraft; ++n) ps->fc[n].state = ps->sc[n].state = ps->oc[n].state = kBayReady;
+        put(37, new FLIGHT_ENGINEER_CLASS);
     }
 };
 
