@@ -19,10 +19,13 @@ bool shuttle_slot(int slot) { return slot >= 17 && slot <= 32; }
 bool vehicle_slot(int slot) { return slot >= 33 && slot <= 48; }
 bool craft_number(int n) { return n >= 0 && n < kBayCraft; }
 
-// Runs the operation when a player object exists and the craft number is one of the 16.
+// The player object once it has a crew (a career); the bay operations need one.
+player_state* crewed() { return g_player_state && g_player_state->crew[0] ? g_player_state : nullptr; }
+
+// Runs the operation when a crewed player object exists and the craft number is one of the 16.
 template <class F>
 void on_craft(int n, F f) {
-    if (g_player_state && craft_number(n)) f(*g_player_state);
+    if (crewed() && craft_number(n)) f(*g_player_state);
 }
 
 int16_t record_state(craft_kind kind, int n) {
@@ -51,14 +54,14 @@ void write_off(int slot) {
 }
 
 const char* launch(int slot) {
-    if (!g_player_state) return nullptr;
+    if (!crewed()) return nullptr;
     if (fighter_slot(slot)) return g_player_state->launch_fc(slot - 1);
     if (shuttle_slot(slot)) return g_player_state->launch_sc(slot - 17);
     return nullptr;
 }
 
 const char* dock(int slot) {
-    if (!g_player_state) return nullptr;
+    if (!crewed()) return nullptr;
     if (fighter_slot(slot)) return g_player_state->bay_fc(slot - 1);
     if (shuttle_slot(slot)) return g_player_state->dock_sc(slot - 17);
     return nullptr;
@@ -67,7 +70,7 @@ const char* dock(int slot) {
 // A person boards the ATV of the shuttle it stands in, or leaves the ATV for
 // the shuttle that carries it.
 void board_vehicle(int crew_index, bool board) {
-    player_state* ps = g_player_state;
+    player_state* ps = crewed();
     if (!ps || crew_index < 0 || crew_index >= kCrewIndexCount) return;
     const int room = ps->crew_member(crew_index)->current_compartment();
     if (board) {
@@ -82,7 +85,7 @@ void board_vehicle(int crew_index, bool board) {
 }
 
 int nth_aboard(int slot, int n) {
-    if (!g_player_state) return kNone;
+    if (!crewed()) return kNone;
     if (shuttle_slot(slot)) return g_player_state->nth_on_sc(slot - 17, n);
     if (vehicle_slot(slot)) return g_player_state->nth_on_oc(slot - 33, n);
     return kNone;
@@ -109,17 +112,17 @@ void install_bay_ops() {
         on_craft(n, [&](player_state& ps) { ps.damage_oc_system(n, d, amount); });
     };
     seam_fc_copilot_aboard = [](int n) {
-        return g_player_state && craft_number(n) ? g_player_state->fc_copilot_aboard(n) : kNone;
+        return crewed() && craft_number(n) ? g_player_state->fc_copilot_aboard(n) : kNone;
     };
 
     seam_fc_pilot_aboard = [](int n) {
-        return g_player_state && craft_number(n) ? g_player_state->fc_pilot_aboard(n) : kNone;
+        return crewed() && craft_number(n) ? g_player_state->fc_pilot_aboard(n) : kNone;
     };
-    seam_drone_state = [](int n) { return g_player_state && craft_number(n) ? int{g_player_state->drones[n].state} : 0; };
+    seam_drone_state = [](int n) { return crewed() && craft_number(n) ? int{g_player_state->drones[n].state} : 0; };
     seam_damage_drone = [](int n, int amount) { on_craft(n, [&](player_state& ps) { ps.damage_drone(n, amount); }); };
     seam_drone_lost = [](int n) { on_craft(n, [&](player_state& ps) { ps.drones[n].state = kBayLost; }); };
     seam_craft_bay_state = [](craft_kind kind, int n) {
-        return g_player_state && craft_number(n) ? int{record_state(kind, n)} : 0;
+        return crewed() && craft_number(n) ? int{record_state(kind, n)} : 0;
     };
     seam_lose_craft = lose;
     seam_fc_crew_lost = [](int n) { on_craft(n, [&](player_state& ps) { ps.fc_crew_lost(n); }); };
@@ -132,15 +135,15 @@ void install_bay_ops() {
     seam_deploy_vehicle = [](int shuttle, int site) {
         on_craft(shuttle, [&](player_state& ps) { ps.deploy_oc(shuttle, static_cast<int16_t>(site)); });
     };
-    seam_fc_pilot_slot = [](int n) { return g_player_state && craft_number(n) ? g_player_state->fc_pilot_slot(n) : kNone; };
+    seam_fc_pilot_slot = [](int n) { return crewed() && craft_number(n) ? g_player_state->fc_pilot_slot(n) : kNone; };
     seam_can_load_vehicle = [](int vehicle, int shuttle) {
-        if (!g_player_state || !craft_number(vehicle) || !craft_number(shuttle)) return 1;
+        if (!crewed() || !craft_number(vehicle) || !craft_number(shuttle)) return 1;
         return g_player_state->can_load_oc(vehicle, shuttle);
     };
     seam_fc_crew_recovered = [](int n) { on_craft(n, [&](player_state& ps) { ps.fc_crew_recovered(n); }); };
     seam_board_vehicle = board_vehicle;
     seam_shuttle_free_capacity = [](int n) {
-        return g_player_state && craft_number(n) ? g_player_state->sc_free_capacity(n) : 0;
+        return crewed() && craft_number(n) ? g_player_state->sc_free_capacity(n) : 0;
     };
     seam_nth_aboard = nth_aboard;
 }

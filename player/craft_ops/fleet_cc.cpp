@@ -44,9 +44,20 @@ bool caste_needs_no_tactical_officer() {
     }
 }
 
+// Without a crew (no career yet) nobody is at work.
+bool active(const player_state& ps, int i) {
+    const PERSON_CLASS* p = ps.crew_member(i);
+    return p && p->is_active();
+}
+
+bool on_station(const player_state& ps, int i) {
+    const PERSON_CLASS* p = ps.crew_member(i);
+    return p && p->get_duty() == kDutyOnStation;
+}
+
 void officer_checks(player_state& ps, int officer, const char* absent, const char* off_station) {
-    if (!ps.crew_member(officer)->is_active()) refuse(absent);
-    else if (ps.crew_duty(officer) != kDutyOnStation) refuse(off_station);
+    if (!active(ps, officer)) refuse(absent);
+    else if (!on_station(ps, officer)) refuse(off_station);
 }
 
 // Every reason against fleet command; false when the checks stop early
@@ -59,7 +70,7 @@ bool check(player_state& ps, int32_t old_state) {
     if (ps.rank < 2) refuse("SYS_FLEETC&C_NEED_RANK");
     if (ps.status == 1) refuse("SYS_FLEETC&C_CMA");
     if (fleet_cc_refusal_count > 0 && old_state != 0) send_fleet_home();
-    if (ps.crew_duty(0) != kDutyOnStation) refuse("SYS_FLEETC&C_AE_OFFSTATION");
+    if (!on_station(ps, 0)) refuse("SYS_FLEETC&C_AE_OFFSTATION");
     officer_checks(ps, kCommsOfficer, "SYS_FLEETC&C_NEED_CMO", "SYS_FLEETC&C_CMO_OFFSTATION");
     if (!caste_needs_no_tactical_officer())
         officer_checks(ps, kTacticalOfficer, "SYS_FLEETC&C_NEED_TO", "SYS_FLEETC&C_TO_OFFSTATION");

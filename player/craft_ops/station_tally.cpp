@@ -35,17 +35,17 @@ void crew_station_tally() {
     const player_state* ps = g_player_state;
     if (!ps) return;
     for (int i = 0; i < kCrewIndexCount; ++i) {
-        const PERSON_CLASS& p = *ps->crew_member(i);
-        if (p.get_health() == 0) continue;
+        const PERSON_CLASS* p = ps->crew_member(i);
+        if (!p || p->get_health() == 0) continue;  // no crew before a career begins
         const bool qualified = i == 0 || crew_person_type(i) == kPilotType;
-        const int at = room_station(p.current_compartment(), qualified);
-        if (at == duty_station(p.get_duty(), qualified)) ++station_table[at];
+        const int at = room_station(p->current_compartment(), qualified);
+        if (at == duty_station(p->get_duty(), qualified)) ++station_table[at];
     }
     // An intruder at a cockpit unmans it.
     for (int i = 197; i <= 236; ++i) {
-        const PERSON_CLASS& p = *ps->crew_member(i);
-        const int room = p.current_compartment();
-        if (p.get_health() != 0 && room >= kFirstCraftRoom && room <= kLastCraftRoom)
+        const PERSON_CLASS* p = ps->crew_member(i);
+        const int room = p ? p->current_compartment() : -1;
+        if (p && p->get_health() != 0 && room >= kFirstCraftRoom && room <= kLastCraftRoom)
             station_table[room - 58] = 0;
     }
     // A craft that is not ready in its bay has nobody at its station, whatever
