@@ -21,6 +21,7 @@
 #include "motion/flight/flight_seams.h"
 #include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
+#include "motion/tactics/tactics_seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
@@ -75,7 +76,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_fp_attach_gear", "world.seam_select_best_weapon", "world.seam_detach_contact", "world.seam_launch_motion_reset", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_init_class_cargo",
           "world.seam_reset_lost_bays", "world.seam_restore_full_strength", "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
           "shell.objects_age", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_init_class_ordnance", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_needs_care", "motion.seam_fp_bump_reaction", "motion.seam_tac_arrive", "motion.seam_tac_enter_planet", "motion.seam_craft_tactics_more", "ai.seam_launch_rescue", "ai.seam_bays_launch", "ai.seam_bays_response_force", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_fp_pick_up", "travel.seam_hand_over_cargo", "travel.seam_tow_disabled_to_station", "gunnery.seam_fp_weapon_ai", "persons.seam_equip_item", "on_foot.seam_fp_is_stressed", "on_foot.seam_fp_exertion"}},
+          "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_init_class_ordnance", "motion.seam_ride_with_holder", "motion.seam_tow_step", "motion.seam_dyn_tac_person", "motion.seam_fp_item_sequence", "motion.seam_fp_item_prompt_clear", "motion.seam_fp_gesture", "motion.seam_fp_treat_once", "motion.seam_fp_wants_care", "motion.seam_fp_heal_full", "motion.seam_fp_restore_stance", "motion.seam_fp_weapon_node_ready", "motion.seam_fp_seat_weapon", "motion.seam_fp_reset_motion", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "combat.seam_needs_care", "motion.seam_fp_bump_reaction", "motion.seam_craft_tactics_more", "ai.seam_launch_rescue", "ai.seam_bays_launch", "ai.seam_bays_response_force", "transit.seam_spawn_crew_person", "transit.seam_fp_exit_craft", "transit.seam_take_over_craft", "transit.seam_order_back", "transit.seam_fp_pick_up", "travel.seam_hand_over_cargo", "travel.seam_tow_disabled_to_station", "gunnery.seam_fp_weapon_ai", "persons.seam_equip_item", "on_foot.seam_fp_is_stressed", "on_foot.seam_fp_exertion", "tactics.seam_tac_transfer_cargo", "tactics.seam_tac_tow_dock_check", "tactics.seam_tac_commander_aboard", "tactics.seam_tac_callsign", "tactics.seam_tac_waypoint_in"}},
         {"mission script actions, navigation orders and the tactical screen",
          {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
           "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
@@ -136,6 +137,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"persons", persons_seams_missing},
         {"flight", flight_seams_missing},
         {"on_foot", on_foot_seams_missing},
+        {"tactics", tactics_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {
