@@ -4,13 +4,13 @@
 
 #include "player/compartments.h"
 #include "player/craft_ops/bay_updates.h"
+#include "player/crew/crew_life.h"
 #include "player/location.h"
 #include "player/person.h"
 #include "player/systems/ship_systems.h"
 #include "player/texts/announcements.h"
 #include "shell/msgtree.h"
 
-int (*bay_tick_phase)() = [] { return 0; };
 
 namespace bay_ops {
 
@@ -20,22 +20,6 @@ bool launch_control_powered(player_state& ps) { return ps.power[ps.power_channel
 
 bool assigned_to(const PERSON_CLASS& p, int16_t duty) {
     return p.duty == duty || p.queued_duty_1 == duty || p.queued_duty_2 == duty;
-}
-
-void drop_duty(PERSON_CLASS& p, int16_t duty) {
-    if (p.queued_duty_2 == duty) p.queued_duty_2 = kDutyNone;
-    if (p.queued_duty_1 == duty) {
-        p.queued_duty_1 = p.queued_duty_2;
-        p.queued_duty_2 = kDutyNone;
-    }
-    if (p.duty != duty) return;
-    if (p.queued_duty_1 == kDutyNone) {
-        p.assign_duty(kDutyOffDuty);
-        return;
-    }
-    p.duty = p.queued_duty_1;
-    p.queued_duty_1 = p.queued_duty_2;
-    p.queued_duty_2 = kDutyNone;
 }
 
 bool in_room(const PERSON_CLASS& p, int16_t room) { return p.current_compartment() == room; }
@@ -104,8 +88,7 @@ uint32_t repair_end(player_state& ps, ::system_record* systems, int count) {
             const uint32_t done = ps.repair_done_time(systems[i].component);
             if (done > latest) latest = done;
         }
-    const int phase = bay_tick_phase();
-    if (latest != 0 && (phase == 1 || phase == 2)) --latest;
+    if (latest != 0 && (tick_phase == 1 || tick_phase == 2)) --latest;
     return latest;
 }
 

@@ -52,9 +52,6 @@ bool launch_control_powered(player_state& ps);
 
 // Current duty or one of the two queued ones.
 bool assigned_to(const PERSON_CLASS& p, int16_t duty);
-// Takes the duty off the person: from the queue, or from the current duty
-// (then the next queued one is resumed, or the person goes off duty).
-void drop_duty(PERSON_CLASS& p, int16_t duty);
 bool in_room(const PERSON_CLASS& p, int16_t room);
 // Every crew member standing in the compartment dies; the kill does not spread.
 void kill_everyone_in(player_state& ps, int16_t room);

@@ -14,7 +14,3 @@ void fc_record_begin_readying(fc_record& fighter, int minutes);
 
 // A drone out at a site collects cargo; a damaged one mends itself slowly.
 void drone_update(drone_record& drone);
-
-// The player tick's phase (0-4) as the tick keeps it; the expected ready
-// minutes are one less in phases 1 and 2. Default: phase 0.
-extern int (*bay_tick_phase)();

@@ -6,6 +6,7 @@
 
 #include "player/craft_ops/bay_common.h"
 #include "player/craft_ops/bay_updates.h"
+#include "player/crew/crew_life.h"
 #include "player/crew/shift_rotation.h"
 #include "player/person.h"
 #include "player/systems/ship_systems.h"
@@ -137,8 +138,7 @@ uint32_t player_state::fc_ready_time(int a) {
     const int engineers = servicing(*this, a);
     if (engineers == 0) return 0;
     uint32_t ready = static_cast<uint32_t>(f.readying_left / engineers) + game_minute;
-    const int phase = bay_tick_phase();
-    if (ready != 0 && (phase == 1 || phase == 2)) --ready;
+    if (ready != 0 && (tick_phase == 1 || tick_phase == 2)) --ready;
     return ready;
 }
 

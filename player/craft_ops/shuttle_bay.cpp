@@ -67,7 +67,7 @@ const char* player_state::launch_sc(int a) {
     if (inside == 0) return refuse(text, "SHUTTLE %d %s", a + 1, tr("PAPI_SCNOCREW"));
     const auto crew_duty = static_cast<int16_t>(kDutyScCrew + a);
     for (int n = 0; n < count; ++n)
-        if (!in_room(*crew_member(listed[n]), shuttle_room(a))) drop_duty(*crew_member(listed[n]), crew_duty);
+        if (!in_room(*crew_member(listed[n]), shuttle_room(a))) crew_member(listed[n])->drop_duty(crew_duty);
     s.state = kBayOut;
     for (int i = 0; i < kCrewIndexCount; ++i) {
         PERSON_CLASS& p = *crew_member(i);

@@ -1,6 +1,9 @@
 // The player tick: five calls make one game minute aboard the carrier, each
 // running one phase (clock and systems, crew, bays, cloning and career,
 // reports and devices) followed by the crew's walking steps.
+#include <algorithm>
+
+#include "player/craft_ops/bay_updates.h"
 #include "player/crew/crew_life.h"
 #include "player/location.h"
 #include "player/person.h"
@@ -9,6 +12,7 @@
 #include "player/texts/officer_reports.h"
 #include "player/texts/player_log.h"
 #include "world/random.h"
+#include "world/tables/asset_classes.h"
 #include "world/tables/market.h"
 
 int tick_phase = 0;
@@ -59,8 +63,17 @@ void tick_crew(player_state& ps) {
         comms_add(kCombatOfficer, kMarinesStoodDown);
 }
 
-// The bays' minute: filled in by the craft operations.
-void tick_bays(player_state&) {}
+// The bays' minute: every bay the asset class has, and the 16 drones.
+void tick_bays(player_state& ps) {
+    const AssetClass* a = ps.asset_class();
+    const int fighters = a ? std::min(a->GetFighterCount(), kBayCraft) : 0;
+    const int shuttles = a ? std::min(a->GetShuttleCount(), kBayCraft) : 0;
+    const int vehicles = a ? std::min(a->GetVehicleCount(), kBayCraft) : 0;
+    for (int i = 0; i < fighters; ++i) ps.fc_update(i, 1);
+    for (int i = 0; i < shuttles; ++i) ps.sc_update(i);
+    for (int i = 0; i < vehicles; ++i) ps.oc_update(i);
+    for (drone_record& drone : ps.drones) drone_update(drone);
+}
 
 int16_t tick_cloning_and_career(player_state& ps) {
     ps.cloning_update();

@@ -5,6 +5,7 @@
 #include "player/career/new_career.h"
 #include "player/comms_records.h"
 #include "player/compartments.h"
+#include "player/crew/crew_life.h"
 #include "player/location.h"
 #include "player/person.h"
 #include "player/player_state.h"
@@ -114,12 +115,10 @@ bool load_persons(player_state& ps, ByteReader& in) {
 
 }  // namespace
 
-int (*save_tick_phase)() = [] { return 0; };
-
 uint32_t save_data_size() { return kSaveDataSize; }
 
 void player_state_save(player_state& ps, ByteWriter& out) {
-    for (int i = 0; i < kTickPhases && save_tick_phase() != 0; ++i) seam_player_tick();
+    for (int i = 0; i < kTickPhases && tick_phase != 0; ++i) seam_player_tick();
     ps.saved_screen = next_screen_id;
     player_state_write_image(ps, out);
     player_state_save_lists(ps, out);

@@ -14,10 +14,6 @@ struct player_state;
 inline constexpr uint32_t kSaveDataSize = 368756;
 uint32_t save_data_size();
 
-// The phase (0-4) the next player tick runs, read through this hook until
-// the tick's own global is wired to it. Default: 0 (at its start).
-extern int (*save_tick_phase)();
-
 // Runs the player tick back to its first phase, keeps the screen to resume
 // with, then writes the record, the lists and the markets.
 void player_state_save(player_state& ps, ByteWriter& out);

@@ -17,6 +17,7 @@
 #include "platform/file_ops.h"
 #include "player/base_dir.h"
 #include "player/comms_records.h"
+#include "player/crew/crew_life.h"
 #include "player/location.h"
 #include "player/person.h"
 #include "player/save/player_record_save.h"
@@ -142,16 +143,13 @@ TEST_F(SlotTest, SaveLoadSaveGivesTheSameBytesForTheSlotAndTheWorldFile) {
 }
 
 TEST_F(SlotTest, TheTickRunsBackToItsFirstPhaseBeforeTheRecordIsWritten) {
-    static int calls, phase;
+    static int calls;
     calls = 0;
-    phase = 3;
-    const auto saved_phase = save_tick_phase;
-    save_tick_phase = [] { return phase; };
-    seam_player_tick = [] { return ++calls, phase = (phase + 1) % 5, 0; };
+    tick_phase = 3;
+    seam_player_tick = [] { return ++calls, tick_phase = (tick_phase + 1) % 5, 0; };
     ASSERT_EQ(savegame_write(3), 0);
-    save_tick_phase = saved_phase;
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(phase, 0);
+    EXPECT_EQ(tick_phase, 0);
     EXPECT_EQ(savegame_write(kNoSaveSlot), 1);
     EXPECT_FALSE(std::filesystem::exists(savegame_slot_path(kNoSaveSlot)));
 }
