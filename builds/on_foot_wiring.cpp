@@ -2,18 +2,26 @@
 
 #include "ai/on_foot/fp_control.h"
 #include "ai/on_foot/gear_pacing.h"
+#include "ai/on_foot/gear_setup.h"
+#include "ai/on_foot/gestures.h"
+#include "ai/on_foot/needs.h"
 #include "ai/on_foot/item_mgr.h"
 #include "ai/on_foot/on_foot_seams.h"
 #include "engine/model/model.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
+#include "motion/transit/transit_seams.h"
+#include "player/crew_hands.h"
+#include "player/marines.h"
+#include "player/officers.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
 #include "world/seams.h"
 
 namespace {
@@ -33,9 +41,69 @@ void delete_gear(kvItemMgr* gear, kvModel* object_model) {
     if (own && own != object_model) delete own;
 }
 
+int crew_role(const PERSON_CLASS& p) {
+    if (dynamic_cast<const MARINE_CLASS*>(&p)) return kCrewMarine;
+    if (dynamic_cast<const PILOT_CLASS*>(&p)) return kCrewPilot;
+    if (dynamic_cast<const OFFICER_CLASS*>(&p)) return kCrewOfficer;
+    if (dynamic_cast<const MEDIC_CLASS*>(&p)) return kCrewMedic;
+    if (dynamic_cast<const SYSTEM_ENGINEER_CLASS*>(&p) || dynamic_cast<const FLIGHT_ENGINEER_CLASS*>(&p))
+        return kCrewEngineer;
+    return kCrewOther;
+}
+
+bool crew_view(const dynamic* d, fp_crew_view* out) {
+    PERSON_CLASS* p = crew_record(d->crew_index);
+    if (!p) return false;
+    out->kit = p->kit;
+    out->health = &p->health;
+    out->stress = &p->stress;
+    out->hunger = &p->hunger;
+    out->flags = &p->stored_flags;
+    out->real = p->is_real();
+    out->role = crew_role(*p);
+    const auto* marine = dynamic_cast<const MARINE_CLASS*>(p);
+    out->corps = marine ? marine->corps() : 0;
+    return true;
+}
+
+void install_gear_setup() {
+    seam_fp_crew = crew_view;
+    seam_fp_attach_gear = [](dynamic* d) { d->fp_attach_gear(false, 0, 0); };
+    seam_fp_attach_gear_mask = [](dynamic* d, uint32_t low, uint32_t high) { d->fp_attach_gear(true, low, high); };
+    seam_select_best_weapon = [](dynamic* d) { d->select_best_weapon(); };
+    seam_equip_item = [](dynamic* d, int slot, int mode) { return d->equip_item(slot, mode); };
+    seam_fp_seat_weapon = [](dynamic* d) { d->fp_seat_weapon(); };
+    seam_fp_weapon_node_ready = [](dynamic* d) {
+        kvModel* hand = d->model ? d->model->FindNodeByMeshName("~rweapon") : nullptr;
+        return hand && hand->GetChildCount() > 0;
+    };
+    seam_fp_exit_craft = [] {
+        if (player_craft) fp_exit_craft(player_craft->region, false);
+    };
+}
+
+void install_needs() {
+    seam_fp_is_stressed = [](const dynamic* d) { return d->fp_is_stressed(); };
+    seam_fp_exertion = [](dynamic* d, int32_t ms) { d->fp_exertion(ms); };
+    seam_fp_item_sequence = [](dynamic* d, int32_t ms) { d->fp_item_sequence(ms); };
+    seam_fp_item_prompt_clear = [] {
+        fp_service_caption = nullptr;
+        fp_surgery_active = false;
+    };
+    seam_fp_pick_up = [](dynamic* d, int kind) { d->fp_pick_up(kind); };
+    seam_fp_gesture = [](dynamic* d, int code) { fp_gesture(d, code, false); };
+    seam_fp_treat_once = fp_treat_once;
+    seam_fp_wants_care = [](dynamic* d) { return fp_wants_care(d); };
+    seam_needs_care = [](dynamic* d) { return fp_wants_care(d); };
+    seam_fp_heal_full = [](dynamic* d) { d->fp_heal_full(); };
+    seam_fp_restore_stance = fp_restore_stance;
+}
+
 }  // namespace
 
 void install_on_foot() {
+    install_gear_setup();
+    install_needs();
     seam_person_physics = [](dynamic* d, int32_t ms) { d->person_physics(ms); };
     seam_person_posture = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetPosture() : 0; };
     seam_person_gait = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetGait() : 0; };

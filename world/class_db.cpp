@@ -282,6 +282,20 @@ bool class_info::derives_from(const class_info* other) const { return derives_fr
 
 const class_variable_node* class_info::find_tag(int16_t tag) const { return find_tag_at(this, tag, 0); }
 
+int16_t class_info::jetpack_value() const {
+    const class_variable_node* n = find_tag(29);
+    if (!n || !n->value) return -1;
+    const class_variable& v = *n->value;
+    if (v.kind == kVarInt16) return v.value.i16;
+    if (v.count < 1) return -1;
+    if (v.kind == kVarEnumList) return v.value.enums[0];
+    if (v.kind == kVarList || v.kind == kVarStruct) {
+        const class_variable* first = v.value.elements[0];
+        return first && first->kind == kVarInt16 ? first->value.i16 : -1;
+    }
+    return -1;
+}
+
 class_variable* class_variable::list_element(int i) const {
     if (i < 0 || i >= count) class_fatal(-1, "Bounds overflow in Class list reference");
     return value.elements[i];

@@ -62,6 +62,9 @@ struct class_info {
     // The class's own variable with the tag, else the first found in each
     // parent in order, depth first; null when absent.
     const class_variable_node* find_tag(int16_t tag) const;
+    // The item the class stands for in a person's gear lists (tag 29): the
+    // first element's 16-bit value, -1 when absent.
+    int16_t jetpack_value() const;
 };
 
 // One entry of a class record's hardpoint lists, in the object's frame (metres).

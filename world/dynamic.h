@@ -622,6 +622,35 @@ struct dynamic : projectile {
     float fp_eye_height() const;
     void fp_footsteps(int32_t dt);
     void fp_control(int32_t dt);
+    // Gear set-up, weapons in hand, needs and care of a person on foot
+    // (ai/on_foot/). `cargo_table` is a person's own stock of 462 counts;
+    // `medkit_in_use` counts the uses taken from the current medical kit.
+    uint8_t npc_health = 100;  // persons without a crew record, 0-100
+    uint8_t repair_uses = 0;   // uses taken from the current armour repair unit
+    uint8_t min_stress = 0;    // rest never lowers stress to this or below
+    int16_t leader_crew = 0;   // crew index + 1 of the person it was told to stay with
+    int32_t exertion = 0;
+    int32_t service_kind = 0;  // 0 treatment, 1 rearming, 2 armour
+    void fp_attach_gear(bool from_mask, uint32_t mask_low, uint32_t mask_high);
+    void fp_default_inventory();
+    int fp_max_armor() const;
+    int fp_role_code() const;
+    int equip_item(int slot, int mode);
+    int select_best_weapon();
+    bool fp_has_loaded(int slot, int mode) const;
+    bool fp_is_unarmed() const;
+    void fp_seat_weapon();
+    bool fp_needs_treatment(bool want_item, int health_limit, int stress_limit) const;
+    bool fp_is_hungry() const;
+    bool fp_armor_low(bool want_item) const;
+    bool fp_apply_medkit(dynamic* user);
+    bool fp_eat_nutripak(dynamic* user);
+    bool fp_repair_armor(dynamic* user);
+    void fp_pick_up(int kind);
+    void fp_item_sequence(int32_t dt);
+    void fp_heal_full();
+    void fp_exertion(int32_t dt);
+    bool fp_is_stressed() const;
     // Weapons in flight: a grenade's flight state (0 or 1 flying, 3 at rest)
     // and its accumulated spin about x, y and z (16-bit angle units).
     uint8_t bounce_state = 0;

@@ -16,6 +16,7 @@ model_node* no_root(kvModel*) { return nullptr; }
 void no_create(object_head*) {}
 void no_delete(kvModel*) {}
 void no_effect(dynamic*) {}
+void no_gear_mask(dynamic*, uint32_t, uint32_t) {}
 void no_dying_step(dynamic*, int32_t) {}
 void no_gear_delete(kvItemMgr*, kvModel*) {}
 void no_radar() {}
@@ -154,6 +155,7 @@ void no_camera(region*, int32_t) {}
     X(seam_vanish, no_effect) \
     X(seam_set_posture, no_posture) \
     X(seam_fp_attach_gear, no_effect) \
+    X(seam_fp_attach_gear_mask, no_gear_mask) \
     X(seam_select_best_weapon, no_effect) \
     X(seam_cloak_now, no_effect) \
     X(seam_caste_default_order, no_default_order) \

@@ -196,6 +196,9 @@ extern void (*seam_set_posture)(dynamic* d, int posture);
 // `dynamic::select_best_weapon` of a person (on-foot behaviour). Defaults: nothing.
 extern void (*seam_fp_attach_gear)(dynamic* person);
 extern void (*seam_select_best_weapon)(dynamic* person);
+// `dynamic::fp_attach_gear` of a person a peer's message makes, from its gear
+// mask (bit b of the low word item 290 + b, of the high word 322 + b). Default: nothing.
+extern void (*seam_fp_attach_gear_mask)(dynamic* person, uint32_t mask_low, uint32_t mask_high);
 // `dynamic::cloak_now` (cloak). Default: nothing.
 extern void (*seam_cloak_now)(dynamic* d);
 // `dynamic::caste_default_order`: true when it gave the object an order

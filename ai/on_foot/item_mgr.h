@@ -60,6 +60,7 @@ public:
     int Disown(int slot);
     int GetItemInHand() const { return in_hand_ ? item_in_hand_ : -1; }
     int CurrentMode() const;
+    int ModeOf(int slot) const { return slot >= 0 && slot < kGearSlots ? mode_[slot] : 0; }
     const gear_mode* CurrentModeRecord() const;
     int GetAmmo(int slot, int mode) const;
     int GetRounds(int slot, int mode) const;

@@ -10,6 +10,10 @@ bool no_flame(dynamic*) { return false; }
 void no_flame_stop(dynamic*) {}
 float unzoomed() { return 1.0f; }
 dynamic* nothing_fired(dynamic*, int, const char*) { return nullptr; }
+bool no_crew(const dynamic*, fp_crew_view*) { return false; }
+int no_sub_code() { return 0; }
+void no_profile_gear(int) {}
+int full_integrity(int) { return 100; }
 }  // namespace
 
 #define ON_FOOT_SEAMS(X) \
@@ -19,6 +23,10 @@ dynamic* nothing_fired(dynamic*, int, const char*) { return nullptr; }
     X(seam_jetpack_flame_start, no_flame) \
     X(seam_jetpack_flame_stop, no_flame_stop) \
     X(seam_view_zoom, unzoomed) \
-    X(seam_fp_fire_mount, nothing_fired)
+    X(seam_fp_fire_mount, nothing_fired) \
+    X(seam_fp_crew, no_crew) \
+    X(seam_player_situation_sub, no_sub_code) \
+    X(seam_fp_profile_gear, no_profile_gear) \
+    X(seam_fp_slot_integrity, full_integrity)
 
 SEAM_TABLE(ON_FOOT_SEAMS, on_foot_seams_reset, on_foot_seams_missing)

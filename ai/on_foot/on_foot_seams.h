@@ -23,6 +23,34 @@ extern float (*seam_view_zoom)();
 // from mount kind, no target. Default: none made.
 extern dynamic* (*seam_fp_fire_mount)(dynamic* person, int kind, const char* model_file);
 
+// A person's crew record as the on-foot rules read and change it. The
+// pointers stay valid while the record lives; hunger counts to 480 for a
+// meal due; flags 0x80 infection, 0x100 radiation.
+enum fp_crew_role { kCrewOther, kCrewOfficer, kCrewPilot, kCrewMedic, kCrewEngineer, kCrewMarine };
+struct fp_crew_view {
+    int16_t* kit = nullptr;  // 462 counts
+    int8_t* health = nullptr;
+    int8_t* stress = nullptr;
+    uint16_t* hunger = nullptr;
+    int16_t* flags = nullptr;
+    bool real = false;  // not a vacant placeholder
+    int role = kCrewOther;
+    int corps = 0;  // a marine's corps code
+};
+// The crew record behind the person's crew index; false when it has none.
+// Default: none.
+extern bool (*seam_fp_crew)(const dynamic* d, fp_crew_view* out);
+// The player object's situation sub-code (read with the shell's situation).
+// Default: 0.
+extern int (*seam_player_situation_sub)();
+// `fp_gear_apply` (code, 0): the profile's gear set for the player's person.
+// Default: nothing.
+extern void (*seam_fp_profile_gear)(int code);
+
+// Average integrity (0-100) of the player's craft record of the slot.
+// Default: 100.
+extern int (*seam_fp_slot_integrity)(int craft_slot);
+
 // Puts every hook back to its default.
 void on_foot_seams_reset();
 // Names of the hooks still at their defaults.

@@ -74,7 +74,7 @@ void mp_handle_create_object(const mpm_create_object& m, client_slot& from) {
     if (!d) fatal_out_of_memory("Network", __LINE__);
     d->init(r, w.class_index, nullptr, 0, 0);
     if (d->is_person()) {
-        seam_fp_attach_gear(d);
+        seam_fp_attach_gear_mask(d, w.gear_low, w.gear_high);
         mp_person_gear gear;
         gear.gear_low = w.gear_low;
         gear.gear_high = w.gear_high;

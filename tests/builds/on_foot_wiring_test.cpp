@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/ai/on_foot/gear_fixture.h"
+#include "tests/ai/on_foot/person_classes.h"
 
 #include "ai/on_foot/on_foot_seams.h"
 #include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/controls/flight_keys.h"
+#include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
 #include "platform/window.h"
 #include "player/person.h"
@@ -128,6 +130,32 @@ TEST_F(OnFootWiring, AMissingRunBackPlaysRunThroughTheGaitSteps) {
     EXPECT_EQ(seam_person_gait(&d), kGaitRunBack);
     EXPECT_FLOAT_EQ(seam_person_eye_height(&d), 1.2f);
     d.item_mgr = nullptr;
+}
+
+TEST_F(OnFootWiring, APeersPersonGetsOnlyItsClasssGearAndDrawsItsWeapon) {
+    person_classes classes;
+    gear_row(7, 322);
+    dynamic d;
+    d.class_record = &cls_;
+    d.class_node = classes.person({{322, 1}});
+    d.flags = kDynFull;
+    d.region = &surface_;
+    d.landed = 1;
+    d.model = body_.get();
+    // 302 ammunition of the class's set, 291 armour it does not list.
+    seam_fp_attach_gear_mask(&d, (1u << 12) | (1u << 1), 1u << 0);
+    ASSERT_NE(d.item_mgr, nullptr);
+    EXPECT_EQ(d.cargo_table[322], 1);
+    EXPECT_EQ(d.cargo_table[302], 99);
+    EXPECT_EQ(d.cargo_table[291], 0);
+    d.item_mgr->SetPosture(kPostureStand);
+    seam_select_best_weapon(&d);
+    EXPECT_EQ(d.equipped_item, 7);
+    EXPECT_EQ(seam_equip_item(&d, -1, -1), -1);
+    delete d.item_mgr;
+    d.item_mgr = nullptr;
+    delete[] d.cargo_table;
+    d.cargo_table = nullptr;
 }
 
 }  // namespace
