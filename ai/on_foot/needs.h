@@ -1,6 +1,7 @@
 // Care of a person on foot shared by the key actions, the station services
 // and the gestures.
 #pragma once
+#include <vector>
 
 class kvItemMgr;
 struct dynamic;
@@ -16,3 +17,7 @@ int fp_ammo_missing(const kvItemMgr& gear, int slot, int mode);
 // none), and whether the step raises health.
 extern const char* fp_service_caption;
 extern bool fp_surgery_active;
+
+// The sound files of a service's steps in order (null where a step plays
+// none); kind 0 treatment, 2 armour.
+std::vector<const char*> fp_service_sounds(int kind);

@@ -248,3 +248,12 @@ void dynamic::fp_item_sequence(int32_t dt) {
     }
     if (!debug_log && item_timer == 0) item_timer = 300000;
 }
+
+std::vector<const char*> fp_service_sounds(int kind) {
+    std::vector<const char*> sounds;
+    if (kind == kArmour)
+        for (const service_step& s : kArmourSteps) sounds.push_back(s.sound);
+    else if (kind == kTreatment)
+        for (const service_step& s : kTreatmentSteps) sounds.push_back(s.sound);
+    return sounds;
+}

@@ -7,7 +7,9 @@
 #include "tests/ai/on_foot/gear_fixture.h"
 #include "tests/ai/on_foot/person_classes.h"
 
+#include "ai/on_foot/gear_setup.h"
 #include "ai/on_foot/on_foot_seams.h"
+#include "motion/transit/transit_seams.h"
 #include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/controls/flight_keys.h"
@@ -153,6 +155,29 @@ TEST_F(OnFootWiring, APeersPersonGetsOnlyItsClasssGearAndDrawsItsWeapon) {
     EXPECT_EQ(d.equipped_item, 7);
     EXPECT_EQ(seam_equip_item(&d, -1, -1), -1);
     delete d.item_mgr;
+    d.item_mgr = nullptr;
+    delete[] d.cargo_table;
+    d.cargo_table = nullptr;
+}
+
+TEST_F(OnFootWiring, TheStationsArmourServiceAndSelfCareRunThroughTheInstalledSeams) {
+    static std::string message;
+    seam_crew_message_post = [](int, const char* text, const char*, int, int, int) { message = text; };
+    dynamic d;
+    make_person(d);
+    d.cargo_table = new int16_t[kInventoryItems]();
+    d.cargo_table[292] = 1;
+    d.hull = 20;
+    seam_fp_pick_up(&d, 2);
+    for (int t = 0; t < 20000 && d.item_sequence != 0; t += 50) seam_fp_item_sequence(&d, 50);
+    EXPECT_EQ(d.hull, 75);
+    EXPECT_EQ(message, "SYS_MAX_ARMOR_GIVEN");
+    // Low armour with a repair unit in stock asks for care; one rest step mends it.
+    d.hull = 10;
+    d.cargo_table[kArmorRepairItem] = 1;
+    EXPECT_TRUE(seam_needs_care(&d));
+    EXPECT_TRUE(seam_fp_treat_once(&d));
+    EXPECT_EQ(d.hull, 44);
     d.item_mgr = nullptr;
     delete[] d.cargo_table;
     d.cargo_table = nullptr;
