@@ -13,7 +13,9 @@
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
+#include "player/craft_ops/bay_updates.h"
 #include "player/craft_ops/fleet_cc.h"
+#include "player/crew/crew_life.h"
 #include "player/seams.h"
 #include "player/texts/crew_speech.h"
 #include "player/texts/texts_seams.h"
@@ -59,6 +61,20 @@ protected:
     audio_seams_t saved_audio_;
     mp_seams_t saved_mp_;
 };
+
+TEST_F(BayOpsWiring, ThePlayerTicksBayPhaseRunsEveryBayAndDrone) {
+    tick_phase = 0;
+    ps->fc[0].state = kBayReadying;
+    ps->fc[0].readying_left = 30;
+    drone_record& drone = ps->drones[15];
+    drone.state = kBayOut;
+    drone.site = 3;
+    drone.strength = 90;
+    for (int call = 0; call < 5; ++call) seam_player_tick();
+    EXPECT_EQ(ps->fc[0].state, kBayOffline) << "nobody services the fighter";
+    for (int call = 0; call < 5 * 60; ++call) seam_player_tick();
+    EXPECT_GT(drone.strength, 90) << "the last drone mends itself out at its site";
+}
 
 TEST_F(BayOpsWiring, TransitDocksAndLaunchesFightersAndShuttles) {
     EXPECT_EQ(seam_bay_dock(1), nullptr) << "fighter 0 comes aboard";
