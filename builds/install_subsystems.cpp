@@ -13,6 +13,7 @@
 #include "builds/collision_model_bridge.h"
 #include "builds/craft_checks_wiring.h"
 #include "builds/hyperspace_wiring.h"
+#include "builds/tow_wiring.h"
 #include "builds/crew_visitors_wiring.h"
 #include "builds/fleet_orders_wiring.h"
 #include "builds/gunnery_wiring.h"
@@ -264,6 +265,7 @@ void install_subsystems() {
     install_arrivals();
     install_craft_checks();
     install_hyperspace_motion();
+    install_tow();
     install_bay_ops();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
