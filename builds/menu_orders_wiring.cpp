@@ -1,5 +1,6 @@
 #include "builds/menu_orders_wiring.h"
 
+#include "builds/hook_chain.h"
 #include "menus/orders/order_state.h"
 #include "menus/orders/orders_seams.h"
 #include "menus/orders/recent_lists.h"
@@ -31,13 +32,6 @@ void reset_menu_tables() {
     tables_reset_before();
     recent_lists_clear();
     menu_order_state_reset();
-}
-
-template <typename Hook>
-void add_to(Hook& hook, Hook& before, Hook ours) {
-    if (hook == ours) return;  // installed twice: keep the first chain
-    before = hook;
-    hook = ours;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ai/seams.h"
 #include "ai/waypoints/visitors.h"
 #include "ai/waypoints/waypoint_record.h"
+#include "builds/hook_chain.h"
 #include "motion/seams.h"
 #include "player/hostiles.h"
 #include "player/player_state.h"
@@ -43,13 +44,6 @@ const char* guest_name_of(int crew_index) {
     if (!crew_index_valid(crew_index)) return "";
     const auto* guest = dynamic_cast<const GUEST_CLASS*>(g_player_state->crew_member(crew_index));
     return guest ? guest_name(*guest) : "";
-}
-
-template <typename Hook>
-void add_to(Hook& hook, Hook& before, Hook ours) {
-    if (hook == ours) return;  // installed twice: keep the first chain
-    before = hook;
-    hook = ours;
 }
 
 }  // namespace
