@@ -19,6 +19,10 @@ bool cannot_engage(dynamic*, dynamic*, int) { return false; }
 dynamic* no_launch(dynamic*, dynamic*, int, int, int) { return nullptr; }
 void no_response(dynamic*, dynamic*, int, int, int, int, int, int, int, int) {}
 void no_detection(dynamic*) {}
+int no_hold_space(int) { return 0; }
+int16_t* no_store_slot(const dynamic*, int) { return nullptr; }
+int no_carrier_count(int) { return 0; }
+void no_carrier_add(int, int) {}
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -39,6 +43,10 @@ void no_detection(dynamic*) {}
     X(seam_turret_can_engage, cannot_engage) \
     X(seam_bays_launch, no_launch) \
     X(seam_bays_response_force, no_response) \
-    X(seam_script_detect_contacts, no_detection)
+    X(seam_script_detect_contacts, no_detection) \
+    X(seam_cargo_store_slot, no_store_slot) \
+    X(seam_cargo_carrier_count, no_carrier_count) \
+    X(seam_cargo_carrier_add, no_carrier_add) \
+    X(seam_hold_free_capacity, no_hold_space)
 
 SEAM_TABLE(AI_SEAMS, ai_seams_reset, ai_seams_missing)

@@ -45,6 +45,18 @@ extern void (*seam_clear_person_a)(int crew_index);
 extern void (*seam_clear_person_b)(int crew_index);
 extern const char* (*seam_guest_name)(int crew_index);
 
+// The player's stores of goods: the count slot of an item in a crew member's
+// record or in a shuttle's or ground vehicle's hold (null when the object
+// keeps none), and the carrier inventory's count of an item and a change that
+// keeps the inventory's own limits. Defaults: null, 0, nothing.
+extern int16_t* (*seam_cargo_store_slot)(const dynamic* d, int item);
+extern int (*seam_cargo_carrier_count)(int item);
+extern void (*seam_cargo_carrier_add)(int item, int count);
+// Free cargo space of the hold of one of the player's shuttles or ground
+// vehicles, by craft slot (`player_state::sc_free_capacity`,
+// `oc_free_capacity`). Default: none.
+extern int (*seam_hold_free_capacity)(int craft_slot);
+
 // Puts every hook back to its default.
 void ai_seams_reset();
 // Names of the hooks still at their defaults.

@@ -30,6 +30,7 @@
 #include "builds/transit_moves_bridge.h"
 #include "builds/transit_wiring.h"
 #include "builds/travel_wiring.h"
+#include "builds/cargo_wiring.h"
 #include "builds/waypoints_wiring.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -262,6 +263,7 @@ void install_subsystems() {
     install_fleet_orders();
     install_on_foot();
     install_waypoints();
+    install_cargo();
     install_arrivals();
     install_craft_checks();
     install_hyperspace_motion();
