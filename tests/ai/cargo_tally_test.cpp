@@ -205,4 +205,46 @@ TEST_F(CargoTally, APersonsTableLoadsIntoAShuttleAndKeepsWhatIsLeft) {
     EXPECT_EQ(person->cargo_table[20], 0);
 }
 
+// A stocked class's tag 3 lists (count, class) pairs; its missile tubes are
+// reset along with the stock.
+TEST_F(CargoTally, LaunchableStockComesFromTheClassAndTheTubesStartOver) {
+    class_info missile{}, drone{};
+    missile.concrete_index = 5;
+    drone.concrete_index = 9;
+    class_variable n2{kVarInt16}, n_neg{kVarInt16}, ref_a{kVarClassRef}, ref_b{kVarClassRef};
+    n2.value.i16 = 2;
+    n_neg.value.i16 = -1;
+    ref_a.value.ref = &missile;
+    ref_b.value.ref = &drone;
+    class_variable* first_members[] = {&n2, &ref_a};
+    class_variable* second_members[] = {&n_neg, &ref_b};
+    class_variable first{kVarStruct, 2}, second{kVarStruct, 2};
+    first.value.elements = first_members;
+    second.value.elements = second_members;
+    class_variable* entries[] = {&first, &second};
+    class_variable stock{kVarList, 2};
+    stock.value.elements = entries;
+    class_variable_node tag{nullptr, 3, &stock};
+    class_info cruiser{};
+    cruiser.variables = &tag;
+
+    dynamic* d = scene.add(true, {});
+    scene.fighter.tube_count = 2;
+    missile_tube tubes[2] = {{300, 40, d}, {1, 2, d}};
+    d->tubes = tubes;
+    d->class_node = &cruiser;
+    init_class_ordnance(d);
+    EXPECT_EQ(tubes[0].reload, 0);
+    EXPECT_EQ(tubes[1].target, nullptr);
+    ASSERT_EQ(d->n_missiles, 2);
+    ASSERT_NE(d->ordnance, nullptr);
+    EXPECT_EQ(d->ordnance[0].count, 2);
+    EXPECT_EQ(d->ordnance[0].class_index, 5);
+    EXPECT_EQ(d->ordnance[1].count, -1);
+    EXPECT_EQ(d->ordnance[1].class_index, 9);
+    d->tubes = nullptr;
+    delete[] d->ordnance;
+    d->ordnance = nullptr;
+}
+
 }  // namespace
