@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ai/on_foot/item_mgr.h"
 #include "player/save/save_stream.h"
 #include "shell/fatal_error.h"
 #include "world/class_db.h"
@@ -14,8 +15,8 @@
 
 // Fields of the record that no part of this world holds yet (network words
 // of other builds, script texts and buffers, a carried bay record, the gear
-// of a person on foot) are written empty and dropped on reading, so the
-// record keeps its layout.
+// of an object that is not a person) are written empty and dropped on
+// reading, so the record keeps its layout.
 
 namespace {
 
@@ -74,9 +75,38 @@ path_point* load_points(save_reader& r, int n) {
     return list;
 }
 
+// A person without gear writes the state of an empty gear, so that the
+// block is always there for the reader.
+void save_gear_state(save_writer& w, const dynamic* d) {
+    if (d->item_mgr) {
+        d->item_mgr->SaveState(w.out);
+        return;
+    }
+    const kvItemMgr empty;
+    empty.SaveState(w.out);
+}
+
+// The gear made on loading takes the saved state; without gear the block is
+// read into a scratch gear and dropped, through the same checks.
+void load_gear_state(save_reader& r, dynamic* d) {
+    seam_fp_attach_gear(d);
+    // The reserve count leads the block: eight bytes an entry.
+    ByteReader peek = r.in;
+    const int16_t reserves = peek.i16();
+    if (count_checked(r, reserves, 8, "Save file Corrupt, invalid gear state") == 0 && !r.ok()) return;
+    kvItemMgr scratch;
+    kvItemMgr* gear = d->item_mgr ? d->item_mgr : &scratch;
+    if (!gear->LoadState(r.in)) {
+        r.fail("Save file Corrupt, invalid gear state");
+        return;
+    }
+    if (d->item_mgr && gear->GetPosture() == kPostureSwim) d->animation = gear->SetPosture(kPostureSwim);
+}
+
 void save_person(save_writer& w, const dynamic* d) {
     w.u8(d->person_bytes[0]);
     w.u8(d->person_bytes[1]);
+    save_gear_state(w, d);
     w.u8(d->person_bytes[2]);
     w.u8(d->person_bytes[3]);
     w.i32(d->words_p[0]);
@@ -95,6 +125,8 @@ void save_person(save_writer& w, const dynamic* d) {
 void load_person(save_reader& r, dynamic* d) {
     d->person_bytes[0] = r.u8();
     d->person_bytes[1] = r.u8();
+    load_gear_state(r, d);
+    if (!r.ok()) return;
     d->person_bytes[2] = r.u8();
     d->person_bytes[3] = r.u8();
     d->words_p[0] = r.i32();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ai/on_foot/item_mgr.h"
 #include "builds/install_subsystems.h"
 #include "player/player_state.h"
 #include "player/save/world_file.h"
@@ -47,6 +48,28 @@ TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
     ::operator delete(record);
     save_slot_current = -1;
     run_mode_reset();
+    shell_seams = saved;
+}
+
+
+TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    save_fixture::World world(1);
+    dynamic* p = world.add(0, world_classes::kPerson, vec3d(1, 2, 3));
+    seam_fp_attach_gear(p);
+    ASSERT_NE(p->item_mgr, nullptr);
+    p->item_mgr->SetReserve(3, 0, 40);
+    p->item_mgr->SetReserve(24, 1, 5);
+
+    const std::vector<uint8_t> first = world_save_bytes();
+    ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
+    dynamic* loaded = world.at(0).objects;
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->item_mgr, nullptr) << "the gear is made on loading";
+    EXPECT_EQ(loaded->item_mgr->Reserve(3, 0), 40);
+    EXPECT_EQ(loaded->item_mgr->Reserve(24, 1), 5);
+    EXPECT_EQ(world_save_bytes(), first);
     shell_seams = saved;
 }
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "ai/on_foot/item_mgr.h"
 #include "platform/file_ops.h"
+#include "player/save/object_record.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_stream.h"
 #include "player/save/world_file.h"
@@ -228,6 +230,111 @@ TEST(WorldSave, AlteredStaticsComeBackAndADamagedEntryIsRefusedAlone) {
     r.entries = nullptr;
     r.entry_count = 0;
     r.group->objects = nullptr;
+}
+
+
+// Persons get a bare gear when they come into being, as the gear set-up
+// would give them; the world frees it through the gear's own seam.
+class PersonGearSave : public testing::Test {
+protected:
+    void SetUp() override {
+        seam_fp_attach_gear = [](dynamic* d) {
+            if (!d->item_mgr) d->item_mgr = new kvItemMgr;
+        };
+        seam_gear_delete = [](kvItemMgr* gear, kvModel*) { delete gear; };
+    }
+
+    // Two reserves and a rifle being drawn.
+    static std::vector<uint8_t> carried_state() {
+        ByteWriter w;
+        w.i16(2);
+        w.i16(3), w.i16(0), w.i32(40);
+        w.i16(24), w.i16(1), w.i32(5);
+        w.i32(3);  // in hand
+        for (float f : {0.5f, 1.0f, 0.75f, 0.0f}) w.f32(f);
+        w.i32(kGaitWalk), w.i32(kPostureCrouch);
+        for (uint8_t b : {0, 0, 0, 0, 0, 1}) w.u8(b);
+        w.i32(-1), w.i32(kDrawDrawing);
+        return w.data();
+    }
+
+    dynamic* person_with_gear(World& world) {
+        dynamic* p = world.add(0, world_classes::kPerson, vec3d(1, 2, 3));
+        p->person_bytes[0] = 0x11, p->person_bytes[1] = 0x22, p->person_bytes[2] = 0x33, p->person_bytes[3] = 0x44;
+        seam_fp_attach_gear(p);
+        const std::vector<uint8_t> state = carried_state();
+        ByteReader in(state.data(), state.size());
+        EXPECT_TRUE(p->item_mgr->LoadState(in));
+        return p;
+    }
+};
+
+TEST_F(PersonGearSave, APersonsGearComesBackAndSavesToTheSameBytes) {
+    World world(2);
+    world.populate(3);
+    person_with_gear(world);
+    world.add(1, world_classes::kPerson, vec3d(4, 5, 6));  // no gear yet
+
+    const std::vector<uint8_t> first = world_save_bytes();
+    ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
+    dynamic* p = nth(world.at(0), objects_in(world.at(0)) - 1);
+    ASSERT_TRUE(p->is_person());
+    ASSERT_NE(p->item_mgr, nullptr);
+    EXPECT_EQ(p->item_mgr->Reserve(3, 0), 40);
+    EXPECT_EQ(p->item_mgr->Reserve(24, 1), 5);
+    EXPECT_EQ(p->item_mgr->DrawState(), kDrawDrawing);
+    EXPECT_EQ(p->item_mgr->GetPosture(), kPostureCrouch);
+    EXPECT_EQ(p->person_bytes[3], 0x44);
+    EXPECT_EQ(world_save_bytes(), first) << "save, load, save gives the same bytes";
+}
+
+TEST_F(PersonGearSave, TheGearStateSitsBetweenThePersonBytesAndThePostureBytes) {
+    World world(1);
+    dynamic* p = person_with_gear(world);
+    std::vector<uint8_t> block = {0x11, 0x22};
+    const std::vector<uint8_t> state = carried_state();
+    block.insert(block.end(), state.begin(), state.end());
+    block.push_back(0x33);
+    block.push_back(0x44);
+    save_writer w;
+    dyn_save(w, p);
+    const std::vector<uint8_t>& record = w.out.data();
+    EXPECT_NE(std::search(record.begin(), record.end(), block.begin(), block.end()), record.end());
+
+    // A person without gear writes an empty gear's state in the same place.
+    seam_gear_delete(p->item_mgr, nullptr);
+    p->item_mgr = nullptr;
+    save_writer bare;
+    dyn_save(bare, p);
+    ByteWriter empty_state;
+    kvItemMgr().SaveState(empty_state);
+    std::vector<uint8_t> empty_block = {0x11, 0x22};
+    empty_block.insert(empty_block.end(), empty_state.data().begin(), empty_state.data().end());
+    empty_block.push_back(0x33);
+    EXPECT_EQ(empty_state.data()[0] | empty_state.data()[1], 0) << "no reserves";
+    EXPECT_NE(std::search(bare.out.data().begin(), bare.out.data().end(), empty_block.begin(), empty_block.end()),
+              bare.out.data().end());
+    EXPECT_EQ(record.size(), bare.out.data().size() + 16) << "two reserves of eight bytes";
+}
+
+TEST_F(PersonGearSave, ADamagedGearStateIsRefused) {
+    World world(1);
+    person_with_gear(world);
+    const std::vector<uint8_t> good = world_save_bytes();
+    const std::vector<uint8_t> state = carried_state();
+    const auto at = std::search(good.begin(), good.end(), state.begin(), state.end());
+    ASSERT_NE(at, good.end());
+    const size_t count_at = static_cast<size_t>(at - good.begin());
+
+    for (const std::vector<uint8_t>& count : {std::vector<uint8_t>{0xFF, 0x7F}, std::vector<uint8_t>{0xFF, 0xFF}}) {
+        std::vector<uint8_t> bad = good;
+        std::copy(count.begin(), count.end(), bad.begin() + static_cast<long>(count_at));
+        EXPECT_EQ(world_load_bytes(bad.data(), bad.size()), "Save file Corrupt, invalid gear state");
+    }
+    // Cut inside the block: refused, never read past the end.
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(count_at + 12));
+    EXPECT_NE(world_load_bytes(cut.data(), cut.size()), "");
+    EXPECT_EQ(world_load_bytes(good.data(), good.size()), "");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace world_classes {
 // Class (record) indexes.
 enum : int16_t {
     kShip = 1, kGroundUnit, kStation, kMissileA, kMissileB, kLoaded, kTubesNoTag, kTubesFromModel,
-    kCarrier, kFighterP, kFighterQ, kTurrets3, kBig, kGunsFromModel, kCockpit, kMixedBays, kManyTurrets, kRecordCount
+    kCarrier, kFighterP, kFighterQ, kTurrets3, kBig, kGunsFromModel, kCockpit, kMixedBays, kManyTurrets, kPerson, kRecordCount
 };
 
 inline void load() {
@@ -53,6 +53,7 @@ inline void load() {
     rec(kCockpit, "COCKPIT.3D");
     rec(kMixedBays, "MIXED.3D").bay_count = 1;
     rec(kManyTurrets, "MANY.3D").turret_count = -1;
+    rec(kPerson, "MARINE.3D").category = 7;
     const std::string objdefs = test_support::objdefs_bytes(defs, 0);
     objdefs_load_buffer(reinterpret_cast<const uint8_t*>(objdefs.data()), objdefs.size(), "objdefs.dat");
 
@@ -81,6 +82,7 @@ inline void load() {
         {"COCKPIT", 16, kCockpit, {}, {}},
         {"MIXED", 17, kMixedBays, {}, {{4, class_var::loadout({{3, p}, {-2, q}, {1, q}})}}},
         {"MANY", 18, kManyTurrets, {}, {{2, class_var::mounts(std::vector<int16_t>(64, a))}}},
+        {"PERSON", 19, kPerson, {}, {}},
     };
     const std::string objclass = test_support::objclass_bytes(classes);
     class_load_buffer(reinterpret_cast<const uint8_t*>(objclass.data()), objclass.size(), "objclass.dat");
