@@ -1,14 +1,15 @@
 // libFuzzer target for the world save reader: each input is a whole world
 // file read into a world of three regions and the test class database.
+// Persons get a bare gear on loading, so their gear state is read into it.
 // Nothing may crash or read or write out of bounds; a refused file must
 // leave the regions empty. The world is emptied after each input.
 // Not part of the CMake build; run by hand with clang after a build into
 // build/ (the save sources instrumented, the libraries below them linked):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/world_save_fuzz.cpp player/save/*.cpp tests/support/class_files_writer.cpp \
-//     build/player/libplayer.a build/world/combat/libcombat.a build/world/libworld.a \
-//     build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
+//     bench/fuzz/world_save_fuzz.cpp player/save/*.cpp ai/on_foot/item_mgr_state.cpp tests/support/class_files_writer.cpp \
+//     build/player/libplayer.a build/ai/libai.a build/motion/libmotion.a build/world/combat/libcombat.a \
+//     build/world/libworld.a build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
+//     build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a build/shell/libshell.a build/platform/libplatform.a \
 //     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
 //       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
 //     -o /tmp/world_save_fuzz
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ai/on_foot/item_mgr.h"
 #include "player/save/world_file.h"
 #include "tests/player/save_world_fixture.h"
 
@@ -28,6 +30,12 @@ namespace {
 save_fixture::World* world = nullptr;
 
 void empty_world() {
+    // The objects have no models here, and a gear goes with its model.
+    for (int i = 0; i < region_count; ++i)
+        for (dynamic* d = world->at(i).objects; d; d = d->next_dynamic()) {
+            delete d->item_mgr;
+            d->item_mgr = nullptr;
+        }
     for (int i = 0; i < region_count; ++i) region_free_objects(&world->at(i));
     route_cache_clear();
     events_free(&event_queue);
@@ -39,12 +47,21 @@ void empty_world() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     world = new save_fixture::World(3);
-    // A seed: a saved world with objects in each region, the carrier and a transit.
+    seam_fp_attach_gear = [](dynamic* d) {
+        if (!d->item_mgr) d->item_mgr = new kvItemMgr;
+    };
+    seam_gear_delete = [](kvItemMgr* gear, kvModel*) { delete gear; };
+    // A seed: a saved world with objects in each region, the carrier, a transit
+    // and a person with gear.
     if (const char* seed = std::getenv("WORLD_SAVE_SEED")) {
         world->populate(6);
         world->carrier(1);
         world->at(2).hyperspace_nodes = nullptr;
         world->transit(2);
+        dynamic* person = world->add(0, world_classes::kPerson, vec3d(1, 2, 3));
+        seam_fp_attach_gear(person);
+        person->item_mgr->SetReserve(3, 0, 40);
+        person->item_mgr->SetReserve(24, 1, 5);
         const std::vector<uint8_t> bytes = world_save_bytes();
         if (FILE* f = std::fopen(seed, "wb")) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);
