@@ -56,6 +56,7 @@ TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
     const shell_seams_t saved = shell_seams;
     install_subsystems();
     save_fixture::World world(1);
+    world.carrier(0);
     dynamic* p = world.add(0, world_classes::kPerson, vec3d(1, 2, 3));
     seam_fp_attach_gear(p);
     ASSERT_NE(p->item_mgr, nullptr);
@@ -64,7 +65,7 @@ TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
 
     const std::vector<uint8_t> first = world_save_bytes();
     ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
-    dynamic* loaded = world.at(0).objects;
+    dynamic* loaded = world.at(0).objects_tail;
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->item_mgr, nullptr) << "the gear is made on loading";
     EXPECT_EQ(loaded->item_mgr->Reserve(3, 0), 40);

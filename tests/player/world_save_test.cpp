@@ -272,6 +272,7 @@ protected:
 TEST_F(PersonGearSave, APersonsGearComesBackAndSavesToTheSameBytes) {
     World world(2);
     world.populate(3);
+    world.carrier(1);
     person_with_gear(world);
     world.add(1, world_classes::kPerson, vec3d(4, 5, 6));  // no gear yet
 
