@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "ai/on_foot/item_mgr.h"
 #include "player/save/world_file.h"
@@ -28,15 +29,14 @@
 namespace {
 
 save_fixture::World* world = nullptr;
+std::vector<kvItemMgr*> gears;
 
 void empty_world() {
-    // The objects have no models here, and a gear goes with its model.
-    for (int i = 0; i < region_count; ++i)
-        for (dynamic* d = world->at(i).objects; d; d = d->next_dynamic()) {
-            delete d->item_mgr;
-            d->item_mgr = nullptr;
-        }
     for (int i = 0; i < region_count; ++i) region_free_objects(&world->at(i));
+    // The objects have no models here and a gear goes with its model, also
+    // when a refused file's objects are dropped: the gears made go here.
+    for (kvItemMgr* g : gears) delete g;
+    gears.clear();
     route_cache_clear();
     events_free(&event_queue);
     events_free(&sound_event_queue);
@@ -48,9 +48,8 @@ void empty_world() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     world = new save_fixture::World(3);
     seam_fp_attach_gear = [](dynamic* d) {
-        if (!d->item_mgr) d->item_mgr = new kvItemMgr;
+        if (!d->item_mgr) gears.push_back(d->item_mgr = new kvItemMgr);
     };
-    seam_gear_delete = [](kvItemMgr* gear, kvModel*) { delete gear; };
     // A seed: a saved world with objects in each region, the carrier, a transit
     // and a person with gear.
     if (const char* seed = std::getenv("WORLD_SAVE_SEED")) {
