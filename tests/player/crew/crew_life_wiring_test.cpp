@@ -1,56 +1,24 @@
 // Life aboard as the programs install it: the game tick's hook runs the
 // player tick, and combat reads and ends the crew's health.
-#include "builds/install_subsystems.h"
+#include <optional>
+
 #include "player/officers.h"
-#include "player/seams.h"
-#include "shell/run_mode.h"
-#include "shell/seams.h"
 #include "tests/player/crew/crew_life_fixture.h"
-#include "world/combat/combat_seams.h"
-#include "ai/seams.h"
-#include "audio/seams.h"
-#include "enginemp/seams.h"
-#include "frontend/seams.h"
-#include "mission/seams.h"
-#include "motion/controls/controls_seams.h"
-#include "motion/seams.h"
-#include "motion/transit/transit_moves_seams.h"
-#include "motion/transit/transit_seams.h"
-#include "player/texts/texts_seams.h"
-#include "world/seams.h"
+#include "tests/support/installed_wiring.h"
 
 namespace {
 
 class CrewLifeWiring : public CrewLife {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
-        saved_mp_ = mp_seams;
-        install_subsystems();
+        wiring_.emplace();
         CrewLife::SetUp();
     }
     void TearDown() override {
         CrewLife::TearDown();
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        mp_seams = saved_mp_;
-        seams_reset();
-        player_seams_reset();
-        combat_seams_reset();
-        motion_seams_reset();
-        controls_seams_reset();
-        texts_seams_reset();
-        transit_seams_reset();
-        transit_moves_seams_reset();
-        ai_seams_reset();
-        mission_seams_reset();
-        frontend_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
     }
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
-    mp_seams_t saved_mp_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 }  // namespace
