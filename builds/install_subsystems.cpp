@@ -31,6 +31,7 @@
 #include "builds/transit_wiring.h"
 #include "builds/travel_wiring.h"
 #include "builds/cargo_wiring.h"
+#include "builds/waypoint_actions_wiring.h"
 #include "builds/waypoints_wiring.h"
 #include "builds/world_model_bridge.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -265,6 +266,7 @@ void install_subsystems() {
     install_waypoints();
     install_cargo();
     install_arrivals();
+    install_waypoint_actions();
     install_craft_checks();
     install_hyperspace_motion();
     install_tow();

@@ -14,6 +14,21 @@ bool no_commander(const dynamic*) { return false; }
 void no_charge(dynamic*) {}
 const char* no_callsign(int) { return ""; }
 bool no_waypoint(dynamic*, const region*, vec3d*) { return false; }
+waypoint_record* no_route(dynamic*) { return nullptr; }
+int no_code(const waypoint_record*) { return 0; }
+dynamic* no_route_target(const waypoint_record*) { return nullptr; }
+region* no_route_region(const waypoint_record*) { return nullptr; }
+vec3d no_route_position(waypoint_record*, const dynamic*) { return {}; }
+int32_t no_stop(const waypoint_record*) { return 0; }
+bool no_advance(waypoint_record*) { return false; }
+int none_reached(const waypoint_record*) { return -1; }
+int32_t no_ask_expiry(const waypoint_record*) { return 0; }
+void no_ask_expiry_set(waypoint_record*, int32_t) {}
+void no_retrieve(dynamic*, int) {}
+void no_deploy(dynamic*) {}
+void no_cargo_drop(dynamic*) {}
+int seat_free(int, int) { return 255; }
+bool no_marine(int) { return false; }
 }  // namespace
 
 #define TACTICS_SEAMS(X)                                   \
@@ -27,6 +42,23 @@ bool no_waypoint(dynamic*, const region*, vec3d*) { return false; }
     X(seam_tac_commander_aboard, no_commander)             \
     X(seam_tac_cancel_charge, no_charge)                   \
     X(seam_tac_callsign, no_callsign)                      \
-    X(seam_tac_waypoint_in, no_waypoint)
+    X(seam_tac_waypoint_in, no_waypoint)                   \
+    X(seam_tac_waypoints, no_route)                        \
+    X(seam_tac_waypoint_code, no_code)                     \
+    X(seam_tac_waypoint_target, no_route_target)           \
+    X(seam_tac_waypoint_region, no_route_region)           \
+    X(seam_tac_waypoint_position, no_route_position)       \
+    X(seam_tac_waypoint_wait_ms, no_stop)                  \
+    X(seam_tac_waypoint_advance, no_advance)               \
+    X(seam_tac_waypoint_last_reached, none_reached)        \
+    X(seam_tac_waypoint_ask_expiry, no_ask_expiry)         \
+    X(seam_tac_waypoint_set_ask_expiry, no_ask_expiry_set) \
+    X(seam_tac_retrieve_drone, no_retrieve)                \
+    X(seam_tac_retrieve_vehicle, no_retrieve)              \
+    X(seam_tac_deploy_drone, no_deploy)                    \
+    X(seam_tac_deploy_vehicle, no_deploy)                  \
+    X(seam_tac_carried_cargo_tally, no_cargo_drop)         \
+    X(seam_tac_nth_aboard, seat_free)                      \
+    X(seam_tac_space_force_marine, no_marine)
 
 SEAM_TABLE(TACTICS_SEAMS, tactics_seams_reset, tactics_seams_missing)

@@ -35,6 +35,43 @@ extern const char* (*seam_tac_callsign)(int craft_slot);
 // region. Default: none.
 extern bool (*seam_tac_waypoint_in)(dynamic* d, const region* r, vec3d* position);
 
+// --- Waypoint routes ---------------------------------------------------------
+// The AI's record of a route, opaque here. The record hooks read and move its
+// next waypoint (the one after the last reached). Defaults: no record.
+struct waypoint_record;
+// `dynamic::waypoints`: the record the object follows, or null.
+extern waypoint_record* (*seam_tac_waypoints)(dynamic* d);
+// The next waypoint's action code, its object (null for a point), its region,
+// the point the object heads for, and its stop time on a planet surface (ms).
+extern int (*seam_tac_waypoint_code)(const waypoint_record* rec);
+extern dynamic* (*seam_tac_waypoint_target)(const waypoint_record* rec);
+extern region* (*seam_tac_waypoint_region)(const waypoint_record* rec);
+extern vec3d (*seam_tac_waypoint_position)(waypoint_record* rec, const dynamic* d);
+extern int32_t (*seam_tac_waypoint_wait_ms)(const waypoint_record* rec);
+// Moves on past the next waypoint; false at the end of the list.
+extern bool (*seam_tac_waypoint_advance)(waypoint_record* rec);
+// The index of the waypoint reached last, -1 none.
+extern int (*seam_tac_waypoint_last_reached)(const waypoint_record* rec);
+// The game minute after which a craft waiting at a waypoint may ask for
+// orders again.
+extern int32_t (*seam_tac_waypoint_ask_expiry)(const waypoint_record* rec);
+extern void (*seam_tac_waypoint_set_ask_expiry)(waypoint_record* rec, int32_t minute);
+// `dynamic::retrieve_drone` (drone 0-15), `dynamic::retrieve_vehicle`
+// (vehicle 0-15), `dynamic::deploy_drone`, `dynamic::deploy_vehicle` of one
+// of the player's craft. Defaults: nothing.
+extern void (*seam_tac_retrieve_drone)(dynamic* d, int drone);
+extern void (*seam_tac_retrieve_vehicle)(dynamic* d, int vehicle);
+extern void (*seam_tac_deploy_drone)(dynamic* d);
+extern void (*seam_tac_deploy_vehicle)(dynamic* d);
+// `dynamic::carried_cargo_tally`: the craft's hold is dropped beside it as a
+// cargo container. Default: nothing.
+extern void (*seam_tac_carried_cargo_tally)(dynamic* d);
+// The crew index in seat n of the player's shuttle or ground vehicle in a
+// craft slot; 255 when free. Default: 255.
+extern int (*seam_tac_nth_aboard)(int craft_slot, int n);
+// `is_space_force_marine` of a crew index. Default: no.
+extern bool (*seam_tac_space_force_marine)(int crew_index);
+
 // Puts every hook back to its default.
 void tactics_seams_reset();
 // Names of the hooks still at their defaults.
