@@ -19,6 +19,7 @@ bool cannot_engage(dynamic*, dynamic*, int) { return false; }
 dynamic* no_launch(dynamic*, dynamic*, int, int, int) { return nullptr; }
 void no_response(dynamic*, dynamic*, int, int, int, int, int, int, int, int) {}
 void no_detection(dynamic*) {}
+void no_tow(dynamic*, dynamic*, int, dynamic*, int) {}
 int no_hold_space(int) { return 0; }
 int16_t* no_store_slot(const dynamic*, int) { return nullptr; }
 int no_carrier_count(int) { return 0; }
@@ -43,6 +44,7 @@ void no_carrier_add(int, int) {}
     X(seam_turret_can_engage, cannot_engage) \
     X(seam_bays_launch, no_launch) \
     X(seam_bays_response_force, no_response) \
+    X(seam_bays_order_tow, no_tow) \
     X(seam_script_detect_contacts, no_detection) \
     X(seam_cargo_store_slot, no_store_slot) \
     X(seam_cargo_carrier_count, no_carrier_count) \

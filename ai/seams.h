@@ -24,6 +24,9 @@ extern dynamic* (*seam_bays_launch)(dynamic* from, dynamic* target, int category
 // Default: nothing.
 extern void (*seam_bays_response_force)(dynamic* from, dynamic* target, int persons, int drones, int close_air,
                                           int fighters, int cruisers, int carriers, int transports, int shuttles);
+// `dynamic::order_tow` (other, mode, destination, follow-up mode) of a
+// rescue shuttle or tug. Default: nothing.
+extern void (*seam_bays_order_tow)(dynamic* d, dynamic* other, int mode, dynamic* destination, int follow_up);
 // `script_detect_contacts`: the mission script's contact searches look at the
 // object's new contact list. Default: nothing.
 extern void (*seam_script_detect_contacts)(dynamic* d);

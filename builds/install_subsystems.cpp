@@ -21,6 +21,7 @@
 #include "builds/mission_seams.h"
 #include "builds/mp_session_seams.h"
 #include "builds/bay_ops_wiring.h"
+#include "builds/bays_wiring.h"
 #include "builds/on_foot_wiring.h"
 #include "builds/crew_life_wiring.h"
 #include "builds/player_seams.h"
@@ -271,6 +272,7 @@ void install_subsystems() {
     install_hyperspace_motion();
     install_tow();
     install_bay_ops();
+    install_bays();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;
