@@ -93,7 +93,10 @@ TEST(Rescue, ACraftInTowOfASoundBayCraftGetsNoSecondRescuer) {
         dynamic_launch_rescue(s.station);
         // A tower in trouble itself is no rescue: the wreck gets the shuttle.
         EXPECT_EQ(s.shuttle() != nullptr, !rescuer_sound);
-        if (!rescuer_sound) EXPECT_EQ(tows[0].towed, wreck);
+        if (!rescuer_sound) {
+            ASSERT_FALSE(tows.empty());
+            EXPECT_EQ(tows[0].towed, wreck);
+        }
     }
 }
 
