@@ -23,6 +23,7 @@
 #include "builds/bay_ops_wiring.h"
 #include "builds/bays_wiring.h"
 #include "builds/on_foot_wiring.h"
+#include "builds/person_tactics_wiring.h"
 #include "builds/crew_life_wiring.h"
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
@@ -273,6 +274,7 @@ void install_subsystems() {
     install_tow();
     install_bay_ops();
     install_bays();
+    install_person_tactics();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -29,6 +29,12 @@ void no_deploy(dynamic*) {}
 void no_cargo_drop(dynamic*) {}
 int seat_free(int, int) { return 255; }
 bool no_marine(int) { return false; }
+void no_steer(dynamic*, int32_t) {}
+void no_turn(dynamic*, float) {}
+bool no_aim_line(dynamic*, vec3d*) { return false; }
+int empty_hand(const dynamic*) { return -1; }
+void no_beam(dynamic*, dynamic*, const vec3d&) {}
+void no_particles(dynamic*, bool) {}
 }  // namespace
 
 #define TACTICS_SEAMS(X)                                   \
@@ -59,6 +65,12 @@ bool no_marine(int) { return false; }
     X(seam_tac_deploy_vehicle, no_deploy)                  \
     X(seam_tac_carried_cargo_tally, no_cargo_drop)         \
     X(seam_tac_nth_aboard, seat_free)                      \
-    X(seam_tac_space_force_marine, no_marine)
+    X(seam_tac_space_force_marine, no_marine)          \
+    X(seam_tac_fp_steer, no_steer)                         \
+    X(seam_tac_fp_turn_to_target, no_turn)                 \
+    X(seam_tac_aim_line, no_aim_line)                      \
+    X(seam_tac_item_in_hand, empty_hand)                   \
+    X(seam_tac_beam_to, no_beam)                           \
+    X(seam_tac_entropy_particles, no_particles)
 
 SEAM_TABLE(TACTICS_SEAMS, tactics_seams_reset, tactics_seams_missing)

@@ -72,6 +72,23 @@ extern int (*seam_tac_nth_aboard)(int craft_slot, int n);
 // `is_space_force_marine` of a crew index. Default: no.
 extern bool (*seam_tac_space_force_marine)(int crew_index);
 
+// --- Person tactics ----------------------------------------------------------
+// On-foot steering of a person toward `scratch_destination`: its gait and
+// velocity (`dynamic::fp_steer`, dt in ms) and the turn of its body and
+// weapon (`dynamic::fp_turn_to_target`, dt in s). Defaults: nothing.
+extern void (*seam_tac_fp_steer)(dynamic* person, int32_t ms);
+extern void (*seam_tac_fp_turn_to_target)(dynamic* person, float dt_s);
+// The end of a person's line of sight (`dynamic::fp_aim_line`, then
+// `dynamic.aim_line_point`); false when it has none. Default: none.
+extern bool (*seam_tac_aim_line)(dynamic* person, vec3d* end);
+// The item in a person's hand (`kvItemMgr::GetItemInHand`), -1 nothing. Default: -1.
+extern int (*seam_tac_item_in_hand)(const dynamic* person);
+// `dynamic::beam_to`: the person beams from a portal to a point. Default: nothing.
+extern void (*seam_tac_beam_to)(dynamic* person, dynamic* portal, const vec3d& point);
+// Starts or stops the particle burst of the object's dissolve effect
+// (`kvModel::SpawnEntropyParticles`). Default: nothing.
+extern void (*seam_tac_entropy_particles)(dynamic* d, bool on);
+
 // Puts every hook back to its default.
 void tactics_seams_reset();
 // Names of the hooks still at their defaults.

@@ -1,0 +1,16 @@
+#include "builds/person_tactics_wiring.h"
+
+#include "ai/on_foot/item_mgr.h"
+#include "engine/model/model.h"
+#include "motion/seams.h"
+#include "motion/tactics/person_tactics.h"
+#include "motion/tactics/tactics_seams.h"
+#include "world/dynamic.h"
+
+void install_person_tactics() {
+    seam_dyn_tac_person = dyn_tac_person;
+    seam_tac_item_in_hand = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetItemInHand() : -1; };
+    seam_tac_entropy_particles = [](dynamic* d, bool on) {
+        if (d->model) d->model->SpawnEntropyParticles(on);
+    };
+}
