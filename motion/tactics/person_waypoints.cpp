@@ -1,9 +1,64 @@
+// A person walks its waypoint record as a craft flies it, except that it
+// has no atmosphere to enter, reaches a point within its class's arrival
+// range wherever it is, and halts for a stop by "landing" on the spot.
+#include "motion/motion_state.h"
 #include "motion/tactics/person_tactics_parts.h"
+#include "motion/tactics/tactics_seams.h"
+#include "motion/tactics/waypoint_actions.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/vec_math.h"
 
 namespace person_tactics_parts {
 
-void follow_waypoints(dynamic*, int32_t) {}
+namespace {
+constexpr float kFastWithoutRecord = 3200.0f;
+}  // namespace
+
+void follow_waypoints(dynamic* person, int32_t step_ms) {
+    dynamic& d = *person;
+    d.dist_to_goal = 0.0f;
+    waypoint_record* rec = seam_tac_waypoints(&d);
+    if (!rec) {
+        if (vec3d_length(d.velocity) > kFastWithoutRecord) {
+            d.velocity = vec3d_scale(d.velocity, 0.5f);
+            d.speed = 0.0f;
+        }
+        if (d.craft_slot < 0 && d.crew_index < 0) {
+            d.ai_tactic = kTacticTargetSearch;
+            return;
+        }
+    }
+    d.reverse_brake(step_ms);
+    const int start = rec ? seam_tac_waypoint_last_reached(rec) : -1;
+    const float arrival = static_cast<float>(d.class_record->dock_param);
+    while (rec) {
+        scratch_destination = seam_tac_waypoint_position(rec, &d);
+        scratch_destination_set = 1;
+        d.dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
+        if (d.dist_to_goal >= arrival) break;
+        if (seam_tac_waypoint_wait_ms(rec) != 0) {
+            d.landing_point = scratch_destination;
+            d.landing_id = -1;
+            d.ai_tactic = kTacticLand;
+            break;
+        }
+        if (dyn_tac_waypoint_action(&d, rec) == kWaypointStay) break;
+        const int moved = dynamic_next_waypoint(&d, rec, start);
+        if (moved == kRouteEnded) return;
+        if (moved == kRouteAtStart) break;
+        rec = seam_tac_waypoints(&d);
+    }
+    if (scratch_destination_set) {
+        seam_tac_fp_steer(&d, step_ms);
+        seam_tac_fp_turn_to_target(&d, step_ms * 0.001f);
+    } else {
+        d.velocity = vec3d_sub(d.velocity, vec3d_scale(d.velocity, step_ms * 0.0005f));
+    }
+}
+
 void walk_row(dynamic*, int, int32_t) {}
+
 void beamed_up(dynamic*) {}
 
 }  // namespace person_tactics_parts

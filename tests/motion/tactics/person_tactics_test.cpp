@@ -376,4 +376,52 @@ TEST(PersonTactics, TheGroundPathGoesRoundAndStartsAgain) {
     d->free_path();
 }
 
+// A person walks to the next waypoint of its record; at a stop within its
+// arrival range it "lands" there; without a record an unattached person goes
+// searching and a crew person slows down.
+TEST(PersonTactics, WaypointsLeadTheWalkAndAStopHaltsIt) {
+    static waypoint_record* const kRecord = reinterpret_cast<waypoint_record*>(0x10);  // opaque to the tactics
+    struct route {
+        bool present = true;
+        vec3d next;
+        int32_t stop_ms = 0;
+    };
+    static route r;
+    struct case_t {
+        const char* name;
+        route given;
+        int16_t crew;
+        int steers;
+        uint8_t tactic_after;
+        double speed_after;
+    } cases[] = {
+        {"on the way", {true, {30, 0, 0}, 0}, 5, 1, kTacticWayfollow, 2.0},
+        {"at a stop", {true, {1, 0, 0}, 60000}, 5, 1, kTacticLand, 2.0},
+        {"no record, crew", {false, {}, 0}, 5, 0, kTacticWayfollow, 1.9},
+        {"no record, nobody's", {false, {}, 0}, -1, 0, kTacticTargetSearch, 2.0},
+    };
+    for (const case_t& c : cases) {
+        person_scene s;
+        r = c.given;
+        seam_tac_waypoints = [](dynamic*) { return r.present ? kRecord : nullptr; };
+        seam_tac_waypoint_position = [](waypoint_record*, const dynamic*) { return r.next; };
+        seam_tac_waypoint_wait_ms = [](const waypoint_record*) { return r.stop_ms; };
+        dynamic* d = s.person_at({0, 0, 0});
+        d->crew_index = c.crew;
+        d->ai_order = kOrderNone;
+        d->ai_tactic = kTacticWayfollow;
+        d->velocity = {2, 0, 0};
+        s.step(d);
+        EXPECT_EQ(s.a.steers, c.steers) << c.name;
+        EXPECT_EQ(d->ai_tactic, c.tactic_after) << c.name;
+        EXPECT_NEAR(d->velocity.x, c.speed_after, 1e-5) << c.name;
+        if (c.steers) {
+            EXPECT_EQ(s.a.steered_to.x, c.given.next.x) << c.name;
+        }
+        if (c.tactic_after == kTacticLand) {
+            EXPECT_EQ(d->landing_point.x, 1.0);
+        }
+    }
+}
+
 }  // namespace
