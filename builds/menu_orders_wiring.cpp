@@ -4,6 +4,7 @@
 #include "menus/orders/order_state.h"
 #include "menus/orders/orders_seams.h"
 #include "menus/orders/recent_lists.h"
+#include "player/seams.h"
 #include "world/behaviours/orders/orders.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/behaviours/travel/docking.h"
@@ -54,5 +55,14 @@ void install_menu_orders() {
     // A craft the order helpers make a priority target heads the menus' list.
     seam_priority_target_add = [](dynamic* d) {
         if (!priority_list_contains(d)) recent_list_touch(kPriorityTargets, d);
+    };
+    // The world save keeps the three lists.
+    seam_recent_objects = [](int kind, int* size) -> dynamic** {
+        switch (kind) {
+        case kRecentObserved: *size = kRecentObservedSize; return recent_observed;
+        case kRecentOrdered: *size = kRecentOrderedSize; return recent_ordered;
+        case kPriorityTargets: *size = kPriorityTargetsSize; return priority_targets;
+        default: *size = 0; return nullptr;
+        }
     };
 }

@@ -53,4 +53,16 @@ void install_mission_seams() {
     // Each world step begins with the mission phases; the effects' per-step
     // flag joins when the effects are built.
     shell_seams.step_begin = [] { acm_tick(step_ms); };
+    // The world save keeps the phases' deadline, state and current record.
+    seam_acm_save_words = [](int32_t words[3]) {
+        words[0] = acm.deadline;
+        words[1] = acm.state;
+        words[2] = acm.current;
+    };
+    seam_acm_restore_words = [](const int32_t words[3]) {
+        acm.deadline = words[0];
+        acm.state = words[1];
+        const bool known = words[2] >= 0 && words[2] < static_cast<int32_t>(acm.records.size());
+        acm.current = known ? words[2] : -1;
+    };
 }

@@ -22,6 +22,16 @@ int32_t gun_not_ready(player_ship*) { return 0; }
 void no_charge(player_ship*, int32_t) {}
 int full_damage(player_ship*) { return 5; }
 void no_craft_damage(int, int, int) {}
+void no_acm_words(int32_t words[3]) {
+    words[0] = words[1] = 0;
+    words[2] = -1;
+}
+void no_acm_restore(const int32_t*) {}
+bool no_local_time(const region*, double, double, int*) { return false; }
+dynamic** no_recent_list(int, int* size) {
+    *size = 0;
+    return nullptr;
+}
 }  // namespace
 
 // Every hook and its default: the definitions, the reset and the listing come
@@ -60,6 +70,10 @@ void no_craft_damage(int, int, int) {}
     X(seam_lose_oc, no_bay)                        \
     X(seam_launch_fc, no_bay)                      \
     X(seam_launch_sc, no_bay)                      \
-    X(seam_player_messages_post, no_action)
+    X(seam_player_messages_post, no_action)        \
+    X(seam_acm_save_words, no_acm_words)           \
+    X(seam_acm_restore_words, no_acm_restore)      \
+    X(seam_recent_objects, no_recent_list)         \
+    X(seam_pte_local_time, no_local_time)
 
 SEAM_TABLE(PLAYER_SEAMS, player_seams_reset, player_seams_missing)

@@ -7,6 +7,7 @@
 
 struct dynamic;
 struct player_ship;
+struct region;
 
 // `player_tick`: one tick of the player object; 5 when the player died. Default: 0.
 extern int (*seam_player_tick)();
@@ -68,6 +69,20 @@ extern void (*seam_launch_fc)(int bay);
 extern void (*seam_launch_sc)(int bay);
 // The player's message list: posts and removes every entry. Default: nothing.
 extern void (*seam_player_messages_post)();
+// What the world save keeps of the mission phases: the ACM deadline, state
+// and the index of the current ACM record (-1 none). A restored index that
+// names no record of the loaded table leaves no record current. Defaults:
+// zeros and -1 written, nothing restored.
+extern void (*seam_acm_save_words)(int32_t words[3]);
+extern void (*seam_acm_restore_words)(const int32_t words[3]);
+// The order menus' recent-object lists that the world save keeps: kind 0
+// observed, 1 ordered, 2 the priority targets; null (size 0) when there is
+// no such list. Default: none.
+extern dynamic** (*seam_recent_objects)(int kind, int* size);
+// `pte_local_time` (region, x, y, minutes out): the local time of day
+// (0-1439 minutes) at a position on a planet surface; false outside the
+// planet's day clock. Default: false.
+extern bool (*seam_pte_local_time)(const region* r, double x, double y, int* minutes);
 
 // Puts every hook back to its default.
 void player_seams_reset();

@@ -107,6 +107,17 @@ public:
     kvModel* BodyModel(int slot) const;
     const kvVectorI& Hand() const { return hand_; }
     void SetEnabled(bool on) { enabled_ = on ? 1 : 0; }
+    const int16_t* Inventory() const { return inventory_; }
+
+    // What the world save keeps of the gear of an object that is not a
+    // person: the name of its model, the word it was set up with and a word
+    // only the save uses.
+    struct object_gear {
+        std::string model;
+        int32_t setup_word = 0;
+        int32_t kept_word = 0;
+    };
+    object_gear saved_gear;
 
 private:
     const gear_item* Row(int slot) const;

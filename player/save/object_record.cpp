@@ -1,7 +1,10 @@
 #include "player/save/object_record.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "ai/on_foot/item_mgr.h"
 #include "player/save/save_stream.h"
@@ -14,9 +17,8 @@
 #include "world/seams.h"
 
 // Fields of the record that no part of this world holds yet (network words
-// of other builds, script texts and buffers, a carried bay record, the gear
-// of an object that is not a person) are written empty and dropped on
-// reading, so the record keeps its layout.
+// of other builds, script texts and buffers, a carried bay record) are
+// written empty and dropped on reading, so the record keeps its layout.
 
 namespace {
 
@@ -101,6 +103,47 @@ void load_gear_state(save_reader& r, dynamic* d) {
         return;
     }
     if (d->item_mgr && gear->GetPosture() == kPostureSwim) d->animation = gear->SetPosture(kPostureSwim);
+}
+
+// The gear of an object that is not a person: its model's name, its set-up
+// words, its 462 item counts and its state.
+void save_object_gear(save_writer& w, const dynamic* d) {
+    const kvItemMgr& gear = *d->item_mgr;
+    w.string(gear.saved_gear.model.c_str());
+    w.i32(gear.saved_gear.setup_word);
+    w.i32(gear.saved_gear.kept_word);
+    const int16_t* items = gear.Inventory();
+    for (int i = 0; i < kInventoryItems; ++i) w.i16(items ? items[i] : 0);
+    gear.SaveState(w.out);
+}
+
+// The gear is made only once the whole block has been read and checked; the
+// object keeps the item table as its own stock.
+void load_object_gear(save_reader& r, dynamic* d) {
+    const std::string model = r.string();
+    const int32_t setup_word = r.i32();
+    const int32_t kept_word = r.i32();
+    int16_t items[kInventoryItems];
+    for (int16_t& n : items) n = r.i16();
+    if (!r.ok()) return;
+    // The reserve count leads the state: eight bytes an entry.
+    ByteReader state = r.in;
+    ByteReader peek = r.in;
+    if (count_checked(r, peek.i16(), 8, "Save file Corrupt, invalid gear state") == 0 && !r.ok()) return;
+    if (kvItemMgr check; !check.LoadState(r.in)) {
+        r.fail("Save file Corrupt, invalid gear state");
+        return;
+    }
+    auto gear = std::make_unique<kvItemMgr>();
+    gear->saved_gear = {model, setup_word, kept_word};
+    if (!model.empty()) gear->SetAnimController(seam_model_by_name((model + ".3d").c_str(), nullptr));
+    if (!d->cargo_table) d->cargo_table = new_array<int16_t>(kInventoryItems);
+    std::copy(std::begin(items), std::end(items), d->cargo_table);
+    // Setting the gear up clears its state, which is read after it.
+    gear->LoadGear(d->cargo_table, true, setup_word, nullptr);
+    gear->LoadState(state);
+    delete d->item_mgr;
+    d->item_mgr = gear.release();
 }
 
 void save_person(save_writer& w, const dynamic* d) {
@@ -350,8 +393,10 @@ void dyn_save(save_writer& w, const dynamic* d) {
     if (d->byte_y & 0x04) bits |= 0x04;
     if (d->mode_bits & 0x01) bits |= 0x08;
     if (d->mode_bits & 0x02) bits |= 0x10;
+    if (d->item_mgr) bits |= kHasGear;
     w.u8(bits);
     if (is_person(d)) save_person(w, d);
+    else if (d->item_mgr) save_object_gear(w, d);
     w.i32(d->words_ab[0]);
     w.i32(d->words_ab[1]);
     w.out.zeros(kSpareTail);
@@ -570,8 +615,7 @@ void dyn_load(save_reader& r, dynamic* d) {
     if (is_person(d)) {
         load_person(r, d);
     } else if (bits & kHasGear) {
-        // The gear's own state block is not readable without the on-foot gear.
-        r.fail("Save file Corrupt, gear of an object cannot be read");
+        load_object_gear(r, d);
     }
     d->words_ab[0] = r.i32();
     d->words_ab[1] = r.i32();

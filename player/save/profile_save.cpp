@@ -9,11 +9,15 @@
 #include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
 #include "player/save/world_file.h"
+#include "player/seams.h"
+#include "player/texts/info_texts.h"
 #include "player/texts/player_log.h"
 #include "player/trim_blanks.h"
 #include "shell/byte_reader.h"
 #include "shell/config/customized_config.h"
 #include "shell/session_loop.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
 #include "world/tables/tables_log.h"
 
 namespace {
@@ -55,4 +59,21 @@ void profile_full_save(int16_t slot, char* label) {
     player_state_save(*ps, out);
     slot_write_tail(out);
     if (!slot_commit(path, out.data())) log_fatal_error("Error saving profile");
+}
+
+void format_nav_time_text(char* out, size_t size, const char* prefix) {
+    if (!out || size == 0) return;
+    if (!prefix) prefix = "";
+    char when[32];
+    format_game_datetime(when, sizeof when);
+    const player_ship* craft = player_craft;
+    if (craft && craft->region && craft->region->surface) {
+        int minutes = 0;
+        if (seam_pte_local_time(craft->region, craft->position.x, craft->position.y, &minutes))
+            std::snprintf(out, size, "%s %02d:%02d", prefix, minutes / 60, minutes % 60);
+        else
+            std::snprintf(out, size, "%s --- : ---", prefix);
+        return;
+    }
+    std::snprintf(out, size, "%s %s", prefix, when);
 }

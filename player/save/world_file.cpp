@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -9,6 +10,8 @@
 #include "player/save/save_commit.h"
 #include "player/save/save_stream.h"
 #include "player/save/waypoint_blocks.h"
+#include "player/save/world_settings.h"
+#include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/config/customized_config.h"
@@ -26,14 +29,15 @@
 #include "world/regions/region_lists.h"
 #include "world/regions/routes.h"
 #include "world/session/restart.h"
+#include "world/seams.h"
 #include "world/session/spawning.h"
 #include "world/timed_events.h"
 
 uint8_t world_reserved_block[kWorldReservedBytes] = {};
 
 // Parts of the file whose owners this world does not have yet (craters and
-// aux points of regions, surface structure tags, the raw craft image, the
-// display's and the scripts' settings) are written empty and
+// aux points of regions, surface structure tags, the raw craft image and
+// the screen fields of the weapon selection records) are written empty and
 // read past with their counts checked.
 
 namespace {
@@ -41,11 +45,7 @@ namespace {
 constexpr uint32_t kFormatNumber = 3;
 constexpr int kRouteBytes = 200;
 constexpr int kCraftImageBytes = 5656;
-constexpr int kRecentObjects = 10;
-constexpr int kPriorityTargets = 20;
-constexpr int kCraftRefs = 16;
-constexpr int kProbeRefs = 10;
-constexpr int kCommsSlots = 15;
+constexpr int kCarrierHardpoints = 9;
 
 bool is_static(const object_head* o) { return !(o->flags & (kDynFull | kDynProjectile)); }
 
@@ -208,53 +208,104 @@ void load_tags(save_reader& rd) {
     }
 }
 
-void save_craft_tail(save_writer& w, const player_ship* c) {
+// The planet the craft is at, as an entry of its region's parent (or of its
+// region when it has none): -1 for an entry that is not there.
+void save_planet_entry(save_writer& w, player_ship* c) {
+    region* r = c->region ? (c->region->parent ? c->region->parent : c->region) : nullptr;
+    const region_entry* planet = seam_planet_record(c);
+    int16_t entry = -1;
+    if (r && planet && planet >= r->entries && planet < r->entries + r->entry_count)
+        entry = static_cast<int16_t>(planet - r->entries);
+    w.i16(entry);
+    w.i16(r ? r->index : -1);
+}
+
+void load_planet_entry(save_reader& rd, player_ship* c) {
+    const int16_t entry = rd.i16();
+    const int16_t planet_region = rd.i16();
+    c->planet_record = nullptr;
+    if (entry < 0 || planet_region < 0 || !rd.ok()) return;
+    if (planet_region >= region_count || entry >= region_table[planet_region].entry_count) {
+        rd.fail("Save file Corrupt, invalid planet entry");
+        return;
+    }
+    seam_set_planet_record(c, &region_table[planet_region].entries[entry]);
+}
+
+// A weapon selection record: the record keeps its selected slot in byte 0,
+// its lock state in byte 1 and its lock target from byte 2; the screen
+// position and search phases of the file have no place in it.
+dynamic* hardpoint_target(const uint8_t* rec) {
+    dynamic* target;
+    std::memcpy(&target, rec + 2, sizeof target);
+    return target;
+}
+
+void save_hardpoint(save_writer& w, const uint8_t* rec) {
+    w.i16(0);
+    w.i16(0);
+    w.u8(rec[1]);
+    w.i32(0);
+    w.i32(0);
+    w.u8(rec[0]);
+    w.objref(hardpoint_target(rec));
+}
+
+int hardpoint_count(const player_ship* c) { return c->is_carrier ? kCarrierHardpoints : 1; }
+
+void save_craft_tail(save_writer& w, player_ship* c) {
     w.region_ref(c->region);
-    w.i16(-1);  // planet entry
-    w.i16(-1);  // planet region
+    save_planet_entry(w, c);
     w.objref(c->target);
     w.objref(c->designated_target);
     if (c->is_carrier) {
-        for (dynamic* f : c->launched_fighters) w.objref(f);
-        for (int i = 0; i < kProbeRefs; ++i) w.objref(nullptr);
+        for (dynamic* drone : c->drone_slots) w.objref(drone);
+        for (const probe_slot& p : c->probes) w.objref(p.object);
     }
-    if (c->launch_records) {
-        for (int i = 0; i < launch_record_count(c->craft_slot); ++i) {
-            const uint8_t* rec = c->launch_records + i * kLaunchRecordSize;
-            w.i16(static_cast<int8_t>(rec[0]));
-            w.i16(rec[1]);
-            w.u8(0);
-            w.i32(0);
-            w.i32(0);
-            w.u8(0);
-            w.objref(nullptr);
-        }
-    }
+    if (c->launch_records)
+        for (int i = 0; i < hardpoint_count(c); ++i) save_hardpoint(w, c->launch_records + i * kLaunchRecordSize);
 }
 
-void load_craft_tail(save_reader& rd, player_ship* c) {
+// The lock targets of the weapon selection records, resolved here and put
+// into the records once every reference is linked.
+struct hardpoint_links {
+    dynamic* targets[kPlayerShipCount][kCarrierHardpoints] = {};
+    bool loaded[kPlayerShipCount] = {};
+
+    void put_in_place() {
+        for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+            player_ship& c = player_ships[slot];
+            if (!loaded[slot] || !c.launch_records) continue;
+            for (int i = 0; i < hardpoint_count(&c); ++i)
+                std::memcpy(c.launch_records + i * kLaunchRecordSize + 2, &targets[slot][i], sizeof(dynamic*));
+        }
+    }
+};
+
+void load_craft_tail(save_reader& rd, player_ship* c, hardpoint_links& links) {
     if (region* r = rd.region_ref()) c->region = r;
-    const int16_t entry = rd.i16();
-    const int16_t planet_region = rd.i16();
-    (void)entry;
-    (void)planet_region;
+    load_planet_entry(rd, c);
     rd.objref(&c->target);
     rd.objref(&c->designated_target);
     if (c->is_carrier) {
-        for (dynamic*& f : c->launched_fighters) rd.objref(&f);
-        for (int i = 0; i < kProbeRefs; ++i) rd.skip_objref();
+        for (dynamic*& drone : c->drone_slots) rd.objref(&drone);
+        for (probe_slot& p : c->probes) rd.objref(&p.object);
     } else {
-        for (dynamic*& f : c->launched_fighters) f = nullptr;
+        for (dynamic*& drone : c->drone_slots) drone = nullptr;
     }
-    if (c->launch_records) {
-        for (int i = 0; i < launch_record_count(c->craft_slot); ++i) {
-            uint8_t* rec = c->launch_records + i * kLaunchRecordSize;
-            launch_record_clear(rec);
-            rec[0] = static_cast<uint8_t>(rd.i16());
-            rec[1] = static_cast<uint8_t>(rd.i16());
-            rd.in.skip(10);
-            rd.skip_objref();
-        }
+    if (!c->launch_records) return;
+    const int slot = static_cast<int>(c - player_ships);
+    links.loaded[slot] = true;
+    for (int i = 0; i < hardpoint_count(c); ++i) {
+        uint8_t* rec = c->launch_records + i * kLaunchRecordSize;
+        launch_record_clear(rec);
+        rd.i16();
+        rd.i16();
+        rec[1] = rd.u8();
+        rd.i32();
+        rd.i32();
+        rec[0] = rd.u8();
+        rd.objref(&links.targets[slot][i]);
     }
 }
 
@@ -273,14 +324,14 @@ void save_objects(save_writer& w, region* r) {
         w.i16(d->class_index);
         dyn_save_head(w, d);
         dyn_save(w, d);
-        if (craft) save_craft_tail(w, static_cast<const player_ship*>(d));
+        if (craft) save_craft_tail(w, static_cast<player_ship*>(d));
     }
     w.u8('$');
 }
 
 bool class_index_ok(int16_t c) { return c > 0 && c < objdefs_count; }
 
-void load_objects(save_reader& rd, region* r) {
+void load_objects(save_reader& rd, region* r, hardpoint_links& links) {
     dynamic* previous = nullptr;
     while (rd.ok()) {
         const uint8_t marker = rd.u8();
@@ -323,7 +374,7 @@ void load_objects(save_reader& rd, region* r) {
         if (craft) {
             if (d->craft_slot != craft - player_ships) rd.fail("Save file Corrupt, invalid craft slot");
             craft->craft_slot = static_cast<int16_t>(craft - player_ships);
-            load_craft_tail(rd, craft);
+            load_craft_tail(rd, craft, links);
         } else if (d->craft_slot >= 0 && d->craft_slot < kPlayerShipCount) {
             d->craft_slot = -1;
             rd.fail("Save file Corrupt, invalid craft slot");
@@ -331,75 +382,22 @@ void load_objects(save_reader& rd, region* r) {
     }
 }
 
-void save_settings(save_writer& w) {
-    w.u8(player_race);
-    w.u8(player_caste);
-    w.i16(player_craft ? player_craft->craft_slot : 0);
-    w.i16(static_cast<int16_t>(ag_wings_enabled));
-    w.i16(0);  // view slot
-    w.i16(0);  // HUD toggle
-    w.i16(0);  // view state
-    w.i32(0);  // camera yaw
-    w.i32(0);  // camera pitch
-    w.f32(0.0f);
-    w.objref(nullptr);  // radar target
-    w.objref(nullptr);  // view object pair
-    w.u8(0);            // switch bits
-    w.u8(static_cast<uint8_t>(stations_captured));
-    w.u8(0);
-    w.u8(0);
-    w.i32(0);  // ACM deadline, state, record
-    w.i32(0);
-    w.i32(0);
-    w.i32(0);  // game minute offset
-    for (int i = 0; i < 2 * kRecentObjects + kPriorityTargets; ++i) w.objref(nullptr);
-    w.out.bytes(race_alliance, sizeof race_alliance);
-    visitor_save_all(w);
-    w.i32(2);  // comms delay factor
-    w.i32(8);  // portraits
-    w.i32(8);  // text rows
-    w.i32(0);  // stored comms lines
-    w.i32(0);
-    w.i32(0);
-    w.i32(0);
-    w.out.bytes(world_reserved_block, sizeof world_reserved_block);
-}
-
-// Up to the priority-target list: what must be known before linking.
-void load_settings_head(save_reader& rd) {
-    player_race = rd.u8();
-    player_caste = rd.u8();
-    const int16_t slot = rd.i16();
-    if (slot < 0 || slot >= kPlayerShipCount) rd.fail("Save file Corrupt, invalid craft slot");
-    else if (rd.ok()) player_craft = &player_ships[slot];
-    ag_wings_enabled = rd.i16();
-    rd.in.skip(6 + 12);
-    rd.skip_objref();
-    rd.skip_objref();
-    rd.u8();
-    stations_captured = rd.u8();
-    rd.in.skip(2 + 16);
-    for (int i = 0; i < 2 * kRecentObjects + kPriorityTargets; ++i) rd.skip_objref();
-}
-
-void load_settings_tail(save_reader& rd) {
-    uint8_t alliances[sizeof race_alliance];
-    rd.in.bytes(alliances, sizeof alliances);
-    if (rd.ok()) std::memcpy(race_alliance, alliances, sizeof alliances);
-    visitor_load_all(rd);
-    rd.in.skip(12);
-    const int32_t lines = rd.i32();
-    if (lines < 0 || lines > kCommsSlots) rd.fail("Save file Corrupt, invalid comms count");
-    for (int i = 0; i < lines && rd.ok(); ++i) rd.skip_string();
-    rd.in.skip(12);
-    uint8_t reserved[kWorldReservedBytes];
-    rd.in.bytes(reserved, sizeof reserved);
-    if (rd.ok()) std::memcpy(world_reserved_block, reserved, sizeof reserved);
+// A gear goes with its object's model; the gear of an object without one
+// (read from a file, or on a machine that loads no models) goes here.
+void free_gear_without_model(region* r) {
+    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        if (!d->item_mgr || d->model) continue;
+        seam_gear_delete(d->item_mgr, nullptr);
+        d->item_mgr = nullptr;
+    }
 }
 
 // A damaged file leaves nothing of itself in play.
 void empty_regions() {
-    for (int i = 0; i < region_count; ++i) region_free_objects(&region_table[i]);
+    for (int i = 0; i < region_count; ++i) {
+        free_gear_without_model(&region_table[i]);
+        region_free_objects(&region_table[i]);
+    }
     route_cache_clear();
     events_free(&event_queue);
     events_free(&sound_event_queue);
@@ -436,13 +434,14 @@ std::vector<uint8_t> world_save_bytes() {
     events_save(w.out, &sound_event_queue, sim_clock);
     w.string("\n== WAYPOINTS ====");
     waypoint_records_save(w);
-    save_settings(w);
+    world_settings_save(w);
     return w.out.take();
 }
 
 std::string world_load_bytes(const uint8_t* data, size_t size) {
     empty_regions();  // a restart has reset the world already; nothing of it may stay
     save_reader rd(data, size);
+    const auto links = std::make_unique<hardpoint_links>();
     size_t start = 0;
     while (start < size && data[start] != 0x1A) ++start;
     if (start == size) return "Save file Corrupt, no header";
@@ -462,7 +461,7 @@ std::string world_load_bytes(const uint8_t* data, size_t size) {
         region* r = &region_table[i];
         load_transits(rd, r);
         load_tags(rd);
-        load_objects(rd, r);
+        load_objects(rd, r, *links);
     }
     if (rd.ok()) save_number_objects();
     rd.skip_string();
@@ -473,9 +472,12 @@ std::string world_load_bytes(const uint8_t* data, size_t size) {
     }
     rd.skip_string();
     waypoint_records_load(rd);
-    load_settings_head(rd);
-    if (rd.ok()) link_references(rd.fixups);
-    load_settings_tail(rd);
+    world_settings_load_head(rd);
+    if (rd.ok()) {
+        link_references(rd.fixups);
+        links->put_in_place();
+    }
+    world_settings_load_tail(rd);
     if (rd.ok()) return {};
     empty_regions();
     return rd.error.empty() ? "Save file Corrupt, file is short" : rd.error;

@@ -208,6 +208,12 @@ void recent_messages_add(const std::string& text) {
     recent_texts[recent_count++] = text;
 }
 
+void recent_messages_restore(const std::string* texts, int n) {
+    for (std::string& t : recent_texts) t.clear();
+    recent_count = 0;
+    for (int i = 0; i < n && i < kRecentMessages; ++i) recent_texts[recent_count++] = texts[i];
+}
+
 void messages_init() {
     for (std::string& t : recent_texts) t.clear();
     recent_count = 0;

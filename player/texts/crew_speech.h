@@ -73,6 +73,8 @@ void comms_settings_loaded();
 // The last 15 finished lines, oldest first; null for an empty entry.
 const char* recent_message(int i);
 void recent_messages_add(const std::string& text);
+// The list as a saved world had it: the first 15 texts, oldest first.
+void recent_messages_restore(const std::string* texts, int n);
 
 // Start-up: everything forgotten; the chat log emptied.
 void messages_init();

@@ -88,7 +88,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.popup_list"}},
         {"planets, terrain and stars",
          {"shell.pte_start", "motion.seam_surface_pick_object", "motion.seam_terrain_refresh", "shell.pte_shutdown", "shell.stars_init", "shell.planet_init",
-          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater", "transit_moves.seam_transit_probe_relay", "transit_moves.seam_transit_probe_bonus"}},
+          "shell.planet_texture_cache_reset", "gfx.terrain_release", "gfx.terrain_create", "motion.seam_gas_giant", "motion.seam_pte_mark_object_refs", "combat.seam_probe_relay_message", "combat.seam_add_crater", "player.seam_pte_local_time", "transit_moves.seam_transit_probe_relay", "transit_moves.seam_transit_probe_bonus"}},
         {"particle effects, fast effects, anomaly visuals and the shader manager",
          {"world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
           "gfx.shader_manager_reset", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",

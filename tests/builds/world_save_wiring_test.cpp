@@ -7,8 +7,12 @@
 
 #include "ai/on_foot/item_mgr.h"
 #include "builds/install_subsystems.h"
+#include "menus/orders/recent_lists.h"
+#include "mission/mission_phases.h"
+#include "player/craft_ops/fleet_cc.h"
 #include "player/player_state.h"
 #include "player/save/world_file.h"
+#include "player/texts/crew_speech.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/save_world_fixture.h"
@@ -71,6 +75,68 @@ TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
     EXPECT_EQ(loaded->item_mgr->Reserve(3, 0), 40);
     EXPECT_EQ(loaded->item_mgr->Reserve(24, 1), 5);
     EXPECT_EQ(world_save_bytes(), first);
+    shell_seams = saved;
+}
+
+// The mission phases and the order menus keep their settings in the world
+// file through the programs' wiring; a phase record the loaded mission does
+// not have leaves none current.
+TEST(WorldSaveWiring, TheMissionPhasesRecentListsAndFleetSwitchComeBack) {
+    test_support::ScratchDir dir;
+    const shell_seams_t saved = shell_seams;
+    install_subsystems();
+    save_fixture::World world(2);
+    world.populate(4);
+    world.carrier(1);
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    g_player_state = record;
+    local_player = true;
+    save_slot_current = 0;
+
+    acm.records.resize(3);
+    acm.current = 2;
+    acm.deadline = 4321;
+    acm.state = 3;
+    recent_lists_clear();
+    dynamic* ordered = world.at(0).objects;
+    dynamic* target = world.at(1).objects;
+    recent_list_touch(kRecentOrdered, ordered);
+    recent_list_touch(kPriorityTargets, target);
+    fleet_cc_enabled = 1;
+    recent_messages_restore(nullptr, 0);
+    recent_messages_add("CARRIER UNDER ATTACK");
+    ASSERT_TRUE(world_save_file());
+
+    acm.current = -1;
+    acm.deadline = acm.state = 0;
+    recent_lists_clear();
+    fleet_cc_enabled = 0;
+    recent_messages_restore(nullptr, 0);
+    for (int i = 0; i < 2; ++i) region_free_objects(&world.at(i));
+    ASSERT_EQ(seam_world_load(), 1);
+    EXPECT_EQ(acm.current, 2);
+    EXPECT_EQ(acm.deadline, 4321);
+    EXPECT_EQ(acm.state, 3);
+    EXPECT_EQ(recent_ordered[0], world.at(0).objects);
+    EXPECT_EQ(priority_targets[0], world.at(1).objects);
+    EXPECT_EQ(fleet_cc_enabled, 1);
+    EXPECT_STREQ(recent_message(0), "CARRIER UNDER ATTACK");
+
+    acm.records.resize(2);
+    for (int i = 0; i < 2; ++i) region_free_objects(&world.at(i));
+    ASSERT_EQ(seam_world_load(), 1);
+    EXPECT_EQ(acm.current, -1) << "no record 2 in this mission";
+
+    acm.records.clear();
+    acm.current = -1;
+    recent_lists_clear();
+    fleet_cc_enabled = 0;
+    recent_messages_restore(nullptr, 0);
+    g_player_state = nullptr;
+    ::operator delete(record);
+    save_slot_current = -1;
+    run_mode_reset();
     shell_seams = saved;
 }
 

@@ -16,6 +16,7 @@
 #include "player/save/save_stream.h"
 #include "player/save/world_file.h"
 #include "shell/run_mode.h"
+#include "player/texts/crew_speech.h"
 #include "tests/player/save_world_fixture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -41,7 +42,7 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     player_ship* carrier = world.carrier(1);
     dynamic* far = nth(world.at(2), 0);
     carrier->target = far;
-    carrier->launched_fighters[3] = nth(world.at(0), 1);
+    carrier->drone_slots[3] = nth(world.at(0), 1);
     hyperspace_node* node = world.transit(0);
     nth(world.at(0), 0)->hyperspace = node;
     event_add(kEventOneOff, nullptr, 90, &event_queue, 0, 12, 0);
@@ -62,7 +63,7 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     EXPECT_EQ(objects_in(world.at(1)), 3) << "two objects and the carrier";
     EXPECT_EQ(player_craft, &player_ships[kSlotCarrier]);
     EXPECT_EQ(player_ships[kSlotCarrier].target, nth(world.at(2), 0)) << "a reference across regions";
-    EXPECT_EQ(player_ships[kSlotCarrier].launched_fighters[3], nth(world.at(0), 1));
+    EXPECT_EQ(player_ships[kSlotCarrier].drone_slots[3], nth(world.at(0), 1));
     EXPECT_EQ(nth(world.at(0), 0)->hyperspace, world.at(0).hyperspace_nodes);
     EXPECT_EQ(world.at(0).hyperspace_nodes->state, 3) << "a transit in progress settles";
     ASSERT_NE(event_queue, nullptr);
@@ -286,7 +287,15 @@ TEST_F(PersonGearSave, APersonsGearComesBackAndSavesToTheSameBytes) {
     EXPECT_EQ(p->item_mgr->DrawState(), kDrawDrawing);
     EXPECT_EQ(p->item_mgr->GetPosture(), kPostureCrouch);
     EXPECT_EQ(p->person_bytes[3], 0x44);
-    EXPECT_EQ(world_save_bytes(), first) << "save, load, save gives the same bytes";
+    // The person saved without gear has one now, which its switch byte says
+    // (0x02); from then on save, load, save gives the same bytes.
+    const std::vector<uint8_t> second = world_save_bytes();
+    ASSERT_EQ(second.size(), first.size());
+    int changed = 0;
+    for (size_t i = 0; i < first.size(); ++i) changed += first[i] != second[i];
+    EXPECT_EQ(changed, 1);
+    ASSERT_EQ(world_load_bytes(second.data(), second.size()), "");
+    EXPECT_EQ(world_save_bytes(), second) << "save, load, save gives the same bytes";
 }
 
 TEST_F(PersonGearSave, TheGearStateSitsBetweenThePersonBytesAndThePostureBytes) {
@@ -336,6 +345,26 @@ TEST_F(PersonGearSave, ADamagedGearStateIsRefused) {
     const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(count_at + 12));
     EXPECT_NE(world_load_bytes(cut.data(), cut.size()), "");
     EXPECT_EQ(world_load_bytes(good.data(), good.size()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a flown craft the file names record 0; the next save must name the
+// same record, whatever that record's own slot field says.
+TEST(WorldSave, AWorldWithoutTheFlownCraftLoadsBackToTheSameBytes) {
+    World world(2);
+    world.populate(5);
+    for (int i = 0; i < 2; ++i)
+        for (dynamic* d = world.at(i).objects; d; d = d->next_dynamic()) d->shields = 0;
+    player_craft = nullptr;
+    player_ships[kSlotCarrier].craft_slot = -1;  // a record not in play
+    comms_delay_factor = 2;
+    const std::vector<uint8_t> first = world_save_bytes();
+    ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
+    EXPECT_EQ(world_save_bytes(), first);
+    player_ships[kSlotCarrier].craft_slot = kSlotCarrier;
 }
 
 }  // namespace

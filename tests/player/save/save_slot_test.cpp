@@ -24,6 +24,7 @@
 #include "player/save/profile_save.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
+#include "player/texts/crew_speech.h"
 #include "player/save/world_file.h"
 #include "player/texts/announcements.h"
 #include "player/texts/player_log.h"
@@ -100,6 +101,7 @@ protected:
         ptr_list_push_back(*ps->COMLST, new comms_entry{201, 4, "Fighter away", "v2.wav", "v3.wav"});
         player_log_write("System", "first entry");
         ps->credits = 123456;
+        comms_delay_factor = 2;  // as the comms menu sets it; a load resets the start-up value
     }
 
     std::string slot_path() const { return savegame_slot_path(3); }
