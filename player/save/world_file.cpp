@@ -266,23 +266,24 @@ void save_craft_tail(save_writer& w, player_ship* c) {
         for (int i = 0; i < hardpoint_count(c); ++i) save_hardpoint(w, c->launch_records + i * kLaunchRecordSize);
 }
 
-// The lock targets of the weapon selection records, resolved here and put
-// into the records once every reference is linked.
-struct hardpoint_links {
+// The player's records read so far, each once (a record joins one region's
+// list), and the lock targets of their weapon selection records, resolved
+// here and put into the records once every reference is linked.
+struct craft_links {
+    bool read[kPlayerShipCount] = {};
     dynamic* targets[kPlayerShipCount][kCarrierHardpoints] = {};
-    bool loaded[kPlayerShipCount] = {};
 
     void put_in_place() {
         for (int slot = 0; slot < kPlayerShipCount; ++slot) {
             player_ship& c = player_ships[slot];
-            if (!loaded[slot] || !c.launch_records) continue;
+            if (!read[slot] || !c.launch_records) continue;
             for (int i = 0; i < hardpoint_count(&c); ++i)
                 std::memcpy(c.launch_records + i * kLaunchRecordSize + 2, &targets[slot][i], sizeof(dynamic*));
         }
     }
 };
 
-void load_craft_tail(save_reader& rd, player_ship* c, hardpoint_links& links) {
+void load_craft_tail(save_reader& rd, player_ship* c, craft_links& links) {
     if (region* r = rd.region_ref()) c->region = r;
     load_planet_entry(rd, c);
     rd.objref(&c->target);
@@ -295,7 +296,6 @@ void load_craft_tail(save_reader& rd, player_ship* c, hardpoint_links& links) {
     }
     if (!c->launch_records) return;
     const int slot = static_cast<int>(c - player_ships);
-    links.loaded[slot] = true;
     for (int i = 0; i < hardpoint_count(c); ++i) {
         uint8_t* rec = c->launch_records + i * kLaunchRecordSize;
         launch_record_clear(rec);
@@ -331,7 +331,7 @@ void save_objects(save_writer& w, region* r) {
 
 bool class_index_ok(int16_t c) { return c > 0 && c < objdefs_count; }
 
-void load_objects(save_reader& rd, region* r, hardpoint_links& links) {
+void load_objects(save_reader& rd, region* r, craft_links& links) {
     dynamic* previous = nullptr;
     while (rd.ok()) {
         const uint8_t marker = rd.u8();
@@ -345,10 +345,11 @@ void load_objects(save_reader& rd, region* r, hardpoint_links& links) {
         player_ship* craft = nullptr;
         if (marker == 'C') {
             const int16_t slot = rd.i16();
-            if (slot < 0 || slot >= kPlayerShipCount) {
+            if (slot < 0 || slot >= kPlayerShipCount || links.read[slot]) {
                 rd.fail("Save file Corrupt, invalid craft slot");
                 return;
             }
+            links.read[slot] = true;
             rd.in.skip(kCraftImageBytes);
             craft = &player_ships[slot];
             d = craft;
@@ -441,7 +442,7 @@ std::vector<uint8_t> world_save_bytes() {
 std::string world_load_bytes(const uint8_t* data, size_t size) {
     empty_regions();  // a restart has reset the world already; nothing of it may stay
     save_reader rd(data, size);
-    const auto links = std::make_unique<hardpoint_links>();
+    const auto links = std::make_unique<craft_links>();
     size_t start = 0;
     while (start < size && data[start] != 0x1A) ++start;
     if (start == size) return "Save file Corrupt, no header";

@@ -66,6 +66,7 @@ TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
     ASSERT_NE(p->item_mgr, nullptr);
     p->item_mgr->SetReserve(3, 0, 40);
     p->item_mgr->SetReserve(24, 1, 5);
+    comms_delay_factor = 2;  // as the comms menu sets it; a load resets the start-up value
 
     const std::vector<uint8_t> first = world_save_bytes();
     ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");

@@ -143,6 +143,36 @@ TEST_F(WorldBlocks, APlanetEntryOutsideTheRegionIsRefused) {
     world.at(1).entry_count = 0;
 }
 
+// A record of the player's side joins one region's list: a file that holds
+// it twice is refused instead of tearing the first list apart.
+TEST_F(WorldBlocks, APlayersRecordReadTwiceIsRefused) {
+    World world(2);
+    world.add(0, world_classes::kShip, vec3d(1, 1, 1));
+    world.carrier(0);
+    world.add(1, world_classes::kShip, vec3d(2, 2, 2));
+    const std::vector<uint8_t> good = world_save_bytes();
+    const std::string marker = "C\x10\n==== CRAFT ====";
+    const size_t craft = find(good, std::vector<uint8_t>(marker.begin(), marker.end()));
+    ASSERT_NE(craft, std::string::npos);
+    // The carrier is region 0's last record; region 1's records start after
+    // its '$' and its two empty counts.
+    size_t end = good.size();
+    for (size_t i = craft; i < good.size(); ++i)
+        if (good[i] == '$' && good[i + 1] == 0 && good[i + 2] == 0 && good[i + 3] == 0 && good[i + 4] == 0 &&
+            good[i + 5] == 'D') {
+            end = i;
+            break;
+        }
+    ASSERT_NE(end, good.size());
+    std::vector<uint8_t> twice(good.begin(), good.begin() + static_cast<long>(end + 5));
+    twice.insert(twice.end(), good.begin() + static_cast<long>(craft), good.begin() + static_cast<long>(end));
+    twice.insert(twice.end(), good.begin() + static_cast<long>(end + 5), good.end());
+    EXPECT_EQ(world_load_bytes(twice.data(), twice.size()), "Save file Corrupt, invalid craft slot");
+    EXPECT_EQ(world.at(0).objects, nullptr);
+    EXPECT_EQ(world.at(1).objects, nullptr);
+    ASSERT_EQ(world_load_bytes(good.data(), good.size()), "");
+}
+
 TEST_F(WorldBlocks, SettingsKeepTheFleetSwitchMissionPhasesListsAndCommsLines) {
     World world(2);
     populate(world, 4);
