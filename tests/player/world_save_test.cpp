@@ -243,6 +243,7 @@ protected:
             if (!d->item_mgr) d->item_mgr = new kvItemMgr;
         };
         seam_gear_delete = [](kvItemMgr* gear, kvModel*) { delete gear; };
+        comms_delay_factor = 2;  // as the comms menu sets it; a load resets the start-up value
     }
 
     // Two reserves and a rifle being drawn.
