@@ -13,6 +13,7 @@
 #include "builds/collision_model_bridge.h"
 #include "builds/craft_checks_wiring.h"
 #include "builds/hyperspace_wiring.h"
+#include "builds/display_position_wiring.h"
 #include "builds/tow_wiring.h"
 #include "builds/crew_visitors_wiring.h"
 #include "builds/fleet_orders_wiring.h"
@@ -272,6 +273,7 @@ void install_subsystems() {
     install_craft_checks();
     install_hyperspace_motion();
     install_tow();
+    install_display_position();
     install_bay_ops();
     install_bays();
     install_person_tactics();

@@ -85,7 +85,7 @@ struct projectile : object_head {
     float speed = 0.0f;
     float shot_speed = 0.0f;
     int32_t lifetime = 0;  // -1 expired, -2 spent
-    int32_t frame_stamp = 0;
+    int32_t frame_stamp = 0;  // session time (ms) of the position
     int16_t damage = 0;
     int16_t spare16 = 0;
     dynamic* source = nullptr;
@@ -100,6 +100,8 @@ struct projectile : object_head {
 
     // Sets both heads of a freshly allocated shot (or of a full object).
     void init_head(::region* r, int16_t class_index, dynamic* source_object);
+    // The position carried along the velocity to session time t (movement code).
+    vec3d& extrapolate_position(vec3d& out, int32_t t) const;
 };
 static_assert(std::is_trivially_copyable_v<projectile>, "the two heads are copied as one block");
 
@@ -194,8 +196,8 @@ struct network_snapshot {
     vec3d velocity;
     vec3d extra;
     int64_t unused = 0;
-    quaternion orientation;
-    quaternion start_orientation;
+    quat orientation;
+    quat start_orientation;
     double blend_progress = -1.0;
     double blend_rate = -1.0;
     uint8_t valid = 0;
@@ -844,6 +846,10 @@ struct dynamic : projectile {
     vec3d& formation_position(vec3d& out) const;
     // Where the object is at a game time (predicted for moving objects).
     vec3d position_at(int32_t time) const;
+    // Where the object is drawn at session time now (movement code): an object
+    // driven by another machine follows its network snapshots, and the display
+    // record moves it; any other object is extrapolated along its velocity.
+    vec3d& display_position(vec3d& out, int32_t now);
     // Clears the disabled byte.
     void enable();
     // Out of play and back: hidden with every reference dropped (an object

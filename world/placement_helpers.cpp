@@ -68,7 +68,7 @@ void set_position(object_head* o, const vec3d& p) {
     shot->new_position = p;
     if (!(o->flags & kDynFull)) return;
     auto* d = static_cast<dynamic*>(o);
-    quaternion q;
+    quat q;
     quat_from_placement(&q, d->placement);
     const int32_t now = sim_clock;
     for (int i = 0; i < 3; ++i) {

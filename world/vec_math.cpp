@@ -85,7 +85,7 @@ void placement_from_axis_angle(placement* p, double x, double y, double z, uint3
     m[7] = static_cast<float>(y * z * t + x * S);
 }
 
-void quat_from_placement(quaternion* q, const placement& p) {
+void quat_from_placement(quat* q, const placement& p) {
     const float* m = p.axes.m;
     const double trace = 1.0 + m[0] + m[4] + m[8];
     if (trace > 1e-6) {
@@ -106,7 +106,7 @@ void quat_from_placement(quaternion* q, const placement& p) {
     }
 }
 
-double quat_angle_between(const quaternion& q1, const quaternion& q2) {
+double quat_angle_between(const quat& q1, const quat& q2) {
     const double dot = std::clamp(q1.x * q2.x + q1.y * q2.y + q1.z * q2.z + q1.w * q2.w, -1.0, 1.0);
     return 2.0 * std::acos(std::fabs(dot));
 }

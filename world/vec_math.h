@@ -5,11 +5,8 @@
 #include <cstdint>
 
 #include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/quat.h"
 #include "engine/gfx/math/vec3d.h"
-
-struct quaternion {
-    double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
-};
 
 inline bool vec3d_finite(const vec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float vec3d_length(const vec3d& v);
@@ -36,5 +33,5 @@ void matrix3_rotate_z(placement* p, uint32_t angle);
 // Writes local axis i (0-2) of the matrix.
 void matrix3_set_column(mat3* m, int i, double x, double y, double z);
 inline vec3d vec3d_negate(const vec3d& v) { return {-v.x, -v.y, -v.z}; }
-void quat_from_placement(quaternion* q, const placement& p);
-double quat_angle_between(const quaternion& q1, const quaternion& q2);
+void quat_from_placement(quat* q, const placement& p);
+double quat_angle_between(const quat& q1, const quat& q2);

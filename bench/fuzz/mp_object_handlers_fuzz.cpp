@@ -3,7 +3,9 @@
 // length, then the bytes) handed to `receive` from client 3 over a small
 // world of two regions and four classes, through every check and handler.
 // Nothing may crash, read or write out of bounds, or leave an object of
-// another owner changed; the world is emptied after each input.
+// another owner changed; after each block every object's display position
+// is asked (the reports are its snapshots) and must be a finite point; the
+// world is emptied after each input.
 // Not part of the CMake build; run by hand with clang after a build into
 // build/ (the multiplayer sources instrumented, the libraries below linked):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
@@ -31,6 +33,7 @@
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
+#include "world/vec_math.h"
 
 namespace {
 
@@ -108,6 +111,17 @@ void world_end() {
     }
 }
 
+// Whatever the reports said, a display position is a point: reports with
+// numbers that are not finite never become snapshots.
+void show_every_object() {
+    for (region& r : g_regions)
+        for (dynamic* d = r.objects; d; d = d->next_dynamic()) {
+            vec3d shown;
+            d->display_position(shown, sim_clock);
+            if (vec3d_finite(d->position) && !vec3d_finite(shown)) std::abort();
+        }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -144,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         receive(block, client_table[3]);
         at_byte += n;
         sim_clock += 7;
+        show_every_object();
     }
     // A client reaches the server's object only through damage, which this
     // side applies to what it drives; its upgrades and place stay the server's.

@@ -18,6 +18,7 @@
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
 #include "motion/collision.h"
+#include "motion/remote/remote_snapshots.h"
 #include "motion/transit/region_move.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
@@ -41,14 +42,18 @@ const char* label(const dynamic* d) {
     return text ? text : "";
 }
 
-// The arrays may sit unaligned in a packed record.
-void set_motion(dynamic& d, const void* axes, const void* velocity, const void* position, float vertical_offset) {
+// The arrays may sit unaligned in a packed record. A copy of another
+// machine's object also takes the report as its latest snapshot, which its
+// display follows.
+void set_motion(dynamic& d, int32_t clock, const void* axes, const void* velocity, const void* position,
+                float vertical_offset) {
     std::memcpy(d.placement.axes.m, axes, sizeof d.placement.axes.m);
     d.velocity = mp_vec_read_floats(velocity);
     mp_vertical_offset(d) = vertical_offset;
     vec3d at = mp_vec_read(position);
     if (mp_dedicated_server()) at.z -= vertical_offset;
     mp_place_object(d, at);
+    if (d.flags & kDynRemote) remote_snapshot_take(d, clock, at, d.velocity, d.placement);
 }
 
 // A report from another region: the copy moves there, at the reported
@@ -110,7 +115,7 @@ void mp_handle_pos_update(const mpm_pos_update& m, client_slot& from) {
     } else {
         if (moved && !follow_region(*d, w.region, acting, true, w.position))
             return (void)mp_refuse(m, from, "position outside the region");
-        set_motion(*d, w.axes, w.velocity, w.position, w.vertical_offset);
+        set_motion(*d, w.clock, w.axes, w.velocity, w.position, w.vertical_offset);
     }
     mp_announce_docking(w.state_bits, d, &acting);
     if (moved)
@@ -156,6 +161,7 @@ void mp_handle_reposition_orbit(const mpm_reposition_orbit& m, client_slot& from
         d->orbit_radius = w.orbit3;
         d->spin_angle[0] = w.orbit4;
         mp_place_object(*d, mp_vec_read(w.position));
+        if (d->flags & kDynRemote) remote_snapshot_take(*d, sim_clock, d->position, d->velocity, d->placement);
         d->ai_order = kOrbitOrder;
         d->ai_tactic = kOrbitTactic;
         d->movement_state = kOrbitMovement;
@@ -238,7 +244,7 @@ void mp_handle_character_state(const mpm_character_state& m, client_slot& from) 
     g_last_update_clock[w.mp_id] = w.clock > sim_clock ? w.clock : sim_clock;
     if (region_of(d) != w.region && !follow_region(*d, w.region, acting, false, w.position))
         return (void)mp_refuse(m, from, "position outside the region");
-    set_motion(*d, w.axes, w.velocity, w.position, w.vertical_offset);
+    set_motion(*d, g_last_update_clock[w.mp_id], w.axes, w.velocity, w.position, w.vertical_offset);
     if (d->is_person()) {
         mp_person_gear gear;
         gear.posture = w.posture;

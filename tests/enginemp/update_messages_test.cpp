@@ -5,6 +5,7 @@
 #include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_object_state.h"
+#include "world/vec_math.h"
 #include "mp_object_fixture.h"
 #include "world/regions/hyperspace_node.h"
 
@@ -100,6 +101,41 @@ TEST_F(UpdateMessages, ReportsOnOthersObjectsOrWithBadNumbersChangeNothing) {
     EXPECT_NE(craft->position.x, 77.0);
     EXPECT_EQ(craft->region, &regions_[kAlpha]);
     EXPECT_EQ(sent(4), 0);
+}
+
+// The copy's display follows the reports: each becomes its latest snapshot,
+// stamped with the sender's clock; one whose numbers are not finite never does.
+TEST_F(UpdateMessages, APositionReportBecomesTheCopysLatestSnapshot) {
+    const int id = craft->mp_id;
+    mpm_pos_update_wire w = position(id, kAlpha, 40.0);
+    w.clock = 100200;
+    w.velocity[1] = 12.5f;
+    deliver(from_wire<mpm_pos_update>(w), client_table[3]);
+    const network_snapshot& latest = craft->snapshots[1];
+    EXPECT_EQ(latest.time, 100200);
+    EXPECT_DOUBLE_EQ(latest.position.x, 40.0);
+    EXPECT_DOUBLE_EQ(latest.velocity.y, 12.5);
+    EXPECT_EQ(latest.valid, 1);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    mpm_pos_update_wire bad_position = position(id, kAlpha, nan);
+    mpm_pos_update_wire bad_velocity = position(id, kAlpha, 60.0);
+    bad_velocity.velocity[2] = inf;
+    for (mpm_pos_update_wire bad : {bad_position, bad_velocity}) {
+        bad.clock = 100400;
+        deliver(from_wire<mpm_pos_update>(bad), client_table[3]);
+    }
+    EXPECT_EQ(latest.time, 100200);
+    EXPECT_DOUBLE_EQ(latest.position.x, 40.0);
+    EXPECT_DOUBLE_EQ(craft->position.x, 40.0);
+
+    // The copy's display eases from where it was shown toward the report.
+    vec3d shown;
+    craft->display_position(shown, 100150);
+    EXPECT_TRUE(vec3d_finite(shown));
+    EXPECT_GT(shown.x, 0.0);
+    EXPECT_LE(shown.x, 40.0);
 }
 
 TEST_F(UpdateMessages, AStatusOfAnObjectDrivenHereChangesNothingButIsRelayed) {

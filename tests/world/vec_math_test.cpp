@@ -79,17 +79,17 @@ TEST_F(VecMath, AngleBetweenIsAPseudoAngle) {
 
 TEST_F(VecMath, QuaternionsOfPlacements) {
     placement p;
-    quaternion q;
+    quat q;
     quat_from_placement(&q, p);
     EXPECT_DOUBLE_EQ(q.w, 1.0);
     placement turned;
     placement_from_axis_angle(&turned, 0, 0, 1, 0x40000000);
-    quaternion t;
+    quat t;
     quat_from_placement(&t, turned);
     EXPECT_NEAR(quat_angle_between(q, t), M_PI / 2, 1e-4);
     placement half;
     placement_from_axis_angle(&half, 0, 0, 1, 0x80000000);  // half a turn: w is 0
-    quaternion h;
+    quat h;
     quat_from_placement(&h, half);
     EXPECT_TRUE(std::isfinite(h.x) && std::isfinite(h.y) && std::isfinite(h.z) && std::isfinite(h.w));
     EXPECT_NEAR(quat_angle_between(q, h), M_PI, 1e-3);

@@ -32,6 +32,8 @@ struct vec3d {
     // spare the squares for far-away points.
     bool is_shorter_than(float limit) const;
     bool is_within(float limit) const;
+    // Length strictly above the limit.
+    bool is_beyond(float limit) const;
 };
 
 inline vec3d vec3d_add(const vec3d& a, const vec3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }

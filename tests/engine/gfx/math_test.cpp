@@ -6,6 +6,7 @@
 #include "engine/gfx/math/frame_matrix.h"
 #include "engine/gfx/math/kv_matrix.h"
 #include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/quat.h"
 #include "engine/gfx/math/vec3d.h"
 
 namespace {
@@ -45,7 +46,51 @@ TEST(Vec3dTest, LengthLimitsMatchPlainComparison) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.v.is_shorter_than(c.limit), c.shorter) << c.v.x << "," << c.v.y << "," << c.v.z;
         EXPECT_EQ(c.v.is_within(c.limit), c.within) << c.v.x << "," << c.v.y << "," << c.v.z;
+        EXPECT_EQ(c.v.is_beyond(c.limit), !c.within) << c.v.x << "," << c.v.y << "," << c.v.z;
     }
+}
+
+TEST(QuatTest, NormalizeLeavesZeroAndUnitAloneAndScalesInSinglePrecision) {
+    quat zero{0, 0, 0, 0};
+    zero.normalize();
+    EXPECT_EQ(zero.w, 0.0);
+    quat exact{0.0, 0.0, 0.0, 1.0};
+    exact.normalize();
+    EXPECT_EQ(exact.w, 1.0);
+    quat q{0, 0, 0, 3};
+    q.normalize();
+    EXPECT_EQ(q.w, 3.0 * static_cast<double>(1.0f / std::sqrt(9.0f)));
+    quat r{1, 1, 1, 0};
+    r.normalize();
+    EXPECT_EQ(r.x, static_cast<double>(1.0f / std::sqrt(3.0f)));  // not 1/sqrt(3) in doubles
+}
+
+TEST(QuatTest, MatrixOfAQuarterTurnAboutEachAxis) {
+    const double h = std::sqrt(0.5);
+    struct Case {
+        quat q;
+        int column;  // the axis that the turn moves
+        vec3d expect;
+    };
+    const Case cases[] = {
+        {{0, 0, h, h}, 0, {0, 1, 0}},   // about z: forward to left
+        {{0, h, 0, h}, 2, {1, 0, 0}},   // about y: up to forward
+        {{h, 0, 0, h}, 1, {0, 0, 1}},   // about x: left to up
+        {{0, 0, 0, 1}, 0, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const placement p = c.q.to_matrix();
+        const vec3d v = p.axes.column(c.column);
+        EXPECT_NEAR(v.x, c.expect.x, 1e-6);
+        EXPECT_NEAR(v.y, c.expect.y, 1e-6);
+        EXPECT_NEAR(v.z, c.expect.z, 1e-6);
+        EXPECT_EQ(p.origin.x, 0.0);
+    }
+    // Sum and scale: halfway between two quarter turns, normalised, is the eighth turn.
+    quat mid = quat{0, 0, h, h}.added(quat{}).scaled(0.5);
+    mid.normalize();
+    EXPECT_NEAR(mid.to_matrix().axes.column(0).y, std::sin(3.14159265358979 / 4), 1e-6);
+    EXPECT_EQ(quat{}.set(1, 2, 3, 4).z, 3.0);
 }
 
 TEST(Vec3dTest, ArithmeticAndPlacementReset) {
