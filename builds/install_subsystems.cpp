@@ -23,6 +23,7 @@
 #include "builds/mp_session_seams.h"
 #include "builds/bay_ops_wiring.h"
 #include "builds/bays_wiring.h"
+#include "builds/craft_tactics_wiring.h"
 #include "builds/on_foot_wiring.h"
 #include "builds/person_tactics_wiring.h"
 #include "builds/crew_life_wiring.h"
@@ -277,6 +278,7 @@ void install_subsystems() {
     install_bay_ops();
     install_bays();
     install_person_tactics();
+    install_craft_tactics();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

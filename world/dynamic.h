@@ -452,6 +452,10 @@ struct dynamic : projectile {
     int16_t landing_id = 0;
     int16_t mine_stock = 0;  // mines a minelayer still carries
     float walk_speed = 0.0f;  // speed of a person's idle walk
+    // Orbits and stops: the point an orbit is flown around, and the ms until a
+    // craft landed at a stop lifts off again (0 none).
+    vec3d orbit_point;
+    int32_t dust_off_timer = 0;
 
     // Docking orders: how long the object stays docked (ms; 0 none, -1 for
     // good) and, when it must leave a planet surface first, where its climb

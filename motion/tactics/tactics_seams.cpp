@@ -35,6 +35,20 @@ bool no_aim_line(dynamic*, vec3d*) { return false; }
 int empty_hand(const dynamic*) { return -1; }
 void no_beam(dynamic*, dynamic*, const vec3d&) {}
 void no_particles(dynamic*, bool) {}
+int no_index(int) { return -1; }
+void no_go_down(int, int, bool) {}
+void no_crew_change(int) {}
+void no_crew_move(int, int) {}
+int no_person_type(int) { return 0; }
+int no_site(const region*) { return 0; }
+const char* no_model(int) { return ""; }
+dynamic* no_person(region*, int, dynamic*, const char*, int) { return nullptr; }
+void no_follow(dynamic*) {}
+void no_on_foot(region*) {}
+void no_weapon(dynamic*) {}
+void no_engine_stop(dynamic*) {}
+void no_watch(region*) {}
+void no_camera(const vec3d&) {}
 }  // namespace
 
 #define TACTICS_SEAMS(X)                                   \
@@ -71,6 +85,22 @@ void no_particles(dynamic*, bool) {}
     X(seam_tac_aim_line, no_aim_line)                      \
     X(seam_tac_item_in_hand, empty_hand)                   \
     X(seam_tac_beam_to, no_beam)                           \
-    X(seam_tac_entropy_particles, no_particles)
+    X(seam_tac_entropy_particles, no_particles)                \
+    X(seam_tac_crew_compartment, no_index)                 \
+    X(seam_tac_crew_duty, no_index)                        \
+    X(seam_tac_pilot_crew_index, no_index)                 \
+    X(seam_tac_crew_go_down, no_go_down)                   \
+    X(seam_tac_crew_kill, no_crew_change)                  \
+    X(seam_tac_crew_move, no_crew_move)                    \
+    X(seam_tac_crew_person_type, no_person_type)           \
+    X(seam_tac_away_site, no_site)                         \
+    X(seam_tac_crew_model, no_model)                       \
+    X(seam_tac_launch_person, no_person)                   \
+    X(seam_tac_follow_waypoints, no_follow)                \
+    X(seam_tac_player_on_foot, no_on_foot)                 \
+    X(seam_tac_draw_best_weapon, no_weapon)                \
+    X(seam_tac_engine_stop, no_engine_stop)                \
+    X(seam_tac_tactical_watch, no_watch)                   \
+    X(seam_tac_tactical_camera, no_camera)
 
 SEAM_TABLE(TACTICS_SEAMS, tactics_seams_reset, tactics_seams_missing)

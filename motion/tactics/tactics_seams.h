@@ -89,6 +89,40 @@ extern void (*seam_tac_beam_to)(dynamic* person, dynamic* portal, const vec3d& p
 // (`kvModel::SpawnEntropyParticles`). Default: nothing.
 extern void (*seam_tac_entropy_particles)(dynamic* d, bool on);
 
+// --- Craft tactics: crew and views ----------------------------------------------
+// Crew members a craft puts down or an escape pod carries: the compartment
+// the member is in (-1 none); the member's duty (-1 none); the crew index of
+// pilot 0-7 (-1 none); a member goes down to an away site with the team duty
+// (a pod's pilot also leaves its team craft); dies; moves to a compartment;
+// the script person type; the away site of a planet surface region.
+// Defaults: -1, -1, -1, nothing, nothing, nothing, 0, 0.
+extern int (*seam_tac_crew_compartment)(int crew_index);
+extern int (*seam_tac_crew_duty)(int crew_index);
+extern int (*seam_tac_pilot_crew_index)(int pilot);
+extern void (*seam_tac_crew_go_down)(int crew_index, int away_site, bool team_craft_cleared);
+extern void (*seam_tac_crew_kill)(int crew_index);
+extern void (*seam_tac_crew_move)(int crew_index, int compartment);
+extern int (*seam_tac_crew_person_type)(int crew_index);
+extern int (*seam_tac_away_site)(const region* r);
+// The crew member's model file. Default: "".
+extern const char* (*seam_tac_crew_model)(int crew_index);
+// `dyn_fire_mount` of a person beside the craft (mount kinds 10-12) with a
+// crew member's model: the person, or null when none was made. Default: none.
+extern dynamic* (*seam_tac_launch_person)(region* r, int mount_kind, dynamic* craft, const char* model,
+                                          int crew_index);
+// `dynamic::follow_waypoints`. Default: nothing.
+extern void (*seam_tac_follow_waypoints)(dynamic* d);
+// `fp_exit_craft`: the player steps out on foot. Default: nothing.
+extern void (*seam_tac_player_on_foot)(region* r);
+// `dynamic::select_best_weapon` of a person. Default: nothing.
+extern void (*seam_tac_draw_best_weapon)(dynamic* person);
+// `dynamic::engine_stop` of one of the player's craft. Default: nothing.
+extern void (*seam_tac_engine_stop)(dynamic* d);
+// The tactical screen watches the region and starts afresh (`tacops_reset`
+// (1)); its camera position. Defaults: nothing.
+extern void (*seam_tac_tactical_watch)(region* r);
+extern void (*seam_tac_tactical_camera)(const vec3d& at);
+
 // Puts every hook back to its default.
 void tactics_seams_reset();
 // Names of the hooks still at their defaults.
