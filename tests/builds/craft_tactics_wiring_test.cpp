@@ -1,0 +1,103 @@
+// The craft tactics of stops and routes as the programs install them: a
+// shuttle stopped on a planet counts down its dust-off in the world step,
+// announcing it, and at 0 takes up its route again, which code 211 has sent
+// back to its start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/waypoints/waypoint_record.h"
+#include "builds/install_subsystems.h"
+#include "motion/seams.h"
+#include "motion/tactics/craft_tactics_more.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+
+namespace {
+
+std::vector<std::string> said;
+
+struct stop_rig {
+    shell_seams_t saved = shell_seams;
+    region ground{};
+    dynamic_class shuttle_class{};
+    player_ship& shuttle = player_ships[17];
+
+    stop_rig() {
+        install_subsystems();
+        seam_waypoints_clear();
+        local_player = true;
+        said.clear();
+        seam_crew_message_post = [](int, const char* text, const char*, int, int, int) { said.push_back(text); };
+        ground.surface = 1;
+        ground.name = "ALPHAZ";
+        loaded_regions = &ground;
+        shuttle_class.category = 23;
+        shuttle_class.flags = 0x28;
+        shuttle_class.top_speed = 300;
+        shuttle_class.cruise_speed = 200;
+        shuttle_class.dock_param = 100;
+        shuttle_class.max_yaw_rate = shuttle_class.max_roll_rate = shuttle_class.max_pitch_rate = 90.0f;
+        player_ship_reset(&shuttle);
+        shuttle.class_record = shuttle.class_record_full = &shuttle_class;
+        shuttle.flags = kDynHeadSet | kDynFull;
+        shuttle.status = kStatusActive;
+        shuttle.radius = 10.0f;
+        shuttle.craft_slot = 17;
+        shuttle.destination_region = -1;
+        shuttle.integrity = shuttle.hull = shuttle.hull_max = 100;
+        shuttle.ai_order = kOrderNone;
+        shuttle.ai_countdown = 600000;  // no new decision during the stop
+        shuttle.flight_state = 1;       // flying: its planet region is live
+        region_add_dynamic(&ground, &shuttle, nullptr);
+    }
+    ~stop_rig() {
+        seam_waypoints_clear();
+        while (dynamic* d = ground.objects) region_remove_dynamic(&ground, d, 0);
+        player_ship_reset(&shuttle);
+        loaded_regions = nullptr;
+        motion_seams_reset();
+        seams_reset();
+        run_mode_reset();
+        shell_seams = saved;
+    }
+};
+
+TEST(CraftTacticsWiring, ADustOffCountsDownInTheWorldStepAndTheRouteLoops) {
+    stop_rig rig;
+    ASSERT_EQ(seam_craft_tactics_more, dyn_tac_craft_more);
+    // Two points and code 211; the stop was at the second point.
+    waypoint_set_selected(17, -1);
+    for (double x : {4000.0, 8000.0, 9000.0}) {
+        waypoint_insert(17);
+        waypoint_set_point(&rig.ground, 17, x, 0.0);
+    }
+    waypoint_table()[17].code[2] = kWaypointRepeat;
+    waypoint_table()[17].last_reached = 1;
+
+    rig.shuttle.ai_tactic = kTacticHalt;
+    rig.shuttle.dust_off_timer = 65000;
+    int steps = 0;
+    while (rig.shuttle.dust_off_timer != 0 && steps++ < 1000) shell_seams.world_regions_step(100);
+    EXPECT_EQ(steps, 650);
+    const std::string sign = seam_object_label(&rig.shuttle);
+    std::vector<std::string> expected;
+    for (int s = 60; s >= 10; s -= 10) expected.push_back(sign + ", DUST-OFF IN " + std::to_string(s) + " SECONDS");
+    for (int s = 5; s >= 1; --s) expected.push_back(sign + ", DUST-OFF IN " + std::to_string(s) + "...");
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(waypoint_table()[17].last_reached, -1) << "code 211 sent the route back to its start";
+    EXPECT_EQ(rig.shuttle.ai_tactic, kTacticWayfollow) << "and the shuttle follows it";
+
+    shell_seams.world_regions_step(100);
+    EXPECT_EQ(rig.shuttle.ai_tactic, kTacticWayfollow);
+    EXPECT_NEAR(rig.shuttle.dist_to_goal, 4000.0, 50.0) << "flying to the first point";
+}
+
+}  // namespace
