@@ -3,7 +3,8 @@
 #include "motion/craft_tactics.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
-#include "motion/tactics/person_tactics_parts.h"
+#include "motion/tactics/craft_tactics_more.h"
+#include "motion/tactics/person_waypoints.h"
 #include "motion/tactics/tactics_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -325,7 +326,10 @@ void deploying(dynamic& d, int32_t step_ms) {
     }
 }
 
-bool dissolve_done(dynamic& d) { return seam_model_entropy_progress(d.model) >= 1.0f; }
+bool dissolve_done(dynamic& d) {
+    kvModel* model = seam_dynamic_get_model(&d);
+    return model && seam_model_entropy_progress(model) >= 1.0f;
+}
 
 void beam_up(dynamic& d) {
     d.dist_to_goal = 0.0f;
@@ -333,7 +337,7 @@ void beam_up(dynamic& d) {
     if (!dissolve_done(d)) return;
     d.effect_timer = 5000;
     seam_tac_entropy_particles(&d, false);
-    person_tactics_parts::beamed_up(&d);
+    beam_up_finished(&d);
 }
 
 void beam_down(dynamic& d) {
@@ -388,7 +392,7 @@ void dyn_tac_person(dynamic* d, int32_t step_ms) {
             break;
         case kTacticCollide: collide(*d, step_ms); break;
         case kTacticEscort: escort(*d, step_ms); break;
-        case kTacticWayfollow: person_tactics_parts::follow_waypoints(d, step_ms); break;
+        case kTacticWayfollow: person_follow_waypoints(d, step_ms); break;
         case kTacticPursue: pursue(*d, step_ms); break;
         case kTacticTargetSearch: target_search(*d, step_ms); break;
         case kTacticDeploying: deploying(*d, step_ms); break;
@@ -398,7 +402,7 @@ void dyn_tac_person(dynamic* d, int32_t step_ms) {
         case kTacticWalkPause: stop(*d); break;
         case kTacticWalkTurnLeft: case kTacticWalkTurnRight: case kTacticWalkRevBack: case kTacticWalkRevLeft:
         case kTacticWalkRevRight:
-            person_tactics_parts::walk_row(d, t, step_ms);
+            walk_tactic_step(d, t, step_ms);
             break;
         default: idle(*d, step_ms); break;
     }

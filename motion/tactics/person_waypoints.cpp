@@ -1,21 +1,17 @@
-// A person walks its waypoint record as a craft flies it, except that it
-// has no atmosphere to enter, reaches a point within its class's arrival
-// range wherever it is, and halts for a stop by "landing" on the spot.
+#include "motion/tactics/person_waypoints.h"
+
 #include "motion/motion_state.h"
-#include "motion/tactics/person_tactics_parts.h"
 #include "motion/tactics/tactics_seams.h"
 #include "motion/tactics/waypoint_actions.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/vec_math.h"
 
-namespace person_tactics_parts {
-
 namespace {
 constexpr float kFastWithoutRecord = 3200.0f;
 }  // namespace
 
-void follow_waypoints(dynamic* person, int32_t step_ms) {
+void person_follow_waypoints(dynamic* person, int32_t step_ms) {
     dynamic& d = *person;
     d.dist_to_goal = 0.0f;
     waypoint_record* rec = seam_tac_waypoints(&d);
@@ -56,9 +52,3 @@ void follow_waypoints(dynamic* person, int32_t step_ms) {
         d.velocity = vec3d_sub(d.velocity, vec3d_scale(d.velocity, step_ms * 0.0005f));
     }
 }
-
-void walk_row(dynamic*, int, int32_t) {}
-
-void beamed_up(dynamic*) {}
-
-}  // namespace person_tactics_parts

@@ -63,6 +63,7 @@ struct person_scene : collision_scene {
         };
         seam_tac_entropy_particles = [](dynamic*, bool on) { g_asks->particles_off += on ? 0 : 1; };
         seam_model_entropy_progress = [](kvModel*) { return g_asks->dissolve; };
+        seam_dynamic_get_model = [](dynamic*) { return reinterpret_cast<kvModel*>(0x20); };  // opaque here
         scratch_fire_request = 0;
     }
     ~person_scene() {
@@ -347,6 +348,55 @@ TEST(PersonTactics, BeamDownEndsWithTheDissolve) {
         EXPECT_EQ(d->effect_timer, done ? 5000 : 0);
         EXPECT_EQ(d->frame_flags, done ? 0x01 : 0x21);
         EXPECT_EQ(s.a.weapons, done ? 1 : 0);
+    }
+}
+
+// A beam-up ends when the dissolve is complete: the burst stops and the
+// person leaves the region.
+TEST(PersonTactics, BeamUpEndsWithThePersonGone) {
+    for (const float progress : {0.5f, 1.0f}) {
+        person_scene s;
+        dynamic* d = s.person_at({0, 0, 0});
+        d->crew_index = 30;
+        d->ai_order = kOrderHold;
+        d->ai_tactic = kTacticBeamUp;
+        s.a.dissolve = progress;
+        s.step(d);
+        const bool done = progress >= 1.0f;
+        EXPECT_EQ(s.a.stops, 1);
+        EXPECT_EQ(d->effect_timer, done ? 5000 : 0);
+        EXPECT_EQ(s.a.particles_off, done ? 1 : 0);
+        EXPECT_EQ(destroyed.size(), done ? 1u : 0u) << "vanished";
+    }
+}
+
+// The walking rows of creatures move a person the same way: backing off
+// slows its walk, and the left rows turn it one way, the right rows the other.
+TEST(PersonTactics, WalkingRowsBackOffAndTurn) {
+    struct case_t {
+        uint8_t tactic;
+        float walk_after;
+        int turn;  // +1 the way TURN LEFT goes, -1 the other, 0 none
+    } cases[] = {
+        {kTacticWalkTurnLeft, 0.0f, 1},
+        {kTacticWalkTurnRight, 0.0f, -1},
+        {kTacticWalkRevBack, -80.0f, 0},
+        {kTacticWalkRevLeft, -80.0f, 1},
+        {kTacticWalkRevRight, -80.0f, -1},
+    };
+    int left = 0;
+    for (const case_t& c : cases) {
+        person_scene s;
+        dynamic* d = s.person_at({0, 0, 0});
+        d->ai_order = kOrderNone;
+        d->ai_tactic = c.tactic;
+        s.step(d);
+        EXPECT_FLOAT_EQ(d->walk_speed, c.walk_after) << int(c.tactic);
+        const double side = d->placement.axes.column(0).y;
+        const int sign = (side > 1e-6) - (side < -1e-6);
+        if (c.tactic == kTacticWalkTurnLeft) left = sign;
+        ASSERT_NE(left, 0);
+        EXPECT_EQ(sign, c.turn * left) << int(c.tactic);
     }
 }
 
