@@ -14,6 +14,7 @@
 #include "builds/craft_checks_wiring.h"
 #include "builds/hyperspace_wiring.h"
 #include "builds/display_position_wiring.h"
+#include "builds/surfaces_wiring.h"
 #include "builds/tow_wiring.h"
 #include "builds/crew_visitors_wiring.h"
 #include "builds/fleet_orders_wiring.h"
@@ -273,6 +274,7 @@ void install_subsystems() {
     install_waypoint_actions();
     install_craft_checks();
     install_hyperspace_motion();
+    install_surfaces();
     install_tow();
     install_display_position();
     install_bay_ops();

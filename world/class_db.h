@@ -89,6 +89,7 @@ struct dynamic_class {
     float ceiling = 0.0f;       // highest; 0 = no band
     float speed_blend = 0.0f;
     float acceleration = 0.0f;
+    int32_t min_speed = 0;  // lowest commanded speed; a flying craft below it stays landed
     int32_t top_speed = 0;
     int32_t cruise_speed = 0;
     int32_t launch_speed = 0;
@@ -99,6 +100,8 @@ struct dynamic_class {
     float max_yaw_rate = 0.0f;
     float max_roll_rate = 0.0f;
     float max_pitch_rate = 0.0f;
+    // On planet surfaces: the share of its vertical speed a craft keeps,
+    // reversed, when it hits the ground (0: it stops and takes the impact).
     float surface_physics = 0.0f;
     int32_t dock_param = 0;
     int32_t weapon_range = 0;

@@ -372,6 +372,7 @@ struct dynamic : projectile {
     int32_t words_q[2] = {};
     int32_t word_r = 0;
     int32_t sink_timer = 0;  // ms left listing or sinking
+    int32_t seabed_timer = 0;  // ms a wreck on the seabed has left
     int32_t words_s[6] = {};
     int32_t words_t[3] = {};
     int32_t word_u = 0;

@@ -193,6 +193,7 @@ void full_part_defaults(dynamic* d) {
     d->words_q[0] = d->words_q[1] = 0;
     d->word_r = -1;
     d->sink_timer = 0;
+    d->seabed_timer = 0;
     for (int32_t& w : d->words_s) w = 0;
     d->word_u = -1;
     d->timer_v = 60000;

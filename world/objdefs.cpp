@@ -39,7 +39,7 @@ void dynamic_class_read(dynamic_class* c, const uint8_t* bytes) {
     c->ceiling = b.f32();
     c->speed_blend = b.f32();
     c->acceleration = b.f32();
-    b.skip(4);
+    c->min_speed = b.i32();
     c->top_speed = b.i32();
     c->cruise_speed = b.i32();
     c->launch_speed = b.i32();

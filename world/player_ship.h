@@ -129,6 +129,10 @@ struct player_ship : dynamic {
     int32_t start_counters[2] = {};
     // 0 none, 1 lifting after a take-off (no ground avoidance), 2 armed for lift-off.
     uint8_t lift_mode = 0;
+    // Ms left of the hover command, which eases an aircraft's sink; a value
+    // of the flight controls, cleared when the craft is armed for lift-off.
+    int32_t hover_ms = 0;
+    double lift_value = 0.0;
     // A transit sequence flies the craft to its transit point.
     uint8_t transit_active = 0;
     vec3d transit_point;

@@ -21,6 +21,7 @@
 #include "motion/flight/flight_seams.h"
 #include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
+#include "motion/surfaces/surfaces_seams.h"
 #include "motion/tactics/tactics_seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
@@ -76,7 +77,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_detach_contact", "world.seam_launch_motion_reset", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_init_class_cargo",
           "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
           "shell.objects_age", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "motion.seam_sink", "motion.seam_surface_physics", "motion.seam_fp_reset_motion", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "motion.seam_fp_bump_reaction", "transit.seam_spawn_crew_person", "transit.seam_take_over_craft", "transit.seam_order_back", "gunnery.seam_fp_weapon_ai", "tactics.seam_tac_tow_dock_check", "tactics.seam_tac_commander_aboard", "tactics.seam_tac_callsign", "tactics.seam_tac_fp_steer", "tactics.seam_tac_fp_turn_to_target", "tactics.seam_tac_aim_line", "tactics.seam_tac_beam_to", "tactics.seam_tac_retrieve_drone", "tactics.seam_tac_retrieve_vehicle", "tactics.seam_tac_deploy_drone", "tactics.seam_tac_deploy_vehicle"}},
+          "motion.seam_fp_reset_motion", "combat.seam_hand_weapon_points", "combat.seam_hand_height", "combat.seam_decloak_to_fire", "motion.seam_fp_bump_reaction", "transit.seam_spawn_crew_person", "transit.seam_take_over_craft", "transit.seam_order_back", "gunnery.seam_fp_weapon_ai", "tactics.seam_tac_tow_dock_check", "tactics.seam_tac_commander_aboard", "tactics.seam_tac_callsign", "tactics.seam_tac_fp_steer", "tactics.seam_tac_fp_turn_to_target", "tactics.seam_tac_aim_line", "tactics.seam_tac_beam_to", "tactics.seam_tac_retrieve_drone", "tactics.seam_tac_retrieve_vehicle", "tactics.seam_tac_deploy_drone", "tactics.seam_tac_deploy_vehicle"}},
         {"mission script actions, navigation orders and the tactical screen",
          {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
           "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
@@ -138,6 +139,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"flight", flight_seams_missing},
         {"on_foot", on_foot_seams_missing},
         {"tactics", tactics_seams_missing},
+        {"surfaces", surfaces_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

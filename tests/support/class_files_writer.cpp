@@ -97,7 +97,7 @@ std::string class_record_bytes(const class_record& r) {
     out.f32(r.ceiling);                                                 // 62
     out.f32(r.speed_blend);                                             // 66
     out.f32(r.acceleration);                                            // 70
-    out.u32(0);                                                         // 74
+    out.u32(static_cast<uint32_t>(r.min_speed));                        // 74
     out.u32(static_cast<uint32_t>(r.top_speed));                        // 78
     out.u32(static_cast<uint32_t>(r.cruise_speed));                     // 82
     out.u32(static_cast<uint32_t>(r.launch_speed));                     // 86

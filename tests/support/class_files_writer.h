@@ -56,6 +56,7 @@ struct class_record {
     float ceiling = 0.0f;
     float speed_blend = 0.0f;
     float acceleration = 0.0f;
+    int32_t min_speed = 0;
     int32_t top_speed = 0;
     int32_t cruise_speed = 0;
     int32_t launch_speed = 0;

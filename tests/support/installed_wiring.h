@@ -10,6 +10,7 @@
 #include "mission/seams.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
+#include "motion/surfaces/surfaces_seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
@@ -34,6 +35,7 @@ public:
         player_seams_reset();
         combat_seams_reset();
         motion_seams_reset();
+        surfaces_seams_reset();
         controls_seams_reset();
         texts_seams_reset();
         transit_seams_reset();
