@@ -5,6 +5,7 @@
 #include "ai/on_foot/gear_setup.h"
 #include "ai/on_foot/gestures.h"
 #include "ai/on_foot/needs.h"
+#include "ai/on_foot/weapons.h"
 #include "ai/on_foot/item_mgr.h"
 #include "ai/on_foot/on_foot_seams.h"
 #include "engine/model/model.h"
@@ -12,12 +13,15 @@
 #include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
+#include "world/behaviours/gunnery/gunnery_seams.h"
 #include "player/crew_hands.h"
 #include "player/marines.h"
 #include "player/officers.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
+#include "world/combat/combat_seams.h"
+#include "world/combat/weapon_fire.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
@@ -76,6 +80,13 @@ void install_gear_setup() {
     seam_fp_weapon_node_ready = [](dynamic* d) {
         kvModel* hand = d->model ? d->model->FindNodeByMeshName("~rweapon") : nullptr;
         return hand && hand->GetChildCount() > 0;
+    };
+    seam_fp_weapon_ai = [](dynamic* d) { d->fp_weapon_ai(); };
+    seam_hand_weapon_points = fp_hand_weapon_points;
+    seam_hand_height = [](dynamic* d) { return d->fp_eye_height(); };
+    seam_decloak_to_fire = [](dynamic* d) { d->decloak_to_fire(); };
+    seam_fp_fire_shot = [](dynamic* person, int kind, int variant, dynamic* target, const char* model, float power) {
+        return dyn_fire_mount(person->region, kind, variant, target, person, 0, model, power, -1) != nullptr;
     };
     seam_fp_exit_craft = [] {
         if (player_craft) fp_exit_craft(player_craft->region, false);

@@ -658,6 +658,18 @@ struct dynamic : projectile {
     void fp_heal_full();
     void fp_exertion(int32_t dt);
     bool fp_is_stressed() const;
+    // The target designator's object and its busy time (ms), and the end of
+    // the last line of fire.
+    dynamic* tdu_target = nullptr;
+    int32_t tdu_busy = 0;
+    vec3d aim_line_point;
+    kvModel* weapon_in_hand_model() const;
+    int fp_drop_item();
+    void fp_reload();
+    bool fp_fire_item(bool release);
+    dynamic* fp_aim_line();
+    void fp_weapon_ai();
+    void decloak_to_fire();
     // Weapons in flight: a grenade's flight state (0 or 1 flying, 3 at rest)
     // and its accumulated spin about x, y and z (16-bit angle units).
     uint8_t bounce_state = 0;

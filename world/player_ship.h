@@ -159,6 +159,11 @@ struct player_ship : dynamic {
     uint8_t turret_auto_fire = 0;
     uint8_t lock_warnings = 0;  // steps a launcher held a lock on this craft
     uint8_t gunfire_warning = 0;  // objects that engaged this craft this frame
+    // Persons of this slot may fire; person shots taken by the player's
+    // craft; the object the target designator marked last.
+    uint8_t weapons_free = 0;
+    uint8_t shots_taken = 0;
+    dynamic* tdu_object = nullptr;
     uint8_t weapon_power = 10;  // the carrier's turrets: 0-10, scales damage and reload
     // Set when the craft is placed for a session: its name (the player
     // state's model), its crew portrait and its label on the displays.

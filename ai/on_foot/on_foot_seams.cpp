@@ -14,6 +14,8 @@ bool no_crew(const dynamic*, fp_crew_view*) { return false; }
 int no_sub_code() { return 0; }
 void no_profile_gear(int) {}
 int full_integrity(int) { return 100; }
+bool no_shot(dynamic*, int, int, dynamic*, const char*, float) { return false; }
+void no_zoom_reset() {}
 }  // namespace
 
 #define ON_FOOT_SEAMS(X) \
@@ -27,6 +29,8 @@ int full_integrity(int) { return 100; }
     X(seam_fp_crew, no_crew) \
     X(seam_player_situation_sub, no_sub_code) \
     X(seam_fp_profile_gear, no_profile_gear) \
-    X(seam_fp_slot_integrity, full_integrity)
+    X(seam_fp_slot_integrity, full_integrity) \
+    X(seam_fp_fire_shot, no_shot) \
+    X(seam_view_zoom_reset, no_zoom_reset)
 
 SEAM_TABLE(ON_FOOT_SEAMS, on_foot_seams_reset, on_foot_seams_missing)

@@ -51,6 +51,14 @@ extern void (*seam_fp_profile_gear)(int code);
 // Default: 100.
 extern int (*seam_fp_slot_integrity)(int craft_slot);
 
+// `dyn_fire_mount` of a person's shot: mount kind 15-18 with the effect
+// variant, target, shot model and beam power; false when nothing was made.
+// Default: none made.
+extern bool (*seam_fp_fire_shot)(dynamic* person, int kind, int variant, dynamic* target, const char* model_file,
+                                 float power);
+// The view's zoom back to 1. Default: nothing.
+extern void (*seam_view_zoom_reset)();
+
 // Puts every hook back to its default.
 void on_foot_seams_reset();
 // Names of the hooks still at their defaults.

@@ -20,7 +20,9 @@
 #include "player/player_state.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
+#include "world/alliance.h"
 #include "world/class_db.h"
+#include "world/behaviours/gunnery/gunnery_seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -181,6 +183,34 @@ TEST_F(OnFootWiring, TheStationsArmourServiceAndSelfCareRunThroughTheInstalledSe
     d.item_mgr = nullptr;
     delete[] d.cargo_table;
     d.cargo_table = nullptr;
+}
+
+TEST_F(OnFootWiring, TheInstalledShotDecisionHoldsFireOnABlockedLineAndTheCloakDropsToFire) {
+    // Races 1 and 10 are at war; nothing on the line of fire means no clear shot.
+    alliance_init();
+    cls_.weapon_range = 100;
+    cls_.reload_ms = 1000;
+    dynamic person, enemy;
+    make_person(person);
+    make_person(enemy);
+    person.race = 1;
+    enemy.race = 10;
+    enemy.position = vec3d(20.0, 0.0, 0.0);
+    enemy.item_mgr = nullptr;
+    person.target = &enemy;
+    seam_fp_weapon_ai(&person);
+    EXPECT_EQ(person.reload, 1500);
+    EXPECT_EQ(person.aim_line_point.x, 10000.0 + 1.0);
+    EXPECT_FLOAT_EQ(seam_hand_height(&person), person.fp_eye_height());
+    vec3d start, second;
+    EXPECT_EQ(seam_hand_weapon_points(&person, &start, &second), 0);  // nothing in hand
+    // A person cloaked by its own choice drops the cloak to fire and waits before cloaking again.
+    person.auto_cloak = 0x04 | 0x02;
+    person.cloak_state = 1;
+    seam_decloak_to_fire(&person);
+    EXPECT_EQ(person.auto_cloak, 0x04);
+    EXPECT_EQ(person.ai_countdown, 30000);
+    person.item_mgr = nullptr;
 }
 
 }  // namespace
