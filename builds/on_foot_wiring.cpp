@@ -22,8 +22,6 @@
 #include "shell/game_clocks.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/weapon_fire.h"
-#include "world/combat/combat_seams.h"
-#include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
