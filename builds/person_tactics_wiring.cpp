@@ -13,4 +13,10 @@ void install_person_tactics() {
     seam_tac_entropy_particles = [](dynamic* d, bool on) {
         if (d->model) d->model->SpawnEntropyParticles(on);
     };
+    // A follower looks where its leader's line of fire ends (ai/on_foot/).
+    seam_tac_aim_line = [](dynamic* person, vec3d* end) {
+        person->fp_aim_line();
+        *end = person->aim_line_point;
+        return true;
+    };
 }
