@@ -10,6 +10,8 @@
 #include "world/regions/region.h"
 #include "world/vec_math.h"
 
+struct waypoint_record;
+
 namespace craft_tactics {
 
 inline bool on_surface(const dynamic& d) { return d.region && d.region->surface; }
@@ -56,6 +58,11 @@ inline bool is_body(const dynamic& d, const dynamic* o) {
 inline bool carrier_ground_vehicle(const dynamic& d) { return d.craft_slot >= 33 && d.craft_slot <= 48; }
 inline bool carrier_shuttle(const dynamic& d) { return d.craft_slot >= 17 && d.craft_slot <= 32; }
 
+// The opening every route follower shares: no goal distance yet, a fast
+// object without a route halved, a computer-run one without a route back to
+// searching (null, `searching` set), then the reverse brake. The object's
+// route, or null.
+waypoint_record* open_waypoint_follow(dynamic& d, int32_t step_ms, bool* searching);
 void wayfollow(dynamic& d, int32_t step_ms);
 void enter_orbit(dynamic& d, int32_t step_ms);
 void orbit(dynamic& d, int32_t step_ms);

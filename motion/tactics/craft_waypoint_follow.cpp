@@ -34,7 +34,8 @@ void enter_atmosphere(dynamic& d, waypoint_record* rec, int32_t step_ms) {
 
 }  // namespace
 
-void wayfollow(dynamic& d, int32_t step_ms) {
+waypoint_record* open_waypoint_follow(dynamic& d, int32_t step_ms, bool* searching) {
+    *searching = false;
     d.dist_to_goal = 0.0f;
     waypoint_record* rec = seam_tac_waypoints(&d);
     if (!rec) {
@@ -42,12 +43,20 @@ void wayfollow(dynamic& d, int32_t step_ms) {
             d.velocity = vec3d_scale(d.velocity, 0.5f);
             d.speed = 0.0f;
         }
-        if (d.craft_slot < 0 && d.crew_index < 0) {
+        if (!player_side(d)) {
             d.ai_tactic = kTacticTargetSearch;
-            return;
+            *searching = true;
+            return nullptr;
         }
     }
     d.reverse_brake(step_ms);
+    return rec;
+}
+
+void wayfollow(dynamic& d, int32_t step_ms) {
+    bool searching;
+    waypoint_record* rec = open_waypoint_follow(d, step_ms, &searching);
+    if (searching) return;
     const int start = rec ? seam_tac_waypoint_last_reached(rec) : -1;
     dynamic* steer = nullptr;
     while (rec) {

@@ -3,6 +3,7 @@
 #include "motion/craft_tactics.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
+#include "motion/tactics/craft_tactic_steps.h"
 #include "motion/tactics/craft_tactics_more.h"
 #include "motion/tactics/person_waypoints.h"
 #include "motion/tactics/tactics_seams.h"
@@ -23,22 +24,17 @@ constexpr float kFarFormation = 160000.0f;
 // Marines are crew indexes 77-116 of the player's crew.
 constexpr int kFirstMarine = 77, kLastMarine = 116;
 
-float distance(const vec3d& a, const vec3d& b) { return vec3d_length(vec3d_sub(a, b)); }
+using craft_tactics::arrival_range;
+using craft_tactics::distance;
+using craft_tactics::on_surface;
+using craft_tactics::set_destination;
 
-bool on_surface(const dynamic& d) { return d.region && d.region->surface; }
 bool leader_is_person(const dynamic& d) { return d.leader && d.leader->is_person(); }
-float arrival_range(const dynamic& d) { return static_cast<float>(d.class_record->dock_param); }
 
 // The route hop, or null when the person has nothing to walk to but itself.
 dynamic* route_hop(dynamic& d) {
     dynamic* hop = d.route_next_hop();
     return hop == &d ? nullptr : hop;
-}
-
-void set_destination(dynamic& d, const vec3d& p) {
-    scratch_destination = p;
-    scratch_destination_set = 1;
-    d.dist_to_goal = distance(p, scratch_position);
 }
 
 void steer(dynamic& d, int32_t step_ms) { seam_tac_fp_steer(&d, step_ms); }

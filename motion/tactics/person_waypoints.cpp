@@ -1,31 +1,18 @@
 #include "motion/tactics/person_waypoints.h"
 
 #include "motion/motion_state.h"
+#include "motion/tactics/craft_tactic_steps.h"
 #include "motion/tactics/tactics_seams.h"
 #include "motion/tactics/waypoint_actions.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/vec_math.h"
 
-namespace {
-constexpr float kFastWithoutRecord = 3200.0f;
-}  // namespace
-
 void person_follow_waypoints(dynamic* person, int32_t step_ms) {
     dynamic& d = *person;
-    d.dist_to_goal = 0.0f;
-    waypoint_record* rec = seam_tac_waypoints(&d);
-    if (!rec) {
-        if (vec3d_length(d.velocity) > kFastWithoutRecord) {
-            d.velocity = vec3d_scale(d.velocity, 0.5f);
-            d.speed = 0.0f;
-        }
-        if (d.craft_slot < 0 && d.crew_index < 0) {
-            d.ai_tactic = kTacticTargetSearch;
-            return;
-        }
-    }
-    d.reverse_brake(step_ms);
+    bool searching;
+    waypoint_record* rec = craft_tactics::open_waypoint_follow(d, step_ms, &searching);
+    if (searching) return;
     const int start = rec ? seam_tac_waypoint_last_reached(rec) : -1;
     const float arrival = static_cast<float>(d.class_record->dock_param);
     while (rec) {
