@@ -327,17 +327,7 @@ void break_away(step_context& c) {
 
 void escort(step_context& c) {
     dynamic& d = c.d;
-    if (!d.leader) {
-        d.ai_tactic = kTacticTargetSearch;
-        return;
-    }
-    if (!d.target) {
-        d.target = d.leader;
-        if (d.defended && d.leader->region == d.region && d.defended->region == d.region) d.target = d.defended;
-    }
-    vec3d offset;
-    vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
-    set_destination(d, vec3d_add(d.target->old_position, offset));
+    if (!aim_at_escort_point(&d)) return;
     seam_enter_hyperspace(&d, d.leader, c.step_ms);
     d.flight_step(c.step_s);
 }
@@ -458,6 +448,22 @@ void route_upkeep(dynamic& d) {
 }
 
 }  // namespace
+
+bool aim_at_escort_point(dynamic* escort) {
+    dynamic& d = *escort;
+    if (!d.leader) {
+        d.ai_tactic = kTacticTargetSearch;
+        return false;
+    }
+    if (!d.target) {
+        d.target = d.leader;
+        if (d.defended && d.leader->region == d.region && d.defended->region == d.region) d.target = d.defended;
+    }
+    vec3d offset;
+    vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
+    set_destination(d, vec3d_add(d.target->old_position, offset));
+    return true;
+}
 
 void pick_patrol_point(dynamic* d) {
     float reach = d->radius + 100.0f;

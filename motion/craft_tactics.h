@@ -14,5 +14,9 @@ extern vec3d scratch_approach;
 extern bool diag_disable_gun_tracking;
 
 void dyn_tac_craft(dynamic* d, int32_t step_ms);
+// An escort's steering point: its leader's offset turned by the leader's
+// axes, from what it guards (the leader, or what the leader defends in the
+// same region). Without a leader it goes back to searching (false).
+bool aim_at_escort_point(dynamic* escort);
 // A random point 4-7 contact lengths out to break off to (`dynamic.break_point`).
 void pick_patrol_point(dynamic* d);

@@ -228,17 +228,7 @@ void pursue(dynamic& d, int32_t step_ms) {
 }
 
 void escort(dynamic& d, int32_t step_ms) {
-    if (!d.leader) {
-        d.ai_tactic = kTacticTargetSearch;
-        return;
-    }
-    if (!d.target) {
-        d.target = d.leader;
-        if (d.defended && d.leader->region == d.region && d.defended->region == d.region) d.target = d.defended;
-    }
-    vec3d offset;
-    vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
-    set_destination(d, vec3d_add(d.target->old_position, offset));
+    if (!aim_at_escort_point(&d)) return;
     turn(d, step_ms);
     steer(d, step_ms);
 }
