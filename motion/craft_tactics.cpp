@@ -420,16 +420,6 @@ void target_search(step_context& c) {
     d.velocity = vec3d_sub(d.velocity, vec3d_scale(d.velocity, c.step_ms * 0.0005f));
 }
 
-bool order_flies_to_its_object(uint8_t order) {
-    switch (order) {
-        case kOrderDock: case kOrderRecover: case kOrderJump: case kOrderGetDrone: case kOrderGetTeam:
-        case kOrderGetOc: case kOrderLeave: case kOrderTow:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void route_upkeep(dynamic& d) {
     if (d.destination_region == -1) {
         if (!d.next_hop())
@@ -448,6 +438,16 @@ void route_upkeep(dynamic& d) {
 }
 
 }  // namespace
+
+bool order_goes_to_its_object(uint8_t order) {
+    switch (order) {
+        case kOrderDock: case kOrderRecover: case kOrderJump: case kOrderGetDrone: case kOrderGetTeam:
+        case kOrderGetOc: case kOrderLeave: case kOrderTow:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool aim_at_escort_point(dynamic* escort) {
     dynamic& d = *escort;
@@ -492,7 +492,7 @@ void dyn_tac_craft(dynamic* d, int32_t step_ms) {
     c.contact = d->radius + 100.0f;
     if (d->target)
         if (const dynamic* hop = d->route_next_hop()) c.contact += hop->radius;
-    if (order_flies_to_its_object(d->ai_order) && d->ai_tactic != kTacticLeavePlanet) d->ai_tactic = kTacticCollide;
+    if (order_goes_to_its_object(d->ai_order) && d->ai_tactic != kTacticLeavePlanet) d->ai_tactic = kTacticCollide;
     int t = d->ai_tactic;
     if (!c.hand_flown && local_player && !(player_craft && player_craft->transit_active) && d->jink_timer > 100)
         d->jink_step(c.step_s);

@@ -18,5 +18,7 @@ void dyn_tac_craft(dynamic* d, int32_t step_ms);
 // axes, from what it guards (the leader, or what the leader defends in the
 // same region). Without a leader it goes back to searching (false).
 bool aim_at_escort_point(dynamic* escort);
+// Orders whose object the craft or person heads for itself (tactic COLLIDE).
+bool order_goes_to_its_object(uint8_t order);
 // A random point 4-7 contact lengths out to break off to (`dynamic.break_point`).
 void pick_patrol_point(dynamic* d);

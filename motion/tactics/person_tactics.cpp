@@ -337,16 +337,6 @@ void beam_down(dynamic& d) {
     stop(d);
 }
 
-bool order_walks_to_its_object(uint8_t order) {
-    switch (order) {
-        case kOrderDock: case kOrderRecover: case kOrderJump: case kOrderGetDrone: case kOrderGetTeam:
-        case kOrderGetOc: case kOrderLeave: case kOrderTow:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 void dyn_tac_copy_leader_stance(dynamic* d) {
@@ -359,7 +349,7 @@ void dyn_tac_copy_leader_stance(dynamic* d) {
 
 void dyn_tac_person(dynamic* d, int32_t step_ms) {
     if (leader_is_person(*d)) d->leader_crew = static_cast<int16_t>(d->leader->crew_index + 1);
-    if (order_walks_to_its_object(d->ai_order) && d->ai_tactic != kTacticLeavePlanet) d->ai_tactic = kTacticCollide;
+    if (order_goes_to_its_object(d->ai_order) && d->ai_tactic != kTacticLeavePlanet) d->ai_tactic = kTacticCollide;
     int t = d->ai_tactic;
     if (d->disabled) t = kTacticHalt;
     if (d->movement_state == kMoveNone && t != kTacticHalt && t != kTacticLand && !d->is_incapacitated())
