@@ -114,6 +114,7 @@ void install_on_foot() {
     install_gear_setup();
     install_needs();
     seam_person_physics = [](dynamic* d, int32_t ms) { d->person_physics(ms); };
+    seam_fp_reset_motion = [](dynamic* d) { d->fp_reset_motion(); };
     seam_person_posture = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetPosture() : 0; };
     seam_person_gait = [](const dynamic* d) { return d->item_mgr ? d->item_mgr->GetGait() : 0; };
     seam_person_set_gait = [](dynamic* d, int gait) {

@@ -580,6 +580,7 @@ struct dynamic : projectile {
     int32_t steer_timer = 0;
     int32_t equipped_item = -1;
     int32_t platform_slot = -1;
+    vec3d arrival_offset;  // a person's final point at its supply platform slot, in the platform's axes
     uint8_t weapon_attached = 0;
     uint8_t throw_frames = 0;
     // On foot: in a space region (not a planet surface), the step being
@@ -670,6 +671,11 @@ struct dynamic : projectile {
     dynamic* fp_aim_line();
     void fp_weapon_ai();
     void decloak_to_fire();
+    // A computer-run person walking to `scratch_destination`: gait, speed
+    // and velocity, the body and weapon turned toward it, and the dead stop.
+    void fp_steer(int32_t dt);
+    void fp_turn_to_target(float dt_s);
+    void fp_reset_motion();
     // Weapons in flight: a grenade's flight state (0 or 1 flying, 3 at rest)
     // and its accumulated spin about x, y and z (16-bit angle units).
     uint8_t bounce_state = 0;

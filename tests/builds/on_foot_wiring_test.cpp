@@ -23,6 +23,7 @@
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
+#include "world/behaviours/orders/orders.h"
 #include "world/combat/combat_seams.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -210,6 +211,25 @@ TEST_F(OnFootWiring, TheInstalledShotDecisionHoldsFireOnABlockedLineAndTheCloakD
     seam_decloak_to_fire(&person);
     EXPECT_EQ(person.auto_cloak, 0x04);
     EXPECT_EQ(person.ai_countdown, 30000);
+    person.item_mgr = nullptr;
+}
+
+TEST_F(OnFootWiring, AHaltThroughTheInstalledStopEndsTheWalkButNotTheFall) {
+    dynamic person;
+    make_person(person);
+    person.model = body_.get();
+    person.landed = 0;
+    person.walk_speed = 2.0f;
+    person.item_mgr->SetGait(kGaitWalk);
+    person.velocity = vec3d(2.0, 1.0, -3.0);
+    dynamic_halt(&person);
+    EXPECT_EQ(person.ai_tactic, kTacticHalt);
+    EXPECT_EQ(person.item_mgr->GetGait(), kGaitIdle);
+    EXPECT_EQ(person.walk_speed, 0.0f);
+    EXPECT_EQ(person.velocity.x, 0.0);
+    EXPECT_EQ(person.velocity.y, 0.0);
+    EXPECT_EQ(person.velocity.z, -3.0);  // over the planet it still falls
+    EXPECT_GE(person.steer_timer, 1000);
     person.item_mgr = nullptr;
 }
 

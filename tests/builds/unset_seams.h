@@ -77,7 +77,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_detach_contact", "world.seam_launch_motion_reset", "world.seam_settle_on_ground", "world.seam_cloak_now", "world.seam_init_class_cargo",
           "world.seam_lose_contact_forget", "shell.craft_frame_flags_clear",
           "shell.objects_age", "world.seam_holds_in_tow", "world.seam_release_tractor_lock",
-          "motion.seam_fp_reset_motion", "motion.seam_fp_bump_reaction", "transit.seam_spawn_crew_person", "transit.seam_take_over_craft", "transit.seam_order_back", "tactics.seam_tac_tow_dock_check", "tactics.seam_tac_commander_aboard", "tactics.seam_tac_callsign", "tactics.seam_tac_fp_steer", "tactics.seam_tac_fp_turn_to_target", "tactics.seam_tac_beam_to", "tactics.seam_tac_retrieve_drone", "tactics.seam_tac_retrieve_vehicle", "tactics.seam_tac_deploy_drone", "tactics.seam_tac_deploy_vehicle"}},
+          "motion.seam_fp_bump_reaction", "transit.seam_spawn_crew_person", "transit.seam_take_over_craft", "transit.seam_order_back", "tactics.seam_tac_tow_dock_check", "tactics.seam_tac_commander_aboard", "tactics.seam_tac_callsign", "tactics.seam_tac_beam_to", "tactics.seam_tac_retrieve_drone", "tactics.seam_tac_retrieve_vehicle", "tactics.seam_tac_deploy_drone", "tactics.seam_tac_deploy_vehicle"}},
         {"mission script actions, navigation orders and the tactical screen",
          {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
           "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
