@@ -19,4 +19,7 @@ void install_person_tactics() {
         *end = person->aim_line_point;
         return true;
     };
+    // The person walks and turns toward the point its tactic chose (ai/on_foot/).
+    seam_tac_fp_steer = [](dynamic* person, int32_t ms) { person->fp_steer(ms); };
+    seam_tac_fp_turn_to_target = [](dynamic* person, float dt_s) { person->fp_turn_to_target(dt_s); };
 }

@@ -140,9 +140,6 @@ struct dynamic_class {
     int16_t target_group() const;
     bool is_transport_class() const;
     bool is_person() const;
-    // The docking and attack-run parameter doubles as the distance at which
-    // the class counts as arrived.
-    float arrival_range() const { return static_cast<float>(dock_param); }
     // Persons, craft of categories 19-23, and carriers that fly.
     bool can_leave_region() const;
     // Never chosen as a target.

@@ -7,6 +7,7 @@
 #include "ai/on_foot/item_mgr.h"
 #include "engine/model/model.h"
 #include "motion/motion_state.h"
+#include "motion/tactics/craft_tactic_steps.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/posture_codes.h"
@@ -26,6 +27,8 @@ constexpr float kRunDistance = 12.0f;
 constexpr float kSprintDistance = 250.0f;
 constexpr float kStoodStill = 0.1f;
 constexpr int kRestAtPlatform = 16;
+
+using craft_tactics::arrival_range;
 
 enum gait_mode { kStop, kStep, kWalkAhead, kRun, kSprint };
 
@@ -137,7 +140,7 @@ void beside_standing_leader(dynamic& d, steer_plan& p) {
 
 void sprint_in_space(const dynamic& d, steer_plan& p) {
     if (d.is_in_water() || !d.in_space) return;
-    if (d.dist_to_goal + d.class_record->arrival_range() > kSprintDistance) {
+    if (d.dist_to_goal + arrival_range(d) > kSprintDistance) {
         p.speed = kSprintSpeed;
         p.mode = kSprint;
     }

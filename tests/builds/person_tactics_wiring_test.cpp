@@ -1,7 +1,9 @@
 // Person tactics through the programs' own wiring: a person closing in on a
-// hostile one breaks off beside it in the region step, and one told to walk
-// out of its deploying craft walks.
+// hostile one breaks off beside it in the region step, and a person with a
+// point to walk back to walks there on foot.
 #include <gtest/gtest.h>
+
+#include "tests/ai/on_foot/gear_fixture.h"
 
 #include <memory>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/posture_codes.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/vec_math.h"
@@ -70,6 +74,52 @@ TEST(PersonTacticsWiring, APersonsTacticRunsInTheWorldStep) {
     EXPECT_EQ(d->ai_tactic, kTacticBreak) << "within 64 m of a hostile person";
     EXPECT_EQ(d->jink_timer, 750);
     EXPECT_NEAR(d->break_point.x, d->position.x, 1.0);
+}
+
+class PersonSteeringWiring : public GearTest {
+protected:
+    void SetUp() override {
+        GearTest::SetUp();
+        rig_ = std::make_unique<person_rig>();
+        shell_seams.sin_table_init();  // the turns need the program's sine table
+    }
+    void TearDown() override {
+        rig_.reset();
+        GearTest::TearDown();
+    }
+    std::unique_ptr<person_rig> rig_;
+};
+
+TEST_F(PersonSteeringWiring, APersonWalksToItsSteeringPointOverTheWorldSteps) {
+    person_rig& rig = *rig_;
+    rig.space.surface = 1;
+    rig.marine.max_yaw_rate = 180.0f;
+    // A player's craft flying over the planet keeps its region live.
+    player_ship& shuttle = player_ships[17];
+    shuttle.region = &rig.space;
+    shuttle.flight_state = 1;
+    dynamic* d = rig.person(true, {0, 0, 0});
+    d->landed = 1;
+    d->model = body_.get();
+    d->item_mgr = &load();
+    d->item_mgr->SetPosture(kPostureStand);
+    // Its beam has run out: it walks back to where it was beamed from, ahead
+    // and to its left.
+    dynamic leader;
+    d->leader = &leader;
+    d->beam_timer = 1;
+    d->ai_order = kOrderSad;
+    d->ai_tactic = kTacticBreak;
+    d->break_point = vec3d(20, 8, 0);
+    const float start = vec3d_length(vec3d_sub(d->break_point, d->position));
+    for (int i = 0; i < 5; ++i) shell_seams.world_regions_step(100);
+    EXPECT_EQ(d->item_mgr->GetGait(), kGaitRun);
+    EXPECT_FLOAT_EQ(d->walk_speed, 9.0f);
+    EXPECT_LT(vec3d_length(vec3d_sub(d->break_point, d->position)), start - 3.0f);
+    EXPECT_GT(d->placement.axes.column(0).y, 0.0) << "turned toward the point";
+    EXPECT_NEAR(d->position.z, 0.0, 1e-6) << "on the ground";
+    d->item_mgr = nullptr;
+    player_ship_reset(&shuttle);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "motion/seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/fixed_point.h"
+#include "world/placement_helpers.h"
 #include "world/model_tags.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
@@ -36,6 +38,7 @@ class Steering : public GearTest {
 protected:
     void SetUp() override {
         GearTest::SetUp();
+        sin_table_init();
         cls_.category = 5;
         cls_.max_yaw_rate = cls_.max_pitch_rate = cls_.max_roll_rate = 180.0f;
         surface_.surface = 1;
@@ -72,6 +75,11 @@ protected:
         person_.dist_to_goal = vec3d_length(vec3d_sub(scratch_destination, scratch_position));
     }
     void steer() { person_.fp_steer(40); }
+    // Each frame's commit squares the axes up again after the turns.
+    void turn_one_frame() {
+        person_.fp_turn_to_target(0.04f);
+        mat3_orthonormalize(&person_.placement);
+    }
     int gait() const { return person_.item_mgr->GetGait(); }
     vec3d forward() const { return person_.placement.axes.column(0); }
 
@@ -225,7 +233,7 @@ TEST_F(Steering, APointBehindGivesTheHalfTurnTowardItsSideAndTheTurnSettlesOnIt)
         person_.fp_turn_to_target(0.04f);
         // The first step turns the nose toward the side the point is on.
         EXPECT_GT(vec3d_dot(forward(), vec3d(0, side, 0)), 0.0f) << side;
-        for (int i = 0; i < 400; ++i) person_.fp_turn_to_target(0.04f);
+        for (int i = 0; i < 400; ++i) turn_one_frame();
         vec3d to;
         vec3d_normalize(&to, vec3d(-10.0, side, 0.0));
         EXPECT_GT(vec3d_dot(forward(), to), 0.999f) << side;
@@ -239,7 +247,7 @@ TEST_F(Steering, ACollisionTurnEndsSquareToTheEvasionDirection) {
     point_at(10.0, 0.0);
     int frames = 0;
     while (person_.movement_state == kMoveAvoidCollisionTurn && frames < 400) {
-        person_.fp_turn_to_target(0.04f);
+        turn_one_frame();
         ++frames;
     }
     EXPECT_EQ(person_.movement_state, kMoveAvoidCollision);
