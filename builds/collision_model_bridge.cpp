@@ -47,24 +47,29 @@ bool box_hit(const kvVector& s, const kvVector& e, const kvVector& lo, const kvV
     return false;
 }
 
+// The triangles the mesh draws: its index list over the built vertices (the
+// face list read from the file is freed once the buffers are built).
+size_t triangle_count(const kvMesh& mesh) { return mesh.indices.size() / 3; }
+
 bool mesh_hit(const kvMesh& mesh, const kvVector& s, const kvVector& e, float& t_best) {
-    const uint32_t vertices =
-        mesh.packed_positions.empty() ? static_cast<uint32_t>(mesh.positions.size() / 3) : mesh.vertex_count;
+    const size_t vertices = mesh.vertices.size();
     const float o[3] = {s.x, s.y, s.z};
     const kvVector dv = e.Sub(s);
     const float d[3] = {dv.x, dv.y, dv.z};
     bool hit = false;
-    for (size_t i = 0; i < mesh.faces.size(); ++i) {
-        const uint16_t* v = mesh.faces[i].vertex;
+    for (size_t i = 0; i < triangle_count(mesh); ++i) {
+        const uint16_t* v = &mesh.indices[i * 3];
         if (v[0] == v[1] || v[1] == v[2]) continue;
         if (v[0] >= vertices || v[1] >= vertices || v[2] >= vertices) continue;
-        const kvVector p0 = mesh.SourcePosition(v[0]), p1 = mesh.SourcePosition(v[1]), p2 = mesh.SourcePosition(v[2]);
-        const float c0[3] = {p0.x, p0.y, p0.z}, c1[3] = {p1.x, p1.y, p1.z}, c2[3] = {p2.x, p2.y, p2.z};
+        const float* c0 = mesh.vertices[v[0]].pos;
+        const float* c1 = mesh.vertices[v[1]].pos;
+        const float* c2 = mesh.vertices[v[2]].pos;
         float t = 0.0f, u = 0.0f, w = 0.0f;
         if (!crash_segment_triangle(o, d, c0, c1, c2, &t, &u, &w)) continue;
         if (!(t >= 0.0f && t <= 1.0f) || !(t_best <= 0.0f || t <= t_best)) continue;
         t_best = t;
         collision_face = static_cast<int>(i * 3);
+        const kvVector p0(c0[0], c0[1], c0[2]), p1(c1[0], c1[1], c1[2]), p2(c2[0], c2[1], c2[2]);
         collision_normal = p1.Sub(p0).Cross(p2.Sub(p1));
         hit = true;
     }
@@ -91,7 +96,7 @@ bool segment_mesh(kvModel* node, float& t_best, const kvVector& start, const kvV
     }
     bool hit = false;
     const kvMesh* mesh = node->GetMesh();
-    if (mesh && mesh->faces.size() > 2) {
+    if (mesh && triangle_count(*mesh) > 2) {
         kvVector lo, hi;
         node->GetMeshBounds(lo, hi);
         if (!box_valid(lo, hi) || !wholly_outside(s, e, lo, hi)) hit = mesh_hit(*mesh, s, e, t_best);
