@@ -113,10 +113,8 @@ void apply_velocity_law(dynamic& d, const vec3d& nose, const vec3d& thrust) {
         d.velocity = thrust;
         return;
     }
-    if (!local_player) {
-        d.velocity = vec3d();  // a dedicated server leaves the motion to the owners' updates
-        return;
-    }
+    // A dedicated server moves the craft it runs by the same law: its craft are
+    // the ones it reports to the clients, and remote craft never come here.
     const bool ground = (d.region && d.region->surface && !(d.class_record->flags & kClassFlies)) || d.landed;
     if (!ground) {
         d.velocity.add(thrust);

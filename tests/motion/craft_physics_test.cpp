@@ -67,25 +67,21 @@ TEST(CraftPhysics, GroundLawKeepsTheVelocityOnTheNoseForwardOrBackward) {
     EXPECT_EQ(rig.obj.landed, 0);  // nothing to rest on
 }
 
-TEST(CraftPhysics, DedicatedServerMovesOnlyPushAndOrbit) {
+TEST(CraftPhysics, DedicatedServerMovesItsOwnCraftByTheSameLaw) {
+    // A server's computer-run craft fly: the law adds the request and the push
+    // as it does with a local player.
     physics_rig rig(kFlies | kMobile | kNoBleed);
     local_player = false;
     rig.obj.velocity = vec3d(10, 0, 0);
     rig.obj.speed = 5.0f;
     rig.obj.push_velocity = vec3d(0, 4, 0);
     rig.step(1000);
-    EXPECT_TRUE(near(rig.obj.velocity, vec3d()));
-    EXPECT_FLOAT_EQ(rig.obj.speed, 0.0f);
-    EXPECT_TRUE(near(scratch_position, vec3d(0, 4, 0)));
+    EXPECT_TRUE(near(rig.obj.velocity, vec3d(15, 0, 0)));
+    EXPECT_FLOAT_EQ(rig.obj.speed, 15.0f);
+    EXPECT_TRUE(near(scratch_position, vec3d(15, 4, 0)));
     EXPECT_TRUE(near(rig.obj.push_velocity, vec3d()));
 
-    rig.obj.region = &rig.surface;
-    rig.obj.velocity = vec3d(10, 0, 0);
-    rig.step(1000);
-    EXPECT_TRUE(near(rig.obj.velocity, vec3d()));
-
     // The orbit regime takes the request as its whole velocity, and skips the bleed.
-    rig.obj.region = &rig.space;
     rig.obj.movement_state = kMoveFixedOrbit;
     rig.obj.speed = 7.0f;
     rig.step(1000);
