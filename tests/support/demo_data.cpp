@@ -1,5 +1,7 @@
 #include "tests/support/demo_data.h"
 
+#include <cstdio>
+
 #include "engine/model/draw/skinned_mesh_renderer.h"
 
 #include "tests/support/class_files_writer.h"
@@ -25,7 +27,27 @@ ConnectRegion demo_region(const std::string& name, const std::string& shown, int
     return r;
 }
 
-void write_classes(const std::filesystem::path& dir) {
+// A closed box of half-size h: a hull that shots from every side can strike.
+MeshSpec box_mesh(const std::string& name, float h) {
+    MeshSpec m;
+    m.name = name;
+    for (int i = 0; i < 8; ++i) {
+        m.positions.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+        m.texcoords.push_back({float(i & 1), float((i >> 1) & 1)});
+        m.normals.push_back({0, 0, 1});
+    }
+    const uint16_t quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : quads) {
+        m.faces.push_back({{q[0], q[1], q[2]}, {q[0], q[1], q[2]}, 0});
+        m.faces.push_back({{q[0], q[2], q[3]}, {q[0], q[2], q[3]}, 0});
+    }
+    MaterialSpec mat;
+    mat.textures[0] = name + ".tga";
+    m.materials.push_back(mat);
+    return m;
+}
+
+void write_classes(const std::filesystem::path& dir, bool flying_wings) {
     objdef_entry carrier;
     carrier.model_file = "CARRIER.3D";
     carrier.display_name = "Carrier";
@@ -44,19 +66,57 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.gun_count = -1;  // and its gun tag
     fighter.record.weapon_range = 2000;
     fighter.record.reload_ms = 500;
+    if (flying_wings) {
+        // A crewed fighter that flies its attack runs, fast enough to cross
+        // Earth's space in a minute or two.
+        fighter.record.flags = 0x01 | 0x08 | 0x20 | 0x80;
+        fighter.record.cruise_speed = 2000;
+        fighter.record.top_speed = 6000;
+        fighter.record.acceleration = 0.05f;  // share of the missing speed gained per step
+        fighter.record.max_yaw_rate = 60.0f;
+        fighter.record.max_pitch_rate = 45.0f;
+        fighter.record.max_roll_rate = 90.0f;
+        fighter.record.weapon_range = 5000;
+    }
     objdef_entry bolt;  // what the fighter's gun fires
     bolt.model_file = "BOLT.3D";
     bolt.display_name = "Bolt";
     bolt.record.top_speed = 1000;
     bolt.record.lifetime = 3000;
     bolt.record.damage = 120;
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt}, 0));
+    // The pieces an exploding craft throws out: harmless, short-lived shots.
+    objdef_entry fragment;
+    fragment.model_file = "BOLT.3D";
+    fragment.display_name = "Fragment";
+    fragment.record.lifetime = 2000;
+    // The base a patrol wing calls home.
+    objdef_entry station;
+    station.model_file = "CARRIER.3D";
+    station.display_name = "Station";
+    station.record.category = 26;
+    station.record.hull = 50000;
+    station.record.flags = 0x01;
+    std::vector<objdef_entry> records = {carrier, fighter, bolt};
+    if (flying_wings) {
+        bolt.record.top_speed = 8000;
+        bolt.record.damage = 600;  // a few hits end a fighter
+        records = {carrier, fighter, bolt, fragment, station};
+    }
+    write_file(dir / "objdefs.dat", objdefs_bytes(records, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
-    // record, the bolt.
-    write_file(dir / "objclass.dat", objclass_bytes({{"CARRIER", 1, 1, {}, {{1, class_var::mounts({3})}}},
-                                                     {"FIGHTER", 2, 2, {}, {}},
-                                                     {"BOLT", 3, 2, {}, {}}}));
+    // record, the bolt; the sixteen fragment kinds of flying wings share the
+    // fourth record.
+    std::vector<class_entry> classes = {{"CARRIER", 1, 1, {}, {{1, class_var::mounts({3})}}},
+                                        {"FIGHTER", 2, 2, {}, {}},
+                                        {"BOLT", 3, 2, {}, {}}};
+    for (int16_t i = 1; flying_wings && i <= 16; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "FRAG%02d", i);
+        classes.push_back({name, static_cast<int16_t>(3 + i), 3, {}, {}});
+    }
+    if (flying_wings) classes.push_back({"STATION", 20, 4, {}, {}});
+    write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
     hull.root.mesh = quad_strip_mesh("hull", 4);
@@ -72,6 +132,7 @@ void write_classes(const std::filesystem::path& dir) {
     gun.text = "/GUN";
     gun.points = {{0, 0, 1000}, {0, 0, 2000}};
     fighter_model.root.tags.push_back(gun);
+    if (flying_wings) fighter_model.root.mesh = box_mesh("hull", 40.0f);
     write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
     // Every shot in flight takes its class's model group.
     ModelSpec bolt_model;
@@ -130,11 +191,30 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
 }
 
 // The scenario's mission file and texts: one mission phase over Earth, and
-// two hostile wings that meet there.
-void write_mission(const std::filesystem::path& dir) {
+// two hostile wings that meet there. The tree with flying wings has a Red
+// station in their place, 100 km out from the gate, and a Blue wing at the
+// gate: Red's patrols start from the station.
+void write_mission(const std::filesystem::path& dir, bool flying_wings) {
     MissionSpec mission;
-    std::vector<MissionCraft> craft = demo_wing(2100, "Red", 0, 7, 0);
-    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 0, 2)) craft.push_back(c);
+    std::vector<MissionCraft> craft;
+    if (flying_wings) {
+        MissionCraft base;
+        base.own_id = 2000;
+        base.class_record = 20;  // STATION
+        base.class_index = 4;
+        base.strings[2] = "Red Base";
+        base.race = 0;
+        base.caste = kPatrolCaste;
+        ScriptAsm script;
+        script.start_beside(30, 100, 0);
+        base.script = script.bytes();
+        craft.push_back(base);
+    } else {
+        craft = demo_wing(2100, "Red", 0, 7, 0);
+    }
+    // Blue's raiders are at war with every patrol; the plain tree's Blue wing
+    // fights Red's.
+    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, flying_wings ? 6 : 0, 2)) craft.push_back(c);
     mission.craft[3] = craft;
     MissionPhase patrol;
     patrol.id = 1;
@@ -170,19 +250,20 @@ void write_server_setup(const std::filesystem::path& dir, int port) {
     // The scenario's description as the mission console lists it.
     write_file(dir / (std::string(kDemoScenario) + ".DES"),
                "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
-    write_mission(dir);
+    write_mission(dir, false);
 }
 
-void write_demo_data(const std::filesystem::path& dir) {
+void write_demo_data(const std::filesystem::path& dir, bool flying_wings) {
     LanguageWriter()
         .entry("HELLO", "Hello")
         .entry("PLEASE_WAIT", "Please wait")
         .entry("RELOAD_RESOURCES", "Reloading resources")
         .write(dir / "LANGUAGE.LNG");
-    write_classes(dir);
+    write_classes(dir, flying_wings);
     write_regions(dir);
     write_table_set(dir);
     write_server_setup(dir, kDemoServerPort);
+    if (flying_wings) write_mission(dir, true);
     // The programs' own effect files.
     write_file(dir / "skelanim.fx", skelanim_effect_text());
 }

@@ -1,14 +1,19 @@
 // The demo data tree: a small, complete set of data files made with the
 // fixture writers, so the programs start on a machine without a player's data.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 
 namespace test_support {
 
 inline constexpr int kDemoServerPort = 2302;
 inline constexpr const char* kDemoScenario = "MP0001";
+// The caste whose craft are sent on patrol when they come without orders.
+inline constexpr uint8_t kPatrolCaste = 16;
 
-void write_demo_data(const std::filesystem::path& dir);
+// With flying_wings the scenario's fighters fly their attack runs (the plain
+// tree's fighters turn and fire where they stand).
+void write_demo_data(const std::filesystem::path& dir, bool flying_wings = false);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, and the description, mission file and texts of the scenario it names.
 void write_server_setup(const std::filesystem::path& dir, int port);
