@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "builds/install_subsystems.h"
@@ -70,8 +71,10 @@ dynamic* red_base(region* earth) {
 // Every change of a fighter's state, and its leaving the region, as lines of
 // "t=<seconds> <craft>: <state>".
 std::string run_battle() {
-    game::srand(kSeed);
+    // The restart seeds the generator for every session alike; the battle's
+    // draws start from the test's seed.
     shell_seams.restart();
+    game::srand(kSeed);
     seam_mp_player_region_marks = earth_is_watched;
     region* earth = region_by_name("EARTHZ");
     dynamic* base = earth ? red_base(earth) : nullptr;
@@ -145,10 +148,29 @@ std::string battle_in_child(const test_support::ScratchDir& dir) {
     return text.str();
 }
 
-bool has_line(const std::string& events, const std::string& craft, const std::string& state) {
+std::vector<std::string> lines_of(const std::string& events, const std::string& craft) {
+    std::vector<std::string> out;
     std::istringstream in(events);
     for (std::string line; std::getline(in, line);)
-        if (line.find(" " + craft) != std::string::npos && line.find(state) != std::string::npos) return true;
+        if (line.find(" " + craft + ":") != std::string::npos || (craft.empty() && !line.empty())) out.push_back(line);
+    return out;
+}
+
+bool any_line(const std::string& events, const std::string& text) {
+    for (const std::string& line : lines_of(events, ""))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A craft of the patrol that was sent home and left the region without
+// exploding: it docked at its base.
+bool docked_at_base(const std::string& events) {
+    for (int n = 1; n <= 4; ++n) {
+        const std::vector<std::string> craft = lines_of(events, "Red patrol #" + std::to_string(n));
+        if (craft.size() < 2 || craft.back().find(": gone") == std::string::npos) continue;
+        const std::string& before = craft[craft.size() - 2];
+        if (before.find("active order RTB target Red Base home Red Base") != std::string::npos) return true;
+    }
     return false;
 }
 
@@ -159,12 +181,11 @@ TEST(DemoFleet, APatrolWingEngagesDestroysAndGoesHomeTheSameWayForTheSameSeed) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
 
-    // Out on patrol, then at the Blue wing, a kill on one side at least,
-    // then home to the base.
-    EXPECT_TRUE(has_line(first, "Red patrol", "order PATROL")) << first;
-    EXPECT_TRUE(has_line(first, "Red patrol", "target Blue")) << first;
-    EXPECT_TRUE(has_line(first, "", "exploding") || has_line(first, "", "hull 0")) << first;
-    EXPECT_TRUE(has_line(first, "Red patrol", "order RTB") && has_line(first, "Red patrol", "home Red Base")) << first;
+    // Out on patrol, then at the Blue wing, a kill, and a survivor home.
+    EXPECT_TRUE(any_line(first, "Red patrol #3: active order PATROL target patrol point")) << first;
+    EXPECT_TRUE(any_line(first, "Red patrol #3: active order PATROL target Blue")) << first;
+    EXPECT_TRUE(any_line(first, "Blue 1 #1: exploding") || any_line(first, "Blue 2 #2: exploding")) << first;
+    EXPECT_TRUE(docked_at_base(first)) << first;
 }
 
 }  // namespace
