@@ -1,7 +1,10 @@
 // The world model's seams installed on the real models subsystem: groups
 // standing for model files, bounds from their node trees, object instances
 // and instance-list scenes.
+#include "builds/collision_model_bridge.h"
 #include "builds/world_model_bridge.h"
+#include "motion/surface_query.h"
+#include "motion/seams.h"
 #include "tests/engine/model/model_fixture.h"
 #include "world/class_db.h"
 #include "world/model_tags.h"
@@ -122,4 +125,26 @@ TEST_F(WorldModelBridge, TagsReachTheWorldThroughEachNodesMatrix) {
     ASSERT_TRUE(model_tag_points(barrel, &first, &second, kTagGun, seam_model_access->local_matrix(barrel)));
     expect_vec(first, vec3d(0, 0, 2), "first");
     expect_vec(second, vec3d(1, 0, 2), "second");
+}
+
+// A loaded model has built its draw buffers, which frees the face list read
+// from the file: the swept test strikes the triangles the model draws.
+TEST_F(WorldModelBridge, ASegmentStrikesTheTrianglesOfALoadedModel) {
+    start();
+    install_collision_model_bridge();
+    kvModel* m = seam_model_by_name("tower.3D", nullptr);
+    ASSERT_NE(m, nullptr);
+    float t = 0.0f;
+    collision_face = -1;
+    // Through the hull strip (x 0-2, y 0-1, z 0) halfway along the segment.
+    EXPECT_TRUE(seam_crash_segment_mesh(m, t, kvVector(1.0f, 0.5f, -1.0f), kvVector(1.0f, 0.5f, 1.0f), false, 0.0f));
+    EXPECT_NEAR(t, 0.5f, 1e-5);
+    EXPECT_GE(collision_face, 0);
+    EXPECT_EQ(collision_face % 3, 0) << "a triangle's place in the index list";
+    // Beside it, and short of it.
+    t = 0.0f;
+    EXPECT_FALSE(seam_crash_segment_mesh(m, t, kvVector(5.0f, 0.5f, -1.0f), kvVector(5.0f, 0.5f, 1.0f), false, 0.0f));
+    EXPECT_FALSE(seam_crash_segment_mesh(m, t, kvVector(1.0f, 0.5f, -2.0f), kvVector(1.0f, 0.5f, -1.0f), false, 0.0f));
+    seam_model_delete(m);
+    motion_seams_reset();
 }
