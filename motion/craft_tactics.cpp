@@ -7,6 +7,7 @@
 #include "motion/intercept.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
+#include "motion/tactics/craft_tactic_steps.h"
 #include "motion/update_steps.h"
 #include "shell/run_mode.h"
 #include "world/class_db.h"
@@ -55,9 +56,6 @@ bool is_body(const dynamic& d, const dynamic* o) {
     }
     return false;
 }
-
-// The class's docking and attack-run parameter is its arrival range.
-float arrival_range(const dynamic_class& k) { return static_cast<float>(k.dock_param); }
 
 float ground_height(const vec3d& p) { return std::max(0.0f, seam_terrain_height(p.x, p.y).height); }
 
@@ -240,7 +238,7 @@ void pursue(step_context& c) {
             }
             break;
         case kOrderNavigate:
-            if (d.dist_to_goal < arrival_range(*d.class_record) || d.dist_to_goal < 3.0f * c.contact) {
+            if (d.dist_to_goal < craft_tactics::arrival_range(d) || d.dist_to_goal < 3.0f * c.contact) {
                 reached(d, d.route_next_hop(), 0);
                 scratch_position = d.position;
                 seam_script_next_nav_order(&d);
@@ -355,7 +353,7 @@ bool follow_path(step_context& c) {
     vec3d dest = p.position;
     if (on_surface(d)) dest.z = scratch_position.z;
     set_destination(d, dest);
-    const float arrival = arrival_range(*d.class_record);
+    const float arrival = craft_tactics::arrival_range(d);
     bool near = false;
     const bool stop = on_surface(d) && p.flag == 1;
     if (stop) {
