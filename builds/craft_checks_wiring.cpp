@@ -1,5 +1,6 @@
 #include "builds/craft_checks_wiring.h"
 
+#include "builds/hook_chain.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/craft_ops/carrier_devices.h"
@@ -44,10 +45,9 @@ bool bay_craft_has_system(craft_kind kind, int bay, int system) {
     return !c || class_has_system(c, system);
 }
 
-using reset_hook = void (*)();
-reset_hook tables_reset_before = nullptr;
+void (*tables_reset_before)() = nullptr;
 void reset_scanner_groups() {
-    if (tables_reset_before) tables_reset_before();
+    tables_reset_before();
     personnel_scanner_close();
     personnel_groups_init();
 }
@@ -89,8 +89,5 @@ void install_craft_checks() {
     seam_carrier_module_bonus = carrier_module_bonus;
     seam_bay_asset_name = bay_asset_name;
 
-    if (seam_session_tables_reset != reset_scanner_groups) {
-        tables_reset_before = seam_session_tables_reset;
-        seam_session_tables_reset = reset_scanner_groups;
-    }
+    add_to(seam_session_tables_reset, tables_reset_before, reset_scanner_groups);
 }

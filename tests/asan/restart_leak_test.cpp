@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
@@ -44,17 +45,12 @@ void restart_twice_and_reset() {
     EXPECT_EQ(loaded_regions, nullptr);
 }
 
-void reset_program_state(const shell_seams_t& saved) {
+void reset_program_state() {
     game_shutdown_reset_for_tests();
     game_clocks_reset();
-    seams_reset();
-    motion_seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 TEST(RestartLeaks, AConsoleServerRestartsFromTheDataTreeWithoutALeak) {
-    const shell_seams_t saved = shell_seams;
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     server_mode = true;
@@ -62,16 +58,15 @@ TEST(RestartLeaks, AConsoleServerRestartsFromTheDataTreeWithoutALeak) {
     local_player = false;
     std::snprintf(scenario_name, sizeof scenario_name, "%s", test_support::kDemoScenario);  // the session's
     g_config.BuildDefaults("game_configMP.ini");
-    install_subsystems();
+    test_support::installed_wiring wiring;
     init();
     restart_twice_and_reset();
     game_shutdown();
     window_cleanup();
-    reset_program_state(saved);
+    reset_program_state();
 }
 
 TEST(RestartLeaks, AWindowedLocalGameRestartsFromTheDataTreeWithoutALeak) {
-    const shell_seams_t saved = shell_seams;
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     program_configure("-w");
@@ -82,7 +77,7 @@ TEST(RestartLeaks, AWindowedLocalGameRestartsFromTheDataTreeWithoutALeak) {
     platform::window_client_size(&client_width, &client_height);
     message_pump_reset();
     window_ready = true;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     init();
     ASSERT_TRUE(local_player);
     ASSERT_NE(g_player_state, nullptr);
@@ -95,7 +90,7 @@ TEST(RestartLeaks, AWindowedLocalGameRestartsFromTheDataTreeWithoutALeak) {
     game_shutdown();
     window_cleanup();
     platform::window_destroy();
-    reset_program_state(saved);
+    reset_program_state();
 }
 
 }  // namespace

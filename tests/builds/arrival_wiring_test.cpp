@@ -11,6 +11,7 @@
 #include "motion/tactics/tactics.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -21,13 +22,12 @@
 namespace {
 
 struct arrival_rig {
-    shell_seams_t saved = shell_seams;
+    test_support::installed_wiring wiring;
     region space{};
     dynamic_class fighter{};
     std::vector<std::unique_ptr<dynamic>> objects;
 
     arrival_rig() {
-        install_subsystems();
         local_player = true;
         engage_table_build();
         fighter.category = 22;
@@ -40,10 +40,6 @@ struct arrival_rig {
     ~arrival_rig() {
         while (dynamic* d = space.objects) region_remove_dynamic(&space, d, 0);
         loaded_regions = nullptr;
-        motion_seams_reset();
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved;
     }
     dynamic* add(bool side_a, const vec3d& at) {
         objects.push_back(std::make_unique<dynamic>());

@@ -32,7 +32,6 @@ struct bays_rig : scene {
         station = spawn(kStation, true, {0, 0, 0});
         station->ai_countdown = 100;
     }
-    ~bays_rig() { menu_orders_seams_reset(); }
     void run(int steps) {
         for (int i = 0; i < steps; ++i) shell_seams.world_regions_step(100);
     }

@@ -12,6 +12,7 @@
 #include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/tactics/tactics.h"
+#include "tests/support/installed_wiring.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -21,13 +22,13 @@
 namespace {
 
 struct cargo_rig {
+    test_support::installed_wiring wiring;
     region space{};
     dynamic_class freighter_class{};
     dynamic_class container_class{};
     std::vector<std::unique_ptr<dynamic>> objects;
 
     cargo_rig() {
-        install_subsystems();
         freighter_class.category = 22;
         container_class.category = 4;
     }
@@ -36,9 +37,6 @@ struct cargo_rig {
             delete[] o->stock_list;
             o->stock_list = nullptr;
         }
-        motion_seams_reset();
-        ai_seams_reset();
-        seams_reset();
     }
     dynamic* add(dynamic_class* cls, std::vector<std::pair<int, int>> lots) {
         objects.push_back(std::make_unique<dynamic>());

@@ -12,6 +12,7 @@
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -28,7 +29,7 @@ struct response {
 std::vector<response> responses;
 
 struct contact_rig {
-    shell_seams_t saved = shell_seams;
+    test_support::installed_wiring wiring;
     region space{};
     dynamic_class station{}, cruiser{};
     hardpoint turret{{0, 0, 0}, {1, 0, 0}};
@@ -38,7 +39,6 @@ struct contact_rig {
     turret_mount turret_slot;
 
     contact_rig() {
-        install_subsystems();
         local_player = true;
         engage_table_build();
         station.category = 26;
@@ -60,11 +60,6 @@ struct contact_rig {
     }
     ~contact_rig() {
         loaded_regions = nullptr;
-        ai_seams_reset();
-        motion_seams_reset();
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved;
     }
     dynamic* add(dynamic_class* cls, bool side_a, const vec3d& at) {
         objects.push_back(std::make_unique<dynamic>());

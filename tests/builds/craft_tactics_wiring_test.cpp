@@ -13,6 +13,7 @@
 #include "motion/tactics/craft_tactics_more.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -25,13 +26,12 @@ namespace {
 std::vector<std::string> said;
 
 struct stop_rig {
-    shell_seams_t saved = shell_seams;
+    test_support::installed_wiring wiring;
     region ground{};
     dynamic_class shuttle_class{};
     player_ship& shuttle = player_ships[17];
 
     stop_rig() {
-        install_subsystems();
         seam_waypoints_clear();
         local_player = true;
         said.clear();
@@ -63,10 +63,6 @@ struct stop_rig {
         while (dynamic* d = ground.objects) region_remove_dynamic(&ground, d, 0);
         player_ship_reset(&shuttle);
         loaded_regions = nullptr;
-        motion_seams_reset();
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved;
     }
 };
 

@@ -22,6 +22,7 @@
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
@@ -111,7 +112,6 @@ std::string run_battle() {
 // One battle on a console server, its events written to the working directory.
 // Run only as the child of the test below.
 TEST(DemoFleet, DISABLED_OneBattle) {
-    const shell_seams_t saved = shell_seams;
     const std::filesystem::path outcome = std::filesystem::current_path() / kOutcomeFile;
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path(), true);
@@ -120,7 +120,7 @@ TEST(DemoFleet, DISABLED_OneBattle) {
     local_player = false;
     std::snprintf(scenario_name, sizeof scenario_name, "%s", test_support::kDemoScenario);
     g_config.BuildDefaults("game_configMP.ini");
-    install_subsystems();
+    test_support::installed_wiring wiring;
     init();
     const std::string events = run_battle();
     std::ofstream(outcome) << events;
@@ -129,10 +129,6 @@ TEST(DemoFleet, DISABLED_OneBattle) {
     game_shutdown();
     game_shutdown_reset_for_tests();
     window_cleanup();
-    seams_reset();
-    motion_seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 std::string battle_in_child(const test_support::ScratchDir& dir) {

@@ -16,6 +16,7 @@
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
@@ -31,7 +32,7 @@ namespace {
 // Two hostile wings and a pair of crossing craft in one live region, run
 // through the programs' own wiring with the debug log open.
 struct fight_rig {
-    shell_seams_t saved = shell_seams;
+    test_support::installed_wiring wiring;
     region space{};
     dynamic_class fighter{};
     std::vector<std::unique_ptr<dynamic>> objects;
@@ -40,7 +41,6 @@ struct fight_rig {
     std::vector<std::string> labels;
 
     fight_rig() {
-        install_subsystems();
         local_player = true;
         engage_table_build();
         fighter.category = 22;
@@ -60,10 +60,6 @@ struct fight_rig {
         debug_level = 0;
         for (auto& o : objects) o->mission_buffers[0] = nullptr;
         loaded_regions = nullptr;
-        motion_seams_reset();
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved;
     }
     dynamic* add(const char* label, bool side_a, const vec3d& at, float radius) {
         objects.push_back(std::make_unique<dynamic>());

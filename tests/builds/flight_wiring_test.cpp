@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "builds/install_subsystems.h"
@@ -24,6 +25,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/player_ship.h"
@@ -47,7 +49,7 @@ protected:
         message_pump_reset();
         pump_messages();
         window_input_reset();
-        install_subsystems();
+        wiring_.emplace();
         shell_seams.sin_table_init();
         g_config.SetInt("Controller", kControllerNone);
         // The player's crew is not built yet: a full-skill crew flies.
@@ -98,14 +100,12 @@ protected:
         control_state = {};
         control_settings = {};
         g_clock = nullptr;
-        seams_reset();
         window_cleanup();
         platform::window_destroy();
         window_input_reset();
         game_shutdown_reset_for_tests();
         game_clocks_reset();
-        shell_seams = saved_;
-        run_mode_reset();
+        wiring_.reset();
         g_config.BuildDefaults("game_config.ini");
     }
     // Runs the session for some frames of 50 ms. The key commands are not
@@ -129,7 +129,7 @@ protected:
     }
 
     test_support::ScratchDir dir_;
-    shell_seams_t saved_ = shell_seams;
+    std::optional<test_support::installed_wiring> wiring_;
     platform::ManualClock clock_{1000};
     dynamic_class cls_{};
     region space_{};

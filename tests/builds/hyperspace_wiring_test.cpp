@@ -6,6 +6,7 @@
 #include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "shell/run_mode.h"
+#include "tests/support/installed_wiring.h"
 #include "world/behaviours/travel/hyperspace.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -15,7 +16,7 @@
 namespace {
 
 TEST(HyperspaceWiring, ACraftAtAHundredBrakesThirteenStepsThenJumpsUnseen) {
-    install_subsystems();
+    test_support::installed_wiring wiring;
     region space{};
     dynamic_class cls{};
     cls.flags = 0x28;  // flies, moves

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <vector>
 
 #include "builds/install_subsystems.h"
@@ -12,6 +13,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/input/controls.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/combat/combat_seams.h"
 
@@ -55,14 +57,13 @@ class InputWiring : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(g_config.BuildDefaults("game_config.ini"));
-        install_subsystems();
+        wiring_.emplace();
         ASSERT_TRUE(platform::joystick_init());
         ASSERT_TRUE(platform::pad_init());
         g_rumbles.clear();
     }
     void TearDown() override {
-        shell_seams = saved_;
-        seam_pad_motors = saved_motors_;
+        wiring_.reset();
         game_controller_support = true;
         platform::joystick_close();
         g_config.BuildDefaults("game_config.ini");
@@ -75,8 +76,7 @@ protected:
         shell_seams.control_open();
     }
     test_support::ScratchDir dir_;
-    shell_seams_t saved_ = shell_seams;
-    decltype(seam_pad_motors) saved_motors_ = seam_pad_motors;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(InputWiring, ThePadSteersRumblesAndIsCentredWhenUnplugged) {

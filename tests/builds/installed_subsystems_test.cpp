@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "tests/support/audio_files.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/image_files.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -54,29 +56,13 @@ std::string not_built_step(const std::string& line) {
 // Saves every seam table and the run mode, and puts them back afterwards.
 class Installed : public testing::Test {
 protected:
-    void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
-        saved_model_ = model_seams();
-        saved_load_ = g_gfx_model_load;
-        saved_free_ = g_gfx_model_free;
-    }
     void TearDown() override {
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        model_seams() = saved_model_;
-        g_gfx_model_load = saved_load_;
-        g_gfx_model_free = saved_free_;
-        seams_reset();
+        wiring_.reset();
         player_craft = nullptr;
-        run_mode_reset();
     }
     ScratchDir dir_;
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
-    ModelSeams saved_model_;
-    GfxModelLoadFn saved_load_ = nullptr;
-    GfxModelFreeFn saved_free_ = nullptr;
+    // Installed where each test has set up what the wiring reads.
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 }  // namespace
@@ -146,7 +132,7 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
     console_device = true;
     local_player = false;
     g_config.BuildDefaults("game_configMP.ini");
-    install_subsystems();
+    wiring_.emplace();
     init();
     gfx_model_preloader().start((std::string(game_directory()) + "/Assets/").c_str());  // waits for the end
 
@@ -192,7 +178,7 @@ TEST_F(Installed, TheCraftSoundsFollowTheSettingsAndThePlayersCraft) {
     dir_.write("cc_engine_on.wav", test_support::wav_tone(0.5));
     dir_.write("fc_engine1.wav", test_support::wav_tone(0.5));
     fs_init();
-    install_subsystems();
+    wiring_.emplace();
     local_player = true;
     player_ships_set_roles();
     // The manager keeps the device it finds: a mixer that plays without a sound card.
@@ -247,7 +233,7 @@ TEST_F(Installed, RestoredModelsMakeTheirTexturesResidentOnTheHardwareDevice) {
     spec.root.mesh.materials.at(0).textures[0] = "hull.tga";
     d.dir.write("ship.3D", test_support::write_model(spec));
     d.remount();
-    install_subsystems();
+    wiring_.emplace();
 
     kvModel model("ship.3D", nullptr, true);
     int texture = -1;

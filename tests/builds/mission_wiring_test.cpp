@@ -14,6 +14,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/mission_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/combat/combat_seams.h"
@@ -41,9 +42,8 @@ TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
     s.end_trigger(t);
     s.end_block(block);
     dir.write("WIRE.MIS", test_support::mission_file_bytes(spec));
-    const shell_seams_t saved = shell_seams;
     fs_init();
-    install_subsystems();
+    test_support::installed_wiring wiring;
     local_player = false;
     server_mode = true;
     std::snprintf(scenario_name, sizeof scenario_name, "WIRE");
@@ -108,10 +108,4 @@ TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
     region_count = 0;
     fs_shutdown();
     scenario_name[0] = '\0';
-    run_mode_reset();
-    seams_reset();
-    motion_seams_reset();
-    combat_seams_reset();
-    player_seams_reset();
-    shell_seams = saved;
 }

@@ -4,6 +4,8 @@
 // models, and a model draws on the device.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
@@ -20,6 +22,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/combat/combat_seams.h"
@@ -32,8 +35,6 @@ namespace {
 class ModelDrawingWiring : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
-        saved_model_ = model_seams();
         test_support::write_demo_data(dir.path());
         dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
         program_configure("-w");
@@ -44,7 +45,7 @@ protected:
         platform::window_client_size(&client_width, &client_height);
         message_pump_reset();
         window_ready = true;
-        install_subsystems();
+        wiring_.emplace();
         init();
     }
     void TearDown() override {
@@ -53,13 +54,10 @@ protected:
         platform::window_destroy();
         game_shutdown_reset_for_tests();
         game_clocks_reset();
-        shell_seams = saved_;
-        model_seams() = saved_model_;
-        run_mode_reset();
+        wiring_.reset();
     }
     test_support::ScratchDir dir;
-    shell_seams_t saved_;
-    ModelSeams saved_model_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 }  // namespace
@@ -104,8 +102,7 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
 // is held just below its end, the pieces take the gravity and the opacity,
 // the clock advances, and the object's reuse stops it.
 TEST(BreakUpWiring, ADestroyedObjectsModelBreaksUpAndStops) {
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     kvModel model;
     auto* piece = new kvModel;
     model.AddChild(piece);
@@ -129,5 +126,4 @@ TEST(BreakUpWiring, ADestroyedObjectsModelBreaksUpAndStops) {
     // Without a model the object keeps the clock itself.
     seam_break_up_start(&d, 0.0f, -1.0f);
     EXPECT_EQ(seam_break_up_clock(&d).time, -1);
-    shell_seams = saved;
 }

@@ -4,6 +4,8 @@
 // the jetpack; a death through the combat seams plays the posture's death.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/ai/on_foot/gear_fixture.h"
 #include "tests/ai/on_foot/person_classes.h"
 
@@ -20,6 +22,7 @@
 #include "player/player_state.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
+#include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
@@ -39,7 +42,7 @@ class OnFootWiring : public GearTest {
 protected:
     void SetUp() override {
         GearTest::SetUp();
-        install_subsystems();
+        wiring_.emplace();
         window_input_reset();
         surface_.surface = 1;
         cls_.category = 5;
@@ -48,6 +51,7 @@ protected:
     void TearDown() override {
         window_input_reset();
         player_craft = nullptr;
+        wiring_.reset();
         GearTest::TearDown();
     }
     void make_person(dynamic& d) {
@@ -65,6 +69,7 @@ protected:
         d.item_mgr->SetPosture(kPostureStand);
     }
 
+    std::optional<test_support::installed_wiring> wiring_;
     region surface_{};
     dynamic_class cls_{};
 };

@@ -12,6 +12,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 
@@ -20,8 +21,7 @@ namespace {
 int player_ticks = 0;
 
 TEST(PlayerSessionWiring, TheWorldStepAndTheGameTickRunTheCarriersLife) {
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     local_player = true;
     auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
     std::memset(static_cast<void*>(record), 0, sizeof *record);
@@ -54,10 +54,6 @@ TEST(PlayerSessionWiring, TheWorldStepAndTheGameTickRunTheCarriersLife) {
     player_craft = nullptr;
     g_player_state = nullptr;
     ::operator delete(record);
-    player_seams_reset();
-    seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 }  // namespace

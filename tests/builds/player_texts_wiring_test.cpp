@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "audio/game_sound.h"
@@ -28,6 +29,7 @@
 #include "shell/seams.h"
 #include "tests/player/texts/crew_fixture.h"
 #include "tests/support/audio_files.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/combat/combat_seams.h"
@@ -40,9 +42,6 @@ namespace {
 class PlayerTextsWiring : public CrewFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
-        saved_mp_ = mp_seams;
         test_support::LanguageWriter()
             .entry("PILOT_KILL", "5,1")
             .entry("PILOT_MSG05A", "Splash one!")
@@ -52,7 +51,7 @@ protected:
         dir_.write("KVV05ANW.WAV", test_support::wav_tone(0.5));
         fs_init();
         msgtree_load("LANGUAGE.LNG");
-        install_subsystems();
+        wiring_.emplace();
         CrewFixture::SetUp();
     }
     void TearDown() override {
@@ -61,21 +60,10 @@ protected:
         if (shell_seams.sound_device_delete) shell_seams.sound_device_delete();
         msgtree_reset();
         fs_shutdown();
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        mp_seams = saved_mp_;
-        seams_reset();
-        player_seams_reset();
-        combat_seams_reset();
-        motion_seams_reset();
-        controls_seams_reset();
-        texts_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
     }
     test_support::ScratchDir dir_;
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
-    mp_seams_t saved_mp_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
@@ -21,8 +22,7 @@ namespace {
 // The programs' own wiring hands every object of a live region to its
 // per-frame update once per world step.
 TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     local_player = true;
 
     dynamic_class cls;
@@ -57,16 +57,12 @@ TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
     EXPECT_TRUE(space.flags & 0x02);
 
     loaded_regions = nullptr;
-    seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 // A craft resting on a moving carrier's deck is carried along with it and
 // stays on the deck.
 TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     local_player = true;
     install_flat_deck(20.0f);
 
@@ -116,17 +112,12 @@ TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
 
     carrier.clear_contacts();
     loaded_regions = nullptr;
-    motion_seams_reset();
-    seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 // At log level 5 the pass writes where each object went, so an operator can
 // watch a server's world move.
 TEST(RegionPass, TheMostDetailedLogShowsObjectsMoving) {
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     local_player = true;
     FILE* const saved_log = debug_log;
     const int saved_level = debug_level;
@@ -184,10 +175,6 @@ TEST(RegionPass, TheMostDetailedLogShowsObjectsMoving) {
     debug_log = saved_log;
     debug_level = saved_level;
     loaded_regions = nullptr;
-    motion_seams_reset();
-    seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "builds/install_subsystems.h"
@@ -12,6 +13,7 @@
 #include "shell/run_mode.h"
 #include "tests/builds/unset_seams.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -27,34 +29,20 @@ std::string joined(const std::vector<std::string>& names) {
 class InstalledSeams : public testing::Test {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
         saved_d3d_ = g_gfx_d3d_seams;
-        saved_model_ = model_seams();
-        saved_load_ = g_gfx_model_load;
-        saved_free_ = g_gfx_model_free;
         test_support::write_demo_data(dir_.path());
         g_config.BuildDefaults("game_configMP.ini");
-        install_subsystems();
+        wiring_.emplace();
         ASSERT_EQ(shell_seams.graphics_kernel_init(nullptr, true), 0);
     }
     void TearDown() override {
         if (shell_seams.graphics_release) shell_seams.graphics_release();
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        g_gfx_d3d_seams = saved_d3d_;
-        model_seams() = saved_model_;
-        g_gfx_model_load = saved_load_;
-        g_gfx_model_free = saved_free_;
-        seams_reset();
+        wiring_.reset();
+        g_gfx_d3d_seams = saved_d3d_;  // the device's, made at start-up
     }
     test_support::ScratchDir dir_;
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
+    std::optional<test_support::installed_wiring> wiring_;
     GfxD3DSeams saved_d3d_;
-    ModelSeams saved_model_;
-    GfxModelLoadFn saved_load_ = nullptr;
-    GfxModelFreeFn saved_free_ = nullptr;
 };
 
 }  // namespace

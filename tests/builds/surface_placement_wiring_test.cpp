@@ -17,6 +17,7 @@
 #include "motion/seams.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terrain_writers.h"
 #include "world/class_db.h"
@@ -35,13 +36,8 @@ TEST(SurfacePlacementWiring, AScriptPlacesInTheLoadedPlanetsCellAndTheGroundAnsw
     test_support::ScratchDir dir;
     test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
     fs_init();
-    const shell_seams_t saved_shell = shell_seams;
-    const audio_seams_t saved_audio = audio_seams;
-    const ModelSeams saved_model = model_seams();
-    const GfxModelLoadFn saved_load = g_gfx_model_load;
-    const GfxModelFreeFn saved_free = g_gfx_model_free;
     pte2InitState();
-    install_subsystems();
+    test_support::installed_wiring wiring;
     pte2LoadObjects();
     pte2LoadScenes();
     pte2LoadPlanetTypes();
@@ -76,13 +72,6 @@ TEST(SurfacePlacementWiring, AScriptPlacesInTheLoadedPlanetsCellAndTheGroundAnsw
     EXPECT_NEAR(feet, ground / 0.3048f, 0.01f);
 
     pte2ReleaseSite();
-    shell_seams = saved_shell;
-    audio_seams = saved_audio;
-    model_seams() = saved_model;
-    g_gfx_model_load = saved_load;
-    g_gfx_model_free = saved_free;
-    seams_reset();
-    motion_seams_reset();
     fs_shutdown();
 }
 
@@ -93,13 +82,8 @@ TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain
     test_support::ScratchDir dir;
     test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
     fs_init();
-    const shell_seams_t saved_shell = shell_seams;
-    const audio_seams_t saved_audio = audio_seams;
-    const ModelSeams saved_model = model_seams();
-    const GfxModelLoadFn saved_load = g_gfx_model_load;
-    const GfxModelFreeFn saved_free = g_gfx_model_free;
     pte2InitState();
-    install_subsystems();
+    test_support::installed_wiring wiring;
     pte2LoadObjects();
     pte2LoadScenes();
     pte2LoadPlanetTypes();
@@ -133,13 +117,6 @@ TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain
     g_player_state = nullptr;
     ::operator delete(record);
     pte2ReleaseSite();
-    shell_seams = saved_shell;
-    audio_seams = saved_audio;
-    model_seams() = saved_model;
-    g_gfx_model_load = saved_load;
-    g_gfx_model_free = saved_free;
-    seams_reset();
-    motion_seams_reset();
     fs_shutdown();
 }
 

@@ -17,6 +17,7 @@
 #include "motion/surface_query.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/seams.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terrain_writers.h"
@@ -29,13 +30,8 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     test_support::ScratchDir dir;
     test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
     fs_init();
-    const shell_seams_t saved_shell = shell_seams;
-    const audio_seams_t saved_audio = audio_seams;
-    const ModelSeams saved_model = model_seams();
-    const GfxModelLoadFn saved_load = g_gfx_model_load;
-    const GfxModelFreeFn saved_free = g_gfx_model_free;
     pte2InitState();
-    install_subsystems();
+    test_support::installed_wiring wiring;
 
     // No planet yet: no ground.
     EXPECT_FALSE(seam_terrain_height(0, 0).found);
@@ -70,13 +66,6 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     pte2LoadSite("JOVE", 1);
     EXPECT_FALSE(seam_terrain_height(0, 0).found);
 
-    shell_seams = saved_shell;
-    audio_seams = saved_audio;
-    model_seams() = saved_model;
-    g_gfx_model_load = saved_load;
-    g_gfx_model_free = saved_free;
-    seams_reset();
-    motion_seams_reset();
     fs_shutdown();
 }
 

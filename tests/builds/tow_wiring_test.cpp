@@ -6,6 +6,7 @@
 
 #include "builds/install_subsystems.h"
 #include "motion/motion_state.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -15,13 +16,13 @@
 namespace {
 
 struct tow_world {
+    test_support::installed_wiring wiring;
     region space{};
     dynamic_class cls{};
     dynamic_class person_cls{};
     dynamic tower;
 
     tow_world() {
-        install_subsystems();
         cls.flags = 0x28 | 0x200000;  // flies, moves, towable
         cls.category = 22;
         person_cls = cls;

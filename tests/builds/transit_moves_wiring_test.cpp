@@ -8,6 +8,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -23,8 +24,6 @@ namespace {
 class RegionMoveWiring : public testing::Test {
 protected:
     void SetUp() override {
-        saved = shell_seams;
-        install_subsystems();
         local_player = true;
         regions[0].name = "ALPHA";
         regions[1].name = "NULSPACE";
@@ -56,11 +55,8 @@ protected:
         region_count = 0;
         loaded_regions = nullptr;
         nulspace_index = -1;
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved;
     }
-    shell_seams_t saved;
+    test_support::installed_wiring wiring;
     region regions[2]{};
     dynamic_class cls{};
     player_ship* craft = nullptr;

@@ -18,6 +18,7 @@
 #include "player/seams.h"
 #include "shell/game_clocks.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/combat/combat_seams.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -29,8 +30,6 @@ namespace {
 class TransitWiring : public testing::Test {
 protected:
     void SetUp() override {
-        saved = shell_seams;
-        install_subsystems();
         record = static_cast<player_state*>(::operator new(sizeof(player_state)));
         std::memset(static_cast<void*>(record), 0, sizeof *record);
         g_player_state = record;
@@ -55,14 +54,8 @@ protected:
         view() = view_globals{};
         g_player_state = nullptr;
         ::operator delete(record);
-        transit_seams_reset();
-        controls_seams_reset();
-        player_seams_reset();
-        combat_seams_reset();
-        seams_reset();
-        shell_seams = saved;
     }
-    shell_seams_t saved;
+    test_support::installed_wiring wiring;
     player_state* record = nullptr;
     region space{};
     player_ship& carrier = player_ships[kSlotCarrier];

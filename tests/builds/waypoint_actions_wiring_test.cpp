@@ -12,6 +12,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -25,7 +26,6 @@ namespace {
 class WaypointActionsWiring : public testing::Test {
 protected:
     void SetUp() override {
-        install_subsystems();
         seam_waypoints_clear();
         saved_minute = game_minute_count;
         shuttle.craft_slot = 17;
@@ -38,12 +38,8 @@ protected:
     void TearDown() override {
         game_minute_count = saved_minute;
         seam_waypoints_clear();
-        motion_seams_reset();
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved_shell;
     }
-    shell_seams_t saved_shell = shell_seams;
+    test_support::installed_wiring wiring;
     int32_t saved_minute = 0;
     region surface{};
     dynamic shuttle, beacon;

@@ -14,6 +14,7 @@
 #include "player/save/waypoint_blocks.h"
 #include "player/save/world_file.h"
 #include "tests/player/save_world_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/behaviours/orders/orders.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
@@ -32,7 +33,6 @@ std::vector<uint8_t> route_and_visitor_blocks() {
 class WaypointsWiring : public testing::Test {
 protected:
     void SetUp() override {
-        install_subsystems();
         seam_waypoints_clear();
         seam_visitors_free();
     }
@@ -40,6 +40,7 @@ protected:
         seam_waypoints_clear();
         seam_visitors_free();
     }
+    test_support::installed_wiring wiring;
 };
 
 TEST_F(WaypointsWiring, TheWorldFileKeepsRoutesAndVisitorsByteForByte) {

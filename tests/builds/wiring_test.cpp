@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "player/hostiles.h"
 #include "player/location.h"
 #include "player/player_state.h"
+#include "tests/support/installed_wiring.h"
 #include "world/tables/tables_seams.h"
 #include "world/seams.h"
 #include "world/player_ship.h"
@@ -45,7 +47,6 @@ namespace {
 class Wiring : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
         test_support::write_demo_data(dir.path());
         dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
         program_configure("-w");
@@ -56,7 +57,7 @@ protected:
         platform::window_client_size(&client_width, &client_height);
         message_pump_reset();
         window_ready = true;
-        install_subsystems();
+        wiring_.emplace();
     }
     void TearDown() override {
         game_shutdown();
@@ -64,13 +65,12 @@ protected:
         platform::window_destroy();
         game_shutdown_reset_for_tests();
         game_clocks_reset();
-        shell_seams = saved_;
-        run_mode_reset();
+        wiring_.reset();
     }
     GfxD3D* device() { return dynamic_cast<GfxD3D*>(g_gfx); }
 
     ScratchDir dir;
-    shell_seams_t saved_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 }  // namespace

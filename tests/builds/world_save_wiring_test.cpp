@@ -16,6 +16,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/save_world_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
@@ -24,8 +25,7 @@ namespace {
 
 TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
     test_support::ScratchDir dir;
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     save_fixture::World world(2);
     world.populate(5);
     world.carrier(1);
@@ -51,14 +51,11 @@ TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
     g_player_state = nullptr;
     ::operator delete(record);
     save_slot_current = -1;
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 
 TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     save_fixture::World world(1);
     world.carrier(0);
     dynamic* p = world.add(0, world_classes::kPerson, vec3d(1, 2, 3));
@@ -76,7 +73,6 @@ TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
     EXPECT_EQ(loaded->item_mgr->Reserve(3, 0), 40);
     EXPECT_EQ(loaded->item_mgr->Reserve(24, 1), 5);
     EXPECT_EQ(world_save_bytes(), first);
-    shell_seams = saved;
 }
 
 // The mission phases and the order menus keep their settings in the world
@@ -84,8 +80,7 @@ TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
 // not have leaves none current.
 TEST(WorldSaveWiring, TheMissionPhasesRecentListsAndFleetSwitchComeBack) {
     test_support::ScratchDir dir;
-    const shell_seams_t saved = shell_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     save_fixture::World world(2);
     world.populate(4);
     world.carrier(1);
@@ -137,8 +132,6 @@ TEST(WorldSaveWiring, TheMissionPhasesRecentListsAndFleetSwitchComeBack) {
     g_player_state = nullptr;
     ::operator delete(record);
     save_slot_current = -1;
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/game_clocks.h"
 #include "shell/startup.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/session/restart.h"
 #include "motion/cargo_pods.h"
@@ -30,8 +31,6 @@ namespace {
 class WorldSession : public testing::Test {
 protected:
     void SetUp() override {
-        saved = shell_seams;
-        install_subsystems();
         world_classes::load();
         // No data tree: every class shares one model group.
         static object_group ship_group;
@@ -49,17 +48,13 @@ protected:
         loaded_regions = nullptr;
         allow_ag = 0;
         world_classes::unload();
-        motion_seams_reset();
-        seams_reset();
-        run_mode_reset();
-        shell_seams = saved;
     }
     int object_count() const {
         int n = 0;
         for (dynamic* d = area.objects; d; d = d->next_dynamic()) ++n;
         return n;
     }
-    shell_seams_t saved;
+    test_support::installed_wiring wiring;
     region area;
 };
 
@@ -99,7 +94,6 @@ TEST_F(WorldSession, MovementSpawnsJettisonedPodsThroughTheWorld) {
 // loaded, the clock starts at the scenario's start, and a second restart
 // starts again from a clean world.
 TEST(WorldRestart, AConsoleServerRestartsItsWorldFromTheDemoTree) {
-    const shell_seams_t saved = shell_seams;
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     server_mode = true;
@@ -107,7 +101,7 @@ TEST(WorldRestart, AConsoleServerRestartsItsWorldFromTheDemoTree) {
     local_player = false;
     std::snprintf(scenario_name, sizeof scenario_name, "%s", test_support::kDemoScenario);  // the session's
     g_config.BuildDefaults("game_configMP.ini");
-    install_subsystems();
+    test_support::installed_wiring wiring;
     init();
     ASSERT_TRUE(shell_seams.restart_due()) << "no world before the first restart";
     for (int pass = 0; pass < 2; ++pass) {
@@ -128,10 +122,6 @@ TEST(WorldRestart, AConsoleServerRestartsItsWorldFromTheDemoTree) {
     game_shutdown();
     game_shutdown_reset_for_tests();
     window_cleanup();
-    seams_reset();
-    motion_seams_reset();
-    run_mode_reset();
-    shell_seams = saved;
 }
 
 }  // namespace

@@ -2,28 +2,28 @@
 // players as chat lines on a real session.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "enginemp/messages/mp_chat_messages.h"
 #include "motion/seams.h"
 #include "shell/seams.h"
 #include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/installed_wiring.h"
 
 namespace {
 
 class InstalledChat : public mp_test::ServerFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
         ServerFixture::SetUp();
-        install_subsystems();
+        wiring_.emplace();
     }
     void TearDown() override {
+        wiring_.reset();
         ServerFixture::TearDown();
-        seams_reset();
-        motion_seams_reset();
-        shell_seams = saved_shell_;
     }
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(InstalledChat, ALogonIsAnnouncedToThePlayersAsAChatLine) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "builds/install_subsystems.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "shell/config/customized_config.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -41,16 +43,15 @@ FakeLauncher* running_launcher = nullptr;
 class LauncherLink : public testing::Test {
 protected:
     void SetUp() override {
-        saved_seams_ = shell_seams;
         saved_lookup_ = launcher_lookup;
-        install_subsystems();
+        wiring_.emplace();
         ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));
         g_config.SetMPName("Configured");
         lobby_login_id = 0;
     }
     void TearDown() override {
         shell_seams.launcher_detach();
-        shell_seams = saved_seams_;
+        wiring_.reset();
         launcher_lookup = saved_lookup_;
         running_launcher = nullptr;
     }
@@ -60,7 +61,7 @@ protected:
     }
 
     test_support::ScratchDir dir_;  // the configuration's defaults are written here
-    shell_seams_t saved_seams_;
+    std::optional<test_support::installed_wiring> wiring_;
     launcher_object* (*saved_lookup_)() = nullptr;
 };
 

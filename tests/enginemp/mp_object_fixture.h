@@ -3,12 +3,14 @@
 // regions; everything is put back afterwards.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "builds/install_subsystems.h"
 #include "enginemp/mp_object_guard.h"
 #include "mp_test_fixture.h"
 #include "shell/game_clocks.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"
@@ -93,7 +95,7 @@ protected:
     static constexpr int kAlpha = 0, kBeta = 1;
 
     void SetUp() override {
-        install_subsystems();
+        wiring_.emplace();
         TableFixture::SetUp();
         mp_quota_reset();
         world_ = std::make_unique<small_world>();
@@ -104,6 +106,7 @@ protected:
     void TearDown() override {
         world_.reset();
         TableFixture::TearDown();
+        wiring_.reset();
     }
 
     // A client logged on and past the password, in the region given.
@@ -142,6 +145,7 @@ protected:
     region* regions_ = nullptr;
 
 private:
+    std::optional<test_support::installed_wiring> wiring_;
     std::unique_ptr<small_world> world_;
 };
 

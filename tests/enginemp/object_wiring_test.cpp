@@ -10,7 +10,7 @@ namespace {
 class ObjectWiring : public ServerFixture {
 protected:
     void SetUp() override {
-        install_subsystems();
+        wiring_.emplace();
         ServerFixture::SetUp();
         mp_quota_reset();
         world_ = std::make_unique<small_world>();
@@ -18,6 +18,7 @@ protected:
     void TearDown() override {
         world_.reset();
         ServerFixture::TearDown();
+        wiring_.reset();
     }
     // A client past its logon (no password on this server); its slot on the server.
     client_slot& logged_on(RawClient& c) {
@@ -35,6 +36,7 @@ protected:
         w.axis1[0] = w.axis2[1] = 1.0;
         return mpm_create_object(reinterpret_cast<const uint8_t*>(&w), sizeof w);
     }
+    std::optional<test_support::installed_wiring> wiring_;
     std::unique_ptr<small_world> world_;
 };
 

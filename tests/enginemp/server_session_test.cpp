@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "shell/startup.h"
 #include "tests/enginemp/mp_test_fixture.h"
 #include "tests/support/ini_writer.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
@@ -189,13 +191,10 @@ TEST(ServerRunningTime, DaysHoursMinutesAndSecondsAsTheLogShowsThem) {
 class InstalledServer : public mp_test::TableFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_publish_values_ = advertise_publish_values;
-        saved_publish_players_ = advertise_publish_players;
         TableFixture::SetUp();
         game_directory_reset_for_tests();
         debug_log_reset_for_tests();
-        install_subsystems();
+        wiring_.emplace();
         mp_seams.chat_send = [](int32_t to, const char* text) { mp_test::chat_lines().push_back({to, text}); };
         server_mode = true;
         local_player = false;
@@ -215,12 +214,8 @@ protected:
         mp_server_start_time = 0;
         debug_log_reset_for_tests();
         game_directory_reset_for_tests();
+        wiring_.reset();
         TableFixture::TearDown();
-        seams_reset();
-        motion_seams_reset();
-        shell_seams = saved_shell_;
-        advertise_publish_values = saved_publish_values_;
-        advertise_publish_players = saved_publish_players_;
     }
     // Runs the server's update and the client until the condition holds (false after 10 s).
     bool run_until(mp_test::RawClient& c, const std::function<bool()>& done) {
@@ -233,9 +228,7 @@ protected:
         return false;
     }
     test_support::ScratchDir dir_;
-    shell_seams_t saved_shell_;
-    void (*saved_publish_values_)() = nullptr;
-    void (*saved_publish_players_)() = nullptr;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(InstalledServer, TheFirstUpdateHostsTheSessionAClientLogsOnAndTheShutDownLogsTheRunningTime) {

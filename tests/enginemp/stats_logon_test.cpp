@@ -2,12 +2,15 @@
 // an SQLite database behind "ZIZuvov", up and down.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/stats_store.h"
 #include "motion/seams.h"
 #include "shell/seams.h"
 #include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/stats_database.h"
 
 namespace {
@@ -17,18 +20,15 @@ using test_support::stats_backend;
 class StoredStatistics : public mp_test::ServerFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
         ServerFixture::SetUp();
-        install_subsystems();
+        wiring_.emplace();
         mp_seams.chat_send = [](int32_t to, const char* text) { mp_test::chat_lines().push_back({to, text}); };
         ASSERT_TRUE(db.ready()) << db.why_not();
     }
     void TearDown() override {
         stats_close();
+        wiring_.reset();
         ServerFixture::TearDown();
-        seams_reset();
-        motion_seams_reset();
-        shell_seams = saved_shell_;
     }
     const mpm_logon_ok& log_on(mp_test::RawClient& c, int32_t login) {
         EXPECT_TRUE(run_until([&] { return c.last_logon() != nullptr; }));
@@ -43,7 +43,7 @@ protected:
     }
 
     test_support::StatsDatabase db{stats_backend::sqlite};
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(StoredStatistics, TheLogonReadsAndTheRecordsWriteTheDatabase) {

@@ -6,6 +6,7 @@
 #include "builds/install_subsystems.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/stats_store.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/stats_database.h"
 
 using test_support::stats_backend;
@@ -159,8 +160,7 @@ TEST(StatsStoreDown, NoStatisticsAndNothingWritten) {
 
 // The programs hand the logon the ODBC store.
 TEST(StatsStoreWiring, TheLogonReadsThroughTheInstalledStore) {
-    const mp_stats_interface saved = mp_stats;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     ASSERT_TRUE(mp_stats.read_player && mp_stats.write_int && mp_stats.write_text);
     StatsDatabase db(stats_backend::sqlite);
     ASSERT_TRUE(db.ready()) << db.why_not();
@@ -173,7 +173,6 @@ TEST(StatsStoreWiring, TheLogonReadsThroughTheInstalledStore) {
     EXPECT_EQ(s->asset_class, "Lancer");
     EXPECT_FALSE(mp_stats.read_player(0, 1, 2));
     stats_close();
-    mp_stats = saved;
 }
 
 }  // namespace

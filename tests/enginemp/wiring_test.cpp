@@ -3,6 +3,8 @@
 // through the installed seams.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "enginemp/mp_object_guard.h"
@@ -11,25 +13,23 @@
 #include "player/player_state.h"
 #include "shell/seams.h"
 #include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/installed_wiring.h"
 
 namespace {
 
 class InstalledCore : public mp_test::ServerFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
         ServerFixture::SetUp();
-        install_subsystems();
+        wiring_.emplace();
         // The recorders stand in for the chat and crew lines that are not built.
         mp_seams.chat_send = [](int32_t to, const char* text) { mp_test::chat_lines().push_back({to, text}); };
     }
     void TearDown() override {
+        wiring_.reset();
         ServerFixture::TearDown();
-        seams_reset();
-        motion_seams_reset();
-        shell_seams = saved_shell_;
     }
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(InstalledCore, NetworkedObjectsTakeIdsFromTheServersRange) {
@@ -95,9 +95,7 @@ TEST_F(InstalledCore, AClientTakesItsStatisticsIntoThePlayerRecord) {
 }  // namespace
 
 TEST(InstalledFlags, AnObjectReportsFlagsReachTheClientTable) {
-    const shell_seams_t saved_shell = shell_seams;
-    const mp_seams_t saved_mp = mp_seams;
-    install_subsystems();
+    test_support::installed_wiring wiring;
     client_table_reset();
     static dynamic craft;
     craft.flags = kDynFull | kDynRemote;
@@ -107,8 +105,4 @@ TEST(InstalledFlags, AnObjectReportsFlagsReachTheClientTable) {
     EXPECT_EQ(client_table[2].controlled, &craft);
     EXPECT_EQ(client_table[2].vessel, &craft);
     client_table_reset();
-    seams_reset();
-    motion_seams_reset();
-    shell_seams = saved_shell;
-    mp_seams = saved_mp;
 }

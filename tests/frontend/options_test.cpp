@@ -10,6 +10,7 @@
 #include "shell/msgtree.h"
 #include "shell/startup.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/support/language_writer.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(Options, FromTheStartScreenTheMouseChangesSettingsAndTheKeyboardABinding)
     bitmap("ar21.bmp", 16, 16, 0x00ff00);
     bitmap("ar31.bmp", 16, 16, 0x00ff00);
     remount();
-    install_subsystems();
+    test_support::installed_wiring wiring;
     static int sound_restarts;
     sound_restarts = 0;
     shell_seams.sound_shutdown = [] { ++sound_restarts; };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "enginemp/seams.h"
 #include "enginemp/session/mp_client_popups.h"
@@ -10,6 +12,7 @@
 #include "menus/docs_viewer.h"
 #include "menus/menu_functions.h"
 #include "tests/menus/docs_gfx.h"
+#include "tests/support/installed_wiring.h"
 #include "world/player_ship.h"
 
 namespace {
@@ -20,17 +23,13 @@ class MenusWiring : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        saved_shell = shell_seams;
-        saved_mp = mp_seams;
-        install_subsystems();
+        wiring_.emplace();
     }
     void TearDown() override {
-        shell_seams = saved_shell;
-        mp_seams = saved_mp;
+        wiring_.reset();
         MenuTest::TearDown();
     }
-    shell_seams_t saved_shell;
-    mp_seams_t saved_mp;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 }  // namespace

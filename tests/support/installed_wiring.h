@@ -1,16 +1,29 @@
-// The programs' wiring for one test: install_subsystems on construction; on
-// destruction the shell, audio and multiplayer hooks it replaced come back
-// and every other seam table returns to its "not built" defaults.
+// The programs' wiring for one test: install_subsystems on construction. On
+// destruction the shell, audio, multiplayer, statistics and model hooks it
+// replaced come back and every other seam table returns to its "not built"
+// defaults, so that the hooks chained onto shared seams start from the
+// defaults again in the next test. Every test that installs the wiring goes
+// through this.
 #pragma once
+#include "ai/on_foot/on_foot_seams.h"
 #include "ai/seams.h"
 #include "audio/seams.h"
 #include "builds/install_subsystems.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/seams.h"
+#include "enginemp/lobby/lobby_advertise.h"
+#include "enginemp/mp_stats.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
+#include "menus/orders/orders_seams.h"
+#include "menus/seams.h"
 #include "mission/seams.h"
 #include "motion/controls/controls_seams.h"
+#include "motion/flight/flight_seams.h"
+#include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
 #include "motion/surfaces/surfaces_seams.h"
+#include "motion/tactics/tactics_seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
@@ -18,9 +31,11 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
+#include "world/behaviours/orders/orders_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
+#include "world/tables/tables_seams.h"
 
 namespace test_support {
 
@@ -31,10 +46,20 @@ public:
         shell_seams = shell_;
         audio_seams = audio_;
         mp_seams = mp_;
+        mp_stats = stats_;
+        advertise_publish_values = publish_values_;
+        advertise_publish_players = publish_players_;
+        model_seams() = model_;
+        g_gfx_model_load = model_load_;
+        g_gfx_model_free = model_free_;
         seams_reset();
+        tables_seams_reset();
         player_seams_reset();
         combat_seams_reset();
         motion_seams_reset();
+        flight_seams_reset();
+        persons_seams_reset();
+        tactics_seams_reset();
         surfaces_seams_reset();
         controls_seams_reset();
         texts_seams_reset();
@@ -42,8 +67,12 @@ public:
         transit_moves_seams_reset();
         travel_seams_reset();
         gunnery_seams_reset();
+        orders_seams_reset();
         ai_seams_reset();
+        on_foot_seams_reset();
         mission_seams_reset();
+        menu_orders_seams_reset();
+        menus_seams_reset();
         frontend_seams_reset();
         run_mode_reset();
     }
@@ -54,6 +83,12 @@ private:
     shell_seams_t shell_ = shell_seams;
     audio_seams_t audio_ = audio_seams;
     mp_seams_t mp_ = mp_seams;
+    mp_stats_interface stats_ = mp_stats;
+    void (*publish_values_)() = advertise_publish_values;
+    void (*publish_players_)() = advertise_publish_players;
+    ModelSeams model_ = model_seams();
+    GfxModelLoadFn model_load_ = g_gfx_model_load;
+    GfxModelFreeFn model_free_ = g_gfx_model_free;
 };
 
 }  // namespace test_support

@@ -28,6 +28,12 @@ TABLES_SEAMS(DEFINE_SEAM)
 #undef DEFINE_SEAM
 }  // namespace tables_seams
 
+void tables_seams_reset() {
+#define RESET_SEAM(name, fallback) tables_seams::name = fallback;
+    TABLES_SEAMS(RESET_SEAM)
+#undef RESET_SEAM
+}
+
 const char* const* tables_seams_missing(int* count) {
 #define COUNT_SEAM(name, fallback) +1
     static const char* names[0 TABLES_SEAMS(COUNT_SEAM)];

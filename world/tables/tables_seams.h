@@ -33,5 +33,8 @@ extern int (*system_name_index)(const char* name);
 
 }  // namespace tables_seams
 
+// Puts every function back to its default.
+void tables_seams_reset();
+
 // Names of the functions still at their defaults, in declaration order.
 const char* const* tables_seams_missing(int* count);

@@ -17,6 +17,7 @@
 #include "player/player_state.h"
 #include "shell/debug_log.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -243,7 +244,7 @@ TEST_F(LaunchOrders, MissilePickerLaunchesTheChosenLinesClass) {
 // Through the programs' wiring the launch-now orders are the world's own
 // order helpers: the newcomer patrols or sweeps the region it was launched in.
 TEST_F(LaunchOrders, TheWiredWorldOrdersTheNewcomer) {
-    install_subsystems();
+    test_support::installed_wiring wiring;
     seam_launch_craft = [](dynamic*, int class_index) {
         launched_class = class_index;
         return launch_result;

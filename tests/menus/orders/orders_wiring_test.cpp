@@ -7,6 +7,7 @@
 #include "menus/orders/order_apply.h"
 #include "menus/orders/order_state.h"
 #include "menus/orders/recent_lists.h"
+#include "tests/support/installed_wiring.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -21,8 +22,8 @@ class OrdersWiring : public testing::Test {
 protected:
     dynamic_class ship_class{};
     dynamic a, b, c;
+    test_support::installed_wiring wiring;
     void SetUp() override {
-        install_subsystems();
         recent_lists_clear();
         menu_order_state_reset();
         for (dynamic* d : {&a, &b, &c}) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "builds/install_subsystems.h"
@@ -11,6 +12,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/seams.h"
 #include "tests/player/career/career_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
 
@@ -19,21 +21,17 @@ namespace {
 class CareerWiring : public CareerTest {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
         CareerTest::SetUp();
-        install_subsystems();
+        wiring_.emplace();
         start_career();
         ps->race = 1;
         ps->caste = 2;
     }
     void TearDown() override {
+        wiring_.reset();
         CareerTest::TearDown();
-        shell_seams = saved_shell_;
-        seams_reset();
-        combat_seams_reset();
-        transit_seams_reset();
     }
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(CareerWiring, KillsViolationsAndLossesReachTheRecord) {

@@ -1,5 +1,7 @@
 // The craft checks as the programs install them: what the world's weapons,
 // movement, combat and the player's own craft steps see through their seams.
+#include <optional>
+
 #include "ai/seams.h"
 #include "audio/seams.h"
 #include "builds/install_subsystems.h"
@@ -16,6 +18,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/craft_ops/craft_checks_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/combat/combat_seams.h"
@@ -27,47 +30,14 @@ namespace {
 class CraftChecksWiring : public CraftFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
-        saved_mp_ = mp_seams;
-        saved_repair_skill_ = tables_seams::repair_crew_skill;
-        saved_service_ = tables_seams::service_system;
-        saved_game_minutes_ = tables_seams::game_minutes;
-        saved_date_ = tables_seams::game_date_to_minutes;
-        install_subsystems();
+        wiring_.emplace();
         CraftFixture::SetUp();
     }
     void TearDown() override {
         CraftFixture::TearDown();
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        mp_seams = saved_mp_;
-        tables_seams::repair_crew_skill = saved_repair_skill_;
-        tables_seams::service_system = saved_service_;
-        tables_seams::game_minutes = saved_game_minutes_;
-        tables_seams::game_date_to_minutes = saved_date_;
-        seams_reset();
-        player_seams_reset();
-        combat_seams_reset();
-        motion_seams_reset();
-        controls_seams_reset();
-        texts_seams_reset();
-        transit_seams_reset();
-        transit_moves_seams_reset();
-        travel_seams_reset();
-        gunnery_seams_reset();
-        ai_seams_reset();
-        mission_seams_reset();
-        frontend_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
     }
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
-    mp_seams_t saved_mp_;
-    int (*saved_repair_skill_)() = nullptr;
-    void (*saved_service_)(int16_t, int16_t) = nullptr;
-    int32_t (*saved_game_minutes_)() = nullptr;
-    int32_t (*saved_date_)(int, int, int, int, int) = nullptr;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(CraftChecksWiring, TheWeaponsAskThePlayerObject) {

@@ -1,6 +1,8 @@
 // The scripts' visitor lists as the programs install them: visitors come
 // aboard as persons of the player object's crew, a guest's name already
 // aboard is refused, and removing a visitor lets the person go.
+#include <optional>
+
 #include "ai/seams.h"
 #include "ai/waypoints/visitors.h"
 #include "audio/seams.h"
@@ -10,6 +12,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/crew/visitors_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/seams.h"
 
 namespace {
@@ -17,26 +20,16 @@ namespace {
 class VisitorListsWiring : public VisitorsFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
-        saved_mp_ = mp_seams;
-        install_subsystems();
+        wiring_.emplace();
         VisitorsFixture::SetUp();
         seam_visitors_free();
     }
     void TearDown() override {
         seam_visitors_free();
         VisitorsFixture::TearDown();
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        mp_seams = saved_mp_;
-        seams_reset();
-        ai_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
     }
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
-    mp_seams_t saved_mp_;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(VisitorListsWiring, VisitorsComeAboardAndLeaveAsCrew) {

@@ -34,6 +34,7 @@
 #include "shell/seams.h"
 #include "tests/player/career/career_fixture.h"
 #include "tests/player/save_world_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
@@ -52,12 +53,11 @@ std::string fatal_log() {
 class SlotTest : public CareerTest {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
         CareerTest::SetUp();
         base_dir_init();
         std::filesystem::create_directories("save");
         ASSERT_TRUE(g_config.BuildDefaults("game_config.ini"));
-        install_subsystems();
+        wiring_.emplace();
         start_career();
         g_config.SetInt("PlayerProfile", 3);
         save_slot_current = 3;
@@ -66,12 +66,8 @@ protected:
     }
     void TearDown() override {
         world.reset();
+        wiring_.reset();
         CareerTest::TearDown();
-        shell_seams = saved_shell_;
-        seams_reset();
-        combat_seams_reset();
-        transit_seams_reset();
-        frontend_seams_reset();
         save_slot_current = -1;
         std::remove(kFatalErrorLog);
     }
@@ -106,7 +102,7 @@ protected:
 
     std::string slot_path() const { return savegame_slot_path(3); }
 
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
     std::optional<save_fixture::World> world;
 };
 

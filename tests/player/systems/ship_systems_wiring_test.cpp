@@ -1,6 +1,8 @@
 // The carrier's systems as the programs install them: the power channels
 // that movement reads, the hits that combat hands on, the repairs that the
 // system records restart and the radiation the game tick spreads.
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
@@ -12,6 +14,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/systems/systems_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
 #include "world/tables/systems_table.h"
@@ -28,46 +31,16 @@ std::vector<int> lost;
 class ShipSystemsWiring : public SystemsFixture {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        saved_audio_ = audio_seams;
-        saved_mp_ = mp_seams;
-        saved_tables_[0] = reinterpret_cast<void*>(tables_seams::repair_crew_skill);
-        saved_tables_[1] = reinterpret_cast<void*>(tables_seams::service_system);
-        saved_game_minutes_ = tables_seams::game_minutes;
-        saved_date_ = tables_seams::game_date_to_minutes;
-        install_subsystems();
+        wiring_.emplace();
         SystemsFixture::SetUp();
         lost.clear();
         seam_lose_fc = [](int fighter) { lost.push_back(fighter); };  // the bay operations are not built
     }
     void TearDown() override {
         SystemsFixture::TearDown();
-        shell_seams = saved_shell_;
-        audio_seams = saved_audio_;
-        mp_seams = saved_mp_;
-        tables_seams::repair_crew_skill = reinterpret_cast<int (*)()>(saved_tables_[0]);
-        tables_seams::service_system = reinterpret_cast<void (*)(int16_t, int16_t)>(saved_tables_[1]);
-        tables_seams::game_minutes = saved_game_minutes_;
-        tables_seams::game_date_to_minutes = saved_date_;
-        seams_reset();
-        player_seams_reset();
-        combat_seams_reset();
-        motion_seams_reset();
-        controls_seams_reset();
-        texts_seams_reset();
-        transit_seams_reset();
-        transit_moves_seams_reset();
-        ai_seams_reset();
-        mission_seams_reset();
-        frontend_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
     }
-    shell_seams_t saved_shell_;
-    audio_seams_t saved_audio_;
-    mp_seams_t saved_mp_;
-    void* saved_tables_[2] = {};
-    int32_t (*saved_game_minutes_)() = nullptr;
-    int32_t (*saved_date_)(int, int, int, int, int) = nullptr;
+    std::optional<test_support::installed_wiring> wiring_;
 };
 
 TEST_F(ShipSystemsWiring, MovementReadsThePowerChannels) {

@@ -13,6 +13,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/class_tables.h"
+#include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
 #include "world/dynamic.h"
@@ -36,8 +37,7 @@ protected:
     static constexpr int kClassCount = 12;
 
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        install_subsystems();
+        wiring_.emplace();
         sin_table_init();
         tables_.emplace(kClassCount);
         saved_dud_ = dud_class;
@@ -56,13 +56,9 @@ protected:
         tables_.reset();
         dud_class = saved_dud_;
         endings().clear();
-        seams_reset();
-        motion_seams_reset();
-        combat_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
         player_craft = nullptr;
         viewed_region = nullptr;
-        shell_seams = saved_shell_;
     }
 
     static std::vector<ending>& endings() {
@@ -109,7 +105,7 @@ protected:
     region space{};
 
 private:
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
     object_group group_;
     std::optional<test_support::scoped_class_tables> tables_;
     int saved_dud_ = -1;

@@ -2,10 +2,12 @@
 // duration, and the tactic that waits for the effect.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "builds/install_subsystems.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/world/combat/damage_fixture.h"
 
 using namespace combat_test;
@@ -24,8 +26,7 @@ std::vector<entropy_call> effects;
 class PersonEffects : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
-        install_subsystems();
+        wiring_.emplace();
         effects.clear();
         seam_dynamic_get_model = [](dynamic*) { return kSomeModel; };
         seam_model_entropy_effect = [](kvModel* m, int mode, float seconds) {
@@ -33,8 +34,8 @@ protected:
             effects.push_back({mode, seconds});
         };
     }
-    void TearDown() override { shell_seams = saved_; }
-    shell_seams_t saved_;
+    void TearDown() override { wiring_.reset(); }
+    std::optional<test_support::installed_wiring> wiring_;
     combat_rig rig;
 };
 

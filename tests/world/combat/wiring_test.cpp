@@ -2,11 +2,14 @@
 // gas damage and the per-draw refresh reach the combat rules.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "builds/install_subsystems.h"
 #include "engine/model/model.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/world/combat/damage_fixture.h"
 #include "world/regions/region_pass.h"
 
@@ -19,8 +22,7 @@ object_group* const kSomeGroup = reinterpret_cast<object_group*>(alignof(std::ma
 class CombatWiring : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = shell_seams;
-        install_subsystems();
+        wiring_.emplace();
         seam_model_delete = [](kvModel*) {};  // the fixture owns its model
         seam_group_find_or_load = [](const char*) -> object_group* { return nullptr; };  // no model files
         local_player = true;
@@ -30,10 +32,9 @@ protected:
     void TearDown() override {
         for (auto& d : rig.made) d->model = nullptr, d->group = nullptr;
         loaded_regions = nullptr;
-        shell_seams = saved_;
-        run_mode_reset();
+        wiring_.reset();
     }
-    shell_seams_t saved_;
+    std::optional<test_support::installed_wiring> wiring_;
     kvModel model;  // breaks up through the installed model seams
     combat_rig rig;
 };

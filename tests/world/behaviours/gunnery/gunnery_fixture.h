@@ -18,6 +18,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/class_tables.h"
+#include "tests/support/installed_wiring.h"
 #include "world/behaviours/gunnery/gunnery.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
 #include "world/alliance.h"
@@ -58,8 +59,7 @@ protected:
     static constexpr int kClassCount = 12;
 
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        install_subsystems();
+        wiring_.emplace();
         sin_table_init();
         tables_.emplace(kClassCount);
         engage_table_build();
@@ -72,13 +72,8 @@ protected:
     void TearDown() override {
         clear_region();
         tables_.reset();
-        seams_reset();
-        motion_seams_reset();
-        combat_seams_reset();
-        gunnery_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
         player_craft = nullptr;
-        shell_seams = saved_shell_;
     }
 
     dynamic_class& cls(int i) { return tables_->cls(i); }
@@ -120,7 +115,7 @@ protected:
     region space{};
 
 private:
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
     std::optional<test_support::scoped_class_tables> tables_;
     object_group group_;
 };

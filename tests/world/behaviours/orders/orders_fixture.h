@@ -18,6 +18,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/class_tables.h"
+#include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/class_db.h"
@@ -42,8 +43,7 @@ inline constexpr uint8_t kRace = 2;
 class OrdersWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_shell_ = shell_seams;
-        install_subsystems();
+        wiring_.emplace();
         sin_table_init();
         player_ships_set_roles();
         std::memcpy(saved_castes_, caste_relation, sizeof caste_relation);
@@ -106,16 +106,9 @@ protected:
         loaded_regions = saved_loaded_;
         tables_.reset();
         std::memcpy(caste_relation, saved_castes_, sizeof caste_relation);
-        seams_reset();
-        motion_seams_reset();
-        combat_seams_reset();
-        transit_seams_reset();
-        orders_seams_reset();
-        ai_seams_reset();
-        run_mode_reset();
+        wiring_.reset();
         player_craft = nullptr;
         viewed_region = nullptr;
-        shell_seams = saved_shell_;
     }
 
     dynamic_class& cls(int i) { return tables_->cls(i); }
@@ -168,7 +161,7 @@ private:
         return e;
     }
 
-    shell_seams_t saved_shell_;
+    std::optional<test_support::installed_wiring> wiring_;
     uint8_t saved_castes_[kCasteCount][kCasteCount];
     std::optional<test_support::scoped_class_tables> tables_;
     object_group group_;

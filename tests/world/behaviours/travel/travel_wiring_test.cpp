@@ -4,6 +4,7 @@
 // travel rules.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "builds/install_subsystems.h"
@@ -11,6 +12,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
 #include "tests/world/behaviours/travel/travel_fixture.h"
 
 using namespace travel_test;
@@ -19,11 +21,10 @@ namespace {
 
 struct TravelWiring : testing::Test {
     scene s;
-    shell_seams_t saved;
+    std::optional<test_support::installed_wiring> wiring;
 
     void SetUp() override {
-        saved = shell_seams;
-        install_subsystems();
+        wiring.emplace();
         local_player = true;
         s.space.loaded = 1;
         loaded_regions = &s.space;
@@ -31,8 +32,7 @@ struct TravelWiring : testing::Test {
     }
     void TearDown() override {
         loaded_regions = nullptr;
-        shell_seams = saved;
-        run_mode_reset();
+        wiring.reset();
     }
 };
 
