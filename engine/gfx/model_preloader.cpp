@@ -56,6 +56,14 @@ void GfxModelPreloader::start(const char* directory, ExtraFn extra) {
         return;
     }
     directory_ = directory ? directory : "";
+    // The listing is made before the thread starts: a model asked for at once
+    // must already be pending, or its wait would return with no prototype.
+    bool preloaded;
+    {
+        std::lock_guard<std::recursive_mutex> g(mutex_);
+        preloaded = !loaded_.empty();
+    }
+    if (!preloaded) list_directory();
     thread_ = std::thread(&GfxModelPreloader::run, this, std::move(extra));
 }
 
@@ -91,7 +99,6 @@ void GfxModelPreloader::run(ExtraFn extra) {
             return;
         }
     }
-    list_directory();
     for (;;) {
         {
             std::lock_guard<std::recursive_mutex> g(mutex_);

@@ -2,6 +2,7 @@
 // waits, and stopping with waiters blocked. The load step is the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -148,6 +149,34 @@ TEST(ModelPreloaderTest, WaitersShareOneWaitAndJumpTheQueue) {
 
     p.start(nullptr);
     EXPECT_EQ(loads.loaded_now(), (std::vector<std::string>{"alpha.3D", "charlie.3D", "Bravo.3d"}));
+    p.stop();
+}
+
+// The directory is listed before the loader thread starts: a model asked for
+// as soon as the preload starts is waited for, never missed for want of the
+// listing (the object would get an empty model).
+TEST(ModelPreloaderTest, AModelAskedForAsSoonAsThePreloadStartsIsWaitedFor) {
+    ScratchDir dir;
+    write_models(dir);
+    GfxModelPreloader p;
+    Loads loads;
+    Gate gate;
+    loads.install(p);
+    gate.install(p);
+    p.start("models\\");
+    {
+        auto lock = p.lock();  // loads happen under it: the two lists agree
+        EXPECT_EQ(p.pending_names().size() + loads.loaded_now().size(), 3u);
+    }
+    std::thread opener([&] {
+        gate.wait_paused();
+        gate.release();
+    });
+    p.wait_for("charlie.3d");
+    const std::vector<std::string> now = loads.loaded_now();
+    EXPECT_NE(std::find(now.begin(), now.end(), "charlie.3D"), now.end());
+    opener.join();
+    p.start(nullptr);
     p.stop();
 }
 
