@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/gfx.h"
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
 #include "engine/model/model_instances.h"
@@ -59,6 +60,9 @@ std::string prototype_name(const char* file) {
 // The model of that file when a prototype of it exists; null otherwise (a
 // model by name without a prototype would be an empty stand-in).
 kvModel* model_if_known(const char* file) {
+    // A model the preloader has not reached yet is loaded first, as a model
+    // asked for by name is: otherwise the group would depend on its timing.
+    if (g_gfx) g_gfx->WaitForModel(file);
     auto m = std::make_unique<kvModel>();
     if (!copy_from_prototype(*m, prototype_name(file))) return nullptr;
     return m.release();

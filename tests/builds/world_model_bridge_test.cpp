@@ -1,6 +1,11 @@
 // The world model's seams installed on the real models subsystem: groups
 // standing for model files, bounds from their node trees, object instances
 // and instance-list scenes.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "builds/collision_model_bridge.h"
 #include "builds/world_model_bridge.h"
 #include "motion/surface_query.h"
@@ -147,4 +152,34 @@ TEST_F(WorldModelBridge, ASegmentStrikesTheTrianglesOfALoadedModel) {
     EXPECT_FALSE(seam_crash_segment_mesh(m, t, kvVector(1.0f, 0.5f, -2.0f), kvVector(1.0f, 0.5f, -1.0f), false, 0.0f));
     seam_model_delete(m);
     motion_seams_reset();
+}
+
+// A model file group asked for before the preloader has reached the file
+// waits for it, as a model asked for by name does: the group must not depend
+// on how far the loader thread got.
+TEST_F(WorldModelBridge, AGroupForAModelNotYetPreloadedWaitsForIt) {
+    write_model("Assets/alpha.3D", two_node_model("alpha", "fin"));
+    mount();
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false, first = true;
+    preloader_.set_yield_step([&] {  // holds the loader after alpha
+        std::unique_lock<std::mutex> g(mutex);
+        if (!first) return;
+        first = false;
+        cv.wait(g, [&] { return open; });
+    });
+    gfx_.StartLoaders("Assets/", false);
+    install_world_model_bridge();
+    std::thread opener([&] {
+        for (int i = 0; i < 2000 && preloader_.waiters("tower.3D") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::lock_guard<std::mutex> g(mutex);
+        open = true;
+        cv.notify_all();
+    });
+    object_group* g = group_find_or_load("tower.3DC");
+    opener.join();
+    ASSERT_NE(g, nullptr);
+    EXPECT_NE(g->model, nullptr);
 }
