@@ -437,6 +437,10 @@ void route_upkeep(dynamic& d) {
 
 }  // namespace
 
+bool halts_for_the_step(const dynamic& d) {
+    return d.disabled || ((d.hold_position & 1) && d.destination_region == -1);
+}
+
 bool order_goes_to_its_object(uint8_t order) {
     switch (order) {
         case kOrderDock: case kOrderRecover: case kOrderJump: case kOrderGetDrone: case kOrderGetTeam:
@@ -498,7 +502,7 @@ void dyn_tac_craft(dynamic* d, int32_t step_ms) {
         t = kTacticDrift;
     route_upkeep(*d);
     if (d->next_hop() && d->ai_tactic != kTacticHalt) t = kTacticCollide;
-    if (d->disabled) t = kTacticHalt;
+    if (halts_for_the_step(*d)) t = kTacticHalt;
     if (d->movement_state == kMoveNone && t != kTacticHalt && t != kTacticLand && !d->is_incapacitated())
         d->movement_state = kMoveFollow;
     switch (t) {

@@ -20,5 +20,8 @@ void dyn_tac_craft(dynamic* d, int32_t step_ms);
 bool aim_at_escort_point(dynamic* escort);
 // Orders whose object the craft or person heads for itself (tactic COLLIDE).
 bool order_goes_to_its_object(uint8_t order);
+// A disabled object, and one told to hold its position while it has no
+// destination region, is handled as HALT for the step.
+bool halts_for_the_step(const dynamic& d);
 // A random point 4-7 contact lengths out to break off to (`dynamic.break_point`).
 void pick_patrol_point(dynamic* d);

@@ -439,6 +439,7 @@ struct dynamic : projectile {
     vec3d evade_direction;  // AVOID COLLISION (TURN) turns toward it
     int32_t liftoff_timer = 0;
     int8_t landed = 0;
+    uint8_t hold_position = 0;  // bit 0: the object halts while it has no destination region
     // 0x01 collidable this step, 0x02 pushed out this step, 0x10 held this
     // frame, 0x20 dissolve effect running, 0x80 countermeasures on
     uint8_t frame_flags = 0;

@@ -351,7 +351,7 @@ void dyn_tac_person(dynamic* d, int32_t step_ms) {
     if (leader_is_person(*d)) d->leader_crew = static_cast<int16_t>(d->leader->crew_index + 1);
     if (order_goes_to_its_object(d->ai_order) && d->ai_tactic != kTacticLeavePlanet) d->ai_tactic = kTacticCollide;
     int t = d->ai_tactic;
-    if (d->disabled) t = kTacticHalt;
+    if (halts_for_the_step(*d)) t = kTacticHalt;
     if (d->movement_state == kMoveNone && t != kTacticHalt && t != kTacticLand && !d->is_incapacitated())
         d->movement_state = kMoveFollow;
     // Only a follower waits to be beamed back.

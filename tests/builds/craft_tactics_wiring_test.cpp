@@ -1,7 +1,8 @@
 // The craft tactics of stops and routes as the programs install them: a
 // shuttle stopped on a planet counts down its dust-off in the world step,
 // announcing it, and at 0 takes up its route again, which code 211 has sent
-// back to its start.
+// back to its start. A shuttle holding its position halts until the hold
+// is lifted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -93,6 +94,28 @@ TEST(CraftTacticsWiring, ADustOffCountsDownInTheWorldStepAndTheRouteLoops) {
 
     shell_seams.world_regions_step(100);
     EXPECT_EQ(rig.shuttle.ai_tactic, kTacticWayfollow);
+    EXPECT_NEAR(rig.shuttle.dist_to_goal, 4000.0, 50.0) << "flying to the first point";
+}
+
+// A craft told to hold its position halts in the world step while it has no
+// destination region, without giving up its route; lifted, it flies the route.
+TEST(CraftTacticsWiring, ACraftHoldingItsPositionHaltsUntilTheHoldIsLifted) {
+    stop_rig rig;
+    waypoint_set_selected(17, -1);
+    for (double x : {4000.0, 8000.0}) {
+        waypoint_insert(17);
+        waypoint_set_point(&rig.ground, 17, x, 0.0);
+    }
+    rig.shuttle.ai_tactic = kTacticWayfollow;
+    rig.shuttle.hold_position = 1;
+    for (int i = 0; i < 10; ++i) shell_seams.world_regions_step(100);
+    EXPECT_EQ(rig.shuttle.ai_tactic, kTacticWayfollow);
+    EXPECT_EQ(rig.shuttle.dist_to_goal, 0.0f) << "halted";
+    EXPECT_NEAR(rig.shuttle.position.x, 0.0, 1e-6);
+    EXPECT_NEAR(rig.shuttle.position.y, 0.0, 1e-6);
+
+    rig.shuttle.hold_position = 0;
+    shell_seams.world_regions_step(100);
     EXPECT_NEAR(rig.shuttle.dist_to_goal, 4000.0, 50.0) << "flying to the first point";
 }
 

@@ -1,6 +1,7 @@
 // Person tactics through the programs' own wiring: a person closing in on a
 // hostile one breaks off beside it in the region step, and a person with a
-// point to walk back to walks there on foot.
+// point to walk back to walks there on foot; one holding its position
+// stands until the hold is lifted.
 #include <gtest/gtest.h>
 
 #include "tests/ai/on_foot/gear_fixture.h"
@@ -118,6 +119,39 @@ TEST_F(PersonSteeringWiring, APersonWalksToItsSteeringPointOverTheWorldSteps) {
     EXPECT_LT(vec3d_length(vec3d_sub(d->break_point, d->position)), start - 3.0f);
     EXPECT_GT(d->placement.axes.column(0).y, 0.0) << "turned toward the point";
     EXPECT_NEAR(d->position.z, 0.0, 1e-6) << "on the ground";
+    d->item_mgr = nullptr;
+    player_ship_reset(&shuttle);
+}
+
+// A person told to hold its position stands in the world step while it has
+// no destination region; lifted, it walks after the one it pursues.
+TEST_F(PersonSteeringWiring, APersonHoldingItsPositionStandsUntilTheHoldIsLifted) {
+    person_rig& rig = *rig_;
+    rig.space.surface = 1;
+    rig.marine.max_yaw_rate = 180.0f;
+    player_ship& shuttle = player_ships[17];
+    shuttle.region = &rig.space;
+    shuttle.flight_state = 1;
+    dynamic* d = rig.person(true, {0, 0, 0});
+    dynamic* post = rig.person(true, {200, 0, 0});
+    post->ai_order = kOrderHold;
+    post->ai_tactic = kTacticHalt;
+    d->landed = 1;
+    d->model = body_.get();
+    d->item_mgr = &load();
+    d->item_mgr->SetPosture(kPostureStand);
+    d->ai_order = kOrderSad;
+    d->ai_tactic = kTacticPursue;
+    d->target = post;
+    d->hold_position = 1;
+    for (int i = 0; i < 5; ++i) shell_seams.world_regions_step(100);
+    EXPECT_EQ(d->ai_tactic, kTacticPursue);
+    EXPECT_NEAR(d->position.x, 0.0, 1e-6) << "standing";
+    EXPECT_EQ(d->walk_speed, 0.0f);
+
+    d->hold_position = 0;
+    for (int i = 0; i < 5; ++i) shell_seams.world_regions_step(100);
+    EXPECT_GT(d->position.x, 3.0) << "walking after the one it pursues";
     d->item_mgr = nullptr;
     player_ship_reset(&shuttle);
 }

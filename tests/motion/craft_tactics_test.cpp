@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "motion/craft_tactics.h"
 #include "motion/motion_state.h"
 #include "tests/motion/collision_fixture.h"
@@ -32,19 +34,27 @@ struct tactics_scene : collision_scene {
     }
 };
 
-// The order decides the tactic before dispatch; a disabled craft halts for
-// the step without its tactic byte changing.
+// The order decides the tactic before dispatch; a disabled craft, and one
+// holding its position (bit 0) without a destination region, halts for the
+// step without its tactic byte changing. A destination region reached is
+// dropped first, so the craft holds there.
 TEST(CraftTactics, OrderAndStateChooseTheTacticRun) {
     struct case_t {
         uint8_t order, tactic;
         bool disabled;
+        uint8_t hold;
+        int16_t destination;
         int ran;          // tactic handed to the other tactics, -1 none
         uint8_t stored;   // tactic byte afterwards
     } cases[] = {
-        {kOrderDock, kTacticOrbit, false, -1, kTacticTargetSearch},  // COLLIDE with nowhere to go
-        {kOrderDock, kTacticLeavePlanet, false, kTacticLeavePlanet, kTacticLeavePlanet},
-        {kOrderSad, kTacticOrbit, true, kTacticHalt, kTacticOrbit},
-        {kOrderSad, kTacticWayfollow, false, kTacticWayfollow, kTacticWayfollow},
+        {kOrderDock, kTacticOrbit, false, 0, -1, -1, kTacticTargetSearch},  // COLLIDE with nowhere to go
+        {kOrderDock, kTacticLeavePlanet, false, 0, -1, kTacticLeavePlanet, kTacticLeavePlanet},
+        {kOrderSad, kTacticOrbit, true, 0, -1, kTacticHalt, kTacticOrbit},
+        {kOrderSad, kTacticWayfollow, false, 0, -1, kTacticWayfollow, kTacticWayfollow},
+        {kOrderSad, kTacticWayfollow, false, 1, -1, kTacticHalt, kTacticWayfollow},
+        {kOrderSad, kTacticWayfollow, false, 1, 0, kTacticHalt, kTacticWayfollow},  // its own region
+        {kOrderSad, kTacticWayfollow, false, 1, 5, kTacticWayfollow, kTacticWayfollow},
+        {kOrderSad, kTacticWayfollow, false, 0xfe, -1, kTacticWayfollow, kTacticWayfollow},
     };
     for (const case_t& c : cases) {
         tactics_scene s;
@@ -52,9 +62,13 @@ TEST(CraftTactics, OrderAndStateChooseTheTacticRun) {
         d->ai_order = c.order;
         d->ai_tactic = c.tactic;
         d->disabled = c.disabled;
+        d->hold_position = c.hold;
+        d->destination_region = c.destination;
         s.step(d);
-        EXPECT_EQ(more_tactic, c.ran) << int(c.order) << "/" << int(c.tactic);
-        EXPECT_EQ(d->ai_tactic, c.stored) << int(c.order) << "/" << int(c.tactic);
+        const std::string name = std::to_string(c.order) + "/" + std::to_string(c.tactic) + " hold " +
+                                 std::to_string(c.hold) + " to " + std::to_string(c.destination);
+        EXPECT_EQ(more_tactic, c.ran) << name;
+        EXPECT_EQ(d->ai_tactic, c.stored) << name;
     }
 }
 

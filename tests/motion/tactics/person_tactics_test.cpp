@@ -93,22 +93,28 @@ struct person_scene : collision_scene {
 };
 
 // The opening decides which branch runs: a gesture holds the person whatever
-// its tactic, a beamed person waits and then walks back, and a person without
-// a leader has its beam timer cleared and goes on as usual.
+// its tactic, a beamed person waits and then walks back, a person without a
+// leader has its beam timer cleared and goes on as usual, and one holding its
+// position (bit 0) stands while it has no destination region.
 TEST(PersonTactics, TheOpeningPicksTheBranch) {
     struct case_t {
         const char* name;
         uint8_t tactic;
         int32_t gesture, beam_timer;
         bool leader;
+        uint8_t hold;
+        int16_t destination;
         int steers, stops;
         uint8_t tactic_after;
         int32_t beam_after;
     } cases[] = {
-        {"gesture over pursuit", kTacticPursue, 4, 0, false, 0, 1, kTacticPursue, 0},
-        {"beam wait", kTacticPursue, 0, 5000, true, 0, 1, kTacticPursue, 5000},
-        {"beam ran out: walk back", kTacticHalt, 0, 1, true, 1, 0, kTacticHalt, 1},
-        {"ran out without leader", kTacticPursue, 0, 1, false, 1, 0, kTacticPursue, 0},
+        {"gesture over pursuit", kTacticPursue, 4, 0, false, 0, -1, 0, 1, kTacticPursue, 0},
+        {"beam wait", kTacticPursue, 0, 5000, true, 0, -1, 0, 1, kTacticPursue, 5000},
+        {"beam ran out: walk back", kTacticHalt, 0, 1, true, 0, -1, 1, 0, kTacticHalt, 1},
+        {"ran out without leader", kTacticPursue, 0, 1, false, 0, -1, 1, 0, kTacticPursue, 0},
+        {"holding its position", kTacticPursue, 0, 0, false, 1, -1, 0, 1, kTacticPursue, 0},
+        {"holding, with a destination region", kTacticPursue, 0, 0, false, 1, 3, 1, 0, kTacticPursue, 0},
+        {"only bit 0 holds", kTacticPursue, 0, 0, false, 0xfe, -1, 1, 0, kTacticPursue, 0},
     };
     for (const case_t& c : cases) {
         person_scene s;
@@ -119,6 +125,8 @@ TEST(PersonTactics, TheOpeningPicksTheBranch) {
         d->target = foe;
         d->gesture = c.gesture;
         d->beam_timer = c.beam_timer;
+        d->hold_position = c.hold;
+        d->destination_region = c.destination;
         d->break_point = {-10, 0, 0};
         if (c.leader) d->leader = s.person_at({0, 20, 0});
         s.step(d);
