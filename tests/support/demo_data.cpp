@@ -47,17 +47,20 @@ MeshSpec box_mesh(const std::string& name, float h) {
     return m;
 }
 
+objdef_entry entry(const char* model_file, const char* display_name) {
+    objdef_entry e;
+    e.model_file = model_file;
+    e.display_name = display_name;
+    return e;
+}
+
 void write_classes(const std::filesystem::path& dir, bool flying_wings) {
-    objdef_entry carrier;
-    carrier.model_file = "CARRIER.3D";
-    carrier.display_name = "Carrier";
+    objdef_entry carrier = entry("CARRIER.3D", "Carrier");
     carrier.record.category = 1;
     carrier.record.hull = 5000;
     carrier.record.top_speed = 300;
     carrier.record.flags = 0x01;  // a moving kind: its position is reported in multiplayer
-    objdef_entry fighter;
-    fighter.model_file = "FIGHTER.3D";
-    fighter.display_name = "Fighter";
+    objdef_entry fighter = entry("FIGHTER.3D", "Fighter");
     fighter.record.category = 22;
     fighter.record.hull = 400;
     fighter.record.top_speed = 900;
@@ -78,21 +81,15 @@ void write_classes(const std::filesystem::path& dir, bool flying_wings) {
         fighter.record.max_roll_rate = 90.0f;
         fighter.record.weapon_range = 5000;
     }
-    objdef_entry bolt;  // what the fighter's gun fires
-    bolt.model_file = "BOLT.3D";
-    bolt.display_name = "Bolt";
+    objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
     bolt.record.top_speed = 1000;
     bolt.record.lifetime = 3000;
     bolt.record.damage = 120;
     // The pieces an exploding craft throws out: harmless, short-lived shots.
-    objdef_entry fragment;
-    fragment.model_file = "BOLT.3D";
-    fragment.display_name = "Fragment";
+    objdef_entry fragment = entry("BOLT.3D", "Fragment");
     fragment.record.lifetime = 2000;
     // The base a patrol wing calls home.
-    objdef_entry station;
-    station.model_file = "CARRIER.3D";
-    station.display_name = "Station";
+    objdef_entry station = entry("CARRIER.3D", "Station");
     station.record.category = 26;
     station.record.hull = 50000;
     station.record.flags = 0x01;

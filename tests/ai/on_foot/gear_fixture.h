@@ -17,6 +17,8 @@
 #include "shell/files/vfs.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
+#include "world/model_tags.h"
+#include "world/seams.h"
 #include "world/tables/fp_weapons_table.h"
 
 // The body's animations; "RunBack" is missing on purpose.
@@ -28,6 +30,17 @@ inline const std::vector<std::string>& body_animations() {
 }
 
 inline constexpr int kAnimationFrames = 6;
+
+// Every weapon model has its muzzle at hand height, pointing ahead.
+inline const model_access kMuzzleAhead = {
+    [](const model_node*) { return 0; },
+    [](const model_node*, int) { return static_cast<model_node*>(nullptr); },
+    [](const model_node*) { return 1; },
+    [](const model_node*, int) { return model_tag_view{kTagGun, kvVector(0, 1.2f, 0), kvVector(0, 1.2f, 1)}; },
+    [](const model_node*) { return ""; },
+    [](const model_node*, kvVector*, kvVector*) { return false; },
+    [](const model_node*) { return kvMatrix(); },
+};
 
 // Sets a gear row: model name, item type, suffixes and one or more modes.
 inline void gear_row(int slot, int item_type, const char* suffix_a = "0", const char* suffix_b = "0",

@@ -188,7 +188,9 @@ TEST_F(Needs, TheArmourServiceKeepsTheArmourUntilItEndsFull) {
     EXPECT_EQ(g_messages.back(), "SYS_MAX_ARMOR_GIVEN");
     for (int kind : {0, 2})
         for (const char* sound : fp_service_sounds(kind))
-            if (sound) EXPECT_TRUE(std::strlen(sound) > 4 && std::strcmp(sound + std::strlen(sound) - 4, ".wav") == 0) << sound;
+            if (sound) {
+                EXPECT_TRUE(std::strlen(sound) > 4 && std::strcmp(sound + std::strlen(sound) - 4, ".wav") == 0) << sound;
+            }
 }
 
 TEST_F(Needs, RearmingFillsOneModeASecond) {

@@ -21,17 +21,6 @@
 
 namespace {
 
-// Every weapon model has its muzzle at hand height, pointing ahead.
-const model_access kMuzzleAhead = {
-    [](const model_node*) { return 0; },
-    [](const model_node*, int) { return static_cast<model_node*>(nullptr); },
-    [](const model_node*) { return 1; },
-    [](const model_node*, int) { return model_tag_view{kTagGun, kvVector(0, 1.2f, 0), kvVector(0, 1.2f, 1)}; },
-    [](const model_node*) { return ""; },
-    [](const model_node*, kvVector*, kvVector*) { return false; },
-    [](const model_node*) { return kvMatrix(); },
-};
-
 constexpr int kPlatformClass = 3;
 
 class Steering : public GearTest {

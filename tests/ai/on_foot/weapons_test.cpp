@@ -21,17 +21,6 @@
 
 namespace {
 
-// Every weapon model has its muzzle at hand height, pointing ahead.
-const model_access kMuzzleEverywhere = {
-    [](const model_node*) { return 0; },
-    [](const model_node*, int) { return static_cast<model_node*>(nullptr); },
-    [](const model_node*) { return 1; },
-    [](const model_node*, int) { return model_tag_view{kTagGun, kvVector(0, 1.2f, 0), kvVector(0, 1.2f, 1)}; },
-    [](const model_node*) { return ""; },
-    [](const model_node*, kvVector*, kvVector*) { return false; },
-    [](const model_node*) { return kvMatrix(); },
-};
-
 dynamic g_thrown;
 int g_shots = 0;
 float g_zoom = 1.0f;
@@ -50,7 +39,7 @@ protected:
         };
         seam_fp_fire_shot = [](dynamic*, int, int, dynamic*, const char*, float) { return ++g_shots, true; };
         seam_view_zoom = [] { return g_zoom; };
-        seam_model_access = &kMuzzleEverywhere;
+        seam_model_access = &kMuzzleAhead;
         seam_model_root = [](kvModel* m) { return reinterpret_cast<model_node*>(m); };
         cls_.category = 5;
         cls_.weapon_range = 100;
@@ -191,7 +180,9 @@ TEST_F(Weapons, AnAIPersonNeverShootsThroughItsLeaderAndPastFriendsOnlyAfterIt) 
         EXPECT_EQ(g_shots - before, c.shoots ? 1 : 0)
             << c.leader_in_line << c.friend_in_line << c.leader_fired << " reload " << person_.reload
             << " draw " << person_.item_mgr->DrawState();
-        if (!c.shoots) EXPECT_GE(person_.reload, 1500);
+        if (!c.shoots) {
+            EXPECT_GE(person_.reload, 1500);
+        }
         person_.item_mgr->Trigger(false);  // the trigger lets go between passes
         advance_until([&] { return person_.item_mgr->DrawState() == kDrawReady; });
     }

@@ -123,15 +123,22 @@ TEST(ModelPreloaderTest, LoadsEveryModelFileInNameOrder) {
     EXPECT_TRUE(p.loaded().empty());
 }
 
-TEST(ModelPreloaderTest, WaitersShareOneWaitAndJumpTheQueue) {
+// The models directory preloading with the loader held after its first model.
+class GatedPreload : public testing::Test {
+protected:
+    void SetUp() override {
+        write_models(dir);
+        loads.install(p);
+        gate.install(p);
+        p.start("models\\");
+    }
     ScratchDir dir;
-    write_models(dir);
     GfxModelPreloader p;
     Loads loads;
     Gate gate;
-    loads.install(p);
-    gate.install(p);
-    p.start("models\\");
+};
+
+TEST_F(GatedPreload, WaitersShareOneWaitAndJumpTheQueue) {
     gate.wait_paused();  // alpha is loaded; Bravo and charlie wait
 
     std::thread first([&] { p.wait_for("CHARLIE.3d"); });
@@ -155,15 +162,7 @@ TEST(ModelPreloaderTest, WaitersShareOneWaitAndJumpTheQueue) {
 // The directory is listed before the loader thread starts: a model asked for
 // as soon as the preload starts is waited for, never missed for want of the
 // listing (the object would get an empty model).
-TEST(ModelPreloaderTest, AModelAskedForAsSoonAsThePreloadStartsIsWaitedFor) {
-    ScratchDir dir;
-    write_models(dir);
-    GfxModelPreloader p;
-    Loads loads;
-    Gate gate;
-    loads.install(p);
-    gate.install(p);
-    p.start("models\\");
+TEST_F(GatedPreload, AModelAskedForAsSoonAsThePreloadStartsIsWaitedFor) {
     {
         auto lock = p.lock();  // loads happen under it: the two lists agree
         EXPECT_EQ(p.pending_names().size() + loads.loaded_now().size(), 3u);
