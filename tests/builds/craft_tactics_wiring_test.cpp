@@ -51,6 +51,10 @@ struct stop_rig {
         shuttle.flags = kDynHeadSet | kDynFull;
         shuttle.status = kStatusActive;
         shuttle.radius = 10.0f;
+        // At rest at the origin, whatever an earlier test left in the record.
+        shuttle.position = shuttle.old_position = shuttle.new_position = vec3d();
+        shuttle.velocity = vec3d();
+        shuttle.placement.reset();
         shuttle.craft_slot = 17;
         shuttle.destination_region = -1;
         shuttle.integrity = shuttle.hull = shuttle.hull_max = 100;
