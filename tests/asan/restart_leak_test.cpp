@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "player/player_state.h"
 #include "platform/window.h"

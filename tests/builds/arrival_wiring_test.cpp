@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/tactics/tactics.h"
 #include "shell/run_mode.h"

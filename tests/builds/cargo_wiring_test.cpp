@@ -9,7 +9,6 @@
 
 #include "ai/cargo_tally.h"
 #include "ai/seams.h"
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/tactics/tactics.h"
 #include "tests/support/installed_wiring.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ai/seams.h"
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/run_mode.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ai/waypoints/waypoint_record.h"
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/tactics/craft_tactics_more.h"
 #include "shell/run_mode.h"

@@ -14,7 +14,6 @@
 #include <vector>
 #include <unistd.h>
 
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"

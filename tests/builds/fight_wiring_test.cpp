@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "motion/collision.h"
 #include "motion/seams.h"
 #include "shell/debug_log.h"

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "platform/clock.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
@@ -20,7 +19,6 @@
 #include "shell/input/flight_modes.h"
 #include "shell/message_pump.h"
 #include "shell/program_entry.h"
-#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/startup.h"

@@ -3,9 +3,7 @@
 // carries the craft from its braking to the finished jump.
 #include <gtest/gtest.h>
 
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
-#include "shell/run_mode.h"
 #include "tests/support/installed_wiring.h"
 #include "world/behaviours/travel/hyperspace.h"
 #include "world/class_db.h"

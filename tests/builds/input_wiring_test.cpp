@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "platform/input_devices.h"
 #include "shell/config/customized_config.h"
 #include "shell/input/controls.h"

@@ -12,7 +12,6 @@
 #include "audio/game_sound.h"
 #include "audio/music.h"
 #include "audio/snd_device.h"
-#include "builds/install_subsystems.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/model_preloader.h"
 #include "engine/model/model.h"

@@ -5,7 +5,6 @@
 #include <vector>
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
 #include "motion/seams.h"

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/model/draw/anomaly_effect.h"

@@ -12,7 +12,6 @@
 #include "ai/on_foot/gear_setup.h"
 #include "ai/on_foot/on_foot_seams.h"
 #include "motion/transit/transit_seams.h"
-#include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/controls/flight_keys.h"
 #include "motion/persons/persons_seams.h"

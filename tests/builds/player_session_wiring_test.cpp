@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "builds/install_subsystems.h"
 #include "player/player_state.h"
 #include "player/seams.h"
 #include "player/session/craft_steps.h"

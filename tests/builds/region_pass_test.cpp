@@ -4,7 +4,6 @@
 #include <sstream>
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"

@@ -10,7 +10,6 @@
 
 #include "builds/install_subsystems.h"
 #include "shell/config/customized_config.h"
-#include "shell/run_mode.h"
 #include "tests/builds/unset_seams.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"

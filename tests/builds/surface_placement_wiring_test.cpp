@@ -6,7 +6,6 @@
 #include <string>
 
 #include "audio/seams.h"
-#include "builds/install_subsystems.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "engine/terrain/craters.h"

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "audio/seams.h"
-#include "builds/install_subsystems.h"
-#include "engine/gfx/seams.h"
-#include "engine/model/seams.h"
 #include "engine/terrain/craters.h"
 #include "engine/terrain/ground_query.h"
 #include "engine/terrain/planet_types.h"
@@ -16,7 +13,6 @@
 #include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "shell/files/vfs.h"
-#include "shell/seams.h"
 #include "tests/support/installed_wiring.h"
 #include "world/seams.h"
 #include "tests/support/scratch_dir.h"

@@ -4,7 +4,6 @@
 // gone is scuttled rather than taken.
 #include <gtest/gtest.h>
 
-#include "builds/install_subsystems.h"
 #include "motion/motion_state.h"
 #include "tests/support/installed_wiring.h"
 #include "world/class_db.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/transit/hazards.h"
 #include "motion/transit/region_move.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_seams.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "ai/waypoints/waypoint_record.h"
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/tactics/tactics_seams.h"
 #include "motion/tactics/waypoint_actions.h"

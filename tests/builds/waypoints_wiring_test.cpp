@@ -8,7 +8,6 @@
 
 #include "ai/waypoints/visitors.h"
 #include "ai/waypoints/waypoint_record.h"
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "player/save/save_stream.h"
 #include "player/save/waypoint_blocks.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "ai/on_foot/item_mgr.h"
-#include "builds/install_subsystems.h"
 #include "menus/orders/recent_lists.h"
 #include "mission/mission_phases.h"
 #include "player/craft_ops/fleet_cc.h"

@@ -3,7 +3,6 @@
 // through the world.
 #include <gtest/gtest.h>
 
-#include "builds/install_subsystems.h"
 #include "shell/clock_text.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"

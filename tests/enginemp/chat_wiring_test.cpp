@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/messages/mp_chat_messages.h"
 #include "motion/seams.h"
 #include "shell/seams.h"

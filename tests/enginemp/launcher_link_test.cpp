@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "shell/config/customized_config.h"
 #include "shell/seams.h"

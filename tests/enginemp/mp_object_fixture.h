@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/mp_object_guard.h"
 #include "mp_test_fixture.h"
 #include "shell/game_clocks.h"

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/lobby/lobby_advertise.h"
 #include "enginemp/lobby/lobby_browser.h"
 #include "enginemp/lobby/mp_lobby_publish.h"

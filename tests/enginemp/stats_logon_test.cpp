@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/stats_store.h"
 #include "motion/seams.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/stats_store.h"
 #include "tests/support/installed_wiring.h"

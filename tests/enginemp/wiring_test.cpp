@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "enginemp/mp_object_guard.h"
 #include "enginemp/mp_player_flags.h"

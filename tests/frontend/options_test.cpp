@@ -4,7 +4,6 @@
 #include <memory>
 #include <thread>
 
-#include "builds/install_subsystems.h"
 #include "frontend/options_screen.h"
 #include "platform/clock.h"
 #include "shell/msgtree.h"

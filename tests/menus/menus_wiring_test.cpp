@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "enginemp/seams.h"
 #include "enginemp/session/mp_client_popups.h"
 #include "menus/menu_panel.h"

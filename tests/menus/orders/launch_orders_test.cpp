@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "menus/menu_functions.h"
 #include "menus/orders/launch_orders.h"
 #include "menus/orders/order_apply.h"

@@ -3,7 +3,6 @@
 // the executor gives its orders through the installed world behaviours.
 #include <gtest/gtest.h>
 
-#include "builds/install_subsystems.h"
 #include "menus/orders/order_apply.h"
 #include "menus/orders/order_state.h"
 #include "menus/orders/recent_lists.h"

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "motion/transit/transit_seams.h"
 #include "shell/config/customized_config.h"
 #include "shell/seams.h"

@@ -4,7 +4,6 @@
 
 #include "ai/seams.h"
 #include "audio/seams.h"
-#include "builds/install_subsystems.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
 #include "mission/seams.h"
@@ -15,7 +14,6 @@
 #include "player/craft_ops/personnel_scanner.h"
 #include "player/seams.h"
 #include "player/texts/texts_seams.h"
-#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/craft_ops/craft_checks_fixture.h"
 #include "tests/support/installed_wiring.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "frontend/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "platform/file_ops.h"

@@ -3,7 +3,6 @@
 // system records restart and the radiation the game tick spreads.
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
@@ -11,7 +10,6 @@
 #include "player/player_state.h"
 #include "player/seams.h"
 #include "player/texts/texts_seams.h"
-#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/player/systems/systems_fixture.h"
 #include "tests/support/installed_wiring.h"

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
-#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/class_tables.h"
 #include "tests/support/installed_wiring.h"

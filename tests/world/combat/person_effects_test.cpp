@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "shell/seams.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/world/combat/damage_fixture.h"

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "builds/install_subsystems.h"
 #include "engine/model/model.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "builds/install_subsystems.h"
 #include "motion/collision.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
-#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/class_tables.h"
 #include "tests/support/installed_wiring.h"

@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "ai/seams.h"
-#include "builds/install_subsystems.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
-#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/class_tables.h"
 #include "tests/support/installed_wiring.h"

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "builds/install_subsystems.h"
 #include "motion/transit/transit_seams.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
