@@ -35,8 +35,11 @@ TEST_F(CheckItems, SetAllMarksOnlyCheckItems) {
     panel->set_all_checks(true);
     EXPECT_EQ(marks(), (std::vector<bool>{true, true, false, true}));
     EXPECT_FALSE(title().checked);
-    for (const menu_item& item : panel->items)
-        if (item.kind == menu_item_separator) EXPECT_FALSE(item.checked);
+    for (const menu_item& item : panel->items) {
+        if (item.kind == menu_item_separator) {
+            EXPECT_FALSE(item.checked);
+        }
+    }
     panel->set_all_checks(false);
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, false, false}));
     // An item that was only ticked, never checkable, is no check item once cleared.

@@ -181,7 +181,9 @@ TEST_F(FighterLaunch, RefusalsNameTheirOwnReason) {
         c.setup(*ps);
         const int16_t state = ps->fc[c.fighter].state;
         EXPECT_EQ(text(ps->launch_fc(c.fighter)), c.text);
-        if (state == kBayReady) EXPECT_NE(ps->fc[c.fighter].state, kBayOut) << c.text;
+        if (state == kBayReady) {
+            EXPECT_NE(ps->fc[c.fighter].state, kBayOut) << c.text;
+        }
         TearDown();
     }
     SetUp();
