@@ -85,25 +85,32 @@ protected:
         shell_seams.sin_table_init();  // the turns need the program's sine table
     }
     void TearDown() override {
+        if (person_) person_->item_mgr = nullptr;
+        player_ship_reset(&player_ships[17]);
         rig_.reset();
         GearTest::TearDown();
     }
+    // A person with its gear, standing on a planet surface that a player's
+    // craft flying over keeps live.
+    dynamic* standing_person() {
+        rig_->space.surface = 1;
+        rig_->marine.max_yaw_rate = 180.0f;
+        player_ship& shuttle = player_ships[17];
+        shuttle.region = &rig_->space;
+        shuttle.flight_state = 1;
+        person_ = rig_->person(true, {0, 0, 0});
+        person_->landed = 1;
+        person_->model = body_.get();
+        person_->item_mgr = &load();
+        person_->item_mgr->SetPosture(kPostureStand);
+        return person_;
+    }
     std::unique_ptr<person_rig> rig_;
+    dynamic* person_ = nullptr;
 };
 
 TEST_F(PersonSteeringWiring, APersonWalksToItsSteeringPointOverTheWorldSteps) {
-    person_rig& rig = *rig_;
-    rig.space.surface = 1;
-    rig.marine.max_yaw_rate = 180.0f;
-    // A player's craft flying over the planet keeps its region live.
-    player_ship& shuttle = player_ships[17];
-    shuttle.region = &rig.space;
-    shuttle.flight_state = 1;
-    dynamic* d = rig.person(true, {0, 0, 0});
-    d->landed = 1;
-    d->model = body_.get();
-    d->item_mgr = &load();
-    d->item_mgr->SetPosture(kPostureStand);
+    dynamic* d = standing_person();
     // Its beam has run out: it walks back to where it was beamed from, ahead
     // and to its left.
     dynamic leader;
@@ -119,27 +126,15 @@ TEST_F(PersonSteeringWiring, APersonWalksToItsSteeringPointOverTheWorldSteps) {
     EXPECT_LT(vec3d_length(vec3d_sub(d->break_point, d->position)), start - 3.0f);
     EXPECT_GT(d->placement.axes.column(0).y, 0.0) << "turned toward the point";
     EXPECT_NEAR(d->position.z, 0.0, 1e-6) << "on the ground";
-    d->item_mgr = nullptr;
-    player_ship_reset(&shuttle);
 }
 
 // A person told to hold its position stands in the world step while it has
 // no destination region; lifted, it walks after the one it pursues.
 TEST_F(PersonSteeringWiring, APersonHoldingItsPositionStandsUntilTheHoldIsLifted) {
-    person_rig& rig = *rig_;
-    rig.space.surface = 1;
-    rig.marine.max_yaw_rate = 180.0f;
-    player_ship& shuttle = player_ships[17];
-    shuttle.region = &rig.space;
-    shuttle.flight_state = 1;
-    dynamic* d = rig.person(true, {0, 0, 0});
-    dynamic* post = rig.person(true, {200, 0, 0});
+    dynamic* d = standing_person();
+    dynamic* post = rig_->person(true, {200, 0, 0});
     post->ai_order = kOrderHold;
     post->ai_tactic = kTacticHalt;
-    d->landed = 1;
-    d->model = body_.get();
-    d->item_mgr = &load();
-    d->item_mgr->SetPosture(kPostureStand);
     d->ai_order = kOrderSad;
     d->ai_tactic = kTacticPursue;
     d->target = post;
@@ -152,8 +147,6 @@ TEST_F(PersonSteeringWiring, APersonHoldingItsPositionStandsUntilTheHoldIsLifted
     d->hold_position = 0;
     for (int i = 0; i < 5; ++i) shell_seams.world_regions_step(100);
     EXPECT_GT(d->position.x, 3.0) << "walking after the one it pursues";
-    d->item_mgr = nullptr;
-    player_ship_reset(&shuttle);
 }
 
 }  // namespace
