@@ -8,7 +8,6 @@
 #include "motion/motion_state.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
-#include "shell/run_mode.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/hyperspace_node.h"
@@ -25,7 +24,6 @@ constexpr uint32_t kClassSurvivesSeabed = 0x10;
 constexpr uint32_t kClassMobile = 0x20;
 constexpr uint32_t kClassNoDriftBleed = 0x8000;
 constexpr uint32_t kClassFloats = 0x80000;
-constexpr uint8_t kSpeedSpent = 0x10;  // frame flag: the update zeroes the speed request
 constexpr uint8_t kOnTerrain = 0x01;
 constexpr uint8_t kFineGrid = 0x02;
 constexpr uint8_t kEntryAfterJump = 0x40;  // player ship status: atmospheric entry pending

@@ -28,7 +28,6 @@ constexpr uint32_t kClassFlies = 0x08;
 constexpr uint32_t kClassAttackRuns = 0x20;
 constexpr uint32_t kClassWeapon = 0x4000;
 constexpr uint32_t kRoundInstant = 0x20000;
-constexpr uint8_t kHeldThisFrame = 0x10;
 constexpr float kLowFlight = 45.72f;  // 150 ft over the ground
 constexpr float kFarFormation = 160000.0f;
 
@@ -219,7 +218,7 @@ bool match_speed(step_context& c, dynamic* hop, float reach) {
     }
     wanted = std::min(wanted, static_cast<double>(d.class_record->top_speed));
     d.speed = static_cast<float>((wanted - vo) * c.step_ms * 0.001);
-    d.frame_flags &= static_cast<uint8_t>(~kHeldThisFrame);
+    d.frame_flags &= static_cast<uint8_t>(~kSpeedSpent);
     return true;
 }
 
@@ -303,7 +302,7 @@ void break_away(step_context& c) {
     if (on_surface(d)) {
         clamp_to_surface(d, d.break_point);
         if ((d.class_record->flags & kClassFlies) && d.landed) {
-            d.frame_flags &= static_cast<uint8_t>(~kHeldThisFrame);
+            d.frame_flags &= static_cast<uint8_t>(~kSpeedSpent);
             d.speed = 4800.0f;
         }
     }

@@ -26,7 +26,6 @@ bool diag_disable_missile_tracking = false;
 namespace {
 
 constexpr double kRangeLimit = 53687091200.0;
-constexpr uint8_t kFrameHeld = 0x10;
 constexpr uint8_t kFrameDissolve = 0x20;
 constexpr uint8_t kStateTrail = 0x80;
 constexpr uint8_t kStateLockOnLocal = 0x04;
@@ -400,7 +399,7 @@ void dynamic::update(int32_t step_ms) {
     }
     const bool person = class_record->is_person();
     if (held_by) {
-        frame_flags |= kFrameHeld;
+        frame_flags |= kSpeedSpent;
     } else if (person) {
         class_record->base_height = -1.0f;
         seam_person_physics(this, step_ms);
@@ -413,7 +412,7 @@ void dynamic::update(int32_t step_ms) {
     if (!in_hyperspace(this)) drivers(*this, step_ms);
     if (person) person_timers(*this, step_ms);
     if (held_by) seam_ride_with_holder(this);
-    if (frame_flags & kFrameHeld) speed = 0.0f;
+    if (frame_flags & kSpeedSpent) speed = 0.0f;
     if (!vec3d_finite(scratch_position)) scratch_position = guard.position;
     commit_position();
     seam_tow_step(this, step_ms);

@@ -249,6 +249,10 @@ inline constexpr int kLastSentStateBytes = 32;
 // crew index (-1), and gives the snapshots, wheels and mounts their freshly
 // constructed values; `dynamic::init` then sets what its table gives, and the
 // fields it leaves "not set" keep those values.
+// Frame flag: the step's speed request is spent, so the update zeroes the
+// speed unless a tactic renews the request (a held object keeps it set).
+inline constexpr uint8_t kSpeedSpent = 0x10;
+
 struct dynamic : projectile {
     int16_t craft_slot = -1;
     int16_t crew_index = -1;
@@ -440,8 +444,9 @@ struct dynamic : projectile {
     int32_t liftoff_timer = 0;
     int8_t landed = 0;
     uint8_t hold_position = 0;  // bit 0: the object halts while it has no destination region
-    // 0x01 collidable this step, 0x02 pushed out this step, 0x10 held this
-    // frame, 0x20 dissolve effect running, 0x80 countermeasures on
+    // 0x01 collidable this step, 0x02 pushed out this step, 0x10 speed
+    // request spent (kSpeedSpent), 0x20 dissolve effect running, 0x80
+    // countermeasures on
     uint8_t frame_flags = 0;
     // Collisions and attack runs: the unit velocity the collision pass
     // refreshes, the clock of an evasive manoeuvre and the point a craft

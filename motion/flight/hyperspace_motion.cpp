@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kSpeedSpent = 0x10;        // frame flag: the update zeroes the speed request
 constexpr uint8_t kDissolveRunning = 0x20;   // frame flag
 constexpr float kStoppedSpeed = 0.01f;
 constexpr int32_t kAlignedStep = 63;         // 16-bit angle units, about 0.35 degrees

@@ -8,7 +8,6 @@ struct dynamic;
 
 namespace person_steps {
 
-inline constexpr uint8_t kSpeedSpent = 0x10;  // frame flag: the update zeroes the speed request
 inline constexpr uint8_t kBreathing = 0x80;   // player record status: the suit's air is in use
 inline constexpr int kOnFootView = 24;
 inline constexpr float kGravity = 9.7536f;    // 32 ft/s2

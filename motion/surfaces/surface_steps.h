@@ -11,7 +11,6 @@ namespace surface_steps {
 inline constexpr uint32_t kClassFlies = 0x08;
 inline constexpr uint32_t kClassLandsAsFlying = 0x100;
 inline constexpr uint32_t kClassAmphibious = 0x80000;
-inline constexpr uint8_t kSpeedSpent = 0x10;  // frame flag: the update zeroes the speed request
 inline constexpr uint8_t kOnMap = 0x01;       // ground flag: the map lift is applied
 inline constexpr uint8_t kSosSinking = 0x01;  // sos bit: listing or sinking
 

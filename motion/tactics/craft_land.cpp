@@ -21,7 +21,6 @@ constexpr float kSlowCap = 75.0f;
 constexpr float kTouchDownReach = 15.0f;
 constexpr float kTaxiSlowing = 160.0f;
 constexpr float kAvoidGroundBeyond = 750.0f;
-constexpr uint8_t kHeldThisFrame = 0x10;
 constexpr uint8_t kTouchedDown = 0x02;
 
 bool turning_toward_point(uint8_t state) {
@@ -127,7 +126,7 @@ void land(dynamic& d, int32_t step_ms) {
     if (d.dist_to_goal < kTouchDownReach) {
         d.velocity = vec3d_scale(d.velocity, 0.01f);
         sink(d, step_ms, 0.001);
-        d.frame_flags |= kHeldThisFrame;
+        d.frame_flags |= kSpeedSpent;
         if (h < kHover) {
             touch_down(d);
             with_speed(d, 1.0 + 21.0 * h / kHover);
@@ -149,7 +148,7 @@ void land(dynamic& d, int32_t step_ms) {
     vec3d unit;
     vec3d_normalize(&unit, way);
     d.velocity = vec3d_scale(unit, static_cast<float>(q));
-    d.frame_flags |= kHeldThisFrame;
+    d.frame_flags |= kSpeedSpent;
 }
 
 }  // namespace craft_tactics

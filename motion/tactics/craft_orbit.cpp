@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kOrbitSphere = 8000.0;
 constexpr float kOrbitSpeed = 150.0f;
-constexpr uint8_t kHeldThisFrame = 0x10;
 constexpr double kSpaceHeight = 15240.0;
 constexpr double kExitClearance = 150000.0;
 const vec3d kTacticalOrbitCamera(0.0, 0.0, 500000.0);
@@ -64,7 +63,7 @@ void enter_orbit(dynamic& d, int32_t step_ms) {
     steer_on_orbit(d, 1000.0f);
     if (d.dist_to_goal < arrival_range(d)) {
         seam_tac_tactical_camera(kTacticalOrbitCamera);
-        d.frame_flags &= static_cast<uint8_t>(~kHeldThisFrame);
+        d.frame_flags &= static_cast<uint8_t>(~kSpeedSpent);
         d.speed = kOrbitSpeed;
         d.ai_tactic = kTacticOrbit;
         transit_orbit_reached(&d);

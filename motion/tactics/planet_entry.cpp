@@ -24,7 +24,6 @@ constexpr double kOrbitHeight = 150000.0;
 constexpr float kEntrySpeed = 250.0f;
 constexpr double kEntryOffset = 1066.8;
 constexpr uint8_t kOnTerrain = 0x01;
-constexpr uint8_t kHeldThisFrame = 0x10;
 
 player_ship* own_record(dynamic* d) {
     const int slot = d->craft_slot;
@@ -81,6 +80,6 @@ bool dyn_tac_enter_planet(dynamic* d, dynamic* body, int32_t distance, bool with
     d->velocity = vec3d_scale(d->placement.axes.column(0), kEntrySpeed);
     d->speed = 0.0f;
     d->ground_flags &= static_cast<uint8_t>(~kOnTerrain);
-    d->frame_flags &= static_cast<uint8_t>(~kHeldThisFrame);
+    d->frame_flags &= static_cast<uint8_t>(~kSpeedSpent);
     return true;
 }

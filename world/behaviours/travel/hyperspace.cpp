@@ -31,7 +31,6 @@ constexpr int kDeviceJumpCost = 10;
 constexpr int32_t kJumpRetryMs = 1000;
 constexpr int kCategoryGroundUnit = 14;
 constexpr uint32_t kClassSlowYawAlign = 0x08;
-constexpr uint8_t kSpeedSpent = 0x10;
 
 bool full(const dynamic* d) { return d && (d->flags & kDynFull); }
 bool on_surface(const dynamic* d) { return d->region && d->region->surface; }
