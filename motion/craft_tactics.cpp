@@ -24,12 +24,19 @@ bool diag_disable_gun_tracking = false;
 
 namespace {
 
+using craft_tactics::distance;
+using craft_tactics::fly_on;
+using craft_tactics::fly_on_without_lift_test;
+using craft_tactics::is_body;
+using craft_tactics::on_surface;
+using craft_tactics::player_side;
+using craft_tactics::set_destination;
+
 constexpr uint32_t kClassFlies = 0x08;
 constexpr uint32_t kClassAttackRuns = 0x20;
 constexpr uint32_t kClassWeapon = 0x4000;
 constexpr uint32_t kRoundInstant = 0x20000;
 constexpr float kLowFlight = 45.72f;  // 150 ft over the ground
-constexpr float kFarFormation = 160000.0f;
 
 struct step_context {
     dynamic& d;
@@ -40,39 +47,9 @@ struct step_context {
     bool watchdog_ran_out;
 };
 
-bool on_surface(const dynamic& d) { return d.region && d.region->surface; }
 bool full(const dynamic* o) { return o && (o->flags & kDynFull); }
-bool player_side(const dynamic& d) { return d.craft_slot >= 0 || d.crew_index >= 0; }
-
-float distance(const vec3d& a, const vec3d& b) { return vec3d_length(vec3d_sub(a, b)); }
-
-// A planet or star of the object's region.
-bool is_body(const dynamic& d, const dynamic* o) {
-    if (!o || !d.region) return false;
-    for (int i = 0; i < d.region->entry_count; ++i) {
-        const region_entry& e = d.region->entries[i];
-        if (e.kind >= kEntryPlanetFirst && e.kind <= kEntryPlanetLast && e.static_object == o) return true;
-    }
-    return false;
-}
 
 float ground_height(const vec3d& p) { return std::max(0.0f, seam_terrain_height(p.x, p.y).height); }
-
-void set_destination(dynamic& d, const vec3d& p) {
-    scratch_destination = p;
-    scratch_destination_set = 1;
-    d.dist_to_goal = distance(p, scratch_position);
-}
-
-void fly_on(step_context& c, dynamic* hop) {
-    if (c.d.liftoff_timer == 0) seam_enter_hyperspace(&c.d, hop, c.step_ms);
-    if (c.d.liftoff_timer < 2000) c.d.flight_step(c.step_s);
-}
-
-void fly_on_without_lift_test(step_context& c, dynamic* hop) {
-    seam_enter_hyperspace(&c.d, hop, c.step_ms);
-    c.d.flight_step(c.step_s);
-}
 
 void reached(dynamic& d, dynamic* at, int key) {
     seam_script_fire_reached(&d, seam_script_object_id(d.region, at), key);
@@ -133,13 +110,13 @@ void collide(step_context& c) {
     }
     const uint8_t order = d.ai_order;
     if ((order == kOrderPatrol || order == kOrderLay || order == kOrderSar) && d.destination_region == -1) {
-        fly_on(c, hop);
+        fly_on(c.d, hop, c.step_ms);
         return;
     }
     bool arrived = d.dist_to_goal < c.contact;
     if (order == kOrderTow && (!towing || hop == d.tow_partner)) arrived = false;
     if (!arrived) {
-        fly_on(c, hop);
+        fly_on(c.d, hop, c.step_ms);
         return;
     }
     seam_tac_arrive(&d, d.next_hop() && d.next_hop() == hop ? hop : d.target);
@@ -162,7 +139,7 @@ void break_off(step_context& c) {
     d.ai_tactic = kTacticBreak;
     d.jink_timer = 750;
     set_destination(d, d.break_point);
-    fly_on(c, d.route_next_hop());
+    fly_on(c.d, d.route_next_hop(), c.step_ms);
 }
 
 float round_speed(const dynamic& d) {
@@ -242,7 +219,7 @@ void pursue(step_context& c) {
                 scratch_position = d.position;
                 seam_script_next_nav_order(&d);
                 dynamic* h = d.route_next_hop();
-                if (h) fly_on(c, h);
+                if (h) fly_on(c.d, h, c.step_ms);
                 if (h != &d) return;
             }
             break;
@@ -250,7 +227,7 @@ void pursue(step_context& c) {
             if (seam_has_waypoints(&d) && d.target &&
                 seam_tac_enter_planet(&d, d.target, static_cast<int32_t>(d.dist_to_goal), true))
                 return;
-            fly_on_without_lift_test(c, d.route_next_hop());
+            fly_on_without_lift_test(c.d, d.route_next_hop(), c.step_ms);
             return;
         default:
             break;
@@ -316,7 +293,7 @@ void break_away(step_context& c) {
     if (on_surface(d) && p.z < scratch_position.z) p.z = scratch_position.z;
     set_destination(d, p);
     if (d.dist_to_goal >= d.radius + 25.0f) {
-        fly_on_without_lift_test(c, nullptr);
+        fly_on_without_lift_test(c.d, nullptr, c.step_ms);
         return;
     }
     d.ai_tactic = kTacticPursue;
@@ -381,7 +358,7 @@ bool follow_path(step_context& c) {
         if (!next_path_point(d)) return true;
     }
     d.take_off();
-    fly_on(c, nullptr);
+    fly_on(c.d, nullptr, c.step_ms);
     return true;
 }
 
@@ -404,12 +381,10 @@ void target_search(step_context& c) {
         return;
     }
     if (d.leader) {
-        vec3d offset;
-        vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
-        const vec3d slot = vec3d_add(d.leader->position, offset);
-        if (distance(slot, d.position) > d.radius + d.leader->radius + kFarFormation) {
+        vec3d slot;
+        if (craft_tactics::far_from_formation_slot(d, &slot)) {
             set_destination(d, slot);
-            fly_on(c, d.leader);
+            fly_on(c.d, d.leader, c.step_ms);
             return;
         }
         d.dist_to_goal = 0.0f;

@@ -55,6 +55,16 @@ inline bool is_body(const dynamic& d, const dynamic* o) {
     return false;
 }
 
+// The object's place in its leader's formation, and whether it is so far
+// from it that it must travel there (closer, it just keeps station).
+inline bool far_from_formation_slot(const dynamic& d, vec3d* slot) {
+    constexpr float kFarFormation = 160000.0f;
+    vec3d offset;
+    vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
+    *slot = vec3d_add(d.leader->position, offset);
+    return distance(*slot, d.position) > d.radius + d.leader->radius + kFarFormation;
+}
+
 inline bool carrier_ground_vehicle(const dynamic& d) { return d.craft_slot >= 33 && d.craft_slot <= 48; }
 inline bool carrier_shuttle(const dynamic& d) { return d.craft_slot >= 17 && d.craft_slot <= 32; }
 

@@ -20,12 +20,12 @@ constexpr float kReturnReach = 3.0f;  // close enough to the break point to beam
 constexpr double kPortalReach = 200000.0;
 constexpr float kHostileMargin = 60.0f;
 constexpr float kDeployWalk = 50.0f;
-constexpr float kFarFormation = 160000.0f;
 // Marines are crew indexes 77-116 of the player's crew.
 constexpr int kFirstMarine = 77, kLastMarine = 116;
 
 using craft_tactics::arrival_range;
 using craft_tactics::distance;
+using craft_tactics::far_from_formation_slot;
 using craft_tactics::on_surface;
 using craft_tactics::set_destination;
 
@@ -276,10 +276,8 @@ void target_search(dynamic& d, int32_t step_ms) {
         return;
     }
     if (!d.leader) return;
-    vec3d offset;
-    vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);
-    const vec3d slot = vec3d_add(d.leader->position, offset);
-    if (distance(slot, d.position) > d.radius + d.leader->radius + kFarFormation) {
+    vec3d slot;
+    if (far_from_formation_slot(d, &slot)) {
         set_destination(d, slot);
         turn(d, step_ms);
         steer(d, step_ms);
