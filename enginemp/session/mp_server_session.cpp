@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "enginemp/lobby/lobby_advertise.h"
 #include "enginemp/lobby/mp_lobby_publish.h"
@@ -18,6 +19,7 @@
 #include "enginemp/session/mp_server_setup.h"
 #include "enginemp/session/mp_update_sends.h"
 #include "enginemp/stats_store.h"
+#include "mission/tactical_view.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
 #include "shell/debug_log.h"
@@ -26,6 +28,7 @@
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/startup.h"
+#include "world/random.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
@@ -34,7 +37,6 @@
 #include "world/tables/fp_weapons_table.h"
 
 time_t mp_server_start_time = 0;
-region* mp_server_observed_region = nullptr;
 
 namespace {
 
@@ -139,7 +141,6 @@ void mp_server_start() {
         return;
     }
     mp_read_server_settings();
-    ag_wings_enabled = mp_setup.allow_ag != 0 ? 1 : 0;
     const uint32_t bandwidth = mp_bandwidth_bytes(mp_setup.bandwidth_limit);
     platform::NetSession::set_bandwidth_limits(bandwidth, bandwidth);
     const std::string address = platform::ipv4_text(platform::local_ipv4());
@@ -185,9 +186,12 @@ void mp_server_main() {
 
     screen_id = kScreenInFlight;
     if (shell_seams.restart) shell_seams.restart();
+    if (const std::optional<uint32_t> seed = mp_random_seed_from_settings()) game::srand(*seed);
     seam_view_slot_set(kServerViewSlot);
-    mp_server_observed_region = region_by_name(kObservedRegion);
-    if (!mp_server_observed_region) debug_log_printf("No region %s to watch\n", kObservedRegion);
+    // The tactical screen on the observed region keeps it live without players.
+    tactical_region = region_by_name(kObservedRegion);
+    if (!tactical_region) debug_log_printf("No region %s to watch\n", kObservedRegion);
+    tacops_open();
 
     const int result = session_loop();
 

@@ -12,6 +12,7 @@
 #include "shell/console.h"
 #include "shell/debug_log.h"
 #include "shell/startup.h"
+#include "world/session/spawning.h"
 
 mp_server_setup_t mp_setup;
 
@@ -85,7 +86,7 @@ void mp_read_server_settings() {
     s.max_connection = read_int(ini, kServer, "server_maxconnection", 0);
     s.spawn_time = read_int(ini, kGame, "spawn_time", 20);
     s.start_delay = read_int(ini, kGame, "start_delay", 20);
-    s.allow_ag = read_int(ini, kGame, "allow_ag", 0);
+    allow_ag = read_int(ini, kGame, "allow_ag", 0);
     s.game_type = ini.get(kGame, "game_type", "DM");
 
     mp_server_settings.password = read_password(ini, "server_password", kServerPasswordVariable);
@@ -106,6 +107,12 @@ std::string mp_scenario_from_settings() {
         if (!name.empty()) return name.substr(0, kScenarioChars);
     }
     return kDefaultScenario;
+}
+
+std::optional<uint32_t> mp_random_seed_from_settings() {
+    const platform::IniProfile ini = load_setup();
+    if (ini.get(kGame, "random_seed", "").empty()) return std::nullopt;
+    return static_cast<uint32_t>(read_int(ini, kGame, "random_seed", 0));
 }
 
 std::string mp_remote_password() {

@@ -3,6 +3,7 @@
 // ([game]) and the scenarios it may run ([game.scenarios]).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 inline constexpr const char* kServerSetupFile = "game_setupmp.ini";
@@ -28,7 +29,7 @@ struct mp_server_setup_t {
     // [game]
     int32_t spawn_time = 20;
     int32_t start_delay = 20;
-    int32_t allow_ag = 0;
+    // allow_ag goes to the world's allow_ag, where the AG events read it.
     std::string game_type = "DM";
 };
 
@@ -47,6 +48,9 @@ std::string mp_master_server_ip();
 std::string mp_scenario_from_settings();
 // The remote administration password; empty: remote administration is off.
 std::string mp_remote_password();
+// The "random_seed" of [game]: where the session's draws start once its world
+// is built; none when the key is missing (every session then draws alike).
+std::optional<uint32_t> mp_random_seed_from_settings();
 // The kit's default bandwidth in bytes per second for a limit in bits per second.
 inline uint32_t mp_bandwidth_bytes(int32_t bits_per_second) {
     return bits_per_second > 0 ? static_cast<uint32_t>(bits_per_second / 8) : 0u;

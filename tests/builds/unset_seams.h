@@ -81,7 +81,7 @@ inline const std::vector<unset_group>& unset_seams() {
         {"mission script actions, navigation orders and the tactical screen",
          {"mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset", "world.seam_region_default_race",
           "shell.tacops_watching", "shell.tacops_draw", "shell.mission_ended",
-          "world.seam_drop_as_target", "world.seam_tactical_region", "world.seam_script_next_nav_order", "combat.seam_tacops_close", "transit.seam_tactical_region_clear", "tactics.seam_tac_tactical_watch", "tactics.seam_tac_tactical_camera",
+          "world.seam_drop_as_target", "world.seam_script_next_nav_order", "combat.seam_tacops_close", "transit.seam_tactical_region_clear", "tactics.seam_tac_tactical_watch", "tactics.seam_tac_tactical_camera",
           "transit_moves.seam_transit_script_region_event", "transit_moves.seam_transit_tacops_follow"}},
         {"multiplayer and the launcher",
          {"mp.person_gear_read", "mp.person_gear_apply", "ai.seam_client_gear_state2"}},
