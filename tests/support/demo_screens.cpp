@@ -88,7 +88,8 @@ void Canvas::text(const char* label, int x, int y, int size, uint32_t colour) {
 void Canvas::button(int x1, int y1, int x2, int y2, uint32_t colour, const char* label, bool right) {
     fill(x1, y1, x2, y2, colour);
     frame(x1, y1, x2, y2, lighter(colour));
-    const int size = std::max(10, (y2 - y1) * 2 / 3);
+    int size = std::max(10, (y2 - y1) * 2 / 3);
+    while (size > 10 && text_width(label, size) > x2 - x1 - 12) --size;
     const platform::FontRasterizer* f = font(size);
     const int w = text_width(label, size), h = f ? f->line_height() : 0;
     const int x = right ? x2 - 8 - w : (x1 + x2 + 1 - w) / 2;
