@@ -99,7 +99,10 @@ void Canvas::button(int x1, int y1, int x2, int y2, uint32_t colour, const char*
 // Deep space: a dark gradient, a scatter of stars and a lit planet.
 Canvas space(int w, int h) {
     Canvas c(w, h, 0);
-    for (int y = 0; y < h; ++y) c.fill(0, y, w - 1, y, uint32_t(4 + 20 * (h - y) / h) << 8 | uint32_t(12 + 40 * (h - y) / h));
+    for (int y = 0; y < h; ++y) {
+        const int up = h - y;
+        c.fill(0, y, w - 1, y, uint32_t(4 + 20 * up / h) << 8 | uint32_t(12 + 40 * up / h));
+    }
     uint32_t seed = 12345;
     for (int i = 0; i < w * h / 2000; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -115,7 +118,8 @@ Canvas space(int w, int h) {
             const float dx = (x - cx) / r, dy = (y - cy) / r;
             const float d2 = dx * dx + dy * dy;
             if (d2 > 1.0f) continue;
-            const float light = std::clamp(0.25f + 0.75f * (-0.6f * dx - 0.5f * dy + 0.62f * std::sqrt(1.0f - d2)), 0.08f, 1.0f);
+            const float facing = -0.6f * dx - 0.5f * dy + 0.62f * std::sqrt(1.0f - d2);
+            const float light = std::clamp(0.25f + 0.75f * facing, 0.08f, 1.0f);
             c.set(x, y, uint32_t(40 * light) << 16 | uint32_t(110 * light) << 8 | uint32_t(200 * light));
         }
     return c;
@@ -125,7 +129,9 @@ void write_png(const std::filesystem::path& path, const Canvas& c) {
     platform::image_write_png(path.string(), c.width, c.height, c.rgba.data());
 }
 
-void write_bmp(const std::filesystem::path& path, const Canvas& c) { write_file(path, bmp_file(c.width, c.height, c.rgba)); }
+void write_bmp(const std::filesystem::path& path, const Canvas& c) {
+    write_file(path, bmp_file(c.width, c.height, c.rgba));
+}
 
 void write_start_screens(const std::filesystem::path& dir) {
     Canvas screen = space(1024, 768);
