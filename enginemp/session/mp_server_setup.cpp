@@ -8,6 +8,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/session/mp_server_settings.h"
 #include "platform/ini_profile.h"
+#include "enginemp/session/mp_ban_file.h"
 #include "platform/paths.h"
 #include "shell/console.h"
 #include "shell/debug_log.h"
@@ -94,6 +95,7 @@ void mp_read_server_settings() {
     mp_server_settings.welcome_text = ini.get(kServer, "server_welcome_message", "");
     mp_server_settings.max_connection = s.max_connection;
     mp_server_settings.spawn_time = s.spawn_time;
+    mp_bans_load();
 }
 
 std::string mp_master_server_ip() { return load_setup().get(kServer, "master_serverIP", ""); }
