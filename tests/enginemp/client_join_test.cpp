@@ -1,7 +1,8 @@
 // The real client program, windowed on a display of the test's own, joins a
 // dedicated console server on 127.0.0.1 through its command line: the
 // address and port, the server's password, the pilot its configuration keeps;
-// it logs on and its craft's position reports reach the server.
+// it logs on and, with the thrust key held, its craft's positions reach the
+// server and change.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,7 @@
 #include <optional>
 #include <cstdlib>
 #include <regex>
-#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,10 +30,12 @@ constexpr const char* kClientConfig =
     "AssetModel=FIGHTER.3D\r\nStartRegion=EARTHZ\r\nCurrentloc=EARTHZ\r\n"
     "[multiplayer]\r\nMPName=Joiner\r\n";
 
-// The position reports of the object on the server's console.
-int reports_of(const std::string& console, const std::string& id) {
-    const std::regex report("<object_position " + id + " at \\([-0-9 ]+\\) from xpid[0-9]+");
-    return static_cast<int>(std::distance(std::sregex_iterator(console.begin(), console.end(), report), std::sregex_iterator()));
+// The distinct positions the object reported, from the server's console.
+std::set<std::string> positions_of(const std::string& console, const std::string& id) {
+    std::set<std::string> seen;
+    const std::regex report("<object_position " + id + " at \\(([-0-9 ]+)\\) from xpid[0-9]+");
+    for (std::sregex_iterator it(console.begin(), console.end(), report), end; it != end; ++it) seen.insert((*it)[1]);
+    return seen;
 }
 
 class ScopedEnv {
@@ -57,14 +60,15 @@ struct password_way {
 
 class ClientJoin : public testing::TestWithParam<password_way> {};
 
-TEST_P(ClientJoin, TheWindowedClientJoinsAPasswordServerAndItsCraftReportsThere) {
+TEST_P(ClientJoin, TheWindowedClientJoinsAPasswordServerAndFliesItsCraftThere) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
+    // The tree whose fighters fly (the plain tree's cannot move).
+    test_support::write_demo_data(dir.path(), true);
     test_support::write_server_setup(dir.path(), 0);
     const std::filesystem::path client_dir = dir.path() / "client";
-    test_support::write_demo_data(client_dir);
+    test_support::write_demo_data(client_dir, true);
     test_support::write_file(client_dir / "game_config.ini", kClientConfig);
 
     std::optional<test_support::RunningProgram> server;
@@ -97,13 +101,19 @@ TEST_P(ClientJoin, TheWindowedClientJoinsAPasswordServerAndItsCraftReportsThere)
     EXPECT_GE(std::stoi(craft), 8448) << "an id of the first client's range";
     EXPECT_LT(std::stoi(craft), 8704);
 
-    // After the launch wait (at most 15 s), the craft reports where it is every 50-199 ms.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (reports_of(console, craft) < 20 && std::chrono::steady_clock::now() < until) {
+    // After the launch wait (at most 15 s) the craft reports where it is; held
+    // thrust (a real key in the client's window) moves it.
+    ASSERT_TRUE(server->wait_for_text("server_out.txt", "<object_position " + craft + " at ", 60000));
+    const std::string window = display.wait_for_window("brellis");
+    display.focus(window);
+    display.key_down("w");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (positions_of(console, craft).size() < 5 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         console = dir.read("server_out.txt");
     }
-    EXPECT_GE(reports_of(console, craft), 20) << console.substr(console.size() > 4000 ? console.size() - 4000 : 0);
+    display.key_up("w");
+    EXPECT_GE(positions_of(console, craft).size(), 5u) << console.substr(console.size() > 4000 ? console.size() - 4000 : 0);
 
     EXPECT_EQ(client.stop(SIGTERM), 0) << test_support::read_file(client_dir / "client_out.txt");
     EXPECT_EQ(server->stop(SIGTERM), 0);
