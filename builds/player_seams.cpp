@@ -5,6 +5,7 @@
 
 #include "enginemp/seams.h"
 #include "player/base_dir.h"
+#include "player/bay_records.h"
 #include "player/compartments.h"
 #include "player/player_state.h"
 #include "player/session/craft_steps.h"
@@ -83,6 +84,19 @@ player_start_view player_start() {
     return v;
 }
 
+// The skill of whoever flies a craft of the player's side: for a fighter,
+// shuttle or ground vehicle the integrity of its bay record's first system.
+// The carrier's helm is not kept apart in the records yet: no skill.
+int player_crew_skill(const dynamic* craft) {
+    player_state* p = g_player_state;
+    if (!p || !craft) return 0;
+    const int slot = craft->craft_slot;
+    if (slot >= 1 && slot < 1 + kBayCraft) return p->fc[slot - 1].systems[0].integrity;
+    if (slot >= 1 + kBayCraft && slot < 1 + 2 * kBayCraft) return p->sc[slot - 1 - kBayCraft].systems[0].integrity;
+    if (slot >= 1 + 2 * kBayCraft && slot < 1 + 3 * kBayCraft) return p->oc[slot - 1 - 2 * kBayCraft].systems[0].integrity;
+    return 0;
+}
+
 }  // namespace
 
 void install_player_seams() {
@@ -103,6 +117,7 @@ void install_player_seams() {
     };
     seam_player_game_minute = current_game_minute;
     seam_player_start = player_start;
+    seam_player_crew_skill = player_crew_skill;
     seam_world_load = world_load;
     // The save games of the outer loop and the front end.
     s.savegame_load_current = savegame_load_current;

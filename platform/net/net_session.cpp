@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -71,13 +72,19 @@ std::string session_peer_text(uint32_t ipv4, uint16_t port) {
     return text;
 }
 
-std::unique_ptr<NetSession> NetSession::host(uint16_t port, const std::string& name, int peers_max) {
+std::unique_ptr<NetSession> NetSession::host(uint16_t port, const std::string& name, int peers_max,
+                                             std::string* why) {
     enet_start();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
+    errno = 0;
     ENetHost* h = enet_host_create(&address, static_cast<size_t>(peers_max), kChannelCount, 0, 0);
-    if (!h) return nullptr;
+    if (!h) {
+        // The socket's bind leaves its error behind (ENet only frees memory after it).
+        if (why) *why = errno ? std::strerror(errno) : "the transport could not be created";
+        return nullptr;
+    }
     if (port == 0) enet_socket_get_address(h->socket, &h->address);
     std::unique_ptr<NetSession> s(new NetSession);
     s->host_ = h;

@@ -36,9 +36,10 @@ std::string session_peer_text(uint32_t ipv4, uint16_t port);
 class NetSession {
 public:
     // Hosts a session on the port (all interfaces); none when the port cannot
-    // be bound. peers_max counts every connection, including ones the caller
-    // turns away.
-    static std::unique_ptr<NetSession> host(uint16_t port, const std::string& name, int peers_max);
+    // be bound, with the system's reason in *why when asked for. peers_max
+    // counts every connection, including ones the caller turns away.
+    static std::unique_ptr<NetSession> host(uint16_t port, const std::string& name, int peers_max,
+                                            std::string* why = nullptr);
     // Starts to join the session at the URL; none for a malformed URL. The
     // session is usable once joined() is true; error() tells when it failed.
     static std::unique_ptr<NetSession> join(const std::string& url);

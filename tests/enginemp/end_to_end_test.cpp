@@ -70,7 +70,7 @@ TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     EXPECT_LT(craft_id, 8704);
 
     // The craft's own reports: after the launch wait (at most 15 s), a position every 50-199 ms.
-    const std::string position = "<object_position " + std::to_string(craft_id) + " from xpid1";
+    const std::string position = "<object_position " + std::to_string(craft_id) + " at (";
     const auto until = clock_type::now() + std::chrono::seconds(40);
     while (count_matching(console.lines(), position) < 40 && clock_type::now() < until) {
         console.poll();
