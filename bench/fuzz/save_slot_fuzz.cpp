@@ -8,8 +8,9 @@
 // build/ (the save sources instrumented, the libraries below them linked):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
 //     bench/fuzz/save_slot_fuzz.cpp player/save/*.cpp player/compartments.cpp player/location*.cpp \
-//     player/person.cpp player/career/crew_create.cpp \
-//     build/player/libplayer.a build/world/combat/libcombat.a build/world/libworld.a \
+//     player/person.cpp player/career/crew_create.cpp ai/on_foot/item_mgr_state.cpp \
+//     build/player/libplayer.a build/ai/libai.a build/motion/libmotion.a build/world/combat/libcombat.a \
+//     build/world/libworld.a build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
 //     build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
 //     build/shell/libshell.a build/platform/libplatform.a \
 //     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
