@@ -69,4 +69,8 @@ void install_mission_seams() {
         const bool known = words[2] >= 0 && words[2] < static_cast<int32_t>(acm.records.size());
         acm.current = known ? words[2] : -1;
     };
+    // The world save keeps the latch words of the global ids.
+    static_assert(kLatchCount == kSavedLatchWords);
+    seam_script_latches_save = script_latches_save;
+    seam_script_latches_restore = script_latches_restore;
 }

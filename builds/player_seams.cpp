@@ -11,6 +11,7 @@
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
 #include "player/session/launch_stores.h"
+#include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
 #include "player/save/world_file.h"
 #include "frontend/game_side.h"
@@ -101,7 +102,12 @@ int player_crew_skill(const dynamic* craft) {
 
 void install_player_seams() {
     shell_seams_t& s = shell_seams;
-    s.base_dir_init = base_dir_init;
+    // Once the save directory is known, the copies of a save killed
+    // part-way go.
+    s.base_dir_init = [] {
+        base_dir_init();
+        save_discard_stale_copies();
+    };
     s.player_state_reset = [] {
         player_state_delete();
         g_player_state = player_state_create();
@@ -125,7 +131,7 @@ void install_player_seams() {
         world_save();
         profile_save(false);
     };
-    seam_world_save = world_save;
+    seam_world_save = [] { world_save(); };
     seam_savegame_save_current = [] { savegame_save_current(); };
     seam_save_slot = [] { return int{save_slot_current}; };
     seam_save_slot_clear = [] { save_slot_current = -1; };
