@@ -168,33 +168,40 @@ TEST(CraftTacticsWiring, APursuerKeepsItsClassMinimumSpeed) {
         rig.ground.surface = 0;
         test_support::class_record record;
         record.category = 23;
-        record.flags = 0x08;  // flies; makes no attack runs
+        record.flags = 0x28;
         record.top_speed = 300;
         record.cruise_speed = 200;
         record.acceleration = 10000.0f;
         record.max_yaw_rate = record.max_roll_rate = record.max_pitch_rate = 90.0f;
         record.min_speed = lowest;
-        rig.shuttle_class = class_from_file(record);
-        dynamic_class slow_class = rig.shuttle_class;
-        dynamic slow;
-        slow.class_record = slow.class_record_full = &slow_class;
-        slow.flags = kDynHeadSet | kDynFull;
-        slow.status = kStatusActive;
-        slow.radius = 10.0f;
-        slow.destination_region = -1;
-        slow.ai_order = kOrderNone;
-        slow.ai_tactic = kTacticDrift;
-        slow.ai_countdown = 600000;
-        slow.position = slow.old_position = slow.new_position = vec3d(200, 0, 0);
+        dynamic_class chaser_class = class_from_file(record);
+        dynamic craft[2];  // the slow one ahead, the chaser behind
+        for (dynamic& d : craft) {
+            d.class_record = d.class_record_full = &chaser_class;
+            d.flags = kDynHeadSet | kDynFull;
+            d.status = kStatusActive;
+            d.radius = 10.0f;
+            d.destination_region = -1;
+            d.ai_order = kOrderNone;
+            d.ai_tactic = kTacticDrift;
+            d.ai_countdown = 600000;  // no new decision in this step
+            d.integrity = d.hull = d.hull_max = 100;
+            region_add_dynamic(&rig.ground, &d, rig.ground.objects_tail);
+        }
+        dynamic& slow = craft[0];
+        dynamic& chaser = craft[1];
+        slow.position = slow.old_position = slow.new_position = vec3d(200, 5000, 0);
         slow.velocity = vec3d(10, 0, 0);
-        region_add_dynamic(&rig.ground, &slow, rig.ground.objects_tail);
-        rig.shuttle.velocity = vec3d(30, 0, 0);
-        rig.shuttle.target = &slow;
-        rig.shuttle.ai_tactic = kTacticPursue;
-        shell_seams.world_regions_step(100);
-        if (lowest == 0) EXPECT_LT(rig.shuttle.velocity.x, 30.0) << "slows toward a third of the other's speed";
-        else EXPECT_GT(rig.shuttle.velocity.x, 30.0) << "speeds up toward its lowest speed";
-        region_remove_dynamic(&rig.ground, &slow, 0);
+        chaser.position = chaser.old_position = chaser.new_position = vec3d(0, 5000, 0);
+        chaser.velocity = vec3d(30, 0, 0);
+        chaser.target = &slow;
+        chaser.ai_tactic = kTacticPursue;
+        // The first step asks for the speed, the next one flies it.
+        for (int step = 0; step < 2; ++step) shell_seams.world_regions_step(100);
+        EXPECT_EQ(chaser.ai_tactic, kTacticPursue);
+        if (lowest == 0) EXPECT_LT(chaser.velocity.x, 30.0) << "slows toward a third of the other's speed";
+        else EXPECT_GT(chaser.velocity.x, 30.0) << "speeds up toward its lowest speed";
+        for (dynamic& d : craft) region_remove_dynamic(&rig.ground, &d, 0);
     }
 }
 
