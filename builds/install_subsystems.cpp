@@ -218,7 +218,9 @@ void install_subsystems() {
 
     // Combat: hits, damage, destruction and the explosion step. Only the
     // machine that drives an object applies damage to it.
-    seam_take_hit = [](dynamic* d, int damage, const char* text) { d->take_hit(damage, nullptr, text, true, false); };
+    seam_take_hit = [](dynamic* d, int damage, dynamic* attacker, const char* text, bool bypass_shields, bool body_hit) {
+        d->take_hit(damage, attacker, text, bypass_shields, body_hit);
+    };
     seam_hit_player_craft = [](dynamic* d, int damage) {
         if (d->flags & kDynRemote) return seam_mp_send_damage(d, damage, nullptr, true, false);
         if (d->craft_slot == kSlotCarrier) d->hit_player_carrier(damage, true);

@@ -36,7 +36,7 @@ void default_init_class_ordnance(dynamic*) {}
 void default_start_sos_timer(dynamic*) {}
 void default_update_integrity(dynamic*) {}
 void default_radar_colour(dynamic*) {}
-void default_take_hit(dynamic*, int, const char*) {}
+void default_take_hit(dynamic*, int, dynamic*, const char*, bool, bool) {}
 void default_lay_mines(dynamic*) {}
 void default_fire_turrets(dynamic*) {}
 void default_fire_launchers(dynamic*) {}

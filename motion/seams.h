@@ -85,7 +85,9 @@ extern void (*seam_init_class_ordnance)(dynamic* d);
 extern void (*seam_start_sos_timer)(dynamic* d);
 extern void (*seam_update_integrity)(dynamic* d);
 extern void (*seam_radar_colour)(dynamic* d);
-extern void (*seam_take_hit)(dynamic* d, int damage, const char* text);
+// `dynamic::take_hit`: the attacker may be none (the text then names the cause).
+extern void (*seam_take_hit)(dynamic* d, int damage, dynamic* attacker, const char* text, bool bypass_shields,
+                             bool body_hit);
 extern void (*seam_lay_mines)(dynamic* d);
 extern void (*seam_fire_turrets)(dynamic* d);
 extern void (*seam_fire_launchers)(dynamic* d);

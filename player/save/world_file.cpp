@@ -280,7 +280,7 @@ struct craft_links {
             player_ship& c = player_ships[slot];
             if (!read[slot] || !c.launch_records) continue;
             for (int i = 0; i < hardpoint_count(&c); ++i)
-                std::memcpy(c.launch_records + i * kLaunchRecordSize + 2, &targets[slot][i], sizeof(dynamic*));
+                launch_record_set_target(c.launch_records + i * kLaunchRecordSize, targets[slot][i]);
         }
     }
 

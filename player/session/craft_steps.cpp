@@ -36,15 +36,6 @@ constexpr int kItemSlowCharge = 436;
 constexpr int32_t kExposureWarnLow = 300000;
 constexpr int32_t kExposureWarnHigh = 379980;
 
-// A launch record: the selected mount (signed), its state and the target.
-int8_t record_mount(const uint8_t* r) { return static_cast<int8_t>(r[0]); }
-uint8_t record_state(const uint8_t* r) { return r[1]; }
-dynamic* record_target(const uint8_t* r) {
-    dynamic* t;
-    std::memcpy(&t, r + 2, sizeof t);
-    return t;
-}
-
 // One supply item out of the carrier's inventory; false when there is none.
 bool take_item(player_state& p, int item) {
     if (p.inventory[item] <= 0) return false;
@@ -188,8 +179,8 @@ void carrier_launch_missiles() {
     const bool carrier_flown = player_craft == &c;
     for (int record = 1; record < launch_record_count(kSlotCarrier); ++record) {
         uint8_t* r = c.launch_records + record * kLaunchRecordSize;
-        dynamic* target = record_target(r);
-        if (record_mount(r) < 0 || record_state(r) != 2 || !target) continue;
+        dynamic* target = launch_record_target(r);
+        if (launch_record_mount(r) < 0 || launch_record_state(r) != 2 || !target) continue;
         const int group = seam_hardpoint_slot_kind(&c, record);
         const int class_index = seam_hardpoint_class(&c, record);
         if (class_index < 0) continue;

@@ -34,7 +34,7 @@
 
 namespace {
 
-void (*g_installed_hit)(dynamic*, int, const char*) = nullptr;
+void (*g_installed_hit)(dynamic*, int, dynamic*, const char*, bool, bool) = nullptr;
 int g_hit_damage = 0;
 
 class OnFootWiring : public GearTest {
@@ -81,9 +81,9 @@ TEST_F(OnFootWiring, AFallAt20MetresASecondDoesTenDamage) {
     d.velocity = vec3d(0.0, 0.0, -20.0);
     // The installed hit, watched on its way: the person's armour takes its share.
     g_installed_hit = seam_take_hit;
-    seam_take_hit = [](dynamic* o, int damage, const char* text) {
+    seam_take_hit = [](dynamic* o, int damage, dynamic* attacker, const char* text, bool bypass, bool body) {
         g_hit_damage = damage;
-        g_installed_hit(o, damage, text);
+        g_installed_hit(o, damage, attacker, text, bypass, body);
     };
     d.update(10);
     EXPECT_TRUE(d.landed);
