@@ -17,6 +17,8 @@ constexpr int kPowerWeapons = 7;
 constexpr int kGunPower = 5;
 constexpr uint32_t kClassBeam = 0x20000;  // the gun mount holds the shot while it fires
 constexpr int kIntact = 100;
+constexpr int kPowerEngine = 3;
+constexpr int kHelmEngineLevel = 4;  // the helm steers only above this engine level
 
 // The system records of a craft's kind and its count; null for other kinds.
 ::system_record* craft_systems(player_state& p, const player_ship* craft, int* count) {
@@ -124,6 +126,13 @@ int carrier_turret_strength(int n) {
     player_state* p = g_player_state;
     if (!p) return 100;
     return mul_div(p->system_level(a.power_kind), p->systems[a.system].integrity, 5);
+}
+
+int craft_crew_skill(const player_ship* craft) {
+    player_state* p = g_player_state;
+    if (!p) return kIntact;
+    if (craft->is_carrier) return p->system_level(kPowerEngine) > kHelmEngineLevel ? system_integrity(craft, kSysBridge) : 0;
+    return system_integrity(craft, 0);
 }
 
 int carrier_module_bonus() {
