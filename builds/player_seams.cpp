@@ -102,6 +102,11 @@ void install_player_seams() {
         if (g_player_state) g_player_state->status = static_cast<int16_t>(status);
     };
     seam_player_game_minute = current_game_minute;
+    // A craft that cloaks is no longer anyone's target on the player's side.
+    seam_drop_as_target = [](dynamic* d) { drop_as_target(d); };
+    // The exclusion lists of "assets.ini" name compartments and systems.
+    tables_seams::location_name_index = location_name_index;
+    tables_seams::system_name_index = system_name_index;
     seam_player_start = player_start;
     seam_world_load = world_load;
     // The save games of the outer loop and the front end.

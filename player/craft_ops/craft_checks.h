@@ -77,3 +77,5 @@ int carrier_module_bonus();
 // helm's integrity while the carrier's engine runs above level 4, else a bay
 // craft's first system; a full-skill crew without a player object.
 int craft_crew_skill(const player_ship* craft);
+// Integrity of the craft's "HULL/ARMOR" system record; 100 without one.
+int craft_hull_integrity(const player_ship* craft);

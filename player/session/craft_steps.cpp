@@ -45,6 +45,11 @@ dynamic* record_target(const uint8_t* r) {
     return t;
 }
 
+void record_target_clear(uint8_t* r) {
+    dynamic* none = nullptr;
+    std::memcpy(r + 2, &none, sizeof none);
+}
+
 // One supply item out of the carrier's inventory; false when there is none.
 bool take_item(player_state& p, int item) {
     if (p.inventory[item] <= 0) return false;
@@ -180,6 +185,18 @@ bool hostile_in_region(const player_ship& c) {
 void crew_say(int speaker, const char* key, int delay_ms, int flags) {
     const std::string voice = std::string(key) + ".WAV";
     seam_crew_message_post(speaker, msgtree_lookup(key), voice.c_str(), delay_ms, 15, flags);
+}
+
+void drop_as_target(const dynamic* object) {
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& ship = player_ships[slot];
+        if (ship.selected_target() == object) ship.selected_target() = nullptr;
+        if (!ship.launch_records) continue;
+        for (int record = 0; record < launch_record_count(slot); ++record) {
+            uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
+            if (record_target(r) == object) record_target_clear(r);
+        }
+    }
 }
 
 void carrier_launch_missiles() {
