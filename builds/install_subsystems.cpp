@@ -62,6 +62,7 @@
 #include "motion/collision.h"
 #include "motion/craft_tactics.h"
 #include "motion/seams.h"
+#include "motion/transit/transit_seams.h"
 #include "platform/input_devices.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
@@ -201,6 +202,7 @@ void install_subsystems() {
     seam_jink = dynamic_jink;
     // What a hit craft does: break off, flee, hand its wing over.
     seam_break_off = dynamic_break_off;
+    seam_order_back = dynamic_break_off;  // the carrier calls one of its craft back
     seam_flee = dynamic_flee;
     seam_pass_wing_lead = pass_wing_lead;
     // A hit on shields shows the shield's own effect.

@@ -104,6 +104,9 @@ void install_player_seams() {
     seam_player_game_minute = current_game_minute;
     // A craft that cloaks is no longer anyone's target on the player's side.
     seam_drop_as_target = [](dynamic* d) { drop_as_target(d); };
+    // An object that cloaked leaves the weapons' records; the tactical map's
+    // history joins when the tactical screen is built.
+    seam_lose_contact_forget = [](dynamic* d) { weapon_records_forget(d); };
     // The exclusion lists of "assets.ini" name compartments and systems.
     tables_seams::location_name_index = location_name_index;
     tables_seams::system_name_index = system_name_index;

@@ -45,6 +45,8 @@ dynamic* record_target(const uint8_t* r) {
     return t;
 }
 
+constexpr uint8_t kNoMountSelected = 0xFF;
+
 void record_target_clear(uint8_t* r) {
     dynamic* none = nullptr;
     std::memcpy(r + 2, &none, sizeof none);
@@ -195,6 +197,23 @@ void drop_as_target(const dynamic* object) {
         for (int record = 0; record < launch_record_count(slot); ++record) {
             uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
             if (record_target(r) == object) record_target_clear(r);
+        }
+    }
+}
+
+void weapon_records_forget(const dynamic* object) {
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& ship = player_ships[slot];
+        if (!ship.launch_records || !(ship.is_carrier || ship.is_fighter || ship.is_vehicle)) continue;
+        for (int record = 0; record < launch_record_count(slot); ++record) {
+            uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
+            if (record_target(r) != object) continue;
+            if (record > 0) {
+                launch_record_clear(r);
+                continue;
+            }
+            record_target_clear(r);
+            r[0] = kNoMountSelected;
         }
     }
 }

@@ -26,6 +26,10 @@ void carrier_alarm_voice();
 // No craft of the player's side keeps the object as its selected target or
 // as the target of a weapon selection record (an object that cloaks).
 void drop_as_target(const dynamic* object);
+// The weapon selection records of the carrier, fighters and ground vehicles
+// forget an object that left contact: the first record loses its target and
+// selection, any other is cleared.
+void weapon_records_forget(const dynamic* object);
 
 // The world step's share before and after the regions' update.
 void player_step_begin();

@@ -1,5 +1,6 @@
 // A craft that cloaks through the programs' wiring: its cloak step takes it
-// off the player's side as a selected target and as a weapon's target.
+// off the player's side as a selected target and as a weapon's target, and
+// the weapon records forget an object that lost contact.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,6 +49,27 @@ TEST(CloakWiring, ACloakingCraftIsNoLongerThePlayersTarget) {
     EXPECT_EQ(record_target(missiles), nullptr);
 
     carrier.selected_target() = fighter.selected_target() = nullptr;
+    player_ships_free_launch_records();
+}
+
+TEST(CloakWiring, AnObjectThatLostContactLeavesTheWeaponRecords) {
+    test_support::installed_wiring wiring;
+    shell_seams.player_ships_init();
+    dynamic craft;
+    dynamic* held = &craft;
+    uint8_t* gun = player_ships[kSlotCarrier].launch_records;
+    uint8_t* missiles = gun + kLaunchRecordSize;
+    for (uint8_t* r : {gun, missiles}) {
+        r[0] = 2;  // a mount selected
+        r[1] = 2;  // armed
+        std::memcpy(r + 2, &held, sizeof held);
+    }
+    craft.lose_contact();
+    EXPECT_EQ(record_target(gun), nullptr);
+    EXPECT_EQ(gun[0], 0xFF) << "no mount selected";
+    EXPECT_EQ(gun[1], 2) << "the first record keeps its state";
+    EXPECT_EQ(record_target(missiles), nullptr);
+    EXPECT_EQ(missiles[1], 0) << "any other record is cleared";
     player_ships_free_launch_records();
 }
 
