@@ -85,19 +85,6 @@ player_start_view player_start() {
     return v;
 }
 
-// The skill of whoever flies a craft of the player's side: for a fighter,
-// shuttle or ground vehicle the integrity of its bay record's first system.
-// The carrier's helm is not kept apart in the records yet: no skill.
-int player_crew_skill(const dynamic* craft) {
-    player_state* p = g_player_state;
-    if (!p || !craft) return 0;
-    const int slot = craft->craft_slot;
-    if (slot >= 1 && slot < 1 + kBayCraft) return p->fc[slot - 1].systems[0].integrity;
-    if (slot >= 1 + kBayCraft && slot < 1 + 2 * kBayCraft) return p->sc[slot - 1 - kBayCraft].systems[0].integrity;
-    if (slot >= 1 + 2 * kBayCraft && slot < 1 + 3 * kBayCraft) return p->oc[slot - 1 - 2 * kBayCraft].systems[0].integrity;
-    return 0;
-}
-
 }  // namespace
 
 void install_player_seams() {
@@ -122,8 +109,15 @@ void install_player_seams() {
         if (g_player_state) g_player_state->status = static_cast<int16_t>(status);
     };
     seam_player_game_minute = current_game_minute;
+    // A craft that cloaks is no longer anyone's target on the player's side.
+    seam_drop_as_target = [](dynamic* d) { drop_as_target(d); };
+    // An object that cloaked leaves the weapons' records; the tactical map's
+    // history joins when the tactical screen is built.
+    seam_lose_contact_forget = [](dynamic* d) { weapon_records_forget(d); };
+    // The exclusion lists of "assets.ini" name compartments and systems.
+    tables_seams::location_name_index = location_name_index;
+    tables_seams::system_name_index = system_name_index;
     seam_player_start = player_start;
-    seam_player_crew_skill = player_crew_skill;
     seam_world_load = world_load;
     // The save games of the outer loop and the front end.
     s.savegame_load_current = savegame_load_current;

@@ -173,6 +173,36 @@ void crew_say(int speaker, const char* key, int delay_ms, int flags) {
     seam_crew_message_post(speaker, msgtree_lookup(key), voice.c_str(), delay_ms, 15, flags);
 }
 
+void drop_as_target(const dynamic* object) {
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& ship = player_ships[slot];
+        if (ship.selected_target() == object) ship.selected_target() = nullptr;
+        if (!ship.launch_records) continue;
+        for (int record = 0; record < launch_record_count(slot); ++record) {
+            uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
+            if (launch_record_target(r) == object) launch_record_set_target(r, nullptr);
+        }
+    }
+}
+
+void weapon_records_forget(const dynamic* object) {
+    constexpr uint8_t kNoMountSelected = 0xFF;
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& ship = player_ships[slot];
+        if (!ship.launch_records || !(ship.is_carrier || ship.is_fighter || ship.is_vehicle)) continue;
+        for (int record = 0; record < launch_record_count(slot); ++record) {
+            uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
+            if (launch_record_target(r) != object) continue;
+            if (record > 0) {
+                launch_record_clear(r);
+                continue;
+            }
+            launch_record_set_target(r, nullptr);
+            r[0] = kNoMountSelected;
+        }
+    }
+}
+
 void carrier_launch_missiles() {
     player_ship& c = player_ships[kSlotCarrier];
     if (!c.launch_records || !c.weapons_selected || !seam_craft_need_power(&c, 7, 5)) return;

@@ -102,10 +102,15 @@ TEST_F(MissionFixture, SignalsThatRaiseEachOtherStopAtTheNestingBound) {
 
 TEST_F(MissionFixture, SignalsThatFanOutStopAtTheRunBudget) {
     // Each run raises its signal three times: the nesting bound alone would allow 3^16 runs.
-    for (int i = 0; i < 2; ++i) scripted(0, static_cast<int16_t>(2100 + i), signal_script([](ScriptAsm& s) { s.signal(1).signal(1).signal(1); }));
-    seam_script_action = [](dynamic*, const uint8_t*, bool*) {};
+    scripted(0, 2100, signal_script([](ScriptAsm& s) { s.u8(kFlee).signal(1).signal(1).signal(1); }));
+    const std::string log = logged([] { script_signal(1); });
+    EXPECT_EQ(recorded_actions.size(), size_t(kMaxChainedRuns));
+    EXPECT_NE(log.find("(4096 in all), stopped"), std::string::npos);
+
+    // The budget is the chain's: the next signal runs the script again.
+    recorded_actions.clear();
     script_signal(1);
-    SUCCEED() << "the signal ended";
+    EXPECT_EQ(recorded_actions.size(), size_t(kMaxChainedRuns));
 }
 
 TEST_F(MissionFixture, SignalWithADelayQueuesAOneOffEventOnce) {

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "platform/paths.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
@@ -19,6 +18,7 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/region_lists.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {
