@@ -4,6 +4,7 @@
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
 #include "mission/start_placement.h"
+#include "mission/tactical_view.h"
 #include "mission/triggers.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
@@ -21,13 +22,16 @@ void install_mission_seams() {
     };
     seam_mission_load_craft = mission_load_craft;
     seam_script_place_object = script_place_object;
-    // The world reset drops the phases, the texts and the world section's
-    // lists; the tactical map's and terrain's tables join when they are built.
+    // The world reset drops the phases, the texts, the world section's lists
+    // and the tactical screen's view; the tactical map's and terrain's tables
+    // join when they are built.
     seam_session_tables_reset = [] {
         acm_free();
         mission_text_free();
         mission_world_free();
+        tacops_init();
     };
+    seam_tactical_region = [] { return tactical_region; };
     seam_wing_number = script_wing_number;
     seam_script_signal = script_signal;
     seam_script_rearm_detect = script_rearm_detect;
@@ -65,4 +69,8 @@ void install_mission_seams() {
         const bool known = words[2] >= 0 && words[2] < static_cast<int32_t>(acm.records.size());
         acm.current = known ? words[2] : -1;
     };
+    // The world save keeps the latch words of the global ids.
+    static_assert(kLatchCount == kSavedLatchWords);
+    seam_script_latches_save = script_latches_save;
+    seam_script_latches_restore = script_latches_restore;
 }

@@ -5,11 +5,13 @@
 
 #include "enginemp/seams.h"
 #include "player/base_dir.h"
+#include "player/bay_records.h"
 #include "player/compartments.h"
 #include "player/player_state.h"
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
 #include "player/session/launch_stores.h"
+#include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
 #include "player/save/world_file.h"
 #include "frontend/game_side.h"
@@ -83,11 +85,29 @@ player_start_view player_start() {
     return v;
 }
 
+// The skill of whoever flies a craft of the player's side: for a fighter,
+// shuttle or ground vehicle the integrity of its bay record's first system.
+// The carrier's helm is not kept apart in the records yet: no skill.
+int player_crew_skill(const dynamic* craft) {
+    player_state* p = g_player_state;
+    if (!p || !craft) return 0;
+    const int slot = craft->craft_slot;
+    if (slot >= 1 && slot < 1 + kBayCraft) return p->fc[slot - 1].systems[0].integrity;
+    if (slot >= 1 + kBayCraft && slot < 1 + 2 * kBayCraft) return p->sc[slot - 1 - kBayCraft].systems[0].integrity;
+    if (slot >= 1 + 2 * kBayCraft && slot < 1 + 3 * kBayCraft) return p->oc[slot - 1 - 2 * kBayCraft].systems[0].integrity;
+    return 0;
+}
+
 }  // namespace
 
 void install_player_seams() {
     shell_seams_t& s = shell_seams;
-    s.base_dir_init = base_dir_init;
+    // Once the save directory is known, the copies of a save killed
+    // part-way go.
+    s.base_dir_init = [] {
+        base_dir_init();
+        save_discard_stale_copies();
+    };
     s.player_state_reset = [] {
         player_state_delete();
         g_player_state = player_state_create();
@@ -103,6 +123,7 @@ void install_player_seams() {
     };
     seam_player_game_minute = current_game_minute;
     seam_player_start = player_start;
+    seam_player_crew_skill = player_crew_skill;
     seam_world_load = world_load;
     // The save games of the outer loop and the front end.
     s.savegame_load_current = savegame_load_current;
@@ -110,7 +131,7 @@ void install_player_seams() {
         world_save();
         profile_save(false);
     };
-    seam_world_save = world_save;
+    seam_world_save = [] { world_save(); };
     seam_savegame_save_current = [] { savegame_save_current(); };
     seam_save_slot = [] { return int{save_slot_current}; };
     seam_save_slot_clear = [] { save_slot_current = -1; };

@@ -15,4 +15,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libphysfs-dev zlib1g-dev libstb-dev libjpeg62-turbo-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
   libfreetype-dev libfontconfig-dev fonts-liberation \
-  xvfb xauth >/dev/null
+  xvfb xauth xdotool x11-apps >/dev/null

@@ -1,8 +1,9 @@
 // libFuzzer target for the save slot reader: each input is a slot's content
 // (everything after the signature line), signed here so that the reader
 // gets past the signature, written to a slot file and read into the player
-// object. Nothing may crash or read or write out of bounds; a refused slot
-// must leave the player object as it was; a restored one is written again.
+// object (its world part loaded into an empty world as the slot's check).
+// Nothing may crash or read or write out of bounds; a refused slot must
+// leave the player object as it was; a restored one is written again.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   SAVE_SLOT_SEED=/tmp/slot_seeds/seed bench/fuzz/save_slot_fuzz -runs=0   # writes a seed
@@ -25,6 +26,7 @@
 #include "player/save/player_record_save.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
+#include "player/save/world_file.h"
 #include "shell/byte_reader.h"
 #include "shell/files/file_signature.h"
 
@@ -61,8 +63,9 @@ void write_seed(const char* path) {
     out.u8(0);
     out.text(kEndOfLog);
     out.u8(0);
-    out.text("Save Game version: 2.11.07\n\x1A");
-    out.u32(3);
+    // A whole world file: a slot is taken only when its world part loads.
+    const std::vector<uint8_t> world = world_save_bytes();
+    out.bytes(world.data(), world.size());
     if (FILE* f = std::fopen(path, "wb")) {
         std::fwrite(out.data().data(), 1, out.size(), f);
         std::fclose(f);

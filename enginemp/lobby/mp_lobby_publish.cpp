@@ -17,6 +17,7 @@
 #include "shell/run_mode.h"
 #include "shell/startup.h"
 #include "world/alliance.h"
+#include "world/session/spawning.h"
 
 bool mp_advertising = false;
 
@@ -101,7 +102,7 @@ void mp_advertise_rules() {
     advertise_rule("private", s.password_set ? "1" : "0");
     advertise_rule("version", kGameVersion);
     advertise_rule("fleet", decimal(s.fleet).c_str());
-    advertise_rule("allowag", decimal(s.allow_ag).c_str());
+    advertise_rule("allowag", decimal(allow_ag).c_str());
     advertise_rule("serverbandwidthlimit", decimal(s.bandwidth_limit).c_str());
     advertise_rule("servermaxconnection", decimal(s.max_connection).c_str());
 }

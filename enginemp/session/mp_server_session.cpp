@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "enginemp/lobby/lobby_advertise.h"
 #include "enginemp/lobby/mp_lobby_publish.h"
@@ -18,14 +19,18 @@
 #include "enginemp/session/mp_server_setup.h"
 #include "enginemp/session/mp_update_sends.h"
 #include "enginemp/stats_store.h"
+#include "mission/tactical_view.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
+#include "shell/console.h"
 #include "shell/debug_log.h"
+#include "shell/files/vfs.h"
 #include "shell/fatal_error.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/startup.h"
+#include "world/random.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
@@ -34,7 +39,6 @@
 #include "world/tables/fp_weapons_table.h"
 
 time_t mp_server_start_time = 0;
-region* mp_server_observed_region = nullptr;
 
 namespace {
 
@@ -65,10 +69,24 @@ void with_temporary_player(void (*work)()) {
     if (s.player_object_delete) s.player_object_delete();
 }
 
+// The operator reads this line where the program stops for want of the
+// file, beside the game's own message.
+void operator_line(const std::string& line) {
+    debug_log_printf("%s\n", line.c_str());
+    console_print(line.c_str());
+}
+
 void choose_scenario() {
-    if (scenario_name[0]) return;  // given on the command line
-    const std::string name = mp_scenario_from_settings();
-    std::snprintf(scenario_name, sizeof scenario_name, "%s", name.c_str());
+    const bool given = scenario_name[0] != '\0';  // on the command line
+    if (!given) {
+        const std::string name = mp_scenario_from_settings();
+        std::snprintf(scenario_name, sizeof scenario_name, "%s", name.c_str());
+    }
+    const std::string mission = std::string(scenario_name) + ".MIS";
+    if (vfs_file(mission.c_str()).IsOpen()) return;
+    const std::string origin = given ? "+scenario on the command line" : mp_scenario_origin();
+    operator_line("Scenario " + std::string(scenario_name) + " (" + origin + ") has no mission file " + mission +
+                  " in the data tree");
 }
 
 // The first-person gear table read anew for the server.
@@ -139,20 +157,21 @@ void mp_server_start() {
         return;
     }
     mp_read_server_settings();
-    ag_wings_enabled = mp_setup.allow_ag != 0 ? 1 : 0;
     const uint32_t bandwidth = mp_bandwidth_bytes(mp_setup.bandwidth_limit);
     platform::NetSession::set_bandwidth_limits(bandwidth, bandwidth);
     const std::string address = platform::ipv4_text(platform::local_ipv4());
     if (mp_setup.type != 0) lobby_settings.master_host = mp_master_server_ip();  // the advertiser tells it
     std::unique_ptr<platform::NetSession> session;
+    std::string why;
     if (mp_setup.port >= 0 && mp_setup.port <= 65535)
         session = platform::NetSession::host(static_cast<uint16_t>(mp_setup.port), mp_setup.name,
-                                             client_limit + kSpareConnections);
+                                             client_limit + kSpareConnections, &why);
     if (!session) {
         char text[96];
         std::snprintf(text, sizeof text, "Server Init Failed %d (code %d, data %d)\n", kHostFailed, 0, 0);
         server_line(text, kColourError);
         debug_log_printf("%s", text);
+        operator_line(mp_host_failure_line(mp_setup.port, why));
         fatal_error(text);
         std::exit(-1);
     }
@@ -185,9 +204,12 @@ void mp_server_main() {
 
     screen_id = kScreenInFlight;
     if (shell_seams.restart) shell_seams.restart();
+    if (const std::optional<uint32_t> seed = mp_random_seed_from_settings()) game::srand(*seed);
     seam_view_slot_set(kServerViewSlot);
-    mp_server_observed_region = region_by_name(kObservedRegion);
-    if (!mp_server_observed_region) debug_log_printf("No region %s to watch\n", kObservedRegion);
+    // The tactical screen on the observed region keeps it live without players.
+    tactical_region = region_by_name(kObservedRegion);
+    if (!tactical_region) debug_log_printf("No region %s to watch\n", kObservedRegion);
+    tacops_open();
 
     const int result = session_loop();
 

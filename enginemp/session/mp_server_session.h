@@ -6,12 +6,8 @@
 #include <ctime>
 #include <string>
 
-struct region;
-
 // When the networking session started (C time); 0 before.
 extern time_t mp_server_start_time;
-// The region the server's tactical view watches ("EARTHZ"); none when the world lacks it.
-extern region* mp_server_observed_region;
 // The dedicated server's whole session; returns when it ends.
 void mp_server_main();
 // Starts the networking session; run by the server's update while there is no channel.

@@ -3,6 +3,7 @@
 // ([game]) and the scenarios it may run ([game.scenarios]).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 inline constexpr const char* kServerSetupFile = "game_setupmp.ini";
@@ -28,7 +29,7 @@ struct mp_server_setup_t {
     // [game]
     int32_t spawn_time = 20;
     int32_t start_delay = 20;
-    int32_t allow_ag = 0;
+    // allow_ag goes to the world's allow_ag, where the AG events read it.
     std::string game_type = "DM";
 };
 
@@ -45,8 +46,17 @@ std::string mp_master_server_ip();
 // The first non-empty "scenario%04d" of [game.scenarios]; a missing key ends
 // the search with "MP0000".
 std::string mp_scenario_from_settings();
+// Where the scenario that mp_scenario_from_settings chooses comes from, for
+// an operator whose tree lacks its mission: the key, or why it is the default.
+std::string mp_scenario_origin();
+// Why the session could not be hosted on the configured port, naming the
+// address, the port, the setting and the system's reason.
+std::string mp_host_failure_line(int32_t port, const std::string& why);
 // The remote administration password; empty: remote administration is off.
 std::string mp_remote_password();
+// The "random_seed" of [game]: where the session's draws start once its world
+// is built; none when the key is missing (every session then draws alike).
+std::optional<uint32_t> mp_random_seed_from_settings();
 // The kit's default bandwidth in bytes per second for a limit in bits per second.
 inline uint32_t mp_bandwidth_bytes(int32_t bits_per_second) {
     return bits_per_second > 0 ? static_cast<uint32_t>(bits_per_second / 8) : 0u;

@@ -144,7 +144,7 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             names.push_back(m->GetBaseName());
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "FIGHTER"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "FIGHTER", "STATION"}));
     }
 
     // The fighter class counts its pods from its model: the first object

@@ -66,7 +66,7 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
     ASSERT_NE(d3d, nullptr);
     ShaderProgram* skinning = SkinnedMeshRenderer::Instance().Program();
     ASSERT_NE(skinning, nullptr);
-    EXPECT_NE(skinning->Effect(), nullptr) << "skelanim.fx of the data tree";
+    EXPECT_NE(skinning->Effect(), nullptr) << "skelanim.fx shipped beside the program";
 
     // Anomaly copies on the hardware device get a visual, which draws.
     ASSERT_NE(model_seams().create_anomaly_visual, nullptr);

@@ -3,11 +3,15 @@
 // through the world.
 #include <gtest/gtest.h>
 
+#include "enginemp/mp_client_table.h"
+#include "enginemp/session/mp_server_setup.h"
+
 #include "shell/clock_text.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/startup.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/ini_writer.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/session/restart.h"
@@ -45,7 +49,6 @@ protected:
         region_table = nullptr;
         region_count = 0;
         loaded_regions = nullptr;
-        allow_ag = 0;
         world_classes::unload();
     }
     int object_count() const {
@@ -57,22 +60,35 @@ protected:
     region area;
 };
 
-TEST_F(WorldSession, AnAgEventOfTheMainQueueSpawnsItsWingAndComesBack) {
-    allow_ag = 1;
-    local_player = true;  // the event pass runs in the player's region
-    player_craft = &player_ships[kSlotCarrier];
-    player_craft->region = &area;
-    ag_record record;
-    record.period = 60;
-    record.chance = 65535;
-    record.class_position = 0;
-    event_add_ag(&record, 5, &event_queue);
-    shell_seams.events_process_main(5);
-    EXPECT_GE(object_count(), 1);
-    ASSERT_NE(event_queue, nullptr);
-    EXPECT_EQ(event_queue->target, &record) << "the record queues its next firing";
-    player_craft->region = nullptr;
-    player_craft = nullptr;
+// A dedicated server's AG events spawn their wings in a connected player's
+// region only when its settings file allows them; either way the record
+// queues its next firing.
+TEST_F(WorldSession, AnAgEventOfTheMainQueueSpawnsItsWingWhenTheServerSettingsAllowIt) {
+    local_player = false;
+    dynamic* craft = region_spawn_dynamic(&area, world_classes::kShip, vec3d(0, 0, 0), vec3d(1, 0, 0));
+    client_table[1].session_id = 7;  // a connected player flying in the region
+    client_table[1].controlled = craft;
+    for (const char* allowed : {"1", "0"}) {
+        SCOPED_TRACE(allowed);
+        test_support::ScratchDir dir;
+        game_directory_reset_for_tests();
+        test_support::IniWriter().section("game").key("allow_ag", allowed).write(dir.path() / "game_setupmp.ini");
+        mp_read_server_settings();
+        const int before = object_count();
+        ag_record record;
+        record.period = 60;
+        record.chance = 65535;
+        record.class_position = 0;
+        event_add_ag(&record, 5, &event_queue);
+        shell_seams.events_process_main(5);
+        EXPECT_EQ(object_count() > before, allowed[0] == '1');
+        ASSERT_NE(event_queue, nullptr);
+        EXPECT_EQ(event_queue->target, &record) << "the record queues its next firing";
+        events_free(&event_queue);
+    }
+    client_table[1] = client_slot();
+    game_directory_reset_for_tests();
+    local_player = true;
 }
 
 TEST_F(WorldSession, MovementSpawnsJettisonedPodsThroughTheWorld) {

@@ -1,8 +1,8 @@
-// The demo scenario's two hostile wings over Earth, as processes: a console
-// server and a client whose craft keeps Earth live. The wings come from the
-// mission file's craft and start beside Earth's gate; the server's debug log
-// shows the targets they pick, the manoeuvres they choose and their gunfire
-// (the shots take the bolt's model: a missing one would end the server).
+// The demo scenario over Earth, as processes: a console server and a client
+// joined to it. The station and the raiders come from the mission file's
+// craft and start beside Earth's gate; the server's debug log shows the
+// targets they pick, the manoeuvres they choose and their gunfire (the shots
+// take the bolt's model: a missing one would end the server).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,8 +44,8 @@ TEST(DemoFight, TheScenarioWingsPickTargetsManoeuvreAndFire) {
     test_support::RunningProgram client(MP_TEST_CLIENT_PATH, {"-c", "+connect", "127.0.0.1:" + port}, client_dir,
                                         "client_out.txt");
 
-    // The mission's four craft are made when the server builds its world.
-    EXPECT_NE(started.find("mp_id 4 assigned"), std::string::npos) << started;
+    // The mission's five craft are made when the server builds its world.
+    EXPECT_NE(started.find("mp_id 5 assigned"), std::string::npos) << started;
     std::string log;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < until) {

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/model/draw/skinned_mesh_renderer.h"
-
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/language_writer.h"
@@ -16,6 +15,15 @@
 
 namespace test_support {
 namespace {
+
+// Red's station stands beside Earth's gate, the Blue raiders start nearer the
+// gate, and the station sees them within its launch range: the fight starts
+// within seconds of the server's start.
+constexpr int32_t kStationDistanceThousands = 8;
+constexpr int32_t kBlueDistanceThousands = 2;
+constexpr float kStationLaunchRange = 40000.0f;
+constexpr int16_t kStationBays = 6;
+constexpr uint16_t kBlueWingSize = 4;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -54,71 +62,70 @@ objdef_entry entry(const char* model_file, const char* display_name) {
     return e;
 }
 
-void write_classes(const std::filesystem::path& dir, bool flying_wings) {
+void write_classes(const std::filesystem::path& dir) {
     objdef_entry carrier = entry("CARRIER.3D", "Carrier");
     carrier.record.category = 1;
     carrier.record.hull = 5000;
     carrier.record.top_speed = 300;
     carrier.record.flags = 0x01;  // a moving kind: its position is reported in multiplayer
+    // A crewed fighter that flies its attack runs: two hits of its gun end
+    // another one, so a battle is over within a minute.
     objdef_entry fighter = entry("FIGHTER.3D", "Fighter");
     fighter.record.category = 22;
     fighter.record.hull = 400;
-    fighter.record.top_speed = 900;
+    fighter.record.flags = 0x01 | 0x08 | 0x20 | 0x80;
+    fighter.record.cruise_speed = 2000;
+    fighter.record.top_speed = 6000;
+    fighter.record.acceleration = 0.05f;  // share of the missing speed gained per step
+    fighter.record.max_yaw_rate = 60.0f;
+    fighter.record.max_pitch_rate = 45.0f;
+    fighter.record.max_roll_rate = 90.0f;
     fighter.record.pod_count = -1;  // from the model's pod tags
-    fighter.record.flags = 0x01;
     fighter.record.gun_count = -1;  // and its gun tag
-    fighter.record.weapon_range = 2000;
+    fighter.record.weapon_range = 5000;
     fighter.record.reload_ms = 500;
-    if (flying_wings) {
-        // A crewed fighter that flies its attack runs, fast enough to cross
-        // Earth's space in a minute or two.
-        fighter.record.flags = 0x01 | 0x08 | 0x20 | 0x80;
-        fighter.record.cruise_speed = 2000;
-        fighter.record.top_speed = 6000;
-        fighter.record.acceleration = 0.05f;  // share of the missing speed gained per step
-        fighter.record.max_yaw_rate = 60.0f;
-        fighter.record.max_pitch_rate = 45.0f;
-        fighter.record.max_roll_rate = 90.0f;
-        fighter.record.weapon_range = 5000;
-    }
     objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
-    bolt.record.top_speed = 1000;
+    bolt.record.top_speed = 8000;
     bolt.record.lifetime = 3000;
-    bolt.record.damage = 120;
+    bolt.record.damage = 1000;
     // The pieces an exploding craft throws out: harmless, short-lived shots.
     objdef_entry fragment = entry("BOLT.3D", "Fragment");
     fragment.record.lifetime = 2000;
-    // The base a patrol wing calls home.
-    objdef_entry station = entry("CARRIER.3D", "Station");
+    // Red's base: it launches the fighters of its bays at hostile craft that
+    // come within its range, and takes them back when they come home.
+    objdef_entry station = entry("STATION.3D", "Station");
     station.record.category = 26;
     station.record.hull = 50000;
     station.record.flags = 0x01;
-    std::vector<objdef_entry> records = {carrier, fighter, bolt};
-    if (flying_wings) {
-        bolt.record.top_speed = 8000;
-        bolt.record.damage = 600;  // a few hits end a fighter
-        records = {carrier, fighter, bolt, fragment, station};
-    }
-    write_file(dir / "objdefs.dat", objdefs_bytes(records, 0));
+    station.record.bay_count = -1;  // from the model's ship tag
+    station.record.range_high = kStationLaunchRange;
+    // Blue's raider: the fighter under a name of its own, so that the log
+    // tells the sides apart.
+    objdef_entry raider = fighter;
+    raider.display_name = "Raider";
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider}, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
-    // record, the bolt; the sixteen fragment kinds of flying wings share the
-    // fourth record.
+    // record, the bolt; the sixteen fragment kinds share the fourth record;
+    // the station's bays carry six of the first class; the raider's class
+    // mounts the fighter's gun.
     std::vector<class_entry> classes = {{"CARRIER", 1, 1, {}, {{1, class_var::mounts({3})}}},
                                         {"FIGHTER", 2, 2, {}, {}},
                                         {"BOLT", 3, 2, {}, {}}};
-    for (int16_t i = 1; flying_wings && i <= 16; ++i) {
+    for (int16_t i = 1; i <= 16; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "FRAG%02d", i);
         classes.push_back({name, static_cast<int16_t>(3 + i), 3, {}, {}});
     }
-    if (flying_wings) classes.push_back({"STATION", 20, 4, {}, {}});
+    classes.push_back({"STATION", 20, 4, {}, {{4, class_var::loadout({{kStationBays, 1}})}}});
+    classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
     hull.root.mesh = quad_strip_mesh("hull", 4);
     write_file(dir / "Assets" / "CARRIER.3D", write_model(hull));
-    ModelSpec fighter_model = hull;
+    ModelSpec fighter_model;
+    fighter_model.root.mesh = box_mesh("hull", 40.0f);
     for (int32_t side : {-1000, 1000}) {
         TagSpec pod;
         pod.text = "/POD";
@@ -129,8 +136,14 @@ void write_classes(const std::filesystem::path& dir, bool flying_wings) {
     gun.text = "/GUN";
     gun.points = {{0, 0, 1000}, {0, 0, 2000}};
     fighter_model.root.tags.push_back(gun);
-    if (flying_wings) fighter_model.root.mesh = box_mesh("hull", 40.0f);
     write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
+    ModelSpec station_model;
+    station_model.root.mesh = box_mesh("hull", 400.0f);
+    TagSpec bay;  // the bay door on the station's top face, launching upward
+    bay.text = "/SHIP";
+    bay.points = {{0, 0, 500000}, {0, 0, 600000}};
+    station_model.root.tags.push_back(bay);
+    write_file(dir / "Assets" / "STATION.3D", write_model(station_model));
     // Every shot in flight takes its class's model group.
     ModelSpec bolt_model;
     bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
@@ -167,15 +180,15 @@ void write_regions(const std::filesystem::path& dir) {
     }
 }
 
-// A wing of two fighters of one side, started beside Earth's gate.
+// A wing of Blue raiders, started beside Earth's gate.
 std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
                                     int32_t distance_thousands) {
     std::vector<MissionCraft> wing;
-    for (uint16_t i = 0; i < 2; ++i) {
+    for (uint16_t i = 0; i < kBlueWingSize; ++i) {
         MissionCraft c;
         c.own_id = static_cast<uint16_t>(first_id + i);
-        c.class_record = 2;  // FIGHTER
-        c.class_index = 1;
+        c.class_record = 21;  // RAIDER
+        c.class_index = 5;
         c.strings[2] = std::string(name) + " " + std::to_string(i + 1);
         c.race = race;
         c.caste = caste;
@@ -187,31 +200,23 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
-// The scenario's mission file and texts: one mission phase over Earth, and
-// two hostile wings that meet there. The tree with flying wings has a Red
-// station in their place, 100 km out from the gate, and a Blue wing at the
-// gate: Red's patrols start from the station.
-void write_mission(const std::filesystem::path& dir, bool flying_wings) {
+// The scenario's mission file and texts: one mission phase over Earth, the
+// Red station beside Earth's gate and a wing of Blue raiders, at war with
+// every patrol, a little way off: the station launches its fighters at them.
+void write_mission(const std::filesystem::path& dir) {
     MissionSpec mission;
-    std::vector<MissionCraft> craft;
-    if (flying_wings) {
-        MissionCraft base;
-        base.own_id = 2000;
-        base.class_record = 20;  // STATION
-        base.class_index = 4;
-        base.strings[2] = "Red Base";
-        base.race = 0;
-        base.caste = kPatrolCaste;
-        ScriptAsm script;
-        script.start_beside(30, 100, 0);
-        base.script = script.bytes();
-        craft.push_back(base);
-    } else {
-        craft = demo_wing(2100, "Red", 0, 7, 0);
-    }
-    // Blue's raiders are at war with every patrol; the plain tree's Blue wing
-    // fights Red's.
-    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, flying_wings ? 6 : 0, 2)) craft.push_back(c);
+    MissionCraft base;
+    base.own_id = 2000;
+    base.class_record = 20;  // STATION
+    base.class_index = 4;
+    base.strings[2] = "Red Base";
+    base.race = 0;
+    base.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_beside(30, kStationDistanceThousands, 0);
+    base.script = script.bytes();
+    std::vector<MissionCraft> craft = {base};
+    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     mission.craft[3] = craft;
     MissionPhase patrol;
     patrol.id = 1;
@@ -225,8 +230,9 @@ void write_mission(const std::filesystem::path& dir, bool flying_wings) {
 
 }  // namespace
 
-void write_server_setup(const std::filesystem::path& dir, int port) {
-    IniWriter()
+void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed) {
+    IniWriter setup;
+    setup
         .section("server")
         .key("server_name", "Demo Server")
         .key("server_port", std::to_string(port))
@@ -240,29 +246,26 @@ void write_server_setup(const std::filesystem::path& dir, int port) {
         .key("spawn_time", "20")
         .key("start_delay", "20")
         .key("allow_ag", "1")
-        .key("game_type", "DM")
-        .section("game.scenarios")
-        .key("scenario0000", kDemoScenario)
-        .write(dir / "game_setupmp.ini");
+        .key("game_type", "DM");
+    if (random_seed) setup.key("random_seed", std::to_string(*random_seed));
+    setup.section("game.scenarios").key("scenario0000", kDemoScenario).write(dir / "game_setupmp.ini");
     // The scenario's description as the mission console lists it.
     write_file(dir / (std::string(kDemoScenario) + ".DES"),
                "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
-    write_mission(dir, false);
+    write_mission(dir);
 }
 
-void write_demo_data(const std::filesystem::path& dir, bool flying_wings) {
-    LanguageWriter()
-        .entry("HELLO", "Hello")
+void write_demo_data(const std::filesystem::path& dir) {
+    LanguageWriter language;
+    language.entry("HELLO", "Hello")
         .entry("PLEASE_WAIT", "Please wait")
-        .entry("RELOAD_RESOURCES", "Reloading resources")
-        .write(dir / "LANGUAGE.LNG");
-    write_classes(dir, flying_wings);
+        .entry("RELOAD_RESOURCES", "Reloading resources");
+    add_demo_front_end_texts(language).write(dir / "LANGUAGE.LNG");
+    write_demo_front_end_pictures(dir);
+    write_classes(dir);
     write_regions(dir);
     write_table_set(dir);
     write_server_setup(dir, kDemoServerPort);
-    if (flying_wings) write_mission(dir, true);
-    // The programs' own effect files.
-    write_file(dir / "skelanim.fx", skelanim_effect_text());
 }
 
 }  // namespace test_support

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace test_support {
 
@@ -11,11 +12,10 @@ inline constexpr const char* kDemoScenario = "MP0001";
 // The caste whose craft are sent on patrol when they come without orders.
 inline constexpr uint8_t kPatrolCaste = 16;
 
-// With flying_wings the scenario's fighters fly their attack runs (the plain
-// tree's fighters turn and fire where they stand).
-void write_demo_data(const std::filesystem::path& dir, bool flying_wings = false);
+void write_demo_data(const std::filesystem::path& dir);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
-// port, and the description, mission file and texts of the scenario it names.
-void write_server_setup(const std::filesystem::path& dir, int port);
+// port, with the session's random seed when one is given, and the
+// description, mission file and texts of the scenario it names.
+void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed = {});
 
 }  // namespace test_support

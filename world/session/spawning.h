@@ -28,7 +28,8 @@ static_assert(sizeof(ag_record) == 24, "the region's AG records are 24 bytes eac
 
 // 1 while AG wings are enabled (restart sets it, scripts switch it, saves keep it).
 extern int32_t ag_wings_enabled;
-// The "allow_ag" setting of a multiplayer server; 0 otherwise.
+// The "allow_ag" setting of a dedicated server, written when it reads its
+// settings file; 0 otherwise.
 extern int32_t allow_ag;
 
 dynamic* region_spawn_dynamic(region* r, int16_t class_index, const vec3d& at, const vec3d& look_at);

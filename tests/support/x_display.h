@@ -1,0 +1,106 @@
+// An X display of the test's own for running the real programs with a window:
+// an Xvfb server on a free display number, real key and mouse events sent with
+// xdotool (so the program's own event pump, key queue and bindings carry them),
+// and the screen read back with xwd for pixel checks.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct screen_rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One read-back of the whole screen, pixels as 0xRRGGBB, row by row from the top.
+class screen_image {
+public:
+    screen_image() = default;
+    screen_image(int width, int height, std::vector<uint32_t> pixels);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return pixels_.empty(); }
+    uint32_t at(int x, int y) const;
+
+    // Pixels in the rectangle (clipped to the screen) with any channel above
+    // the threshold, and their share of the rectangle.
+    int lit_pixels(const screen_rect& r, int threshold = 24) const;
+    double lit_share(const screen_rect& r, int threshold = 24) const;
+    double lit_share(int threshold = 24) const { return lit_share({0, 0, width_, height_}, threshold); }
+    // Pixels of the rectangle whose colour differs from the other image's.
+    int differing_pixels(const screen_image& other, const screen_rect& r) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+// Reads an XWD image (ZPixmap, 24 or 32 bits a pixel, either byte order); an
+// empty image when the bytes are not one.
+screen_image read_xwd(const std::vector<uint8_t>& bytes);
+
+class x_display {
+public:
+    // Starts Xvfb with one screen of that size (black root) and points DISPLAY
+    // and SDL's video driver at it, so every program the test starts from now
+    // on opens its window there.
+    explicit x_display(int width = 1024, int height = 768);
+    // Stops the server and puts DISPLAY back.
+    ~x_display();
+    x_display(const x_display&) = delete;
+    x_display& operator=(const x_display&) = delete;
+
+    bool ok() const { return server_pid_ > 0 && !name_.empty(); }
+    const std::string& name() const { return name_; }  // ":N"
+
+    // The id of the first window of that class (xdotool's --class match), or
+    // an empty string when none appears within the limit.
+    std::string wait_for_window(const std::string& window_class, int limit_ms = 60000) const;
+    // The window's place and size on the screen.
+    screen_rect window_rect(const std::string& window) const;
+    // Gives the window the keyboard focus (there is no window manager).
+    void focus(const std::string& window) const;
+
+    // Real input: keys by X keysym name ("Escape", "Return", "F1", "a", "ctrl+s").
+    void key(const std::string& keysym) const;
+    void key_down(const std::string& keysym) const;
+    void key_up(const std::string& keysym) const;
+    void type(const std::string& text) const;
+    void mouse_move(int x, int y) const;
+    void click(int button = 1) const;
+    // A button held down until mouse_up, as a player's click lasts.
+    void mouse_down(int button = 1) const;
+    void mouse_up(int button = 1) const;
+
+    screen_image grab() const;
+    // Grabs until the predicate holds for the image or the time runs out; the
+    // last image either way.
+    template <typename Pred>
+    screen_image grab_until(Pred pred, int limit_ms = 30000) const;
+
+private:
+    std::string run_tool(const std::vector<std::string>& args) const;
+    static void pause_ms(int ms);
+    static long long now_ms();
+
+    int server_pid_ = -1;
+    std::string name_;
+    std::string previous_display_;
+    std::string previous_driver_;
+    bool had_display_ = false;
+};
+
+template <typename Pred>
+screen_image x_display::grab_until(Pred pred, int limit_ms) const {
+    const long long end = now_ms() + limit_ms;
+    screen_image image = grab();
+    while (!pred(image) && now_ms() < end) {
+        pause_ms(200);
+        image = grab();
+    }
+    return image;
+}
+
+}  // namespace test_support
