@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 3:
             mission_text_from(data, size);
-            for (int n = -1; n < 40; ++n) std::strlen(mission_text(n));
+            for (int n = -1; n < 40; ++n) (void)std::strlen(mission_text(n));
             mission_text_free();
             break;
         case 4: {
