@@ -10,6 +10,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/fatal_error.h"
 #include "shell/message_pump.h"
+#include "shell/program_entry.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
@@ -109,8 +110,8 @@ int virtual_back_buffer() { return g_virtual_back_buffer; }
 
 int graphics_kernel_init(void* window, bool console) {
     g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : static_cast<Gfx*>(new GfxD3D());
-    int width = 1024, height = 768;
-    resolution_parse(g_config.GetResolution(), &width, &height);
+    int width = 0, height = 0;
+    program_window_size(&width, &height);
     g_gfx->SetMode(!full_screen, width, height, full_screen ? 32 : 0, 2, 0);
     if (!console) static_cast<GfxD3D*>(g_gfx)->SetMultisample(config_text_int("FullScreenAA"));
     if (g_gfx->CreateDevice(nullptr, window) == -1) {

@@ -14,6 +14,18 @@ if(GAME_SANITIZE)
   add_compile_options(-fsanitize=${GAME_SANITIZE})
   add_link_options(-fsanitize=${GAME_SANITIZE})
 endif()
+# -DGAME_FUZZ=ON: every object carries libFuzzer's coverage hooks and the
+# address and undefined-behaviour checks, so that the fuzz targets see into
+# the libraries they drive; a build directory of its own, with clang.
+if(GAME_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "GAME_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Line tables are all the checkers' reports need, and build much faster.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -O1 -gline-tables-only)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 # Headers are included from the project root: "shell/files/vfs.h", "world/fixed_point.h".
 target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Tests run on an optimised build with assertions on.

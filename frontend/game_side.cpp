@@ -19,6 +19,7 @@
 #include "shell/input/controls.h"
 #include "shell/input/key_queue.h"
 #include "shell/message_pump.h"
+#include "shell/program_entry.h"
 #include "shell/palette.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
@@ -60,16 +61,6 @@ void restart_sound() {
     if (shell_seams.sound_init) shell_seams.sound_init();
 }
 
-// Width and height of the "Resolution" setting (1024 x 768 when missing; a
-// text without an 'x' keeps the default height).
-void configured_size(int* width, int* height) {
-    *width = 1024;
-    *height = 768;
-    const char* text = g_config.GetResolution();
-    if (!text || !*text) return;
-    *width = std::atoi(text);
-    if (const char* x = std::strchr(text, 'x')) *height = std::atoi(x + 1);
-}
 
 float config_gamma() {
     const char* text = g_config.GetString("Gamma");
@@ -144,7 +135,7 @@ int front_end_dispatch() {
         if (!(current_sound() == sound)) restart_sound();
         if (!(current_controls() == controls)) control_settings_load();
         int w = 0, h = 0;
-        configured_size(&w, &h);
+        program_window_size(&w, &h);
         if (w != width || h != height) WindowResize(w, h);
         fe_wait_buttons_up();
         player_restore_region();
@@ -249,7 +240,7 @@ void options_apply(int in_game) {
     if (!(current_sound() == sound)) restart_sound();
     control_open();
     int new_width = 0, new_height = 0;
-    configured_size(&new_width, &new_height);
+    program_window_size(&new_width, &new_height);
     craft_sound_loops();
     seam_apply_display_settings();
     if (g_gfx && g_gfx->Is3D() && config_gamma() != gamma) static_cast<GfxD3D*>(g_gfx)->SetGamma(config_gamma());

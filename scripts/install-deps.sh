@@ -7,7 +7,7 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  g++ cmake ninja-build ccache pkg-config git \
+  g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config git \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri \
   libopenal-dev libvorbis-dev libsndfile1-dev \

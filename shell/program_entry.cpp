@@ -51,12 +51,8 @@ void program_configure(const char* command_line) {
 void program_window_size(int* width, int* height) {
     *width = 1024;
     *height = 768;
-    int w = 0, h = 0;
     // A size that names no window keeps the default rather than failing the start.
-    if (resolution_parse(g_config.GetResolution(), &w, &h) && w > 0 && h > 0) {
-        *width = w;
-        *height = h;
-    }
+    resolution_setting(width, height);
 }
 
 int program_main(int argc, const char* const* argv) {

@@ -103,7 +103,7 @@ void init() {
     debug_log_printf("WindowResize()\n");
     {
         int width = 640, height = 480;
-        resolution_parse(g_config.GetResolution(), &width, &height);
+        resolution_setting(&width, &height);
         WindowResize(width, height);
     }
 

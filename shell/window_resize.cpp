@@ -14,11 +14,7 @@ void WindowResize(int width, int height) {
         if (!window_ready || (width == client_width && height == client_height)) return;
         window_ready = false;
     } else {
-        int w = 0, h = 0;
-        if (resolution_parse(g_config.GetResolution(), &w, &h) && w > 0 && h > 0) {
-            width = w;
-            height = h;
-        }
+        resolution_setting(&width, &height);
     }
     platform::window_set_client_size(width, height);
     if (platform::window_handle()) {

@@ -36,8 +36,8 @@ struct service_step {
     int stress;
 };
 
-const char* const kChecking = " CHECKING RADIATION ";
-const char* const kAnalyzing = " ANALYZING INJURIES ";
+constexpr const char* kChecking = " CHECKING RADIATION ";
+constexpr const char* kAnalyzing = " ANALYZING INJURIES ";
 
 constexpr service_step kTreatmentSteps[] = {
     {500, nullptr, kChecking, 0, 0, 100},
@@ -91,7 +91,7 @@ constexpr service_step kTreatmentSteps[] = {
     {1000, nullptr, "", 0, 0, 0},
 };
 
-const char* const kRemoving = " REMOVING ARMOR ";
+constexpr const char* kRemoving = " REMOVING ARMOR ";
 
 constexpr service_step kArmourSteps[] = {
     {500, nullptr, kRemoving, 0, 0, 0},

@@ -7,17 +7,9 @@
 // hits and losses, with the station tally and the fleet check. Nothing may
 // crash, read or write out of bounds, or hang (a drone full of goods no
 // site yields once drew item types for ever).
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the bay operations instrumented, the libraries below them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/bay_records_fuzz.cpp player/craft_ops/*.cpp \
-//     build/player/libplayer.a build/world/combat/libcombat.a build/motion/libmotion.a build/world/libworld.a \
-//     build/engine/gfx/libengine_gfx.a build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/bay_records_fuzz
-//   /tmp/bay_records_fuzz -max_total_time=600 -max_len=4096 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/bay_records_fuzz -max_total_time=600 -max_len=4096 -rss_limit_mb=4096
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

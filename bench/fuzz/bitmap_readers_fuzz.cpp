@@ -1,11 +1,9 @@
 // libFuzzer target for the bitmap cache's TGA and BMP readers: every input
 // must be refused or read, row by row in every pixel format, into rows of
 // exactly the image's width without reading or writing out of bounds.
-// Not part of the CMake build; run by hand with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. -isystem /usr/include/stb \
-//     bench/fuzz/bitmap_readers_fuzz.cpp engine/gfx/twod/image_readers.cpp platform/image_decode.cpp \
-//     platform/image_bmp.cpp platform/image_jpeg.cpp -ljpeg -o /tmp/bitmap_fuzz
-//   /tmp/bitmap_fuzz -max_total_time=600 -max_len=65536 -rss_limit_mb=4096 /tmp/bitmap_corpus
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/bitmap_readers_fuzz -max_total_time=600 -max_len=65536 -rss_limit_mb=4096 /tmp/bitmap_corpus
 // with the corpus seeded by texture_seeds.cpp (its TGA and BMP files) and the
 // colour-mapped TGA and 8-bit BMP of bitmap_seeds.cpp.
 #include <cstddef>

@@ -1,8 +1,7 @@
 // Writes the seeds that bitmap_readers_fuzz adds to the texture corpus: a
 // colour-mapped TGA, 8-bit BMPs bottom-up and top-down, a wide TGA.
-// Built and run by hand:
-//   g++ -std=c++20 -I. bench/fuzz/bitmap_seeds.cpp tests/support/image_files.cpp -ljpeg -o /tmp/bitmap_seeds
-//   /tmp/bitmap_seeds /tmp/bitmap_corpus
+// Built with the fuzz targets (-DGAME_FUZZ=ON); run from the build directory:
+//   bench/fuzz/bitmap_seeds /tmp/bitmap_corpus
 #include <filesystem>
 #include <fstream>
 #include <string>

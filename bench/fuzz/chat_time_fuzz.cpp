@@ -5,16 +5,9 @@
 // characters and carries a player number of the table, the server stamps
 // relayed lines with the true sender, and a client's game minute keeps its
 // range.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the multiplayer sources instrumented, the libraries below linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/chat_time_fuzz.cpp enginemp/mp_*.cpp enginemp/seams.cpp \
-//     build/enginemp/libenginemp.a build/player/libplayer.a build/engine/terrain/libengine_terrain.a \
-//     build/motion/libmotion.a build/world/libworld.a build/audio/libaudio.a \
-//     build/engine/gfx/math/libgfx_math.a build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 libenet openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil odbc) -lssl -lcrypto -lz -o /tmp/chat_time_fuzz
-//   /tmp/chat_time_fuzz -max_total_time=600 -max_len=512 CORPUS_DIR
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/chat_time_fuzz -max_total_time=600 -max_len=512 CORPUS_DIR
 // Input: a side byte (bit 0: client, bits 1-2: the sending slot 0-3), then
 // the block. Seeds: any chat (type 10, 146 bytes) or time (type 4, 24 bytes)
 // block helps; an empty corpus works too.

@@ -5,20 +5,9 @@
 // rows, the option rows' labels are split and their values read, applied and
 // saved; each row's value must stay within its labels (at most 15 of at most
 // 63 characters) and each binding text within 255 characters.
-// Not part of the CMake build; run by hand with clang after a build into build/:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/config_file_fuzz.cpp frontend/options_screen.cpp shell/msgtree.cpp platform/ini_profile.cpp \
-//     shell/config/config_mgr.cpp shell/config/config_value.cpp shell/config/config_binding.cpp \
-//     shell/config/config_binding_rows.cpp shell/config/customized_config.cpp shell/config/key_names.cpp \
-//     -Wl,--start-group build/frontend/libfrontend.a build/enginemp/libenginemp.a build/player/libplayer.a \
-//     build/engine/terrain/libengine_terrain.a build/world/combat/libcombat.a build/ai/libai.a \
-//     build/motion/libmotion.a build/world/libworld.a build/engine/model/libengine_model.a \
-//     build/engine/gfx/libengine_gfx.a build/engine/gfx/math/libgfx_math.a build/audio/libaudio.a \
-//     build/shell/libshell.a build/platform/libplatform.a -Wl,--end-group \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale libswresample \
-//       libavutil freetype2 fontconfig libjpeg libenet odbc) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/config_file_fuzz
-//   /tmp/config_file_fuzz -max_total_time=600 -max_len=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/config_file_fuzz -max_total_time=600 -max_len=4096
 #include <unistd.h>
 
 #include <cstddef>

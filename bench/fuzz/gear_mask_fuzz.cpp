@@ -3,18 +3,9 @@
 // class's gear list; the person is made from the mask as the network handler
 // makes it. Nothing may crash, and the person may carry nothing its class
 // does not list (with the ammunition and grenades of the sets it lists).
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the on-foot sources instrumented, the libraries below them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/gear_mask_fuzz.cpp ai/on_foot/gear_setup.cpp ai/on_foot/item_mgr*.cpp \
-//     ai/on_foot/vector_interp.cpp ai/on_foot/on_foot_seams.cpp \
-//     build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
-//     build/world/libworld.a build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/gear_mask_fuzz
-//   /tmp/gear_mask_fuzz -max_total_time=600
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/gear_mask_fuzz -max_total_time=600
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,17 +3,9 @@
 // runs as a person's would (animation, attachments, draw and fire, ammunition
 // both ways) and is written back. Nothing may crash or reach outside the
 // gear's arrays, whatever the record says.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the gear sources instrumented, the libraries below them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/gear_record_fuzz.cpp ai/on_foot/item_mgr*.cpp ai/on_foot/vector_interp.cpp \
-//     build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
-//     build/world/libworld.a build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/gear_record_fuzz
-//   /tmp/gear_record_fuzz /tmp/gear_seeds -max_total_time=600
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/gear_record_fuzz /tmp/gear_seeds -max_total_time=600
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

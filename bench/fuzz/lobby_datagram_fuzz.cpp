@@ -3,13 +3,9 @@
 // without reading or writing out of bounds, a datagram read must write back
 // to the same bytes, and its texts then go through the address checks, the
 // filter match and the browser's row callbacks.
-// Not part of the CMake build; run by hand with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/lobby_datagram_fuzz.cpp enginemp/lobby_wire.cpp enginemp/lobby_address.cpp \
-//     enginemp/lobby_master.cpp enginemp/my_advertise.cpp enginemp/lobby_browser.cpp \
-//     enginemp/lobby_advertise.cpp platform/net/lobby_socket.cpp platform/clock.cpp \
-//     shell/debug_log.cpp shell/run_mode.cpp platform/file_ops.cpp platform/paths.cpp -o /tmp/lobby_fuzz
-//   /tmp/lobby_fuzz -max_total_time=600 -max_len=9000 CORPUS_DIR
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/lobby_datagram_fuzz -max_total_time=600 -max_len=9000 CORPUS_DIR
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

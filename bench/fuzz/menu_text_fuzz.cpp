@@ -6,17 +6,9 @@
 // choosable item is numbered 1, 2, 3 ... in its text's order, no item text
 // holds a "|" or outgrows its limit, and a 0xDD byte that touches a letter
 // never ends a piece.
-// Not part of the CMake build; run by hand with clang after a build into build/:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/menu_text_fuzz.cpp menus/menu_panel.cpp menus/menu_text.cpp menus/menu_layout.cpp \
-//     menus/menu_draw.cpp menus/menu_input.cpp \
-//     -Wl,--start-group build/world/libworld.a build/engine/gfx/libengine_gfx.a \
-//     build/engine/gfx/math/libgfx_math.a build/audio/libaudio.a build/shell/libshell.a \
-//     build/platform/libplatform.a -Wl,--end-group \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale libswresample \
-//       libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/menu_text_fuzz
-//   /tmp/menu_text_fuzz -max_total_time=600 -max_len=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/menu_text_fuzz -max_total_time=600 -max_len=4096
 // The first byte holds the switches (bit 0 sort, bit 1 keep the letter case,
 // bit 2 keyboard, bit 3 message-box style, bits 4-7 the number of presses);
 // then two bytes a press (x, y in steps of 3 pixels); the rest is the text.

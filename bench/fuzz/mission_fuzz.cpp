@@ -4,17 +4,9 @@
 // (triggers, signals, detection, damage bands, reach reports). Every input
 // must be refused or read without reading or writing out of bounds, and
 // every run must end.
-// Not part of the CMake build; run by hand with clang after a build into build/:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/mission_fuzz.cpp mission/*.cpp world/regions/object_group.cpp \
-//     -Wl,--start-group build/player/libplayer.a build/world/combat/libcombat.a build/motion/libmotion.a \
-//     build/world/libworld.a build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
-//     build/engine/gfx/math/libgfx_math.a build/audio/libaudio.a build/shell/libshell.a \
-//     build/platform/libplatform.a build/tests/support/libtest_support.a -Wl,--end-group \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale libswresample \
-//       libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL -lgtest \
-//     -o /tmp/mission_fuzz
-//   /tmp/mission_fuzz -max_total_time=600 -max_len=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/mission_fuzz -max_total_time=600 -max_len=4096
 // The first byte picks the reader: 0 craft, 1 world section, 2 phases,
 // 3 text table, 4 group file, anything else the interpreter.
 #include <unistd.h>
@@ -154,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 3:
             mission_text_from(data, size);
-            for (int n = -1; n < 40; ++n) std::strlen(mission_text(n));
+            for (int n = -1; n < 40; ++n) (void)std::strlen(mission_text(n));
             mission_text_free();
             break;
         case 4: {

@@ -1,14 +1,9 @@
 // libFuzzer target for the model file reader and the animation frame reader:
 // every input must be refused or read without reading or writing out of
 // bounds, and must leave no mesh in the cache once its model is gone.
-// Not part of the CMake build; run by hand with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/model_readers_fuzz.cpp engine/model/*.cpp tests/support/model_writer.cpp \
-//     engine/gfx/gfx.cpp engine/gfx/kv_debug_log.cpp engine/gfx/model_preloader.cpp engine/gfx/seams.cpp \
-//     engine/gfx/projection.cpp engine/gfx/math/*.cpp shell/files/vfs*.cpp shell/debug_log.cpp shell/run_mode.cpp \
-//     platform/paths.cpp platform/file_ops.cpp -lphysfs -lz \
-//     -o /tmp/model_fuzz
-//   /tmp/model_fuzz -max_total_time=300 -max_len=8192 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/model_readers_fuzz -max_total_time=300 -max_len=8192 -rss_limit_mb=4096
 // The first byte picks the reader: even bytes read a model file, odd bytes
 // read animation data against a fixed three-node model with vertex keyframes.
 #include <cstddef>

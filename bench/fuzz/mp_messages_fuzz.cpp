@@ -2,15 +2,11 @@
 // is checked against its type's wire form, and a block that passes is decoded
 // by its type's receive constructor, described for the logs and must give
 // back exactly its own bytes; nothing may read or write outside the block.
-// Not part of the CMake build; run by hand with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/mp_messages_fuzz.cpp enginemp/mp_wire_check.cpp enginemp/mp_logon_messages.cpp \
-//     enginemp/mp_chat_messages.cpp \
-//     enginemp/mp_player_messages.cpp enginemp/mp_server_settings.cpp platform/secrets.cpp shell/run_mode.cpp \
-//     -lcrypto -o /tmp/mp_messages_fuzz
 // (The object, update and combat messages act on the world; their handlers
 // are fuzzed by mp_object_handlers_fuzz.cpp, which decodes them too.)
-//   /tmp/mp_messages_fuzz -max_total_time=600 -max_len=4096 CORPUS_DIR
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/mp_messages_fuzz -max_total_time=600 -max_len=4096 CORPUS_DIR
 // An empty corpus works: the types are small numbers it finds at once.
 #include <cstddef>
 #include <cstdint>

@@ -6,13 +6,9 @@
 // another owner changed; after each block every object's display position
 // is asked (the reports are its snapshots) and must be a finite point; the
 // world is emptied after each input.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the multiplayer sources instrumented, the libraries below linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/mp_object_handlers_fuzz.cpp enginemp/*.cpp \
-//     build/builds/libsubsystems_wiring.a ... (the libraries subsystems_wiring links) \
-//     -o /tmp/mp_object_handlers_fuzz
-//   /tmp/mp_object_handlers_fuzz -max_total_time=600 -max_len=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/mp_object_handlers_fuzz -max_total_time=600 -max_len=4096
 // The seed types are the object message types; an empty corpus finds them.
 #include <cstddef>
 #include <cstdint>

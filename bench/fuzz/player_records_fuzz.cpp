@@ -2,16 +2,9 @@
 // object's image, the person records of every crew class and the compartment
 // records. Every input must be refused or read without reading or writing out
 // of bounds, and a person read must keep a terminated name.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the player's sources instrumented, the libraries below them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/player_records_fuzz.cpp player/*.cpp \
-//     build/world/libworld.a build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/player_fuzz
-//   /tmp/player_fuzz -max_total_time=300 -max_len=80000 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/player_records_fuzz -max_total_time=300 -max_len=80000 -rss_limit_mb=4096
 // The first byte picks the reader: 0 the player object, 1-8 a person class,
 // 9 a compartment record.
 #include <cstddef>

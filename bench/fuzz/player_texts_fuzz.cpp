@@ -4,17 +4,9 @@
 // or write out of bounds, a saved string never outgrows its signed length
 // byte, a record written back reads back the same, a format's text never
 // reaches printf and the chat log stays within its byte budget.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the texts instrumented, the libraries below linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/player_texts_fuzz.cpp player/texts/*.cpp player/*.cpp player/session/*.cpp \
-//     build/world/combat/libcombat.a build/motion/libmotion.a build/world/libworld.a \
-//     build/engine/gfx/libengine_gfx.a build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/player_texts_fuzz
-//   /tmp/player_texts_fuzz -max_total_time=600 -max_len=4096 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/player_texts_fuzz -max_total_time=600 -max_len=4096 -rss_limit_mb=4096
 // The first byte picks the reader: 0 comms records, 1 checklist records,
 // 2 an announcement format (two texts split at the first NUL), 3 chat lines
 // (split at NUL bytes).

@@ -3,15 +3,9 @@
 // MPRSAServer::HandleMessage on a server with three players. Nothing may read
 // or write outside a block or the reply storage, the ban list never holds an
 // address twice, and only a session that proved the password is authorised.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the multiplayer sources instrumented, the libraries below linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/remote_admin_fuzz.cpp enginemp/mp_*.cpp enginemp/seams.cpp \
-//     enginemp/launcher_link.cpp build/player/libplayer.a build/engine/terrain/libengine_terrain.a \
-//     build/motion/libmotion.a build/world/libworld.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 libenet) -lssl -lcrypto -lz -o /tmp/remote_admin_fuzz
-//   /tmp/remote_admin_fuzz -max_total_time=600 -max_len=4096 CORPUS_DIR
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/remote_admin_fuzz -max_total_time=600 -max_len=4096 CORPUS_DIR
 // Input: a flags byte (bit 0: the first session says hello and proves the
 // password before the rest), then records of a session byte (0-3), a
 // little-endian 16-bit length and that many bytes.

@@ -4,20 +4,10 @@
 // object (its world part loaded into an empty world as the slot's check).
 // Nothing may crash or read or write out of bounds; a refused slot must
 // leave the player object as it was; a restored one is written again.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the save sources instrumented, the libraries below them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/save_slot_fuzz.cpp player/save/*.cpp player/compartments.cpp player/location*.cpp \
-//     player/person.cpp player/career/crew_create.cpp ai/on_foot/item_mgr_state.cpp \
-//     build/player/libplayer.a build/ai/libai.a build/motion/libmotion.a build/world/combat/libcombat.a \
-//     build/world/libworld.a build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
-//     build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
-//     build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/save_slot_fuzz
-//   SAVE_SLOT_SEED=/tmp/slot_seeds/seed /tmp/save_slot_fuzz -runs=0   # writes a seed
-//   /tmp/save_slot_fuzz /tmp/slot_seeds -max_total_time=600 -max_len=400000 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   SAVE_SLOT_SEED=/tmp/slot_seeds/seed bench/fuzz/save_slot_fuzz -runs=0   # writes a seed
+//   bench/fuzz/save_slot_fuzz /tmp/slot_seeds -max_total_time=600 -max_len=400000 -rss_limit_mb=4096
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +28,7 @@
 #include "player/save/save_slot.h"
 #include "player/save/world_file.h"
 #include "shell/byte_reader.h"
+#include "shell/files/file_signature.h"
 
 namespace {
 
@@ -82,6 +73,26 @@ void write_seed(const char* path) {
     player_state_free(&ps);
 }
 
+// The slot file with its signature line, written at once: the reader under
+// test is savegame_read, and the writer's verified replace would copy and
+// read back every input of some hundred kilobytes once more.
+bool write_signed_slot(const std::string& path, const uint8_t* data, size_t size) {
+    const std::string& salt = signature_salt();
+    md5_context md5;
+    md5_init(&md5);
+    md5_update(&md5, salt.data(), salt.size());
+    md5_update(&md5, data, size);
+    uint8_t digest[16];
+    md5_final(digest, &md5);
+    char line[33];
+    md5_hex(digest, sizeof digest, line);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(line, 1, 32, f) == 32 && std::fputc('\n', f) != EOF;
+    ok = (size == 0 || std::fwrite(data, 1, size, f) == size) && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 // Counted instead of appended to "FatalError.log": a slot of stray bytes logs
@@ -101,8 +112,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = savegame_slot_path(0);
-    if (!slot_commit(path, std::vector<uint8_t>(data, data + size))) return 0;
+    static const std::string path = savegame_slot_path(0);
+    if (!write_signed_slot(path, data, size)) return 0;
     player_state& ps = *g_player_state;
     const int16_t marker = ps.violations = 12345;
     if (savegame_read(0) != 0) {

@@ -2,18 +2,9 @@
 // every input is read as the server reads it (settings, scenario search,
 // remote password) and must give a client limit of 0-32, a scenario name of
 // 1-8 characters and a lobby description whose fields no value can break.
-// Not part of the CMake build; run by hand with clang after a build into build/:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/server_setup_fuzz.cpp enginemp/mp_server_setup.cpp enginemp/mp_lobby_publish.cpp \
-//     enginemp/lobby_address.cpp platform/ini_profile.cpp \
-//     -Wl,--start-group build/enginemp/libenginemp.a build/player/libplayer.a build/engine/terrain/libengine_terrain.a \
-//     build/motion/libmotion.a build/world/libworld.a build/engine/model/libengine_model.a \
-//     build/engine/gfx/libengine_gfx.a build/engine/gfx/math/libgfx_math.a build/audio/libaudio.a \
-//     build/shell/libshell.a build/platform/libplatform.a -Wl,--end-group \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale libswresample \
-//       libavutil freetype2 fontconfig libjpeg libenet odbc) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/server_setup_fuzz
-//   /tmp/server_setup_fuzz -max_total_time=600 -max_len=2048
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/server_setup_fuzz -max_total_time=600 -max_len=2048
 #include <unistd.h>
 
 #include <cstddef>

@@ -2,11 +2,9 @@
 // Ogg Vorbis streams opened by path, each played and mixed a little on an
 // OpenAL loopback device. Every input must be refused or played without
 // reading or writing out of bounds, and a looping stream must not spin.
-// Not part of the CMake build; run by hand with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/sound_readers_fuzz.cpp platform/audio_device_openal.cpp platform/audio_wav.cpp \
-//     -lopenal -lvorbisfile -o /tmp/sound_fuzz
-//   /tmp/sound_fuzz -max_total_time=600 -max_len=65536 -rss_limit_mb=4096 /tmp/sound_corpus
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/sound_readers_fuzz -max_total_time=600 -max_len=65536 -rss_limit_mb=4096 /tmp/sound_corpus
 // with the corpus seeded by sound_seeds.cpp. The first byte picks the reader:
 // bit 0 clear reads a WAV (bit 1: a 3D sample), set opens an Ogg stream
 // (bit 1: looping).

@@ -1,9 +1,7 @@
 // Writes a seed corpus for sound_readers_fuzz from the test writers: WAV
 // samples and Ogg Vorbis streams, each behind the byte that picks its reader.
-// Built and run by hand:
-//   g++ -std=c++20 -I. bench/fuzz/sound_seeds.cpp tests/support/audio_files.cpp \
-//     $(pkg-config --cflags --libs libavformat libavcodec libavutil vorbisenc vorbis ogg) -o /tmp/sound_seeds
-//   /tmp/sound_seeds /tmp/sound_corpus
+// Built with the fuzz targets (-DGAME_FUZZ=ON); run from the build directory:
+//   bench/fuzz/sound_seeds /tmp/sound_corpus
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

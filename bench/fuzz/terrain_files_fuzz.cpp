@@ -4,13 +4,9 @@
 // tables and a crater profile made of the input's last part, with the viewer
 // paged about and the scenes placed. Every input must be read without
 // reading or writing out of bounds and without ending the program.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the terrain's sources instrumented, the libraries below linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/terrain_files_fuzz.cpp engine/terrain/*.cpp \
-//     build/world/libworld.a build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2) -lz -o /tmp/terrain_fuzz
-//   /tmp/terrain_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/terrain_files_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
 // The input is split at 0x01 bytes: objects, scenes, types, definitions, raw.
 // With TERRAIN_FUZZ_TEXT_ONLY set in the environment no site is loaded, which
 // runs the text readers many times faster.

@@ -1,10 +1,8 @@
 // Writes a seed corpus for terrain_files_fuzz from the test writers' basic
 // terrain set: the four configuration files with and without site loading,
 // and each file alone.
-// Built and run by hand:
-//   g++ -std=c++20 -I. bench/fuzz/terrain_seeds.cpp tests/support/terrain_writers.cpp \
-//     tests/support/scratch_dir.cpp -o /tmp/terrain_seeds
-//   /tmp/terrain_seeds /tmp/terrain_corpus
+// Built with the fuzz targets (-DGAME_FUZZ=ON); run from the build directory:
+//   bench/fuzz/terrain_seeds /tmp/terrain_corpus
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -1,9 +1,7 @@
 // Writes a seed corpus for texture_readers_fuzz: JPEGs written by libjpeg in
 // each coding kind, and BMP, TGA, PNG and DDS files from the test writers.
-// Built and run by hand:
-//   g++ -std=c++20 -I. bench/fuzz/texture_seeds.cpp tests/support/image_files.cpp platform/image_decode.cpp \
-//     platform/image_bmp.cpp platform/image_jpeg.cpp -isystem /usr/include/stb -ljpeg -o /tmp/texture_seeds
-//   /tmp/texture_seeds /tmp/texture_corpus
+// Built with the fuzz targets (-DGAME_FUZZ=ON); run from the build directory:
+//   bench/fuzz/texture_seeds /tmp/texture_corpus
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -4,19 +4,10 @@
 // bytes that read back to themselves, then fly, edit and save without
 // reaching outside a record; a refused block must leave the visitor lists as
 // they were.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the block and record sources instrumented, the libraries below
-// them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/waypoint_blocks_fuzz.cpp ai/waypoints/*.cpp ai/seams.cpp \
-//     player/save/waypoint_blocks.cpp player/save/save_stream.cpp \
-//     build/motion/libmotion.a build/world/libworld.a build/audio/libaudio.a \
-//     build/engine/gfx/math/libgfx_math.a build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/waypoint_blocks_fuzz
-//   WAYPOINT_SEED=/tmp/waypoint_seeds/seed /tmp/waypoint_blocks_fuzz -runs=0   # writes a seed
-//   /tmp/waypoint_blocks_fuzz /tmp/waypoint_seeds -max_total_time=600
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   WAYPOINT_SEED=/tmp/waypoint_seeds/seed bench/fuzz/waypoint_blocks_fuzz -runs=0   # writes a seed
+//   bench/fuzz/waypoint_blocks_fuzz /tmp/waypoint_seeds -max_total_time=600
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

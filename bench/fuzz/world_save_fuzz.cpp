@@ -4,18 +4,10 @@
 // other objects may carry gear of their own. Nothing may crash, leak, or
 // read or write out of bounds; a refused file must leave the regions empty.
 // The world is emptied after each input.
-// Not part of the CMake build; run by hand with clang after a build into
-// build/ (the save sources instrumented, the libraries below them linked):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/world_save_fuzz.cpp player/save/*.cpp ai/on_foot/item_mgr_state.cpp tests/support/class_files_writer.cpp \
-//     build/player/libplayer.a build/ai/libai.a build/motion/libmotion.a build/world/combat/libcombat.a \
-//     build/world/libworld.a build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
-//     build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a build/shell/libshell.a build/platform/libplatform.a \
-//     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
-//       libswresample libavutil freetype2 fontconfig libjpeg) -lssl -lcrypto -lz -lGL -lEGL \
-//     -o /tmp/world_save_fuzz
-//   WORLD_SAVE_SEED=/tmp/world_seeds/seed /tmp/world_save_fuzz -runs=0   # writes a seed
-//   /tmp/world_save_fuzz /tmp/world_seeds -max_total_time=600 -max_len=200000 -rss_limit_mb=4096
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   WORLD_SAVE_SEED=/tmp/world_seeds/seed bench/fuzz/world_save_fuzz -runs=0   # writes a seed
+//   bench/fuzz/world_save_fuzz /tmp/world_seeds -max_total_time=600 -max_len=200000 -rss_limit_mb=4096
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

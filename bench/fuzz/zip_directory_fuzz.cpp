@@ -2,12 +2,9 @@
 // every input must be refused or read without reading or writing out of
 // bounds; an archive it takes is then mounted in slices from a file and every
 // member is opened and read through the archive library.
-// Not part of the CMake build; run by hand with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     bench/fuzz/zip_directory_fuzz.cpp shell/files/vfs_zip_directory.cpp shell/files/vfs_zip_slices.cpp \
-//     shell/debug_log.cpp shell/run_mode.cpp platform/paths.cpp platform/file_ops.cpp -lphysfs -lz \
-//     -o /tmp/zip_fuzz
-//   /tmp/zip_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096 CORPUS_DIR
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/zip_directory_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096 CORPUS_DIR
 // A corpus of a few small archives (stored, deflated, with directories) helps
 // it past the signatures.
 #include <physfs.h>

@@ -34,19 +34,30 @@ std::vector<uint8_t> texture_resample(const std::vector<uint8_t>& rgba, int w, i
     if (w == nw && h == nh) return rgba;
     std::vector<uint8_t> out(size_t(std::max(nw, 0)) * std::max(nh, 0) * 4);
     if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * size_t(h) * 4) return out;
+    // Each column's two source texels and weight, worked out once for every row.
+    struct column {
+        size_t left, right;
+        float f;
+    };
+    std::vector<column> columns(size_t(std::max(nw, 0)));
+    for (int x = 0; x < nw; ++x) {
+        const float sx = std::clamp((x + 0.5f) * w / nw - 0.5f, 0.0f, float(w - 1));
+        const int x0 = int(sx), x1 = std::min(x0 + 1, w - 1);
+        columns[size_t(x)] = {size_t(x0) * 4, size_t(x1) * 4, sx - x0};
+    }
+    uint8_t* dst = out.data();
     for (int y = 0; y < nh; ++y) {
         const float sy = std::clamp((y + 0.5f) * h / nh - 0.5f, 0.0f, float(h - 1));
         const int y0 = int(sy), y1 = std::min(y0 + 1, h - 1);
         const float fy = sy - y0;
-        for (int x = 0; x < nw; ++x) {
-            const float sx = std::clamp((x + 0.5f) * w / nw - 0.5f, 0.0f, float(w - 1));
-            const int x0 = int(sx), x1 = std::min(x0 + 1, w - 1);
-            const float fx = sx - x0;
-            for (int c = 0; c < 4; ++c) {
-                auto at = [&](int xx, int yy) { return float(rgba[(size_t(yy) * w + xx) * 4 + c]); };
-                const float top = at(x0, y0) * (1 - fx) + at(x1, y0) * fx;
-                const float bottom = at(x0, y1) * (1 - fx) + at(x1, y1) * fx;
-                out[(size_t(y) * nw + x) * 4 + c] = uint8_t(std::lround(top * (1 - fy) + bottom * fy));
+        const uint8_t* row0 = rgba.data() + size_t(y0) * w * 4;
+        const uint8_t* row1 = rgba.data() + size_t(y1) * w * 4;
+        for (const column& col : columns) {
+            const float fx = col.f;
+            for (size_t c = 0; c < 4; ++c) {
+                const float top = float(row0[col.left + c]) * (1 - fx) + float(row0[col.right + c]) * fx;
+                const float bottom = float(row1[col.left + c]) * (1 - fx) + float(row1[col.right + c]) * fx;
+                *dst++ = uint8_t(std::lround(top * (1 - fy) + bottom * fy));
             }
         }
     }

@@ -67,7 +67,11 @@ void pte2SetWeather(int intensity) {
     const size_t upper = std::min(lower + 1, rows.size() - 1);
     const weather_row& lo = rows[lower];
     const weather_row& up = rows[upper];
-    const float f = up.level != lo.level ? static_cast<float>(up.level - w) / static_cast<float>(up.level - lo.level) : 1.0f;
+    // Below the first row (or between rows out of order) the blend stays
+    // within the table: beyond it the values leave the byte range.
+    const float f = up.level != lo.level
+                        ? std::clamp(static_cast<float>(up.level - w) / static_cast<float>(up.level - lo.level), 0.0f, 1.0f)
+                        : 1.0f;
     auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::trunc(a * f + b * (1.0f - f))); };
     s.rain = mix(lo.rain, up.rain);
     s.snow = mix(lo.snow, up.snow);

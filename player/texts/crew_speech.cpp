@@ -30,7 +30,6 @@ bool portrait_panel_drawn = false;
 
 namespace {
 
-constexpr int kCommanderPilot = 253;
 std::string recent_texts[kRecentMessages];
 int recent_count = 0;
 

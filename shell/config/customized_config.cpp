@@ -2,6 +2,7 @@
 
 #include "shell/files/file_signature.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -105,11 +106,30 @@ bool CustomizedConfig::BuildDefaults(const char* file_name) {
     return Open(file_name, bindings, binding_count, rows, count, true);
 }
 
+namespace {
+
+// The integer at the start of the text as atoi reads it; 0 beyond an int.
+int side_of(const char* text) {
+    const long long n = std::strtoll(text, nullptr, 10);
+    return n < INT_MIN || n > INT_MAX ? 0 : static_cast<int>(n);
+}
+
 bool resolution_parse(const char* text, int* width, int* height) {
     if (!text || !*text) return false;
     const char* x = std::strchr(text, 'x');
     if (!x) x = std::strchr(text, 'X');
-    *width = std::atoi(text);
-    *height = x ? std::atoi(x + 1) : 0;
+    *width = side_of(text);
+    *height = x ? side_of(x + 1) : 0;
+    return true;
+}
+
+}  // namespace
+
+bool resolution_setting(int* width, int* height) {
+    int w = 0, h = 0;
+    if (!resolution_parse(g_config.GetResolution(), &w, &h)) return false;
+    if (w < 1 || h < 1 || w > kResolutionSideMax || h > kResolutionSideMax) return false;
+    *width = w;
+    *height = h;
     return true;
 }

@@ -42,6 +42,9 @@ inline const char* npc_craft_gun_sounds() { return g_config.GetString("NpcCraftG
 const ConfigDefault* config_default_rows(int* count);
 const ConfigBinding* config_binding_rows(int* count);
 
-// Width and height from a "Resolution" text ("1024x768"): the integer at its
-// start and the one after its 'x'. False (size untouched) when there is none.
-bool resolution_parse(const char* text, int* width, int* height);
+// The size the "Resolution" setting names ("1024x768": the integer at its
+// start and the one after its 'x'), when a window and the device can
+// take it (each side 1 to kResolutionSideMax); false (size untouched)
+// otherwise. Every reader of the setting goes through this one check.
+inline constexpr int kResolutionSideMax = 16384;
+bool resolution_setting(int* width, int* height);

@@ -60,7 +60,7 @@ bool ConfigMgr::ReadDevices() {
 }
 
 int32_t ConfigMgr::PollDevices() {
-    dispatch_cursor_ = 0;
+    dispatch_cursor_ = kCursorMouse;
     ReadDevices();
     return NextCommand();
 }

@@ -242,3 +242,30 @@ TEST(Programs, DemoDataTreeStartsWindowedAndOnTheConsoleWithTheDeviceSettings) {
         EXPECT_FALSE(contains(dir.read("program_output.txt"), "not built")) << dir.read("program_output.txt");
     }
 }
+
+TEST(Programs, AResolutionNamingNoUsableSizeStartsAtTheFallbackSize) {
+    for (const char* resolution : {"-2147483648x-2147483648", "2147483647x2147483647", "99999999999x1"}) {
+        SCOPED_TRACE(resolution);
+        const std::string config = std::string("[config]\nResolution=") + resolution + "\n";
+        {
+            SCOPED_TRACE("-console");
+            ScratchDir dir;
+            test_support::write_demo_data(dir.path());
+            dir.write("game_configMP.ini", config);
+            EXPECT_EQ(run_server({"-console", "-nms"}, dir), 0);
+            EXPECT_TRUE(contains(dir.read("server_debug.log"), kServerStarted)) << dir.read("program_output.txt");
+            EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
+        }
+        {
+            // Windowed, the game opens its window and waits at its start screen.
+            SCOPED_TRACE("-w");
+            ScratchDir dir;
+            test_support::write_demo_data(dir.path());
+            dir.write("game_configMP.ini", config);
+            test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+            EXPECT_FALSE(game.wait_for_text("program_output.txt", "cannot go on", 4000));
+            EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+            EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
+        }
+    }
+}

@@ -10,8 +10,12 @@
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/scene_templates.h"
 #include "engine/terrain/site_load.h"
+#include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/mp_client_table.h"
+#include "enginemp/mp_transmit.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
+#include "shell/run_mode.h"
 #include "shell/files/vfs.h"
 #include "tests/support/installed_wiring.h"
 #include "world/seams.h"
@@ -62,6 +66,42 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     pte2LoadSite("JOVE", 1);
     EXPECT_FALSE(seam_terrain_height(0, 0).found);
 
+    fs_shutdown();
+}
+
+// A client on a planet whose weather table starts above the server's weather
+// shows the first row's weather, not values wrapped past a byte.
+TEST(TerrainWeather, TheServersWeatherBelowThePlanetsFirstRowTakesThatRow) {
+    test_support::ScratchDir dir;
+    test_support::terrain_files files = test_support::basic_terrain_files();
+    for (std::string& line : files.types)
+        if (line.rfind("clear ", 0) == 0) line = "haze 100 0 30 40 41 42 20 10 0 0 0";
+    test_support::write_terrain_files(dir.path(), files);
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    run_mode_reset();
+    server_mode = false;
+    local_player = true;
+    client_table_reset();
+    pte2LoadObjects();
+    pte2LoadScenes();
+    pte2LoadPlanetTypes();
+    pte2LoadCraterProfiles();
+    pte2LoadSite("TERRA", 1);
+
+    mpm_time beat(reinterpret_cast<const uint8_t*>("\x04\0\0\0"), 4);
+    beat.w.weather = 20.0f;
+    const auto block = SessionChannel::Message::Create(0, kChannelGame, beat.payload_length(), beat.payload());
+    EXPECT_TRUE(receive(*block, client_table[0]));
+    EXPECT_EQ(pte_state.weather, 20);
+    EXPECT_EQ(pte_state.rain, 20);
+    EXPECT_EQ(pte_state.snow, 10);
+    EXPECT_EQ(pte_state.weather_cloud, 30);
+    EXPECT_EQ(pte_state.weather_tint[1], 41);
+
+    client_table_reset();
+    run_mode_reset();
     fs_shutdown();
 }
 

@@ -61,7 +61,7 @@ uint32_t g2d_palette_argb(int index, int alpha) {
 
 bool g2d_clip_line(int x1, int y1, int x2, int y2) {
     const g2d_clip_t& c = g2d_clip;
-    auto outcode = [&c](int x, int y) {
+    auto outcode = [&](int x, int y) {
         return (x < c.left ? 8 : 0) | (x > c.right ? 4 : 0) | (y < c.top ? 2 : 0) | (y > c.bottom ? 1 : 0);
     };
     for (;;) {

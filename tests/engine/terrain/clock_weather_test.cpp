@@ -58,6 +58,23 @@ TEST_F(ClockWeather, WeatherInterpolatesBetweenItsRows) {
     EXPECT_EQ(pte_state.snow, 50);
 }
 
+TEST_F(ClockWeather, WeatherBelowTheFirstRowTakesThatRow) {
+    test_support::terrain_files files = test_support::basic_terrain_files();
+    for (std::string& line : files.types)
+        if (line.rfind("clear ", 0) == 0) line = "haze 100 0 30 40 41 42 20 10 0 0 0";
+    load(files);
+    pte2LoadSite("TERRA", 1);
+    for (const int w : {0, 20, 99, 100}) {
+        SCOPED_TRACE(w);
+        pte2SetWeather(w);
+        EXPECT_EQ(pte_state.rain, 20);
+        EXPECT_EQ(pte_state.snow, 10);
+        EXPECT_EQ(pte_state.weather_cloud, 30);
+        EXPECT_EQ(pte_state.weather_tint[0], 40);
+        EXPECT_EQ(pte_state.weather_tint[2], 42);
+    }
+}
+
 TEST_F(ClockWeather, OddTablesAndADayOfNoLengthDoNotBreakTheUpdate) {
     pte_state.day_length = 0;
     pte2SetTimeOfDay(5);
