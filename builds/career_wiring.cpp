@@ -20,6 +20,16 @@ void install_career() {
     seam_add_career_points = [](int32_t points) {
         if (g_player_state) g_player_state->add_career_points(points);
     };
+    seam_add_award = [](int award) {
+        if (g_player_state) g_player_state->add_award(award);
+    };
+    // Kills credited to a pilot or the commander, and the side's total.
+    seam_crew_add_kill = [](int crew_index) {
+        if (g_player_state && g_player_state->crew[0]) g_player_state->crew_add_kill(crew_index);
+    };
+    seam_player_add_kill = [] {
+        if (g_player_state) g_player_state->add_combat_kill();
+    };
     seam_add_credits = [](int64_t credits) {
         if (g_player_state) g_player_state->add_credits(credits);
     };

@@ -1,5 +1,6 @@
 #include "builds/craft_checks_wiring.h"
 
+#include "ai/on_foot/on_foot_seams.h"
 #include "builds/hook_chain.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
@@ -86,6 +87,14 @@ void install_craft_checks() {
     seam_carrier_device_437_ready = [](const dynamic* d) { return carrier_device_437_ready(ship_record_of(d)); };
     seam_carrier_device_441_ready = [](const dynamic* d) { return carrier_device_441_ready(ship_record_of(d)); };
     seam_carrier_turret_strength = carrier_turret_strength;
+    seam_tactical_officer_skill = tactical_officer_skill;
+    seam_craft_hull_integrity = [](int slot) {
+        return slot >= 0 && slot < kPlayerShipCount ? craft_hull_integrity(&player_ships[slot]) : 100;
+    };
+    seam_current_asset_class = current_asset_class;
+    seam_fp_slot_integrity = [](int slot) {
+        return slot >= 0 && slot < kPlayerShipCount ? craft_average_integrity(&player_ships[slot]) : 100;
+    };
     seam_carrier_module_bonus = carrier_module_bonus;
     seam_bay_asset_name = bay_asset_name;
 

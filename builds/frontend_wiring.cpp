@@ -21,6 +21,8 @@ void install_front_end() {
     s.controller_vibration_stop = controller_vibration_stop;
     s.options_apply = options_apply;
     s.profile_save = [](int with_tick) { profile_save(with_tick != 0); };
+    // After a restart in flight the craft goes back to the profile's region.
+    s.player_restore_region = [] { player_restore_region(); };
     s.front_end_mode = [] { return fe_in_front_end; };
     s.fe_menu_blur_draw = [] { fe_menu_blur_draw(virtual_back_buffer()); };
     seam_virtual_back_buffer = virtual_back_buffer;

@@ -65,6 +65,12 @@ void install_device_seams() {
     s.graphics_device = [] { return g_gfx != nullptr; };
     s.frame_begin = g2d_frame_begin;
     s.frame_end = g2d_frame_end;
+    s.scene_begin = [] {
+        if (g_gfx) g_gfx->BeginScene();
+    };
+    s.scene_end = [] {
+        if (g_gfx) g_gfx->EndScene();
+    };
     s.present = [](int x, int y) {
         if (g_gfx) g_gfx->Flip(-1, x, y);
     };

@@ -62,7 +62,7 @@
 #include "motion/collision.h"
 #include "motion/craft_tactics.h"
 #include "motion/seams.h"
-#include "motion/seams.h"
+#include "motion/transit/transit_seams.h"
 #include "platform/input_devices.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
@@ -74,7 +74,6 @@
 #include "shell/startup.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
-#include "world/combat/combat_seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/shots.h"
 #include "world/combat/weapon_fire.h"
@@ -198,9 +197,12 @@ void install_subsystems() {
     seam_dyn_tac_craft = dyn_tac_craft;
     seam_ai_walk_step = ai_walk_step;
     seam_grenade_bounce = [](dynamic* d) { d->grenade_bounce(); };
+    seam_detach_contact = [](dynamic* d) { d->detach_contact(); };
+    seam_cloak_now = [](dynamic* d) { d->cloak_now(); };
     seam_jink = dynamic_jink;
     // What a hit craft does: break off, flee, hand its wing over.
     seam_break_off = dynamic_break_off;
+    seam_order_back = dynamic_break_off;  // the carrier calls one of its craft back
     seam_flee = dynamic_flee;
     seam_pass_wing_lead = pass_wing_lead;
     // A hit on shields shows the shield's own effect.
@@ -218,7 +220,9 @@ void install_subsystems() {
 
     // Combat: hits, damage, destruction and the explosion step. Only the
     // machine that drives an object applies damage to it.
-    seam_take_hit = [](dynamic* d, int damage, const char* text) { d->take_hit(damage, nullptr, text, true, false); };
+    seam_take_hit = [](dynamic* d, int damage, dynamic* attacker, const char* text, bool bypass_shields, bool body_hit) {
+        d->take_hit(damage, attacker, text, bypass_shields, body_hit);
+    };
     seam_hit_player_craft = [](dynamic* d, int damage) {
         if (d->flags & kDynRemote) return seam_mp_send_damage(d, damage, nullptr, true, false);
         if (d->craft_slot == kSlotCarrier) d->hit_player_carrier(damage, true);

@@ -7,6 +7,7 @@
 #include "mission/tactical_view.h"
 #include "mission/triggers.h"
 #include "motion/seams.h"
+#include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
 #include "shell/game_clocks.h"
@@ -50,6 +51,7 @@ void install_mission_seams() {
     seam_script_fire_destroyed = script_fire_destroyed;
     seam_script_fire_depart = script_fire_depart;
     seam_script_fire_timed = script_fire_timed;
+    seam_transit_script_region_event = script_fire_region_event;
     // A craft docked at its host: the key of its docked triggers is the host's id.
     seam_script_fire_docked = [](dynamic* craft, dynamic* host) {
         script_fire_docked(craft, host ? script_object_id(host->region, host) : -1);
@@ -69,4 +71,8 @@ void install_mission_seams() {
         const bool known = words[2] >= 0 && words[2] < static_cast<int32_t>(acm.records.size());
         acm.current = known ? words[2] : -1;
     };
+    // The world save keeps the latch words of the global ids.
+    static_assert(kLatchCount == kSavedLatchWords);
+    seam_script_latches_save = script_latches_save;
+    seam_script_latches_restore = script_latches_restore;
 }

@@ -5,11 +5,13 @@
 
 #include "enginemp/seams.h"
 #include "player/base_dir.h"
+#include "player/bay_records.h"
 #include "player/compartments.h"
 #include "player/player_state.h"
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
 #include "player/session/launch_stores.h"
+#include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
 #include "player/save/world_file.h"
 #include "frontend/game_side.h"
@@ -87,7 +89,12 @@ player_start_view player_start() {
 
 void install_player_seams() {
     shell_seams_t& s = shell_seams;
-    s.base_dir_init = base_dir_init;
+    // Once the save directory is known, the copies of a save killed
+    // part-way go.
+    s.base_dir_init = [] {
+        base_dir_init();
+        save_discard_stale_copies();
+    };
     s.player_state_reset = [] {
         player_state_delete();
         g_player_state = player_state_create();
@@ -102,6 +109,14 @@ void install_player_seams() {
         if (g_player_state) g_player_state->status = static_cast<int16_t>(status);
     };
     seam_player_game_minute = current_game_minute;
+    // A craft that cloaks is no longer anyone's target on the player's side.
+    seam_drop_as_target = [](dynamic* d) { drop_as_target(d); };
+    // An object that cloaked leaves the weapons' records; the tactical map's
+    // history joins when the tactical screen is built.
+    seam_lose_contact_forget = [](dynamic* d) { weapon_records_forget(d); };
+    // The exclusion lists of "assets.ini" name compartments and systems.
+    tables_seams::location_name_index = location_name_index;
+    tables_seams::system_name_index = system_name_index;
     seam_player_start = player_start;
     seam_world_load = world_load;
     // The save games of the outer loop and the front end.
@@ -110,7 +125,7 @@ void install_player_seams() {
         world_save();
         profile_save(false);
     };
-    seam_world_save = world_save;
+    seam_world_save = [] { world_save(); };
     seam_savegame_save_current = [] { savegame_save_current(); };
     seam_save_slot = [] { return int{save_slot_current}; };
     seam_save_slot_clear = [] { save_slot_current = -1; };

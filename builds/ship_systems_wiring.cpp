@@ -1,10 +1,13 @@
 #include "builds/ship_systems_wiring.h"
 
 #include "motion/controls/controls_seams.h"
+#include "player/craft_ops/craft_checks.h"
+#include "player/craft_ops/craft_slots.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "player/seams.h"
 #include "world/combat/combat_seams.h"
+#include "world/seams.h"
 #include "world/tables/tables_seams.h"
 
 namespace {
@@ -57,6 +60,10 @@ void install_ship_systems() {
         if (g_player_state) g_player_state->contaminate_zone(zone);
     };
     seam_craft_system_integrity = craft_system_integrity;
+    seam_player_crew_skill = [](const dynamic* craft) {
+        const player_ship* ship = ship_record_of(craft);
+        return ship ? craft_crew_skill(ship) : 0;
+    };
     seam_damage_craft_system = damage_craft_system;
     tables_seams::repair_crew_skill = [] {
         const player_state* p = g_player_state;

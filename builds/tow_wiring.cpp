@@ -6,10 +6,13 @@
 #include "player/player_state.h"
 #include "world/behaviours/travel/travel_seams.h"
 #include "world/dynamic.h"
+#include "world/seams.h"
 
 void install_tow() {
     seam_tow_step = tow_step;
     seam_ride_with_holder = ride_with_holder;
+    seam_holds_in_tow = tow_lock_holds;
+    seam_release_tractor_lock = release_tractor_lock;
     seam_tow_damage_carrier_system = [](int system, int amount) {
         if (g_player_state) g_player_state->damage_system(system, amount);
     };

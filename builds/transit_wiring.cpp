@@ -14,6 +14,8 @@
 #include "player/seams.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/kill_scoring.h"
+#include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 
@@ -69,6 +71,11 @@ void install_transit() {
         return g_player_state && shuttle >= 0 && shuttle < kBayCraft ? int{g_player_state->sc[shuttle].atv} : 99;
     };
     seam_bay_fuel_set = bay_fuel_set;
+    // A towed craft handed over at the dock scores, then leaves play.
+    seam_deliver_tow = [](dynamic* towed) {
+        score_tow_delivery(towed);
+        towed->vanish();
+    };
     seam_carrier_system_integrity = [](int record) {
         return g_player_state && record >= 0 && record < kCarrierSystems ? int{g_player_state->systems[record].integrity} : -1;
     };

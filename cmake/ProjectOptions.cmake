@@ -28,3 +28,14 @@ function(game_library name)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC game_options ${ARG_DEPS})
 endfunction()
+
+# ship_effect_files(target): our effect files (GLSL under the game's ".fx"
+# names) go beside the target's executable, where the graphics layer looks
+# for them before the data tree. A changed file relinks the target, which
+# copies it again.
+set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx)
+function(ship_effect_files target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${GAME_SHIPPED_EFFECTS} $<TARGET_FILE_DIR:${target}>)
+endfunction()

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/mp_object_guard.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
 
@@ -42,6 +43,7 @@ void mp_handle_chat(const mpm_send_chat& m, client_slot& from) {
         if (m.w.sender != own_player_number()) log_line(m);
         return;
     }
+    if (!mp_quota_take(from, mp_quota::chat)) return (void)mp_refuse(m, from, "too many lines");
     // The sender is the slot the line came from, whatever the line claims.
     mpm_send_chat stamped = m;
     stamped.w.sender = static_cast<uint8_t>(from.player_number);

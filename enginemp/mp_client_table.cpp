@@ -122,8 +122,10 @@ bool mp_dedicated_server() { return server_mode && !local_player; }
 int client_slot_index(const client_slot& slot) { return static_cast<int>(&slot - client_table); }
 
 void client_slot_reset(client_slot& slot) {
+    // The docking target is the local player's: another player's leaving keeps it.
+    const bool local = !mp_dedicated_server() && own_slot >= 1 && client_slot_index(slot) == own_slot;
     reset_fields(slot);
-    mp_transit_docking_target_clear();
+    if (local) mp_transit_docking_target_clear();
     if (clients_connected > 0) --clients_connected;
 }
 

@@ -25,6 +25,7 @@ constexpr quota_rule kRules[] = {
     {120, 60},  // shots
     {64, 32},   // impacts
     {32, 16},   // requests that cost replies
+    {5, 1},     // chat lines: a short exchange at once, then one a second
 };
 constexpr int kKinds = sizeof kRules / sizeof kRules[0];
 
@@ -51,7 +52,14 @@ bool mp_sender_owns(const client_slot& from, int mp_id) {
 
 region* mp_region_at(int index) { return index >= 0 && index < region_count ? &region_table[index] : nullptr; }
 
-bool mp_class_valid(int class_index) { return class_index >= 0 && class_index < objdefs_count; }
+// An object definition without a class entry would end the program when the
+// object is made.
+bool mp_class_valid(int class_index) {
+    if (class_index < 0 || class_index >= objdefs_count) return false;
+    for (int i = 0; i < class_count; ++i)
+        if (class_table[i].concrete_index == class_index) return true;
+    return false;
+}
 
 bool mp_race_caste_valid(int race, int caste) { return race < kRaceCount && caste < kCasteCount; }
 

@@ -34,7 +34,7 @@ dynamic* mp_known_object(int mp_id);
 bool mp_refuse(const mp_message& m, const client_slot& from, const char* why);
 
 // What a client may send at a limited rate.
-enum class mp_quota { creates, shots, impacts, requests };
+enum class mp_quota { creates, shots, impacts, requests, chat };
 // Takes one from the client's allowance; false when it is used up (the
 // server's own entry and a client's server are not limited).
 bool mp_quota_take(const client_slot& from, mp_quota kind);

@@ -9,6 +9,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_secure_logon.h"
 #include "enginemp/mp_transmit.h"
+#include "enginemp/session/mp_ban_file.h"
 #include "enginemp/session/mp_server_settings.h"
 #include "shell/console.h"
 #include "shell/game_clocks.h"
@@ -32,6 +33,12 @@ uint32_t address_of(const SessionChannel& channel, int session_id) {
     uint16_t port = 0;
     if (channel.Session()) channel.Session()->peer_address(session_id, &ipv4, &port);
     return ipv4;
+}
+
+bool connected(const SessionChannel& channel, int session_id) {
+    uint32_t ipv4 = 0;
+    uint16_t port = 0;
+    return session_id >= 0 && channel.Session() && channel.Session()->peer_address(session_id, &ipv4, &port);
 }
 
 client_slot* player_slot_of(int session_id) {
@@ -196,6 +203,11 @@ bool MPRSAServer::hello(SessionChannel& channel, int sender, int32_t now) {
         Drop(channel, sender);
         return false;
     }
+    // The role stays with an authorised tool while it is connected.
+    if (authorised_ && sender != admin_session_ && connected(channel, admin_session_)) {
+        Drop(channel, sender);
+        return false;
+    }
     int32_t protocol = 0;
     if (!request.read_int(&protocol) || protocol != kRsaProtocol) return refuse(channel, sender, now);
     // The tool is no player: a slot its session was given at the door is freed.
@@ -263,9 +275,12 @@ bool MPRSAServer::ban(SessionChannel& channel, int sender, bool banned, int32_t 
     auto& list = mp_server_settings.banned_addresses;
     if (banned) {
         Printf("MPRSA Ban IP %s", text);
+        // Told, then shown the door: the notice goes out before the peer is dropped.
         for (int i = 1; i < kClientSlots; ++i) {
             client_slot& s = client_table[i];
-            if (s.in_use() && s.peer_address.ipv4 == address) transmit(s, mpm_ban_notice(), true, kChannelGame, 0);
+            if (!s.in_use() || s.peer_address.ipv4 != address) continue;
+            transmit(s, mpm_ban_notice(), true, kChannelGame, 0);
+            remove(s);
         }
         if (!mp_address_banned(address)) list.push_back(address);
     } else {
@@ -273,6 +288,7 @@ bool MPRSAServer::ban(SessionChannel& channel, int sender, bool banned, int32_t 
         auto it = std::find(list.begin(), list.end(), address);
         if (it != list.end()) list.erase(it);
     }
+    if (!mp_bans_save()) Printf("MPRSA could not save the ban list to %s", mp_ban_file_path().c_str());
     reply.write_int(kRsaDone);
     send(channel, sender);
     return true;

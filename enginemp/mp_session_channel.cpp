@@ -27,7 +27,27 @@ SessionChannel::~SessionChannel() {
 
 void SessionChannel::SetSession(std::unique_ptr<platform::NetSession> session) { session_ = std::move(session); }
 
-void SessionChannel::Clear() { received_.clear(); }
+void SessionChannel::Clear() {
+    received_.clear();
+    backlog_.clear();
+}
+
+bool SessionChannel::accepts(int source, int channel, int length) const {
+    if (channel != kChannelAdmin && channel != kChannelGame && channel != kChannelNotice) return false;
+    // Notices go from a host to its joiners, never the other way.
+    if (channel == kChannelNotice && session_->is_host()) return false;
+    auto it = backlog_.find(source);
+    if (it == backlog_.end()) return true;
+    return it->second.blocks < kQueuedBlocksPerPeerMax && it->second.bytes + length <= kQueuedBytesPerPeerMax;
+}
+
+void SessionChannel::forget(const Message& m) {
+    auto it = backlog_.find(m.session);
+    if (it == backlog_.end()) return;
+    it->second.blocks -= 1;
+    it->second.bytes -= m.length;
+    if (it->second.blocks <= 0) backlog_.erase(it);
+}
 
 int SessionChannel::TakeError() {
     const int e = error_latch_;
@@ -42,11 +62,17 @@ void SessionChannel::Poll() {
     std::vector<uint8_t> block;
     while (session_->fetch(&source, &block)) {
         if (block.empty()) continue;
-        received_.push_back(Message::Create(source, block[0], int(block.size()) - 1, block.data() + 1));
+        const int length = int(block.size()) - 1;
+        if (!accepts(source, block[0], length)) continue;
+        backlog& b = backlog_[source];
+        b.blocks += 1;
+        b.bytes += length;
+        received_.push_back(Message::Create(source, block[0], length, block.data() + 1));
     }
     for (int gone = session_->next_leaver(); gone != -1; gone = session_->next_leaver()) {
         lost_sessions_.insert(gone);
         received_.remove_if([gone](const std::unique_ptr<Message>& m) { return m->session == gone; });
+        backlog_.erase(gone);
     }
 }
 
@@ -57,6 +83,7 @@ std::unique_ptr<SessionChannel::Message> SessionChannel::Take(int session_id, in
         if ((session_id == -1 || m.session == session_id) && (channel == -1 || m.channel == channel)) {
             std::unique_ptr<Message> taken = std::move(*it);
             received_.erase(it);
+            forget(*taken);
             return taken;
         }
     }

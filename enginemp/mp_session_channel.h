@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -13,6 +14,9 @@
 inline constexpr int kChannelAdmin = 125;
 inline constexpr int kChannelGame = 126;
 inline constexpr int kChannelNotice = 127;
+// What one peer may have waiting before its further blocks are dropped.
+inline constexpr int kQueuedBlocksPerPeerMax = 8192;
+inline constexpr int kQueuedBytesPerPeerMax = 1 << 20;
 // Delivery bits of Send.
 inline constexpr int kDeliveryReliable = 1;
 inline constexpr int kDeliverySequenced = 16;
@@ -41,13 +45,23 @@ public:
     void SendBlock(int session_id, int channel, const void* data, int length, bool sequenced, bool reliable);
     // Polls, then the first queued message of that source and channel (-1 any).
     std::unique_ptr<Message> Take(int session_id, int channel);
+    // Queues what arrived. Blocks on a channel nobody takes, notices sent to a
+    // host, and a peer's blocks beyond its allowance are dropped at once.
     void Poll();
     int TakeError();
     void Clear();
     size_t queued() const { return received_.size(); }
 
 private:
+    struct backlog {
+        int blocks = 0;
+        int bytes = 0;
+    };
+    bool accepts(int source, int channel, int length) const;
+    void forget(const Message& m);
+
     std::list<std::unique_ptr<Message>> received_;
+    std::map<int, backlog> backlog_;  // per source: what waits in received_
     std::unique_ptr<platform::NetSession> session_;
     int error_latch_ = 0;
     std::set<int> lost_sessions_;

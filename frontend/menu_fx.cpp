@@ -118,6 +118,8 @@ void fe_create_screen_target() {
 
 void fe_menu_blur_draw(int front_end_texture) {
     if (!g_gfx || !g_effect || g_strip < 0) return;
+    // Queued text belongs to the picture: drawn into it before it is shown.
+    g_gfx->FlushText();
     const bool to_texture = g_gfx->EndRenderToTexture();
     const bool scene = !g_gfx->IsInScene();
     if (scene) g_gfx->BeginScene();

@@ -390,6 +390,9 @@ void options_values_apply() {
             if (e.label && *e.label) g_config.ParseBinding(e.command, e.text.c_str());
     for (int row = 0; row < kOptionRows; ++row) {
         const option_row& r = option_rows[row];
+        // A row the player could not set (no value labels, as when the language
+        // table lacks its list) keeps what is stored.
+        if (r.labels.empty()) continue;
         const int v = option_values[row];
         const std::string label = options_value_text(row);
         switch (g_config.GetType(r.key)) {

@@ -2,7 +2,9 @@
 
 #include "frontend/event_loop.h"
 #include "frontend/hot_zones.h"
+#include "player/career/new_career.h"
 #include "player/player_state.h"
+#include "shell/run_mode.h"
 #include "shell/seam_table.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
@@ -25,7 +27,12 @@ int empty_screen() {
     return 0;
 }
 
-int empty_profiles(int) { return empty_screen(); }
+// The pilot creation screen is not built yet: a multiplayer client flies the
+// pilot its configuration keeps, as if it had been created there.
+int empty_profiles(int) {
+    if (mp_client && profile_from_config()) return 0;
+    return empty_screen();
+}
 void no_zone(const HotZone*) {}
 void no_action() {}
 void no_draw(int, int) {}

@@ -1,6 +1,5 @@
 #include "mission/script_ids.h"
 
-#include "shell/byte_reader.h"
 #include "shell/debug_log.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -152,17 +151,12 @@ uint32_t script_object_flag_test(uint32_t bits, dynamic* self, int id) {
     return script_flag_test(bits, latch_id_of(self, id));
 }
 
-void script_latches_save(ByteWriter& out) {
-    for (int id = kLatchFirst; id <= kLatchLast; ++id) out.u32(latches[id]);
+void script_latches_save(uint32_t words[kLatchCount]) {
+    for (int i = 0; i < kLatchCount; ++i) words[i] = latches[kLatchFirst + i];
 }
 
-void script_latches_load(ByteReader& in) {
-    script_latches_clear();
-    for (int id = kLatchFirst; id <= kLatchLast; ++id) {
-        const uint32_t word = in.u32();
-        if (in.failed()) return;
-        latches[id] = word;
-    }
+void script_latches_restore(const uint32_t words[kLatchCount]) {
+    for (int i = 0; i < kLatchCount; ++i) latches[kLatchFirst + i] = words[i];
 }
 
 void script_latches_clear() {

@@ -5,8 +5,6 @@
 
 struct dynamic;
 struct region;
-class ByteReader;
-class ByteWriter;
 
 // The object's mission buffers: five mission strings, then the script.
 inline constexpr int kMissionStringCount = 5;
@@ -63,8 +61,9 @@ uint32_t script_flag_test(uint32_t bits, int id);
 void script_object_flag_set(uint32_t bits, dynamic* self, int id);
 void script_object_flag_clear(uint32_t bits, dynamic* self, int id);
 uint32_t script_object_flag_test(uint32_t bits, dynamic* self, int id);
-// The world save's reserved block: the 2048 latch words in id order. Reading
-// clears every word first; a short block leaves the rest cleared.
-void script_latches_save(ByteWriter& out);
-void script_latches_load(ByteReader& in);
+// The latch words of the global ids in id order, as the world save keeps
+// them; restoring replaces every word.
+inline constexpr int kLatchCount = kLatchLast - kLatchFirst + 1;
+void script_latches_save(uint32_t words[kLatchCount]);
+void script_latches_restore(const uint32_t words[kLatchCount]);
 void script_latches_clear();

@@ -31,6 +31,14 @@ bool crash_pair_test(dynamic* a, dynamic* b, int mode, bool same_target, bool us
 // segment_given takes the segment as stored (beams, probes, shots).
 bool crash_swept_hit(projectile* target, projectile* mover, const vec3d& ref, bool segment_given, bool use_boxes,
                      float margin);
+// A minus B, both taken along their swept segments, where they come nearest
+// during the step.
+vec3d closest_approach(const projectile* a, const projectile* b);
+// A minus B when their centres first come within reach during the step (at
+// its start when they already are), else at their closest approach: the
+// line along which they meet, wherever each ends the step. when, if given,
+// receives that moment as a share of the step (0-1).
+vec3d contact_line(const projectile* a, const projectile* b, double reach, double* when = nullptr);
 // One segment-triangle test (both windings); t along the unnormalised direction.
 bool crash_segment_triangle(const float origin[3], const float direction[3], const float c0[3], const float c1[3],
                             const float c2[3], float* t, float* u, float* v);

@@ -189,9 +189,9 @@ int32_t beam_damage(int16_t shot_class) {
     return static_cast<int32_t>(dmg) + 1;
 }
 
-void beam_strikes(const beam_hit& h, int32_t& impact_timer, int16_t shot_class, const char* reason) {
+void beam_strikes(dynamic* firing, const beam_hit& h, int32_t& impact_timer, int16_t shot_class, const char* reason) {
     if (!(dyn_type_code(h.best) & (kTypeNoDamage | kTypeNoBeamDamage)))
-        seam_take_hit(h.best, beam_damage(shot_class), reason);
+        seam_take_hit(h.best, beam_damage(shot_class), firing, reason, false, false);
     if (impact_timer != 0) return;
     impact_timer = kImpactEffectGap;
     if (!h.best->is_person()) seam_shield_hit_effect(h.best, h.point, world_normal(h.best, h.normal));
@@ -222,7 +222,7 @@ void beams_of(region* r, dynamic* a) {
             const beam_hit h = beam_cut(r, g.beam_start, g.beam_end, a, boxes);
             if (!h.best || !full(h.best)) continue;
             g.beam_end = h.point;
-            beam_strikes(h, g.impact_timer, g.shot_class, "beam");
+            beam_strikes(a, h, g.impact_timer, g.shot_class, "beam");
         }
     if (a->turret_slots)
         for (int k = 0; k < c.turret_count; ++k) {
@@ -240,7 +240,7 @@ void beams_of(region* r, dynamic* a) {
             }
             if (!full(h.best)) continue;
             t.beam_end = h.point;
-            beam_strikes(h, t.impact_timer, t.shot_class, "turret beam");
+            beam_strikes(a, h, t.impact_timer, t.shot_class, "turret beam");
         }
 }
 
@@ -256,7 +256,7 @@ void shot_strikes(projectile* s, dynamic* t, const vec3d& point, const kvVector&
         seam_shield_hit_effect(t, point, world_normal(t, normal));
     uint32_t exempt = kTypeNoDamage | kTypeNoBeamDamage;
     if (!weapon(s) && person_launcher) exempt |= kTypeNoPersonShotDamage;
-    if (!(dyn_type_code(t) & exempt)) seam_take_hit(t, s->damage / 5 + 1, "laser");
+    if (!(dyn_type_code(t) & exempt)) seam_take_hit(t, s->damage / 5 + 1, s->launcher, "laser", false, false);
     const uint8_t tac = t->ai_tactic;
     if (tac == kTacticWalkAhead || tac == kTacticWalkRevBack || tac == kTacticWalkRevLeft ||
         tac == kTacticWalkRevRight)

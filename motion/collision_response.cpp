@@ -93,6 +93,21 @@ void set_back(dynamic* d) {
     d->frame_flags |= kPushedOut;
 }
 
+// Two craft that passed through each other within the step go back to where
+// they met, so that the bounce carries them apart rather than into each
+// other again.
+void back_to_contact(dynamic* a, dynamic* b) {
+    double when = 0.0;
+    const vec3d line = contact_line(a, b, static_cast<double>(a->radius) + b->radius, &when);
+    if (vec3d_dot(vec3d_sub(a->new_position, b->new_position), line) >= 0.0f) return;
+    for (dynamic* d : {a, b}) {
+        const vec3d at = vec3d_add(d->old_position, vec3d_scale(vec3d_sub(d->new_position, d->old_position),
+                                                                 static_cast<float>(when)));
+        d->position = d->placement.origin = d->new_position = at;
+        d->frame_flags |= kPushedOut;
+    }
+}
+
 void stop_and_bump(dynamic* p) {
     seam_fp_reset_motion(p);
     seam_fp_bump_reaction(p, false);
@@ -132,9 +147,14 @@ void crash_resolve_impact(const vec3d& point_a, const vec3d& point_b, const vec3
     frame_from(x, &y, &z);
     const double ua = vec3d_dot(velocity_a, x), ub = vec3d_dot(velocity_b, x);
     const double p = ua * ma + ub * mb;
-    double vrel = ub - ua;
-    // A slow contact gets a fixed kick, always apart (b lies along +n from a).
+    const double separating = ub - ua;  // b lies along +n from a
+    double vrel = separating;
+    // A slow contact gets a fixed kick, always apart.
     if (std::fabs(vrel) < kSlowImpact) vrel = -2.0 * (static_cast<double>(radius_a) + radius_b);
+    // A pair already parting at least as fast as the impact would send it
+    // apart is left alone: the test of the same pair from its other side
+    // must not turn the bounce back.
+    if (separating >= -restitution * vrel) return;
     const double m = ma + mb;
     if (!(m > 0.0)) return;
     const double vcm = p / m;
@@ -201,8 +221,11 @@ void crash_lighter_moves(dynamic* a, dynamic* b) {
 }
 
 void crash_ship_ship(dynamic* a, dynamic* b, bool with_damage, bool keep_a, bool keep_b) {
-    crash_resolve_impact(collision_point, a->position, b->velocity, a->velocity, b, a, b->radius, a->radius,
-                         kRestitution, surface_region(a), keep_b, keep_a);
+    // The line runs from B to A as they met: a craft that moved farther than
+    // the gap in one step already lies past the collision point.
+    const vec3d line = contact_line(a, b, static_cast<double>(a->radius) + b->radius);
+    crash_resolve_impact(collision_point, vec3d_add(collision_point, line), b->velocity, a->velocity, b, a, b->radius,
+                         a->radius, kRestitution, surface_region(a), keep_b, keep_a);
     break_cloak(a);
     break_cloak(b);
     if (a->ai_tactic == kTacticBreak) pick_patrol_point(a);
@@ -220,8 +243,8 @@ void crash_ship_ship(dynamic* a, dynamic* b, bool with_damage, bool keep_a, bool
                             (a->last_contact == b && a->contact_timer > 0) ||
                             (b->last_contact == a && b->contact_timer > 0) || (a->leader && a->leader == b->leader);
         if (v != 0 && !spared) {
-            if (!exempt(a)) seam_take_hit(a, impact_damage(v, a->radius), "ship/ship");
-            if (!exempt(b)) seam_take_hit(b, impact_damage(v, b->radius), "ship/ship");
+            if (!exempt(a)) seam_take_hit(a, impact_damage(v, a->radius), b, "ship/ship", true, false);
+            if (!exempt(b)) seam_take_hit(b, impact_damage(v, b->radius), a, "ship/ship", true, false);
         } else {
             v = 0;
         }
@@ -242,7 +265,7 @@ void crash_projectile_hit(dynamic* w, dynamic* t) {
     // Spent: the rest of the pass leaves it alone, so it strikes only once.
     w->frame_flags &= static_cast<uint8_t>(~kCollidable);
     w->placement.origin = w->position = collision_point;
-    if (t && !exempt(t)) seam_take_hit(t, w->damage, "weapon");
+    if (t && !exempt(t)) seam_take_hit(t, w->damage, w->launcher, "weapon", false, false);
     w->velocity = vec3d();
     w->speed = 0.0f;
     if (w->class_record && w->class_record->size_grade() == 0) seam_vanish(w);
@@ -253,9 +276,10 @@ void crash_debris_hit(dynamic* t, projectile* s) {
     if (!(s->flags & kShotAsteroidDebris)) {
         s->lifetime = -1;
         const uint32_t class_flags = s->class_record ? s->class_record->flags : 0;
-        if (((class_flags | s->flags) & kFragment) && !exempt(t)) seam_take_hit(t, s->damage, "fragment");
+        if (((class_flags | s->flags) & kFragment) && !exempt(t))
+            seam_take_hit(t, s->damage, s->launcher, "fragment", false, true);
     } else if (!exempt(t)) {
-        seam_take_hit(t, s->damage, "asteroid field debris");
+        seam_take_hit(t, s->damage, nullptr, "asteroid field debris", false, false);
     }
     s->position = s->placement.origin = collision_point;
 }
@@ -278,6 +302,7 @@ void crash_contact_response(dynamic* a, dynamic* b) {
         const bool b_fixed = fixed(b) || b->radius > 5.0f * a->radius;
         if (!a_fixed && !b_fixed) {
             crash_ship_ship(a, b, true, false, false);
+            back_to_contact(a, b);
             return;
         }
         crash_ship_ship(a, b, false, a_fixed, b_fixed);

@@ -1,6 +1,7 @@
 // The stages of a collision test: spheres and boxes on the swept segments,
 // the closest approach of two spheres, and the model stage that meets a
 // segment with the target's model.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/math/kv_vector.h"
@@ -46,7 +47,35 @@ kvVector into_frame(const projectile* target, const vec3d& p, const vec3d& ref) 
     return game_to_engine(local);
 }
 
+double dot(const vec3d& a, const vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 }  // namespace
+
+vec3d closest_approach(const projectile* a, const projectile* b) {
+    const vec3d d0 = vec3d_sub(a->old_position, b->old_position);
+    const vec3d d1 = vec3d_sub(a->new_position, b->new_position);
+    const vec3d dd = vec3d_sub(d1, d0);
+    const double dd2 = dot(dd, dd);
+    if (dd2 == 0.0) return d1;
+    const double t = -dot(dd, d0) / dd2;
+    return t > 0.0 ? vec3d_add(d0, vec3d_scale(dd, static_cast<float>(t < 1.0 ? t : 1.0))) : d1;
+}
+
+vec3d contact_line(const projectile* a, const projectile* b, double reach, double* when) {
+    const vec3d d0 = vec3d_sub(a->old_position, b->old_position);
+    const vec3d dd = vec3d_sub(vec3d_sub(a->new_position, b->new_position), d0);
+    const double c = dot(d0, d0) - reach * reach;
+    double t = 0.0;
+    const double dd2 = dot(dd, dd), half_b = dot(d0, dd);
+    if (c > 0.0) {
+        const double disc = half_b * half_b - dd2 * c;
+        t = dd2 > 0.0 && disc >= 0.0 ? (-half_b - std::sqrt(disc)) / dd2 : -1.0;
+        // Never within reach: where they came nearest.
+        if (!(t >= 0.0 && t <= 1.0)) t = dd2 > 0.0 ? std::clamp(-half_b / dd2, 0.0, 1.0) : 1.0;
+    }
+    if (when) *when = t;
+    return vec3d_add(d0, vec3d_scale(dd, static_cast<float>(t)));
+}
 
 bool crash_pair_test(dynamic* a, dynamic* b, int mode, bool same_target, bool use_boxes) {
     pair_contact = false;
@@ -60,16 +89,8 @@ bool crash_pair_test(dynamic* a, dynamic* b, int mode, bool same_target, bool us
     const bool a_farther = travel(a) >= travel(b);
     if (!boxes_overlap(a_farther ? a : b, a_farther ? b : a, r)) return false;
 
-    const vec3d d0 = vec3d_sub(a->old_position, b->old_position);
-    const vec3d d1 = vec3d_sub(a->new_position, b->new_position);
-    const vec3d dd = vec3d_sub(d1, d0);
-    const double dd2 = dd.x * dd.x + dd.y * dd.y + dd.z * dd.z;
-    vec3d closest = d1;
-    if (dd2 != 0.0) {
-        const double t = -(dd.x * d0.x + dd.y * d0.y + dd.z * d0.z) / dd2;
-        if (t > 0.0) closest = vec3d_add(d0, vec3d_scale(dd, static_cast<float>(t < 1.0 ? t : 1.0)));
-    }
-    const double gap = std::sqrt(closest.x * closest.x + closest.y * closest.y + closest.z * closest.z);
+    const vec3d closest = closest_approach(a, b);
+    const double gap = std::sqrt(dot(closest, closest));
     if (!(gap <= r)) return false;
 
     pair_contact = true;

@@ -194,6 +194,7 @@ bool match_speed(step_context& c, dynamic* hop, float reach) {
         wanted = ((1.15 - 0.3) * (d.dist_to_goal - near) / (far - near) + 0.3) * vh;
     }
     wanted = std::min(wanted, static_cast<double>(d.class_record->top_speed));
+    wanted = std::max(wanted, static_cast<double>(d.class_record->min_speed));
     d.speed = static_cast<float>((wanted - vo) * c.step_ms * 0.001);
     d.frame_flags &= static_cast<uint8_t>(~kSpeedSpent);
     return true;

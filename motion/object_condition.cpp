@@ -201,5 +201,5 @@ void dynamic::gas_damage() {
         voice_queue("MOTHER04.WAV", 1000);
     }
     if (craft_slot >= 0 && craft_slot <= 32) seam_hit_player_craft(this, 5);
-    else seam_take_hit(this, 5, "Damage while in gaseous atmosphere");
+    else seam_take_hit(this, 5, nullptr, "Damage while in gaseous atmosphere", true, false);
 }

@@ -3,7 +3,6 @@
 #include "shell/seam_table.h"
 
 namespace {
-terrain_height_result no_terrain(double, double) { return {}; }
 bool not_loaded(const vec3d&) { return false; }
 void no_script_flag(dynamic*, uint32_t) {}
 void no_engine(dynamic*) {}
@@ -17,7 +16,6 @@ int standing(const dynamic*) { return 0; }
 int idle(const dynamic*) { return 0; }
 region_entry* no_planet(dynamic*) { return nullptr; }
 void no_entry(const vec3d&) {}
-bool device_not_ready(const dynamic*) { return false; }
 int no_officer() { return -1; }
 kvFastEffects* no_trail(kvModel*) { return nullptr; }
 void no_attach(kvModel*, int, bool) {}
@@ -27,7 +25,6 @@ void no_show(kvFastEffects*, bool) {}
 
 // What the per-frame update calls and that is not built yet.
 namespace {
-void default_destroy(dynamic*, dynamic*, int, const char*) {}
 void default_tick_impact_marks(dynamic*) {}
 void default_grenade_fly(dynamic*, float) {}
 void default_weapon_fly(dynamic*, float) {}
@@ -35,13 +32,11 @@ void default_ots_descent(dynamic*, int32_t) {}
 void default_init_class_ordnance(dynamic*) {}
 void default_start_sos_timer(dynamic*) {}
 void default_update_integrity(dynamic*) {}
-void default_radar_colour(dynamic*) {}
-void default_take_hit(dynamic*, int, const char*) {}
+void default_take_hit(dynamic*, int, dynamic*, const char*, bool, bool) {}
 void default_lay_mines(dynamic*) {}
 void default_fire_turrets(dynamic*) {}
 void default_fire_launchers(dynamic*) {}
 void default_aim_turret_mount(dynamic*, int, int, dynamic*) {}
-bool default_pilot_radio_message(int, const char*) { return false; }
 void default_person_physics(dynamic*, int32_t) {}
 void default_enter_hyperspace(dynamic*, dynamic*, int32_t) {}
 void default_ride_with_holder(dynamic*) {}
@@ -53,23 +48,19 @@ void default_dyn_tac_craft(dynamic*, int32_t) {}
 void default_dyn_tac_person(dynamic*, int32_t) {}
 void default_fp_item_sequence(dynamic*, int32_t) {}
 void default_fp_item_prompt_clear() {}
-void default_fp_gesture(dynamic*, int) {}
 bool default_fp_treat_once(dynamic*) { return false; }
 bool default_fp_wants_care(dynamic*) { return false; }
 void default_fp_heal_full(dynamic*) {}
 void default_fp_restore_stance(dynamic*) {}
 bool default_fp_weapon_node_ready(dynamic*) { return false; }
 void default_fp_seat_weapon(dynamic*) {}
-void default_fp_reset_motion(dynamic*) {}
 void default_advance_gear_animation(dynamic*) {}
 int32_t default_gear_current_item(dynamic*) { return -1; }
 bool default_script_reports_arrived(dynamic*) { return false; }
 void default_script_start_trigger(dynamic*) {}
 void default_script_arrival_trigger(dynamic*) {}
-bool default_carrier_device_441_ready(const dynamic*) { return false; }
 int32_t default_carrier_post_jump_value() { return 0; }
 int default_player_weapons_efficiency(dynamic*) { return 0; }
-int default_carrier_turret_strength(int) { return 0; }
 uint8_t default_crew_on_station(dynamic*) { return 0; }
 bool default_gas_giant(dynamic*) { return false; }
 void default_dissolve_effect(dynamic*, bool) {}
@@ -81,13 +72,9 @@ void no_shield_effect(dynamic*, const vec3d&, const vec3d&) {}
 void no_jink(dynamic*) {}
 void no_bounce(dynamic*) {}
 void no_bump_reaction(dynamic*, bool) {}
-void no_shake(float) {}
-void no_home(dynamic*) {}
 bool no_waypoints(dynamic*) { return false; }
 void no_arrival(dynamic*, dynamic*) {}
 bool no_planet_entry(dynamic*, dynamic*, int32_t, bool) { return false; }
-int32_t no_script_id(region*, dynamic*) { return -1; }
-void no_reached(dynamic*, int32_t, int) {}
 void no_more_tactics(dynamic*, int, int32_t) {}
 void no_walk_step(dynamic*) {}
 }  // namespace
@@ -95,7 +82,6 @@ void no_walk_step(dynamic*) {}
 // Every hook and its default: the definitions, the reset and the listing come
 // from this one table.
 #define MOTION_SEAMS(X) \
-    X(seam_terrain_height, no_terrain) \
     X(seam_terrain_in_loaded_area, not_loaded) \
     X(seam_script_flag_clear, no_script_flag) \
     X(seam_engine_start, no_engine) \
@@ -111,13 +97,11 @@ void no_walk_step(dynamic*) {}
     X(seam_person_gait, idle) \
     X(seam_planet_record, no_planet) \
     X(seam_start_atmosphere_entry, no_entry) \
-    X(seam_carrier_device_437_ready, device_not_ready) \
     X(seam_tactical_officer_skill, no_officer) \
     X(seam_model_trail, no_trail) \
     X(seam_trail_attach, no_attach) \
     X(seam_trail_detach, no_detach) \
     X(seam_trail_show, no_show) \
-    X(seam_destroy, default_destroy) \
     X(seam_tick_impact_marks, default_tick_impact_marks) \
     X(seam_grenade_fly, default_grenade_fly) \
     X(seam_weapon_fly, default_weapon_fly) \
@@ -125,13 +109,11 @@ void no_walk_step(dynamic*) {}
     X(seam_init_class_ordnance, default_init_class_ordnance) \
     X(seam_start_sos_timer, default_start_sos_timer) \
     X(seam_update_integrity, default_update_integrity) \
-    X(seam_radar_colour, default_radar_colour) \
     X(seam_take_hit, default_take_hit) \
     X(seam_lay_mines, default_lay_mines) \
     X(seam_fire_turrets, default_fire_turrets) \
     X(seam_fire_launchers, default_fire_launchers) \
     X(seam_aim_turret_mount, default_aim_turret_mount) \
-    X(seam_pilot_radio_message, default_pilot_radio_message) \
     X(seam_person_physics, default_person_physics) \
     X(seam_enter_hyperspace, default_enter_hyperspace) \
     X(seam_ride_with_holder, default_ride_with_holder) \
@@ -143,23 +125,19 @@ void no_walk_step(dynamic*) {}
     X(seam_dyn_tac_person, default_dyn_tac_person) \
     X(seam_fp_item_sequence, default_fp_item_sequence) \
     X(seam_fp_item_prompt_clear, default_fp_item_prompt_clear) \
-    X(seam_fp_gesture, default_fp_gesture) \
     X(seam_fp_treat_once, default_fp_treat_once) \
     X(seam_fp_wants_care, default_fp_wants_care) \
     X(seam_fp_heal_full, default_fp_heal_full) \
     X(seam_fp_restore_stance, default_fp_restore_stance) \
     X(seam_fp_weapon_node_ready, default_fp_weapon_node_ready) \
     X(seam_fp_seat_weapon, default_fp_seat_weapon) \
-    X(seam_fp_reset_motion, default_fp_reset_motion) \
     X(seam_advance_gear_animation, default_advance_gear_animation) \
     X(seam_gear_current_item, default_gear_current_item) \
     X(seam_script_reports_arrived, default_script_reports_arrived) \
     X(seam_script_start_trigger, default_script_start_trigger) \
     X(seam_script_arrival_trigger, default_script_arrival_trigger) \
-    X(seam_carrier_device_441_ready, default_carrier_device_441_ready) \
     X(seam_carrier_post_jump_value, default_carrier_post_jump_value) \
     X(seam_player_weapons_efficiency, default_player_weapons_efficiency) \
-    X(seam_carrier_turret_strength, default_carrier_turret_strength) \
     X(seam_crew_on_station, default_crew_on_station) \
     X(seam_gas_giant, default_gas_giant) \
     X(seam_dissolve_effect, default_dissolve_effect) \
@@ -171,13 +149,9 @@ void no_walk_step(dynamic*) {}
     X(seam_jink, no_jink) \
     X(seam_grenade_bounce, no_bounce) \
     X(seam_fp_bump_reaction, no_bump_reaction) \
-    X(seam_impact_shake, no_shake) \
-    X(seam_send_home, no_home) \
     X(seam_has_waypoints, no_waypoints) \
     X(seam_tac_arrive, no_arrival) \
     X(seam_tac_enter_planet, no_planet_entry) \
-    X(seam_script_object_id, no_script_id) \
-    X(seam_script_fire_reached, no_reached) \
     X(seam_ai_walk_step, no_walk_step) \
     X(seam_craft_tactics_more, no_more_tactics)
 

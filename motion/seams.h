@@ -6,6 +6,7 @@
 
 #include "engine/gfx/math/kv_vector.h"
 #include "engine/gfx/math/vec3d.h"
+#include "world/seams.h"  // the hooks movement shares with combat and the behaviours
 
 struct dynamic;
 struct region;
@@ -13,14 +14,6 @@ struct region_entry;
 class kvModel;
 class kvFastEffects;
 
-// Terrain height under (x, y) and whether the loaded terrain answered it.
-// Default: no planet, height 0, not answered.
-struct terrain_height_result {
-    float height = 0.0f;
-    bool found = false;
-    bool fine = false;  // the fine terrain grid answered
-};
-extern terrain_height_result (*seam_terrain_height)(double x, double y);
 // Whether the point lies in the loaded terrain window. Default: false.
 extern bool (*seam_terrain_in_loaded_area)(const vec3d& p);
 // Clears a mission-script flag of the object's wing. Default: nothing.
@@ -54,8 +47,6 @@ extern region_entry* (*seam_planet_record)(dynamic* d);
 extern void (*seam_start_atmosphere_entry)(const vec3d& planet);
 
 // --- Player object ------------------------------------------------------------
-// `carrier_device_437_ready`: the object's side sees cloaked objects. Default: false.
-extern bool (*seam_carrier_device_437_ready)(const dynamic* d);
 // Skill of the carrier's tactical officer when present and on station, else
 // -1. Default: -1.
 extern int (*seam_tactical_officer_skill)();
@@ -76,7 +67,6 @@ extern void (*seam_trail_show)(kvFastEffects* trail, bool shown);
 struct surface_structure;
 
 // World model: ending objects, weapons in flight, condition and revival.
-extern void (*seam_destroy)(dynamic* d, dynamic* killer, int flag, const char* reason);
 extern void (*seam_tick_impact_marks)(dynamic* d);
 extern void (*seam_grenade_fly)(dynamic* d, float dt_s);
 extern void (*seam_weapon_fly)(dynamic* d, float dt_s);
@@ -84,14 +74,13 @@ extern void (*seam_ots_descent)(dynamic* d, int32_t ms);
 extern void (*seam_init_class_ordnance)(dynamic* d);
 extern void (*seam_start_sos_timer)(dynamic* d);
 extern void (*seam_update_integrity)(dynamic* d);
-extern void (*seam_radar_colour)(dynamic* d);
-extern void (*seam_take_hit)(dynamic* d, int damage, const char* text);
+// `dynamic::take_hit`: the attacker may be none (the text then names the cause).
+extern void (*seam_take_hit)(dynamic* d, int damage, dynamic* attacker, const char* text, bool bypass_shields,
+                             bool body_hit);
 extern void (*seam_lay_mines)(dynamic* d);
 extern void (*seam_fire_turrets)(dynamic* d);
 extern void (*seam_fire_launchers)(dynamic* d);
 extern void (*seam_aim_turret_mount)(dynamic* d, int group, int index, dynamic* target);
-// A pilot's radio line to a craft slot; false when no pilot took it. Default: false.
-extern bool (*seam_pilot_radio_message)(int craft_slot, const char* key);
 
 // Movement not built yet: person physics, towing.
 extern void (*seam_person_physics)(dynamic* d, int32_t step_ms);
@@ -111,7 +100,6 @@ extern void (*seam_dyn_tac_person)(dynamic* d, int32_t step_ms);
 // Persons on foot: item use, gestures and treatment, gear.
 extern void (*seam_fp_item_sequence)(dynamic* d, int32_t step_ms);
 extern void (*seam_fp_item_prompt_clear)();
-extern void (*seam_fp_gesture)(dynamic* d, int code);
 // One treatment (armour repair, medical kit or ration) when one is needed;
 // true when one was applied. Default: none needed.
 extern bool (*seam_fp_treat_once)(dynamic* d);
@@ -121,7 +109,6 @@ extern void (*seam_fp_heal_full)(dynamic* d);
 extern void (*seam_fp_restore_stance)(dynamic* d);  // saved posture, gait and item back
 extern bool (*seam_fp_weapon_node_ready)(dynamic* d);  // "~rweapon" and its first child exist
 extern void (*seam_fp_seat_weapon)(dynamic* d);
-extern void (*seam_fp_reset_motion)(dynamic* d);
 extern void (*seam_advance_gear_animation)(dynamic* d);
 extern int32_t (*seam_gear_current_item)(dynamic* d);  // -1 none
 
@@ -131,11 +118,8 @@ extern void (*seam_script_start_trigger)(dynamic* d);
 extern void (*seam_script_arrival_trigger)(dynamic* d);
 
 // The player object, the terrain and the model.
-// `carrier_device_441_ready`: the carrier recovers its jump drive at the class rate. Default: false.
-extern bool (*seam_carrier_device_441_ready)(const dynamic* d);
 extern int32_t (*seam_carrier_post_jump_value)();
 extern int (*seam_player_weapons_efficiency)(dynamic* d);  // the player's craft from its crew and systems
-extern int (*seam_carrier_turret_strength)(int slot);
 extern uint8_t (*seam_crew_on_station)(dynamic* d);
 extern bool (*seam_gas_giant)(dynamic* d);                 // the object's region is on a gas giant
 extern void (*seam_dissolve_effect)(dynamic* d, bool on);  // the model's entropy effect
@@ -162,10 +146,6 @@ extern void (*seam_jink)(dynamic* d);
 extern void (*seam_grenade_bounce)(dynamic* d);
 // `dynamic::fp_bump_reaction` of a bumped person. Default: nothing.
 extern void (*seam_fp_bump_reaction)(dynamic* d, bool force);
-// `cockpit_shake` of the player's view. Default: nothing.
-extern void (*seam_impact_shake)(float amplitude);
-// `dynamic::go_home`: back to the home, or to a friendly station. Default: nothing.
-extern void (*seam_send_home)(dynamic* d);
 // The object keeps a waypoint record (`dynamic::waypoints`). Default: none.
 extern bool (*seam_has_waypoints)(dynamic* d);
 // `dyn_tac_arrive` at an object. Default: nothing.
@@ -173,10 +153,6 @@ extern void (*seam_tac_arrive)(dynamic* d, dynamic* at);
 // `dyn_tac_enter_planet` toward a body at a distance, with or without the
 // waypoint record; true when the craft was transferred. Default: false.
 extern bool (*seam_tac_enter_planet)(dynamic* d, dynamic* body, int32_t distance, bool with_waypoints);
-// `script_object_id` of an object of the region, and `script_fire_reached`
-// of the object at a script id with a key. Defaults: -1, nothing.
-extern int32_t (*seam_script_object_id)(region* r, dynamic* o);
-extern void (*seam_script_fire_reached)(dynamic* d, int32_t id, int key);
 // `dynamic::ai_walk_step`: an idly walking person bumped into something. Default: nothing.
 extern void (*seam_ai_walk_step)(dynamic* d);
 // The tactics of waypoints, orbits, planets, landings and walking, by tactic

@@ -28,6 +28,21 @@ bool file_rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool file_move_over(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // The rename lives in the folder's entries: until they reach the disk a
+    // power cut can bring back the old file, or neither. Once renamed the old
+    // file is gone, so a folder that cannot be synced does not fail the move.
+    const std::string::size_type slash = to.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
 bool file_replace_atomic(const std::string& path, std::string_view bytes) {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -44,7 +59,7 @@ bool file_replace_atomic(const std::string& path, std::string_view bytes) {
     }
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
-    if (!synced || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!synced || !file_move_over(temp, path)) {
         ::unlink(temp.c_str());
         return false;
     }

@@ -15,6 +15,9 @@ std::optional<uint64_t> file_size(const std::string& path);
 bool file_delete(const std::string& path);
 // Renames like the Windows move: fails when the target already exists.
 bool file_rename(const std::string& from, const std::string& to);
+// Renames over an existing target in one step and syncs the folder, so the
+// rename outlasts a power cut.
+bool file_move_over(const std::string& from, const std::string& to);
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target, so a crash leaves either the old or the new file whole.
 bool file_replace_atomic(const std::string& path, std::string_view bytes);

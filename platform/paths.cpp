@@ -79,4 +79,10 @@ std::string path_resolve(std::string_view game_path) {
     return path.string();
 }
 
+std::string program_directory() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.parent_path().string();
+}
+
 }  // namespace platform

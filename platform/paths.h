@@ -20,6 +20,10 @@ std::optional<std::string> path_find_nocase(std::string_view path);
 // case, else the path with "/" as given (to create it).
 std::string path_resolve(std::string_view game_path);
 
+// The directory of the running program's executable ("" when unknown): where
+// the files that ship with the program lie.
+std::string program_directory();
+
 // ASCII case helpers used by every name lookup.
 std::string to_upper(std::string_view text);
 std::string to_lower(std::string_view text);

@@ -4,15 +4,12 @@
 #include <string>
 
 namespace {
-char g_base_dir[kBaseDirChars + 1];
+std::string g_base_dir;
 }
 
 void base_dir_init() {
     std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    // A longer path is cut with its terminator kept, never written past the field.
-    const size_t n = cwd.copy(g_base_dir, kBaseDirChars);
-    g_base_dir[n] = '\0';
+    g_base_dir = std::filesystem::current_path(ec).string();
 }
 
-const char* base_dir() { return g_base_dir; }
+const char* base_dir() { return g_base_dir.c_str(); }

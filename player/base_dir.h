@@ -2,9 +2,8 @@
 // the save files and the message log live.
 #pragma once
 
-inline constexpr int kBaseDirChars = 127;
-
-// Stores the working directory, cut to 127 characters.
+// Stores the working directory, whole: a shorter copy would name another
+// folder.
 void base_dir_init();
 // Empty until base_dir_init has run.
 const char* base_dir();

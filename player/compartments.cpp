@@ -1,13 +1,18 @@
 #include "player/compartments.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "player/location.h"
 #include "player/player_state.h"
 #include "shell/byte_reader.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/items_table.h"
+#include "world/tables/systems_table.h"
 
 namespace {
 
@@ -122,6 +127,15 @@ craft_counts counts_of(player_state& ps) {
     return c;
 }
 
+// Names match without regard to case, an underscore standing for a blank.
+bool key_names(const char* key, const char* name) {
+    for (; *key && *name; ++key, ++name) {
+        const char k = *key == '_' ? ' ' : *key;
+        if (std::toupper(static_cast<unsigned char>(k)) != std::toupper(static_cast<unsigned char>(*name))) return false;
+    }
+    return *key == *name;
+}
+
 bool excluded(player_state& ps, int16_t id) {
     const AssetClass* a = ps.asset_class();
     return a && std::find(a->excluded_locations.begin(), a->excluded_locations.end(), id) != a->excluded_locations.end();
@@ -224,6 +238,28 @@ void compartments_attach_systems(player_state& ps) {
 
 LOCATION* compartment_by_id(const player_state& ps, int16_t id) {
     return ps.compartments ? ptr_list_at(*ps.compartments, id) : nullptr;
+}
+
+int location_name_index(const char* key) {
+    if (strncasecmp(key, "LOC_", 4) == 0) key += 4;
+    for (int id = 0; id < static_cast<int>(std::size(kCarrierRooms)); ++id) {
+        char bay[16];
+        const char* name = kCarrierRooms[id].name;
+        if (!name) std::snprintf(bay, sizeof bay, "FC BAY %d", id - 32), name = bay;  // 33-48
+        if (key_names(key, name)) return id;
+    }
+    return -1;
+}
+
+int system_name_index(const char* key) {
+    struct name_list {
+        int first, count;  // rows of the systems table
+    };
+    static constexpr name_list kLists[] = {{0, 65}, {93, 14}, {81, 12}, {65, 16}};
+    for (const name_list& list : kLists)
+        for (int i = 0; i < list.count; ++i)
+            if (key_names(key, kSystemNames[list.first + i])) return i;
+    return -1;
 }
 
 int16_t location_id_of(const LOCATION* compartment) { return compartment ? compartment->get_id() : -1; }

@@ -24,6 +24,13 @@ bool link_compartments(player_state& ps, int16_t a, int16_t b);
 void compartments_attach_systems(player_state& ps);
 // Compartment id of the record's list; null when there is none.
 LOCATION* compartment_by_id(const player_state& ps, int16_t id);
+// The carrier compartment (0-58) an asset class's exclusion list names: its
+// name as the layout gives it, or that name as a key ("LOC_" with underscores
+// for blanks), without regard to case; -1 for an unknown name.
+int location_name_index(const char* key);
+// The same for a system: the index within the first of the carrier, ground
+// vehicle, shuttle and fighter lists that names it.
+int system_name_index(const char* key);
 // The id of a compartment, -1 for none.
 int16_t location_id_of(const LOCATION* compartment);
 

@@ -1,4 +1,5 @@
 // The player object's crew table by crew_index.
+#include "player/officers.h"
 #include "player/person.h"
 #include "player/player_state.h"
 
@@ -31,6 +32,12 @@ void player_state::kill_crew(int i) {
     if (i == kNoCrew) return;
     crew_member(i)->kill();
     if (i == 0) status = 2;
+}
+
+void player_state::crew_add_kill(int i) {
+    if (i == -1) i = 0;
+    if (i < 0 || i >= kCrewIndexCount) return;
+    if (auto* pilot = dynamic_cast<PILOT_CLASS*>(crew_member(i))) ++pilot->kills;
 }
 
 void player_state::crew_recover(int i) {

@@ -155,6 +155,10 @@ struct player_state {
     // The balance stays within 0 and the largest 63-bit value.
     void add_credits(int64_t amount);
     void add_career_points(int32_t points);
+    // Award counter 0-7 up by one; another number is ignored.
+    void add_award(int award);
+    // The total of kills credited to the player's side.
+    void add_combat_kill();
     void add_violations(int16_t delta);
     void set_violations(int16_t value);
     void set_nav_target(const char* region_name);
@@ -179,6 +183,9 @@ struct player_state {
     void crew_injure(int crew_index, int amount);
     // Killing the commander (crew_index 0) sets status 2.
     void kill_crew(int crew_index);
+    // The kill counter of the commander (-1) or of a pilot by crew_index;
+    // anyone else keeps no tally.
+    void crew_add_kill(int crew_index);
     void crew_recover(int crew_index);
     void cure_infection(int crew_index);
     uint32_t crew_colour(int crew_index) const;

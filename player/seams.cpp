@@ -27,6 +27,10 @@ void no_acm_words(int32_t words[3]) {
     words[2] = -1;
 }
 void no_acm_restore(const int32_t*) {}
+void no_latches(uint32_t words[kSavedLatchWords]) {
+    for (int i = 0; i < kSavedLatchWords; ++i) words[i] = 0;
+}
+void no_latch_restore(const uint32_t*) {}
 bool no_local_time(const region*, double, double, int*) { return false; }
 dynamic** no_recent_list(int, int* size) {
     *size = 0;
@@ -73,6 +77,8 @@ dynamic** no_recent_list(int, int* size) {
     X(seam_player_messages_post, no_action)        \
     X(seam_acm_save_words, no_acm_words)           \
     X(seam_acm_restore_words, no_acm_restore)      \
+    X(seam_script_latches_save, no_latches)        \
+    X(seam_script_latches_restore, no_latch_restore) \
     X(seam_recent_objects, no_recent_list)         \
     X(seam_pte_local_time, no_local_time)
 

@@ -75,6 +75,12 @@ extern void (*seam_player_messages_post)();
 // zeros and -1 written, nothing restored.
 extern void (*seam_acm_save_words)(int32_t words[3]);
 extern void (*seam_acm_restore_words)(const int32_t words[3]);
+// The script latch words of the global ids 2048-4095, in id order, that the
+// world save keeps in its last block; restoring zeros clears them. Defaults:
+// zeros written, nothing restored.
+inline constexpr int kSavedLatchWords = 2048;
+extern void (*seam_script_latches_save)(uint32_t words[kSavedLatchWords]);
+extern void (*seam_script_latches_restore)(const uint32_t words[kSavedLatchWords]);
 // The order menus' recent-object lists that the world save keeps: kind 0
 // observed, 1 ordered, 2 the priority targets; null (size 0) when there is
 // no such list. Default: none.

@@ -69,10 +69,11 @@ void present_frame() {
     const shell_seams_t& s = shell_seams;
     if (s.front_end_mode && s.front_end_mode()) {
         // The front end's frame lies in the virtual back buffer: drawn over the screen, then shown.
-        if (s.frame_end) s.frame_end();
+        // Its screens draw only what changes, so the scene goes on without a clear.
+        if (s.scene_end) s.scene_end();
         if (s.fe_menu_blur_draw) s.fe_menu_blur_draw();
         if (s.present) s.present(0, 0);
-        if (s.frame_begin) s.frame_begin();
+        if (s.scene_begin) s.scene_begin();
     } else if (s.present) {
         s.present(vbb_offset_x, vbb_offset_y);
     }

@@ -64,6 +64,8 @@ const char* const* shell_seams_missing(int* count) {
     SEAM(frame_upkeep)
     SEAM(frame_begin)
     SEAM(frame_end)
+    SEAM(scene_begin)
+    SEAM(scene_end)
     SEAM(graphics_device)
     SEAM(restart_due)
     SEAM(restart)

@@ -81,6 +81,8 @@ struct shell_seams_t {
     void (*frame_upkeep)(int frame_ms) = nullptr;     // radar counters, bitmap and asteroid cell expiry
     void (*frame_begin)() = nullptr;            // a g2d_frame begins the scene
     void (*frame_end)() = nullptr;              // ends the scene; presents through present_frame
+    void (*scene_begin)() = nullptr;            // the device's plain scene bracket, nothing cleared
+    void (*scene_end)() = nullptr;
     bool (*graphics_device)() = nullptr;        // a device exists
     bool (*restart_due)() = nullptr;
     void (*restart)() = nullptr;

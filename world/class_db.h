@@ -103,11 +103,12 @@ struct dynamic_class {
     // On planet surfaces: the share of its vertical speed a craft keeps,
     // reversed, when it hits the ground (0: it stops and takes the impact).
     float surface_physics = 0.0f;
-    int32_t dock_param = 0;
+    int32_t dock_param = 0;  // docking delay scale; also read by attack runs
     int32_t weapon_range = 0;
     int32_t reload_ms = 0;
     int32_t tube_reload_ms = 0;
     int32_t lock_time_ms = 0;
+    float arrival_range = 0.0f;  // how near a destination counts as reached
     float range_low = 0.0f;
     float range_high = 0.0f;
     uint8_t weapon_kind = 0;

@@ -55,7 +55,7 @@ void dynamic_class_read(dynamic_class* c, const uint8_t* bytes) {
     c->reload_ms = b.i32();
     c->tube_reload_ms = b.i32();
     c->lock_time_ms = b.i32();
-    b.skip(4);
+    c->arrival_range = b.f32();
     c->range_low = b.f32();
     c->range_high = b.f32();
     c->weapon_kind = b.u8();

@@ -14,6 +14,9 @@ namespace {
 
 constexpr uint32_t kClassLeavesRegion = 0x8;
 constexpr uint32_t kClassCrewed = 0x80;
+// The carrier (slot 0) and its fighters, shuttles and ground vehicles (1-48)
+// are flown by the crew of the player's records; any other craft by its class.
+constexpr int kCarrierCraftSlots = 49;
 constexpr int kMaxTowChain = 64;
 
 vec3d cross_unit(const vec3d& a, const vec3d& b) {
@@ -108,7 +111,7 @@ bool dynamic::region_flag_clear() const { return region && region->routing == 0;
 int dynamic::crew_skill() const {
     if (seam_transit_running(this)) return 100;
     if (disabled) return 0;
-    if (craft_slot >= 0) return seam_player_crew_skill(this);
+    if (craft_slot >= 0 && craft_slot < kCarrierCraftSlots) return seam_player_crew_skill(this);
     return class_record && (class_record->flags & kClassCrewed) ? system_condition[0] : 0;
 }
 

@@ -134,6 +134,14 @@ void player_ships_free_launch_records() {
     }
 }
 
+dynamic* launch_record_target(const uint8_t* record) {
+    dynamic* target;
+    std::memcpy(&target, record + 2, sizeof target);
+    return target;
+}
+
+void launch_record_set_target(uint8_t* record, dynamic* target) { std::memcpy(record + 2, &target, sizeof target); }
+
 void launch_record_clear(uint8_t* record) {
     std::memset(record, 0, kLaunchRecordSize);
     record[0] = 0xFF;  // no mount selected

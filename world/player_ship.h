@@ -287,3 +287,9 @@ void player_ships_start_up();
 void player_ships_free_launch_records();
 // A launch record without a selected mount or value.
 void launch_record_clear(uint8_t* record);
+// A launch record's fields: the selected mount (signed, negative none), the
+// lock state (2 locked) and the lock target.
+inline int8_t launch_record_mount(const uint8_t* record) { return static_cast<int8_t>(record[0]); }
+inline uint8_t& launch_record_state(uint8_t* record) { return record[1]; }
+dynamic* launch_record_target(const uint8_t* record);
+void launch_record_set_target(uint8_t* record, dynamic* target);

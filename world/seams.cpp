@@ -101,6 +101,23 @@ void no_triggers(dynamic*) {}
 void no_camera(region*, int32_t) {}
 }  // namespace
 
+// The hooks movement shares with combat and the behaviours.
+namespace {
+terrain_height_result no_terrain(double, double) { return {}; }
+void default_destroy(dynamic*, dynamic*, int, const char*) {}
+void no_home(dynamic*) {}
+bool device_not_ready(const dynamic*) { return false; }
+bool default_carrier_device_441_ready(const dynamic*) { return false; }
+int default_carrier_turret_strength(int) { return 0; }
+bool default_pilot_radio_message(int, const char*) { return false; }
+void default_fp_gesture(dynamic*, int) {}
+void default_fp_reset_motion(dynamic*) {}
+int32_t no_script_id(region*, dynamic*) { return -1; }
+void no_reached(dynamic*, int32_t, int) {}
+void default_radar_colour(dynamic*) {}
+void no_shake(float) {}
+}  // namespace
+
 // Every hook with its default, once: the definitions, the reset and the list
 // of hooks still at their defaults all come from this table.
 #define WORLD_SEAMS(X) \
@@ -222,6 +239,19 @@ void no_camera(region*, int32_t) {}
     X(seam_mp_player_region_marks, no_marks) \
     X(seam_shots_step, no_shots) \
     X(seam_player_triggers, no_triggers) \
-    X(seam_strike_camera_step, no_camera)
+    X(seam_strike_camera_step, no_camera) \
+    X(seam_terrain_height, no_terrain) \
+    X(seam_destroy, default_destroy) \
+    X(seam_send_home, no_home) \
+    X(seam_carrier_device_437_ready, device_not_ready) \
+    X(seam_carrier_device_441_ready, default_carrier_device_441_ready) \
+    X(seam_carrier_turret_strength, default_carrier_turret_strength) \
+    X(seam_pilot_radio_message, default_pilot_radio_message) \
+    X(seam_fp_gesture, default_fp_gesture) \
+    X(seam_fp_reset_motion, default_fp_reset_motion) \
+    X(seam_script_object_id, no_script_id) \
+    X(seam_script_fire_reached, no_reached) \
+    X(seam_radar_colour, default_radar_colour) \
+    X(seam_impact_shake, no_shake)
 
 SEAM_TABLE(WORLD_SEAMS, seams_reset, world_seams_missing)

@@ -352,6 +352,43 @@ extern float (*seam_model_world_height)(kvModel* model);
 // or weapon target, and it leaves the tactical map. Default: nothing.
 extern void (*seam_drop_as_target)(dynamic* d);
 
+// --- Shared by movement, combat and the behaviours --------------------------
+// Hooks that movement and the libraries built on it (combat, the world
+// behaviours) call alike; the programs install them.
+// Terrain height under (x, y) and whether the loaded terrain answered it.
+// Default: no planet, height 0, not answered.
+struct terrain_height_result {
+    float height = 0.0f;
+    bool found = false;
+    bool fine = false;  // the fine terrain grid answered
+};
+extern terrain_height_result (*seam_terrain_height)(double x, double y);
+// `dynamic::destroy` (combat). Default: nothing.
+extern void (*seam_destroy)(dynamic* d, dynamic* killer, int flag, const char* reason);
+// `dynamic::go_home`: back to the home, or to a friendly station. Default: nothing.
+extern void (*seam_send_home)(dynamic* d);
+// `carrier_device_437_ready`: the object's side sees cloaked objects;
+// `carrier_device_441_ready`: the carrier recovers its jump drive at the class
+// rate (player). Defaults: false.
+extern bool (*seam_carrier_device_437_ready)(const dynamic* d);
+extern bool (*seam_carrier_device_441_ready)(const dynamic* d);
+// Percent strength of the carrier's turret array of a slot (player). Default: 0.
+extern int (*seam_carrier_turret_strength)(int slot);
+// A pilot's radio line to a craft slot; false when no pilot took it. Default: false.
+extern bool (*seam_pilot_radio_message)(int craft_slot, const char* key);
+// A person's gesture and the reset of its gear's motion (on-foot behaviour).
+// Defaults: nothing.
+extern void (*seam_fp_gesture)(dynamic* d, int code);
+extern void (*seam_fp_reset_motion)(dynamic* d);
+// `script_object_id` of an object of the region, and `script_fire_reached`
+// of the object at a script id with a key (mission scripts). Defaults: -1, nothing.
+extern int32_t (*seam_script_object_id)(region* r, dynamic* o);
+extern void (*seam_script_fire_reached)(dynamic* d, int32_t id, int key);
+// The object's radar contact colour, and `cockpit_shake` of the player's view
+// (display). Defaults: nothing.
+extern void (*seam_radar_colour)(dynamic* d);
+extern void (*seam_impact_shake)(float amplitude);
+
 // Puts every hook back to its default (tests).
 // --- The region pass -------------------------------------------------------
 // One object's per-frame update (movement): locally driven, or by another

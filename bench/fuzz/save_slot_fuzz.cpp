@@ -1,14 +1,16 @@
 // libFuzzer target for the save slot reader: each input is a slot's content
 // (everything after the signature line), signed here so that the reader
 // gets past the signature, written to a slot file and read into the player
-// object. Nothing may crash or read or write out of bounds; a refused slot
-// must leave the player object as it was; a restored one is written again.
+// object (its world part loaded into an empty world as the slot's check).
+// Nothing may crash or read or write out of bounds; a refused slot must
+// leave the player object as it was; a restored one is written again.
 // Not part of the CMake build; run by hand with clang after a build into
 // build/ (the save sources instrumented, the libraries below them linked):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
 //     bench/fuzz/save_slot_fuzz.cpp player/save/*.cpp player/compartments.cpp player/location*.cpp \
-//     player/person.cpp player/career/crew_create.cpp \
-//     build/player/libplayer.a build/world/combat/libcombat.a build/world/libworld.a \
+//     player/person.cpp player/career/crew_create.cpp ai/on_foot/item_mgr_state.cpp \
+//     build/player/libplayer.a build/ai/libai.a build/motion/libmotion.a build/world/combat/libcombat.a \
+//     build/world/libworld.a build/engine/model/libengine_model.a build/engine/gfx/libengine_gfx.a \
 //     build/audio/libaudio.a build/engine/gfx/math/libgfx_math.a \
 //     build/shell/libshell.a build/platform/libplatform.a \
 //     $(pkg-config --libs physfs sdl2 openal vorbisfile libavformat libavcodec libswscale \
@@ -34,6 +36,7 @@
 #include "player/save/player_record_save.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
+#include "player/save/world_file.h"
 #include "shell/byte_reader.h"
 
 namespace {
@@ -69,8 +72,9 @@ void write_seed(const char* path) {
     out.u8(0);
     out.text(kEndOfLog);
     out.u8(0);
-    out.text("Save Game version: 2.11.07\n\x1A");
-    out.u32(3);
+    // A whole world file: a slot is taken only when its world part loads.
+    const std::vector<uint8_t> world = world_save_bytes();
+    out.bytes(world.data(), world.size());
     if (FILE* f = std::fopen(path, "wb")) {
         std::fwrite(out.data().data(), 1, out.size(), f);
         std::fclose(f);

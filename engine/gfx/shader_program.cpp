@@ -1,11 +1,14 @@
 #include "engine/gfx/shader_program.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
+#include "platform/file_ops.h"
+#include "platform/paths.h"
 #include "shell/fatal_error.h"
 #include "shell/files/vfs.h"
 
@@ -38,17 +41,32 @@ void ShaderProgram::Release() {
     in_effect_ = false;
 }
 
+namespace {
+
+// The program's source text: our own file shipped beside the program first,
+// since a data tree's file of that name holds another device's code; the
+// data tree only for a name we do not ship.
+std::optional<std::string> program_text(const std::string& name) {
+    const std::string shipped = platform::program_directory() + "/" + platform::path_from_game(name);
+    if (const std::optional<std::string> found = platform::path_find_nocase(shipped); found && !name.empty())
+        if (const auto bytes = platform::file_read_all(*found)) return std::string(bytes->begin(), bytes->end());
+    vfs_file file(name.c_str());
+    const uint8_t* data = file.IsOpen() ? file.ReadAll() : nullptr;
+    if (!data) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(data), size_t(file.Length()));
+}
+
+}  // namespace
+
 void ShaderProgram::Load() {
     Release();
-    vfs_file file(source_.c_str());
-    const uint8_t* data = file.IsOpen() ? file.ReadAll() : nullptr;
-    if (!data) {
+    const std::optional<std::string> source = program_text(source_);
+    if (!source) {
         // A missing program is not fatal: the fixed-function pipeline draws instead.
         g_kv_debug_log.Printf("Shader %s not found!", source_.c_str());
         return;
     }
-    const std::string text(reinterpret_cast<const char*>(data), size_t(file.Length()));
-    file.Close();
+    const std::string& text = *source;
     EffectSource src;
     std::string errors;
     auto* e = new effect_interface;

@@ -18,6 +18,7 @@
 #include "enginemp/mp_transmit.h"
 #include "enginemp/seams.h"
 #include "motion/collision.h"
+#include "motion/flight/tow.h"
 #include "motion/remote/remote_snapshots.h"
 #include "motion/transit/region_move.h"
 #include "shell/debug_log.h"
@@ -212,13 +213,21 @@ void mp_handle_tractor(const mpm_tractor& m, client_slot& from) {
     dynamic* holder = mp_object_by_id(acting, w.holder);
     dynamic* towed = mp_object_by_id(acting, w.towed);
     if (!holder || !towed || holder == towed) return;
+    // A client tows its own objects or the server's towable ones, never
+    // another player's nor another tug's tow; a client trusts its server.
+    const bool from_client = mp_dedicated_server();
+    if (from_client) {
+        if (!from.owns_mp_id(w.towed) && w.towed >= kServerIdEnd) return (void)mp_refuse(m, from, "not the owner");
+        if (!is_towable(towed)) return (void)mp_refuse(m, from, "not towable");
+        if (towed->held_by && towed->held_by != holder) return (void)mp_refuse(m, from, "held by another");
+    }
     if (holds_in_tow(holder) && holder->tow_partner != towed) {
         holder->tow_partner->held_by = nullptr;
         holder->tow_partner = nullptr;
     }
     const bool both_remote = (holder->flags & kDynRemote) && (towed->flags & kDynRemote);
-    const bool towable = !towed->held_by || towed->held_by == holder;
-    if (!holds_in_tow(holder) && (towable || both_remote)) {
+    const bool free = !towed->held_by || towed->held_by == holder;
+    if (!holds_in_tow(holder) && (free || (!from_client && both_remote))) {
         holder->tow_partner = towed;
         towed->held_by = holder;
     }

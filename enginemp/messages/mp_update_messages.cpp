@@ -81,7 +81,12 @@ mpm_pos_update::mpm_pos_update(const dynamic& d) : mp_message_of(kMpmPosUpdate) 
     w.player = mp_own_player_number();
 }
 
-const char* mpm_pos_update::describe() const { return describe_text("object_position %d", w.mp_id); }
+// With the position, so that a log shows a craft moving.
+const char* mpm_pos_update::describe() const {
+    std::snprintf(g_describe, sizeof g_describe, "object_position %d at (%.0f %.0f %.0f)", w.mp_id, w.position[0],
+                  w.position[1], w.position[2]);
+    return g_describe;
+}
 
 mpm_status_update::mpm_status_update(const dynamic& d) : mp_message_of(kMpmStatusUpdate) {
     w.mp_id = d.mp_id;

@@ -14,6 +14,7 @@
 #include "enginemp/session/mp_client_lives.h"
 #include "enginemp/session/mp_client_popups.h"
 #include "enginemp/session/mp_client_state.h"
+#include "enginemp/session/mp_server_setup.h"
 #include "platform/clock.h"
 #include "platform/net/lobby_socket.h"
 #include "platform/net/net_session.h"
@@ -81,6 +82,14 @@ void server_entry_start() {
     server.password_tries = 0;
 }
 
+// The password tried first: "+password", else the one the environment gives
+// (kept out of the command line, which other users can read).
+const char* given_password() {
+    if (connect_password[0]) return connect_password;
+    const char* from_env = std::getenv(kServerPasswordVariable);
+    return from_env ? from_env : "";
+}
+
 enum class wait_result { logged_on, failed };
 
 wait_result wait_for_logon() {
@@ -99,11 +108,11 @@ wait_result wait_for_logon() {
             return wait_result::failed;
         }
         if (mp_client_state.challenge == 0) return wait_result::logged_on;
-        if (connect_password[0] && mp_connection.first_try) {
+        if (const char* given = given_password(); given[0] && mp_connection.first_try) {
             mp_client_state.logon_received = false;
             mp_client_state.awaiting_password_answer = true;
             mp_connection.first_try = false;
-            send_password(connect_password);
+            send_password(given);
             if (session_failed() || !client_table[0].in_use()) return wait_result::failed;
             continue;
         }

@@ -22,7 +22,9 @@
 #include "mission/tactical_view.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
+#include "shell/console.h"
 #include "shell/debug_log.h"
+#include "shell/files/vfs.h"
 #include "shell/fatal_error.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
@@ -67,10 +69,24 @@ void with_temporary_player(void (*work)()) {
     if (s.player_object_delete) s.player_object_delete();
 }
 
+// The operator reads this line where the program stops for want of the
+// file, beside the game's own message.
+void operator_line(const std::string& line) {
+    debug_log_printf("%s\n", line.c_str());
+    console_print(line.c_str());
+}
+
 void choose_scenario() {
-    if (scenario_name[0]) return;  // given on the command line
-    const std::string name = mp_scenario_from_settings();
-    std::snprintf(scenario_name, sizeof scenario_name, "%s", name.c_str());
+    const bool given = scenario_name[0] != '\0';  // on the command line
+    if (!given) {
+        const std::string name = mp_scenario_from_settings();
+        std::snprintf(scenario_name, sizeof scenario_name, "%s", name.c_str());
+    }
+    const std::string mission = std::string(scenario_name) + ".MIS";
+    if (vfs_file(mission.c_str()).IsOpen()) return;
+    const std::string origin = given ? "+scenario on the command line" : mp_scenario_origin();
+    operator_line("Scenario " + std::string(scenario_name) + " (" + origin + ") has no mission file " + mission +
+                  " in the data tree");
 }
 
 // The first-person gear table read anew for the server.
@@ -146,14 +162,16 @@ void mp_server_start() {
     const std::string address = platform::ipv4_text(platform::local_ipv4());
     if (mp_setup.type != 0) lobby_settings.master_host = mp_master_server_ip();  // the advertiser tells it
     std::unique_ptr<platform::NetSession> session;
+    std::string why;
     if (mp_setup.port >= 0 && mp_setup.port <= 65535)
         session = platform::NetSession::host(static_cast<uint16_t>(mp_setup.port), mp_setup.name,
-                                             client_limit + kSpareConnections);
+                                             client_limit + kSpareConnections, &why);
     if (!session) {
         char text[96];
         std::snprintf(text, sizeof text, "Server Init Failed %d (code %d, data %d)\n", kHostFailed, 0, 0);
         server_line(text, kColourError);
         debug_log_printf("%s", text);
+        operator_line(mp_host_failure_line(mp_setup.port, why));
         fatal_error(text);
         std::exit(-1);
     }

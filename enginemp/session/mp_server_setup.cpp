@@ -8,6 +8,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/session/mp_server_settings.h"
 #include "platform/ini_profile.h"
+#include "enginemp/session/mp_ban_file.h"
 #include "platform/paths.h"
 #include "shell/console.h"
 #include "shell/debug_log.h"
@@ -23,13 +24,13 @@ constexpr const char* kGame = "game";
 constexpr const char* kScenarios = "game.scenarios";
 constexpr int kScenarioKeys = 10000;
 constexpr size_t kScenarioChars = 8;
+constexpr const char* kMissingValue = "\x01";  // no value in a file reads like this
 
 // An integer setting read as the profile functions read one: the leading
 // decimal number of the value, 0 when it has none, the default when missing.
 int32_t read_int(const platform::IniProfile& ini, const char* section, const char* key, int32_t fallback) {
-    static const std::string kMissing = "\x01";
-    const std::string text = ini.get(section, key, kMissing);
-    if (text == kMissing) return fallback;
+    const std::string text = ini.get(section, key, kMissingValue);
+    if (text == kMissingValue) return fallback;
     const char* p = text.c_str();
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
@@ -94,19 +95,58 @@ void mp_read_server_settings() {
     mp_server_settings.welcome_text = ini.get(kServer, "server_welcome_message", "");
     mp_server_settings.max_connection = s.max_connection;
     mp_server_settings.spawn_time = s.spawn_time;
+    mp_bans_load();
 }
 
 std::string mp_master_server_ip() { return load_setup().get(kServer, "master_serverIP", ""); }
 
-std::string mp_scenario_from_settings() {
-    const platform::IniProfile ini = load_setup();
+namespace {
+
+// The key that names the scenario; empty when the default is taken.
+std::string scenario_key(const platform::IniProfile& ini) {
     for (int i = 0; i < kScenarioKeys; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "scenario%04d", i);
-        const std::string name = ini.get(kScenarios, key, kDefaultScenario);
-        if (!name.empty()) return name.substr(0, kScenarioChars);
+        const std::string name = ini.get(kScenarios, key, kMissingValue);
+        if (name == kMissingValue) return "";  // a missing key ends the search; an empty one is skipped
+        if (!name.empty()) return key;
     }
-    return kDefaultScenario;
+    return "";
+}
+
+}  // namespace
+
+std::string mp_scenario_from_settings() {
+    const platform::IniProfile ini = load_setup();
+    const std::string key = scenario_key(ini);
+    return key.empty() ? kDefaultScenario : ini.get(kScenarios, key, "").substr(0, kScenarioChars);
+}
+
+std::string mp_scenario_origin() {
+    const std::string path = mp_server_setup_path();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        const char* reason = std::filesystem::exists(path, ec) ? "is not a file" : "is missing";
+        return path + " " + reason + ", so the default scenario " + kDefaultScenario + " is run";
+    }
+    platform::IniProfile ini;
+    if (!ini.load(path)) return path + " cannot be read, so the default scenario " + kDefaultScenario + " is run";
+    const std::string key = scenario_key(ini);
+    if (key.empty())
+        return std::string("[") + kScenarios + "] of " + path + " names no scenario (scenario0000=NAME), so the default " +
+               kDefaultScenario + " is run";
+    return key + " of [" + kScenarios + "] in " + path;
+}
+
+std::string mp_host_failure_line(int32_t port, const std::string& why) {
+    char line[512];
+    if (port < 0 || port > 65535)
+        std::snprintf(line, sizeof line, "server_port=%d in %s is not a UDP port (0-65535)", port,
+                      mp_server_setup_path().c_str());
+    else
+        std::snprintf(line, sizeof line, "Cannot host on UDP port %d of every local address (0.0.0.0), server_port in %s: %s",
+                      port, mp_server_setup_path().c_str(), why.c_str());
+    return line;
 }
 
 std::optional<uint32_t> mp_random_seed_from_settings() {

@@ -46,6 +46,12 @@ std::string mp_master_server_ip();
 // The first non-empty "scenario%04d" of [game.scenarios]; a missing key ends
 // the search with "MP0000".
 std::string mp_scenario_from_settings();
+// Where the scenario that mp_scenario_from_settings chooses comes from, for
+// an operator whose tree lacks its mission: the key, or why it is the default.
+std::string mp_scenario_origin();
+// Why the session could not be hosted on the configured port, naming the
+// address, the port, the setting and the system's reason.
+std::string mp_host_failure_line(int32_t port, const std::string& why);
 // The remote administration password; empty: remote administration is off.
 std::string mp_remote_password();
 // The "random_seed" of [game]: where the session's draws start once its world

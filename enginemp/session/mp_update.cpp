@@ -50,7 +50,7 @@ bool mp_update_server(int /*elapsed_ms*/) {
         mp_send_budget_refill();
         for (int joiner = session.next_joiner(); joiner != -1; joiner = session.next_joiner()) new_client(joiner);
         remote_admin_service();
-        receive_from_clients(kChannelNotice);
+        // Notices only go out: the channel drops any a client sends.
         receive_from_clients(kChannelGame);
         mp_server_sends();
         session.flush();

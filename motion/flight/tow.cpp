@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "motion/collision.h"
 #include "motion/flight/flight_seams.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
@@ -177,6 +178,19 @@ void tow_step(dynamic* tower, int32_t step_ms) {
     }
     if (partner->held_by == tower) carry_locked(*tower, *partner, step_ms);
     else try_lock(*tower, *partner);
+}
+
+bool tow_lock_holds(dynamic* holder, dynamic* held) {
+    return holder->tow_partner == held && ::holds_in_tow(holder);
+}
+
+void release_tractor_lock(dynamic* held) {
+    if (held->held_by == &player_ships[kSlotCarrier])
+        seam_crew_message_post(8, msgtree_lookup("BCV88ITO"), "BCV88ITO.WAV", 500, 15, 4);
+    held->held_by = nullptr;
+    const char* label = seam_object_label(held);
+    debug_log_printf("%s lost tractor lock\n", label ? label : "");
+    seam_radar_colour(held);
 }
 
 void ride_with_holder(dynamic* held) {

@@ -12,6 +12,10 @@ inline constexpr int kTowReachPerson = 2000;
 
 // `dynamic::tow_step`: run by the tower after its position was committed.
 void tow_step(dynamic* tower, int32_t step_ms);
+// The holder still keeps this object in its tractor lock.
+bool tow_lock_holds(dynamic* holder, dynamic* held);
+// Ends a tractor lock its holder no longer keeps; the carrier's crew calls it.
+void release_tractor_lock(dynamic* held);
 // `dynamic::ride_with_holder`: the step of a held object.
 void ride_with_holder(dynamic* held);
 // `dynamic::crew_refuses_tow`: the crew of a launched player craft would

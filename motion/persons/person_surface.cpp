@@ -74,7 +74,7 @@ void touch_down(dynamic& d, bool touchdown) {
     d.liftoff_timer = kSeatedMs;
     const int32_t damage = fall_damage(d.velocity);
     if (damage > 0) {
-        seam_take_hit(&d, damage, "Ground collision");
+        seam_take_hit(&d, damage, nullptr, "Ground collision", true, false);
         if (touchdown && d.is_player_on_foot()) sound_play("hit_shield.wav", nullptr, nullptr, 0.0f, 1.0f, 0.0f);
     }
     if (d.craft_slot >= 0 && d.craft_slot < kPlayerShipCount)

@@ -115,7 +115,7 @@ void come_down(dynamic& d, player_ship* own, bool touchdown) {
     if (touchdown) d.landed = 1;
     if (c.surface_physics == 0.0f) {
         if (const int32_t damage = impact_damage(d.velocity); damage > 0) {
-            seam_take_hit(&d, damage, "Ground collision");
+            seam_take_hit(&d, damage, nullptr, "Ground collision", true, false);
             if (touchdown && update_steps::is_local_craft(&d))
                 sound_play("hit_shield.wav", nullptr, nullptr, 0.0f, 1.0f, 0.0f);
         }

@@ -16,8 +16,7 @@ namespace craft_tactics {
 
 inline bool on_surface(const dynamic& d) { return d.region && d.region->surface; }
 inline bool player_side(const dynamic& d) { return d.craft_slot >= 0 || d.crew_index >= 0; }
-// The class's docking parameter is its arrival range.
-inline float arrival_range(const dynamic& d) { return static_cast<float>(d.class_record->dock_param); }
+inline float arrival_range(const dynamic& d) { return d.class_record->arrival_range; }
 inline float distance(const vec3d& a, const vec3d& b) { return vec3d_length(vec3d_sub(a, b)); }
 
 inline void set_destination(dynamic& d, const vec3d& p) {

@@ -14,7 +14,7 @@ void person_follow_waypoints(dynamic* person, int32_t step_ms) {
     waypoint_record* rec = craft_tactics::open_waypoint_follow(d, step_ms, &searching);
     if (searching) return;
     const int start = rec ? seam_tac_waypoint_last_reached(rec) : -1;
-    const float arrival = static_cast<float>(d.class_record->dock_param);
+    const float arrival = craft_tactics::arrival_range(d);
     while (rec) {
         scratch_destination = seam_tac_waypoint_position(rec, &d);
         scratch_destination_set = 1;

@@ -55,7 +55,7 @@ void black_hole_pull(player_ship& craft) {
     black_hole_carry += kBlackHoleDamagePerSecond * (frame_ms > 0 ? frame_ms : 0);
     const int32_t damage = black_hole_carry / 1000;
     black_hole_carry %= 1000;
-    if (damage > 0) seam_take_hit(&craft, damage, "blackhole");
+    if (damage > 0) seam_take_hit(&craft, damage, nullptr, "blackhole", false, false);
     if (hazard_cooldown == 0) {
         voice_queue("MOTHER07.WAV", 2000);
         hazard_cooldown = kBlackHoleVoiceCooldownMs;

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -19,7 +21,13 @@ constexpr uint8_t kChannelPlain = 2;
 constexpr size_t kChannelCount = 3;
 constexpr char kIdTag[4] = {'S', 'I', 'D', '1'};
 
-uint32_t g_limit_out = 0, g_limit_in = 0, g_limit_generation = 0;
+// Any thread may set the limits while the sessions poll: both figures travel
+// in one word, and the generation is raised after them.
+std::atomic<uint64_t> g_limits{0};
+std::atomic<uint32_t> g_limit_generation{0};
+// One poll takes at most this many events; the rest wait in the socket for
+// the next, so a flooding peer cannot grow the block queue without bound.
+constexpr int kEventsPerPollMax = 1024;
 
 void enet_start() {
     static std::once_flag once;
@@ -64,13 +72,19 @@ std::string session_peer_text(uint32_t ipv4, uint16_t port) {
     return text;
 }
 
-std::unique_ptr<NetSession> NetSession::host(uint16_t port, const std::string& name, int peers_max) {
+std::unique_ptr<NetSession> NetSession::host(uint16_t port, const std::string& name, int peers_max,
+                                             std::string* why) {
     enet_start();
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
+    errno = 0;
     ENetHost* h = enet_host_create(&address, static_cast<size_t>(peers_max), kChannelCount, 0, 0);
-    if (!h) return nullptr;
+    if (!h) {
+        // The socket's bind leaves its error behind (ENet only frees memory after it).
+        if (why) *why = errno ? std::strerror(errno) : "the transport could not be created";
+        return nullptr;
+    }
     if (port == 0) enet_socket_get_address(h->socket, &h->address);
     std::unique_ptr<NetSession> s(new NetSession);
     s->host_ = h;
@@ -153,15 +167,18 @@ void NetSession::take_event_disconnect(ENetPeer* peer) {
 }
 
 void NetSession::poll() {
-    if (applied_generation_ != g_limit_generation) {
+    const uint32_t generation = g_limit_generation.load(std::memory_order_acquire);
+    if (applied_generation_ != generation) {
         // The transport's outgoing figure is the whole uplink, shared by every
         // peer: a host leaves it open and its caller holds each peer's stream
         // to the limit. The incoming figure is told to each peer as its own.
-        enet_host_bandwidth_limit(host_, g_limit_in, is_host_ ? 0 : g_limit_out);
-        applied_generation_ = g_limit_generation;
+        uint32_t outgoing, incoming;
+        bandwidth_limits(&outgoing, &incoming);
+        enet_host_bandwidth_limit(host_, incoming, is_host_ ? 0 : outgoing);
+        applied_generation_ = generation;
     }
     ENetEvent event;
-    while (enet_host_service(host_, &event, 0) > 0) {
+    for (int events = 0; events < kEventsPerPollMax && enet_host_service(host_, &event, 0) > 0; ++events) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 take_event_connect(event.peer);
@@ -260,14 +277,14 @@ bool NetSession::peer_stats(int session_id, NetPeerStats* stats) const {
 }
 
 void NetSession::set_bandwidth_limits(uint32_t outgoing, uint32_t incoming) {
-    g_limit_out = outgoing;
-    g_limit_in = incoming;
-    ++g_limit_generation;
+    g_limits.store(uint64_t{outgoing} << 32 | incoming, std::memory_order_relaxed);
+    g_limit_generation.fetch_add(1, std::memory_order_release);
 }
 
 void NetSession::bandwidth_limits(uint32_t* outgoing, uint32_t* incoming) {
-    *outgoing = g_limit_out;
-    *incoming = g_limit_in;
+    const uint64_t both = g_limits.load(std::memory_order_relaxed);
+    *outgoing = static_cast<uint32_t>(both >> 32);
+    *incoming = static_cast<uint32_t>(both);
 }
 
 }  // namespace platform

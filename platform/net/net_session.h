@@ -3,7 +3,8 @@
 // bandwidth limits and peer statistics. The host is session id 0; joiners get
 // 1, 2, 3 ... in order of arrival and an id is never handed out twice in a
 // session. A block sent to one's own id comes back through fetch.
-// Window thread only: nothing here runs behind the caller's back.
+// A session belongs to the thread that made it (nothing runs behind the
+// caller's back); only the bandwidth limits may be set from any thread.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -35,9 +36,10 @@ std::string session_peer_text(uint32_t ipv4, uint16_t port);
 class NetSession {
 public:
     // Hosts a session on the port (all interfaces); none when the port cannot
-    // be bound. peers_max counts every connection, including ones the caller
-    // turns away.
-    static std::unique_ptr<NetSession> host(uint16_t port, const std::string& name, int peers_max);
+    // be bound, with the system's reason in *why when asked for. peers_max
+    // counts every connection, including ones the caller turns away.
+    static std::unique_ptr<NetSession> host(uint16_t port, const std::string& name, int peers_max,
+                                            std::string* why = nullptr);
     // Starts to join the session at the URL; none for a malformed URL. The
     // session is usable once joined() is true; error() tells when it failed.
     static std::unique_ptr<NetSession> join(const std::string& url);
@@ -57,7 +59,8 @@ public:
     // 0 while the session works; non-zero once a joiner lost or never reached its host.
     int error() const { return error_; }
 
-    // Takes in whatever the network delivered: blocks, joiners and leavers.
+    // Takes in what the network delivered (blocks, joiners and leavers), up to
+    // a bounded number of events; the rest waits for the next poll.
     void poll();
     // The next arrived block: its source and bytes; false when none is left.
     bool fetch(int* source, std::vector<uint8_t>* block);
@@ -81,7 +84,7 @@ public:
     bool peer_stats(int session_id, NetPeerStats* stats) const;
 
     // Bandwidth limits of every session in bytes per second (0 none); they
-    // take effect at each session's next poll. A joiner's link is capped
+    // take effect at each session's next poll. Safe from any thread. A joiner's link is capped
     // both ways; a host caps what each peer sends it, while the host's
     // caller keeps each peer's outgoing stream within the limit itself.
     static void set_bandwidth_limits(uint32_t outgoing, uint32_t incoming);

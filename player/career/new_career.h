@@ -23,3 +23,8 @@ void player_create();
 // Copies the profile into the configuration keys and saves the
 // configuration file; nothing without a record.
 void profile_to_config();
+// The pilot creation screen's starting race, caste and career.
+inline constexpr int16_t kStartRace = 1, kStartCaste = 2, kStartCareer = 2;
+// A new career for the pilot those keys describe (what profile_to_config
+// wrote): false, and the record untouched, without a craft ("AssetModel").
+bool profile_from_config();

@@ -1,7 +1,9 @@
 // The profile mirrored into the configuration file: the identity, career
 // and start of the current record under their keys, then the file saved.
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "player/career/new_career.h"
 #include "player/player_state.h"
@@ -36,6 +38,22 @@ const char* entry(const char* const (&table)[N], int code) {
 }
 
 // A text field that may fill its whole width.
+// The code of a table's entry (any case); the fallback for an empty or unknown text.
+template <size_t N>
+int16_t code_of(const char* const (&table)[N], const char* value, int16_t fallback) {
+    if (!value || !*value) return fallback;
+    for (size_t i = 0; i < N; ++i)
+        if (table[i][0] && strcasecmp(table[i], value) == 0) return static_cast<int16_t>(i);
+    return fallback;
+}
+
+template <size_t N>
+void set_text(char (&field)[N], const char* value) {
+    std::snprintf(field, N, "%s", value ? value : "");
+}
+
+const char* key(const char* name) { return g_config.GetString(name); }
+
 template <size_t N>
 std::string text(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
@@ -70,4 +88,33 @@ void profile_to_config() {
     // Another mode leaves the key as it was.
     if (ps->mode >= 0 && ps->mode <= 2) profile_set_assignment(kAssignments[ps->mode]);
     g_config.Save();
+}
+
+bool profile_from_config() {
+    const char* model = key("AssetModel");
+    if (!model || !*model) return false;
+    player_state_delete();
+    g_player_state = player_state_create();
+    player_state& ps = *g_player_state;
+    set_text(ps.AssetModel, model);
+    set_text(ps.AssetClass, key("AssetClass"));
+    ps.asset_changed = 1;
+    // Empty keys take the pilot creation screen's starting choices.
+    ps.sex = key("Sex") && strcasecmp(key("Sex"), "FEMALE") == 0 ? 1 : 0;
+    ps.race = code_of(kRaces, key("Race"), kStartRace);
+    ps.caste = code_of(kCastes, key("Caste"), kStartCaste);
+    ps.career = code_of(kCareers, key("Career"), kStartCareer);
+    career_setup(ps, static_cast<int16_t>(g_config.GetPlayerProfile()));
+    ps.race_changed = ps.caste_changed = ps.career_changed = 1;
+    const char* name = key("Name");
+    set_text(ps.name, name && *name ? name : key("MPName"));
+    set_text(ps.AssetName, key("AssetName"));
+    set_text(ps.SelfModel, key("SelfModel"));
+    set_text(ps.StartRegion, key("StartRegion"));
+    set_text(ps.Currentloc, key("Currentloc"));
+    set_text(ps.DockLocation, key("DockLocation"));
+    set_text(ps.PrimaryLaunchBase, key("PrimaryLaunchBase"));
+    set_text(ps.PrimaryLaunchZone, key("PrimaryLaunchZone"));
+    set_text(ps.PrimaryLaunchScene, key("PrimaryLaunchScene"));
+    return true;
 }

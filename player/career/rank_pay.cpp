@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "player/person.h"
@@ -77,6 +78,17 @@ void player_state::add_career_points(int32_t points) {
     const int64_t sum = int64_t{career_points} + points;
     career_points = static_cast<int32_t>(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+void player_state::add_award(int award) {
+    if (award < 0 || award >= static_cast<int>(std::size(awards))) return;
+    ++awards[award];
+    awards_changed = 1;
+}
+
+void player_state::add_combat_kill() {
+    ++combat_kills;
+    kills_changed = 1;
 }
 
 void player_state::add_violations(int16_t delta) {

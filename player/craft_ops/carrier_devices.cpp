@@ -79,3 +79,8 @@ bool carrier_device_444_ready(const player_ship* craft) {
            class_has_system(current_asset_class(), kSysWeaponsComputer) &&
            p->systems[kSysWeaponsComputer].integrity > 25;
 }
+
+int tactical_officer_skill() {
+    const PERSON_CLASS* officer = g_player_state ? on_station(*g_player_state, kTacticalOfficer) : nullptr;
+    return officer ? officer->skill : -1;
+}

@@ -13,6 +13,7 @@ struct player_ship;
 
 // Carrier systems the checks read.
 enum : int {
+    kSysBridge = 1,  // the helm
     kSysNavitron = 2,
     kSysTacticalComputer = 12,
     kSysWeaponsComputer = 13,
@@ -72,3 +73,9 @@ int carrier_turret_strength(int n);
 // The bonus percent of the carrier's two module choices; 0 unless its drive
 // systems are at least 20 percent.
 int carrier_module_bonus();
+// Skill 0-100 of the crew flying the carrier or one of its bay craft: the
+// helm's integrity while the carrier's engine runs above level 4, else a bay
+// craft's first system; a full-skill crew without a player object.
+int craft_crew_skill(const player_ship* craft);
+// Integrity of the craft's "HULL/ARMOR" system record; 100 without one.
+int craft_hull_integrity(const player_ship* craft);

@@ -17,6 +17,9 @@ constexpr int kPowerWeapons = 7;
 constexpr int kGunPower = 5;
 constexpr uint32_t kClassBeam = 0x20000;  // the gun mount holds the shot while it fires
 constexpr int kIntact = 100;
+constexpr int kPowerEngine = 3;
+constexpr int kCarrierHull = 63;
+constexpr int kHelmEngineLevel = 4;  // the helm steers only above this engine level
 
 // The system records of a craft's kind and its count; null for other kinds.
 ::system_record* craft_systems(player_state& p, const player_ship* craft, int* count) {
@@ -124,6 +127,21 @@ int carrier_turret_strength(int n) {
     player_state* p = g_player_state;
     if (!p) return 100;
     return mul_div(p->system_level(a.power_kind), p->systems[a.system].integrity, 5);
+}
+
+int craft_crew_skill(const player_ship* craft) {
+    player_state* p = g_player_state;
+    if (!p) return kIntact;
+    if (craft->is_carrier) return p->system_level(kPowerEngine) > kHelmEngineLevel ? system_integrity(craft, kSysBridge) : 0;
+    return system_integrity(craft, 0);
+}
+
+int craft_hull_integrity(const player_ship* craft) {
+    int count = 0;
+    const ::system_record* s = g_player_state ? craft_systems(*g_player_state, craft, &count) : nullptr;
+    if (!s) return kIntact;
+    // The last system of a bay craft's list; the carrier's shield follows its hull.
+    return s[craft->is_carrier ? kCarrierHull : count - 1].integrity;
 }
 
 int carrier_module_bonus() {

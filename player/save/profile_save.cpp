@@ -37,10 +37,11 @@ void profile_full_save(int16_t slot, char* label) {
     player_state* ps = g_player_state;
     if (!ps) return;
     ps->saved_screen = next_screen_id;
-    world_save();
+    // The save carries the world file from disk, which must be this world's.
+    const bool world_written = world_save();
     const int profile = g_config.GetPlayerProfile();
     const std::string path = profile_save_path(profile, slot);
-    if (!slot_writable(path)) {
+    if (!world_written || !slot_writable(path)) {
         log_fatal_error("Error saving profile");
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "platform/file_ops.h"
 #include "platform/paths.h"
@@ -11,6 +12,14 @@
 namespace {
 
 std::string temp_path(const std::string& path) { return path + ".new"; }
+
+// A temporary copy of a save file: "player.sav", "player.log", a slot
+// "player%d.sgd" or a labelled save "player%d.sg%d", with ".new" and
+// perhaps the platform's own ".tmp" of that copy.
+bool is_stale_copy(const std::string& file_name) {
+    static const std::regex pattern(R"(player([0-9]+\.sg[d0-9]|\.sav|\.log)\.new(\.tmp)?)", std::regex::icase);
+    return std::regex_match(file_name, pattern);
+}
 
 // The file on disk is the bytes, no more and no less.
 bool holds_exactly(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -43,8 +52,7 @@ bool save_stage_verified(const std::string& path, const std::vector<uint8_t>& by
 }
 
 bool save_stage_commit(const std::string& path) {
-    // POSIX rename replaces the old save in one step.
-    const bool ok = std::rename(temp_path(path).c_str(), path.c_str()) == 0;
+    const bool ok = platform::file_move_over(temp_path(path), path);
     if (!ok) save_stage_discard(path);
     return ok;
 }
@@ -68,4 +76,12 @@ std::optional<std::vector<uint8_t>> save_read_file(const std::string& path) {
     std::fclose(f);
     if (failed) return std::nullopt;
     return bytes;
+}
+
+void save_discard_stale_copies() {
+    const std::string probe = save_file_path("x");
+    const std::filesystem::path dir = std::filesystem::path(probe).parent_path();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (is_stale_copy(it->path().filename().string())) platform::file_delete(it->path().string());
 }

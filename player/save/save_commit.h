@@ -25,3 +25,6 @@ bool save_stage_verified(const std::string& path, const std::vector<uint8_t>& by
 bool save_stage_commit(const std::string& path);
 void save_stage_discard(const std::string& path);
 std::optional<std::vector<uint8_t>> save_read_file(const std::string& path);
+// Deletes the temporary copies a save killed part-way left in the save
+// directory (the slots', the world file's and the log's), at start-up.
+void save_discard_stale_copies();

@@ -26,7 +26,6 @@ constexpr const char* kAutosaveLabel = "AUTOSAVE";
 // next entry.
 constexpr size_t kLogEntryChars = 254;
 constexpr int32_t kExitLoadFailed = 0x4000;
-constexpr size_t kWorldHeaderSearch = 64;
 
 std::string slot_name(const char* format, int a, int b = 0) {
     char name[48];
@@ -56,15 +55,6 @@ void free_record(player_state* ps) {
     if (!ps) return;
     player_state_free(ps);
     ::operator delete(ps);
-}
-
-// The world part is a world file: its header line ends in 0x1A and the
-// format number follows. The signature already vouches for every byte.
-bool looks_like_world_file(const uint8_t* data, size_t size) {
-    const size_t limit = size < kWorldHeaderSearch ? size : kWorldHeaderSearch;
-    for (size_t i = 0; i < limit; ++i)
-        if (data[i] == 0x1A) return size - i > 4;
-    return false;
 }
 
 // One slot read in memory and checked whole before anything of the game
@@ -101,8 +91,14 @@ public:
         if (!parse_log(in)) return failed("Savegame Corrupt, message log");
         world = data_ + content + in.position();
         world_size = in.remaining();
-        if (world_size >= 2 && !looks_like_world_file(world, world_size))
-            return failed("Savegame Corrupt, world file");
+        // The signature only says the game wrote the slot, not that the
+        // world file it copied was whole: the world part must load before
+        // anything is replaced. Reading a slot happens between sessions, and
+        // the restart that follows builds the world again from the file.
+        if (world_size >= 2) {
+            const std::string world_error = world_load_bytes(world, world_size);
+            if (!world_error.empty()) return failed(world_error.c_str());
+        }
         return true;
     }
 
@@ -219,9 +215,15 @@ int savegame_write(int slot) {
     ByteWriter out;
     slot_write_head(out, kAutosaveLabel);
     player_state_save(*g_player_state, out);
-    world_save();
-    slot_write_tail(out);
-    return slot_commit(savegame_slot_path(slot), out.data()) ? 0 : 1;
+    // The slot carries the world file from disk: without the new one it
+    // would pair this record with an older world.
+    bool written = world_save();
+    if (written) {
+        slot_write_tail(out);
+        written = slot_commit(savegame_slot_path(slot), out.data());
+    }
+    if (!written) log_fatal_error("Error saving game");
+    return written ? 0 : 1;
 }
 
 int savegame_read(int slot) { return savegame_read_file(savegame_slot_path(slot)); }

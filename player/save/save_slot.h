@@ -26,11 +26,13 @@ void slot_write_tail(ByteWriter& out);
 bool slot_commit(const std::string& path, const std::vector<uint8_t>& content);
 
 // 0 when written; 1 for slot 99 (nothing written), without a player object
-// or when the file could not be put in place (the old slot stays).
+// or when the world file or the slot could not be written (the old slot
+// stays; the failure goes to the fatal-error log).
 int savegame_write(int slot);
 // 0 when the slot was read and the game restored from it; 1 otherwise, and
-// then the player object, the markets, the log and the world file are as
-// they were.
+// then the player object, the markets, the log and the world file on disk
+// are as they were. The slot's world part is loaded as its check: the world
+// in memory is then the slot's, or empty when that part is damaged.
 int savegame_read(int slot);
 int savegame_read_file(const std::string& path);
 // The configuration's "PlayerProfile" slot; always 1.

@@ -6,12 +6,14 @@
 #include <new>
 #include <optional>
 
+#include "player/save/craft_image.h"
 #include "player/save/object_record.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_stream.h"
 #include "player/save/waypoint_blocks.h"
 #include "player/save/world_settings.h"
 #include "motion/seams.h"
+#include "player/seams.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "shell/config/customized_config.h"
@@ -33,18 +35,15 @@
 #include "world/session/spawning.h"
 #include "world/timed_events.h"
 
-uint8_t world_reserved_block[kWorldReservedBytes] = {};
-
 // Parts of the file whose owners this world does not have yet (craters and
-// aux points of regions, surface structure tags, the raw craft image and
-// the screen fields of the weapon selection records) are written empty and
-// read past with their counts checked.
+// aux points of regions, surface structure tags and the screen fields of
+// the weapon selection records) are written empty and read past with their
+// counts checked.
 
 namespace {
 
 constexpr uint32_t kFormatNumber = 3;
 constexpr int kRouteBytes = 200;
-constexpr int kCraftImageBytes = 5656;
 constexpr int kCarrierHardpoints = 9;
 
 bool is_static(const object_head* o) { return !(o->flags & (kDynFull | kDynProjectile)); }
@@ -269,17 +268,25 @@ void save_craft_tail(save_writer& w, player_ship* c) {
 // The player's records read so far, each once (a record joins one region's
 // list), and the lock targets of their weapon selection records, resolved
 // here and put into the records once every reference is linked.
+// The extensions of their raw blocks wait here too, checked as they are
+// read, and go into the records only once the whole file has loaded.
 struct craft_links {
     bool read[kPlayerShipCount] = {};
     dynamic* targets[kPlayerShipCount][kCarrierHardpoints] = {};
+    uint8_t extensions[kPlayerShipCount][kCraftExtensionBytes] = {};
 
     void put_in_place() {
         for (int slot = 0; slot < kPlayerShipCount; ++slot) {
             player_ship& c = player_ships[slot];
             if (!read[slot] || !c.launch_records) continue;
             for (int i = 0; i < hardpoint_count(&c); ++i)
-                std::memcpy(c.launch_records + i * kLaunchRecordSize + 2, &targets[slot][i], sizeof(dynamic*));
+                launch_record_set_target(c.launch_records + i * kLaunchRecordSize, targets[slot][i]);
         }
+    }
+
+    void put_extensions_in_place() {
+        for (int slot = 0; slot < kPlayerShipCount; ++slot)
+            if (read[slot]) craft_extension_apply(extensions[slot], player_ships[slot]);
     }
 };
 
@@ -316,7 +323,7 @@ void save_objects(save_writer& w, region* r) {
             w.u8('C');
             w.string("\n==== CRAFT ====");
             w.i16(d->craft_slot);
-            w.out.zeros(kCraftImageBytes);
+            craft_image_save(w, *static_cast<player_ship*>(d));
         } else {
             w.u8('D');
             w.string("\n==== DYN ====");
@@ -350,7 +357,12 @@ void load_objects(save_reader& rd, region* r, craft_links& links) {
                 return;
             }
             links.read[slot] = true;
-            rd.in.skip(kCraftImageBytes);
+            rd.in.skip(kCraftObjectPartBytes);
+            rd.in.bytes(links.extensions[slot], kCraftExtensionBytes);
+            if (rd.ok() && !craft_extension_sound(links.extensions[slot])) {
+                rd.fail("Save file Corrupt, invalid craft record");
+                return;
+            }
             craft = &player_ships[slot];
             d = craft;
         }
@@ -391,6 +403,12 @@ void free_gear_without_model(region* r) {
         seam_gear_delete(d->item_mgr, nullptr);
         d->item_mgr = nullptr;
     }
+}
+
+// Loading a game starts from clear latches, whatever the file holds.
+void clear_script_latches() {
+    static const uint32_t zeros[kSavedLatchWords] = {};
+    seam_script_latches_restore(zeros);
 }
 
 // A damaged file leaves nothing of itself in play.
@@ -479,7 +497,10 @@ std::string world_load_bytes(const uint8_t* data, size_t size) {
         links->put_in_place();
     }
     world_settings_load_tail(rd);
-    if (rd.ok()) return {};
+    if (rd.ok()) {
+        links->put_extensions_in_place();
+        return {};
+    }
     empty_regions();
     return rd.error.empty() ? "Save file Corrupt, file is short" : rd.error;
 }
@@ -491,20 +512,20 @@ bool world_save_file(const char* path) {
     return save_replace_verified(file, bytes);
 }
 
-void world_save() {
-    if (g_player_state && g_player_state->instant_action != 0) return;
+bool world_save() {
+    if (g_player_state && g_player_state->instant_action != 0) return true;
     if (shell_seams.stars_init) shell_seams.stars_init();
     if (save_slot_current < 0 || save_slot_current > 9) {
         player_craft = nullptr;
-        return;
+        return true;
     }
-    world_save_file();
+    return world_save_file();
 }
 
 int32_t world_load_file(const char* path) {
     const std::string file = path ? path : save_file_path(kWorldSaveFile);
     if (debug_log) debug_log_printf("Attempting to load %s\n", file.c_str());
-    std::memset(world_reserved_block, 0, sizeof world_reserved_block);
+    clear_script_latches();
     const std::optional<std::vector<uint8_t>> bytes = save_read_file(file);
     if (!bytes || bytes->empty()) return 0;
     const std::string error = world_load_bytes(bytes->data(), bytes->size());
@@ -520,7 +541,7 @@ int32_t world_load() {
     // The session counts as started from here on, whatever is loaded.
     save_slot_current = g_config.GetPlayerProfile();
     if (mp_client) return 0;
-    std::memset(world_reserved_block, 0, sizeof world_reserved_block);
+    clear_script_latches();
     if (!g_player_state) return 0;
     return world_load_file() == 1 ? 1 : 0;
 }

@@ -9,11 +9,6 @@
 
 // In the save directory beside the slots (save_file_path).
 inline constexpr const char* kWorldSaveFile = "player.sav";
-inline constexpr size_t kWorldReservedBytes = 8192;
-
-// The reserved block at the end of the file: the script latch words of ids
-// 2,048-4,095, kept from load to save.
-extern uint8_t world_reserved_block[kWorldReservedBytes];
 
 // The whole file for the current world.
 std::vector<uint8_t> world_save_bytes();
@@ -33,8 +28,9 @@ int32_t world_load_file(const char* path = nullptr);
 // `world_save`: the world file of the current profile, when one may be
 // written: not in an instant-action game, and only while the world belongs
 // to a profile slot 0-9 (otherwise the flown craft is let go and nothing is
-// written).
-void world_save();
+// written). False only when the file was due and could not be written (the
+// old file stays).
+bool world_save();
 
 // `world_load` of a restart: the current profile's slot is taken; nothing
 // is loaded on a multiplayer client or without a player object, otherwise

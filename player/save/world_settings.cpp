@@ -88,26 +88,34 @@ void world_settings_save(save_writer& w) {
     w.i32(0);  // tactical screen
     w.i32(0);  // radar and tactical screen
     w.i32(0);  // weather
-    w.out.bytes(world_reserved_block, sizeof world_reserved_block);
+    uint32_t latches[kSavedLatchWords];
+    seam_script_latches_save(latches);
+    for (uint32_t word : latches) w.u32(word);
 }
 
 void world_settings_load_head(save_reader& rd) {
-    player_race = rd.u8();
-    player_caste = rd.u8();
+    const uint8_t race = rd.u8();
+    const uint8_t caste = rd.u8();
     const int16_t slot = rd.i16();
     if (slot < 0 || slot >= kPlayerShipCount) rd.fail("Save file Corrupt, invalid craft slot");
-    else if (rd.ok()) player_craft = &player_ships[slot];
-    ag_wings_enabled = rd.i16();
+    const int16_t ag_wings = rd.i16();
     rd.in.skip(6 + 12);
     rd.skip_objref();
     rd.skip_objref();
     const uint8_t switches = rd.u8();
-    stations_captured = rd.u8();
+    const uint8_t stations = rd.u8();
     rd.in.skip(2);
     int32_t acm[3];
     for (int32_t& v : acm) v = rd.i32();
     rd.i32();
+    // A damaged file changes none of them: the new world that follows keeps
+    // what the restart set.
     if (rd.ok()) {
+        player_race = race;
+        player_caste = caste;
+        player_craft = &player_ships[slot];
+        ag_wings_enabled = ag_wings;
+        stations_captured = stations;
         fleet_cc_enabled = (switches & kSwitchFleetCommand) ? 1 : 0;
         seam_acm_restore_words(acm);
     }
@@ -127,10 +135,10 @@ void world_settings_load_tail(save_reader& rd) {
     std::vector<std::string> texts;
     for (int i = 0; i < lines && rd.ok(); ++i) texts.push_back(rd.string());
     rd.in.skip(12);
-    uint8_t reserved[kWorldReservedBytes];
-    rd.in.bytes(reserved, sizeof reserved);
+    uint32_t latches[kSavedLatchWords];
+    for (uint32_t& word : latches) word = rd.u32();
     if (!rd.ok()) return;
-    std::memcpy(world_reserved_block, reserved, sizeof reserved);
+    seam_script_latches_restore(latches);
     comms_delay_factor = delay;
     comms_portrait_count = portraits;
     comms_text_rows = rows;

@@ -36,15 +36,6 @@ constexpr int kItemSlowCharge = 436;
 constexpr int32_t kExposureWarnLow = 300000;
 constexpr int32_t kExposureWarnHigh = 379980;
 
-// A launch record: the selected mount (signed), its state and the target.
-int8_t record_mount(const uint8_t* r) { return static_cast<int8_t>(r[0]); }
-uint8_t record_state(const uint8_t* r) { return r[1]; }
-dynamic* record_target(const uint8_t* r) {
-    dynamic* t;
-    std::memcpy(&t, r + 2, sizeof t);
-    return t;
-}
-
 // One supply item out of the carrier's inventory; false when there is none.
 bool take_item(player_state& p, int item) {
     if (p.inventory[item] <= 0) return false;
@@ -182,14 +173,44 @@ void crew_say(int speaker, const char* key, int delay_ms, int flags) {
     seam_crew_message_post(speaker, msgtree_lookup(key), voice.c_str(), delay_ms, 15, flags);
 }
 
+void drop_as_target(const dynamic* object) {
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& ship = player_ships[slot];
+        if (ship.selected_target() == object) ship.selected_target() = nullptr;
+        if (!ship.launch_records) continue;
+        for (int record = 0; record < launch_record_count(slot); ++record) {
+            uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
+            if (launch_record_target(r) == object) launch_record_set_target(r, nullptr);
+        }
+    }
+}
+
+void weapon_records_forget(const dynamic* object) {
+    constexpr uint8_t kNoMountSelected = 0xFF;
+    for (int slot = 0; slot < kPlayerShipCount; ++slot) {
+        player_ship& ship = player_ships[slot];
+        if (!ship.launch_records || !(ship.is_carrier || ship.is_fighter || ship.is_vehicle)) continue;
+        for (int record = 0; record < launch_record_count(slot); ++record) {
+            uint8_t* r = ship.launch_records + record * kLaunchRecordSize;
+            if (launch_record_target(r) != object) continue;
+            if (record > 0) {
+                launch_record_clear(r);
+                continue;
+            }
+            launch_record_set_target(r, nullptr);
+            r[0] = kNoMountSelected;
+        }
+    }
+}
+
 void carrier_launch_missiles() {
     player_ship& c = player_ships[kSlotCarrier];
     if (!c.launch_records || !c.weapons_selected || !seam_craft_need_power(&c, 7, 5)) return;
     const bool carrier_flown = player_craft == &c;
     for (int record = 1; record < launch_record_count(kSlotCarrier); ++record) {
         uint8_t* r = c.launch_records + record * kLaunchRecordSize;
-        dynamic* target = record_target(r);
-        if (record_mount(r) < 0 || record_state(r) != 2 || !target) continue;
+        dynamic* target = launch_record_target(r);
+        if (launch_record_mount(r) < 0 || launch_record_state(r) != 2 || !target) continue;
         const int group = seam_hardpoint_slot_kind(&c, record);
         const int class_index = seam_hardpoint_class(&c, record);
         if (class_index < 0) continue;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+struct dynamic;
+
 // The klaxon: a millisecond accumulator and the calls still to sound.
 extern int32_t klaxon_clock_ms;
 extern int32_t klaxon_calls_left;
@@ -20,6 +22,14 @@ void alarm_klaxon(int32_t step_ms);
 void crew_say(int speaker, const char* key, int delay_ms, int flags);
 // The reminder that the craft flown has nothing left to launch.
 void carrier_alarm_voice();
+
+// No craft of the player's side keeps the object as its selected target or
+// as the target of a weapon selection record (an object that cloaks).
+void drop_as_target(const dynamic* object);
+// The weapon selection records of the carrier, fighters and ground vehicles
+// forget an object that left contact: the first record loses its target and
+// selection, any other is cleared.
+void weapon_records_forget(const dynamic* object);
 
 // The world step's share before and after the regions' update.
 void player_step_begin();

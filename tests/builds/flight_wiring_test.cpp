@@ -13,6 +13,8 @@
 #include "platform/clock.h"
 #include "platform/input_devices.h"
 #include "platform/window.h"
+#include "player/bay_records.h"
+#include "player/player_state.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/input/controls.h"
@@ -50,8 +52,9 @@ protected:
         wiring_.emplace();
         shell_seams.sin_table_init();
         g_config.SetInt("Controller", kControllerNone);
-        // The player's crew is not built yet: a full-skill crew flies.
-        seam_player_crew_skill = [](const dynamic*) { return 100; };
+        // The fighter's crew flies with the skill its bay record gives.
+        shell_seams.player_state_reset();
+        fc_record_init(g_player_state->fc[0], 0);
 
         cls_.category = 1;
         cls_.flags = 0x28;  // flies, moves
@@ -103,6 +106,7 @@ protected:
         window_input_reset();
         game_shutdown_reset_for_tests();
         game_clocks_reset();
+        shell_seams.player_object_delete();
         wiring_.reset();
         g_config.BuildDefaults("game_config.ini");
     }
@@ -150,6 +154,17 @@ TEST_F(FlightWiring, HeldKeysThrustAndTurnTheFighterThroughTheSessionLoop) {
     fly(2);
     EXPECT_EQ(ship_.thrust_up, 0);
     EXPECT_NEAR(ship_.requested_speed, vec3d_length(ship_.velocity), 50.0) << "keeps the speed reached";
+}
+
+TEST_F(FlightWiring, TheFighterThrustsOnlyWithACrewItsRecordGivesSkill) {
+    g_player_state->fc[0].systems[0].integrity = 0;  // nobody fit to fly it
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    fly(6);
+    EXPECT_LT(vec3d_length(ship_.velocity), 100.5f) << "no skill, no thrust";
+
+    g_player_state->fc[0].systems[0].integrity = 100;
+    fly(6);
+    EXPECT_GT(vec3d_length(ship_.velocity), 100.0f) << "the record's crew sped it up";
 }
 
 TEST_F(FlightWiring, MouseFlightSteersWithThePointer) {

@@ -8,6 +8,7 @@
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
 #include "motion/seams.h"
+#include "motion/transit/region_move.h"
 #include "player/seams.h"
 #include "shell/files/vfs.h"
 #include "shell/game_clocks.h"
@@ -25,7 +26,8 @@
 
 // The scenario's mission file read through the programs' wiring: restart's
 // loader takes the phases and the world section; the world step runs the phases, whose start signal reaches the craft's
-// script, and combat's reports reach the latches.
+// script, combat's reports reach the latches and a craft entering a region runs
+// its region trigger.
 TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
     test_support::ScratchDir dir;
     test_support::MissionSpec spec;
@@ -38,6 +40,9 @@ TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
     s.end_trigger(t);
     t = s.trigger(21, {44});
     s.flag(2, true, 4096);
+    s.end_trigger(t);
+    t = s.trigger(25, {1});  // entering region 1
+    s.flag(3, true, 4096);
     s.end_trigger(t);
     s.end_block(block);
     dir.write("WIRE.MIS", test_support::mission_file_bytes(spec));
@@ -94,12 +99,20 @@ TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
     EXPECT_FALSE(seam_script_reports_arrived(d));
     EXPECT_EQ(seam_script_object_id(&regions[0], d), 2100);
 
+    // The craft's move into region 1 runs its region trigger.
+    regions[1].loaded = 1;
+    EXPECT_EQ(script_flag_test(kLatchFlag1 << 2, 2100), 0u);
+    transit_move_to_region(d, vec3d(0, 0, 0), vec3d(1, 0, 0), &regions[0], &regions[1]);
+    ASSERT_EQ(d->region, &regions[1]);
+    EXPECT_NE(script_flag_test(kLatchFlag1 << 2, 2100), 0u);
+
     seam_session_tables_reset();
     EXPECT_TRUE(acm.records.empty());
     delete[] d->mission_buffers[kScriptBuffer];
     d->mission_buffers[kScriptBuffer] = nullptr;
     delete d;
     regions[0].objects = regions[0].objects_tail = nullptr;
+    regions[1].objects = regions[1].objects_tail = nullptr;
     events_free(&event_queue);
     script_latches_clear();
     loaded_regions = nullptr;

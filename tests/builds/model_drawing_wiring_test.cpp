@@ -1,10 +1,12 @@
 // Model drawing as the programs install it: a windowed local game on the demo
 // tree makes the skinned mesh renderer's program from the tree's effect file,
 // anomaly copies get their visuals, the world's dissolve calls reach the
-// models, and a model draws on the device.
+// models, and a model of the tree draws on the device.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
@@ -35,6 +37,11 @@ class ModelDrawingWiring : public testing::Test {
 protected:
     void SetUp() override {
         test_support::write_demo_data(dir.path());
+        // A square of the tree for the game to draw, facing a camera that looks down +z.
+        test_support::ModelSpec square;
+        square.root.mesh = test_support::quad_strip_mesh("probe_square", 1);
+        for (auto& f : square.root.mesh.faces) std::swap(f.vertex[1], f.vertex[2]);
+        dir.write("probe.3D", test_support::write_model(square));
         dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
         program_configure("-w");
         int w = 0, h = 0;
@@ -66,7 +73,7 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
     ASSERT_NE(d3d, nullptr);
     ShaderProgram* skinning = SkinnedMeshRenderer::Instance().Program();
     ASSERT_NE(skinning, nullptr);
-    EXPECT_NE(skinning->Effect(), nullptr) << "skelanim.fx of the data tree";
+    EXPECT_NE(skinning->Effect(), nullptr) << "skelanim.fx shipped beside the program";
 
     // Anomaly copies on the hardware device get a visual, which draws.
     ASSERT_NE(model_seams().create_anomaly_visual, nullptr);
@@ -89,6 +96,43 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
     EXPECT_EQ(seam_model_entropy_progress(&person), 0.0f);
     seam_model_entropy_tree(&person, true);
     EXPECT_TRUE(person.IsEntropyActive());
+
+    // A model of the data tree, loaded through the installed steps, draws on
+    // the game's device under a sun.
+    GfxViewport view;
+    view.width = client_width, view.height = client_height, view.fov = 60, view.znear = 0.5f, view.zfar = 100;
+    d3d->SetViewport(0, view);
+    d3d->SelectViewport(0);
+    const int sun = d3d->CreateLight();
+    d3d->SetLightType(sun, 3);
+    d3d->SetLightDirection(sun, kvVector(0.4f, -0.3f, 1.0f));
+    d3d->SetLightDiffuse(sun, 0xffffffff);
+    d3d->SetLightAmbient(sun, 0xff303030);
+    d3d->EnableLight(sun, true);
+    const auto lit_pixels = [&] {
+        const std::vector<uint8_t> px = d3d->ReadPixels(0, 0, client_width, client_height);
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i += 4) n += (px[i] | px[i + 1] | px[i + 2]) > 8 ? 1 : 0;
+        return n;
+    };
+    const uint32_t black = 0xff000000;
+    d3d->SetClearValue(1, &black);
+    {
+        kvModel square("probe.3D", nullptr, true);
+        ASSERT_NE(square.GetMesh(), nullptr) << "probe.3D of the data tree";
+        for (bool drawn : {false, true}) {
+            d3d->BeginScene();
+            d3d->Clear(3);
+            d3d->IdentityWVM();
+            kvMatrix place;
+            place.SetTranslation(kvVector(0, 0, 3));
+            d3d->SetMWM(place);
+            if (drawn) square.Draw(true, true, 2.0f, 0, false);
+            d3d->EndScene();
+            if (drawn) EXPECT_GT(lit_pixels(), client_width * client_height / 100) << "the square is on screen";
+            else EXPECT_EQ(lit_pixels(), 0) << "a cleared frame";
+        }
+    }
 
     // The models draw with the game's random numbers.
     game::srand(77);

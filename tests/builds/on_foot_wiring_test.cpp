@@ -11,6 +11,7 @@
 
 #include "ai/on_foot/gear_setup.h"
 #include "ai/on_foot/on_foot_seams.h"
+#include "enginemp/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/controls/flight_keys.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-void (*g_installed_hit)(dynamic*, int, const char*) = nullptr;
+void (*g_installed_hit)(dynamic*, int, dynamic*, const char*, bool, bool) = nullptr;
 int g_hit_damage = 0;
 
 class OnFootWiring : public GearTest {
@@ -81,9 +82,9 @@ TEST_F(OnFootWiring, AFallAt20MetresASecondDoesTenDamage) {
     d.velocity = vec3d(0.0, 0.0, -20.0);
     // The installed hit, watched on its way: the person's armour takes its share.
     g_installed_hit = seam_take_hit;
-    seam_take_hit = [](dynamic* o, int damage, const char* text) {
+    seam_take_hit = [](dynamic* o, int damage, dynamic* attacker, const char* text, bool bypass, bool body) {
         g_hit_damage = damage;
-        g_installed_hit(o, damage, text);
+        g_installed_hit(o, damage, attacker, text, bypass, body);
     };
     d.update(10);
     EXPECT_TRUE(d.landed);
@@ -165,6 +166,45 @@ TEST_F(OnFootWiring, APeersPersonGetsOnlyItsClasssGearAndDrawsItsWeapon) {
     d.item_mgr = nullptr;
     delete[] d.cargo_table;
     d.cargo_table = nullptr;
+}
+
+TEST_F(OnFootWiring, ACharacterReportCarriesAPersonsGearAndStanceToItsCopy) {
+    dynamic sender;
+    make_person(sender);
+    inventory_[291] = 1;  // armour: bit 1 of the low word
+    inventory_[322] = 2;  // bit 0 of the high word
+    sender.item_mgr->SetPosture(kPostureCrouch);
+    mp_person_gear report;
+    ASSERT_TRUE(mp_person_gear_read(sender, &report));
+    EXPECT_EQ(report.posture, kPostureCrouch);
+    EXPECT_EQ(report.slot_in_hand, -1);
+    EXPECT_EQ(report.gear_low, 1u << 1);
+    EXPECT_EQ(report.gear_high, 1u << 0);
+
+    // The sender's person on another machine, made from an empty gear mask.
+    person_classes classes;
+    dynamic copy;
+    copy.class_record = &cls_;
+    copy.class_node = classes.person({{322, 1}});
+    copy.flags = kDynFull;
+    copy.region = &surface_;
+    copy.landed = 1;
+    copy.model = body_.get();
+    seam_fp_attach_gear_mask(&copy, 0, 0);
+    ASSERT_NE(copy.item_mgr, nullptr);
+    ASSERT_EQ(copy.cargo_table[322], 0);
+    copy.cargo_table[300] = 5;  // what it has already is not taken
+    mp_person_gear_apply(copy, report);
+    EXPECT_EQ(copy.cargo_table[291], 1);
+    EXPECT_EQ(copy.cargo_table[322], 1);
+    EXPECT_EQ(copy.cargo_table[300], 5);
+    EXPECT_EQ(copy.item_mgr->GetPosture(), kPostureCrouch);
+
+    sender.item_mgr = nullptr;
+    delete copy.item_mgr;
+    copy.item_mgr = nullptr;
+    delete[] copy.cargo_table;
+    copy.cargo_table = nullptr;
 }
 
 TEST_F(OnFootWiring, TheStationsArmourServiceAndSelfCareRunThroughTheInstalledSeams) {

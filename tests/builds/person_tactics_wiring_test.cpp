@@ -33,7 +33,7 @@ struct person_rig {
     person_rig() {
         engage_table_build();
         marine.category = 5;
-        marine.dock_param = 2;
+        marine.arrival_range = 2.0f;
         loaded_regions = &space;
     }
     ~person_rig() {

@@ -41,7 +41,7 @@ protected:
 
         craft = &player_ships[1];
         craft->craft_slot = 1;  // as the start-up gives the fighters
-        craft->flags = kDynHeadSet | kDynProjectile | kDynFull;
+        craft->flags = kDynHeadSet | kDynFull;
         craft->class_index = kFighter;
         craft->class_record = craft->class_record_full = &cls(kFighter);
         craft->status = kStatusActive;

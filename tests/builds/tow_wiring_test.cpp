@@ -10,6 +10,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/regions/region_pass.h"
 #include "world/state_codes.h"
 
 namespace {
@@ -64,6 +65,21 @@ TEST(TowWiring, TheTowersUpdateLocksThenCarriesItsPartner) {
     w.step();
     EXPECT_EQ(w.tower.tow_time, 100);
     EXPECT_EQ(wreck.status, kStatusActive);
+}
+
+TEST(TowWiring, TheRegionPassReleasesALockWhoseTowHasEnded) {
+    tow_world w;
+    dynamic wreck;
+    w.setup(wreck, w.cls);
+    w.take(wreck, 999.0);
+    w.step();
+    ASSERT_EQ(wreck.held_by, &w.tower);
+    region_update_dynamics(100, &w.space, true);
+    EXPECT_EQ(wreck.held_by, &w.tower) << "still towed";
+
+    w.tower.tow_partner = nullptr;  // the tower lets go
+    region_update_dynamics(100, &w.space, true);
+    EXPECT_EQ(wreck.held_by, nullptr);
 }
 
 TEST(TowWiring, APersonIsRefusedAndARefusingCrewScuttlesItsCraft) {

@@ -82,7 +82,7 @@ TEST_F(WaypointActionsWiring, ACraftFlyingItsRouteHaltsAtAHaltWaypointInTheWorld
     fighter_class.top_speed = 400;
     fighter_class.cruise_speed = 300;
     fighter_class.max_yaw_rate = fighter_class.max_roll_rate = fighter_class.max_pitch_rate = 90.0f;
-    fighter_class.dock_param = 500;
+    fighter_class.arrival_range = 500.0f;
     player_ships_set_roles();
     player_ship& fighter = player_ships[3];
     player_ship_reset(&fighter);

@@ -3,7 +3,10 @@
 // world starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ai/on_foot/item_mgr.h"
 #include "menus/orders/recent_lists.h"
@@ -19,6 +22,7 @@
 #include "tests/support/scratch_dir.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
+#include "world/session/spawning.h"
 
 namespace {
 
@@ -52,6 +56,85 @@ TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
     save_slot_current = -1;
 }
 
+
+// The raw block of a craft record carries the craft's own state (fuel,
+// engines, probes, the away team, the displays): a restart's reset loses
+// it otherwise. The block is as long as a craft record and keeps the state
+// at its place there; a crew id out of range refuses the file.
+TEST(WorldSaveWiring, APlayerCraftsOwnStateComesBackFromItsRawBlock) {
+    test_support::ScratchDir dir;
+    test_support::installed_wiring wiring;
+    save_fixture::World world(2);
+    world.populate(3);
+    player_ship* carrier = world.carrier(1);
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    g_player_state = record;
+    local_player = true;
+    save_slot_current = 0;
+
+    carrier->fuel = 4321;
+    carrier->flight_state = 1;
+    carrier->engine_on = carrier->reactor_on = 1;
+    carrier->radar_zoom = 20;
+    carrier->probes[2].item_type = 197;
+    carrier->probes[2].state = 3;
+    carrier->probes[2].region = 1;
+    carrier->probes[2].stored_value = 900;
+    carrier->crew_ids[0] = 12;
+    carrier->second_placement.origin = vec3d(1, 2, 3);
+    carrier->tail[99] = 7;
+    comms_delay_factor = 2;  // as the comms menu sets it; a load resets the start-up value
+    const std::vector<uint8_t> bytes = world_save_bytes();
+    ASSERT_TRUE(world_save_file());
+
+    const std::string marker = "\n==== CRAFT ====";
+    const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t block = static_cast<size_t>(at - bytes.begin()) + marker.size() + 1 + 2;
+    const size_t extension = block + 4578;
+    ASSERT_LT(block + 5656 + 2, bytes.size());
+    int16_t class_after = 0;
+    std::memcpy(&class_after, &bytes[block + 5656], 2);
+    EXPECT_EQ(class_after, carrier->class_index) << "the class index follows the 5656-byte block";
+    int32_t fuel = 0;
+    std::memcpy(&fuel, &bytes[extension + 682], 4);
+    EXPECT_EQ(fuel, 4321);
+    EXPECT_EQ(bytes[extension + 890], 12) << "the away team";
+
+    // What the world reset between sessions does to the regions and the records.
+    for (int i = 0; i < 2; ++i) region_free_objects(&world.at(i));
+    for (player_ship& s : player_ships) player_ship_reset(&s);
+    EXPECT_EQ(carrier->fuel, 10000);
+    ASSERT_EQ(seam_world_load(), 1);
+    EXPECT_EQ(carrier->fuel, 4321);
+    EXPECT_EQ(carrier->flight_state, 1);
+    EXPECT_EQ(carrier->engine_on, 1);
+    EXPECT_EQ(carrier->reactor_on, 1);
+    EXPECT_EQ(carrier->radar_zoom, 20);
+    EXPECT_EQ(carrier->probes[2].item_type, 197);
+    EXPECT_EQ(carrier->probes[2].state, 3);
+    EXPECT_EQ(carrier->probes[2].region, 1);
+    EXPECT_EQ(carrier->probes[2].stored_value, 900);
+    EXPECT_EQ(carrier->crew_ids[0], 12);
+    EXPECT_EQ(carrier->crew_ids[1], 255);
+    EXPECT_EQ(carrier->second_placement.origin.z, 3.0);
+    EXPECT_EQ(carrier->tail[99], 7);
+    EXPECT_EQ(carrier->is_carrier, 1);
+    EXPECT_EQ(world_save_bytes(), bytes) << "save, load, save gives the same bytes";
+
+    std::vector<uint8_t> damaged = bytes;
+    damaged[extension + 890] = 240;
+    ag_wings_enabled = 1;  // as the restart sets it before the load
+    EXPECT_EQ(world_load_bytes(damaged.data(), damaged.size()), "Save file Corrupt, invalid craft record");
+    EXPECT_EQ(carrier->crew_ids[0], 12) << "a refused file leaves the record";
+    EXPECT_EQ(ag_wings_enabled, 1) << "and the settings the new world starts with";
+
+    for (player_ship& s : player_ships) player_ship_reset(&s);
+    g_player_state = nullptr;
+    ::operator delete(record);
+    save_slot_current = -1;
+}
 
 TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
     test_support::installed_wiring wiring;

@@ -2,9 +2,13 @@
 // removal of a player.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "enginemp/mp_client_table.h"
+#include "motion/transit/transit_state.h"
 #include "shell/game_clocks.h"
 #include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/installed_wiring.h"
 
 namespace {
 
@@ -117,6 +121,29 @@ TEST_F(ClientTable, TrafficMetersShowARiseAndDecayByFour) {
     EXPECT_EQ(s.sent_meter, 25);
     client_slot_traffic_tick(s);
     EXPECT_EQ(s.sent_meter, 25) << "the same second changes nothing";
+}
+
+// The docking target belongs to the local player: only the reset of the
+// client's own entry lets go of it, not another player's leaving.
+TEST_F(ClientTable, OnlyTheLocalEntrysResetDropsTheDockingTarget) {
+    std::optional<test_support::installed_wiring> wiring;
+    wiring.emplace();
+    local_player = true;
+    own_slot = 2;
+    for (int n : {2, 5}) {
+        client_table[n].session_id = 10 + n;
+        client_table[n].player_number = n;
+    }
+    static dynamic station;
+    dock_station = &station;
+    remove(client_table[5]);
+    EXPECT_FALSE(client_table[5].in_use());
+    EXPECT_EQ(dock_station, &station) << "another player left";
+    client_slot_reset(client_table[0]);
+    EXPECT_EQ(dock_station, &station) << "the server's entry";
+    client_slot_reset(client_table[2]);
+    EXPECT_EQ(dock_station, nullptr);
+    wiring.reset();
 }
 
 }  // namespace

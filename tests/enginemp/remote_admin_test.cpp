@@ -8,7 +8,10 @@
 
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
+#include "enginemp/session/mp_ban_file.h"
+#include "shell/startup.h"
 #include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ class RemoteAdmin : public mp_test::ServerFixture {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
+        game_directory_reset_for_tests();  // the ban file goes to the scratch directory
         scenario_name[0] = 0;
         std::strcpy(scenario_name, "MP0001");
         ASSERT_TRUE(remote_admin.Enable("s3cret"));
@@ -44,6 +48,7 @@ protected:
         remote_admin.Disable();
         mp_server_settings.banned_addresses.clear();
         ServerFixture::TearDown();
+        game_directory_reset_for_tests();
     }
     // Runs server and clients, the administration channel included.
     bool serve_until(const std::function<bool()>& done) {
@@ -53,6 +58,7 @@ protected:
             return done();
         });
     }
+    test_support::ScratchDir dir_;
     void say(mp_test::RawClient& tool, const bytes& b) {
         tool.channel.SendBlock(platform::kNetHostSessionId, kChannelAdmin, b.data(), static_cast<int>(b.size()), true,
                                false);
@@ -77,6 +83,14 @@ protected:
         EXPECT_TRUE(serve_until([&] { return replies(tool).size() == 1; }));
         tool.inbox.clear();
         return tool;
+    }
+    // The tool leaves, and the server has seen it go.
+    void leave(mp_test::RawClient& tool) {
+        const int id = tool.channel.Session()->own_id();
+        std::erase_if(clients_, [&](const auto& c) { return c.get() == &tool; });
+        uint32_t ipv4;
+        uint16_t port;
+        EXPECT_TRUE(serve_until([&] { return !channel_->Session()->peer_address(id, &ipv4, &port); }));
     }
     // Sends the request and waits for n replies (the last reply's code given).
     std::vector<bytes> ask(mp_test::RawClient& tool, const bytes& b, int32_t last_code) {
@@ -152,16 +166,17 @@ TEST_F(RemoteAdmin, ThePasswordIsATextComparedWhole) {
         bool right;
     } cases[] = {{"s3cret", true},      {std::string("s3cret\0junk", 11), true}, {"s3cre", false},
                  {"s3cret!", false},    {"S3CRET", false},                         {"", false}};
+    RawClient& tool = greeted_tool();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         mp_logon_backoff_reset();
-        RawClient& tool = greeted_tool();
+        ask(tool, request({kRsaHello, kRsaProtocol}), kRsaVersion);
         const int32_t want = c.right ? kRsaPasswordRight : kRsaPasswordWrong;
         EXPECT_EQ(code(ask(tool, password_request(c.given), want).back()), want);
     }
     // A length outside 0-254 is a wrong password, whatever follows.
     mp_logon_backoff_reset();
-    RawClient& tool = greeted_tool();
+    ask(tool, request({kRsaHello, kRsaProtocol}), kRsaVersion);
     EXPECT_EQ(code(ask(tool, request({kRsaPassword, 255}, std::string(255, 'x')), kRsaPasswordWrong).back()),
               kRsaPasswordWrong);
 }
@@ -184,11 +199,16 @@ TEST_F(RemoteAdmin, TheAuthorisedToolListsPlayersBansAndPings) {
     const bytes ping = request({kRsaLoopback, 99}, "anything");
     EXPECT_EQ(ask(tool, ping, kRsaLoopback).back(), ping);
 
-    // Banning twice keeps one entry; the player at that address is told.
+    // Banning twice keeps one entry; the player at that address is told and let go.
     EXPECT_EQ(ask(tool, request({kRsaBan}, kLocalhost), kRsaDone).back(), request({kRsaDone}));
     ask(tool, request({kRsaBan}, kLocalhost), kRsaDone);
     EXPECT_EQ(mp_server_settings.banned_addresses, std::vector<uint32_t>{0x0100007fu});
-    ASSERT_TRUE(serve_until([&] { return player.count_of(kMpmBanNotice) >= 1; }));
+    ASSERT_TRUE(serve_until([&] { return player.count_of(kMpmBanNotice) >= 1 && player.lost(); }));
+    EXPECT_EQ(clients_connected, 0);
+    EXPECT_EQ(dir_.read(kBanFile), "127.0.0.1\n");
+    mp_server_settings.banned_addresses.clear();
+    mp_bans_load();
+    EXPECT_EQ(mp_server_settings.banned_addresses, std::vector<uint32_t>{0x0100007fu}) << "read back";
     auto bans = ask(tool, request({kRsaBanList}), kRsaDone);
     ASSERT_EQ(bans.size(), 2u);
     EXPECT_EQ(bans[0], request({kRsaBanEntry}, kLocalhost));
@@ -197,6 +217,7 @@ TEST_F(RemoteAdmin, TheAuthorisedToolListsPlayersBansAndPings) {
     ask(tool, request({kRsaUnban}, kOtherAddress), kRsaDone);
     ask(tool, request({kRsaUnban}, kLocalhost), kRsaDone);
     EXPECT_TRUE(mp_server_settings.banned_addresses.empty());
+    EXPECT_EQ(dir_.read(kBanFile), "");
     EXPECT_EQ(ask(tool, request({kRsaBanList}), kRsaDone).size(), 1u);
     EXPECT_FALSE(tool.lost());
 }
@@ -223,14 +244,27 @@ TEST_F(RemoteAdmin, MalformedRequestsDropTheSender) {
     }
 }
 
-TEST_F(RemoteAdmin, ASecondToolTakesOverAndTheFirstIsDroppedOnItsNextCommand) {
+// A tool that has not proven the password yet can be replaced; an authorised
+// one keeps the role until it leaves.
+TEST_F(RemoteAdmin, ASecondToolTakesOverOnlyFromAToolNotYetAuthorised) {
     RawClient& first = greeted_tool();
-    ask(first, password_request("s3cret"), kRsaPasswordRight);
     RawClient& second = greeted_tool();
-    EXPECT_FALSE(remote_admin.authorised()) << "the new tool proves the password itself";
     say(first, request({kRsaPlayerList}));
     ASSERT_TRUE(serve_until([&] { return first.lost(); }));
-    EXPECT_FALSE(second.lost());
+
+    mp_logon_backoff_reset();  // as if the first tool's refusal were long past
+    ask(second, password_request("s3cret"), kRsaPasswordRight);
+    RawClient& third = add_client();
+    ASSERT_TRUE(serve_until([&] { return third.channel.Session()->own_id() >= 0; }));
+    say(third, request({kRsaHello, kRsaProtocol}));
+    ASSERT_TRUE(serve_until([&] { return third.lost(); }));
+    EXPECT_TRUE(replies(third).empty());
+    EXPECT_TRUE(remote_admin.authorised());
+    EXPECT_EQ(code(ask(second, request({kRsaPlayerList}), kRsaListEnd).back()), kRsaListEnd);
+
+    leave(second);
+    RawClient& fourth = greeted_tool();
+    EXPECT_EQ(remote_admin.admin_session(), fourth.channel.Session()->own_id());
 }
 
 TEST_F(RemoteAdmin, AFullServerCanStillBeAdministered) {

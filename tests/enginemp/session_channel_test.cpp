@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
@@ -123,3 +124,50 @@ TEST(ConnectionSpeed, ClassesInBytesPerSecond) {
 }
 
 }  // namespace
+
+// What nobody would take never waits: channels other than the three, notices
+// arriving at a host, and a source's blocks beyond its allowance.
+TEST(SessionChannelLoopback, OnlyBlocksSomebodyTakesWaitAndEachSourceWithinItsAllowance) {
+    SessionChannel host;
+    host.SetSession(NetSession::host(0, "test", 8));
+    for (int channel : {0, 7, 124, 128, 255, kChannelNotice}) host.SendBlock(0, channel, "x", 2, false, false);
+    host.SendBlock(0, kChannelAdmin, "a", 2, false, false);
+    host.SendBlock(0, kChannelGame, "g", 2, false, false);
+    host.Poll();
+    EXPECT_EQ(host.queued(), 2u) << "the administration and game channels only";
+    host.Clear();
+
+    for (int i = 0; i < kQueuedBlocksPerPeerMax + 10; ++i) host.SendBlock(0, kChannelGame, "g", 2, false, false);
+    host.Poll();
+    EXPECT_EQ(host.queued(), size_t(kQueuedBlocksPerPeerMax));
+    ASSERT_TRUE(host.Take(0, kChannelGame));
+    host.SendBlock(0, kChannelGame, "g", 2, false, false);
+    host.SendBlock(0, kChannelGame, "g", 2, false, false);
+    host.Poll();
+    EXPECT_EQ(host.queued(), size_t(kQueuedBlocksPerPeerMax)) << "room for one taken";
+    host.Clear();
+
+    const std::vector<char> big(8000, 'b');
+    for (int i = 0; i < 200; ++i) host.SendBlock(0, kChannelGame, big.data(), 8000, false, false);
+    host.Poll();
+    EXPECT_EQ(host.queued(), size_t(kQueuedBytesPerPeerMax / 8000));
+    host.Clear();
+
+    // A joiner hears its host's notices.
+    SessionChannel client;
+    client.SetSession(NetSession::join(url_of(host.Session()->port())));
+    ASSERT_TRUE(spin_until([&] {
+        host.Poll();
+        client.Poll();
+        return client.Session()->joined();
+    }));
+    const int me = client.Session()->own_id();
+    ASSERT_EQ(host.Session()->next_joiner(), me);
+    host.SendBlock(me, kChannelNotice, "full", 5, false, true);
+    host.SendBlock(me, 9, "odd", 4, false, true);
+    host.Session()->flush();
+    std::unique_ptr<SessionChannel::Message> notice;
+    ASSERT_TRUE(spin_until([&] { return (notice = client.Take(-1, kChannelNotice)) != nullptr; }));
+    EXPECT_STREQ(reinterpret_cast<const char*>(notice->data.get()), "full");
+    EXPECT_EQ(client.queued(), 0u);
+}

@@ -189,6 +189,54 @@ TEST_F(UpdateMessages, TheActingSlotIsTheSendersWhateverNumberItNames) {
     EXPECT_EQ(sent(5), 1);
 }
 
+// A client's tug takes its own objects and the server's towable ones, never
+// another player's craft nor an object in another tug's tow.
+TEST_F(UpdateMessages, ATowReportLinksOnlyWhatTheSenderMayTow) {
+    constexpr uint32_t kTowableClass = 0x200000;  // the class flag of what a beam may take
+    objdefs[2].flags |= kTowableClass;
+    const auto client_object = [&](int slot, int id_offset, int cls) {
+        mpm_create_object_wire w{};
+        w.type = kMpmCreateObject;
+        w.mp_id = static_cast<int16_t>(client_table[slot].range_start + id_offset);
+        w.region = kAlpha;
+        w.class_index = static_cast<int16_t>(cls);
+        w.axis1[0] = w.axis2[1] = 1.0;
+        deliver(from_wire<mpm_create_object>(w), client_table[slot]);
+        return mp_object_table[w.mp_id];
+    };
+    dynamic* others_craft = client_object(4, 1, 2);
+    dynamic* own_cargo = client_object(3, 2, 2);
+    dynamic* free_crate = server_object(2);
+    dynamic* fixed_hull = server_object(1);
+    dynamic* held_crate = server_object(2);
+    dynamic* server_tug = server_object(1);
+    held_crate->held_by = server_tug;
+    server_tug->tow_partner = held_crate;
+    ASSERT_TRUE(others_craft && own_cargo);
+    struct Case {
+        const char* what;
+        dynamic* towed;
+        bool linked;
+    } cases[] = {
+        {"another player's craft", others_craft, false}, {"in another tug's tow", held_crate, false},
+        {"a class no beam takes", fixed_hull, false},    {"the sender's own object", own_cargo, true},
+        {"the server's free crate", free_crate, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        craft->tow_partner = nullptr;
+        const int before = sent(4);
+        mpm_tractor_wire w{kMpmTractor, craft->mp_id, c.towed->mp_id, 3};
+        deliver(from_wire<mpm_tractor>(w), client_table[3]);
+        EXPECT_EQ(craft->tow_partner == c.towed, c.linked);
+        EXPECT_EQ(c.towed->held_by == craft, c.linked);
+        EXPECT_EQ(sent(4) - before, c.linked ? 1 : 0) << "relayed only when linked";
+        if (c.linked) c.towed->held_by = nullptr;
+    }
+    EXPECT_EQ(held_crate->held_by, server_tug);
+    objdefs[2].flags &= ~kTowableClass;
+}
+
 TEST_F(UpdateMessages, ASecondDelegationRequestOnlyRepeatsTheAcknowledgement) {
     mpm_delegate_request_wire w{};
     w.type = kMpmDelegateRequest;

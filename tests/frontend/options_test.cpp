@@ -84,6 +84,17 @@ TEST_F(Options, ValuesLoadStepWrapAndApplyByType) {
     EXPECT_EQ(g_config.GetBool("HyperspaceFX"), true);
 }
 
+TEST_F(Options, ApplyKeepsWhatRowsWithoutValueLabelsStore) {
+    // The table has no lists for these rows: the player could not set them.
+    g_config.SetString("TerrainVisibility", "MAX");
+    g_config.SetInt("PrimaryHatMode", 1);
+    options_values_load();
+    EXPECT_STREQ(options_value_text(row_of("TerrainVisibility")), "");
+    options_values_apply();
+    EXPECT_STREQ(g_config.GetString("TerrainVisibility"), "MAX");
+    EXPECT_EQ(g_config.GetInt("PrimaryHatMode"), 1);
+}
+
 TEST_F(Options, CaptureTakesTheNextControlAndEscapeKeepsTheOldOne) {
     const std::string before = binding_blocks[0].entries[5].text;
     {

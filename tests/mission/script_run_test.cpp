@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "mission/script_run.h"
-#include "shell/byte_reader.h"
 #include "mission/triggers.h"
 #include "tests/mission/mission_fixture.h"
 #include "world/player_ship.h"
@@ -103,10 +102,15 @@ TEST_F(MissionFixture, SignalsThatRaiseEachOtherStopAtTheNestingBound) {
 
 TEST_F(MissionFixture, SignalsThatFanOutStopAtTheRunBudget) {
     // Each run raises its signal three times: the nesting bound alone would allow 3^16 runs.
-    for (int i = 0; i < 2; ++i) scripted(0, static_cast<int16_t>(2100 + i), signal_script([](ScriptAsm& s) { s.signal(1).signal(1).signal(1); }));
-    seam_script_action = [](dynamic*, const uint8_t*, bool*) {};
+    scripted(0, 2100, signal_script([](ScriptAsm& s) { s.u8(kFlee).signal(1).signal(1).signal(1); }));
+    const std::string log = logged([] { script_signal(1); });
+    EXPECT_EQ(recorded_actions.size(), size_t(kMaxChainedRuns));
+    EXPECT_NE(log.find("(4096 in all), stopped"), std::string::npos);
+
+    // The budget is the chain's: the next signal runs the script again.
+    recorded_actions.clear();
     script_signal(1);
-    SUCCEED() << "the signal ended";
+    EXPECT_EQ(recorded_actions.size(), size_t(kMaxChainedRuns));
 }
 
 TEST_F(MissionFixture, SignalWithADelayQueuesAOneOffEventOnce) {
@@ -172,17 +176,15 @@ TEST_F(MissionFixture, LatchesLiveOnGlobalIdsOnly) {
     script_object_flag_set(kLatchFlag1, plain, kIdSelf);
     EXPECT_FALSE(script_condition(plain, 10, kIdSelf, 0));
 
-    // The world save's reserved block: 2048 words in id order; reading clears first.
+    // The words the world save keeps: ids 2048-4095 in order; restoring replaces every word.
     script_flag_set(0x8000, 4095);
-    ByteWriter out;
-    script_latches_save(out);
-    ASSERT_EQ(out.size(), 8192u);
-    EXPECT_EQ(out.data()[(2100 - 2048) * 4], 0x00);
-    EXPECT_EQ(out.data()[(2100 - 2048) * 4 + 1], 0x01);  // flag3 = 0x100
+    uint32_t words[kLatchCount];
+    script_latches_save(words);
+    EXPECT_EQ(words[2100 - 2048], kLatchFlag1 << 2);
+    EXPECT_EQ(words[kLatchCount - 1], 0x8000u);
     script_latches_clear();
     script_flag_set(kLatchFlag1, 3000);
-    ByteReader in(out.data().data(), out.size());
-    script_latches_load(in);
+    script_latches_restore(words);
     EXPECT_TRUE(script_condition(self, 31, 4095, 0));
     EXPECT_EQ(script_flag_test(kLatchFlag1, 3000), 0u);
 }

@@ -18,6 +18,9 @@ struct hit_record {
     dynamic* target;
     int damage;
     std::string reason;
+    dynamic* attacker = nullptr;
+    bool bypass_shields = false;
+    bool body_hit = false;
 };
 
 // Every model answers the segment test at mid-segment with the face normal
@@ -56,7 +59,9 @@ struct collision_scene {
         weapon_class.flags = 0x4000;
         weapon_class.top_speed = 100000;
         seam_crash_segment_mesh = stand_in_mesh;
-        seam_take_hit = [](dynamic* d, int damage, const char* reason) { hits.push_back({d, damage, reason}); };
+        seam_take_hit = [](dynamic* d, int damage, dynamic* attacker, const char* reason, bool bypass, bool body) {
+            hits.push_back({d, damage, reason, attacker, bypass, body});
+        };
         seam_destroy = [](dynamic* d, dynamic*, int, const char*) { destroyed.push_back(d); };
         seam_vanish = [](dynamic* d) { destroyed.push_back(d); };
     }

@@ -111,6 +111,9 @@ TEST(CollisionResponse, TouchingCraftTakeDamageOncePerSecond) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].target, a);
     EXPECT_EQ(hits[0].reason, "ship/ship");
+    EXPECT_EQ(hits[0].attacker, b) << "each is hit by the other";
+    EXPECT_TRUE(hits[0].bypass_shields);
+    EXPECT_EQ(hits[1].attacker, a);
     EXPECT_EQ(a->contact_timer, 1000);
     a->velocity = {2000, 0, 0};
     b->velocity = {};
@@ -161,13 +164,17 @@ TEST(CollisionPass, AMissileStrikesAndExplodes) {
     collision_scene s;
     dynamic* craft = s.add({0, -1, 0}, {0, 1, 0}, 20.0f);
     dynamic* missile = s.add({-200, 0, 0}, {200, 0, 0}, 2.0f, &s.weapon_class);
+    dynamic* launcher = s.add({0, 5000, 0}, {0, 5000, 0}, 20.0f);
     missile->damage = 75;
     missile->target = craft;
+    missile->launcher = launcher;
     crash_update(&s.space);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].target, craft);
     EXPECT_EQ(hits[0].damage, 75);
     EXPECT_EQ(hits[0].reason, "weapon");
+    EXPECT_EQ(hits[0].attacker, launcher) << "the launcher gets the credit";
+    EXPECT_FALSE(hits[0].bypass_shields);
     ASSERT_EQ(destroyed.size(), 1u);
     EXPECT_EQ(destroyed[0], missile);
     EXPECT_EQ(missile->velocity.x, 0.0);
@@ -204,6 +211,8 @@ TEST(CollisionPass, BeamsStopAtTheNearestHit) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].target, near);
     EXPECT_EQ(hits[0].reason, "beam");
+    EXPECT_EQ(hits[0].attacker, shooter);
+    EXPECT_FALSE(hits[0].bypass_shields);
     EXPECT_EQ(hits[0].damage, 101) << "100 ms at 1000 a second, plus one";
     EXPECT_EQ(gun.impact_timer, 50);
     EXPECT_EQ(turret.beam_time, 0);

@@ -29,7 +29,10 @@ struct ground_query_test : ::testing::Test {
         deck.model = flat_deck_model();
         deck.position = vec3d(100, 0, 50);
     }
-    ~ground_query_test() override { motion_seams_reset(); }
+    ~ground_query_test() override {
+        motion_seams_reset();
+        seams_reset();  // the terrain height is the world's hook
+    }
 };
 
 TEST_F(ground_query_test, WithoutAnObjectTheTerrainUnderTheTopAnswers) {

@@ -40,7 +40,7 @@ protected:
         g_hits = g_damage = g_entries = 0;
         hazard_cooldown = 0;
         frame_ms = 20;
-        seam_take_hit = [](dynamic*, int damage, const char* text) {
+        seam_take_hit = [](dynamic*, int damage, dynamic*, const char* text, bool, bool) {
             ++g_hits;
             g_damage += damage;
             EXPECT_STREQ(text, "blackhole");

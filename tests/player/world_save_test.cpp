@@ -15,6 +15,7 @@
 #include "player/save/save_commit.h"
 #include "player/save/save_stream.h"
 #include "player/save/world_file.h"
+#include "player/seams.h"
 #include "shell/run_mode.h"
 #include "player/texts/crew_speech.h"
 #include "tests/player/save_world_fixture.h"
@@ -47,8 +48,15 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     nth(world.at(0), 0)->hyperspace = node;
     event_add(kEventOneOff, nullptr, 90, &event_queue, 0, 12, 0);
     event_add(kEventCyclic, nullptr, 30, &event_queue, 7, 3, 0);
-    world_reserved_block[0] = 0x5A;
-    world_reserved_block[kWorldReservedBytes - 1] = 0xA5;
+    // The script latches, kept in the file's last block.
+    static uint32_t latches[kSavedLatchWords];
+    struct SeamsBack {
+        ~SeamsBack() { player_seams_reset(); }
+    } seams_back;
+    latches[0] = 0x5A;
+    latches[kSavedLatchWords - 1] = 0xA5000000u;
+    seam_script_latches_save = [](uint32_t words[kSavedLatchWords]) { std::copy_n(latches, kSavedLatchWords, words); };
+    seam_script_latches_restore = [](const uint32_t words[kSavedLatchWords]) { std::copy_n(words, kSavedLatchWords, latches); };
 
     const std::vector<uint8_t> first = world_save_bytes();
     const std::string header(first.begin(), first.begin() + 27);
@@ -57,7 +65,7 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     EXPECT_EQ(first[27], 0x1A);
     EXPECT_EQ((std::vector<uint8_t>(first.begin() + 28, first.begin() + 32)), (std::vector<uint8_t>{3, 0, 0, 0}));
 
-    std::memset(world_reserved_block, 0, kWorldReservedBytes);
+    std::fill_n(latches, kSavedLatchWords, 0u);
     ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
     EXPECT_EQ(objects_in(world.at(0)), 3);
     EXPECT_EQ(objects_in(world.at(1)), 3) << "two objects and the carrier";
@@ -70,8 +78,9 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     EXPECT_EQ(event_queue->type, kEventCyclic) << "pending events come back in order";
     ASSERT_NE(event_queue->next, nullptr);
     EXPECT_EQ(event_queue->next->id, 12);
-    EXPECT_EQ(world_reserved_block[0], 0x5A) << "the script latches are kept";
-    EXPECT_EQ(world_reserved_block[kWorldReservedBytes - 1], 0xA5);
+    EXPECT_EQ(latches[0], 0x5Au) << "the script latches are kept";
+    EXPECT_EQ(latches[kSavedLatchWords - 1], 0xA5000000u);
+    EXPECT_EQ(first.back(), 0xA5) << "the last word ends the file";
 
     // The settled transit state is the one change a load makes.
     const std::vector<uint8_t> second = world_save_bytes();

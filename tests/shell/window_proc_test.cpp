@@ -272,10 +272,10 @@ TEST_F(WindowProc, FrontEndFrameIsShownFromTheVirtualBackBuffer) {
     vbb_offset_y = 16;
     shell_seams.graphics_device = [] { return true; };
     shell_seams.front_end_mode = [] { return true; };
-    shell_seams.frame_end = [] { calls.push_back("end"); };
+    shell_seams.scene_end = [] { calls.push_back("end"); };
     shell_seams.fe_menu_blur_draw = [] { calls.push_back("blur"); };
     shell_seams.present = [](int x, int y) { calls.push_back("flip " + std::to_string(x) + "," + std::to_string(y)); };
-    shell_seams.frame_begin = [] { calls.push_back("begin"); };
+    shell_seams.scene_begin = [] { calls.push_back("begin"); };
     present_frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"end", "blur", "flip 0,0", "begin"}));
     calls.clear();

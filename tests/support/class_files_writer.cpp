@@ -113,7 +113,7 @@ std::string class_record_bytes(const class_record& r) {
     out.u32(static_cast<uint32_t>(r.reload_ms));                        // 134
     out.u32(static_cast<uint32_t>(r.tube_reload_ms));                   // 138
     out.u32(static_cast<uint32_t>(r.lock_time_ms));                     // 142
-    out.u32(0);                                                         // 146
+    out.f32(r.arrival_range);                                           // 146
     out.f32(r.range_low);                                               // 150
     out.f32(r.range_high);                                              // 154
     out.u8(r.weapon_kind);                         // 158

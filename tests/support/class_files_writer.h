@@ -72,6 +72,7 @@ struct class_record {
     int32_t reload_ms = 0;
     int32_t tube_reload_ms = 0;
     int32_t lock_time_ms = 0;
+    float arrival_range = 0.0f;
     float range_low = 0.0f;
     float range_high = 0.0f;
     uint8_t weapon_kind = 0;

@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/model/draw/skinned_mesh_renderer.h"
-
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/language_writer.h"
@@ -257,17 +256,16 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
 }
 
 void write_demo_data(const std::filesystem::path& dir) {
-    LanguageWriter()
-        .entry("HELLO", "Hello")
+    LanguageWriter language;
+    language.entry("HELLO", "Hello")
         .entry("PLEASE_WAIT", "Please wait")
-        .entry("RELOAD_RESOURCES", "Reloading resources")
-        .write(dir / "LANGUAGE.LNG");
+        .entry("RELOAD_RESOURCES", "Reloading resources");
+    add_demo_front_end_texts(language).write(dir / "LANGUAGE.LNG");
+    write_demo_front_end_pictures(dir);
     write_classes(dir);
     write_regions(dir);
     write_table_set(dir);
     write_server_setup(dir, kDemoServerPort);
-    // The programs' own effect files.
-    write_file(dir / "skelanim.fx", skelanim_effect_text());
 }
 
 }  // namespace test_support

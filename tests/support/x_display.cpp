@@ -262,6 +262,10 @@ void x_display::mouse_move(int x, int y) const {
 
 void x_display::click(int button) const { run_tool({"xdotool", "click", std::to_string(button)}); }
 
+void x_display::mouse_down(int button) const { run_tool({"xdotool", "mousedown", std::to_string(button)}); }
+
+void x_display::mouse_up(int button) const { run_tool({"xdotool", "mouseup", std::to_string(button)}); }
+
 screen_image x_display::grab() const {
     const std::string bytes = run_tool({"xwd", "-root", "-silent"});
     return read_xwd(std::vector<uint8_t>(bytes.begin(), bytes.end()));

@@ -70,6 +70,9 @@ public:
     void type(const std::string& text) const;
     void mouse_move(int x, int y) const;
     void click(int button = 1) const;
+    // A button held down until mouse_up, as a player's click lasts.
+    void mouse_down(int button = 1) const;
+    void mouse_up(int button = 1) const;
 
     screen_image grab() const;
     // Grabs until the predicate holds for the image or the time runs out; the

@@ -178,6 +178,9 @@ std::vector<objdef_entry> records() {
     ship.cruise_speed = 120;
     ship.launch_speed = 2000;
     ship.reload_ms = 750;
+    ship.min_speed = 35;
+    ship.dock_param = 2500;
+    ship.arrival_range = 640.5f;
     ship.range_high = 4500.5f;
     ship.weapon_kind = 10;
     ship.turret_count = -1;
@@ -210,6 +213,9 @@ TEST(Objdefs, ReadsRecordsFieldByFieldAndRemembersSpecialClasses) {
     EXPECT_EQ(c.cruise_speed, 120);
     EXPECT_EQ(c.launch_speed, 2000);
     EXPECT_EQ(c.reload_ms, 750);
+    EXPECT_EQ(c.min_speed, 35);
+    EXPECT_EQ(c.dock_param, 2500);
+    EXPECT_FLOAT_EQ(c.arrival_range, 640.5f);
     EXPECT_FLOAT_EQ(c.range_high, 4500.5f);
     EXPECT_EQ(c.weapon_kind, 10);
     EXPECT_EQ(c.turret_count, -1);

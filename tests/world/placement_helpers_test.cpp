@@ -120,6 +120,9 @@ TEST(PlacementHelpers, CrewSkill) {
     d.craft_slot = 2;
     seam_player_crew_skill = [](const dynamic*) { return 55; };
     EXPECT_EQ(d.crew_skill(), 55);
+    d.craft_slot = 65;  // not one of the carrier's craft: its class's crew flies it
+    crewed.flags = 0x80;
+    EXPECT_EQ(d.crew_skill(), 70);
     d.disabled = 1;
     EXPECT_EQ(d.crew_skill(), 0);
     seam_transit_running = [](const dynamic*) { return true; };

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "motion/seams.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
 #include "world/dynamic.h"

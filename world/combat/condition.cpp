@@ -1,10 +1,10 @@
 // The condition of an object: integrity, distress timeouts, the pain
 // reaction of persons, and the two tests of the tow step.
 #include "shell/debug_log.h"
-#include "motion/seams.h"
 #include "world/combat/combat_common.h"
 #include "world/combat/combat_seams.h"
 #include "world/random.h"
+#include "world/seams.h"
 
 using namespace combat;
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/msgtree.h"
@@ -16,6 +15,7 @@
 #include "world/combat/kill_scoring.h"
 #include "world/random.h"
 #include "world/regions/region_lists.h"
+#include "world/seams.h"
 
 using namespace combat;
 

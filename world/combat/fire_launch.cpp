@@ -4,7 +4,6 @@
 #include <new>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "world/class_db.h"

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "platform/paths.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
@@ -19,6 +18,7 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/region_lists.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -151,7 +151,7 @@ object_head* fire_turret(region* r, int kind, int t, dynamic* target, dynamic* s
     projectile* shot = nullptr;
     if (kind == kFireTurretAimed) {
         if (!target) return nullptr;
-        const vec3d target_velocity = (target->flags & kDynProjectile) ? target->velocity : vec3d();
+        const vec3d target_velocity = (target->flags & (kDynFull | kDynProjectile)) ? target->velocity : vec3d();
         const double e = double(speed) * speed - double(vec3d_dot(target_velocity, target_velocity));
         if (e <= 0.0) return nullptr;  // the target outruns the shot
         const double time = vec3d_length(vec3d_sub(target->position, mount)) / std::sqrt(e);

@@ -4,7 +4,6 @@
 // with its shields up starts against it.
 #include <algorithm>
 
-#include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "world/class_db.h"
@@ -15,6 +14,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 #include "world/state_codes.h"
 #include "world/vec_math.h"
 

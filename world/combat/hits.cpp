@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/msgtree.h"
 #include "world/combat/combat_common.h"
 #include "world/combat/combat_seams.h"
 #include "world/random.h"
+#include "world/seams.h"
 
 namespace combat {
 char relay_text[512];

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "shell/run_mode.h"
 #include "world/combat/combat_common.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/shots.h"
 #include "world/regions/region_lists.h"
+#include "world/seams.h"
 #include "world/state_codes.h"
 #include "world/vec_math.h"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "audio/game_sound.h"
-#include "motion/seams.h"
 #include "shell/run_mode.h"
 #include "world/combat/combat_common.h"
 #include "world/combat/combat_seams.h"
 #include "world/fixed_point.h"
 #include "world/random.h"
+#include "world/seams.h"
 
 using namespace combat;
 

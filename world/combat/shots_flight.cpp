@@ -1,6 +1,5 @@
 // The region pass's walk over its shots in flight: ageing, the flight step,
 // and the dud a spent shot becomes.
-#include "motion/seams.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "world/class_db.h"

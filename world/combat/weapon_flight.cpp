@@ -1,11 +1,11 @@
 // Flight steps of weapons that are full objects: unguided weapons fly along
 // their nose and accelerate toward their top speed; grenades fall, bounce
 // and come to rest.
-#include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {

@@ -74,6 +74,24 @@ void forget_in_mounts_and_contacts(dynamic* q, const dynamic* o) {
     for (contact_node* c = q->contacts; c; c = c->next) clear_if(c->object, o);
 }
 
+// The pilot's own selection (record 0) keeps its weapon and loses the lock;
+// the carrier's further groups are cleared.
+void forget_in_weapon_selection(player_ship& ship, const dynamic* o) {
+    if (!ship.launch_records) return;
+    const int slot = static_cast<int>(&ship - player_ships);
+    for (int i = 0; i < launch_record_count(slot); ++i) {
+        uint8_t* record = ship.launch_records + i * kLaunchRecordSize;
+        if (launch_record_target(record) != o) continue;
+        if (i == 0) {
+            launch_record_set_target(record, nullptr);
+            launch_record_state(record) = 0;
+        } else {
+            seam_radar_mark_rebuild();
+            launch_record_clear(record);
+        }
+    }
+}
+
 }  // namespace
 
 void dyn_detach_region(dynamic* o, int forget) {
@@ -90,6 +108,7 @@ void dyn_detach_region(dynamic* o, int forget) {
     for (player_ship& ship : player_ships) {
         clear_if(ship.target, o);
         clear_if(ship.designated_target, o);
+        forget_in_weapon_selection(ship, o);
     }
     // Only the carrier deploys drones, and an active drone stays deployed.
     if (o->status != kStatusActive)

@@ -40,5 +40,3 @@ private:
     int bones_set_ = 0;
 };
 
-// The code of "skelanim.fx", which the program ships in its data tree.
-const char* skelanim_effect_text();

@@ -152,7 +152,7 @@ TEST_F(Steering, AWalkingLeaderIsFollowedJustFasterAndARunningOneAtARun) {
 TEST_F(Steering, OnADeckInSpaceAFarPointIsSprintedTo) {
     surface_.surface = 0;
     person_.in_space = 1;
-    cls_.dock_param = 100;
+    cls_.arrival_range = 100.0f;
     point_at(200.0, 0.0);  // 200 + the class's arrival range of 100 is past 250
     steer();
     EXPECT_EQ(gait(), kGaitRun);

@@ -59,7 +59,7 @@ struct person_rig {
             r.found = true;
             return r;
         };
-        seam_take_hit = [](dynamic*, int damage, const char* text) { g_person_events->hits.emplace_back(damage, text); };
+        seam_take_hit = [](dynamic*, int damage, dynamic*, const char* text, bool, bool) { g_person_events->hits.emplace_back(damage, text); };
         seam_destroy = [](dynamic*, dynamic*, int, const char* reason) { g_person_events->deaths.emplace_back(reason); };
         seam_person_explode = [](dynamic*, dynamic*, int, const char* reason) {
             g_person_events->deaths.emplace_back(reason);

@@ -72,7 +72,7 @@ struct surface_rig {
             r.found = g_surface->terrain_found;
             return r;
         };
-        seam_take_hit = [](dynamic*, int damage, const char* text) { g_surface->hits.emplace_back(damage, text); };
+        seam_take_hit = [](dynamic*, int damage, dynamic*, const char* text, bool, bool) { g_surface->hits.emplace_back(damage, text); };
         seam_destroy = [](dynamic*, dynamic*, int, const char* reason) { g_surface->ends.emplace_back(reason); };
         seam_water_landing_trigger = [](dynamic*, int key) { g_surface->water_landings.push_back(key); };
         seam_craft_shut_down = [](dynamic*) { ++g_surface->shut_downs; };

@@ -39,7 +39,7 @@ protected:
         route = {};
         calls.clear();
         pilot_duty.assign(8, 0);
-        cls.dock_param = 100;  // arrival range
+        cls.arrival_range = 100.0f;
         cls.cruise_speed = 200;
         seam_tac_waypoints = [](dynamic*) { return route.points.empty() ? nullptr : route_record(); };
         seam_tac_waypoint_last_reached = [](const waypoint_record*) { return route.last; };
@@ -265,7 +265,7 @@ TEST_F(CraftTacticsMore, OrbitTacticsHaltOrSettle) {
     EXPECT_EQ(d->ai_tactic, kTacticEnterOrbit);
     EXPECT_NEAR(d->orbit_point.x, 8000.0, 1.0);
 
-    cls.dock_param = 2000;
+    cls.arrival_range = 2000.0f;
     d->orbit_point = {1500, 0, 0};
     step(d, kTacticEnterOrbit);
     EXPECT_EQ(d->ai_tactic, kTacticOrbit);

@@ -34,7 +34,7 @@ struct person_scene : collision_scene {
         engage_table_build();
         g_asks = &a;
         person_class.category = 5;
-        person_class.dock_param = 2;  // arrival range
+        person_class.arrival_range = 2.0f;
         seam_tac_fp_steer = [](dynamic*, int32_t) {
             ++g_asks->steers;
             g_asks->steered_to = scratch_destination;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/seams.h"
+#include "mission/script_ids.h"
 #include "motion/transit/transit_seams.h"
 #include "platform/file_ops.h"
 #include "player/base_dir.h"
@@ -153,6 +154,22 @@ TEST_F(SlotTest, TheTickRunsBackToItsFirstPhaseBeforeTheRecordIsWritten) {
 
 // A slot that is refused leaves the record, the markets, the log and the
 // world file as they were.
+// Mission flags and what happened to scripted objects come back with a slot.
+TEST_F(SlotTest, ScriptLatchesComeBackWithTheSlot) {
+    script_latches_clear();
+    script_flag_set(kLatchFlag1 << 4, 2100);
+    script_flag_set(kLatchDestroyed, 4000);
+    ASSERT_EQ(savegame_write(3), 0);
+    script_latches_clear();
+    script_flag_set(kLatchPresent, 3000);  // a later session's, not the slot's
+    ASSERT_EQ(savegame_read(3), 0);
+    ASSERT_EQ(seam_world_load(), 1);
+    EXPECT_EQ(script_flag_test(kLatchFlag1 << 4, 2100), kLatchFlag1 << 4);
+    EXPECT_EQ(script_flag_test(kLatchDestroyed, 4000), kLatchDestroyed);
+    EXPECT_EQ(script_flag_test(kLatchPresent, 3000), 0u) << "a load starts from clear latches";
+    script_latches_clear();
+}
+
 TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
     ASSERT_EQ(savegame_write(3), 0);
     const Bytes good = read_bytes(slot_path());
@@ -195,6 +212,10 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
     Bytes bad_compartment = content;
     bad_compartment[first_compartment] = 5;  // out of order
     Bytes no_end_of_log(content.begin(), content.begin() + static_cast<long>(first_compartment) + 4000);
+    const std::string content_text(content.begin(), content.end());
+    const size_t world_at = content_text.find(std::string(kEndOfLog) + '\0') + std::strlen(kEndOfLog) + 1;
+    ASSERT_LT(world_at, content.size());
+    Bytes world_cut(content.begin(), content.begin() + static_cast<long>(world_at + (content.size() - world_at) / 2));
     std::vector<Case> cases = {
         {"one byte flipped", flipped, "Savegame authenticity verification failed"},
         {"cut short", Bytes(good.begin(), good.begin() + static_cast<long>(good.size()) - 10),
@@ -202,6 +223,7 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
         {"another stamp", signed_file(other_stamp), nullptr},
         {"compartment out of order", signed_file(bad_compartment), "Savegame Corrupt, invalid compartment"},
         {"signed but cut inside the persons", signed_file(no_end_of_log), "Savegame Corrupt"},
+        {"signed with its world part cut", signed_file(world_cut), "Save file Corrupt"},
         {"empty file", {}, "Savegame authenticity verification failed"},
     };
     for (const Case& c : cases) {
@@ -238,6 +260,57 @@ TEST_F(SlotTest, ASaveThatFailsPartWayLeavesTheOldSlotLoadable) {
     EXPECT_FALSE(std::filesystem::exists(slot_path() + ".new"));
     ASSERT_EQ(savegame_read(3), 0);
     EXPECT_EQ(ps->credits, 123456);
+}
+
+// The slot carries the world file from disk: when the new one cannot be
+// written, neither save may pair the new record with the old world.
+TEST_F(SlotTest, AWorldFileThatCannotBeWrittenFailsTheSaveAndKeepsTheOldSlot) {
+    ASSERT_EQ(savegame_write(3), 0);
+    const Bytes old = read_bytes(slot_path());
+    ps->credits = 5;
+    // A folder where the world file's new copy goes: the disk refuses it.
+    const std::string blocked = save_file_path(kWorldSaveFile) + ".new";
+    std::filesystem::create_directories(blocked + "/x");
+    std::remove(kFatalErrorLog);
+    EXPECT_EQ(savegame_write(3), 1);
+    EXPECT_EQ(read_bytes(slot_path()), old);
+    EXPECT_NE(fatal_log().find("Error saving game"), std::string::npos) << fatal_log();
+    char label[] = "BLOCKED";
+    profile_full_save(7, label);
+    EXPECT_NE(fatal_log().find("Error saving profile"), std::string::npos) << fatal_log();
+    EXPECT_FALSE(std::filesystem::exists(save_file_path("player3.sg7")));
+
+    std::filesystem::remove_all(blocked);
+    ASSERT_EQ(savegame_read(3), 0);
+    EXPECT_EQ(ps->credits, 123456) << "the old slot loads";
+}
+
+// Start-up takes the game folder whole, however long its path, and clears
+// what a save killed part-way left in its save folder.
+TEST_F(SlotTest, AGameFolderWithALongPathKeepsItsSavesInsideIt) {
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::path deep = home;
+    while (deep.string().size() <= 200) deep /= std::string(40, 'd');
+    const std::filesystem::path saves = deep / "save";
+    std::filesystem::create_directories(saves);
+    const std::vector<std::string> stale = {"player3.sgd.new", "PLAYER.SAV.new", "player3.sg4.new.tmp"};
+    for (const std::string& name : stale) platform::file_replace_atomic((saves / name).string(), "half a save");
+    const std::string older = "an older slot";
+    platform::file_replace_atomic((saves / "player3.sgd").string(), older);
+    platform::file_replace_atomic((saves / "notes.new").string(), "the player's own");
+
+    std::filesystem::current_path(deep);
+    ASSERT_NE(shell_seams.base_dir_init, nullptr);
+    shell_seams.base_dir_init();
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(saves / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(saves / "notes.new"));
+    EXPECT_EQ(read_bytes((saves / "player3.sgd").string()), Bytes(older.begin(), older.end()));
+
+    EXPECT_EQ(savegame_write(3), 0);
+    std::filesystem::current_path(home);
+    base_dir_init();
+    EXPECT_GT(read_bytes((saves / "player3.sgd").string()).size(), 75636u) << "the slot is written inside the folder";
+    EXPECT_TRUE(std::filesystem::exists(saves / kWorldSaveFile));
 }
 
 TEST_F(SlotTest, RestoringTheFilesFailsWholeWhenTheDiskIsFull) {

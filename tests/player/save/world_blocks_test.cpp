@@ -219,9 +219,9 @@ TEST_F(WorldBlocks, CommsSettingsOutOfRangeFallBackAndTooManyLinesAreRefused) {
     World world(1);
     world.carrier(0);
     // The three words and the line count sit right before the three settings
-    // words and the reserved block at the end.
+    // words and the latch words at the end.
     const std::vector<uint8_t> good = world_save_bytes();
-    const size_t words = good.size() - kWorldReservedBytes - 12 - 16;
+    const size_t words = good.size() - kSavedLatchWords * 4 - 12 - 16;
     ASSERT_EQ(good[words], 2);
     const struct {
         int32_t delay, portraits, rows;

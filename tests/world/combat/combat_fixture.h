@@ -77,7 +77,7 @@ protected:
     // the region owns it.
     dynamic* object(int i, const vec3d& at = {}) {
         dynamic* d = new dynamic;
-        d->flags = kDynHeadSet | kDynProjectile | kDynFull;
+        d->flags = kDynHeadSet | kDynFull;
         d->class_index = static_cast<int16_t>(i);
         d->class_record = d->class_record_full = &tables_->cls(i);
         d->status = kStatusActive;

@@ -123,7 +123,7 @@ protected:
     // One of the player's ship records, active in the region.
     player_ship& ship(int slot, region& r, const vec3d& at) {
         player_ship& s = player_ships[slot];
-        s.flags = kDynHeadSet | kDynProjectile | kDynFull;
+        s.flags = kDynHeadSet | kDynFull;
         s.class_index = kCraft;
         s.class_record = s.class_record_full = &cls(kCraft);
         s.status = kStatusActive;

@@ -90,7 +90,7 @@ TEST_F(CombatWiring, GasDamageBypassesShieldsAndDisablesOnce) {
     d->hull = 0;
     for (uint8_t& h : d->system_condition) h = 12;
     d->update_integrity();
-    seam_take_hit(d, 12, "Damage while in gaseous atmosphere");
+    seam_take_hit(d, 12, nullptr, "Damage while in gaseous atmosphere", true, false);
     EXPECT_EQ(d->shields, 100);
     EXPECT_LE(d->lowest_integrity(), 10);
     EXPECT_TRUE(d->disabled);

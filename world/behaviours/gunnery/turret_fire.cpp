@@ -5,12 +5,12 @@
 #include "ai/seams.h"
 #include "audio/game_sound.h"
 #include "shell/game_clocks.h"
-#include "motion/seams.h"
 #include "world/behaviours/gunnery/gunnery.h"
 #include "world/behaviours/gunnery/gunnery_common.h"
 #include "world/combat/weapon_fire.h"
 #include "world/player_ship.h"
 #include "world/regions/object_placement.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // leave and attack.
 #include "world/behaviours/orders/orders.h"
 
-#include "motion/seams.h"
 #include "world/behaviours/orders/order_fields.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/class_db.h"
@@ -10,6 +9,7 @@
 #include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/regions/routes.h"
+#include "world/seams.h"
 
 namespace {
 

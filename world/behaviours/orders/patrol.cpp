@@ -7,7 +7,6 @@
 #include <new>
 #include <utility>
 
-#include "motion/seams.h"
 #include "shell/fatal_error.h"
 #include "world/behaviours/orders/order_fields.h"
 #include "world/behaviours/orders/orders.h"
@@ -17,6 +16,7 @@
 #include "world/dynamic.h"
 #include "world/random.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 
 namespace {
 

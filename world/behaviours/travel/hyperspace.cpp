@@ -4,7 +4,6 @@
 #include <new>
 
 #include "motion/motion_state.h"
-#include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"

@@ -1,5 +1,5 @@
 // The hardware device with a perspective viewport, one sun light and the
-// skinned mesh renderer's program written into the scratch data tree.
+// skinned mesh renderer's program (shipped beside the test program).
 #pragma once
 #include <algorithm>
 #include <memory>
@@ -16,8 +16,6 @@
 struct DrawingDevice : D3DDevice {
     static constexpr int kWidth = 64, kHeight = 48;
     DrawingDevice() : D3DDevice(kWidth, kHeight) {
-        dir.write("skelanim.fx", skelanim_effect_text());
-        remount();
         SkinnedMeshRenderer::Instance().Init();
         GfxViewport v;
         v.width = kWidth, v.height = kHeight, v.fov = 60, v.znear = 0.5f, v.zfar = 100;

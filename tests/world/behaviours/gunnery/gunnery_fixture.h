@@ -91,7 +91,7 @@ protected:
     // region owns it. Every object is hostile to every other of another race.
     dynamic* object(int i, const vec3d& at = {}, uint8_t race = 0) {
         dynamic* d = new dynamic;
-        d->flags = kDynHeadSet | kDynProjectile | kDynFull;
+        d->flags = kDynHeadSet | kDynFull;
         d->class_index = static_cast<int16_t>(i);
         d->class_record = d->class_record_full = &cls(i);
         d->status = kStatusActive;

@@ -116,6 +116,21 @@ TEST_F(TurretFire, AShotWaitsForAClearLine) {
     EXPECT_GT(turrets_[0].reload, 0);
 }
 
+// A turret aims its shot where a moving craft will be when the shot gets there.
+TEST_F(TurretFire, AShotLeadsAMovingCraft) {
+    cls(kShip).turret_count = 1;
+    dynamic* s = ship();
+    dynamic* target = enemy(s, {500, 0, 0});
+    target->velocity = {0, 300, 0};
+    turrets_[0].target = target;
+    seam_fire_turrets(s);
+    ASSERT_EQ(shots(), 1);
+    const projectile* shot = static_cast<const projectile*>(space.projectiles);
+    const double time = 500.0 / std::sqrt(1000.0 * 1000.0 - 300.0 * 300.0);
+    const vec3d dir = shot->placement.axes.column(0);
+    EXPECT_NEAR(dir.y / dir.x, 300.0 * time / 500.0, 1e-3) << "aimed at the lead point";
+}
+
 TEST_F(TurretFire, RangeEdges) {
     cls(kShip).turret_count = 1;
     struct row {

@@ -115,7 +115,7 @@ protected:
     // r's list; the region owns it.
     dynamic* object(int i, uint8_t side, const vec3d& at = {}, int r = 0) {
         dynamic* d = new dynamic;
-        d->flags = kDynHeadSet | kDynProjectile | kDynFull;
+        d->flags = kDynHeadSet | kDynFull;
         d->class_index = static_cast<int16_t>(i);
         d->class_record = d->class_record_full = &tables_->cls(i);
         d->status = kStatusActive;
@@ -144,7 +144,7 @@ private:
         fixed_.push_back(std::make_unique<dynamic>());
         dynamic* d = fixed_.back().get();
         d->region = &regions_[r];
-        d->flags = kDynHeadSet | kDynProjectile | kDynFull;
+        d->flags = kDynHeadSet | kDynFull;
         d->class_record = d->class_record_full = &tables_->cls(kStation);
         d->status = kStatusActive;
         d->radius = 100.0f;

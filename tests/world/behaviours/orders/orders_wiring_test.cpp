@@ -49,7 +49,7 @@ TEST_F(OrdersWiring, ACaptureConfirmedAtADockScoresTheStationAndEmptiesItsBays) 
     fighter->launcher = station;
     player_ship& carrier = player_ships[kSlotCarrier];
     const uint32_t flags = carrier.flags;
-    carrier.flags = kDynHeadSet | kDynProjectile | kDynFull;
+    carrier.flags = kDynHeadSet | kDynFull;
     carrier.race = kRace;
     carrier.caste = kSideB;
     player_craft = &carrier;

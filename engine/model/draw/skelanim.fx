@@ -1,10 +1,7 @@
 // Our "skelanim.fx": skins each vertex by up to four of 30 bone matrices,
 // lights it in model space by the sun, and (Entropy2_0) burns it away by the
 // decay texture against the alpha reference, edged by the death texture.
-#include "engine/model/draw/skinned_mesh_renderer.h"
-
-const char* skelanim_effect_text() {
-    return R"(@common
+@common
 uniform mat4 boneMats[30];
 uniform mat4 view_proj_matrix, view_matrix, normal_matrix;
 uniform vec4 dlightPos, dlightColor, ambient;
@@ -79,5 +76,3 @@ void main() {
 @pass skin lit
 @technique Entropy2_0
 @pass skin burn
-)";
-}

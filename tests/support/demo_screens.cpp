@@ -1,0 +1,256 @@
+#include "tests/support/demo_screens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/image_decode.h"
+#include "platform/image_font.h"
+#include "tests/support/image_files.h"
+#include "tests/support/scratch_dir.h"
+
+namespace test_support {
+namespace {
+
+// An RGBA picture being drawn; colours are 0xRRGGBB, always opaque.
+struct Canvas {
+    int width, height;
+    std::vector<uint8_t> rgba;
+
+    Canvas(int w, int h, uint32_t colour) : width(w), height(h), rgba(size_t(w) * h * 4) {
+        fill(0, 0, w - 1, h - 1, colour);
+    }
+    void set(int x, int y, uint32_t colour) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        p[0] = uint8_t(colour >> 16), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour), p[3] = 0xff;
+    }
+    void fill(int x1, int y1, int x2, int y2, uint32_t colour) {
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) set(x, y, colour);
+    }
+    void frame(int x1, int y1, int x2, int y2, uint32_t colour) {
+        fill(x1, y1, x2, y1, colour), fill(x1, y2, x2, y2, colour);
+        fill(x1, y1, x1, y2, colour), fill(x2, y1, x2, y2, colour);
+    }
+    // A bar with a lighter edge and its label centred (or right-aligned with a margin).
+    void button(int x1, int y1, int x2, int y2, uint32_t colour, const char* label, bool right);
+    // The text with its cell's top-left corner at (x, y); glyph coverage
+    // blends it over what is there.
+    void text(const char* label, int x, int y, int size, uint32_t colour);
+    static int text_width(const char* label, int size);
+};
+
+uint32_t lighter(uint32_t c) {
+    auto up = [](uint32_t v) { return std::min<uint32_t>(255, v + 70); };
+    return up(c >> 16 & 0xff) << 16 | up(c >> 8 & 0xff) << 8 | up(c & 0xff);
+}
+
+// One font per size, opened on first use; none when the system has no font.
+platform::FontRasterizer* font(int size) {
+    static std::vector<std::pair<int, std::unique_ptr<platform::FontRasterizer>>> fonts;
+    for (auto& [s, f] : fonts)
+        if (s == size) return f.get();
+    fonts.emplace_back(size, platform::FontRasterizer::open("Arial", size, true, false));
+    return fonts.back().second.get();
+}
+
+int Canvas::text_width(const char* label, int size) {
+    platform::FontRasterizer* f = font(size);
+    int w = 0;
+    for (const char* c = label; f && *c; ++c) w += f->render(uint8_t(*c)).cell_width;
+    return w;
+}
+
+void Canvas::text(const char* label, int x, int y, int size, uint32_t colour) {
+    platform::FontRasterizer* f = font(size);
+    if (!f) return;
+    for (const char* c = label; *c; ++c) {
+        const platform::FontRasterizer::Glyph g = f->render(uint8_t(*c));
+        for (int gy = 0; gy < g.cell_height; ++gy)
+            for (int gx = 0; gx < g.cell_width; ++gx) {
+                const int a = g.coverage[size_t(gy) * g.cell_width + gx];
+                const int px = x + gx, py = y + gy;
+                if (a == 0 || px < 0 || py < 0 || px >= width || py >= height) continue;
+                uint8_t* p = &rgba[(size_t(py) * width + px) * 4];
+                for (int k = 0; k < 3; ++k) {
+                    const int fg = int(colour >> (16 - 8 * k) & 0xff);
+                    p[k] = uint8_t((fg * a + p[k] * (255 - a)) / 255);
+                }
+            }
+        x += g.cell_width;
+    }
+}
+
+void Canvas::button(int x1, int y1, int x2, int y2, uint32_t colour, const char* label, bool right) {
+    fill(x1, y1, x2, y2, colour);
+    frame(x1, y1, x2, y2, lighter(colour));
+    int size = std::max(10, (y2 - y1) * 2 / 3);
+    while (size > 10 && text_width(label, size) > x2 - x1 - 12) --size;
+    const platform::FontRasterizer* f = font(size);
+    const int w = text_width(label, size), h = f ? f->line_height() : 0;
+    const int x = right ? x2 - 8 - w : (x1 + x2 + 1 - w) / 2;
+    text(label, x, (y1 + y2 + 1 - h) / 2, size, 0xf0f4ff);
+}
+
+// Deep space: a dark gradient, a scatter of stars and a lit planet.
+Canvas space(int w, int h) {
+    Canvas c(w, h, 0);
+    for (int y = 0; y < h; ++y) {
+        const int up = h - y;
+        c.fill(0, y, w - 1, y, uint32_t(4 + 20 * up / h) << 8 | uint32_t(12 + 40 * up / h));
+    }
+    uint32_t seed = 12345;
+    for (int i = 0; i < w * h / 2000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int x = int(seed >> 8) % w;
+        seed = seed * 1103515245u + 12345u;
+        const int y = int(seed >> 8) % h;
+        const uint32_t v = 150 + (seed >> 4) % 100;
+        c.set(x, y, v << 16 | v << 8 | v);
+    }
+    const float cx = w * 0.3f, cy = h * 0.55f, r = h * 0.3f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x - cx) / r, dy = (y - cy) / r;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 > 1.0f) continue;
+            const float facing = -0.6f * dx - 0.5f * dy + 0.62f * std::sqrt(1.0f - d2);
+            const float light = std::clamp(0.25f + 0.75f * facing, 0.08f, 1.0f);
+            c.set(x, y, uint32_t(40 * light) << 16 | uint32_t(110 * light) << 8 | uint32_t(200 * light));
+        }
+    return c;
+}
+
+void write_png(const std::filesystem::path& path, const Canvas& c) {
+    platform::image_write_png(path.string(), c.width, c.height, c.rgba.data());
+}
+
+void write_bmp(const std::filesystem::path& path, const Canvas& c) {
+    write_file(path, bmp_file(c.width, c.height, c.rgba));
+}
+
+void write_start_screens(const std::filesystem::path& dir) {
+    Canvas screen = space(1024, 768);
+    for (const DemoMenuEntry& e : kDemoMenuEntries) screen.button(e.x1, e.y1, e.x2, e.y2, kDemoMenuBar, e.label, true);
+    write_png(dir / "mmenu_1024x768.png", screen);
+    // The widescreen picture's zones are the 1280 x 720 design's own.
+    const DemoMenuEntry wide[] = {{49, 1100, 484, 1279, 516, "NEW GAME"},   {19, 1067, 520, 1279, 552, "RESUME"},
+                                  {31, 1059, 556, 1279, 589, "PILOTS"},     {50, 1072, 594, 1279, 624, "MULTIPLAYER"},
+                                  {24, 1120, 630, 1279, 659, "OPTIONS"},    {16, 1127, 668, 1279, 700, "QUIT"}};
+    Canvas widescreen = space(1280, 720);
+    for (const DemoMenuEntry& e : wide) widescreen.button(e.x1, e.y1, e.x2, e.y2, kDemoMenuBar, e.label, true);
+    write_png(dir / "mmenu_1280x720.png", widescreen);
+}
+
+// The page background of every front-end screen, and the options page's
+// overlay: its title and the five buttons along the bottom (black is clear).
+void write_pages(const std::filesystem::path& dir) {
+    Canvas page(1024, 768, 0x0c141c);
+    page.frame(24, 24, 999, 743, kDemoPageFrame);
+    page.frame(26, 26, 997, 741, kDemoPageFrame);
+    write_bmp(dir / "locbak.bmp", page);
+
+    Canvas overlay(1024, 768, 0);
+    const char* title = "SETTINGS";
+    overlay.text(title, (1024 - Canvas::text_width(title, 36)) / 2, 56, 36, 0x55ff55);
+    const struct {
+        int x1, x2;
+        const char* label;
+    } buttons[] = {{84, 212, "CONTROLS"}, {223, 350, "OPTIONS"}, {362, 489, "APPLY"}, {501, 628, "RELOAD"},
+                   {643, 769, "DONE"}};
+    for (const auto& b : buttons) overlay.button(b.x1, 686, b.x2, 732, kDemoPageFrame, b.label, false);
+    write_bmp(dir / "con-on.bmp", overlay);
+}
+
+// Six pairs of arrows (up, down, left, right, left, right), each normal and
+// highlighted, on black, which the screens key out.
+void write_arrows(const std::filesystem::path& dir) {
+    constexpr int kSize = 16;
+    for (int pair = 0; pair < 6; ++pair)
+        for (int state = 0; state < 2; ++state) {
+            Canvas arrow(kSize, kSize, 0);
+            const uint32_t colour = state ? 0x8cff8c : 0x3c9c5a;
+            const int direction = pair < 2 ? pair : 2 + pair % 2;  // 0 up, 1 down, 2 left, 3 right
+            for (int a = 0; a < kSize; ++a)
+                for (int b = 0; b < kSize; ++b) {
+                    // a runs along the arrow, b across it; the point is at a = 2.
+                    const int half = (a - 2) / 2;
+                    if (a < 2 || a > 13 || std::abs(b - kSize / 2) > half) continue;
+                    const int x = direction == 2 ? a : direction == 3 ? kSize - 1 - a : b;
+                    const int y = direction == 0 ? a : direction == 1 ? kSize - 1 - a : b;
+                    arrow.set(x, y, colour);
+                }
+            char name[16];
+            std::snprintf(name, sizeof name, "ar%d%d.bmp", pair, state);
+            write_bmp(dir / name, arrow);
+        }
+}
+
+void write_exit_dialog(const std::filesystem::path& dir) {
+    Canvas dialog(400, 200, 0x0c141c);
+    dialog.frame(0, 0, 399, 199, kDemoPageFrame);
+    dialog.frame(2, 2, 397, 197, kDemoPageFrame);
+    const char* question = "LEAVE THE GAME?";
+    dialog.text(question, (400 - Canvas::text_width(question, 24)) / 2, 40, 24, 0x55ff55);
+    write_bmp(dir / "exit.bmp", dialog);
+    for (const auto& [file, label] : {std::pair{"srb01.bmp", "YES"}, std::pair{"srb11.bmp", "NO"}}) {
+        Canvas button(80, 40, 0);
+        button.button(0, 0, 79, 39, kDemoPageFrame, label, false);
+        write_bmp(dir / file, button);
+    }
+}
+
+}  // namespace
+
+LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
+    // The start screen's status lines.
+    language.entry("RESTORING_GAME", "Restoring game");
+    // The options: row labels, then the value lists (labels in apostrophes).
+    const std::pair<const char*, const char*> rows[] = {
+        {"CONFIG_SOUND", "SOUND EFFECTS"},           {"CONFIG_MUSIC", "MUSIC"},
+        {"CONFIG_SOUNDFXVOLUME", "EFFECTS VOLUME"},  {"CONFIG_MUSICVOLUME", "MUSIC VOLUME"},
+        {"CONFIG_COMMSCHATTER", "COMMS CHATTER"},    {"CONFIG_NPCCRAFTGUNSOUNDS", "CRAFT GUN SOUNDS"},
+        {"CONFIG_RESOLUTION", "RESOLUTION"},         {"CONFIG_TEXTUREFILTERING", "TEXTURE FILTERING"},
+        {"CONFIG_LIGHTINGQUALITY", "LIGHTING"},      {"CONFIG_FSAA", "ANTI-ALIASING"},
+        {"CONFIG_HYPERSPACEFX", "HYPERSPACE EFFECTS"}, {"CONFIG_HDR", "HDR LIGHTING"},
+        {"CONFIG_EXTPLANETCLOUDMAP", "PLANET CLOUDS"}, {"CONFIG_TERRAINVISIBILITY", "TERRAIN RANGE"},
+        {"CONFIG_TERRAINLIGHTINGQUALITY", "TERRAIN LIGHTING"}, {"CONFIG_PTECLOUDPLANE", "CLOUD LAYER"},
+        {"CONFIG_PTECLOUDQUALITY", "CLOUD QUALITY"}, {"CONFIG_WATERQUALITY", "WATER QUALITY"},
+        {"CONFIG_WATERREFLECTION", "REFLECTIONS"},   {"CONFIG_WEATHERQUALITY", "WEATHER"},
+        {"CONFIG_GROUNDAVOIDASSIST", "GROUND ASSIST"}, {"CONFIG_HLENEMYCOMBATTACTICS", "HARD ENEMIES"},
+        {"CONFIG_CONTROLLER", "CONTROLLER"},         {"CONFIG_DEFAULTROLLYAW", "ROLL WITH STICK"},
+        {"CONFIG_MOUSEINVERTY", "INVERT MOUSE"},     {"CONFIG_THROTTLE", "THROTTLE"},
+        {"CONFIG_JOYSTICKROLLYAW", "SWAP ROLL AND YAW"}, {"CONFIG_PRIMARYHATMODE", "HAT MODE"},
+        {"CONFIG_FIRE_GUN", "FIRE GUN"},             {"CONFIG_FIRE_MISSILE", "FIRE MISSILE"},
+        {"CONFIG_NEAREST_TARGET", "NEAREST TARGET"}, {"CONFIG_CLOSEST_ATTACKER", "CLOSEST ATTACKER"},
+        {"CONFIG_CLOSEST_TARGET", "CLOSEST TARGET"}, {"CONFIG_TARGET_ATTACKER", "TARGET ATTACKER"},
+        {"CONFIG_PREV_TARGET", "PREVIOUS TARGET"},   {"CONFIG_NEXT_TARGET", "NEXT TARGET"},
+        {"CONFIG_WEAPON_CYCLE", "NEXT WEAPON"},      {"CONFIG_INCREASE_THRUST", "MORE THRUST"},
+        {"CONFIG_DECREASE_THRUST", "LESS THRUST"},   {"CONFIG_HYPERJUMP", "HYPERJUMP"},
+        {"CONFIG_MISSILE_JAMMER", "MISSILE JAMMER"}};
+    for (const auto& [key, text] : rows) language.entry(key, text);
+    const std::pair<const char*, const char*> lists[] = {
+        {"CONFIG_SET_OPT1", "'OFF' 'ON'"},
+        {"CONFIG_SET_OPT2", "'MODE 1' 'MODE 2'"},
+        {"CONFIG_SET_OPT3", "'LOW' 'MEDIUM' 'HIGH'"},
+        {"CONFIG_SET_OPT4", "'LOW' 'MEDIUM' 'HIGH'"},
+        {"CONFIG_SET_OPT5", "'OFF' 'LOW' 'MEDIUM' 'HIGH'"},
+        {"CONFIG_SET_OPT6", "'MIN' 'LOW' 'MEDIUM' 'HIGH' 'MAX'"},
+        {"CONFIG_SET_OPT7", "'OFF' 'LOW' 'MEDIUM' 'HIGH'"},
+        {"CONFIG_CONTROLLER_OPT", "'NONE' 'JOYSTICK' 'MOUSE' 'GAMEPAD' 'XBOX 360 PAD'"}};
+    for (const auto& [key, text] : lists) language.quoted(key, text);
+    return language;
+}
+
+void write_demo_front_end_pictures(const std::filesystem::path& dir) {
+    write_start_screens(dir);
+    write_pages(dir);
+    write_arrows(dir);
+    write_exit_dialog(dir);
+}
+
+}  // namespace test_support

@@ -1,0 +1,32 @@
+// The demo tree's share of the front end: English texts for every language
+// key the built screens show, and plain generated pictures (start screen,
+// page background, the options page's buttons, arrows and the exit dialog)
+// with their labels drawn in a free font.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+
+#include "tests/support/language_writer.h"
+
+namespace test_support {
+
+// The start screen's menu entries in the 1024 x 768 picture: the hot zones of
+// the 640 x 480 design scaled to the screen, each a bar of kDemoMenuBar.
+struct DemoMenuEntry {
+    int id;  // the zone's choice
+    int x1, y1, x2, y2;
+    const char* label;
+};
+inline constexpr DemoMenuEntry kDemoMenuEntries[] = {
+    {49, 880, 576, 1022, 600, "NEW GAME"},   {19, 852, 604, 1022, 627, "RESUME"},
+    {31, 848, 630, 1022, 654, "PILOTS"},     {50, 857, 659, 1022, 683, "MULTIPLAYER"},
+    {24, 894, 684, 1022, 710, "OPTIONS"},    {16, 902, 713, 1022, 739, "QUIT"}};
+inline constexpr uint32_t kDemoMenuBar = 0x1e5078;     // 0xRRGGBB
+inline constexpr uint32_t kDemoPageFrame = 0x2a8c5a;   // the options page's border and buttons
+
+// The front end's texts, added to a language table being written.
+LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
+// The front end's pictures, written into the tree.
+void write_demo_front_end_pictures(const std::filesystem::path& dir);
+
+}  // namespace test_support
