@@ -96,8 +96,9 @@ void fe_draw_from_game(int screen, unsigned clear_flags) {
 
 void player_store_region() {
     if (!g_player_state || !player_craft || !player_craft->region) return;
-    std::string name = player_craft->region->name;
-    if (!name.empty() && name != "NULLSPACE") name.pop_back();
+    const region& r = *player_craft->region;
+    std::string name = r.name;
+    if (!name.empty() && r.index != nulspace_index) name.pop_back();
     std::snprintf(g_player_state->Currentloc, sizeof g_player_state->Currentloc, "%s", name.c_str());
 }
 

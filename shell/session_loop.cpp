@@ -4,6 +4,7 @@
 
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
+#include "shell/input/flight_modes.h"
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"
 #include "shell/redraw.h"
@@ -99,6 +100,7 @@ int flight_state() {
 void key_commands_unless_locked() {
     const shell_seams_t& s = shell_seams;
     if (seam_true(s.player_controls_locked)) return;
+    flight_input_step();
     if (s.key_commands)
         s.key_commands();
     else

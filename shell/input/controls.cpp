@@ -65,10 +65,8 @@ int control_axis(int index) {
     if (c == kControllerMouse) {
         v = mouse_axis(index);
     } else {
-        if (g_config.JoystickAxisCount() < 2) {
-            g_config.SetInt("Controller", kControllerNone);
-            return 0;
-        }
+        // An unplugged stick steers nothing until the device layer picks it up again.
+        if (g_config.JoystickAxisCount() < 2) return 0;
         const int centre = index >= 0 && index < 4 ? control_settings.axis_centre[index] : 0;
         v = mul_div(g_config.Axis(index) - centre, -1000, 1000);
     }

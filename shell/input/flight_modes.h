@@ -13,3 +13,8 @@ struct flight_modes_t {
 };
 
 extern flight_modes_t flight_modes;
+
+// Once a frame in flight, before the key commands: reads the devices (the
+// bound commands stay for the key commands), switches mouse flight on a tap
+// of the left Alt alone and drops the modes the configured controller has not.
+void flight_input_step();

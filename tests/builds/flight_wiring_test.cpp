@@ -111,11 +111,10 @@ protected:
         g_config.BuildDefaults("game_config.ini");
     }
     // Runs the session for some frames of 50 ms. The key commands are not
-    // built: a stand-in polls the devices as they do and ends the session.
+    // built: a stand-in ends the session.
     void fly(int frames) {
         g_frames_left = frames;
         shell_seams.key_commands = [] {
-            g_config.PollDevices();
             g_clock->advance(50);
             if (--g_frames_left == 0) session_result = 1;
         };
@@ -186,14 +185,49 @@ TEST_F(FlightWiring, MouseFlightSteersWithThePointer) {
     EXPECT_EQ(ship_.yaw_input, 0);
 }
 
+TEST_F(FlightWiring, TappingAltAloneSwitchesMouseFlight) {
+    g_config.SetInt("Controller", kControllerMouse);
+    const auto tap = [&](SDL_Scancode with) {
+        key(SDL_KEYDOWN, SDL_SCANCODE_LALT);
+        if (with != SDL_SCANCODE_UNKNOWN) key(SDL_KEYDOWN, with);
+        fly(1);
+        if (with != SDL_SCANCODE_UNKNOWN) key(SDL_KEYUP, with);
+        key(SDL_KEYUP, SDL_SCANCODE_LALT);
+        fly(2);  // a frame's events reach the next frame
+    };
+    tap(SDL_SCANCODE_UNKNOWN);
+    EXPECT_TRUE(flight_modes.mouse_flight);
+    tap(SDL_SCANCODE_J);
+    EXPECT_TRUE(flight_modes.mouse_flight) << "Alt as a modifier switches nothing";
+    tap(SDL_SCANCODE_UNKNOWN);
+    EXPECT_FALSE(flight_modes.mouse_flight);
+
+    tap(SDL_SCANCODE_UNKNOWN);
+    g_config.SetInt("Controller", kControllerJoystick);
+    fly(1);
+    EXPECT_FALSE(flight_modes.mouse_flight) << "only the mouse controller flies by mouse";
+}
+
+// A virtual stick as the player plugs it in and out.
+SDL_Joystick* plug_stick() {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 6, 4, 0);
+    return device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+}
+
+void unplug_stick(SDL_Joystick* stick) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
+    SDL_JoystickClose(stick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+}
+
 TEST_F(FlightWiring, AVirtualJoystickRollsAndYawsWithItsRudder) {
     // The offscreen window never has the keyboard focus, without which SDL
     // drops a stick's movements.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_TRUE(platform::joystick_init()) << SDL_GetError();
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 6, 4, 0);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    SDL_Joystick* stick = plug_stick();
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
     g_config.SetInt("Controller", kControllerJoystick);
     shell_seams.create_devices();
     shell_seams.control_open();
@@ -204,13 +238,30 @@ TEST_F(FlightWiring, AVirtualJoystickRollsAndYawsWithItsRudder) {
     EXPECT_EQ(ship_.yaw_input, 1000);
     EXPECT_GT(std::fabs(ship_.placement.axes.column(1).z), 0.01f) << "rolled";
 
-    const SDL_JoystickID id = SDL_JoystickInstanceID(stick);
-    SDL_JoystickClose(stick);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    unplug_stick(stick);
     fly(1);
     EXPECT_EQ(ship_.yaw_input, 0) << "unplugged mid-flight: centred";
     EXPECT_EQ(ship_.roll_input, 500) << "no longer held: it dies away";
+}
+
+TEST_F(FlightWiring, AStickUnpluggedForAMomentSteersAgainWhenPluggedBackIn) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_TRUE(platform::joystick_init()) << SDL_GetError();
+    SDL_Joystick* stick = plug_stick();
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    g_config.SetInt("Controller", kControllerJoystick);
+    shell_seams.create_devices();
+    shell_seams.control_open();
+    unplug_stick(stick);
+    fly(2);
+    EXPECT_EQ(g_config.GetController(), kControllerJoystick) << "the player's choice outlives the unplugging";
+
+    stick = plug_stick();
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(stick, 0, -32768);  // stick left
+    fly(2);
+    EXPECT_EQ(ship_.roll_input, -1000) << "the stick that came back steers";
+    unplug_stick(stick);
 }
 
 }  // namespace

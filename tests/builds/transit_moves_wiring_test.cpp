@@ -7,6 +7,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "shell/session_loop.h"
 #include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/player_ship.h"
@@ -101,6 +102,23 @@ TEST_F(RegionMoveWiring, TheRegionMoveKeepsThePlayersCurrentRegion) {
     EXPECT_STREQ(g_player_state->Currentloc, "ALPHA");
     region_remove_dynamic(&regions[0], &carrier, 0);
     player_ship_reset(&carrier);
+    player_state_free(g_player_state);
+    g_player_state = before;
+}
+
+// The front end keeps the region the player flies in: the last letter of a
+// region's name goes, null space keeps its whole name.
+TEST_F(RegionMoveWiring, TheFrontEndStoresThePlayersRegionAndNullSpaceWhole) {
+    player_state* before = g_player_state;
+    g_player_state = player_state_create();
+    screen_id = kScreenInFlight;
+    ASSERT_NE(shell_seams.front_end_dispatch, nullptr);
+    shell_seams.front_end_dispatch();
+    EXPECT_STREQ(g_player_state->Currentloc, "ALPH");
+    transit_move_to_region(craft, vec3d(), vec3d(1, 0, 0), &regions[0], &regions[1]);
+    shell_seams.front_end_dispatch();
+    EXPECT_STREQ(g_player_state->Currentloc, "NULSPACE");
+    screen_id = 0;
     player_state_free(g_player_state);
     g_player_state = before;
 }

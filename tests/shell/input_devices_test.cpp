@@ -180,9 +180,15 @@ TEST_F(InputDevices, UnpluggingTheStickCentresItsAxesAndPluggingInPicksItUp) {
         EXPECT_EQ(g_config.HatValue(0), -1);
         EXPECT_EQ(g_config.PollDevices(), 0);
     }
-    // With no stick left the joystick-like controller gives way.
+    // With no stick left nothing steers, and the player's choice stays for
+    // the stick's return.
     EXPECT_EQ(control_axis(0), 0);
-    EXPECT_EQ(g_config.GetController(), kControllerNone);
+    EXPECT_EQ(g_config.GetController(), kControllerJoystick);
+    virtual_stick again(SDL_JOYSTICK_TYPE_UNKNOWN, 4, 4, 1);
+    ASSERT_NE(again.handle, nullptr);
+    again.axis(0, -800);
+    g_config.ReadDevices();
+    EXPECT_EQ(control_axis(0), 800);
 }
 
 // Key codes carry their modifiers; pushed codes come before the window's keys;
