@@ -1,6 +1,8 @@
 #include "player/save/player_record_save.h"
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "player/career/new_career.h"
 #include "player/comms_records.h"
@@ -76,6 +78,28 @@ bool load_compartments(player_state& ps, ByteReader& in) {
         if (!compartment_record_read(in, record)) return false;
         ptr_list_push_back(*ps.compartments, compartment_from_record(ps, value, record));
     }
+}
+
+// The compartment searches never cross back over the link just crossed and
+// trust that there is no other way round, so links read from a damaged save
+// that close a loop would send them round it for ever: from every
+// compartment, each other one must be reached at most once.
+bool links_form_a_tree(const player_state& ps) {
+    using node = ptr_list_node<LOCATION>;
+    for (const node* start = ps.compartments->first; start; start = start->next) {
+        std::vector<bool> reached(kCompartmentCount, false);
+        std::vector<std::pair<const LOCATION*, const LOCATION*>> to_visit{{start->item, nullptr}};
+        while (!to_visit.empty()) {
+            const auto [at, from] = to_visit.back();
+            to_visit.pop_back();
+            const int16_t id = at->get_id();
+            if (id < 0 || id >= kCompartmentCount || reached[id]) return false;
+            reached[id] = true;
+            for (const node* n = at->links.first; n; n = n->next)
+                if (n->item != from) to_visit.emplace_back(n->item, at);
+        }
+    }
+    return true;
 }
 
 // Binds the scaled systems to their power and installs every system in the
@@ -169,7 +193,7 @@ int player_state_load_lists(player_state& ps, ByteReader& in, std::string* error
         return fail(error, "Savegame Corrupt, comms queue");
     if (!load_section(in, *ps.CHKLST, checklist_entry_read, "error loading CHKLST"))
         return fail(error, "Savegame Corrupt, checklist");
-    if (!load_compartments(ps, in)) return fail(error, "Savegame Corrupt, invalid compartment");
+    if (!load_compartments(ps, in) || !links_form_a_tree(ps)) return fail(error, "Savegame Corrupt, invalid compartment");
     if (!relink_systems(ps)) return fail(error, "Savegame Corrupt, invalid system compartment");
     if (!load_persons(ps, in)) return fail(error, "Savegame Corrupt, invalid person");
     return 0;

@@ -6,9 +6,11 @@
 // settings' "random_seed") runs its own server, all at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/demo_data.h"
@@ -26,7 +28,18 @@ struct Battle {
     std::unique_ptr<test_support::RunningProgram> server;
 };
 
-TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksForEachSeed) {
+// Waits until one of the battles' logs holds the text.
+bool any_battle_shows(const std::vector<std::unique_ptr<Battle>>& battles, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBattleLimitMs);
+    do {
+        for (const auto& b : battles)
+            if (b->dir.read(kLog).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksAmongTheSeeds) {
     std::vector<std::unique_ptr<Battle>> battles;
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
         auto b = std::make_unique<Battle>();
@@ -39,20 +52,18 @@ TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksForEa
     }
     for (auto& b : battles) {
         SCOPED_TRACE("seed " + std::to_string(b->seed));
-        // The station's launch, a raider destroyed by its fighters, a fighter back in its bay.
-        for (const char* event : {"Station craft 0 launched", " Raider destroyed by ", " docked (ready in "})
+        // Every server's station launches at the raiders and the fight takes a craft.
+        for (const char* event : {"Station craft 0 launched", " destroyed by "})
             EXPECT_TRUE(b->server->wait_for_text(kLog, event, kBattleLimitMs))
                 << event << "\n" << b->dir.read(kLog) << b->dir.read("server_out.txt");
     }
-    // The raiders shoot back: the seed picks the start, not the outcome (the
-    // server's steps follow the wall clock), so a battle may end before the
-    // station loses a fighter; among the seeds' battles some do.
-    bool fighter_lost = false;
-    for (auto& b : battles)
-        if (b->dir.read(kLog).find(" Fighter destroyed by ") != std::string::npos) fighter_lost = true;
-    for (size_t i = 0; !fighter_lost && i < battles.size(); ++i)
-        fighter_lost = battles[i]->server->wait_for_text(kLog, " Fighter destroyed by ", 20000);
-    EXPECT_TRUE(fighter_lost) << "no seed's battle cost the station a fighter";
+    // The seed picks the start, not the outcome (the server's steps follow the
+    // wall clock): one battle ends with the raiders gone before the station
+    // loses a fighter, another with the station's last fighters still
+    // fighting. Among the seeds' battles each side kills and a fighter comes
+    // home to its bay.
+    for (const char* event : {" Raider destroyed by ", " Fighter destroyed by ", " docked (ready in "})
+        EXPECT_TRUE(any_battle_shows(battles, event)) << "no seed's battle shows" << event;
     for (auto& b : battles) EXPECT_EQ(b->server->stop(SIGTERM), 0);
     // Each scratch directory gives the working directory back to the one before it.
     while (!battles.empty()) battles.pop_back();

@@ -5,6 +5,7 @@
 // that fails part-way leaves the old slot loadable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -211,6 +212,16 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
     other_stamp[0] = 0x75;
     Bytes bad_compartment = content;
     bad_compartment[first_compartment] = 5;  // out of order
+    // Links 0 -> 107 -> 108 -> 0: a loop, whatever the tree's own links.
+    Bytes looped_links = content;
+    {
+        const uint8_t link_mark[] = {0x0e, 0x27};  // 9998, little-endian
+        const auto links = std::search(looped_links.begin() + static_cast<long>(first_compartment),
+                                       looped_links.end(), std::begin(link_mark), std::end(link_mark));
+        ASSERT_NE(links, looped_links.end());
+        const Bytes extra = {0x0e, 0x27, 0, 0, 107, 0, 0x0e, 0x27, 107, 0, 108, 0, 0x0e, 0x27, 108, 0, 0, 0};
+        looped_links.insert(links, extra.begin(), extra.end());
+    }
     Bytes no_end_of_log(content.begin(), content.begin() + static_cast<long>(first_compartment) + 4000);
     const std::string content_text(content.begin(), content.end());
     const size_t world_at = content_text.find(std::string(kEndOfLog) + '\0') + std::strlen(kEndOfLog) + 1;
@@ -222,6 +233,7 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
          "Savegame authenticity verification failed"},
         {"another stamp", signed_file(other_stamp), nullptr},
         {"compartment out of order", signed_file(bad_compartment), "Savegame Corrupt, invalid compartment"},
+        {"compartment links that close a loop", signed_file(looped_links), "Savegame Corrupt, invalid compartment"},
         {"signed but cut inside the persons", signed_file(no_end_of_log), "Savegame Corrupt"},
         {"signed with its world part cut", signed_file(world_cut), "Save file Corrupt"},
         {"empty file", {}, "Savegame authenticity verification failed"},
