@@ -71,6 +71,10 @@ void SessionChannel::Poll() {
     }
     for (int gone = session_->next_leaver(); gone != -1; gone = session_->next_leaver()) {
         lost_sessions_.insert(gone);
+        // A host forgets what a departed joiner still had waiting; a joiner
+        // keeps its host's last blocks, the notice of a ban or kick among
+        // them, for the game to read.
+        if (!session_->is_host()) continue;
         received_.remove_if([gone](const std::unique_ptr<Message>& m) { return m->session == gone; });
         backlog_.erase(gone);
     }

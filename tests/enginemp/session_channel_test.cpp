@@ -117,6 +117,31 @@ TEST(SessionChannelLoopback, APeerThatLeftIsReportedOnceAndItsBlocksGo) {
     EXPECT_TRUE(host.Send(id, kChannelGame, "x", 2, kDeliveryReliable)) << "handed to the session again";
 }
 
+TEST(SessionChannelLoopback, AJoinerKeepsItsHostsLastBlocksAfterTheHostHasDroppedIt) {
+    SessionChannel host;
+    host.SetSession(NetSession::host(0, "test", 8));
+    SessionChannel client;
+    client.SetSession(NetSession::join(url_of(host.Session()->port())));
+    ASSERT_TRUE(spin_until([&] {
+        host.Poll();
+        client.Poll();
+        return client.Session()->joined();
+    }));
+    const int id = client.Session()->own_id();
+    // The parting notice, then the door: the client reads nothing until it has lost its host.
+    host.Send(id, kChannelGame, "bye", 4, kDeliveryReliable);
+    host.Session()->disconnect(id);
+    host.Session()->flush();
+    ASSERT_TRUE(spin_until([&] {
+        host.Poll();
+        client.Poll();
+        return !client.Send(0, kChannelGame, "?", 2, kDeliveryReliable);
+    }));
+    const auto last = client.Take(0, kChannelGame);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(last->data.get()), "bye");
+}
+
 TEST(ConnectionSpeed, ClassesInBytesPerSecond) {
     const int want[] = {0, 6500, 8000, 16000, 32000, 48000, 187500, 0};
     for (int c = 0; c <= 7; ++c) EXPECT_EQ(mp_connect_speed_bytes(c), want[c]) << c;
