@@ -221,16 +221,23 @@ void unplug_stick(SDL_Joystick* stick) {
         if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
 }
 
-TEST_F(FlightWiring, AVirtualJoystickRollsAndYawsWithItsRudder) {
-    // The offscreen window never has the keyboard focus, without which SDL
-    // drops a stick's movements.
+// A stick plugged in and chosen as the controller, its devices opened as the
+// programs open them. The offscreen window never has the keyboard focus,
+// without which SDL drops a stick's movements.
+SDL_Joystick* stick_as_the_controller() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_TRUE(platform::joystick_init()) << SDL_GetError();
+    EXPECT_TRUE(platform::joystick_init()) << SDL_GetError();
     SDL_Joystick* stick = plug_stick();
-    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    if (!stick) ADD_FAILURE() << SDL_GetError();
     g_config.SetInt("Controller", kControllerJoystick);
     shell_seams.create_devices();
     shell_seams.control_open();
+    return stick;
+}
+
+TEST_F(FlightWiring, AVirtualJoystickRollsAndYawsWithItsRudder) {
+    SDL_Joystick* stick = stick_as_the_controller();
+    ASSERT_NE(stick, nullptr);
     SDL_JoystickSetVirtualAxis(stick, 0, 32767);  // stick right
     SDL_JoystickSetVirtualAxis(stick, 5, -32768);  // rudder (z rotation) left
     fly(2);
@@ -245,13 +252,8 @@ TEST_F(FlightWiring, AVirtualJoystickRollsAndYawsWithItsRudder) {
 }
 
 TEST_F(FlightWiring, AStickUnpluggedForAMomentSteersAgainWhenPluggedBackIn) {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_TRUE(platform::joystick_init()) << SDL_GetError();
-    SDL_Joystick* stick = plug_stick();
-    ASSERT_NE(stick, nullptr) << SDL_GetError();
-    g_config.SetInt("Controller", kControllerJoystick);
-    shell_seams.create_devices();
-    shell_seams.control_open();
+    SDL_Joystick* stick = stick_as_the_controller();
+    ASSERT_NE(stick, nullptr);
     unplug_stick(stick);
     fly(2);
     EXPECT_EQ(g_config.GetController(), kControllerJoystick) << "the player's choice outlives the unplugging";

@@ -52,16 +52,20 @@ TEST(SessionUrls, OnlyTheSessionFormIsTaken) {
     EXPECT_EQ(NetSession::join("SESSION://UDP@127.0.0.1/"), nullptr);
 }
 
-TEST(SessionChannelLoopback, BlocksFindTheirWayBySourceAndChannel) {
-    SessionChannel host;
+// A host on a free port and a client that has joined it.
+bool joined_on_loopback(SessionChannel& host, SessionChannel& client) {
     host.SetSession(NetSession::host(0, "test", 8));
-    SessionChannel client;
     client.SetSession(NetSession::join(url_of(host.Session()->port())));
-    ASSERT_TRUE(spin_until([&] {
+    return spin_until([&] {
         host.Poll();
         client.Poll();
         return client.Session()->joined();
-    }));
+    });
+}
+
+TEST(SessionChannelLoopback, BlocksFindTheirWayBySourceAndChannel) {
+    SessionChannel host, client;
+    ASSERT_TRUE(joined_on_loopback(host, client));
     const int me = client.Session()->own_id();
     EXPECT_GT(me, 0);
     EXPECT_EQ(host.Session()->next_joiner(), me);
@@ -118,15 +122,8 @@ TEST(SessionChannelLoopback, APeerThatLeftIsReportedOnceAndItsBlocksGo) {
 }
 
 TEST(SessionChannelLoopback, AJoinerKeepsItsHostsLastBlocksAfterTheHostHasDroppedIt) {
-    SessionChannel host;
-    host.SetSession(NetSession::host(0, "test", 8));
-    SessionChannel client;
-    client.SetSession(NetSession::join(url_of(host.Session()->port())));
-    ASSERT_TRUE(spin_until([&] {
-        host.Poll();
-        client.Poll();
-        return client.Session()->joined();
-    }));
+    SessionChannel host, client;
+    ASSERT_TRUE(joined_on_loopback(host, client));
     const int id = client.Session()->own_id();
     // The parting notice, then the door: the client reads nothing until it has lost its host.
     host.Send(id, kChannelGame, "bye", 4, kDeliveryReliable);
