@@ -10,6 +10,7 @@
 #include "ai/on_foot/on_foot_seams.h"
 #include "ai/seams.h"
 #include "audio/seams.h"
+#include "display/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
@@ -185,6 +186,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"on_foot", on_foot_seams_missing},
         {"tactics", tactics_seams_missing},
         {"surfaces", surfaces_seams_missing},
+        {"display", display_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {
