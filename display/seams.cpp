@@ -12,6 +12,7 @@ const char* const* display_seams_missing(int* count) {
     int n = 0;
 #define SEAM(name) \
     if (!seams.name) names[n++] = #name;
+    SEAM(scan_percent)
 #undef SEAM
     *count = n;
     return names;

@@ -3,9 +3,12 @@
 // means the service is not there and the display does without it.
 #pragma once
 
+struct dynamic;
+
 struct DisplaySeams {
-    // Hooks join here as the display's Parts need them; each one is also
-    // named in display_seams_missing.
+    // The player's scan of an object, 0-100 (`dyn_scan_percent`). Empty:
+    // an object the sensors know completely counts 100, any other 0.
+    int (*scan_percent)(dynamic* d) = nullptr;
 };
 
 // The one set of hooks of the process.

@@ -29,6 +29,7 @@ void player_ship_reset(player_ship* s) {
     s->input_word = 0;
     s->vector_m = vec3d();
     s->second_placement.reset();
+    for (auto& row : s->jitter) std::fill(std::begin(row), std::end(row), 0);
 
     s->weapon_power = 10;
     s->radar_zoom = 26;

@@ -213,6 +213,20 @@ struct player_ship : dynamic {
     // region, the carrier's route through gates, and the power economy's
     // charges, solar input and sensors.
     uint8_t hud_mode = 3;
+    // The view's shake: three five-byte arrays of random amounts, and the
+    // HUD attitude the display writes every frame from the view axes (16-bit
+    // angles; 2.30 fixed point for the pitch's cosine and sine and for the
+    // four view-axis components divided by that cosine).
+    uint8_t jitter[3][5] = {};
+    int32_t hud_pitch = 0;
+    int32_t hud_roll = 0;
+    int32_t hud_heading = 0;
+    int32_t hud_pitch_cos = 0;
+    int32_t hud_pitch_sin = 0;
+    int32_t hud_roll_cos = 0;
+    int32_t hud_roll_sin = 0;
+    int32_t hud_heading_x = 0;
+    int32_t hud_heading_y = 0;
     uint8_t route_engaged = 0;
     int32_t gun_charge = 0;    // 0..30,000
     int32_t solar_input = 0;   // the carrier's, from the sun

@@ -1,0 +1,87 @@
+#include "display/view_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/view_state.h"
+#include "world/fixed_point.h"
+#include "world/player_ship.h"
+#include "world/vec_math.h"
+
+namespace {
+
+struct eye_shift {
+    int first_type, last_type;
+    int first_slot, last_slot;
+    double x, y, z;
+};
+// Marine corps 3 (0x100B) has no entry: its eye stays where the model puts it.
+constexpr eye_shift kEyeShifts[] = {
+    {0x1007, 0x1007, 1, 9, -0.09, 0.02, -0.05},   {0x1007, 0x1007, 15, 17, -0.09, 0.02, -0.05},
+    {0x1007, 0x1007, 12, 14, 0, 0, -0.12},         {0x1008, 0x1008, 1, 4, -0.02, 0.03, -0.04},
+    {0x1009, 0x1009, 1, 4, 0.02, 0.05, -0.13},     {0x1009, 0x1009, 15, 17, 0.02, 0.05, -0.13},
+    {0x1009, 0x1009, 8, 9, -0.01, 0, -0.08},       {0x100A, 0x100A, 1, 4, 0.02, 0.08, -0.12},
+    {0x100A, 0x100A, 5, 7, 0.02, 0, -0.09},        {0x100A, 0x100A, 10, 11, 0, 0, -0.12},
+    {0x100A, 0x100A, 15, 17, 0.03, 0.02, -0.12},   {0x100C, 0x100C, 1, 4, 0, 0.06, -0.09},
+    {0x100C, 0x100C, 15, 17, -0.04, 0, -0.12},     {0x100C, 0x100C, 18, 19, -0.04, 0, -0.16},
+    {0x100C, 0x100C, 20, 20, 0.06, 0, 0.18},       {0x100C, 0x100C, 22, 22, 0.06, 0, 0.18},
+    {0x100C, 0x100C, 21, 21, -0.04, 0.01, -0.10},  {0x100D, 0x100D, 1, 4, -0.18, 0.01, -0.08},
+    {0x100D, 0x100D, 12, 12, -0.11, 0.01, -0.13},  {0x100D, 0x100D, 13, 13, -0.02, 0.01, -0.18},
+    {0x100D, 0x100D, 14, 14, -0.08, 0, -0.08},     {0x100E, 0x100F, 1, 4, 0.02, 0.08, -0.12},
+    {0x100E, 0x100F, 5, 7, 0.02, 0, -0.09},        {0x100E, 0x100F, 15, 17, 0.03, 0.02, -0.12},
+};
+
+// A view-axis element as 1.31 for the inverse sine; 1.0 itself saturates.
+int32_t to_1_31(float v) {
+    const double scaled = double(v) * 2147483648.0;
+    return int32_t(std::clamp(scaled, -2147483647.0, 2147483647.0));
+}
+
+int32_t to_2_30(float v) { return int32_t(std::clamp(double(v) * 1073741824.0, -2147483647.0, 2147483647.0)); }
+
+constexpr int32_t kQuotientLimit = 0x3FFFFFFF;
+
+}  // namespace
+
+vec3d onfoot_eye_offset(int person_type, int slot_in_hand) {
+    for (const eye_shift& e : kEyeShifts)
+        if (person_type >= e.first_type && person_type <= e.last_type && slot_in_hand >= e.first_slot &&
+            slot_in_hand <= e.last_slot)
+            return {e.x, e.y, e.z};
+    return {};
+}
+
+void hud_attitude_update(player_ship* c, const placement& view) {
+    const float* m = view.axes.m;
+    c->hud_pitch = fixed_asin(to_1_31(m[6]));
+    fixed_sincos(&c->hud_pitch_cos, &c->hud_pitch_sin, uint32_t(c->hud_pitch) << 16);
+    if (c->hud_pitch_cos != 0) {
+        const int32_t cos = c->hud_pitch_cos;
+        c->hud_roll_sin = std::clamp(fixed_div(to_2_30(m[7]), cos), -kQuotientLimit, kQuotientLimit);
+        c->hud_roll_cos = fixed_div(to_2_30(m[8]), cos);
+        c->hud_heading_y = std::clamp(fixed_div(to_2_30(m[3]), cos), -kQuotientLimit, kQuotientLimit);
+        c->hud_heading_x = fixed_div(to_2_30(m[0]), cos);
+    }
+    c->hud_roll = fixed_asin(c->hud_roll_sin * 2);
+    c->hud_heading = fixed_asin(c->hud_heading_y * 2);
+    if (c->hud_heading_x < 0) c->hud_heading = 0x8000 - c->hud_heading;
+}
+
+int view_turn(placement* view, int n, int screen_height) {
+    int horizon = screen_height / 2;
+    if (n == kViewCarrier || n == kViewFighter || n == kViewShuttle || n == kViewVehicle) {
+        horizon -= fmul_div(20.0f, float(screen_height), 480.0f);
+        matrix3_rotate_y(view, 0xFD800000u);  // the cockpit looks slightly down
+        return horizon;
+    }
+    switch (view_direction_of(n)) {
+    case kLookRear: matrix3_rotate_z(view, 0x80000000u); break;
+    case kLookLeft: matrix3_rotate_z(view, 0x40000000u); break;
+    case kLookRight: matrix3_rotate_z(view, 0xC0000000u); break;
+    // A hair past straight up or down keeps the view axes from degenerating.
+    case kLookUp: matrix3_rotate_y(view, 0x40010000u); break;
+    case kLookDown: matrix3_rotate_y(view, 0xC0010000u); break;
+    default: break;
+    }
+    return horizon;
+}

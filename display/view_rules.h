@@ -1,0 +1,20 @@
+// The rules that turn the player's craft into a view without the external
+// camera: the on-foot eye offsets by person type and item in hand, the HUD
+// attitude read from the view axes and the turn of each view direction.
+#pragma once
+#include "engine/gfx/math/vec3d.h"
+
+struct placement;
+struct player_ship;
+
+// The eye's shift for a person type (0x1007-0x100F) holding an item of a
+// gear slot (x forward, y side, z up, metres); zero for other combinations.
+vec3d onfoot_eye_offset(int person_type, int slot_in_hand);
+
+// The craft's HUD attitude from the view axes. At a pitch of exactly +-90
+// degrees (cosine 0) the four axis quotients keep last frame's values.
+void hud_attitude_update(player_ship* craft, const placement& view);
+
+// Turns the view axes to the view number's direction; returns the HUD's
+// horizon row (half the screen, raised in the forward cockpit views).
+int view_turn(placement* view, int view_number, int screen_height);
