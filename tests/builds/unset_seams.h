@@ -88,7 +88,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "player.seam_cancel_charge", "player.seam_engine_stop", "player.seam_reactor_stop"}},
         {"in-game menus (10): the cockpit's lower displays and their context menus, which the menu key opens",
          {"menus.seam_lower_display", "menus.seam_view_menu"}},
-        {"in-game menus (10): the order menus' world orders and launches, HUD contact colours, range text and weapon rows, the tactical view and the target and list menus",
+        {"in-game menus (10): the order menus' world orders and launches, HUD contact colours and weapon rows, the tactical view and the target and list menus",
          {"menu_orders.seam_order_jump_at", "menu_orders.seam_accepts_orders",
           "menu_orders.seam_radar_contact_colour", "menu_orders.seam_weapon_designate", "menu_orders.seam_tacops_reset",
           "menu_orders.seam_tacops_set_zoom", "menu_orders.seam_menu_priority_list",

@@ -9,6 +9,8 @@
 #include "ai/seams.h"
 #include "audio/seams.h"
 #include "builds/install_subsystems.h"
+#include "display/seams.h"
+#include "display/view_state.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/lobby/lobby_advertise.h"
@@ -75,6 +77,8 @@ public:
         menus_seams_reset();
         frontend_seams_reset();
         run_mode_reset();
+        display_seams() = DisplaySeams{};
+        views() = view_state{};
     }
     installed_wiring(const installed_wiring&) = delete;
     installed_wiring& operator=(const installed_wiring&) = delete;

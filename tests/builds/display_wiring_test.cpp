@@ -1,0 +1,136 @@
+// The display as the programs wire it: the shell's view keys, the frame's
+// way out of the no-player view, the launch camera and the camera controls
+// reach the one view state that movement's sequences share; the order
+// menus' range text and the crew panel's gauges come from the HUD.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/view_state.h"
+#include "motion/transit/transit_view.h"
+#include "menus/orders/target_row.h"
+#include "player/texts/crew_identity.h"
+#include "shell/redraw.h"
+#include "shell/session_loop.h"
+#include "shell/window_proc.h"
+#include "tests/engine/gfx/twod/recording_gfx.h"
+#include "tests/player/texts/crew_fixture.h"
+#include "tests/support/installed_wiring.h"
+#include "world/fixed_point.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+
+namespace {
+
+struct DisplayWiring : ::testing::Test {
+    test_support::installed_wiring wiring;
+    std::unique_ptr<player_ship> craft = std::make_unique<player_ship>();
+    void SetUp() override {
+        sin_table_init();
+        views() = view_state{};
+        craft->flags = kDynFull;
+        craft->radius = 5.0f;
+        player_craft = craft.get();
+    }
+    void TearDown() override {
+        player_craft = nullptr;
+        views() = view_state{};
+    }
+};
+
+TEST_F(DisplayWiring, TheShellsViewKeysReachTheOneViewState) {
+    craft->is_vehicle = 1;
+    ASSERT_NE(shell_seams.camera_view_key, nullptr);
+    shell_seams.camera_view_key(2);
+    EXPECT_EQ(views().view_slot, kViewVehicleLeft);
+    EXPECT_EQ(shell_seams.view_slot(), kViewVehicleLeft);
+    EXPECT_EQ(audio_seams.view_slot(), kViewVehicleLeft);
+    EXPECT_EQ(seam_view_mode(), kViewVehicleLeft);
+    EXPECT_EQ(&view(), static_cast<view_globals*>(&views()));  // movement's sequences write the same set
+    shell_seams.camera_view_key(1);
+    EXPECT_EQ(view().view_slot, kViewVehicle);
+}
+
+TEST_F(DisplayWiring, AFlightFrameInTheNoPlayerViewReturnsToTheStationsView) {
+    craft->is_fighter = 1;
+    seam_view_slot_set(kViewNone);
+    const int saved_screen = screen_id;
+    screen_id = kScreenInFlight;
+    Redraw_The_World();
+    screen_id = saved_screen;
+    EXPECT_EQ(views().view_slot, kViewFighter);
+}
+
+TEST_F(DisplayWiring, TheLaunchCameraAndTheCameraControls) {
+    craft->is_fighter = 1;
+    seam_launch_camera(3);
+    EXPECT_TRUE(seam_external_camera());
+    EXPECT_TRUE(audio_seams.external_camera());
+    EXPECT_EQ(views().view_slot, kViewExternal);
+    EXPECT_EQ(views().camera_mode, kCameraLocked);
+    EXPECT_FLOAT_EQ(seam_camera_distance(), 2.0f);
+    seam_camera_turn(kCameraYaw, 0x100);
+    EXPECT_EQ(views().camera_yaw, 0x80000100u);
+    seam_camera_distance_set(4.0f);
+    EXPECT_FLOAT_EQ(views().camera_distance, 4.0f);
+    EXPECT_FALSE(seam_camera_on_person());
+
+    seam_camera_reset();
+    EXPECT_FALSE(views().camera_external);
+    EXPECT_EQ(views().camera_subject, nullptr);
+}
+
+TEST_F(DisplayWiring, TheOnFootZoomAndTheViewShake) {
+    views().view_zoom = 4.0f;
+    EXPECT_FLOAT_EQ(seam_view_zoom(), 4.0f);
+    seam_view_zoom_reset();
+    EXPECT_FLOAT_EQ(seam_view_zoom(), 1.0f);
+    seam_player_jitter(craft.get(), 10);
+    int shaken = 0;
+    for (auto& row : craft->jitter)
+        for (uint8_t b : row) {
+            EXPECT_LE(b, 10);
+            shaken += b;
+        }
+    EXPECT_GT(shaken, 0);
+}
+
+TEST_F(DisplayWiring, TheTargetRowShowsItsRangeInKilometres) {
+    region here{};
+    craft->region = &here;
+    dynamic other;
+    other.flags = kDynFull;
+    other.region = &here;
+    other.position = vec3d(1500, 0, 0);
+    std::string text;
+    target_row_format(text, &other);
+    const std::string tail = "\tRNG:1.50";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+// The HUD's own crew panel (crew member 0) over a player object with a crew.
+struct CrewPanelWiring : CrewFixture {
+    test_support::installed_wiring wiring;
+};
+
+TEST_F(CrewPanelWiring, TheCrewPanelsGaugesAreTheHudsBars) {
+    RecordingGfx gfx;
+    g_gfx = &gfx;
+    g2d_set_clip(0, 0, gfx.width - 1, gfx.height - 1);
+    crew_portrait_draw(0, 0, 0, 0, 64, 12, 0, 14);
+    int gauge_triangles = 0;
+    std::vector<std::string> numbers;
+    for (const RecordedDraw& d : gfx.draws)
+        if (d.type == g2d_triangles) gauge_triangles += int(d.screen.size()) / 3;
+    for (const RecordedText& t : gfx.texts) numbers.push_back(t.text);
+    g2d_shutdown();
+    g_gfx = nullptr;
+    EXPECT_GE(gauge_triangles, 2 * 3);  // stress, life and hunger, each at least one quad
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), "100%"), numbers.end());  // the life gauge's text
+}
+
+}  // namespace
