@@ -107,6 +107,7 @@ TEST_F(Camera, TacticalCameraOnATargetInAnotherRegionBehavesAsLocked) {
 }
 
 TEST(CameraWorldPosition, IsTheFocusLessTheUnrotatedTranslation) {
+    sin_table_init();
     views() = view_state{};
     views().view_focus = vec3d(1e7, 0, 0);
     matrix3_rotate_z(&views().view_placement, 0x40000000u);

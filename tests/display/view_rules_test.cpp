@@ -28,6 +28,13 @@ TEST(OnFootEye, ShiftsByPersonTypeAndItemSlot) {
 
 using HudAttitude = ViewTest;
 
+// The turns read the sine table, which start-up fills.
+class ViewTurn : public testing::Test {
+protected:
+    void SetUp() override { sin_table_init(); }
+};
+using GameMatrix = ViewTurn;
+
 // View axes facing heading h (16-bit angle units) on a level course.
 placement heading_axes(double h) {
     const double a = h * 2 * M_PI / 65536.0;
@@ -66,7 +73,7 @@ TEST_F(HudAttitude, RollAndPitchFollowTheAxes) {
     EXPECT_LE(std::abs(craft->hud_heading_y), 0x3FFFFFFF);
 }
 
-TEST(ViewTurn, ForwardCockpitViewsLookDownAndRaiseTheHorizon) {
+TEST_F(ViewTurn, ForwardCockpitViewsLookDownAndRaiseTheHorizon) {
     placement p;
     EXPECT_EQ(view_turn(&p, 6, 768), 384 - 32);
     EXPECT_LT(p.axes.m[6], 0.0f);  // forward axis dips
@@ -75,7 +82,7 @@ TEST(ViewTurn, ForwardCockpitViewsLookDownAndRaiseTheHorizon) {
     EXPECT_EQ(foot.changed, 0);  // on foot, forward: no turn
 }
 
-TEST(ViewTurn, EachDirectionTurnsItsWay) {
+TEST_F(ViewTurn, EachDirectionTurnsItsWay) {
     auto forward_after = [](int view) {
         placement p;
         view_turn(&p, view, 480);
@@ -92,7 +99,7 @@ TEST(ViewTurn, EachDirectionTurnsItsWay) {
     EXPECT_LT(forward_after(17).z, -0.99);
 }
 
-TEST(GameMatrix, HalfTurnAboutZNegatesTheFirstTwoColumnsAndMarksTheChange) {
+TEST_F(GameMatrix, HalfTurnAboutZNegatesTheFirstTwoColumnsAndMarksTheChange) {
     placement p;
     const float before[9] = {0.6f, 0.8f, 0.0f, -0.8f, 0.6f, 0.0f, 0.0f, 0.0f, 1.0f};
     std::copy(before, before + 9, p.axes.m);
@@ -108,7 +115,7 @@ TEST(GameMatrix, HalfTurnAboutZNegatesTheFirstTwoColumnsAndMarksTheChange) {
     EXPECT_EQ(q.changed, 0);
 }
 
-TEST(GameMatrix, LongerThanComparesTheLengthNotTheComponents) {
+TEST_F(GameMatrix, LongerThanComparesTheLengthNotTheComponents) {
     const vec3d v(3, 4, 0);
     EXPECT_TRUE(v.is_beyond(4.5f));  // no component above 4.5, length 5
     EXPECT_FALSE(v.is_beyond(5.0f));
