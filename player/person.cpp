@@ -115,7 +115,7 @@ void PERSON_CLASS::save(ByteWriter& out) const {
     out.u16(hunger);
     out.i16(experience);
     out.i16(crew_index);
-    for (int16_t count : kit) out.i16(count);
+    out.ints(kit, kKitRows);
 }
 
 void PERSON_CLASS::load(ByteReader& in) {
@@ -138,7 +138,7 @@ void PERSON_CLASS::load(ByteReader& in) {
     hunger = in.u16();
     experience = in.i16();
     crew_index = in.i16();
-    for (int16_t& count : kit) count = in.i16();
+    in.ints(kit, kKitRows);
 }
 
 bool person_available(const PERSON_CLASS& p) {

@@ -15,6 +15,7 @@ struct ptr_list_node {
 template <class T>
 struct ptr_list {
     ptr_list_node<T>* first = nullptr;
+    ptr_list_node<T>* last = nullptr;
     ptr_list_node<T>* cursor = nullptr;  // null: before the first node or past the end
     uint16_t count = 0;
     int16_t refers_only = 0;
@@ -33,6 +34,7 @@ void unlink(ptr_list<T>& list, ptr_list_node<T>* node) {
     if (node->prev) node->prev->next = node->next;
     else list.first = node->next;
     if (node->next) node->next->prev = node->prev;
+    else list.last = node->prev;
     if (!list.refers_only) delete node->item;
     delete node;
     --list.count;
@@ -42,7 +44,7 @@ void unlink(ptr_list<T>& list, ptr_list_node<T>* node) {
 
 template <class T>
 void ptr_list_init(ptr_list<T>& list, int16_t refers_only = 0) {
-    list.first = list.cursor = nullptr;
+    list.first = list.last = list.cursor = nullptr;
     list.count = 0;
     list.refers_only = refers_only;
 }
@@ -50,16 +52,11 @@ void ptr_list_init(ptr_list<T>& list, int16_t refers_only = 0) {
 // Appends and makes the new node current; the new count.
 template <class T>
 int ptr_list_push_back(ptr_list<T>& list, T* item) {
-    auto* node = new ptr_list_node<T>{item, nullptr, nullptr};
-    if (!list.first) {
-        list.first = node;
-    } else {
-        // No tail pointer: lists are short.
-        ptr_list_node<T>* last = list.first;
-        while (last->next) last = last->next;
-        last->next = node;
-        node->prev = last;
-    }
+    // A compartment's systems run to hundreds: appending keeps to the tail.
+    auto* node = new ptr_list_node<T>{item, nullptr, list.last};
+    if (list.last) list.last->next = node;
+    else list.first = node;
+    list.last = node;
     list.cursor = node;
     return ++list.count;
 }

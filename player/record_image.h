@@ -51,11 +51,13 @@ private:
     template <class T>
     void put(const T& value) {
         if constexpr (std::is_array_v<T>) {
-            for (const auto& v : value) put(v);
+            if constexpr (std::is_integral_v<std::remove_extent_t<T>>) {
+                out_.ints(value, std::extent_v<T>);
+            } else {
+                for (const auto& v : value) put(v);
+            }
         } else {
-            static_assert(std::is_integral_v<T>);
-            auto bits = static_cast<std::make_unsigned_t<T>>(value);
-            for (size_t i = 0; i < sizeof(T); ++i) out_.u8(static_cast<uint8_t>(uint64_t{bits} >> (8 * i)));
+            out_.ints(&value, 1);
         }
     }
 
@@ -101,12 +103,13 @@ private:
     template <class T>
     void get(T& value) {
         if constexpr (std::is_array_v<T>) {
-            for (auto& v : value) get(v);
+            if constexpr (std::is_integral_v<std::remove_extent_t<T>>) {
+                in_.ints(value, std::extent_v<T>);
+            } else {
+                for (auto& v : value) get(v);
+            }
         } else {
-            static_assert(std::is_integral_v<T>);
-            uint64_t bits = 0;
-            for (size_t i = 0; i < sizeof(T); ++i) bits |= uint64_t{in_.u8()} << (8 * i);
-            value = static_cast<T>(static_cast<std::make_unsigned_t<T>>(bits));
+            in_.ints(&value, 1);
         }
     }
 

@@ -2,11 +2,13 @@
 // A read past the end yields zeros and marks the reader failed, so a parser can
 // read a whole record and check once.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,26 @@ public:
         }
         std::memcpy(out, data_ + pos_, n);
         pos_ += n;
+    }
+    // count little-endian integers at once, as count scalar reads would read
+    // them: the records' big tables stay cheap to read.
+    template <class T>
+    void ints(T* out, size_t count) {
+        static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+        const uint8_t* p = view(count * sizeof(T));
+        if (!p) {
+            std::memset(out, 0, count * sizeof(T));
+            return;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, p, count * sizeof(T));
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                uint64_t v = 0;
+                for (size_t b = 0; b < sizeof(T); ++b) v |= uint64_t{p[i * sizeof(T) + b]} << (8 * b);
+                out[i] = static_cast<T>(static_cast<std::make_unsigned_t<T>>(v));
+            }
+        }
     }
     // A view of the next n bytes (empty and failed when fewer remain).
     const uint8_t* view(size_t n) {
@@ -107,9 +129,20 @@ public:
         data_.insert(data_.end(), b, b + n);
     }
     void text(std::string_view s) { bytes(s.data(), s.size()); }
+    template <class T>
+    void ints(const T* in, size_t count) {
+        static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+        if constexpr (std::endian::native == std::endian::little) {
+            bytes(in, count * sizeof(T));
+        } else {
+            for (size_t i = 0; i < count; ++i) put_le(static_cast<std::make_unsigned_t<T>>(in[i]), sizeof(T));
+        }
+    }
     void zeros(size_t n) { data_.insert(data_.end(), n, 0); }
 
     void reserve(size_t n) { data_.reserve(n); }
+    // Empties the writer and keeps its buffer for the next bytes.
+    void clear() { data_.clear(); }
     const std::vector<uint8_t>& data() const { return data_; }
     // Hands the bytes over, leaving the writer empty.
     std::vector<uint8_t> take() { return std::move(data_); }
@@ -118,7 +151,9 @@ public:
 
 private:
     void put_le(uint64_t v, size_t n) {
-        for (size_t i = 0; i < n; ++i) data_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        uint8_t b[8];
+        for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+        data_.insert(data_.end(), b, b + n);
     }
 
     std::vector<uint8_t> data_;

@@ -1,13 +1,30 @@
-// libFuzzer target for the save slot reader: each input is a slot's content
-// (everything after the signature line), signed here so that the reader
-// gets past the signature, written to a slot file and read into the player
-// object (its world part loaded into an empty world as the slot's check).
-// Nothing may crash or read or write out of bounds; a refused slot must
-// leave the player object as it was; a restored one is written again.
+// libFuzzer target for the save slot reader. A whole slot is some 300 KB,
+// nearly all of it the player record and its persons: fuzzing it whole
+// spends every run copying, hashing and writing bytes the mutations never
+// reach. So a valid slot file is built once and cut into pieces (the
+// signature line, the stamp and label, the record, its lists and persons,
+// the markets, the log, the world file; none longer than 4 KB, and one
+// piece that is the whole content, for slots cut short), and each input
+// damages one piece:
+//   byte 0      the piece (low 7 bits, modulo the number of pieces); with
+//               bit 7 the rest of the piece is cut after the new bytes,
+//               otherwise the new bytes overwrite it in place
+//   bytes 1-2   where in the piece (little-endian, modulo its size + 1)
+//   the rest    the new bytes, of any length
+// The content is signed again unless the damaged piece is the signature
+// line, and the slot's bytes are read by the loader savegame_read uses
+// (savegame_read_bytes) into the player object, its world part loaded into
+// an empty world as the slot's check; a restored slot's world file and log
+// go to a save directory on tmpfs. Nothing may crash or read or write out
+// of bounds; a refused slot must leave the player object as it was; a
+// restored one is written again.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   SAVE_SLOT_SEED=/tmp/slot_seeds/seed bench/fuzz/save_slot_fuzz -runs=0   # writes a seed
-//   bench/fuzz/save_slot_fuzz /tmp/slot_seeds -max_total_time=600 -max_len=400000 -rss_limit_mb=4096
+//   SAVE_SLOT_SEED=/tmp/slot_seeds bench/fuzz/save_slot_fuzz -runs=0   # writes a seed per piece
+//   bench/fuzz/save_slot_fuzz /tmp/slot_seeds -max_total_time=600 -rss_limit_mb=4096
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +40,7 @@
 #include "player/compartments.h"
 #include "player/person.h"
 #include "player/player_state.h"
+#include "player/player_state_image.h"
 #include "player/save/player_record_save.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
@@ -31,6 +49,21 @@
 #include "shell/files/file_signature.h"
 
 namespace {
+
+constexpr size_t kPieceBytes = 4096;
+constexpr size_t kSignaturePiece = 0;
+constexpr size_t kHeaderBytes = 3;
+constexpr uint8_t kCutPiece = 0x80;
+
+struct piece {
+    size_t offset;
+    size_t size;
+};
+
+std::vector<uint8_t> base;  // the valid slot file, its signature line first
+size_t content_start = 0;   // after the signature line
+std::vector<piece> pieces;
+std::filesystem::path work_dir;
 
 // Plain writes: the fuzzer restores thousands of slots a second.
 bool plain_write(const std::string& path, std::string_view bytes) {
@@ -46,7 +79,15 @@ player_state* zeroed_record() {
     return ps;
 }
 
-void write_seed(const char* path) {
+void add_section(size_t from, size_t to) {
+    for (size_t at = from; at < to; at += kPieceBytes)
+        pieces.push_back({content_start + at, std::min(kPieceBytes, to - at)});
+}
+
+// A new career's record with a comms line, a checklist entry and a person
+// in a compartment, a log entry and a whole world file (a slot is taken
+// only when its world part loads); the record is freed again.
+void build_base_slot() {
     player_state& ps = *g_player_state;
     ps.COMLST = new ptr_list<comms_entry>;
     ps.CHKLST = new ptr_list<checklist_entry>;
@@ -58,39 +99,72 @@ void write_seed(const char* path) {
     ps.crew_member(0)->enter(compartment_by_id(ps, 1));
     ByteWriter out;
     slot_write_head(out, "AUTOSAVE");
+    const size_t record = out.size();
     player_state_save(ps, out);
+    const size_t log_start = out.size();
+    ByteWriter lists;  // only measured: the markets follow the lists
+    player_state_save_lists(ps, lists);
+    const size_t lists_start = record + kPlayerStateImageBytes;
+    const size_t markets_start = lists_start + lists.size();
     out.text("    first entry");
     out.u8(0);
     out.text(kEndOfLog);
     out.u8(0);
-    // A whole world file: a slot is taken only when its world part loads.
+    const size_t world_start = out.size();
     const std::vector<uint8_t> world = world_save_bytes();
     out.bytes(world.data(), world.size());
-    if (FILE* f = std::fopen(path, "wb")) {
-        std::fwrite(out.data().data(), 1, out.size(), f);
-        std::fclose(f);
-    }
     player_state_free(&ps);
+
+    const std::string line = signature_digits(out.data().data(), out.size()) + '\n';
+    content_start = line.size();
+    base.assign(line.begin(), line.end());
+    base.insert(base.end(), out.data().begin(), out.data().end());
+    pieces = {{0, content_start}, {content_start, out.size()}};
+    add_section(0, record);
+    add_section(record, lists_start);
+    add_section(lists_start, markets_start);
+    add_section(markets_start, log_start);
+    add_section(log_start, world_start);
+    add_section(world_start, out.size());
+    if (pieces.size() > 128) std::abort();  // seven bits must name every piece
 }
 
-// The slot file with its signature line, written at once: the reader under
-// test is savegame_read, and the writer's verified replace would copy and
-// read back every input of some hundred kilobytes once more.
-bool write_signed_slot(const std::string& path, const uint8_t* data, size_t size) {
-    const std::string& salt = signature_salt();
-    md5_context md5;
-    md5_init(&md5);
-    md5_update(&md5, salt.data(), salt.size());
-    md5_update(&md5, data, size);
-    uint8_t digest[16];
-    md5_final(digest, &md5);
-    char line[33];
-    md5_hex(digest, sizeof digest, line);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(line, 1, 32, f) == 32 && std::fputc('\n', f) != EOF;
-    ok = (size == 0 || std::fwrite(data, 1, size, f) == size) && ok;
-    return std::fclose(f) == 0 && ok;
+// A seed per piece that leaves it whole: the mutations damage it.
+void write_seeds(const char* dir) {
+    std::filesystem::create_directories(dir);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "piece-%03zu", i);
+        plain_write((std::filesystem::path(dir) / name).string(), std::string{char(i), 0, 0});
+    }
+}
+
+// The slot file's bytes: the base with one piece damaged, signed again
+// unless the damage is to the signature line. One buffer kept from run to
+// run: a fresh 300 KB one would be mapped anew each time.
+const std::vector<uint8_t>& damaged_slot(const uint8_t* data, size_t size) {
+    static std::vector<uint8_t> slot;
+    const size_t index = (data[0] & ~kCutPiece) % pieces.size();
+    const piece p = pieces[index];
+    const size_t at = p.offset + (data[1] | size_t{data[2]} << 8) % (p.size + 1);
+    const uint8_t* bytes = data + kHeaderBytes;
+    const size_t count = size - kHeaderBytes;
+    const size_t end = p.offset + p.size;
+    const size_t resume = (data[0] & kCutPiece) ? end : std::min(at + count, end);
+    const auto base_at = [](size_t offset) { return base.begin() + static_cast<std::ptrdiff_t>(offset); };
+    slot.assign(base.begin(), base_at(at));
+    slot.insert(slot.end(), bytes, bytes + count);
+    slot.insert(slot.end(), base_at(resume), base.end());
+    if (index != kSignaturePiece) {
+        const std::string digits = signature_digits(slot.data() + content_start, slot.size() - content_start);
+        std::copy(digits.begin(), digits.end(), slot.begin());
+    }
+    return slot;
+}
+
+void remove_work_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(work_dir, ec);
 }
 
 }  // namespace
@@ -102,25 +176,33 @@ int fatal_log_lines = 0;
 void log_fatal_error(const char*) { ++fatal_log_lines; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "save_slot_fuzz_dir";
-    std::filesystem::create_directories(dir / "save");
-    std::filesystem::current_path(dir);
+    // Memory-backed where there is tmpfs, and one directory per worker.
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path root =
+        std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+    work_dir = root / ("save_slot_fuzz." + std::to_string(getpid()));
+    std::filesystem::create_directories(work_dir / "save");
+    std::atexit(remove_work_dir);
+    std::filesystem::current_path(work_dir);
     save_write_durable = plain_write;
     g_player_state = zeroed_record();
-    if (const char* seed = std::getenv("SAVE_SLOT_SEED")) write_seed(seed);
+    build_base_slot();
+    if (const char* seeds = std::getenv("SAVE_SLOT_SEED")) write_seeds(seeds);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = savegame_slot_path(0);
-    if (!write_signed_slot(path, data, size)) return 0;
+    if (size < kHeaderBytes) return 0;
+    const std::vector<uint8_t>& slot = damaged_slot(data, size);
     player_state& ps = *g_player_state;
     const int16_t marker = ps.violations = 12345;
-    if (savegame_read(0) != 0) {
+    if (savegame_read_bytes(slot.data(), slot.size()) != 0) {
         if (ps.violations != marker) std::abort();  // a refused slot changed the record
         return 0;
     }
-    ByteWriter again;  // what was read can be written again
+    static ByteWriter again;  // what was read can be written again; its buffer is kept
+    again.clear();
     player_state_save(ps, again);
     return 0;
 }

@@ -72,7 +72,7 @@ public:
 
     std::string error;
     size_t player_offset = 0;
-    std::vector<uint8_t> log;  // the log file's new bytes
+    ByteWriter log;  // the log file's new bytes
     const uint8_t* world = nullptr;
     size_t world_size = 0;
 
@@ -133,9 +133,7 @@ private:
             const size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - rest);
             in.skip(n + 1);
             if (n == std::strlen(kEndOfLog) && std::memcmp(rest, kEndOfLog, n) == 0) return true;
-            ByteWriter entry;
-            write_log_entry(entry, rest, n);
-            log.insert(log.end(), entry.data().begin(), entry.data().end());
+            write_log_entry(log, rest, n);
         }
     }
 
@@ -153,10 +151,10 @@ bool restore_files(const slot_reading& slot) {
     const std::string world_path = save_file_path(kWorldSaveFile);
     const std::string log_path = save_file_path(kPlayerLogFile);
     const bool world_kept = slot.world_size >= 2;
-    const bool log_kept = !slot.log.empty();
+    const bool log_kept = slot.log.size() > 0;
     if (world_kept && !save_stage_verified(world_path, std::vector<uint8_t>(slot.world, slot.world + slot.world_size)))
         return false;
-    if (log_kept && !save_stage_verified(log_path, slot.log)) {
+    if (log_kept && !save_stage_verified(log_path, slot.log.data())) {
         if (world_kept) save_stage_discard(world_path);
         return false;
     }
@@ -195,16 +193,8 @@ void slot_write_tail(ByteWriter& out) {
 }
 
 bool slot_commit(const std::string& path, const std::vector<uint8_t>& content) {
-    const std::string& salt = signature_salt();
-    md5_context md5;
-    md5_init(&md5);
-    md5_update(&md5, salt.data(), salt.size());
-    md5_update(&md5, content.data(), content.size());
-    uint8_t digest[16];
-    md5_final(digest, &md5);
-    char line[33];
-    md5_hex(digest, sizeof digest, line);
-    std::vector<uint8_t> file(line, line + 32);
+    const std::string digits = signature_digits(content.data(), content.size());
+    std::vector<uint8_t> file(digits.begin(), digits.end());
     file.push_back('\n');
     file.insert(file.end(), content.begin(), content.end());
     return save_replace_verified(path, file);
@@ -229,11 +219,15 @@ int savegame_write(int slot) {
 int savegame_read(int slot) { return savegame_read_file(savegame_slot_path(slot)); }
 
 int savegame_read_file(const std::string& path) {
+    if (!g_player_state) return 1;
+    const std::optional<std::vector<uint8_t>> bytes = save_read_file(path);
+    return bytes ? savegame_read_bytes(bytes->data(), bytes->size()) : 1;
+}
+
+int savegame_read_bytes(const uint8_t* data, size_t size) {
     player_state* live = g_player_state;
     if (!live) return 1;
-    const std::optional<std::vector<uint8_t>> bytes = save_read_file(path);
-    if (!bytes) return 1;
-    slot_reading slot(bytes->data(), bytes->size());
+    slot_reading slot(data, size);
     if (!slot.parse()) {
         if (!slot.error.empty()) log_fatal_error(slot.error.c_str());
         return 1;
@@ -244,7 +238,7 @@ int savegame_read_file(const std::string& path) {
     }
     // The bytes were read whole into a record beside this one: the same
     // bytes now replace the live record.
-    ByteReader again(bytes->data() + slot.player_offset, bytes->size() - slot.player_offset);
+    ByteReader again(data + slot.player_offset, size - slot.player_offset);
     player_state_load_record(*live, again, nullptr);
     next_screen_id = live->saved_screen;
     slot.keep_markets();

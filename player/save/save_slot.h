@@ -35,6 +35,8 @@ int savegame_write(int slot);
 // in memory is then the slot's, or empty when that part is damaged.
 int savegame_read(int slot);
 int savegame_read_file(const std::string& path);
+// The same for a whole slot file's bytes, signature line first.
+int savegame_read_bytes(const uint8_t* data, size_t size);
 // The configuration's "PlayerProfile" slot; always 1.
 int savegame_save_current();
 // 0 when the "PlayerProfile" slot was restored; 1 when not, with

@@ -19,15 +19,10 @@ constexpr size_t kDigits = 32;
 std::string g_salt = kDefaultSignatureSalt;
 char g_signature[kDigits + 1];
 
-// Digest of the salt followed by the content, into the signature buffer.
+// Signature of the content, into the signature buffer.
 void sign_content(const uint8_t* content, size_t length) {
-    md5_context ctx;
-    md5_init(&ctx);
-    md5_update(&ctx, g_salt.data(), g_salt.size());
-    md5_update(&ctx, content, length);
-    uint8_t digest[16];
-    md5_final(digest, &ctx);
-    md5_hex(digest, sizeof digest, g_signature);
+    const std::string digits = signature_digits(content, length);
+    std::memcpy(g_signature, digits.c_str(), kDigits + 1);
 }
 
 bool read_whole_stream(FILE* stream, std::vector<uint8_t>& bytes) {
@@ -42,6 +37,18 @@ char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c
 }  // namespace
 
 const std::string& signature_salt() { return g_salt; }
+
+std::string signature_digits(const void* content, size_t length, std::string_view salt) {
+    md5_context ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, salt.data(), salt.size());
+    md5_update(&ctx, content, length);
+    uint8_t digest[16];
+    md5_final(digest, &ctx);
+    char digits[kDigits + 1];
+    md5_hex(digest, sizeof digest, digits);
+    return std::string(digits, kDigits);
+}
 
 bool set_signature_salt(const std::string& salt) {
     if (salt.size() != kSignatureSaltLength) return false;

@@ -29,6 +29,10 @@ const std::string& signature_salt();
 // Takes a salt of exactly 17 printable ASCII characters; false (salt kept) otherwise.
 bool set_signature_salt(const std::string& salt);
 
+// The signature line of content, without its LF: 32 upper-case digits of the
+// MD5 of the salt followed by the content.
+std::string signature_digits(const void* content, size_t length, std::string_view salt = signature_salt());
+
 // Signs the file at path (a game path: "\\" and any case allowed); it grows by
 // 33 bytes. The signed file replaces the old one atomically.
 void sign_data_file(const char* path);

@@ -103,3 +103,21 @@ TEST(PtrList, OnlyAnOwningListDeletesItsItems) {
     ptr_list_delete(owns);
     EXPECT_EQ(tracked::destroyed, 3);
 }
+
+TEST(PtrList, AppendsFollowTheLastNodeWhateverWasRemovedOrCleared) {
+    ptr_list<tracked> list(1);
+    tracked a(1), b(2), c(3), d(4);
+    ptr_list_push_front(list, &a);
+    ptr_list_push_back(list, &b);
+    ptr_list_remove(list, &b);  // the last node goes
+    ptr_list_push_back(list, &c);
+    EXPECT_EQ(walk(list), (std::vector<int>{1, 3}));
+    ptr_list_remove(list, &a);
+    ptr_list_remove(list, &c);  // emptied by removals
+    ptr_list_push_back(list, &d);
+    EXPECT_EQ(walk(list), (std::vector<int>{4}));
+    ptr_list_clear(list);
+    ptr_list_push_back(list, &a);
+    ptr_list_push_back(list, &b);
+    EXPECT_EQ(walk(list), (std::vector<int>{1, 2}));
+}

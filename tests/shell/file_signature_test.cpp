@@ -71,6 +71,7 @@ TEST(Signature, SignedFileGrowsBy33AndVerifiesAtItsContent) {
     ASSERT_EQ(bytes.size(), 43u);
     for (int i = 0; i < 32; ++i) EXPECT_TRUE(std::strchr("0123456789ABCDEF", bytes[i])) << i;
     EXPECT_EQ(bytes[32], '\n');
+    EXPECT_EQ(bytes.substr(0, 32), md5_text_hex(std::string(kDefaultSignatureSalt) + "0123456789"));
     EXPECT_EQ(bytes.substr(33), "0123456789");
     EXPECT_EQ(verify(bytes), 33);
     EXPECT_EQ(bytes, test_support::signed_bytes("0123456789"));
