@@ -12,6 +12,16 @@ const char* const* display_seams_missing(int* count) {
     int n = 0;
 #define SEAM(name) \
     if (!seams.name) names[n++] = #name;
+    SEAM(scan_percent)
+    SEAM(accepts_orders)
+    SEAM(loadout_item)
+    SEAM(loadout_set)
+    SEAM(cargo_count)
+    SEAM(cargo_add)
+    SEAM(has_weapon_pods)
+    SEAM(is_carrier_hardpoint_slot)
+    SEAM(is_special_weapon_slot)
+    SEAM(item_class_index)
 #undef SEAM
     *count = n;
     return names;

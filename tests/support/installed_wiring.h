@@ -9,6 +9,7 @@
 #include "ai/seams.h"
 #include "audio/seams.h"
 #include "builds/install_subsystems.h"
+#include "display/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/lobby/lobby_advertise.h"
@@ -52,6 +53,7 @@ public:
         model_seams() = model_;
         g_gfx_model_load = model_load_;
         g_gfx_model_free = model_free_;
+        display_seams() = DisplaySeams{};
         seams_reset();
         tables_seams_reset();
         player_seams_reset();
