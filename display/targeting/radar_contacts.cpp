@@ -25,6 +25,11 @@ namespace {
 constexpr int kLastBayCraftSlot = 48;
 constexpr int kProbeSlots = 10;
 constexpr int kDroneSlots = 16;
+// The own-craft page's list colours.
+constexpr uint16_t kColourOwnCarrier = 9;
+constexpr uint16_t kColourOwnFighter = 11;
+constexpr uint16_t kColourOwnShuttle = 14;
+constexpr uint16_t kColourOwnVehicle = 99;
 constexpr uint16_t kColourProbe = 15;
 constexpr uint16_t kColourDrone = 7;
 constexpr uint16_t kColourCrew = 79;
@@ -87,10 +92,10 @@ bool add_own_craft(region* r, uint32_t filter) {
         player_ship& s = player_ships[slot];
         if (s.flight_state == 0 || s.region != r) continue;
         uint32_t bit = kFilterOwnCarrier;
-        uint16_t colour = 9;
-        if (s.is_fighter) bit = kFilterOwnFighters, colour = 11;
-        else if (s.is_shuttle) bit = kFilterOwnShuttles, colour = 14;
-        else if (s.is_vehicle) bit = kFilterOwnVehicles, colour = 99;
+        uint16_t colour = kColourOwnCarrier;
+        if (s.is_fighter) bit = kFilterOwnFighters, colour = kColourOwnFighter;
+        else if (s.is_shuttle) bit = kFilterOwnShuttles, colour = kColourOwnShuttle;
+        else if (s.is_vehicle) bit = kFilterOwnVehicles, colour = kColourOwnVehicle;
         if ((filter & bit) && !add_own(&s, colour)) return false;
     }
     const player_ship& carrier = player_ships[kSlotCarrier];
@@ -115,8 +120,8 @@ bool add_region(region* r, double limit, bool navigation_only) {
     return true;
 }
 
-// Steps 2a-2b of an add: the page and filter tests; false refuses. code
-// takes the adjusted type code when the filters ran.
+// The page and filter tests of an add; false refuses. code takes the
+// adjusted type code the colour rule reads.
 bool passes_filters(const object_head* o, uint32_t* code) {
     const player_ship* p = player_craft;
     const int page = p ? p->trs_page : 0;
@@ -185,16 +190,16 @@ bool radar_build_contacts(region* r) {
 
 int radar_add_contact(object_head* o, bool caller_colours) {
     if (!o || radar_contact_count < 0 || radar_contact_count >= kRadarCapacity) return -1;
+    // The player's own craft, listed by a local player's own-craft page,
+    // pass unchecked and take their list colour from the caller.
+    const bool checked = !local_player || !caller_colours;
     uint32_t code = 0;
-    const bool filtered = local_player && !caller_colours;
-    if (filtered && !passes_filters(o, &code)) return -1;
-    if (!local_player || filtered) {
-        if (!passes_status(o)) return -1;
-    }
+    if (local_player && !caller_colours && !passes_filters(o, &code)) return -1;
+    if (checked && !passes_status(o)) return -1;
     const int index = radar_contact_count++;
     radar_contact& c = radar_contacts[index];
     c.object = o;
-    c.colour = (!local_player || filtered) ? radar_contact_colour(o, code) : 0;
+    c.colour = checked ? radar_contact_colour(o, code) : 0;
     c.screen_x = c.screen_y = -1;
     c.position_dirty = 1;
     view_anchor_position(index);
