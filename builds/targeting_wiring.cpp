@@ -11,6 +11,7 @@
 #include "player/craft_ops/craft_loadout.h"
 #include "player/craft_ops/craft_slots.h"
 #include "player/player_state.h"
+#include "player/texts/info_texts.h"
 #include "player/texts/object_labels.h"
 #include "shell/seams.h"
 #include "world/seams.h"
@@ -43,6 +44,8 @@ void install_display_services() {
     s.is_carrier_hardpoint_slot = is_carrier_hardpoint_slot;
     s.is_special_weapon_slot = is_special_weapon_slot;
     s.item_class_index = craft_model_class_index;
+    s.weapon_name = weapon_item_text;
+    s.loadout_empty = [](const player_ship* craft) { return craft_loadout_empty(craft, true, true); };
 }
 
 }  // namespace

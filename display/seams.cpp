@@ -22,6 +22,8 @@ const char* const* display_seams_missing(int* count) {
     SEAM(is_carrier_hardpoint_slot)
     SEAM(is_special_weapon_slot)
     SEAM(item_class_index)
+    SEAM(weapon_name)
+    SEAM(loadout_empty)
 #undef SEAM
     *count = n;
     return names;

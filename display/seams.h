@@ -27,6 +27,11 @@ struct DisplaySeams {
     bool (*is_special_weapon_slot)(int slot) = nullptr;
     // The object definition of an item's model; 0 when unknown.
     int (*item_class_index)(int item) = nullptr;
+    // A weapon item's display name. Without it: none.
+    const char* (*weapon_name)(int item) = nullptr;
+    // Nothing is loaded in the craft's weapon, auxiliary or bay slots.
+    // Without it: empty.
+    bool (*loadout_empty)(const player_ship* craft) = nullptr;
 };
 
 // The one set of hooks of the process.
