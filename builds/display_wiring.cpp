@@ -46,8 +46,6 @@ void format_range(std::string& text, const char* label, double distance) {
 }  // namespace
 
 void install_display() {
-    display_seams().scan_percent = dyn_hull_percent;
-
     seam_view_slot_set = [](int slot) { views().view_slot = slot; };
     seam_camera_reset = camera_reset;
     // The world reset forgets the watched object and puts the camera back to

@@ -16,6 +16,7 @@
 #include "builds/display_position_wiring.h"
 #include "builds/display_wiring.h"
 #include "builds/surfaces_wiring.h"
+#include "builds/targeting_wiring.h"
 #include "builds/tow_wiring.h"
 #include "builds/crew_visitors_wiring.h"
 #include "builds/fleet_orders_wiring.h"
@@ -283,6 +284,7 @@ void install_subsystems() {
     install_tow();
     install_display_position();
     install_display();
+    install_targeting();
     install_bay_ops();
     install_bays();
     install_person_tactics();

@@ -13,6 +13,17 @@ const char* const* display_seams_missing(int* count) {
 #define SEAM(name) \
     if (!seams.name) names[n++] = #name;
     SEAM(scan_percent)
+    SEAM(accepts_orders)
+    SEAM(loadout_item)
+    SEAM(loadout_set)
+    SEAM(cargo_count)
+    SEAM(cargo_add)
+    SEAM(has_weapon_pods)
+    SEAM(is_carrier_hardpoint_slot)
+    SEAM(is_special_weapon_slot)
+    SEAM(item_class_index)
+    SEAM(weapon_name)
+    SEAM(loadout_empty)
 #undef SEAM
     *count = n;
     return names;

@@ -55,6 +55,10 @@ MeshSpec box_mesh(const std::string& name, float h) {
     return m;
 }
 
+// Type codes the radar files the classes under: craft and strategic objects in space.
+constexpr uint32_t kSpaceCraftCode = 0x1000 | 0x20;
+constexpr uint32_t kSpaceStrategicCode = 0x1000 | 0x40;
+
 objdef_entry entry(const char* model_file, const char* display_name) {
     objdef_entry e;
     e.model_file = model_file;
@@ -68,6 +72,7 @@ void write_classes(const std::filesystem::path& dir) {
     carrier.record.hull = 5000;
     carrier.record.top_speed = 300;
     carrier.record.flags = 0x01;  // a moving kind: its position is reported in multiplayer
+    carrier.type_code = kSpaceCraftCode;
     // A crewed fighter that flies its attack runs: two hits of its gun end
     // another one, so a battle is over within a minute.
     objdef_entry fighter = entry("FIGHTER.3D", "Fighter");
@@ -84,6 +89,7 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.gun_count = -1;  // and its gun tag
     fighter.record.weapon_range = 5000;
     fighter.record.reload_ms = 500;
+    fighter.type_code = kSpaceCraftCode;
     objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
     bolt.record.top_speed = 8000;
     bolt.record.lifetime = 3000;
@@ -99,6 +105,7 @@ void write_classes(const std::filesystem::path& dir) {
     station.record.flags = 0x01;
     station.record.bay_count = -1;  // from the model's ship tag
     station.record.range_high = kStationLaunchRange;
+    station.type_code = kSpaceStrategicCode;
     // Blue's raider: the fighter under a name of its own, so that the log
     // tells the sides apart.
     objdef_entry raider = fighter;

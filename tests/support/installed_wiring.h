@@ -54,6 +54,7 @@ public:
         model_seams() = model_;
         g_gfx_model_load = model_load_;
         g_gfx_model_free = model_free_;
+        display_seams() = DisplaySeams{};
         seams_reset();
         tables_seams_reset();
         player_seams_reset();
