@@ -12,6 +12,7 @@
 #include "player/person.h"
 #include "player/player_state.h"
 #include "player/seams.h"
+#include "player/texts/crew_identity.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/kill_scoring.h"
@@ -35,8 +36,19 @@ int bay_record_state(int slot) {
     return 0;
 }
 
-// Fuel goes back into the bay records of shuttles and ground vehicles, the
-// kinds whose records keep it.
+// A bay record keeps its craft's fuel in millions: a fighter's in its charge
+// figure, a shuttle's and a ground vehicle's in their fuel. Fuel goes back
+// into the records of shuttles and ground vehicles only; the game tick
+// stores a flying fighter's.
+int32_t bay_fuel(int slot) {
+    const player_state* p = g_player_state;
+    if (!p) return 0;
+    if (slot >= kFirstFighterSlot && slot < kFirstShuttleSlot) return p->fc[slot - kFirstFighterSlot].charge;
+    if (slot >= kFirstShuttleSlot && slot < kFirstVehicleSlot) return p->sc[slot - kFirstShuttleSlot].fuel;
+    if (slot >= kFirstVehicleSlot && slot <= kLastCraftSlot) return p->oc[slot - kFirstVehicleSlot].fuel;
+    return 0;
+}
+
 void bay_fuel_set(int slot, int fuel_millions) {
     player_state* p = g_player_state;
     if (!p) return;
@@ -70,6 +82,7 @@ void install_transit() {
     seam_shuttle_vehicle = [](int shuttle) {
         return g_player_state && shuttle >= 0 && shuttle < kBayCraft ? int{g_player_state->sc[shuttle].atv} : 99;
     };
+    seam_bay_fuel = bay_fuel;
     seam_bay_fuel_set = bay_fuel_set;
     // A towed craft handed over at the dock scores, then leaves play.
     seam_deliver_tow = [](dynamic* towed) {
@@ -93,6 +106,7 @@ void install_transit() {
         if (g_player_state && shuttle >= 0 && shuttle < kBayCraft && item >= 0 && item < kItemTypes)
             ++g_player_state->sc[shuttle].cargo[item];
     };
+    seam_crew_model_file = crew_model_file;
     seam_commander_compartment = [] {
         const PERSON_CLASS* commander = g_player_state ? g_player_state->crew_member(0) : nullptr;
         return commander ? int{commander->current_compartment()} : 0;
