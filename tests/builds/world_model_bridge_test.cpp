@@ -183,3 +183,21 @@ TEST_F(WorldModelBridge, AGroupForAModelNotYetPreloadedWaitsForIt) {
     ASSERT_NE(g, nullptr);
     EXPECT_NE(g->model, nullptr);
 }
+
+// The depth of a model below its origin counts the model's world placement:
+// a model lifted by 2.5 sits 2.5 lower on its object's base.
+TEST_F(WorldModelBridge, AnObjectsBaseHeightCountsItsModelsWorldPlacement) {
+    start();
+    dynamic_class cls;
+    dynamic o;
+    o.flags = kDynHeadSet | kDynFull;
+    o.group = group_find_or_load("tower.3D");
+    o.class_record = &cls;
+    kvModel* m = seam_dynamic_get_model(&o);
+    ASSERT_NE(m, nullptr);
+    kvMatrix world = m->GetWorldMatrix();
+    world.SetTranslation(kvVector(0.0f, 2.5f, 0.0f));
+    m->SetWorldMatrix(world);
+    EXPECT_FLOAT_EQ(o.base_height(), -2.5f);
+    object_release_instance(&o);
+}
