@@ -8,6 +8,7 @@
 #include "ai/on_foot/weapons.h"
 #include "ai/on_foot/item_mgr.h"
 #include "ai/on_foot/on_foot_seams.h"
+#include "ai/seams.h"
 #include "engine/model/model.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/persons/persons_seams.h"
@@ -131,6 +132,7 @@ void install_on_foot() {
     seam_gear_delete = delete_gear;
     seam_gear_anim_locked = [](kvItemMgr* gear) { return gear && gear->IsAnimLocked(); };
     seam_gear_action_state = [](kvItemMgr* gear) { return gear ? gear->GetPosture() : 0; };
+    seam_client_gear_state2 = is_client_gear_state2;
     seam_gear_is_dying = [](kvItemMgr* gear) { return gear && gear->IsDying(); };
     seam_gear_start_death = [](kvItemMgr* gear) {
         if (gear) gear->StartDeath();
