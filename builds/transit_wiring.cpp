@@ -16,6 +16,7 @@
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/kill_scoring.h"
+#include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -54,6 +55,23 @@ void bay_fuel_set(int slot, int fuel_millions) {
     if (!p) return;
     if (slot >= kFirstShuttleSlot && slot < kFirstVehicleSlot) p->sc[slot - kFirstShuttleSlot].fuel = static_cast<int16_t>(fuel_millions);
     if (slot >= kFirstVehicleSlot && slot <= kLastCraftSlot) p->oc[slot - kFirstVehicleSlot].fuel = static_cast<int16_t>(fuel_millions);
+}
+
+// A crew member put down from a craft: a person of the member's model beside
+// the craft, of no craft slot, halted and at rest, its script id from the
+// member's type.
+dynamic* spawn_crew_person(dynamic* craft, int crew_index) {
+    object_head* made = dyn_fire_mount(craft->region, kFireBesideFront, 0, nullptr, craft, 0,
+                                       crew_model_file(crew_index), 1.0f, static_cast<int16_t>(crew_index));
+    if (!made || !(made->flags & kDynFull)) return nullptr;
+    auto* person = static_cast<dynamic*>(made);
+    person->craft_slot = -1;
+    seam_halt(person);
+    person->velocity = vec3d();
+    person->speed = 0.0f;
+    person->script_id = 0;
+    person->default_script_id = static_cast<int16_t>(crew_person_type(crew_index));
+    return person;
 }
 
 }  // namespace
@@ -107,6 +125,7 @@ void install_transit() {
             ++g_player_state->sc[shuttle].cargo[item];
     };
     seam_crew_model_file = crew_model_file;
+    seam_spawn_crew_person = spawn_crew_person;
     seam_commander_compartment = [] {
         const PERSON_CLASS* commander = g_player_state ? g_player_state->crew_member(0) : nullptr;
         return commander ? int{commander->current_compartment()} : 0;
