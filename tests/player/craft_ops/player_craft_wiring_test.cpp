@@ -1,15 +1,18 @@
 // The player's craft as the programs install it: a launch takes each craft's
 // fuel from its bay record, the player object records the craft flown, the
-// reload of an armed craft runs at the efficiency of its fire control, and a
-// launch starts out of any transit sequence and hover.
+// reload of an armed craft runs at the efficiency of its fire control, a
+// launch starts out of any transit sequence and hover, and one on a planet
+// surface settles on the object below.
 #include <optional>
 
+#include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "motion/transit/transit_state.h"
 #include "player/craft_ops/craft_checks.h"
 #include "tests/player/craft_ops/craft_checks_fixture.h"
 #include "tests/support/installed_wiring.h"
 #include "world/player_ship.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/session/restart.h"
 
@@ -92,6 +95,40 @@ TEST_F(PlayerCraftWiring, ALaunchStartsOutOfAnySequenceAndHover) {
     EXPECT_EQ(fighter(0).vtol_mode, 0);
     EXPECT_EQ(transit_mode, 0);
     EXPECT_EQ(transit_timer, 0);
+}
+
+dynamic* g_below = nullptr;
+
+TEST_F(PlayerCraftWiring, ALaunchOnASurfaceSettlesOnTheObjectBelow) {
+    region surface{};
+    surface.surface = 1;
+    dynamic pad;
+    pad.radius = 10.0f;
+    player_ship& craft = fighter(0);
+    craft.region = &surface;
+    craft.placement.reset();
+    craft.position = craft.placement.origin = vec3d(50, 60, 300);
+    craft.speed = 100.0f;
+    craft.landed = 0;
+
+    // The terrain's pick of the object below is not built: nothing below
+    // leaves the craft where the launch put it.
+    g_below = nullptr;
+    seam_surface_pick_object = [](region*, const vec3d&, float) { return g_below; };
+    seam_settle_on_ground(&craft);
+    EXPECT_EQ(craft.position.z, 300.0);
+    EXPECT_EQ(craft.landed, 0);
+
+    g_below = &pad;
+    seam_settle_on_ground(&craft);
+    EXPECT_EQ(craft.position.x, 50.0);
+    EXPECT_EQ(craft.position.y, 60.0);
+    EXPECT_EQ(craft.position.z, 0.0) << "on the flat ground under the pad, the class sitting at its origin";
+    EXPECT_EQ(craft.landed, 1);
+    EXPECT_EQ(craft.speed, 0.0f);
+    EXPECT_EQ(craft.template_bits & 0x01, 0x01);
+    EXPECT_NEAR(craft.placement.axes.column(0).x, 1.0, 1e-9) << "facing as before";
+    craft.region = nullptr;
 }
 
 }  // namespace
