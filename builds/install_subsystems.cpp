@@ -31,6 +31,7 @@
 #include "builds/player_craft_wiring.h"
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
+#include "builds/session_player_wiring.h"
 #include "builds/ship_systems_wiring.h"
 #include "builds/terrain_session_bridge.h"
 #include "builds/transit_moves_bridge.h"
@@ -293,6 +294,7 @@ void install_subsystems() {
     install_person_tactics();
     install_craft_tactics();
     install_player_craft();
+    install_session_player();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;
