@@ -115,7 +115,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"tactics.seam_tac_callsign", "mission.seam_script_action", "shell.tacops_key_step", "world.seam_script_time_offset",
           "world.seam_region_default_race", "shell.tacops_watching", "shell.tacops_draw",
           "shell.mission_ended", "world.seam_script_next_nav_order",
-          "combat.seam_tacops_close", "transit.seam_tactical_region_clear",
+          "combat.seam_tacops_close",
           "tactics.seam_tac_tactical_watch", "tactics.seam_tac_tactical_camera",
           "transit_moves.seam_transit_tacops_follow"}},
         {"planets, terrain and sky (12): the terrain bridge, planets and stars",
