@@ -309,3 +309,23 @@ TEST_F(OnFootWiring, AClientPassesOverAPersonLyingProne) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the cheat option on, the player's jetpack refills ten times as fast.
+TEST_F(OnFootWiring, TheCheatOptionRefillsTheJetpackTenTimesAsFast) {
+    dynamic d;
+    make_person(d);
+    d.craft_slot = kSlotOnFoot;
+    d.jetpack_mode = 0;
+    for (const bool cheat : {false, true}) {
+        debug_keys = cheat;
+        d.jetpack_fuel = 0;
+        d.update(100);
+        EXPECT_EQ(d.jetpack_fuel, cheat ? 500 : 50) << "on a surface, cheat " << cheat;
+    }
+    debug_keys = false;
+    d.item_mgr = nullptr;
+}
+
+}  // namespace

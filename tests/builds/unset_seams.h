@@ -88,7 +88,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_player_state_side", "shell.rules_violation_take", "shell.player_situation",
           "shell.commander_off_station",
           "motion.seam_carrier_post_jump_value",
-          "motion.seam_crew_on_station", "motion.seam_cheat",
+          "motion.seam_crew_on_station",
           "world.seam_player_on_foot_start",
           "combat.seam_selected_pod_store", "combat.seam_player_aim_matrix",
           "transit_moves.seam_transit_aboard_skill",
