@@ -6,6 +6,8 @@
 #include "motion/transit/transit_state.h"
 #include "player/craft_ops/craft_checks.h"
 #include "player/craft_ops/craft_slots.h"
+#include "player/person.h"
+#include "player/player_state.h"
 #include "shell/game_clocks.h"
 #include "world/placement_helpers.h"
 #include "world/player_ship.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kOtherCraftGroup = 4;
+constexpr int kFitHealth = 30;
 
 // The player object's craft group and index; the player on foot counts as
 // the first of the other craft.
@@ -28,6 +31,17 @@ int weapons_efficiency(dynamic* d) {
     const player_ship* ship = ship_record_of(d);
     if (!ship) return 0;
     return ship->is_vehicle ? craft_gun_integrity(ship) : craft_weapons_integrity(ship);
+}
+
+// The skill byte of an interceptor's pilot (or copilot) aboard, while that
+// person is fit enough to use it; -1 otherwise.
+int aboard_skill(const player_ship* craft, bool copilot) {
+    const player_state* p = g_player_state;
+    if (!p || !craft->is_fighter) return -1;
+    const int fighter = craft_slot_index(craft->craft_slot);
+    const int slot = copilot ? p->fc_copilot_aboard(fighter) : p->fc_pilot_aboard(fighter);
+    const PERSON_CLASS* person = p->pilot_by_slot(slot);
+    return person && person->get_health() > kFitHealth ? int{person->skill} : -1;
 }
 
 // A launch on a planet surface sets the craft down on whatever object lies
@@ -57,4 +71,5 @@ void install_player_craft() {
         transit_mode_set(0, 0);
     };
     seam_settle_on_ground = settle_on_ground;
+    seam_transit_aboard_skill = aboard_skill;
 }

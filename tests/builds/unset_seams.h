@@ -91,7 +91,6 @@ inline const std::vector<unset_group>& unset_seams() {
           "motion.seam_crew_on_station",
           "world.seam_player_on_foot_start",
           "combat.seam_selected_pod_store", "combat.seam_player_aim_matrix",
-          "transit_moves.seam_transit_aboard_skill",
           "transit.seam_launch_crew",
           "transit.seam_crew_put_down", "transit.seam_return_guests",
           "on_foot.seam_player_situation_sub"}},
