@@ -23,6 +23,7 @@ void install_arrivals() {
     seam_tac_arrive = dyn_tac_arrive;
     seam_tac_enter_planet = dyn_tac_enter_planet;
     seam_tac_dock_with = dynamic_dock_with;
+    seam_tac_tow_dock_check = dynamic_shuttle_may_dock;
     seam_tac_flee = dynamic_flee;
     seam_tac_pick_exit_body = [](dynamic* d) { return pick_exit_body(d, true, false); };
     seam_tac_script_fire_collected = script_fire_collected;

@@ -1,6 +1,7 @@
 #include "builds/break_up_bridge.h"
 
 #include "engine/model/model.h"
+#include "engine/model/model_prototypes.h"
 #include "world/combat/combat_seams.h"
 
 namespace {
@@ -46,6 +47,12 @@ void reset_motion(dynamic* d) {
         d->break_up = {};
 }
 
+// A destroyed object's model stands as its class's prototype stands.
+void reset_base(dynamic* d) {
+    kvMatrix base;
+    if (d->model && prototype_base_matrix(d->model->GetBaseName(), base)) d->model->SetBaseMatrix(base);
+}
+
 }  // namespace
 
 void install_break_up_bridge() {
@@ -54,4 +61,5 @@ void install_break_up_bridge() {
     seam_break_up_advance = advance;
     seam_break_up_set_time = set_time;
     seam_model_reset_motion = reset_motion;
+    seam_model_reset_base = reset_base;
 }

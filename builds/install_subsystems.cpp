@@ -30,8 +30,10 @@
 #include "builds/on_foot_wiring.h"
 #include "builds/person_tactics_wiring.h"
 #include "builds/crew_life_wiring.h"
+#include "builds/player_craft_wiring.h"
 #include "builds/player_seams.h"
 #include "builds/player_texts_seams.h"
+#include "builds/session_player_wiring.h"
 #include "builds/ship_systems_wiring.h"
 #include "builds/terrain_session_bridge.h"
 #include "builds/transit_moves_bridge.h"
@@ -167,6 +169,12 @@ void install_subsystems() {
 
     // Movement: every live region's objects move through their per-frame update.
     s.world_regions_step = world_regions_step;
+    // Skipped time ages every object of every loaded region.
+    s.objects_age = [](int ms) {
+        for (region* r = loaded_regions; r; r = r->next_loaded)
+            for (dynamic* d = r->objects; d; d = d->next_dynamic())
+                if (d->flags & kDynFull) d->tick_lifetime(ms);
+    };
     seam_object_update = [](dynamic* d, int32_t step_ms, bool remote) {
         if (remote) {
             d->update_remote(step_ms);
@@ -289,6 +297,8 @@ void install_subsystems() {
     install_bays();
     install_person_tactics();
     install_craft_tactics();
+    install_player_craft();
+    install_session_player();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -33,6 +33,8 @@ void install_mission_seams() {
         tacops_init();
     };
     seam_tactical_region = [] { return tactical_region; };
+    // Switching craft away from the tactical view leaves no region watched.
+    seam_tactical_region_clear = [] { tactical_region = nullptr; };
     seam_wing_number = script_wing_number;
     seam_script_signal = script_signal;
     seam_script_rearm_detect = script_rearm_detect;

@@ -8,6 +8,7 @@
 #include "ai/on_foot/weapons.h"
 #include "ai/on_foot/item_mgr.h"
 #include "ai/on_foot/on_foot_seams.h"
+#include "ai/seams.h"
 #include "engine/model/model.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/persons/persons_seams.h"
@@ -19,6 +20,7 @@
 #include "player/officers.h"
 #include "player/person.h"
 #include "player/player_state.h"
+#include "shell/run_mode.h"
 #include "shell/game_clocks.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/weapon_fire.h"
@@ -131,6 +133,9 @@ void install_on_foot() {
     seam_gear_delete = delete_gear;
     seam_gear_anim_locked = [](kvItemMgr* gear) { return gear && gear->IsAnimLocked(); };
     seam_gear_action_state = [](kvItemMgr* gear) { return gear ? gear->GetPosture() : 0; };
+    seam_client_gear_state2 = is_client_gear_state2;
+    // The single-player program's cheat option is the debug-keys flag.
+    seam_cheat = [] { return debug_keys; };
     seam_gear_is_dying = [](kvItemMgr* gear) { return gear && gear->IsDying(); };
     seam_gear_start_death = [](kvItemMgr* gear) {
         if (gear) gear->StartDeath();

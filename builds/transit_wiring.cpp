@@ -12,9 +12,11 @@
 #include "player/person.h"
 #include "player/player_state.h"
 #include "player/seams.h"
+#include "player/texts/crew_identity.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/combat/kill_scoring.h"
+#include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -35,13 +37,41 @@ int bay_record_state(int slot) {
     return 0;
 }
 
-// Fuel goes back into the bay records of shuttles and ground vehicles, the
-// kinds whose records keep it.
+// A bay record keeps its craft's fuel in millions: a fighter's in its charge
+// figure, a shuttle's and a ground vehicle's in their fuel. Fuel goes back
+// into the records of shuttles and ground vehicles only; the game tick
+// stores a flying fighter's.
+int32_t bay_fuel(int slot) {
+    const player_state* p = g_player_state;
+    if (!p) return 0;
+    if (slot >= kFirstFighterSlot && slot < kFirstShuttleSlot) return p->fc[slot - kFirstFighterSlot].charge;
+    if (slot >= kFirstShuttleSlot && slot < kFirstVehicleSlot) return p->sc[slot - kFirstShuttleSlot].fuel;
+    if (slot >= kFirstVehicleSlot && slot <= kLastCraftSlot) return p->oc[slot - kFirstVehicleSlot].fuel;
+    return 0;
+}
+
 void bay_fuel_set(int slot, int fuel_millions) {
     player_state* p = g_player_state;
     if (!p) return;
     if (slot >= kFirstShuttleSlot && slot < kFirstVehicleSlot) p->sc[slot - kFirstShuttleSlot].fuel = static_cast<int16_t>(fuel_millions);
     if (slot >= kFirstVehicleSlot && slot <= kLastCraftSlot) p->oc[slot - kFirstVehicleSlot].fuel = static_cast<int16_t>(fuel_millions);
+}
+
+// A crew member put down from a craft: a person of the member's model beside
+// the craft, of no craft slot, halted and at rest, its script id from the
+// member's type.
+dynamic* spawn_crew_person(dynamic* craft, int crew_index) {
+    object_head* made = dyn_fire_mount(craft->region, kFireBesideFront, 0, nullptr, craft, 0,
+                                       crew_model_file(crew_index), 1.0f, static_cast<int16_t>(crew_index));
+    if (!made || !(made->flags & kDynFull)) return nullptr;
+    auto* person = static_cast<dynamic*>(made);
+    person->craft_slot = -1;
+    seam_halt(person);
+    person->velocity = vec3d();
+    person->speed = 0.0f;
+    person->script_id = 0;
+    person->default_script_id = static_cast<int16_t>(crew_person_type(crew_index));
+    return person;
 }
 
 }  // namespace
@@ -70,6 +100,7 @@ void install_transit() {
     seam_shuttle_vehicle = [](int shuttle) {
         return g_player_state && shuttle >= 0 && shuttle < kBayCraft ? int{g_player_state->sc[shuttle].atv} : 99;
     };
+    seam_bay_fuel = bay_fuel;
     seam_bay_fuel_set = bay_fuel_set;
     // A towed craft handed over at the dock scores, then leaves play.
     seam_deliver_tow = [](dynamic* towed) {
@@ -93,6 +124,8 @@ void install_transit() {
         if (g_player_state && shuttle >= 0 && shuttle < kBayCraft && item >= 0 && item < kItemTypes)
             ++g_player_state->sc[shuttle].cargo[item];
     };
+    seam_crew_model_file = crew_model_file;
+    seam_spawn_crew_person = spawn_crew_person;
     seam_commander_compartment = [] {
         const PERSON_CLASS* commander = g_player_state ? g_player_state->crew_member(0) : nullptr;
         return commander ? int{commander->current_compartment()} : 0;

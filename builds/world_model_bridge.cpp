@@ -154,6 +154,7 @@ void install_world_model_bridge() {
         return true;
     };
     seam_model_instances = each_instance;
+    seam_model_world_height = [](kvModel* m) { return m->GetWorldMatrix().GetTranslation().y; };
     seam_model_empty = [](kvModel* m) { return !m->GetMesh() && m->GetChildCount() == 0; };
     seam_node_vertices = node_vertices;
     seam_wheel_pose = wheel_pose;

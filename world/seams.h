@@ -311,7 +311,7 @@ extern bool (*seam_terrain_scene)(const char* mzone, const char* scene, double* 
                                   void (*each_object)(void* ctx, const char* model), void* ctx);
 
 // A fresh launch: the integrity of the craft's "HULL/ARMOR" system record
-// (player; default 100) and the fuel of its bay record (default 0); the
+// (player; default 100) and the fuel of its bay record in millions (default 0); the
 // player on foot's start aboard (gear, compartment, disembarking; default
 // nothing); movement's surface physics, VTOL and transit reset, the
 // transit mode with its timer and the settling on the ground below; the

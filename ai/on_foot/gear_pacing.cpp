@@ -4,6 +4,7 @@
 
 #include "ai/on_foot/item_mgr.h"
 #include "engine/model/model.h"
+#include "shell/run_mode.h"
 #include "world/dynamic.h"
 
 namespace {
@@ -40,4 +41,9 @@ void advance_gear_animation(dynamic* d, int32_t time_ms) {
         }
         d->gear_clock += step;
     }
+}
+
+bool is_client_gear_state2(const dynamic* d) {
+    return mp_client && d->is_person() && d->posture_timer == 0 && d->item_mgr &&
+           d->item_mgr->GetPosture() == kPostureProne;
 }

@@ -22,15 +22,30 @@ GfxModelPreloader* g_source = nullptr;
 
 void set_prototype_preloader(GfxModelPreloader* preloader) { g_source = preloader; }
 
-bool copy_from_prototype(kvModel& into, const std::string& base_name) {
+namespace {
+
+// Runs `use` on the first loaded prototype named base_name, under the
+// preloader's lock; false when there is none.
+template <typename Use>
+bool with_prototype(const std::string& base_name, Use use) {
     GfxModelPreloader& preloader = g_source ? *g_source : gfx_model_preloader();
     auto hold = preloader.lock();
     for (kvModel* prototype : preloader.loaded())
         if (prototype && prototype->GetBaseName() == base_name) {
-            into.CopyFrom(*prototype);
+            use(*prototype);
             return true;
         }
     return false;
+}
+
+}  // namespace
+
+bool copy_from_prototype(kvModel& into, const std::string& base_name) {
+    return with_prototype(base_name, [&into](const kvModel& prototype) { into.CopyFrom(prototype); });
+}
+
+bool prototype_base_matrix(const std::string& base_name, kvMatrix& out) {
+    return with_prototype(base_name, [&out](const kvModel& prototype) { prototype.GetBaseMatrix(out); });
 }
 
 void install_model_preloader_steps() {

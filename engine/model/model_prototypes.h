@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+class kvMatrix;
 class kvModel;
 class GfxModelPreloader;
 
@@ -11,6 +12,8 @@ class GfxModelPreloader;
 // preloader's lock is held during the copy, so a prototype cannot be freed
 // or added to meanwhile.
 bool copy_from_prototype(kvModel& into, const std::string& base_name);
+// The base matrix of that prototype, under the same lock; false when there is none.
+bool prototype_base_matrix(const std::string& base_name, kvMatrix& out);
 
 // Hands the device's preloader the load and free steps of model files. Call
 // once at start-up, before the loaders start.

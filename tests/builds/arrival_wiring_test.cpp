@@ -8,12 +8,14 @@
 
 #include "motion/seams.h"
 #include "motion/tactics/tactics.h"
+#include "motion/tactics/tactics_seams.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
@@ -78,6 +80,27 @@ TEST(ArrivalWiring, ACaptorReachesTheDisabledShipTakesItOverAndDocks) {
     EXPECT_EQ(captor->status, kStatusHidden) << "docked with its prize";
     EXPECT_GT(captor->wreck_timer(), 899000) << "for a quarter of an hour";
     EXPECT_LE(captor->wreck_timer(), 900000);
+}
+
+}  // namespace
+
+namespace {
+
+// A shuttle towing a foreign wreck may not bring it into the carrier's bay:
+// the hand-over at the carrier stops short, while a station takes it.
+TEST(ArrivalWiring, AShuttleTowingAWreckMayNotDockWithTheCarrier) {
+    arrival_rig rig;
+    dynamic* carrier = rig.add(true, {0, 0, 0});
+    carrier->craft_slot = kSlotCarrier;
+    dynamic* station = rig.add(true, {500, 0, 0});
+    dynamic* shuttle = rig.add(true, {0, 100, 0});
+    shuttle->craft_slot = 19;
+    dynamic* wreck = rig.add(false, {0, 120, 0});
+    shuttle->tow_partner = wreck;
+    wreck->held_by = shuttle;
+    EXPECT_FALSE(seam_tac_tow_dock_check(shuttle, carrier));
+    EXPECT_TRUE(seam_tac_tow_dock_check(shuttle, station));
+    EXPECT_EQ(shuttle->tow_partner, wreck) << "the tow is kept";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "ai/on_foot/gear_setup.h"
 #include "ai/on_foot/on_foot_seams.h"
+#include "ai/seams.h"
 #include "enginemp/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "motion/controls/controls_seams.h"
@@ -20,6 +21,7 @@
 #include "platform/window.h"
 #include "player/person.h"
 #include "player/player_state.h"
+#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
 #include "tests/support/installed_wiring.h"
@@ -275,6 +277,55 @@ TEST_F(OnFootWiring, AHaltThroughTheInstalledStopEndsTheWalkButNotTheFall) {
     EXPECT_EQ(person.velocity.z, -3.0);  // over the planet it still falls
     EXPECT_GE(person.steer_timer, 1000);
     person.item_mgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A multiplayer client passes over a person lying prone (gear state 2) once
+// the posture has settled; a server or a single-player game never does.
+TEST_F(OnFootWiring, AClientPassesOverAPersonLyingProne) {
+    dynamic d;
+    make_person(d);
+    struct case_t {
+        bool client;
+        int posture;
+        int32_t posture_timer;
+        bool passed_over;
+    };
+    const case_t cases[] = {
+        {true, kPostureProne, 0, true},     {true, kPostureProne, 5000, false},
+        {true, kPostureCrouch, 0, false},   {false, kPostureProne, 0, false},
+    };
+    for (const case_t& c : cases) {
+        mp_client = c.client;
+        d.item_mgr->SetPosture(c.posture);
+        d.posture_timer = c.posture_timer;
+        EXPECT_EQ(seam_client_gear_state2(&d), c.passed_over)
+            << "client " << c.client << ", posture " << c.posture << ", timer " << c.posture_timer;
+    }
+    mp_client = false;
+}
+
+}  // namespace
+
+namespace {
+
+// With the cheat option on, the player's jetpack refills ten times as fast.
+TEST_F(OnFootWiring, TheCheatOptionRefillsTheJetpackTenTimesAsFast) {
+    dynamic d;
+    make_person(d);
+    d.craft_slot = kSlotOnFoot;
+    d.jetpack_mode = 0;
+    for (const bool cheat : {false, true}) {
+        debug_keys = cheat;
+        d.jetpack_fuel = 0;
+        d.update(100);
+        EXPECT_EQ(d.jetpack_fuel, cheat ? 500 : 50) << "on a surface, cheat " << cheat;
+    }
+    debug_keys = false;
+    d.item_mgr = nullptr;
 }
 
 }  // namespace

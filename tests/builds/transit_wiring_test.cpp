@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "mission/tactical_view.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_seams.h"
+#include "motion/transit/transit_sequences.h"
 #include "motion/transit/transit_state.h"
 #include "motion/transit/transit_view.h"
 #include "player/player_state.h"
@@ -113,6 +115,18 @@ TEST_F(TransitWiring, TheDronesCargoMovesBetweenTheBayRecords) {
     record->sc[0].drone = 99;  // none carried
     EXPECT_FALSE(shuttle_drone_has_cargo(0));
     items_table = saved_items;
+}
+
+}  // namespace
+
+namespace {
+
+// Switching to another craft leaves the tactical screen watching nothing.
+TEST_F(TransitWiring, SwitchingCraftLeavesTheTacticalViewWatchingNoRegion) {
+    player_craft = &carrier;
+    tactical_region = &space;
+    transit_switch_craft(kSlotCarrier);
+    EXPECT_EQ(tactical_region, nullptr);
 }
 
 }  // namespace

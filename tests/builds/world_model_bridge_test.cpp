@@ -6,12 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#include "builds/break_up_bridge.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/world_model_bridge.h"
 #include "motion/surface_query.h"
 #include "motion/seams.h"
 #include "tests/engine/model/model_fixture.h"
 #include "world/class_db.h"
+#include "world/combat/combat_seams.h"
 #include "world/model_tags.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"
@@ -182,4 +184,45 @@ TEST_F(WorldModelBridge, AGroupForAModelNotYetPreloadedWaitsForIt) {
     opener.join();
     ASSERT_NE(g, nullptr);
     EXPECT_NE(g->model, nullptr);
+}
+
+// The depth of a model below its origin counts the model's world placement:
+// a model lifted by 2.5 sits 2.5 lower on its object's base.
+TEST_F(WorldModelBridge, AnObjectsBaseHeightCountsItsModelsWorldPlacement) {
+    start();
+    dynamic_class cls;
+    dynamic o;
+    o.flags = kDynHeadSet | kDynFull;
+    o.group = group_find_or_load("tower.3D");
+    o.class_record = &cls;
+    kvModel* m = seam_dynamic_get_model(&o);
+    ASSERT_NE(m, nullptr);
+    kvMatrix world = m->GetWorldMatrix();
+    world.SetTranslation(kvVector(0.0f, 2.5f, 0.0f));
+    m->SetWorldMatrix(world);
+    EXPECT_FLOAT_EQ(o.base_height(), -2.5f);
+    object_release_instance(&o);
+}
+
+// A destroyed object's model takes back its prototype's base matrix,
+// whatever moved it meanwhile.
+TEST_F(WorldModelBridge, ADestroyedObjectsModelTakesBackItsPrototypesBaseMatrix) {
+    start();
+    install_break_up_bridge();
+    dynamic o;
+    o.flags = kDynHeadSet | kDynFull;
+    o.group = group_find_or_load("tower.3D");
+    kvModel* m = seam_dynamic_get_model(&o);
+    ASSERT_NE(m, nullptr);
+    kvMatrix prototype;
+    m->GetBaseMatrix(prototype);  // a fresh instance is the prototype's copy
+    kvMatrix moved = prototype;
+    moved.SetTranslation(kvVector(4.0f, 5.0f, 6.0f));
+    m->SetBaseMatrix(moved);
+    seam_model_reset_base(&o);
+    kvMatrix now;
+    m->GetBaseMatrix(now);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(now.m[i], prototype.m[i]) << "element " << i;
+    object_release_instance(&o);
+    combat_seams_reset();
 }

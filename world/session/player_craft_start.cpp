@@ -85,7 +85,7 @@ bool restart_player_craft_setup(player_ship* craft, region* r) {
     if (const craft_kind* kind = kind_of_slot(craft->craft_slot)) {
         craft->speed = craft->craft_slot == kSlotCarrier ? kind->speed : craft->speed;
         craft->default_script_id = kind->script_id;
-        if (craft->craft_slot != kSlotCarrier) craft->fuel = seam_bay_fuel(craft->craft_slot);
+        if (craft->craft_slot != kSlotCarrier) craft->fuel = seam_bay_fuel(craft->craft_slot) * 1000000;
         craft->portrait = kind->portrait;
         craft->craft_label = kind->label;
         craft->flags |= kFlagPlayerSide;
