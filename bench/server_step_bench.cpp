@@ -6,10 +6,12 @@
 // (its model, radius and gun from the tree), Red and Blue by turns at war,
 // scattered through a 40 km cube and each headed for the centre: their own
 // decisions and tactics pick targets, fly attack runs and fire; shots fly,
-// collide and destroy, and the purge removes the dead. A few steps run
-// before the timing so that every craft has made its first decision.
+// collide and destroy, and the purge removes the dead. Ten seconds of the
+// battle run before the timing, so that every craft has made its first
+// decisions and the wings have met; the timing is of the next two seconds.
 // Counters: "per object" the step's CPU time divided by the craft spawned;
-// "objects left" what the region holds after the timed steps.
+// "objects left" what the region holds after the timed steps, "targeting"
+// how many of them have a target, "shots" the shots in flight.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
