@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "ai/ai.h"
 #include "ai/on_foot/item_mgr.h"
@@ -17,6 +19,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/posture_codes.h"
+#include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/regions/region_pass.h"
 #include "world/seams.h"
@@ -64,19 +67,32 @@ bool considered(const dynamic* d, const dynamic* r, bool sees_cloaked) {
     return r->held_by == nullptr;
 }
 
-// An entry whose gap is strictly greater gives way, so that of equal gaps the
-// one found earlier in the region's list stays ahead.
-void insert_contact(dynamic** list, double* gaps, int length, dynamic* r, double g) {
-    int at = 0;
-    while (at < length && !(gaps[at] > g)) ++at;
-    if (at == length) return;
-    for (int i = length - 1; i > at; --i) {
-        list[i] = list[i - 1];
-        gaps[i] = gaps[i - 1];
+// The list is kept in the order of gap, then place in the region's list: an
+// entry gives way to one of smaller gap, or of equal gap found earlier in the
+// list. A walk of the list finds the objects in that order; a search by
+// place gives their places.
+struct contact_list {
+    dynamic** list;
+    double gaps[kMaxTrackedContacts];
+    int places[kMaxTrackedContacts];
+    int length;
+
+    bool ahead(double g, int place, int at) const { return gaps[at] > g || (gaps[at] == g && places[at] > place); }
+    bool full() const { return gaps[length - 1] < kContactGapNone; }
+    void insert(dynamic* r, double g, int place) {
+        int at = 0;
+        while (at < length && !ahead(g, place, at)) ++at;
+        if (at == length) return;
+        for (int i = length - 1; i > at; --i) {
+            list[i] = list[i - 1];
+            gaps[i] = gaps[i - 1];
+            places[i] = places[i - 1];
+        }
+        list[at] = r;
+        gaps[at] = g;
+        places[at] = place;
     }
-    list[at] = r;
-    gaps[at] = g;
-}
+};
 
 void choose_turret_targets(dynamic* d) {
     const int turrets = d->class_record->turret_count;
@@ -210,26 +226,44 @@ bool hostile_craft_listed(dynamic* d) {
 void assign_turret_targets(dynamic* d) {
     if (!d->class_record || !can_target(d) || (dyn_type_code(d) & 1)) return;
     const int length = d->tracked ? std::min<int>(d->max_tracked, kMaxTrackedContacts) : 0;
-    double gaps[kMaxTrackedContacts];
+    contact_list contacts{d->tracked, {}, {}, length};
     for (int n = 0; n < length; ++n) {
         d->tracked[n] = nullptr;
-        gaps[n] = kContactGapNone;
+        contacts.gaps[n] = kContactGapNone;
+        contacts.places[n] = -1;  // an empty entry gives way to no equal gap
     }
     if (length > 0 && d->region) {
         const bool sees_cloaked = seam_carrier_device_437_ready(d);
         const bool person = d->is_person();
         const vec3d& at = d->position;
-        for (dynamic* r = d->region->objects; r; r = r->next_dynamic()) {
+        // Whether r at place enters the list.
+        const auto consider = [&](dynamic* r, int place) {
             // The distance test comes first and reads only the object's head:
             // once the list is full most objects are too far to enter it.
             const double dx = r->position.x - at.x, dy = r->position.y - at.y, dz = r->position.z - at.z;
             const double d2 = dx * dx + dy * dy + dz * dz;
-            const double reach = gaps[length - 1] + d->radius + r->radius;
-            if (gaps[length - 1] < kContactGapNone && d2 > reach * reach * (1.0 + 1e-9)) continue;
-            if (!considered(d, r, sees_cloaked)) continue;
+            const double reach = contacts.gaps[length - 1] + d->radius + r->radius;
+            if (contacts.full() && d2 > reach * reach * (1.0 + 1e-9)) return;
+            if (!considered(d, r, sees_cloaked)) return;
             const double g = std::max(0.0, std::sqrt(d2) - d->radius - r->radius);
-            if (!(g < gaps[length - 1])) continue;  // could not enter the list
-            if (person || can_attack(d, r, g)) insert_contact(d->tracked, gaps, length, r, g);
+            if (!contacts.ahead(g, place, length - 1)) return;  // could not enter the list
+            if (person || can_attack(d, r, g)) contacts.insert(r, g, place);
+        };
+        object_grid* grid = object_grid_for(d->region);
+        if (grid && vec3d_finite(at) && std::isfinite(d->radius)) {
+            // Ring by ring outwards from the craft: once the list is full,
+            // no farther object can enter it.
+            static thread_local std::vector<std::pair<dynamic*, int>> odd;
+            grid->odd_objects(odd);
+            for (const auto& [r, place] : odd) consider(r, place);
+            grid->search(at, HUGE_VAL, [&](dynamic* r, int place) {
+                if (std::isfinite(r->radius)) consider(r, place);
+                if (!contacts.full()) return HUGE_VAL;
+                return (contacts.gaps[length - 1] + d->radius + grid->max_radius()) * (1.0 + 1e-9);
+            });
+        } else {
+            int place = 0;
+            for (dynamic* r = d->region->objects; r; r = r->next_dynamic()) consider(r, place++);
         }
     }
     choose_turret_targets(d);

@@ -1,124 +1,110 @@
-// World step figures: one 100 ms step of a space region holding 200, 2,000
-// and 20,000 craft through the programs' own wiring, each craft steering
-// round a ring of points, against the plain loop that only commits the same
-// objects' positions. The AI, collision and drawing hooks stay empty; a
-// stand-in for the craft tactics points each craft at its next ring point and
-// steers it there, so the flight and physics code does its full work.
+// The dedicated server's step with a battle on: one 100 ms world step of a
+// console server built from the demo tree through the programs' own wiring,
+// nothing stubbed. The server's start-up as `brellis -console` does it: its
+// debug log open, the world restarted from the demo scenario, Earth kept live
+// by the tactical view. Into Earth come wings of four of the demo fighter
+// (its model, radius and gun from the tree), Red and Blue by turns at war,
+// scattered through a 40 km cube and each headed for the centre: their own
+// decisions and tactics pick targets, fly attack runs and fire; shots fly,
+// collide and destroy, and the purge removes the dead. Ten seconds of the
+// battle run before the timing, so that every craft has made its first
+// decisions and the wings have met; the timing is of the next two seconds.
+// Counters: "per object" the step's CPU time divided by the craft spawned;
+// "objects left" what the region holds after the timed steps, "targeting"
+// how many of them have a target, "shots" the shots in flight.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstdio>
 #include <memory>
-#include <vector>
 
-#include "bench/bench_fleet.h"
 #include "bench/per_object_counter.h"
 #include "builds/install_subsystems.h"
-#include "motion/motion_state.h"
-#include "motion/seams.h"
+#include "mission/tactical_view.h"
+#include "shell/config/customized_config.h"
+#include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
-#include "world/class_db.h"
+#include "shell/startup.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
-#include "world/fixed_point.h"
 #include "world/random.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
-#include "world/regions/region_pass.h"
-#include "world/seams.h"
+#include "world/session/spawning.h"
 #include "world/vec_math.h"
 
 namespace {
 
-constexpr int kStepMs = 100;
+constexpr float kCube = 40000.0f;
+constexpr int kWing = 4;
+constexpr int kWarmUpSteps = 100;
+constexpr int kTimedSteps = 20;
+// The demo tree's fighter and its Blue twin, the raider (object records).
+constexpr int16_t kFighter = 1;
+constexpr int16_t kRaider = 5;
 
-// One space region of n craft scattered through a 40 km cube, each headed
-// its own way at 150 m/s, through the programs' wiring.
-struct fleet {
-    region space{};
-    dynamic_class cls{};
-    path_point ring[kBenchRingPoints];
-    std::vector<std::unique_ptr<dynamic>> craft;
+// The console server, made once for the run: every count restarts its world.
+struct console_server {
+    test_support::ScratchDir dir;
 
-    explicit fleet(int n) {
-        install_subsystems();
-        sin_table_init();
-        local_player = true;
+    console_server() {
+        test_support::write_demo_data(dir.path());
+        server_mode = true;
         console_device = true;
-        step_ms = kStepMs;
-        seam_dyn_tac_craft = bench_fly_the_ring;
-        game::srand(7);
-
-        bench_fighter_class(cls, 100, 200);
-        bench_ring(ring);
-        auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
-        for (int i = 0; i < n; ++i) {
-            auto d = bench_craft(cls, space);
-            bench_join_ring(*d, ring, i);
-            const vec3d p(spread(), spread(), spread());
-            d->position = d->new_position = d->old_position = p;
-            d->placement.origin = p;
-            matrix3_rotate_z(&d->placement, static_cast<uint32_t>(game::rand()) << 17);
-            d->velocity = vec3d_scale(d->placement.axes.column(0), 150.0f);
-            region_add_dynamic(&space, d.get(), nullptr);
-            craft.push_back(std::move(d));
-        }
-        loaded_regions = &space;
+        local_player = false;
+        std::snprintf(scenario_name, sizeof scenario_name, "%s", test_support::kDemoScenario);
+        g_config.BuildDefaults("game_configMP.ini");
+        install_subsystems();
+        init();
+        debug_log_open();
     }
-    ~fleet() {
-        space.objects = space.objects_tail = nullptr;
-        loaded_regions = nullptr;
-        seams_reset();
-        motion_seams_reset();
+
+    // A fresh world holding n craft (a multiple of four) in Earth.
+    void battle(int n) {
+        shell_seams.restart();
+        game::srand(7);
+        tactical_region = region_by_name("EARTHZ");
+        auto spread = [] { return rand_float(kCube) - kCube / 2; };
+        for (int w = 0; w < n / kWing; ++w) {
+            const bool red = w % 2 == 0;
+            const vec3d at(spread(), spread(), spread());
+            region_spawn_wing(tactical_region, red ? 0 : 1, red ? test_support::kPatrolCaste : 6, kWing, at,
+                              vec3d(0, 0, 0), red ? kFighter : kRaider, nullptr, nullptr, true, false);
+        }
+        for (int k = 0; k < kWarmUpSteps; ++k) world_step();
     }
 };
 
-// One world step through the shell's seam: region marks, every object's
-// update, the collision hook and the purge.
-void BM_WorldStep(benchmark::State& state) {
-    fleet f(static_cast<int>(state.range(0)));
-    for (auto _ : state) shell_seams.world_regions_step(kStepMs);
-    per_object(state);
+console_server& server() {
+    static console_server s;
+    return s;
 }
-BENCHMARK(BM_WorldStep)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// The counterpart: the same objects, each only committing its position.
-void BM_CommitOnly(benchmark::State& state) {
-    fleet f(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
-            scratch_position = d->position;
-            d->commit_position();
-        }
-    }
+void BM_ServerStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    server().battle(n);
+    for (auto _ : state) world_step();
     per_object(state);
-}
-BENCHMARK(BM_CommitOnly)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
-
-// Where the step's time goes: the steering and the physics step alone.
-void BM_FlightStepOnly(benchmark::State& state) {
-    fleet f(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
-            scratch_position = d->position;
-            bench_fly_the_ring(d, kStepMs);
-        }
+    int left = 0, targeting = 0, shots = 0;
+    for (dynamic* d = tactical_region->objects; d; d = d->next_dynamic()) {
+        ++left;
+        targeting += d->target != nullptr;
     }
-    per_object(state);
+    for (object_head* s = tactical_region->projectiles; s; s = s->next) ++shots;
+    state.counters["objects left"] = left;
+    state.counters["targeting"] = targeting;
+    state.counters["shots"] = shots;
 }
-BENCHMARK(BM_FlightStepOnly)->Arg(2000)->Unit(benchmark::kMicrosecond);
-
-void BM_CraftPhysicsOnly(benchmark::State& state) {
-    fleet f(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (dynamic* d = f.space.objects; d; d = d->next_dynamic()) {
-            scratch_position = d->position;
-            d->craft_physics(kStepMs);
-            d->commit_position();
-        }
-    }
-    per_object(state);
-}
-BENCHMARK(BM_CraftPhysicsOnly)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerStep)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Iterations(kTimedSteps)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -15,6 +15,7 @@ constexpr double kSlack = 1.0;  // rounding of the test's own arithmetic
 constexpr int64_t kCellLimit = (int64_t{1} << 20) - 1;
 constexpr int64_t kMostCells = 512;  // a box over more cells than this is a partner of everyone
 constexpr int kMineCategory = 10;
+constexpr double kCellsPerSpan = 2.0;  // cell size over the mean span it is taken from
 
 int64_t cell_of(double v, double size) {
     const double c = std::floor(v / size);
@@ -54,6 +55,8 @@ collision_grid::extent collision_grid::extent_of(int i) const {
             e.whole = true;
             return e;
         }
+        e.low[k] = lo;
+        e.high[k] = hi;
         e.lo[k] = cell_of(lo, cell_size_);
         e.hi[k] = cell_of(hi, cell_size_);
         cells *= e.hi[k] - e.lo[k] + 1;
@@ -65,6 +68,12 @@ collision_grid::extent collision_grid::extent_of(int i) const {
     return e;
 }
 
+bool collision_grid::overlap(const extent& a, const extent& b) {
+    for (int k = 0; k < 3; ++k)
+        if (!(a.low[k] <= b.high[k] && b.low[k] <= a.high[k])) return false;
+    return true;
+}
+
 void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     objects_ = &objects;
     kind_ = kind;
@@ -74,25 +83,99 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     whole_.clear();
     ends_.assign(2 * static_cast<size_t>(n), vec3d());
     stamp_.assign(static_cast<size_t>(n), 0);
+    extents_.assign(static_cast<size_t>(n), extent{});
+    entered_late_.assign(static_cast<size_t>(n), 0);
+    late_objects_.clear();
     round_ = 0;
-    // Cells about twice the usual grown box: most boxes cover a few cells.
+    // Pairs: cells of about twice the mean reach, from the radii alone, so
+    // that a long sweep does not widen every cell. Shots: cells of about
+    // twice the usual grown box, most boxes covering a few cells.
     double sum = 0.0;
     int counted = 0;
     for (const dynamic* d : objects) {
-        const double span = std::max({std::fabs(d->new_position.x - d->old_position.x),
-                                      std::fabs(d->new_position.y - d->old_position.y),
-                                      std::fabs(d->new_position.z - d->old_position.z)}) +
-                            2.0 * reach_of(*d);
+        const double span =
+            kind == reach::pairs
+                ? 2.0 * reach_of(*d)
+                : std::max({std::fabs(d->new_position.x - d->old_position.x),
+                            std::fabs(d->new_position.y - d->old_position.y),
+                            std::fabs(d->new_position.z - d->old_position.z)}) +
+                      2.0 * reach_of(*d);
         if (std::isfinite(span)) {
             sum += span;
             ++counted;
         }
     }
-    cell_size_ = counted ? std::clamp(2.0 * sum / counted, 1.0, 1e9) : 1.0;
+    cell_size_ = counted ? std::clamp(kCellsPerSpan * sum / counted, 1.0, 1e9) : 1.0;
     built_ = false;
     for (int i = 0; i < n; ++i) enter(i);
-    std::sort(cells_.begin(), cells_.end(), [](const entry& a, const entry& b) { return a.cell < b.cell; });
+    std::sort(cells_.begin(), cells_.end(),
+              [](const entry& a, const entry& b) { return a.cell < b.cell || (a.cell == b.cell && a.index < b.index); });
     built_ = true;
+    if (kind == reach::pairs) find_pairs();
+}
+
+// Each overlapping pair once: from its lower object, in the cell that holds
+// the lowest corner both boxes' cells share.
+void collision_grid::find_pairs() {
+    const int n = static_cast<int>(objects_->size());
+    pair_list_.clear();
+    for (int i = 0; i < n; ++i) {
+        const extent& e = extents_[static_cast<size_t>(i)];
+        if (e.whole) continue;
+        for (int64_t x = e.lo[0]; x <= e.hi[0]; ++x)
+            for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
+                for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
+                    const uint64_t k = key(x, y, z);
+                    auto it = std::lower_bound(cells_.begin(), cells_.end(), entry{k, i + 1}, [](const entry& a, const entry& b) {
+                        return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
+                    });
+                    for (; it != cells_.end() && it->cell == k; ++it) {
+                        const extent& f = extents_[static_cast<size_t>(it->index)];
+                        if (x != std::max(e.lo[0], f.lo[0]) || y != std::max(e.lo[1], f.lo[1]) ||
+                            z != std::max(e.lo[2], f.lo[2]) || !overlap(e, f))
+                            continue;
+                        pair_list_.emplace_back(i, it->index);
+                    }
+                }
+    }
+    pair_start_.assign(static_cast<size_t>(n) + 1, 0);
+    for (const auto& [i, j] : pair_list_) {
+        ++pair_start_[static_cast<size_t>(i) + 1];
+        ++pair_start_[static_cast<size_t>(j) + 1];
+    }
+    for (int i = 0; i < n; ++i) pair_start_[static_cast<size_t>(i) + 1] += pair_start_[static_cast<size_t>(i)];
+    pairs_.resize(static_cast<size_t>(pair_start_[static_cast<size_t>(n)]));
+    std::vector<int>& fill = found_;  // scratch until the first query
+    fill.assign(pair_start_.begin(), pair_start_.end() - 1);
+    for (const auto& [i, j] : pair_list_) {
+        pairs_[static_cast<size_t>(fill[static_cast<size_t>(i)]++)] = j;
+        pairs_[static_cast<size_t>(fill[static_cast<size_t>(j)]++)] = i;
+    }
+    // The lower partners came in ascending order; the higher ones by cell.
+    for (int i = 0; i < n; ++i)
+        std::sort(pairs_.begin() + pair_start_[static_cast<size_t>(i)],
+                  pairs_.begin() + pair_start_[static_cast<size_t>(i) + 1]);
+}
+
+void collision_grid::listed_partners(int i) {
+    const size_t at = static_cast<size_t>(i);
+    if (kind_ != reach::pairs || entered_late_[at] || extents_[at].whole) {
+        partners(i, -1);
+        return;
+    }
+    found_.assign(pairs_.begin() + pair_start_[at], pairs_.begin() + pair_start_[at + 1]);
+    if (whole_.empty() && late_objects_.empty()) return;
+    // Objects entered again since the build, at their new places.
+    if (++round_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        round_ = 1;
+    }
+    stamp_[at] = round_;
+    for (int j : found_) stamp_[static_cast<size_t>(j)] = round_;
+    for (int j : whole_) take(j, -1);
+    for (int j : late_objects_)
+        if (overlap(extents_[at], extents_[static_cast<size_t>(j)])) take(j, -1);
+    std::sort(found_.begin(), found_.end());
 }
 
 void collision_grid::enter(int i) {
@@ -100,6 +183,11 @@ void collision_grid::enter(int i) {
     ends_[2 * static_cast<size_t>(i)] = d.old_position;
     ends_[2 * static_cast<size_t>(i) + 1] = d.new_position;
     const extent e = extent_of(i);
+    extents_[static_cast<size_t>(i)] = e;
+    if (built_ && !entered_late_[static_cast<size_t>(i)]) {
+        entered_late_[static_cast<size_t>(i)] = 1;
+        late_objects_.push_back(i);
+    }
     if (e.whole) {
         whole_.push_back(i);
         return;

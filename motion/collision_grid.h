@@ -1,12 +1,17 @@
 // Candidate pairs of the collision pass. Each collidable object's swept box
 // is grown by the farthest reach the pair test can give it (eight radii, and
-// the proximity reach of a mine), and kept in a uniform grid; two objects
-// whose grown boxes share no cell cannot pass the test's box stage, so
-// visiting only the pairs that share one, in list order, tests the same pairs
-// in the same order as the plain walk over every pair.
+// the proximity reach of a mine), and kept in a uniform grid of cells sized
+// from the reaches; two objects whose grown boxes do not overlap cannot pass
+// the test's box stage, so visiting only the pairs whose boxes overlap, in
+// list order, tests the same pairs in the same order as the plain walk over
+// every pair. The build finds each overlapping pair once, in the one cell
+// where both boxes' lowest shared corner lies, and keeps every object's
+// partners in ascending order; an object a push-out moves is looked up again
+// through the cells.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/math/vec3d.h"
@@ -25,7 +30,7 @@ public:
     // object that a visit moves (a push-out) is entered again at its new place.
     template <typename Visit>
     void visit_partners(int i, Visit&& visit) {
-        partners(i, -1);
+        listed_partners(i);
         for (std::size_t k = 0; k < found_.size(); ++k) {
             const int j = found_[k];
             visit(j);
@@ -60,8 +65,13 @@ private:
     struct extent {
         int64_t lo[3], hi[3];
         bool whole;  // too large or not a number: a partner of everyone
+        double low[3], high[3];  // the grown box
     };
     extent extent_of(int i) const;
+    static bool overlap(const extent& a, const extent& b);
+    // The partners found by the build, with the objects entered since.
+    void listed_partners(int i);
+    void find_pairs();
     void enter(int i);
     bool moved(int i) const;
     // The partners of i above `after`, into found_.
@@ -82,4 +92,10 @@ private:
     bool built_ = false;  // later entries go to late_
     reach kind_ = reach::pairs;
     std::vector<int> found_;
+    std::vector<extent> extents_;        // as last entered
+    std::vector<uint8_t> entered_late_;  // entered again since the build
+    std::vector<int> late_objects_;      // those, once each
+    std::vector<int> pair_start_;        // each object's partners: pairs_[start[i], start[i + 1])
+    std::vector<int> pairs_;
+    std::vector<std::pair<int, int>> pair_list_;
 };

@@ -86,11 +86,16 @@ bool crash_pair_test(dynamic* a, dynamic* b, int mode, bool same_target, bool us
     if (mode == 0) r *= 3.0;
     if (same_target) r *= 4.0;
 
+    // The box stage grows the box of the one that travelled farther; when
+    // neither box grown meets the other, that needs no length.
+    if (!boxes_overlap(a, b, r) && !boxes_overlap(b, a, r)) return false;
     const bool a_farther = travel(a) >= travel(b);
     if (!boxes_overlap(a_farther ? a : b, a_farther ? b : a, r)) return false;
 
     const vec3d closest = closest_approach(a, b);
-    const double gap = std::sqrt(dot(closest, closest));
+    const double gap2 = dot(closest, closest);
+    if (gap2 > r * r * (1.0 + 1e-9)) return false;  // clear of the rounding of the root
+    const double gap = std::sqrt(gap2);
     if (!(gap <= r)) return false;
 
     pair_contact = true;

@@ -11,6 +11,7 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 
 struct ai_scene {
@@ -35,6 +36,27 @@ struct ai_scene {
     }
 
     dynamic* add(bool side_a, const vec3d& at, dynamic_class* cls = nullptr, region* r = nullptr) {
+        dynamic* d = make(side_a, at, cls, r);
+        dynamic*& head = d->region->objects;
+        if (!head) {
+            head = d;
+        } else {
+            dynamic* last = head;
+            while (last->next) last = last->next_dynamic();
+            last->next = d;
+        }
+        return d;
+    }
+    // An object of the scene's space listed through the region's own joins,
+    // as the world lists its objects; the test takes it out again.
+    dynamic* join(bool side_a, const vec3d& at) {
+        dynamic* d = make(side_a, at, nullptr, nullptr);
+        region_add_dynamic(&space, d, nullptr);
+        return d;
+    }
+
+private:
+    dynamic* make(bool side_a, const vec3d& at, dynamic_class* cls, region* r) {
         objects.push_back(std::make_unique<dynamic>());
         dynamic* d = objects.back().get();
         d->class_record = cls ? cls : &fighter;
@@ -49,14 +71,6 @@ struct ai_scene {
         d->ai_order = kOrderSad;
         d->order_param = -1;
         d->ai_tactic = kTacticTargetSearch;
-        dynamic*& head = d->region->objects;
-        if (!head) {
-            head = d;
-        } else {
-            dynamic* last = head;
-            while (last->next) last = last->next_dynamic();
-            last->next = d;
-        }
         return d;
     }
 };

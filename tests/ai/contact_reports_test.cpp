@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "tests/ai/ai_fixture.h"
 #include "world/player_ship.h"
 #include "world/posture_codes.h"
+#include "world/regions/object_grid.h"
+#include "world/regions/region_lists.h"
 #include "world/regions/region_pass.h"
 
 namespace {
@@ -123,6 +127,65 @@ TEST(ContactList, HoldsTheNearestByGapInRegionOrderForTies) {
     EXPECT_EQ(d->tracked[1], tie_first) << "of equal gaps the one earlier in the region's list stays ahead";
     EXPECT_EQ(d->tracked[2], tie_second);
     (void)far;  // a full list of nearer objects leaves it out
+}
+
+// In the object step of a crowded region the list is built from the grid of
+// the region's objects, ring by ring: random scenes on a lattice (many equal
+// gaps) of mixed radii give every craft the same list as the walk of the
+// region's list, as built, after moves, joins and a leave, with objects whose
+// place or radius is not a number among them.
+TEST(ContactList, TheGridBuildsTheListsTheWalkBuilds) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        contact_scene s;
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> step(-25, 25), coin(0, 3);
+        std::uniform_real_distribution<float> size(1.0f, 400.0f);
+        const auto lattice = [&] { return vec3d(step(rng) * 300.0, step(rng) * 300.0, step(rng) * 60.0); };
+        const auto join = [&] {
+            dynamic* d = s.join(coin(rng) != 0, lattice());
+            if (coin(rng) == 0) d->radius = size(rng);
+            return d;
+        };
+        for (int i = 0; i < 400; ++i) join();
+        s.objects[3]->position.y = NAN;
+        s.objects[8]->radius = NAN;
+        s.objects[5]->position = vec3d(5e9, 0, 0);
+        std::vector<dynamic*> list(6);
+        int entries = 0;
+        const auto compare_all = [&](const char* when) {
+            for (size_t i = 0; i < s.objects.size(); i += 3) {
+                dynamic* d = s.objects[i].get();
+                if (!d->listed_in) continue;
+                d->tracked = list.data();
+                d->max_tracked = static_cast<int8_t>(i % 2 ? 6 : 2);
+                object_grid_enabled = false;
+                assign_turret_targets(d);
+                const std::vector<dynamic*> walked = list;
+                object_grid_enabled = true;
+                assign_turret_targets(d);
+                EXPECT_EQ(list, walked) << when << ": seed " << seed << " object " << i;
+                for (dynamic* e : walked) entries += e != nullptr;
+                d->tracked = nullptr;
+                d->max_tracked = 0;
+            }
+        };
+        object_grid_begin(&s.space);
+        compare_all("as built");
+        std::uniform_int_distribution<size_t> any(0, s.objects.size() - 1);
+        for (int k = 0; k < 150; ++k) {
+            dynamic* d = s.objects[any(rng)].get();
+            d->position = k % 2 == 0 ? lattice() : vec3d_add(d->position, vec3d(90.0, -40.0, 10.0));
+            if (k == 7) d->position.x = NAN;
+            object_grid_moved(d);
+        }
+        for (int k = 0; k < 20; ++k) join();
+        region_remove_dynamic(&s.space, s.objects[10].get(), 0);
+        compare_all("after moves, joins and a leave");
+        object_grid_end();
+        EXPECT_GT(entries, 1000) << "the lists fill";
+        for (auto& o : s.objects)
+            if (o->listed_in) region_remove_dynamic(&s.space, o.get(), 0);
+    }
 }
 
 TEST(ContactList, LeavesOutWhatCannotBeEngagedAndKeepsFriendsAndHostilesAlike) {

@@ -132,15 +132,16 @@ TEST(FightWiring, CrossingCraftCollideInTheRegionPass) {
 }
 
 // The searches by place (the grid of the region's objects for the hostile
-// search, the grid of shots' candidates) change nothing in a battle run
-// through the region step: every craft ends with the same target at the same
-// place as with the walks of the whole list.
+// search and the contact lists, the grids of the collision pairs and of the
+// shots' candidates) change nothing in a battle run through the region step:
+// every craft ends with the same target at the same place as with the walks
+// of the whole list.
 TEST(FightWiring, SearchGridsChangeNoOutcome) {
     std::vector<int> targets[2];
     std::vector<vec3d> places[2];
     for (int mode = 0; mode < 2; ++mode) {
         fight_rig rig;
-        object_grid_enabled = crash_shots_use_grid = mode == 1;
+        object_grid_enabled = crash_shots_use_grid = crash_use_grid = mode == 1;
         std::mt19937 rng(5);
         std::uniform_int_distribution<int> step(-15, 15);
         static const char* const kNoLabel = "";
@@ -158,7 +159,7 @@ TEST(FightWiring, SearchGridsChangeNoOutcome) {
             targets[mode].push_back(index);
             places[mode].push_back(o->position);
         }
-        object_grid_enabled = crash_shots_use_grid = true;
+        object_grid_enabled = crash_shots_use_grid = crash_use_grid = true;
     }
     EXPECT_GT(std::count_if(targets[0].begin(), targets[0].end(), [](int t) { return t >= 0; }), 250)
         << "the craft picked their targets";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -526,10 +527,37 @@ TEST_F(RegionFixture, CyclicListEndsTheProgramWhileTheDebugLogIsOpen) {
     }
 }
 
+// A join leaves the walk of the list to the world step's check, once per
+// step for each list joined, which ends the program as the join's own check
+// did.
+TEST_F(RegionFixture, AJoinedListIsCheckedOnceAtTheStepNotAtTheJoin) {
+    test_support::ScratchDir dir;
+    dynamic* a = object();
+    dynamic* b = object();
+    for (dynamic* d : {a, b}) region_add_dynamic(&area, d, nullptr);
+    dynamic* joining = object();
+    EXPECT_EXIT(
+        {
+            platform::set_message_box_handler([](const std::string&, const std::string&) {});
+            debug_log_open();
+            a->next = a;
+            region_add_dynamic(&area, joining, nullptr);
+            std::fprintf(stderr, "joined\n");
+            regions_check_joined_cycles();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "joined");
+    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nCyclic Dynamic List suspected\n\n");
+    region_add_dynamic(&area, joining, nullptr);
+    EXPECT_TRUE(area.cycle_check_due);
+    regions_check_joined_cycles();
+    EXPECT_FALSE(area.cycle_check_due) << "checked, and not again until the next join";
+}
+
 TEST_F(RegionFixture, AcyclicListsOfEveryLengthPassTheCheck) {
     test_support::ScratchDir dir;
-    // Every add checks the list, so every length up to the last is checked,
-    // the lengths where the check's stride doubles among them.
+    // A check after every add checks every length up to the last, the
+    // lengths where the check's stride doubles among them.
     EXPECT_EXIT(
         {
             debug_log_open();
@@ -537,6 +565,7 @@ TEST_F(RegionFixture, AcyclicListsOfEveryLengthPassTheCheck) {
             for (int i = 0; i < 5000; ++i) {
                 added.push_back(object());
                 region_add_dynamic(&area, added.back(), i % 7 == 3 ? added[i / 2] : nullptr);
+                regions_check_joined_cycles();
             }
             region_remove_static(&area, &station);
             region_purge(&area, 1);
@@ -733,4 +762,100 @@ TEST(ObjectEnable, ClearsTheDisabledByteAndStandsFullPersonsUp) {
     EXPECT_EQ(simple.disabled, 0);
     EXPECT_EQ(postures, 1);
     seams_reset();
+}
+
+// Objects leaving together are forgotten in one walk of the lists: random
+// webs of references (targets, orders, leaders, homes, links, contact lists,
+// alliances, contacts, bays and the shots' launchers) to leaving craft and
+// shots end as they end when each leaves with a walk of its own.
+TEST_F(RegionFixture, ObjectsLeavingTogetherAreForgottenAsOneByOne) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::vector<std::vector<int>> ends[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            std::mt19937 rng(seed);
+            std::vector<dynamic*> listed, leaving, everyone;
+            std::vector<projectile*> shots;
+            for (int i = 0; i < 60; ++i) {
+                listed.push_back(object());
+                region_add_dynamic(&area, listed.back(), nullptr);
+            }
+            for (int i = 0; i < 8; ++i) leaving.push_back(object());
+            for (int i = 0; i < 12; ++i) {
+                shots.push_back(shot(1));
+                region_add_sorted(&area, shots.back());
+                if (i % 2) leaving.push_back(static_cast<dynamic*>(static_cast<object_head*>(shots.back())));
+            }
+            everyone = listed;
+            everyone.insert(everyone.end(), leaving.begin(), leaving.end());
+            std::uniform_int_distribution<size_t> any(0, everyone.size() - 1);
+            std::uniform_int_distribution<int> coin(0, 2);
+            const auto some = [&]() -> dynamic* { return coin(rng) == 0 ? nullptr : everyone[any(rng)]; };
+            for (dynamic* d : listed) {
+                d->target = some();
+                d->order_target = some();
+                d->leader = some();
+                d->launcher = some();
+                d->links[coin(rng)] = some();
+                d->tracked = new dynamic*[4];
+                d->max_tracked = 4;
+                for (int k = 0; k < 4; ++k) d->tracked[k] = some();
+                for (int k = coin(rng); k > 0; --k)
+                    if (dynamic* other = some()) d->add_alliance(other, k == 1);
+                for (int k = coin(rng); k > 0; --k) {
+                    auto* c = new contact_node;
+                    c->object = some();
+                    c->next = d->contacts;
+                    d->contacts = c;
+                }
+                d->bays = new launch_bay[2];
+                d->bay_count = 2;
+                for (int b = 0; b < 2; ++b) d->bays[b].craft = some();
+            }
+            for (projectile* s : shots) s->launcher = some();
+
+            // The shots leave the list as the purge takes them out.
+            for (dynamic* o : leaving) {
+                for (object_head** link = reinterpret_cast<object_head**>(&area.projectiles); *link; link = &(*link)->next)
+                    if (*link == o) {
+                        *link = o->next;
+                        o->next = nullptr;
+                        break;
+                    }
+            }
+            if (mode == 0) {
+                for (dynamic* o : leaving) dyn_detach_region(o, 1);
+            } else {
+                dyn_detach_all(leaving, 1);
+            }
+            const auto id = [&](const void* p) {
+                for (size_t k = 0; k < everyone.size(); ++k)
+                    if (everyone[k] == p) return static_cast<int>(k);
+                return p ? -2 : -1;
+            };
+            for (dynamic* d : listed) {
+                std::vector<int> e = {id(d->target), id(d->order_target), id(d->leader), id(d->launcher)};
+                for (dynamic* l : d->links) e.push_back(id(l));
+                for (int k = 0; k < 4; ++k) e.push_back(id(d->tracked[k]));
+                for (alliance_node* a = d->alliances; a; a = a->next) e.push_back(id(a->other));
+                for (contact_node* c = d->contacts; c; c = c->next) e.push_back(id(c->object));
+                for (int b = 0; b < 2; ++b) e.insert(e.end(), {id(d->bays[b].craft), d->bays[b].state});
+                ends[mode].push_back(e);
+            }
+            std::vector<int> launchers;
+            for (object_head* s = area.projectiles; s; s = s->next) launchers.push_back(id(static_cast<projectile*>(s)->launcher));
+            ends[mode].push_back(launchers);
+            for (dynamic* o : leaving) {
+                if (o->flags & kDynFull) {
+                    delete o;
+                } else {
+                    delete static_cast<projectile*>(o);
+                }
+            }
+            region_free_objects(&area);
+        }
+        EXPECT_EQ(ends[0], ends[1]) << "seed " << seed;
+        size_t kept = 0;
+        for (const auto& e : ends[0]) kept += std::count_if(e.begin(), e.end(), [](int v) { return v >= 60; });
+        EXPECT_EQ(kept, 0u) << "no reference to a leaving object stays";
+    }
 }

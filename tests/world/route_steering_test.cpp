@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/regions/routes.h"
 #include "world/seams.h"
 
@@ -198,4 +201,96 @@ TEST_F(RouteFixture, NearestFriendlyByRouteLength) {
         r->objects = nullptr;
         r->next_loaded = nullptr;
     }
+}
+
+namespace {
+
+// The home search as a walk of every loaded region's whole list.
+dynamic* walked_nearest_friendly(dynamic* o, int a, int b, int c) {
+    int best = kNoRoute;
+    dynamic* result = nullptr;
+    region* start = o->region;
+    for (region* r = loaded_regions; r; r = r->next_loaded) {
+        if (r->surface) continue;
+        for (dynamic* q = r->objects; q; q = q->next_dynamic()) {
+            const int category = q->class_record ? q->class_record->category : -1;
+            if (category != a && category != b && category != c) continue;
+            if (q->status != kStatusActive || q->disabled || q == &player_ships[kSlotCarrier]) continue;
+            if (o->is_hostile_to(q, false) || q->is_hostile_to(o, false)) continue;
+            if (q->region == start) return q;
+            region_clear_search_marks();
+            if (route_find(start, q->region, "", best)) {
+                if (route_hops < best) best = route_hops;
+                result = q;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+// The home search looks only at the objects of the wanted categories, which
+// each region keeps apart: through random joins, leaves, moves between
+// regions, side and status changes it finds what the walk of every list finds.
+TEST_F(RouteFixture, NearestFriendlyFindsWhatTheWalkFindsThroughListChanges) {
+    game::srand(0);
+    alliance_init();
+    dynamic_class kinds[3];
+    kinds[0].category = 26;
+    kinds[1].category = 27;
+    kinds[2].category = 22;
+    for (int i : {4, 3, 2, 1}) {
+        at(i)->next_loaded = loaded_regions;
+        loaded_regions = at(i);
+    }
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> kind(0, 2), place(1, 4), pick(0, 9);
+    std::vector<std::unique_ptr<dynamic>> objects;
+    const auto join = [&] {
+        auto d = std::make_unique<dynamic>();
+        d->flags = kDynHeadSet | kDynFull;
+        d->class_record = &kinds[kind(rng)];
+        d->status = kStatusActive;
+        d->race = 1;
+        d->caste = pick(rng) < 6 ? 1 : 6;  // caste 6 is hostile to caste 1
+        region_add_dynamic(at(place(rng)), d.get(), nullptr);
+        objects.push_back(std::move(d));
+    };
+    for (int i = 0; i < 40; ++i) join();
+    dynamic seekers[2];
+    for (int s = 0; s < 2; ++s) {
+        seekers[s].flags = kDynHeadSet | kDynFull;
+        seekers[s].class_record = &kinds[2];
+        seekers[s].race = 1;
+        seekers[s].caste = s == 0 ? 1 : 6;
+        seekers[s].region = at(s == 0 ? 1 : 3);
+    }
+    // Each asks for three categories, some of them the same.
+    const int kWanted[3][3] = {{26, 27, 27}, {22, 26, 43}, {27, 27, 27}};
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        dynamic* d = objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)].get();
+        switch (pick(rng)) {
+            case 0: case 1: join(); break;
+            case 2: if (d->listed_in) region_remove_dynamic(d->listed_in, d, 0); break;
+            case 3: case 4: region_add_dynamic(at(place(rng)), d, nullptr); break;  // to another region
+            case 5: d->caste = d->caste == 1 ? 6 : 1; break;
+            case 6: d->status = d->status == kStatusActive ? kStatusHidden : kStatusActive; break;
+            case 7: d->disabled = !d->disabled; break;
+            default: break;
+        }
+        for (dynamic& seeker : seekers)
+            for (const auto& wanted : kWanted) {
+                dynamic* walked = walked_nearest_friendly(&seeker, wanted[0], wanted[1], wanted[2]);
+                EXPECT_EQ(route_nearest_friendly(&seeker, wanted[0], wanted[1], wanted[2]), walked)
+                    << "round " << round << " categories " << wanted[0] << " " << wanted[1] << " " << wanted[2];
+                found += walked != nullptr;
+            }
+    }
+    EXPECT_GT(found, 1000) << "most searches find a home";
+    for (auto& o : objects)
+        if (o->listed_in) region_remove_dynamic(o->listed_in, o.get(), 0);
+    for (int i = 1; i <= 4; ++i) at(i)->next_loaded = nullptr;
 }

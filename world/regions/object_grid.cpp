@@ -82,6 +82,9 @@ void object_grid::build(region* r) {
     shift_ = 64 - static_cast<int>(std::log2(static_cast<double>(buckets)));
     head_.assign(buckets, -1);
     cell_.assign(objects_.size(), kNoCell);
+    odd_.clear();
+    in_odd_.assign(objects_.size(), 0);
+    max_radius_ = 0.0;
     next_.assign(objects_.size(), -1);
     prev_.assign(objects_.size(), -1);
     for (int a = 0; a < 3; ++a) {
@@ -115,10 +118,32 @@ void object_grid::retarget(dynamic* d) {
     retargeted_.push_back({t, slot});
 }
 
+void object_grid::note_odd(int slot) {
+    if (in_odd_[static_cast<size_t>(slot)]) return;
+    in_odd_[static_cast<size_t>(slot)] = 1;
+    odd_.push_back(slot);
+}
+
+void object_grid::odd_objects(std::vector<std::pair<dynamic*, int>>& out) const {
+    out.clear();
+    for (int slot : odd_) {
+        const size_t s = static_cast<size_t>(slot);
+        dynamic* d = objects_[s];
+        if (d && (cell_[s] == kNoCell || !std::isfinite(d->radius))) out.emplace_back(d, slot);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+}
+
 void object_grid::file(int slot) {
     const size_t s = static_cast<size_t>(slot);
+    const float radius = objects_[s]->radius;
+    if (std::isfinite(radius)) max_radius_ = std::max(max_radius_, static_cast<double>(radius));
+    else note_odd(slot);
     int64_t c[3];
-    if (!cell_of(objects_[s]->position, c)) return;
+    if (!cell_of(objects_[s]->position, c)) {
+        note_odd(slot);
+        return;
+    }
     const uint64_t key = pack(c[0], c[1], c[2]);
     cell_[s] = key;
     int& head = head_[bucket(key)];
@@ -165,6 +190,7 @@ void object_grid::added(region* r, dynamic* d) {
     cell_.push_back(kNoCell);
     next_.push_back(-1);
     prev_.push_back(-1);
+    in_odd_.push_back(0);
     filed_target_.push_back(nullptr);
     file(d->grid_slot);
     retarget(d);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/gfx/math/vec3d.h"
@@ -76,6 +77,13 @@ public:
                 visit(objects_[static_cast<size_t>(f.slot)], f.slot);
     }
 
+    // The objects the cells leave out, with their places in the list order:
+    // those whose position or radius is not a number (a search by gap meets
+    // them anywhere).
+    void odd_objects(std::vector<std::pair<dynamic*, int>>& out) const;
+    // The largest radius of a filed object that is a number.
+    double max_radius() const { return max_radius_; }
+
 private:
     struct filed {
         const dynamic* target;
@@ -101,6 +109,10 @@ private:
     std::vector<const dynamic*> filed_target_;
     std::vector<filed> by_target_;   // as built, sorted by target
     std::vector<filed> retargeted_;  // new targets since
+    std::vector<int> odd_;           // slots once out of the cells or of odd radius
+    std::vector<uint8_t> in_odd_;
+    double max_radius_ = 0.0;
+    void note_odd(int slot);
 };
 
 // The grid of the stepping region r, built on first use; null outside the

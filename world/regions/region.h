@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct dynamic;
 struct object_head;
@@ -61,10 +63,15 @@ struct region {
     dynamic* objects = nullptr;
     dynamic* objects_tail = nullptr;  // last of the object list: appending walks nothing
     uint32_t list_changes = 0;        // joins and leaves of the object list, counted
+    bool cycle_check_due = false;     // joined since the last check of the list for a cycle
     // The first listed object with each script id, as of `script_ids_indexed`
     // list changes; rebuilt on demand (`region_first_with_script_id`).
     std::unordered_map<int16_t, dynamic*> first_by_script_id;
     uint32_t script_ids_indexed = ~0u;
+    // The listed objects of each class category with their places in the
+    // list, as of `categories_indexed` list changes (`region_objects_of_category`).
+    std::unordered_map<int16_t, std::vector<std::pair<int, dynamic*>>> by_category;
+    uint32_t categories_indexed = ~0u;
     projectile* projectiles = nullptr;  // shots in flight, grouped by class
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;

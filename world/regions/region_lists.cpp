@@ -155,7 +155,7 @@ void region_add_dynamic(region* r, dynamic* object, object_head* after) {
         return;
     }
     link_at_tail(r, object);
-    region_check_cycle(r);
+    r->cycle_check_due = true;
 }
 
 void region_remove_dynamic(region* r, dynamic* object, int forget) {
@@ -182,6 +182,19 @@ dynamic* region_first_with_script_id(region* r, int16_t id) {
     }
     const auto found = r->first_by_script_id.find(id);
     return found == r->first_by_script_id.end() ? nullptr : found->second;
+}
+
+const std::vector<std::pair<int, dynamic*>>& region_objects_of_category(region* r, int category) {
+    static const std::vector<std::pair<int, dynamic*>> none;
+    if (r->categories_indexed != r->list_changes) {
+        r->by_category.clear();
+        int place = 0;
+        for (dynamic* d = r->objects; d; d = d->next_dynamic(), ++place)
+            r->by_category[d->class_record ? d->class_record->category : int16_t{-1}].emplace_back(place, d);
+        r->categories_indexed = r->list_changes;
+    }
+    const auto found = r->by_category.find(static_cast<int16_t>(category));
+    return found == r->by_category.end() ? none : found->second;
 }
 
 void region_add_sorted(region* r, projectile* shot) {
@@ -251,6 +264,7 @@ object_head* region_next_object(region* r) {
 }
 
 void region_check_cycle(region* r) {
+    r->cycle_check_due = false;
     if (!debug_log) return;
     // Brent: the walk meets a successor that is the element itself or one
     // before it exactly when the runner comes round to the marked element,
@@ -267,6 +281,11 @@ void region_check_cycle(region* r) {
             stride *= 2;
         }
     }
+}
+
+void regions_check_joined_cycles() {
+    for (region* r = loaded_regions; r; r = r->next_loaded)
+        if (r->cycle_check_due) region_check_cycle(r);
 }
 
 int32_t wreck_time_ms(int32_t wreck_time) { return wreck_time < 90 ? wreck_time * 60000 : wreck_time * 6000; }
@@ -312,6 +331,10 @@ void region_purge(region* r, int allow_wrecks) {
         o = previous ? previous->next_dynamic() : r->objects;
     }
 
+    // The spent shots leave the list together and the world forgets them in
+    // one walk: a walk for each would grow with the square of the battle.
+    static thread_local std::vector<dynamic*> spent;
+    spent.clear();
     projectile* shot_previous = nullptr;
     projectile* shot = r->projectiles;
     while (shot) {
@@ -321,14 +344,18 @@ void region_purge(region* r, int allow_wrecks) {
             else r->projectiles = next;
             group_count(r, -1);
             shot->next = nullptr;
-            dyn_detach_region(static_cast<dynamic*>(static_cast<object_head*>(shot)), 1);
-            if (shot->model) seam_model_delete(shot->model);
-            seam_shot_particles_remove(shot);
-            delete shot;
+            spent.push_back(static_cast<dynamic*>(static_cast<object_head*>(shot)));
         } else {
             shot_previous = shot;
         }
         shot = next;
+    }
+    dyn_detach_all(spent, 1);
+    for (dynamic* d : spent) {
+        projectile* gone = d;
+        if (gone->model) seam_model_delete(gone->model);
+        seam_shot_particles_remove(gone);
+        delete gone;
     }
     region_check_cycle(r);
 }

@@ -2,6 +2,8 @@
 // statics; loading a region's group, walking, purging and freeing its objects.
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
@@ -38,6 +40,10 @@ void region_move_behind(region* r, dynamic* object, dynamic* anchor);
 // The first object of the list whose script id is id, alive or not; null
 // when none. Script ids are set before an object joins a list.
 dynamic* region_first_with_script_id(region* r, int16_t id);
+// The listed objects whose class is of the category, each with its place in
+// the list, in list order (category -1: those without a class). A class is
+// set before its object joins a list.
+const std::vector<std::pair<int, dynamic*>>& region_objects_of_category(region* r, int category);
 void region_add_sorted(region* r, projectile* shot);
 void region_add_static(region* r, object_head* object);
 void region_remove_static(region* r, object_head* object);
@@ -45,7 +51,11 @@ void region_remove_static(region* r, object_head* object);
 // Walks statics, then the object list, then the shots; one walk per region at a time.
 object_head* region_first_object(region* r);
 object_head* region_next_object(region* r);
+// With the debug log open, a list that closed on itself ends the program.
 void region_check_cycle(region* r);
+// The check of every loaded region joined since its last check: the world
+// step runs it once, so that a join does not walk the whole list.
+void regions_check_joined_cycles();
 
 // The respawn wait of a wreck: wreck times below 90 are minutes, from 90 on tenths of a minute.
 int32_t wreck_time_ms(int32_t wreck_time);
@@ -53,6 +63,9 @@ void region_purge(region* r, int allow_wrecks);
 void region_free_objects(region* r);
 // Makes the rest of the world forget an object that leaves its region.
 void dyn_detach_region(dynamic* object, int forget);
+// The same for objects leaving together, in their order, with one walk of
+// the lists instead of one for each.
+void dyn_detach_all(const std::vector<dynamic*>& departing, int forget);
 
 placed_object* region_find_mp_entry(region* r, int32_t id, int32_t key);
 placed_object* region_add_mp_entry(region* r, placed_object* record);

@@ -158,6 +158,7 @@ void world_regions_step(int32_t step_ms) {
         // destroyed objects still break up and leave play.
         if (console_device) region_refresh_objects(r, step_ms);
     }
+    regions_check_joined_cycles();
     seam_player_craft_power(step_ms);
 }
 

@@ -1,7 +1,10 @@
 // Routes applied to objects: the first hop toward another region, the
 // player's course to a named region, the nearest friendly object by route,
 // and the one routine that changes an object's target.
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "platform/paths.h"
 #include "shell/msgtree.h"
@@ -10,6 +13,7 @@
 #include "world/player_ship.h"
 #include "world/regions/object_grid.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/regions/routes.h"
 #include "world/seams.h"
 
@@ -98,11 +102,19 @@ dynamic* route_nearest_friendly(dynamic* o, int a, int b, int c) {
     dynamic* result = nullptr;
     region* start = o->region && o->region->surface && o->region->parent ? o->region->parent : o->region;
     if (!start) return nullptr;
+    std::vector<std::pair<int, dynamic*>> candidates;
     for (region* r = loaded_regions; r; r = r->next_loaded) {
         if (r->surface) continue;
-        for (dynamic* q = r->objects; q; q = q->next_dynamic()) {
-            const int category = q->class_record ? q->class_record->category : -1;
-            if (category != a && category != b && category != c) continue;
+        // The region's objects of the three categories, in list order.
+        candidates.clear();
+        const int categories[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) {
+            if ((k > 0 && categories[k] == categories[0]) || (k == 2 && categories[2] == categories[1])) continue;
+            const auto& listed = region_objects_of_category(r, categories[k]);
+            candidates.insert(candidates.end(), listed.begin(), listed.end());
+        }
+        std::sort(candidates.begin(), candidates.end());
+        for (const auto& [place, q] : candidates) {
             if (q->status != kStatusActive || q->disabled || q == &player_ships[kSlotCarrier]) continue;
             if (o->is_hostile_to(q, false) || q->is_hostile_to(o, false)) continue;
             if (q->region == start) return q;
