@@ -38,6 +38,15 @@ void enet_start() {
 
 int id_of(const ENetPeer* peer) { return static_cast<int>(reinterpret_cast<intptr_t>(peer->data)); }
 
+// The transport would drop plain blocks at random whenever a round trip takes
+// longer than the last (a peer that reads once a frame does so all the time);
+// the callers hold their streams to the bandwidth themselves and choose what
+// to leave out, so a peer's plain blocks always go. The setting reaches the
+// other side too.
+void send_every_plain_block(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 }  // namespace
 
 bool parse_session_url(const std::string& url, uint32_t* ipv4, uint16_t* port) {
@@ -124,6 +133,7 @@ NetSession::~NetSession() {
 }
 
 void NetSession::take_event_connect(ENetPeer* peer) {
+    send_every_plain_block(peer);
     if (!is_host_) {
         peers_[kNetHostSessionId] = peer;
         return;
