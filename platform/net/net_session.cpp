@@ -188,21 +188,30 @@ void NetSession::poll() {
         applied_generation_ = generation;
     }
     ENetEvent event;
-    for (int events = 0; events < kEventsPerPollMax && enet_host_service(host_, &event, 0) > 0; ++events) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                take_event_connect(event.peer);
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                take_event_receive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                take_event_disconnect(event.peer);
-                break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
+    for (int events = 0; events < kEventsPerPollMax && enet_host_service(host_, &event, 0) > 0; ++events)
+        take_event(event);
+}
+
+void NetSession::wait(uint32_t timeout_ms) {
+    if (!blocks_.empty() || !joiners_.empty() || !leavers_.empty()) return;
+    ENetEvent event;
+    if (enet_host_service(host_, &event, timeout_ms) > 0) take_event(event);
+}
+
+void NetSession::take_event(const ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            take_event_connect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            take_event_receive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            take_event_disconnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
     }
 }
 
