@@ -6,13 +6,22 @@
 // same world, region and number of steps, the players' marks keeping the
 // region live, no multiplayer update. The fraction of the 100 ms step the
 // work takes is the time per iteration over 100 ms.
-// Counters: "B/s per client" the bytes the server handed to the session for
-// each client per second of session time, against "limit B/s", the bandwidth
-// setting in bytes.
+// The steps keep to the wall clock: between two steps the clients read what
+// arrives, as a player's frames would, until the step's 100 ms are over.
+// Counters: "B/s per client" the bytes each client received per second,
+// against "limit B/s", the bandwidth setting in bytes; "near ms" the mean time
+// between two position reports of an AI craft near a client's craft, as that
+// client received them, "near worst ms" the longest such gap, "near craft"
+// how many such craft a client has, and "all ms" the mean over every AI craft.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -23,6 +32,7 @@
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/session/mp_server_session.h"
+#include "enginemp/session/mp_send_budget.h"
 #include "enginemp/session/mp_server_settings.h"
 #include "enginemp/session/mp_update.h"
 #include "motion/motion_state.h"
@@ -51,6 +61,30 @@ constexpr int kClients = 32;
 constexpr int kAiCraft = 2000;
 constexpr int kBandwidthBits = 512000;  // the setting: 64,000 bytes per second
 constexpr int kSteps = 100;  // ten seconds of session time per run
+// AI craft this close to a client's craft at the start stay within the
+// server's near range over the run (150 m/s for 10 s).
+constexpr float kNearAtStart = kSendNearRange - 1500.0f;
+
+int64_t wall_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Gaps between the arrivals of one object's position reports.
+struct arrival_gaps {
+    int64_t last = -1;
+    int64_t total = 0;
+    int64_t worst = 0;
+    int count = 0;
+    void arrived(int64_t at) {
+        if (last >= 0) {
+            total += at - last;
+            worst = std::max(worst, at - last);
+            ++count;
+        }
+        last = at;
+    }
+};
 
 
 // A client: its own session, its craft (which it drives) and what it received.
@@ -58,12 +92,22 @@ struct bench_client {
     SessionChannel channel;
     dynamic craft;
     int64_t bytes_received = 0;
+    bool counting = false;
+    std::map<int, arrival_gaps> gaps;  // by mp id
+    std::vector<int> near_ids;
 
     explicit bench_client(uint16_t port) {
         channel.SetSession(platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(port) + "/"));
     }
     void pump() {
-        while (auto m = channel.Take(-1, -1)) bytes_received += m->length;
+        while (auto m = channel.Take(-1, -1)) {
+            if (!counting) continue;
+            bytes_received += m->length + 1;  // and its channel byte
+            int32_t type = 0;
+            if (m->length >= 4) std::memcpy(&type, m->data.get(), 4);
+            if (type == kMpmPosUpdate && m->length == mp_wire_length(type))
+                gaps[mpm_pos_update(m->data.get(), m->length).w.mp_id].arrived(wall_ms());
+        }
         channel.Session()->flush();
     }
     void send(const mp_message& m, bool reliable) {
@@ -147,12 +191,16 @@ struct server_load {
             craft.region = &space;
             craft.status = kStatusActive;
             craft.flags = kDynFull | kDynRemote;
+            const vec3d p(spread(), spread(), spread());
+            craft.position = craft.new_position = craft.old_position = p;
+            craft.placement.origin = p;
             craft.mp_id = static_cast<int16_t>(slot.range_start);
             mp_object_table[craft.mp_id] = &craft;
             slot.current_region = space.index;
             slot.controlled = slot.vessel = &craft;
         }
-        for (int i = 1; i <= kClients; ++i) client_table[i].total_bytes_sent = client_table[i].total_sent = 0;
+        note_near_craft();
+        for (auto& c : clients) c->counting = true;
     }
     ~server_load() {
         for (int i = 1; i <= kClients; ++i) mp_object_table[client_table[i].range_start] = nullptr;
@@ -167,26 +215,59 @@ struct server_load {
         seams_reset();
         motion_seams_reset();
     }
-    // The clients' share of a step, outside the timed part: each drains what
-    // arrived and reports its craft twice (every 50 ms).
-    void clients_step() {
+    // The clients' share of a step, outside the timed part: each reports its
+    // craft twice (every 50 ms) and reads what arrives until the step's wall
+    // time is over.
+    void clients_step(int64_t step_started) {
         for (auto& c : clients) {
-            c->pump();
             c->send(mpm_pos_update(c->craft), false);
             c->send(mpm_pos_update(c->craft), false);
             c->channel.Session()->flush();
         }
+        do {
+            for (auto& c : clients) c->pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (wall_ms() - step_started < kStepMs);
     }
     int connected() const {
         int n = 0;
         for (int i = 1; i <= kClients; ++i) n += client_table[i].in_use();
         return n;
     }
-    // Each block carries the message and its channel byte.
     double bytes_per_client() const {
         double total = 0;
-        for (int i = 1; i <= kClients; ++i) total += client_table[i].total_bytes_sent + client_table[i].total_sent;
+        for (const auto& c : clients) total += c->bytes_received;
         return total / kClients;
+    }
+    // Each client's AI craft within the range of its craft at the start.
+    void note_near_craft() {
+        for (auto& c : clients) {
+            c->near_ids.clear();
+            for (const auto& d : ai)
+                if (vec3d_sub(d->position, c->craft.position).is_within(kNearAtStart)) c->near_ids.push_back(d->mp_id);
+        }
+    }
+    // Mean and worst gap between reports of each client's near AI craft, or
+    // of every AI craft.
+    void report_gaps(bool near_only, double* mean_ms, double* worst_ms, double* craft_per_client) const {
+        int64_t total = 0, worst = 0;
+        int count = 0, craft = 0;
+        for (const auto& c : clients) {
+            std::vector<int> ids = c->near_ids;
+            if (!near_only)
+                for (const auto& d : ai) ids.push_back(d->mp_id);
+            craft += static_cast<int>(ids.size());
+            for (int id : ids) {
+                auto it = c->gaps.find(id);
+                if (it == c->gaps.end()) continue;
+                total += it->second.total;
+                count += it->second.count;
+                worst = std::max(worst, it->second.worst);
+            }
+        }
+        *mean_ms = count ? static_cast<double>(total) / count : 0;
+        *worst_ms = static_cast<double>(worst);
+        *craft_per_client = static_cast<double>(craft) / kClients;
     }
     int live_objects() const {
         int n = 0;
@@ -199,6 +280,13 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["clients"] = load.connected();
     state.counters["B/s per client"] = load.bytes_per_client() / session_seconds;
     state.counters["limit B/s"] = kBandwidthBits / 8;
+    double mean = 0, worst = 0, craft = 0;
+    load.report_gaps(true, &mean, &worst, &craft);
+    state.counters["near ms"] = mean;
+    state.counters["near worst ms"] = worst;
+    state.counters["near craft"] = craft;
+    load.report_gaps(false, &mean, &worst, &craft);
+    state.counters["all ms"] = mean;
 }
 
 // The server's step: the world step and the multiplayer update.
@@ -206,11 +294,12 @@ void BM_ServerStepWith32Clients(benchmark::State& state) {
     server_load load;
     int64_t steps = 0;
     for (auto _ : state) {
+        const int64_t started = wall_ms();
         load.clock.advance(kStepMs);
         shell_seams.world_regions_step(kStepMs);
         mp_update_server(kStepMs);
         state.PauseTiming();
-        load.clients_step();
+        load.clients_step(started);
         ++steps;
         state.ResumeTiming();
     }
@@ -234,10 +323,11 @@ void BM_MultiplayerUpdateAlone(benchmark::State& state) {
     server_load load;
     int64_t steps = 0;
     for (auto _ : state) {
+        const int64_t started = wall_ms();
         load.clock.advance(kStepMs);
         mp_update_server(kStepMs);
         state.PauseTiming();
-        load.clients_step();
+        load.clients_step(started);
         ++steps;
         state.ResumeTiming();
     }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/paths.h"
 #include "shell/files/vfs.h"
 #include "tests/support/data_tree.h"
@@ -214,6 +215,7 @@ void BM_MountArchiveOld(benchmark::State& state) {
 }
 
 void BM_MountArchive(benchmark::State& state) {
+    platform::settle_time_zone();  // as the programs do at start-up
     const fs::path& root = archive_tree(static_cast<int>(state.range(0)));
     in_directory cwd(root);
     for (auto _ : state) {

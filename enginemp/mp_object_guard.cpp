@@ -5,10 +5,12 @@
 #include "enginemp/messages/mp_message.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
+#include "enginemp/session/mp_send_budget.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
+#include "world/dynamic.h"
 #include "world/regions/region.h"
 
 namespace {
@@ -100,6 +102,16 @@ void mp_relay_observers(const mp_message& m, const client_slot& from, int region
         client_slot& s = client_table[i];
         if (&s == &from || !s.in_use() || !s.observes(region_index)) continue;
         transmit(s, m, reliable, kChannelGame, 0);
+    }
+}
+
+void mp_relay_position(const mp_message& m, const client_slot& from, const dynamic& d) {
+    if (!mp_dedicated_server()) return;
+    const int region_index = d.region ? d.region->index : -1;
+    for (int i = 1; i < kClientSlots; ++i) {
+        client_slot& s = client_table[i];
+        if (&s == &from || !s.in_use() || !s.observes(region_index)) continue;
+        if (!mp_send_budget_defer(s, d, m)) transmit(s, m, false, kChannelGame, 0);
     }
 }
 

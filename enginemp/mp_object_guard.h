@@ -56,6 +56,9 @@ bool mp_new_object_allowed(const mp_message& m, const client_slot& from, const W
 
 // Server: the message to every other client in use that observes the region.
 void mp_relay_observers(const mp_message& m, const client_slot& from, int region_index, bool reliable);
+// Server: a client's position report of an object to the other clients that
+// observe its region; on a limited stream it takes its turn with the server's own.
+void mp_relay_position(const mp_message& m, const client_slot& from, const dynamic& d);
 // Server: the message to every client in use, the sender's included or not.
 void mp_relay_all(const mp_message& m, const client_slot& from, bool reliable, bool include_sender);
 

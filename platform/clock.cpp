@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace platform {
@@ -38,5 +40,11 @@ ManualClock::ManualClock(uint32_t start_ms) : now_(start_ms) {
 }
 
 ManualClock::~ManualClock() { set_clock_source({}); }
+
+void settle_time_zone() {
+    // The same zone file, named: the library then sees an unchanged TZ and keeps what it read.
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+}
 
 }  // namespace platform

@@ -14,6 +14,11 @@ int64_t wall_seconds();
 
 void sleep_ms(uint32_t ms);
 
+// Reads the local time zone once for the process (start-up): with TZ unset,
+// the C library reads the zone file again at every local-time conversion,
+// as the archive reader makes one per member.
+void settle_time_zone();
+
 // Replaces the time source of now_ms(); an empty function restores the real clock.
 void set_clock_source(std::function<uint32_t()> source);
 

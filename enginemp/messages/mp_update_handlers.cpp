@@ -122,7 +122,7 @@ void mp_handle_pos_update(const mpm_pos_update& m, client_slot& from) {
     if (moved)
         mp_relay_all(m, from, false, false);
     else
-        mp_relay_observers(m, from, region_of(d), false);
+        mp_relay_position(m, from, *d);
 }
 
 void mp_handle_status_update(const mpm_status_update& m, client_slot& from) {

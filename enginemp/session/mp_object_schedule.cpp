@@ -149,7 +149,7 @@ void mp_send_object_message(dynamic& d, const mp_message& m) {
         client_slot& slot = client_table[i];
         if (!slot.in_use() || slot.owns_mp_id(d.mp_id)) continue;
         if (!forced && !(region_index >= 0 && slot.observes(region_index))) continue;
-        if (!forced && is_position_report(m.type()) && mp_send_budget_defer(slot, d.mp_id, m)) continue;
+        if (!forced && is_position_report(m.type()) && mp_send_budget_defer(slot, d, m)) continue;
         // A status is sent only on a change: one a stream has no room for is owed to it.
         if (!forced && m.type() == kMpmStatusUpdate && !mp_send_budget_fits(slot, m.payload_length() + 1)) {
             if (t) t->status_owed = true;

@@ -11,6 +11,7 @@
 #include "enginemp/mp_transmit.h"
 #include "platform/net/net_session.h"
 #include "shell/game_clocks.h"
+#include "world/dynamic.h"
 
 namespace {
 
@@ -18,12 +19,14 @@ struct queued_report {
     int32_t mp_id;
     uint32_t offset;
     int32_t length;
+    bool seen;  // targeted by the client's craft or near it
 };
 
 struct stream_budget {
     int32_t session_id = -1;  // the peer this budget belongs to
     int64_t bytes = 0;        // may go below 0 after messages that must arrive
     std::vector<int32_t> last_sent;  // per id: session time its report last went
+    std::vector<int32_t> queued_at;  // per id: its entry in the queue, -1 none
     std::vector<queued_report> queue;
     std::vector<uint8_t> queued_bytes;
 };
@@ -39,6 +42,17 @@ uint32_t outgoing_limit() {
 }
 
 int64_t burst_of(int64_t rate) { return rate * kSendBudgetBurstMs / 1000; }
+
+int64_t block_cost(int bytes) { return int64_t{bytes} + kSendBlockOverhead; }
+
+// What the client's pilot sees: the object its craft has targeted, or one
+// near the craft in its region.
+bool seen_by(const client_slot& slot, const dynamic& d) {
+    const dynamic* craft = slot.controlled ? slot.controlled : slot.vessel;
+    if (!craft) return false;
+    if (craft->target == &d || craft->tdu_target == &d) return true;
+    return craft->region == d.region && vec3d_sub(d.position, craft->position).is_within(kSendNearRange);
+}
 
 // A new peer starts with a full burst.
 stream_budget& stream_of(client_slot& slot) {
@@ -73,15 +87,17 @@ private:
     const uint8_t* bytes_;
 };
 
-// The objects the client has heard of least recently go first.
+// What the pilot sees first, then the rest; in each, the objects the client
+// has heard of least recently first.
 void send_in_turn(client_slot& slot, stream_budget& s) {
-    const auto older = [&](const queued_report& a, const queued_report& b) {
+    const auto first = [&](const queued_report& a, const queued_report& b) {
+        if (a.seen != b.seen) return a.seen;
         return s.last_sent[a.mp_id] < s.last_sent[b.mp_id];
     };
-    std::stable_sort(s.queue.begin(), s.queue.end(), older);
+    std::stable_sort(s.queue.begin(), s.queue.end(), first);
     const int32_t now = game_time_ms();
     for (const queued_report& r : s.queue) {
-        if (s.bytes < r.length + 1 || !slot.in_use()) break;
+        if (s.bytes < block_cost(r.length + 1) || !slot.in_use()) break;
         transmit(slot, queued_message(s.queued_bytes.data() + r.offset, r.length), false, kChannelGame, 0);
         s.last_sent[r.mp_id] = now;
     }
@@ -108,23 +124,33 @@ void mp_send_budget_refill() {
 bool mp_send_budget_take(client_slot& slot, int bytes, bool reliable) {
     if (outgoing_limit() == 0) return true;
     stream_budget& s = stream_of(slot);
-    if (!reliable && s.bytes < bytes) return false;
-    s.bytes -= bytes;
+    if (!reliable && s.bytes < block_cost(bytes)) return false;
+    s.bytes -= block_cost(bytes);
     return true;
 }
 
 bool mp_send_budget_fits(client_slot& slot, int bytes) {
-    return outgoing_limit() == 0 || stream_of(slot).bytes >= bytes;
+    return outgoing_limit() == 0 || stream_of(slot).bytes >= block_cost(bytes);
 }
 
-bool mp_send_budget_defer(client_slot& slot, int mp_id, const mp_message& m) {
+bool mp_send_budget_defer(client_slot& slot, const dynamic& d, const mp_message& m) {
     if (outgoing_limit() == 0) return false;
     stream_budget& s = stream_of(slot);
+    const int mp_id = d.mp_id;
     if (mp_id <= 0 || mp_id >= kMpIdCount) return false;
-    if (s.last_sent.empty()) s.last_sent.assign(kMpIdCount, INT32_MIN);
+    if (s.last_sent.empty()) {
+        s.last_sent.assign(kMpIdCount, INT32_MIN);
+        s.queued_at.assign(kMpIdCount, -1);
+    }
     const auto* bytes = static_cast<const uint8_t*>(m.payload());
-    s.queue.push_back(queued_report{mp_id, static_cast<uint32_t>(s.queued_bytes.size()), m.payload_length()});
+    const queued_report r{mp_id, static_cast<uint32_t>(s.queued_bytes.size()), m.payload_length(), seen_by(slot, d)};
     s.queued_bytes.insert(s.queued_bytes.end(), bytes, bytes + m.payload_length());
+    if (s.queued_at[mp_id] >= 0) {
+        s.queue[s.queued_at[mp_id]] = r;  // the newer report stands for the object
+    } else {
+        s.queued_at[mp_id] = static_cast<int32_t>(s.queue.size());
+        s.queue.push_back(r);
+    }
     return true;
 }
 
@@ -133,6 +159,7 @@ void mp_send_budget_flush() {
         stream_budget& s = g_streams[i];
         if (s.queue.empty()) continue;
         if (client_table[i].in_use() && client_table[i].session_id == s.session_id) send_in_turn(client_table[i], s);
+        for (const queued_report& r : s.queue) s.queued_at[r.mp_id] = -1;
         s.queue.clear();
         s.queued_bytes.clear();
     }

@@ -1,30 +1,41 @@
 // What the server sends each client is held to the session's outgoing
 // bandwidth (bytes per second of the session clock, 0 none). Messages that
 // must arrive always go and are counted; plain datagrams go while the
-// client's budget holds them. The server's own position reports queue up
-// behind everything else of the update: when there is not room for all, the
-// objects the client has heard of least recently go first, so every object
-// reaches the client in its turn.
+// client's budget holds them. Every block is counted with the transport's
+// header, as the client's own incoming limit counts it: a stream the
+// transport finds over that limit loses blocks at random. Position reports
+// (the server's own and those it relays from other players) queue up behind
+// everything else of the update, the newest report of each object only. When
+// there is not room for all, what the client's pilot sees goes first: the
+// object its craft has targeted and those near the craft; then the rest.
+// Within each group the objects the client has heard of least recently go
+// first, so every object reaches the client in its turn.
 // Window thread only.
 #pragma once
 #include <cstdint>
 
 class mp_message;
 struct client_slot;
+struct dynamic;
 
 // Longest stretch of unused budget a client keeps.
 inline constexpr int32_t kSendBudgetBurstMs = 250;
+// What the transport adds to each block it carries (its command header).
+inline constexpr int kSendBlockOverhead = 8;
+// Objects within this distance of a client's craft go to it before the rest.
+inline constexpr float kSendNearRange = 5000.0f;
 
 // Every client's budget grows by the session time since the last call.
 void mp_send_budget_refill();
-// Whether a block of this many bytes may go to the slot now; one that may
-// is counted. Unlimited streams always may.
+// Whether a block of this many bytes (and its header) may go to the slot now;
+// one that may is counted. Unlimited streams always may.
 bool mp_send_budget_take(client_slot& slot, int bytes, bool reliable);
 // Whether the slot's budget holds a plain block of this many bytes now.
 bool mp_send_budget_fits(client_slot& slot, int bytes);
-// Queues the server's position report of an object for a limited stream;
-// false when the stream has no limit (the caller sends it now).
-bool mp_send_budget_defer(client_slot& slot, int mp_id, const mp_message& m);
+// Queues a position report of an object for a limited stream, in place of
+// one of the same object queued earlier; false when the stream has no limit
+// (the caller sends it now).
+bool mp_send_budget_defer(client_slot& slot, const dynamic& d, const mp_message& m);
 // Sends the queued reports in turn while the budgets hold them; the rest are
 // dropped (the objects report again in their next period).
 void mp_send_budget_flush();

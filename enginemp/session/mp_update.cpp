@@ -1,5 +1,6 @@
 #include "enginemp/session/mp_update.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "enginemp/lobby/mp_lobby_publish.h"
@@ -12,6 +13,7 @@
 #include "enginemp/session/mp_update_sends.h"
 #include "platform/clock.h"
 #include "shell/debug_log.h"
+#include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 
 void (*mp_server_lost_notice)() = nullptr;
@@ -32,6 +34,9 @@ void receive_from_clients(int channel) {
 }
 
 bool g_lost_noticed = false;
+
+// Longest rest between two passes of the server's loop (one step).
+constexpr int32_t kServerRestMaxMs = 100;
 
 void traffic_ticks() {
     for (client_slot& slot : client_table) client_slot_traffic_tick(slot);
@@ -58,9 +63,17 @@ bool mp_update_server(int /*elapsed_ms*/) {
     return true;
 }
 
-// The server's frames carry no drawing: a short rest keeps an idle server
-// from spinning a processor while the world step waits for its 100 ms.
-void mp_server_rest() { platform::sleep_ms(1); }
+// The server's frames carry no drawing: till its next fixed step it has
+// nothing to do but answer the network, so it waits on it, waking at once
+// when a block arrives.
+void mp_server_rest() {
+    const int32_t until_step = sim_clock + mp_step_ms - sim_target + 1;
+    const uint32_t wait_ms = static_cast<uint32_t>(std::clamp(until_step, 0, kServerRestMaxMs));
+    if (mp_channel && mp_channel->Session())
+        mp_channel->Session()->wait(wait_ms);
+    else
+        platform::sleep_ms(wait_ms);
+}
 
 bool mp_update_client(int /*elapsed_ms*/) {
     if (mp_channel && mp_channel->Session()) {

@@ -7,7 +7,7 @@
 bool mp_update(int elapsed_ms);
 bool mp_update_server(int elapsed_ms);
 bool mp_update_client(int elapsed_ms);
-// A dedicated server's pause after each frame's update.
+// A dedicated server's wait after each frame's update: on the network, up to its next step.
 void mp_server_rest();
 
 // A client's notice that its server has gone; installed by the client session.

@@ -38,6 +38,15 @@ void enet_start() {
 
 int id_of(const ENetPeer* peer) { return static_cast<int>(reinterpret_cast<intptr_t>(peer->data)); }
 
+// The transport would drop plain blocks at random whenever a round trip takes
+// longer than the last (a peer that reads once a frame does so all the time);
+// the callers hold their streams to the bandwidth themselves and choose what
+// to leave out, so a peer's plain blocks always go. The setting reaches the
+// other side too.
+void send_every_plain_block(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 }  // namespace
 
 bool parse_session_url(const std::string& url, uint32_t* ipv4, uint16_t* port) {
@@ -124,6 +133,7 @@ NetSession::~NetSession() {
 }
 
 void NetSession::take_event_connect(ENetPeer* peer) {
+    send_every_plain_block(peer);
     if (!is_host_) {
         peers_[kNetHostSessionId] = peer;
         return;
@@ -178,21 +188,30 @@ void NetSession::poll() {
         applied_generation_ = generation;
     }
     ENetEvent event;
-    for (int events = 0; events < kEventsPerPollMax && enet_host_service(host_, &event, 0) > 0; ++events) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                take_event_connect(event.peer);
-                break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                take_event_receive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                take_event_disconnect(event.peer);
-                break;
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
+    for (int events = 0; events < kEventsPerPollMax && enet_host_service(host_, &event, 0) > 0; ++events)
+        take_event(event);
+}
+
+void NetSession::wait(uint32_t timeout_ms) {
+    if (!blocks_.empty() || !joiners_.empty() || !leavers_.empty()) return;
+    ENetEvent event;
+    if (enet_host_service(host_, &event, timeout_ms) > 0) take_event(event);
+}
+
+void NetSession::take_event(const ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            take_event_connect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            take_event_receive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            take_event_disconnect(event.peer);
+            break;
+        case ENET_EVENT_TYPE_NONE:
+            break;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 
@@ -62,6 +63,9 @@ public:
     // Takes in what the network delivered (blocks, joiners and leavers), up to
     // a bounded number of events; the rest waits for the next poll.
     void poll();
+    // Waits up to the time given for the network: returns at once when
+    // something arrives (taken in as poll would) or is waiting to be fetched.
+    void wait(uint32_t timeout_ms);
     // The next arrived block: its source and bytes; false when none is left.
     bool fetch(int* source, std::vector<uint8_t>* block);
     // Session id of a peer that joined (host only), -1 when none is left.
@@ -92,6 +96,7 @@ public:
 
 private:
     NetSession() = default;
+    void take_event(const _ENetEvent& event);
     void take_event_connect(_ENetPeer* peer);
     void take_event_receive(_ENetPeer* peer, uint8_t channel, const uint8_t* data, size_t length);
     void take_event_disconnect(_ENetPeer* peer);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/enginemp/line_follower.h"
+#include "tests/enginemp/mp_test_fixture.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -88,6 +89,28 @@ TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     EXPECT_EQ(count_matching(console.lines(), "remove: Remove xps1"), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(server.stop(SIGTERM), 0) << "the server ran on and shuts down cleanly";
+}
+
+// Idle, the server waits on the network up to its next step: a joiner after
+// a stretch with nobody there is still taken in and sent its logon at once.
+TEST(EndToEnd, AnIdleServerStillAnswersAJoiner) {
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-nms"}, dir.path(), "server_out.txt");
+    LineFollower log(dir.path() / "server_debug.log");
+    std::smatch started;
+    ASSERT_TRUE(log.wait_for(std::regex("Server \\([0-9.]+ : ([0-9]+)\\) MP0001 Init Succeeded"), 60000, &started))
+        << dir.read("server_out.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the idle stretch itself
+
+    mp_test::RawClient c(static_cast<uint16_t>(std::stoi(started[1])));
+    const auto until = clock_type::now() + std::chrono::seconds(10);
+    while (!c.last_logon() && clock_type::now() < until) {
+        c.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_NE(c.last_logon(), nullptr) << dir.read("server_out.txt");
 }
 
 }  // namespace

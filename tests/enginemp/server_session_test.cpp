@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "enginemp/lobby/lobby_advertise.h"
@@ -432,6 +433,25 @@ TEST_F(InstalledServer, AFullServerIsAdministeredOnItsOwnChannelThroughTheUpdate
     EXPECT_FALSE(player.lost());
 }
 
+// A networked object of region 2 that moves, known to the server by its id.
+std::unique_ptr<dynamic> moving_object(int mp_id, const vec3d& position) {
+    static dynamic_class moving;
+    moving.flags = 0x01;
+    static region area;
+    area.index = 2;
+    auto d = std::make_unique<dynamic>();
+    d->flags = kDynFull;
+    d->class_record = &moving;
+    d->region = &area;
+    d->status = kStatusActive;
+    d->hull = d->hull_max = 100;
+    d->position = position;
+    d->mp_id = static_cast<int16_t>(mp_id);
+    mp_object_table[d->mp_id] = d.get();
+    mp_schedule_reset(*d);
+    return d;
+}
+
 // 64000 bits a second in the fixture's settings: each client's stream holds
 // 8000 bytes a second of the session clock, however much the region offers.
 TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakesItsTurn) {
@@ -448,23 +468,8 @@ TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakes
     // second. What goes is counted where the server hands it to the session;
     // the detailed log names each message's type.
     constexpr int kObjects = 300, kFirstId = 100, kLimit = 8000, kSeconds = 10;
-    static dynamic_class moving;
-    moving.flags = 0x01;
-    static region area;
-    area.index = 2;
     std::vector<std::unique_ptr<dynamic>> objects;
-    for (int i = 0; i < kObjects; ++i) {
-        auto d = std::make_unique<dynamic>();
-        d->flags = kDynFull;
-        d->class_record = &moving;
-        d->region = &area;
-        d->status = kStatusActive;
-        d->hull = d->hull_max = 100;
-        d->mp_id = static_cast<int16_t>(kFirstId + i);
-        mp_object_table[d->mp_id] = d.get();
-        mp_schedule_reset(*d);
-        objects.push_back(std::move(d));
-    }
+    for (int i = 0; i < kObjects; ++i) objects.push_back(moving_object(kFirstId + i, vec3d()));
     client_table[1].current_region = 2;
     const client_slot& slot = client_table[1];
     const auto blocks_sent = [&] { return int64_t{slot.total_bytes_sent} + slot.total_sent; };
@@ -499,6 +504,57 @@ TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakes
     EXPECT_GE(statuses, kObjects);
     EXPECT_FALSE(c.lost());
     for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
+}
+
+// The stream holds far less than the region offers, yet the objects near the
+// client's craft and the one it has targeted (far away) reach it at their own
+// rate, every 200-349 ms. The steps keep to the wall clock, as the transport
+// measures the client's incoming limit in real seconds.
+TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
+    platform::ManualClock clock(1000);
+    game_clocks_reset();
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
+    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+
+    client_slot& slot = client_table[1];
+    std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
+    craft->flags |= kDynRemote;
+    slot.controlled = slot.vessel = craft.get();
+    slot.current_region = 2;
+    // Listed last, so that taking turns alone would reach them last.
+    std::vector<std::unique_ptr<dynamic>> objects;
+    for (int i = 0; i < 300; ++i) objects.push_back(moving_object(100 + i, vec3d(20000.0 + i, 0, 0)));
+    const int near_id = 400, target_id = 401;
+    objects.push_back(moving_object(near_id, vec3d(1000, 0, 0)));
+    objects.push_back(moving_object(target_id, vec3d(-30000, 0, 0)));
+    craft->target = objects.back().get();
+
+    constexpr int kSteps = 30;  // 3 s: 8-15 reports of an object at its own rate
+    for (int step = 0; step < kSteps; ++step) {
+        const auto step_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        clock.advance(100);
+        shell_seams.mp_update(100);
+        do {
+            c.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < step_end);
+    }
+    const auto reports_of = [&](int id) {
+        int n = 0;
+        for (const auto& [channel, b] : c.inbox)
+            if (b.size() >= 6 && b[0] == kMpmPosUpdate && (b[4] | b[5] << 8) == id) ++n;
+        return n;
+    };
+    EXPECT_GE(reports_of(near_id), 6);
+    EXPECT_GE(reports_of(target_id), 6);
+    EXPECT_FALSE(c.lost());
+    for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
+    mp_object_table[craft->mp_id] = nullptr;
+    slot.controlled = slot.vessel = nullptr;
 }
 
 }  // namespace
