@@ -1,13 +1,17 @@
 // A HUD-like frame through the 2D layer on the hardware device (2,000 text
 // glyphs, 500 lines, 200 bitmaps) against the same primitives drawn with raw
 // OpenGL in one batch per kind on the same context. Both wait for the
-// rasteriser at the end of each frame.
+// rasteriser at the end of each frame (timed by the wall clock, as the
+// rasteriser runs on its own threads), and both draw frames untimed first
+// (shader variants are compiled at first use), then report the median of
+// five runs; the paired benchmark alternates the two and reports their ratio.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/twod/bitmap.h"
@@ -90,7 +94,7 @@ void BM_G2dHudFrame(benchmark::State& state) {
     g2d_shutdown();
     bitmap_free_all();
 }
-BENCHMARK(BM_G2dHudFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_G2dHudFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 GFXVERTEXTM vtx(float x, float y, uint32_t colour, float u, float v) { return {x, y, 0.5f, 1.0f, colour, u, v}; }
 
@@ -101,38 +105,39 @@ void quad(std::vector<GFXVERTEXTM>& out, float x, float y, float w, float h, flo
     out.insert(out.end(), {a, b, c, a, c, e});
 }
 
-void BM_RawGLHudFrame(benchmark::State& state) {
-    Device& d = device();
-    if (!d.ok) return state.SkipWithError("no device");
-    using platform::gl;
-    // The same primitives: lines white-textured, bitmaps from one atlas, glyph quads from one atlas.
-    std::vector<GFXVERTEXTM> lines, sprites, glyphs;
-    for (int i = 0; i < kLines; ++i) {
-        const Line l = line_at(i);
-        lines.push_back(vtx(float(l.x1) - 0.5f, float(l.y1) - 0.5f, 0xFFFCFCFC, 0, 0));
-        lines.push_back(vtx(float(l.x2) - 0.5f, float(l.y2) - 0.5f, 0xFFFCFCFC, 0, 0));
-    }
-    for (int i = 0; i < kBitmaps; ++i) {
-        const float u0 = float(i % kBitmapKinds) / kBitmapKinds;
-        quad(sprites, float(bitmap_x(i)), float(bitmap_y(i)), kBitmapDrawn, kBitmapDrawn, u0, 0,
-             u0 + 1.0f / kBitmapKinds, 1, 0xFFFFFFFF);
-    }
-    for (int i = 0; i < kTexts; ++i)
-        for (int c = 0; c < kGlyphsPerText; ++c) {
-            const float u0 = float(c) / 32;
-            quad(glyphs, float(text_x(i) + c * kGlyphW), float(text_y(i)), kGlyphW, kGlyphH, u0, 0, u0 + 1.0f / 32,
-                 0.5f, 0xFFFFFFFF);
+// The same primitives: lines white-textured, bitmaps from one atlas, glyph
+// quads from one atlas, drawn by a minimal GL program in one draw per kind.
+struct RawHud {
+    explicit RawHud(GfxD3D& g) : g(g), raw(g.BackBufferWidth(), g.BackBufferHeight()) {
+        for (int i = 0; i < kLines; ++i) {
+            const Line l = line_at(i);
+            lines.push_back(vtx(float(l.x1) - 0.5f, float(l.y1) - 0.5f, 0xFFFCFCFC, 0, 0));
+            lines.push_back(vtx(float(l.x2) - 0.5f, float(l.y2) - 0.5f, 0xFFFCFCFC, 0, 0));
         }
-    const uint32_t white = 0xFFFFFFFF;
-    std::vector<uint32_t> atlas(size_t(kBitmapSize * kBitmapKinds) * kBitmapSize, 0xC0808080u);
-    std::vector<uint32_t> font(256 * 32, 0x80FFFFFFu);
-
-    d.g.BeginScene();
-    raw_gl::TexturedScreen raw(d.g.BackBufferWidth(), d.g.BackBufferHeight());
-    const unsigned white_tex = raw_gl::TexturedScreen::texture(1, 1, &white);
-    const unsigned atlas_tex = raw_gl::TexturedScreen::texture(kBitmapSize * kBitmapKinds, kBitmapSize, atlas.data());
-    const unsigned font_tex = raw_gl::TexturedScreen::texture(256, 32, font.data());
-    auto frame = [&] {
+        for (int i = 0; i < kBitmaps; ++i) {
+            const float u0 = float(i % kBitmapKinds) / kBitmapKinds;
+            quad(sprites, float(bitmap_x(i)), float(bitmap_y(i)), kBitmapDrawn, kBitmapDrawn, u0, 0,
+                 u0 + 1.0f / kBitmapKinds, 1, 0xFFFFFFFF);
+        }
+        for (int i = 0; i < kTexts; ++i)
+            for (int c = 0; c < kGlyphsPerText; ++c) {
+                const float u0 = float(c) / 32;
+                quad(glyphs, float(text_x(i) + c * kGlyphW), float(text_y(i)), kGlyphW, kGlyphH, u0, 0,
+                     u0 + 1.0f / 32, 0.5f, 0xFFFFFFFF);
+            }
+        const uint32_t white = 0xFFFFFFFF;
+        std::vector<uint32_t> atlas(size_t(kBitmapSize * kBitmapKinds) * kBitmapSize, 0xC0808080u);
+        std::vector<uint32_t> font(256 * 32, 0x80FFFFFFu);
+        white_tex = raw_gl::TexturedScreen::texture(1, 1, &white);
+        atlas_tex = raw_gl::TexturedScreen::texture(kBitmapSize * kBitmapKinds, kBitmapSize, atlas.data());
+        font_tex = raw_gl::TexturedScreen::texture(256, 32, font.data());
+    }
+    ~RawHud() {
+        for (unsigned t : {white_tex, atlas_tex, font_tex}) platform::gl.DeleteTextures(1, &t);
+    }
+    void frame() {
+        using platform::gl;
+        g.BeginScene();
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         raw.begin();
@@ -140,13 +145,45 @@ void BM_RawGLHudFrame(benchmark::State& state) {
         raw.draw(GL_TRIANGLES, sprites.data(), int(sprites.size()), atlas_tex);
         raw.draw(GL_TRIANGLES, glyphs.data(), int(glyphs.size()), font_tex);
         gl.Finish();
-    };
-    frame();
-    for (auto _ : state) frame();
+        g.EndScene();
+    }
+    // The raw frame changed depth test and blending behind the device's
+    // back: make the device send its own again (the 2D draws turn culling
+    // off themselves).
+    void hand_back() {
+        g.SetRenderState(7, 0);
+        g.SetRenderState(27, 1);
+        g.SetRenderState(19, 5);
+    }
+    GfxD3D& g;
+    raw_gl::TexturedScreen raw;
+    std::vector<GFXVERTEXTM> lines, sprites, glyphs;
+    unsigned white_tex = 0, atlas_tex = 0, font_tex = 0;
+};
+
+void BM_RawGLHudFrame(benchmark::State& state) {
+    Device& d = device();
+    if (!d.ok) return state.SkipWithError("no device");
+    RawHud raw(d.g);
+    raw.frame();
+    for (auto _ : state) raw.frame();
     state.SetItemsProcessed(state.iterations());
-    for (unsigned t : {white_tex, atlas_tex, font_tex}) gl.DeleteTextures(1, &t);
-    d.g.EndScene();
+    raw.hand_back();
 }
-BENCHMARK(BM_RawGLHudFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawGLHudFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// Ours and raw GL alternating under the same load: the ratio of the medians.
+void BM_G2dHudFrameAgainstRawGL(benchmark::State& state) {
+    Device& d = device();
+    if (!d.ok) return state.SkipWithError("no device");
+    const std::vector<bitmap*> bitmaps = make_bitmaps();
+    {
+        RawHud raw(d.g);
+        bench::paired_frames(state, [&] { hud_frame(bitmaps); }, [&] { raw.frame(); }, [&] { raw.hand_back(); });
+    }
+    g2d_shutdown();
+    bitmap_free_all();
+}
+BENCHMARK(BM_G2dHudFrameAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace

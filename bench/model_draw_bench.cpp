@@ -2,6 +2,8 @@
 // through kvModel::Draw on the hardware device, a frame per iteration,
 // against the same triangles drawn by a minimal raw GL program on the same
 // context: one program, a vertex array per mesh, the world matrix set per node.
+// Both draw frames untimed first, then report the median of five runs; the
+// paired benchmark alternates the two and reports their ratio.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/model/mesh.h"
@@ -111,7 +114,7 @@ void BM_DrawModels(benchmark::State& state) {
     for (auto _ : state) draw_models(s);
     state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DrawModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The same meshes, matrices and texture with the least GL a lit draw needs.
 struct RawMeshes {
@@ -209,6 +212,23 @@ void BM_RawGLModels(benchmark::State& state) {
     state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(raw.nodes.size()) + " meshes");
 }
-BENCHMARK(BM_RawGLModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawGLModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// Ours and raw GL alternating under the same load: the ratio of the medians.
+void BM_DrawModelsAgainstRawGL(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    RawMeshes raw(s);
+    bench::paired_frames(
+        state, [&] { draw_models(s); },
+        [&] {
+            begin_frame(s.g);
+            raw.draw();
+            s.g.EndScene();
+            platform::gl.Finish();
+        },
+        [] {});
+}
+BENCHMARK(BM_DrawModelsAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace

@@ -430,6 +430,7 @@ private:
     GfxTable<IndexBuffer> index_buffers_;
     int bound_vb_ = -1, bound_ib_ = -1;
     std::map<int, Light> lights_;
+    uint64_t lights_serial_ = 0;  // grows at every change of the table, so draws resend lights only then
     GfxMaterial material_;
     GfxFixedState fixed_;
     struct Fog {

@@ -1,6 +1,7 @@
 #include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -166,13 +167,21 @@ std::string gfx_pipeline_vertex_source(const GfxPipelineKey& k) {
     std::ostringstream s;
     s << kHeader;
     const int stages = gfx_active_stages(k);
+    // The light arrays hold the key's lights only: the driver uploads a
+    // stage's whole uniform block again whenever the world matrix changes,
+    // that is at nearly every draw, so unused elements cost at every draw.
+    int lights = 0;
+    while (lights < 8 && k.light_types[lights]) ++lights;
+    char n[8];
+    std::snprintf(n, sizeof n, "[%d]", std::max(lights, 1));
     s << "in vec4 a_position;\nin vec3 a_normal;\nin vec4 a_colour;\nin vec4 a_tex0;\nin vec4 a_tex1;\nin vec4 a_tex2;\n"
          "uniform mat4 u_world, u_view, u_proj;\nuniform vec4 u_viewport;\nuniform bool u_depth01;\n"
          "uniform mat4 u_texmat[8];\n"
-         "uniform vec4 u_material[5];\nuniform vec4 u_ambient;\nuniform int u_light_count;\n"
-         "uniform int u_light_type[8];\nuniform vec4 u_light_diffuse[8], u_light_specular[8], u_light_ambient[8];\n"
-         "uniform vec3 u_light_position[8], u_light_direction[8];\nuniform vec4 u_light_att[8], u_light_cone[8];\n"
-         "uniform vec4 u_fog;\n"
+         "uniform vec4 u_material[5];\nuniform vec4 u_ambient;\n"
+      << "uniform vec4 u_light_diffuse" << n << ", u_light_specular" << n << ", u_light_ambient" << n << ";\n"
+      << "uniform vec3 u_light_position" << n << ", u_light_direction" << n << ";\n"
+      << "uniform vec4 u_light_att" << n << ", u_light_cone" << n << ";\n"
+      << "uniform vec4 u_fog;\n"
          "out vec4 v_diffuse;\nout vec4 v_specular;\nout float v_fog;\n";
     for (int i = 0; i < stages; ++i) s << "out vec4 v_tex" << i << ";\n";
     s << "void main() {\n";
@@ -425,7 +434,7 @@ GfxD3DPipeline::Program& GfxD3DPipeline::program_for(const GfxPipelineKey& k) {
     prog.name = gfx_compile_program(gfx_pipeline_vertex_source(k), gfx_pipeline_fragment_source(k), &errors);
     static const char* names[uniform_count] = {
         "u_world", "u_view", "u_proj", "u_viewport", "u_depth01", "u_texmat", "u_tfactor", "u_alpha_ref",
-        "u_fog", "u_fog_colour", "u_material", "u_ambient", "u_light_count", "u_light_type", "u_light_diffuse",
+        "u_fog", "u_fog_colour", "u_material", "u_ambient", "u_light_diffuse",
         "u_light_specular", "u_light_ambient", "u_light_position", "u_light_direction", "u_light_att",
         "u_light_cone"};
     for (int i = 0; i < uniform_count; ++i) prog.location[i] = prog.name ? gl.GetUniformLocation(prog.name, names[i]) : -1;
@@ -497,11 +506,13 @@ void GfxD3DPipeline::send_uniforms(Program& prog, bool lighting) {
     float amb[4];
     colour4(uint32_t(d.states[GfxState_Ambient].applied), amb);
     if (changed(sent.ambient, amb, 4, fresh)) gl.Uniform4fv(loc(u_ambient), 1, amb);
-    int types[8] = {}, count = 0;
+    // The light table mostly stays as it is for a whole frame of draws.
+    if (!fresh && sent.lights_serial == d.lights_serial_) return;
+    sent.lights_serial = d.lights_serial_;
+    int count = 0;
     float dif[32] = {}, spe[32] = {}, amb_l[32] = {}, pos[24] = {}, dir[24] = {}, att[32] = {}, cone[32] = {};
     for (const auto& [id, l] : d.lights_) {
         if (!l.enabled || count >= 8) continue;
-        types[count] = l.type;
         value4(l.diffuse, dif + 4 * count);
         value4(l.specular, spe + 4 * count);
         value4(l.ambient, amb_l + 4 * count);
@@ -511,8 +522,6 @@ void GfxD3DPipeline::send_uniforms(Program& prog, bool lighting) {
         cone[4 * count] = l.theta, cone[4 * count + 1] = l.phi, cone[4 * count + 2] = l.falloff;
         ++count;
     }
-    if (changed(&sent.light_count, &count, 1, fresh)) gl.Uniform1i(loc(u_light_count), count);
-    if (changed(sent.light_type, types, 8, fresh)) gl.Uniform1iv(loc(u_light_type), 8, types);
     if (changed(sent.light_diffuse, dif, 32, fresh)) gl.Uniform4fv(loc(u_light_diffuse), 8, dif);
     if (changed(sent.light_specular, spe, 32, fresh)) gl.Uniform4fv(loc(u_light_specular), 8, spe);
     if (changed(sent.light_ambient, amb_l, 32, fresh)) gl.Uniform4fv(loc(u_light_ambient), 8, amb_l);

@@ -80,7 +80,7 @@ public:
 private:
     enum Uniform {
         u_world, u_view, u_proj, u_viewport, u_depth01, u_texmat, u_tfactor, u_alpha_ref, u_fog, u_fog_colour,
-        u_material, u_ambient, u_light_count, u_light_type, u_light_diffuse, u_light_specular, u_light_ambient,
+        u_material, u_ambient, u_light_diffuse, u_light_specular, u_light_ambient,
         u_light_position, u_light_direction, u_light_att, u_light_cone, uniform_count
     };
     // What a program was last given, so a draw sends only what changed.
@@ -91,7 +91,7 @@ private:
         float tfactor[4], fog[4], fog_colour[4];
         float alpha_ref;
         float material[20], ambient[4];
-        int light_count, light_type[8];
+        uint64_t lights_serial;  // the device's light table these were sent from
         float light_diffuse[32], light_specular[32], light_ambient[32], light_position[24], light_direction[24],
             light_att[32], light_cone[32];
     };

@@ -80,6 +80,16 @@ int frame_texture(ModelNodeTag& tag) {
 
 void kvModel::DrawTags(int /*ignored*/) {
     if (!g_gfx) return;
+    ModelSeams& hooks = model_seams();
+    // Most nodes' tags (mounts, hard points) draw nothing: spare them the state round trip.
+    bool draws = false;
+    for (const ModelNodeTag* t = tags_; t && !draws; t = t->next)
+        draws = t->kind == ModelNodeTag::kAnimate || t->kind == ModelNodeTag::kSingleFrame ||
+                t->kind == ModelNodeTag::kContrail;
+    if (!draws) {
+        if (trail_ && hooks.queue_effect) hooks.queue_effect(trail_);
+        return;
+    }
     g_gfx->PushState(GfxState_Lighting, 0);
     g_gfx->PushState(GfxState_CullMode, 1);
     for (GfxState s : {GfxState_AlphaBlendEnable, GfxState_SrcBlend, GfxState_DestBlend, GfxState_ZWriteEnable})
@@ -88,7 +98,6 @@ void kvModel::DrawTags(int /*ignored*/) {
     g_gfx->GetMWM(mwm);
     g_gfx->GetWVM(wvm);
     const kvMatrix mv = wvm.Multiply(mwm);
-    ModelSeams& hooks = model_seams();
     for (ModelNodeTag* t = tags_; t; t = t->next) {
         if (t->kind == ModelNodeTag::kAnimate || t->kind == ModelNodeTag::kSingleFrame) {
             // Free-running tags animate at 10 frames per second. A tag whose

@@ -76,6 +76,45 @@ TEST(GfxD3DDraw, LitQuadTakesTheLightAndTheMaterial) {
     g.EndScene();
 }
 
+// Each enabled light reaches the quad through its own slot, whichever of them
+// are on: a red directional light and a green point light far behind the camera.
+TEST(GfxD3DDraw, EveryEnabledLightAddsItsColour) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    g.SetPerspective(60, 1, 1000);
+    g.SetState(GfxState_Lighting, 1);
+    g.SetState(GfxState_Ambient, 0);
+    g.SetSpecular(false);
+    GfxMaterial m;
+    m.diffuse = {1, 1, 1, 1};
+    g.SetMaterial(m);
+    const int red = g.CreateLight();
+    g.SetLightType(red, 3);
+    g.SetLightDiffuse(red, 0xffff0000);
+    g.SetLightDirection(red, kvVector(0, 0, 1));
+    const int green = g.CreateLight();
+    g.SetLightType(green, 1);
+    g.SetLightDiffuse(green, 0xff00ff00);
+    g.SetLightPosition(green, kvVector(0, 0, -5000));
+    g.SetLightRange(green, 100000);
+    g.SetLightAttenuation(green, 1, 0, 0);
+    g.EnableLight(red, true);
+    g.EnableLight(green, true);
+    const struct {
+        bool red, green;
+        uint32_t want;
+    } cases[] = {{true, true, 0xffffff00}, {true, false, 0xffff0000}, {false, true, 0xff00ff00}, {true, true, 0xffffff00}};
+    for (const auto& c : cases) {
+        g.EnableLight(red, c.red);
+        g.EnableLight(green, c.green);
+        g.Clear(3);
+        draw_world_quad(g, 100, 0xff000000);
+        EXPECT_TRUE(near_colour(d.pixel(32, 24), c.want)) << "red " << c.red << " green " << c.green;
+    }
+    g.EndScene();
+}
+
 TEST(GfxD3DDraw, LinearFogBlendsTowardsTheFogColour) {
     D3DDevice d;
     GfxD3D& g = *d.device;
