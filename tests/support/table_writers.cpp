@@ -180,6 +180,30 @@ std::string assets_class_block(const std::string& kind, const std::string& text2
     return text + "}\n";
 }
 
+std::string entity_ini_text(const std::vector<entity_caste_spec>& castes) {
+    auto list = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+        return text;
+    };
+    std::string text = "; castes, careers and craft types of new pilots\n";
+    for (const auto& caste : castes) {
+        text += "CASTE\n{\n  NAME { " + caste.name + " }\n";
+        for (const auto& career : caste.careers) {
+            text += "  CAREER\n  {\n    NAME { " + career.name + " }\n";
+            for (const auto& race : career.races) {
+                text += "    RACE\n    {\n";
+                if (!race.race_name.empty()) text += "      RACE_NAME { " + race.race_name + " }\n";
+                text += "      TYPE { " + list(race.types) + " }\n    }\n";
+            }
+            if (!career.common_types.empty()) text += "    TYPE { " + list(career.common_types) + " }\n";
+            text += "  }\n";
+        }
+        text += "}\n";
+    }
+    return text;
+}
+
 void write_table(const std::filesystem::path& dir, const std::string& file_name, const std::string& content) {
     write_signed_file(dir / file_name, content);
 }

@@ -114,6 +114,23 @@ std::string fpgear_block(const std::string& career, const std::vector<gear_profi
 std::string assets_class_block(const std::string& kind, const std::string& text2, const std::string& text3,
                                const std::string& name, const std::vector<std::string>& inner_lines);
 
+// --- entity.ini ------------------------------------------------------------
+struct entity_race_spec {
+    std::string race_name;  // empty: no RACE_NAME block
+    std::vector<std::string> types;
+};
+struct entity_career_spec {
+    std::string name;
+    std::vector<entity_race_spec> races;
+    std::vector<std::string> common_types;  // the career's own TYPE list; none when empty
+};
+struct entity_caste_spec {
+    std::string name;
+    std::vector<entity_career_spec> careers;
+};
+// CASTE blocks with their NAME, CAREER, RACE, RACE_NAME and TYPE blocks.
+std::string entity_ini_text(const std::vector<entity_caste_spec>& castes);
+
 // Writes content signed with the default salt under dir.
 void write_table(const std::filesystem::path& dir, const std::string& file_name, const std::string& content);
 
