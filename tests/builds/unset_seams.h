@@ -142,7 +142,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink",
           "frontend.seam_screen_mission_console", "frontend.seam_screen_multiplayer",
           "frontend.seam_screen_roster", "frontend.seam_screen_profile_store",
-          "frontend.seam_screen_profiles", "frontend.seam_ui_highlight_zone",
+          "frontend.seam_ui_highlight_zone",
           "frontend.seam_ui_refresh_tick", "frontend.seam_logistix_draw_condition",
           "frontend.seam_logistix_select_player_craft", "frontend.seam_crew_commit_assignments",
           "frontend.seam_at_headquarters", "frontend.seam_scenario_ended",
