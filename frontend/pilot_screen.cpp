@@ -26,6 +26,7 @@
 #include "shell/startup.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/bases_table.h"
+#include "world/tables/data_tables.h"
 #include "world/tables/items_table.h"
 #include "world/tables/loadouts_table.h"
 #include "world/tables/tables_log.h"
@@ -272,6 +273,8 @@ int profile_menu_screen() {
             fe_load_bitmap(file, &g_buttons[b * 2 + state]);
         }
     fe_create_font(&g_font);
+    // The bases, loadouts and gear the lists offer; a table that fails has logged it.
+    game_data_load();
     profile_changed = false;
     std::snprintf(pilot_name_buffer, sizeof pilot_name_buffer, "%s", g_config.GetString("MPName"));
     fe_sound("fe10.wav");
