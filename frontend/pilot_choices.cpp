@@ -63,8 +63,9 @@ bool race_admits(const lbasesmp_record& base) {
 }
 
 void build_careers() {
-    pilot_check_race_career();
     pilot_lists.careers.clear();
+    if (!pilot_caste_record) pilot_caste_record = entity_catalog.find_caste(caste_name());
+    if (!pilot_caste_record) log_fatal_error("Race is missing in base");
     if (!pilot_caste_record) return;
     for (const EntityCareer& career : pilot_caste_record->careers) pilot_lists.careers.push_back(career.name);
 }
