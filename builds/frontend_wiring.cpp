@@ -6,6 +6,7 @@
 #include "frontend/game_side.h"
 #include "frontend/menu_fx.h"
 #include "frontend/pilot_screen.h"
+#include "frontend/profile_saves.h"
 #include "frontend/seams.h"
 #include "frontend/start_screen.h"
 #include "shell/seams.h"
@@ -28,4 +29,5 @@ void install_front_end() {
     s.fe_menu_blur_draw = [] { fe_menu_blur_draw(virtual_back_buffer()); };
     seam_virtual_back_buffer = virtual_back_buffer;
     seam_screen_profiles = pilot_screen_for_profiles;
+    seam_screen_profile_store = profile_store_screen;
 }
