@@ -7,6 +7,7 @@
 #include "frontend/menu_fx.h"
 #include "frontend/pilot_screen.h"
 #include "frontend/profile_saves.h"
+#include "frontend/roster_screen.h"
 #include "frontend/seams.h"
 #include "frontend/start_screen.h"
 #include "shell/seams.h"
@@ -30,4 +31,5 @@ void install_front_end() {
     seam_virtual_back_buffer = virtual_back_buffer;
     seam_screen_profiles = pilot_screen_for_profiles;
     seam_screen_profile_store = profile_store_screen;
+    seam_screen_roster = roster_screen;
 }
