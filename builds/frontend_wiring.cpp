@@ -5,6 +5,9 @@
 #include "frontend/config_defaults.h"
 #include "frontend/game_side.h"
 #include "frontend/menu_fx.h"
+#include "frontend/pilot_screen.h"
+#include "frontend/profile_saves.h"
+#include "frontend/roster_screen.h"
 #include "frontend/seams.h"
 #include "frontend/start_screen.h"
 #include "shell/seams.h"
@@ -26,4 +29,7 @@ void install_front_end() {
     s.front_end_mode = [] { return fe_in_front_end; };
     s.fe_menu_blur_draw = [] { fe_menu_blur_draw(virtual_back_buffer()); };
     seam_virtual_back_buffer = virtual_back_buffer;
+    seam_screen_profiles = pilot_screen_for_profiles;
+    seam_screen_profile_store = profile_store_screen;
+    seam_screen_roster = roster_screen;
 }

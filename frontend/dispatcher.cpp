@@ -63,10 +63,6 @@ void copy_field(char (&field)[N], const std::string& text) {
     std::snprintf(field, N, "%s", text.c_str());
 }
 
-void run_profiles(int new_pilot) {
-    const int result = seam_screen_profiles(new_pilot);
-    (void)result;
-}
 
 }  // namespace
 
@@ -247,7 +243,8 @@ int RunFrontEnd(int screen) {
             } else {
                 screen_id = 11;
                 fe_select_current_system();
-                run_profiles(1);
+                pending = seam_screen_profiles(1);
+                have_pending = pending != 0;
                 return_to = next_screen_id;
                 return_armed = session_result != 2;
             }
@@ -260,7 +257,8 @@ int RunFrontEnd(int screen) {
             if (seam_screen_profiles(0) == 26) session_result = 2;
             break;
         case 27:
-            run_profiles(1);
+            pending = seam_screen_profiles(1);
+            have_pending = pending != 0;
             return_to = next_screen_id;
             return_armed = session_result != 2;
             break;

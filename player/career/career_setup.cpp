@@ -42,16 +42,6 @@ constexpr int16_t kScreenCareerStart = 11;
 constexpr int16_t kScreenAfterCareerStart = 2;
 constexpr int kUpgradeLoadout = 4;
 
-const char* career_prefix(int career) {
-    switch (career) {
-    case 0: return "cmdr";
-    case 1: return "psp";
-    case 2: return "efp";
-    case 9: return "sfm";
-    default: return career >= 3 && career <= 8 ? "mrn" : "";
-    }
-}
-
 bool listed(const std::vector<int32_t>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -165,6 +155,16 @@ void place_crew(player_state& ps) {
 }
 
 }  // namespace
+
+const char* career_prefix(int career) {
+    switch (career) {
+    case 0: return "cmdr";
+    case 1: return "psp";
+    case 2: return "efp";
+    case 9: return "sfm";
+    default: return career >= 3 && career <= 8 ? "mrn" : "";
+    }
+}
 
 void career_setup(player_state& ps, int16_t profile_slot) {
     crew_create(ps);

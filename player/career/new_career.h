@@ -17,6 +17,12 @@ int16_t default_weapon(int slot);
 void crew_create(player_state& ps);
 // Sets the record up for a new career of the profile slot.
 void career_setup(player_state& ps, int16_t profile_slot);
+// Puts crew member crew_index into the compartment (when it exists) on
+// the duty.
+void crew_move_to(player_state& ps, int crew_index, int16_t compartment, int16_t duty);
+// The mission-name prefix of a career code: "cmdr", "psp", "efp", "sfm",
+// "mrn" for the marines 3-8, empty otherwise.
+const char* career_prefix(int career);
 // Replaces the current record by a new career that keeps the identity
 // chosen in the front end.
 void player_create();

@@ -43,7 +43,13 @@ void copy_text(char (&to)[N], const char (&from)[N]) {
     std::memcpy(to, from, N);
 }
 
-void move_person(player_state& ps, int crew_index, int16_t compartment, int16_t duty) {
+bool kind_is(const AssetClass* asset, const char* kind) { return asset && strcasecmp(asset->kind, kind) == 0; }
+
+void delete_save_file(const char* name) { platform::file_delete(save_file_path(name)); }
+
+}  // namespace
+
+void crew_move_to(player_state& ps, int crew_index, int16_t compartment, int16_t duty) {
     PERSON_CLASS* p = ps.crew_member(crew_index);
     if (LOCATION* l = compartment_by_id(ps, compartment)) {
         if (p->get_location()) p->get_location()->remove_occupant(p);
@@ -51,12 +57,6 @@ void move_person(player_state& ps, int crew_index, int16_t compartment, int16_t 
     }
     p->assign_duty(duty);
 }
-
-bool kind_is(const AssetClass* asset, const char* kind) { return asset && strcasecmp(asset->kind, kind) == 0; }
-
-void delete_save_file(const char* name) { platform::file_delete(save_file_path(name)); }
-
-}  // namespace
 
 void player_create() {
     identity kept{};
@@ -128,15 +128,15 @@ void player_create() {
         ps.vessel_kind = 0;
     } else if (kind_is(asset, "FIGHTER") || kind_is(asset, "CLOSE AIR")) {
         ps.vessel_kind = 1;
-        move_person(ps, 0, kCommanderFighterRoom, kFirstFighterDuty);
-        move_person(ps, 9, kPilotQuarters, kDutyOffDuty);
-        move_person(ps, 10, kPilotQuarters, kDutyOffDuty);
+        crew_move_to(ps, 0, kCommanderFighterRoom, kFirstFighterDuty);
+        crew_move_to(ps, 9, kPilotQuarters, kDutyOffDuty);
+        crew_move_to(ps, 10, kPilotQuarters, kDutyOffDuty);
         seam_launch_fc(0);
     } else if (strcasecmp(ps.AssetClass, "none") != 0) {
         ps.vessel_kind = 3;
         if (kind_is(asset, "SHUTTLE")) {
             ps.vessel_kind = 2;
-            move_person(ps, 0, kFirstShuttleRoom, kFirstShuttleDuty);
+            crew_move_to(ps, 0, kFirstShuttleRoom, kFirstShuttleDuty);
             seam_launch_sc(0);
         }
     }

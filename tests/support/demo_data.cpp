@@ -126,6 +126,8 @@ void write_classes(const std::filesystem::path& dir) {
     }
     classes.push_back({"STATION", 20, 4, {}, {{4, class_var::loadout({{kStationBays, 1}})}}});
     classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
+    // The new pilots' craft: the fighter under the name its asset class gives.
+    classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -210,7 +212,7 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
 // every patrol, a little way off: the station launches its fighters at them.
-void write_mission(const std::filesystem::path& dir) {
+void write_mission(const std::filesystem::path& dir, const std::string& name) {
     MissionSpec mission;
     MissionCraft base;
     base.own_id = 2000;
@@ -231,8 +233,8 @@ void write_mission(const std::filesystem::path& dir) {
     patrol.duration = {5, 30, 30};
     patrol.texts = {1};
     mission.phases = {patrol};
-    write_file(dir / (std::string(kDemoScenario) + ".MIS"), mission_file_bytes(mission));
-    write_file(dir / (std::string(kDemoScenario) + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth."}));
+    write_file(dir / (name + ".MIS"), mission_file_bytes(mission));
+    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth."}));
 }
 
 }  // namespace
@@ -259,7 +261,7 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
     // The scenario's description as the mission console lists it.
     write_file(dir / (std::string(kDemoScenario) + ".DES"),
                "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
-    write_mission(dir);
+    write_mission(dir, kDemoScenario);
 }
 
 void write_demo_data(const std::filesystem::path& dir) {
@@ -272,6 +274,15 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_classes(dir);
     write_regions(dir);
     write_table_set(dir);
+    // Earth's station stands in the region round Earth, where a new elite
+    // force pilot of the military starts and flies the same patrol.
+    std::string bases = "; bases\n";
+    bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
+    bases += lbasesmp_head_line({"TERRAZ", "ARMSTRONG BASE", "TERRAN", "MILITARY", "SURFACE", "", ""});
+    bases += lbasesmp_head_line({"LUNAREGION", "LUNA DOCK", "MIXED", "EARTHCOM", "ORBITAL", "", ""});
+    bases += lbasesmp_head_line({"VEGAZ", "VEGA OUTPOST", "GAMMULAN", "INSURGENT", "SURFACE", "", ""});
+    write_table(dir, "lbasesmp.ini", bases);
+    write_mission(dir, kDemoNewPilotScenario);
     write_server_setup(dir, kDemoServerPort);
 }
 

@@ -204,6 +204,36 @@ void write_exit_dialog(const std::filesystem::path& dir) {
     }
 }
 
+// The pilot screens: the creation page's title, its buttons (inactive and
+// active images; the exit dialog's YES and NO are the active confirm and
+// cancel), the preview button, the pilots' career picture and the craft's.
+void write_pilot_pictures(const std::filesystem::path& dir) {
+    Canvas overlay(1024, 768, 0);
+    const char* title = "NEW PILOT";
+    overlay.text(title, (1024 - Canvas::text_width(title, 36)) / 2, 56, 36, 0x55ff55);
+    write_bmp(dir / "srs3.bmp", overlay);
+    const struct {
+        const char* file;
+        const char* label;
+        uint32_t colour;
+    } buttons[] = {{"srb00.bmp", "YES", 0x303030}, {"srb10.bmp", "NO", 0x303030},   {"srb20.bmp", "DELETE", 0x303030},
+                   {"srb21.bmp", "DELETE", kDemoPageFrame}, {"srb30.bmp", "RESTORE", 0x303030},
+                   {"srb31.bmp", "RESTORE", kDemoPageFrame}, {"srb50.bmp", "VIEW", kDemoPageFrame},
+                   {"srb60.bmp", "GEAR", kDemoPageFrame},    {"srb70.bmp", "CRAFT", kDemoPageFrame}};
+    for (const auto& b : buttons) {
+        Canvas button(80, 40, 0);
+        button.button(0, 0, 79, 39, b.colour, b.label, false);
+        write_bmp(dir / b.file, button);
+    }
+    Canvas pilot = space(300, 200);
+    pilot.text("PILOT", 20, 20, 30, 0x55ff55);
+    write_bmp(dir / "career_plt.bmp", pilot);
+    Canvas craft(300, 200, 0x102030);
+    craft.fill(60, 90, 240, 110, 0xc0c0c0);
+    craft.fill(140, 40, 160, 160, 0xc0c0c0);
+    write_bmp(dir / "zidozedur.bmp", craft);
+}
+
 }  // namespace
 
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
@@ -243,6 +273,15 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
         {"CONFIG_SET_OPT7", "'OFF' 'LOW' 'MEDIUM' 'HIGH'"},
         {"CONFIG_CONTROLLER_OPT", "'NONE' 'JOYSTICK' 'MOUSE' 'GAMEPAD' 'XBOX 360 PAD'"}};
     for (const auto& [key, text] : lists) language.quoted(key, text);
+    // The pilot creation screen: row labels and loadout names.
+    const std::pair<const char*, const char*> pilot[] = {
+        {"ROSTER_PLAYERNAME", "PILOT NAME"}, {"FE_GAME_SEX", "SEX"},           {"FE_GAME_RACE", "RACE"},
+        {"FE_GAME_CASTE", "CASTE"},          {"FE_GAME_CAREER", "CAREER"},     {"FE_GAME_REGION", "START REGION"},
+        {"FE_GAME_BASE", "BASE"},            {"ROSTER_MZONE", "ZONE"},         {"FE_GAME_ACLASS", "CRAFT CLASS"},
+        {"FE_GAME_ATYPE", "CRAFT TYPE"},     {"FE_GAME_ALOADOUT", "LOADOUT"},  {"FE_GAME_D", "STANDARD"}};
+    for (const auto& [key, text] : pilot) language.entry(key, text);
+    for (int i = 1; i <= 10; ++i)
+        language.entry("FE_GAME_" + std::to_string(i), "LOADOUT " + std::to_string(i));
     return language;
 }
 
@@ -251,6 +290,7 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_pages(dir);
     write_arrows(dir);
     write_exit_dialog(dir);
+    write_pilot_pictures(dir);
 }
 
 }  // namespace test_support

@@ -180,6 +180,37 @@ std::string assets_class_block(const std::string& kind, const std::string& text2
     return text + "}\n";
 }
 
+std::vector<entity_caste_spec> table_set_castes() {
+    const entity_career_spec commander{"COMMANDER", {}, {"CARRIER"}};
+    const entity_career_spec psp{"PLANETARY SUPPORT PILOT", {}, {"CLOSE AIR"}};
+    const entity_career_spec efp{"ELITE FORCE PILOT", {{"TERRAN", {"MEDIUM FIGHTER"}}}, {"HEAVY FIGHTER"}};
+    return {{"MILITARY", {commander, psp, efp}}, {"INSURGENT", {commander, psp, efp}}};
+}
+
+std::string entity_ini_text(const std::vector<entity_caste_spec>& castes) {
+    auto list = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+        return text;
+    };
+    std::string text = "; castes, careers and craft types of new pilots\n";
+    for (const auto& caste : castes) {
+        text += "CASTE\n{\n  NAME { " + caste.name + " }\n";
+        for (const auto& career : caste.careers) {
+            text += "  CAREER\n  {\n    NAME { " + career.name + " }\n";
+            for (const auto& race : career.races) {
+                text += "    RACE\n    {\n";
+                if (!race.race_name.empty()) text += "      RACE_NAME { " + race.race_name + " }\n";
+                text += "      TYPE { " + list(race.types) + " }\n    }\n";
+            }
+            if (!career.common_types.empty()) text += "    TYPE { " + list(career.common_types) + " }\n";
+            text += "  }\n";
+        }
+        text += "}\n";
+    }
+    return text;
+}
+
 void write_table(const std::filesystem::path& dir, const std::string& file_name, const std::string& content) {
     write_signed_file(dir / file_name, content);
 }
@@ -260,7 +291,11 @@ void write_table_set(const std::filesystem::path& dir) {
     assets += assets_class_block("fighter", "terran", "FC", "Falcon", {});
     assets += assets_class_block("shuttle", "terran", "SC", "Mule", {});
     assets += assets_class_block("gv", "terran", "OC", "Rover", {});
+    assets += assets_class_block("FIGHTER", "MEDIUM FIGHTER", "ZIDOZEDUR", "zidozedur.3d",
+                                 {"LOADOUT {25, 25, 30, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
+                                  "FUEL {reactor, 5, 0}", "IEXCLUDE {3}"});
     write_table(dir, "assets.ini", assets);
+    write_table(dir, "entity.ini", entity_ini_text(table_set_castes()));
 }
 
 }  // namespace test_support

@@ -114,17 +114,41 @@ std::string fpgear_block(const std::string& career, const std::vector<gear_profi
 std::string assets_class_block(const std::string& kind, const std::string& text2, const std::string& text3,
                                const std::string& name, const std::vector<std::string>& inner_lines);
 
+// --- entity.ini ------------------------------------------------------------
+struct entity_race_spec {
+    std::string race_name;  // empty: no RACE_NAME block
+    std::vector<std::string> types;
+};
+struct entity_career_spec {
+    std::string name;
+    std::vector<entity_race_spec> races;
+    std::vector<std::string> common_types;  // the career's own TYPE list; none when empty
+};
+struct entity_caste_spec {
+    std::string name;
+    std::vector<entity_career_spec> careers;
+};
+// CASTE blocks with their NAME, CAREER, RACE, RACE_NAME and TYPE blocks.
+std::string entity_ini_text(const std::vector<entity_caste_spec>& castes);
+// The table set's castes MILITARY and INSURGENT, each with the careers
+// COMMANDER, PLANETARY SUPPORT PILOT and ELITE FORCE PILOT (race TERRAN:
+// "MEDIUM FIGHTER"; common: "HEAVY FIGHTER").
+std::vector<entity_caste_spec> table_set_castes();
+
 // Writes content signed with the default salt under dir.
 void write_table(const std::filesystem::path& dir, const std::string& file_name, const std::string& content);
 
-// The complete small set: all eleven signed tables of the game's data in dir.
+// The complete small set: all twelve signed tables of the game's data in dir.
 // Systems: 107 rows, parts {999, 83, 128, 10, 11} (4 in use), repair factor 10.
 // Items: 462 rows named "ITEM %03d", price 100 + type, type code "PT"
 // (types 0-99) or "WP", maximum inventory 500; type 25 "MEDICAL PACK".
 // Star chart: systems "SOL" (planets "TERRA", "LUNA") and "VEGA" (planet
 // "VEGA IV"), places "EARTH STATION" (station, TERRA), "ARMSTRONG BASE"
 // (base, TERRA), "LUNA DOCK" (station, LUNA), "VEGA OUTPOST" (base, VEGA IV,
-// illegal); bases of the same names in that order.
+// illegal); bases of the same names in that order. Asset classes: the
+// carrier "BCV" with its fighter, shuttle and vehicle, and the pilots' craft
+// "ZIDOZEDUR" ("FIGHTER", "MEDIUM FIGHTER", "zidozedur.3d": LOADOUT 25, 25,
+// 30; reactor fuel 5; item 3 excluded). "entity.ini" of table_set_castes.
 void write_table_set(const std::filesystem::path& dir);
 inline constexpr int kTableSetPlaces = 4;
 

@@ -42,7 +42,7 @@ TEST_F(TablesTest, TheSmallSetLoadsEveryTable) {
     EXPECT_EQ(fp_gear_table[0].profiles.size(), 2u);
     EXPECT_EQ(fp_gear_table[0].profiles[0].lists[1].size(), 1u);
     EXPECT_EQ(assets_ini_load("assets.ini"), 0);
-    EXPECT_EQ(asset_manager.Count(), 4);
+    EXPECT_EQ(asset_manager.Count(), 5);  // the carrier, its three craft and the pilots' craft
     EXPECT_EQ(fatal_log(), "");
 }
 
