@@ -26,7 +26,7 @@ oc_record* vehicle_record(const player_ship* craft) {
 
 void install_display_services() {
     DisplaySeams& s = display_seams();
-    s.scan_percent = dyn_hull_percent;
+    s.scan_percent = dyn_scan_percent;
     s.accepts_orders = [](const dynamic* d) { return seam_accepts_orders(d); };
     s.loadout_item = craft_loadout_item_or_none;
     s.loadout_set = [](player_ship* craft, int slot, int item) {

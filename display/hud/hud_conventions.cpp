@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "display/view_state.h"
 #include "engine/gfx/gfx.h"
@@ -45,6 +46,12 @@ void fade_palette_colour(int* r, int* g, int* b, int* alpha, int index, int amou
     *g = fade(int(argb >> 8 & 0xff));
     *b = fade(int(argb & 0xff));
     *alpha = 255;
+}
+
+int hud_colour() {
+    static constexpr int kSchemes[] = {11, kPalDarkGreen, kPalMidGreen, kPalLightGreen, 84, 88, 91, kPalWhite};
+    if (!player_craft || player_craft->hud_mode >= std::size(kSchemes)) return kPalLightGreen;
+    return kSchemes[player_craft->hud_mode];
 }
 
 region* hud_view_region() {

@@ -63,6 +63,11 @@ void clip_hud_viewport();
 // parts in 255; alpha 255.
 void fade_palette_colour(int* r, int* g, int* b, int* alpha, int index, int amount);
 
+// The HUD's colour: the palette index of the player craft's colour scheme
+// (its `hud_mode`, 3 unless changed); light green without a craft or with a
+// scheme outside the table.
+int hud_colour();
+
 // The region the HUD reports on: the watched region in the no-player view,
 // else the player craft's.
 region* hud_view_region();

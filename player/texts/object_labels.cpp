@@ -162,7 +162,7 @@ const char* player_craft_callsign(int slot) {
     return signs[slot];
 }
 
-int dyn_hull_percent(dynamic* d) {
+int dyn_scan_percent(dynamic* d) {
     if (!d) return 0;
     if (!(d->flags & kDynFull)) return 100;
     if ((dyn_type_code(d) & 0x200) || d->scan_progress > kScanFull - 1) {

@@ -21,7 +21,7 @@ const char* dyn_full_label(const dynamic* d);
 // (The type code of an object is motion's dyn_type_code.)
 const char* player_craft_callsign(int craft_slot);
 // 0-100; an object that needs no scanning is marked fully known.
-int dyn_hull_percent(dynamic* d);
+int dyn_scan_percent(dynamic* d);
 
 const region_entry* dyn_region_entry(const dynamic* d);
 int dyn_region_entry_kind(const dynamic* d);

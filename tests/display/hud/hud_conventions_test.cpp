@@ -5,6 +5,7 @@
 #include "display/hud/hud_conventions.h"
 #include "shell/palette.h"
 #include "tests/engine/gfx/twod/recording_gfx.h"
+#include "world/player_ship.h"
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST(HudColours, FadeMovesThePaletteColourTowardWhite) {
     fade_palette_colour(&r, &g, &b, &a, kPalGrey, -100);
     EXPECT_EQ(r, 255);  // a negative amount fades all the way
     palette_live[kPalGrey] = saved;
+}
+
+TEST(HudColours, TheCraftsSchemePicksTheHudColour) {
+    player_ship craft;
+    EXPECT_EQ(craft.hud_mode, 3) << "a new record has scheme 3";
+    player_craft = nullptr;
+    EXPECT_EQ(hud_colour(), kPalLightGreen) << "no player craft";
+    player_craft = &craft;
+    const struct {
+        uint8_t scheme;
+        int colour;
+    } cases[] = {{0, 11}, {1, 96}, {2, 99}, {3, 10}, {4, 84}, {5, 88}, {6, 91}, {7, 15}, {8, 10}, {255, 10}};
+    for (const auto& c : cases) {
+        craft.hud_mode = c.scheme;
+        EXPECT_EQ(hud_colour(), c.colour) << "scheme " << int(c.scheme);
+    }
+    player_craft = nullptr;
 }
 
 }  // namespace

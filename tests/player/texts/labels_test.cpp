@@ -140,12 +140,12 @@ TEST_F(Labels, PlayerCraftShowTheirCallSignsAndOtherPlayersTheirOwners) {
 
 TEST_F(Labels, ScanPercentAndTypeCodes) {
     ship_.scan_progress = 0x7fffff;
-    EXPECT_EQ(dyn_hull_percent(&ship_), 100) << "type code 0x201 needs no scan";
+    EXPECT_EQ(dyn_scan_percent(&ship_), 100) << "type code 0x201 needs no scan";
     EXPECT_EQ(ship_.scan_progress, kScanFullyKnown);
     names_[1].type_code = 0x1;
     ship_.scan_progress = 0x7fffff / 4;
-    EXPECT_EQ(dyn_hull_percent(&ship_), 24);
-    EXPECT_EQ(dyn_hull_percent(nullptr), 0);
+    EXPECT_EQ(dyn_scan_percent(&ship_), 24);
+    EXPECT_EQ(dyn_scan_percent(nullptr), 0);
     dynamic body;
     body.region = &area_;
     body.class_index = 12;
