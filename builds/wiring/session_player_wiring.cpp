@@ -1,4 +1,4 @@
-#include "builds/session_player_wiring.h"
+#include "builds/wiring/session_player_wiring.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "builds/player_craft_wiring.h"
+#include "builds/wiring/player_craft_wiring.h"
 
 #include "motion/seams.h"
 #include "motion/surface_query.h"

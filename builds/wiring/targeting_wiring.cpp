@@ -1,4 +1,4 @@
-#include "builds/targeting_wiring.h"
+#include "builds/wiring/targeting_wiring.h"
 
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"

@@ -1,4 +1,4 @@
-#include "builds/menu_orders_wiring.h"
+#include "builds/wiring/menu_orders_wiring.h"
 
 #include "builds/hook_chain.h"
 #include "menus/orders/order_state.h"

@@ -1,4 +1,4 @@
-#include "builds/display_position_wiring.h"
+#include "builds/wiring/display_position_wiring.h"
 
 #include "shell/game_clocks.h"
 #include "world/dynamic.h"

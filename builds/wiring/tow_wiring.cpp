@@ -1,4 +1,4 @@
-#include "builds/tow_wiring.h"
+#include "builds/wiring/tow_wiring.h"
 
 #include "motion/flight/flight_seams.h"
 #include "motion/flight/tow.h"

@@ -1,4 +1,4 @@
-#include "builds/gunnery_wiring.h"
+#include "builds/wiring/gunnery_wiring.h"
 
 #include "engine/model/model.h"
 #include "motion/controls/controls_seams.h"

@@ -1,4 +1,4 @@
-#include "builds/transit_wiring.h"
+#include "builds/wiring/transit_wiring.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "builds/career_wiring.h"
+#include "builds/wiring/career_wiring.h"
 
 #include "motion/transit/transit_seams.h"
 #include "player/career/new_career.h"

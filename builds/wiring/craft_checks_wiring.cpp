@@ -1,4 +1,4 @@
-#include "builds/craft_checks_wiring.h"
+#include "builds/wiring/craft_checks_wiring.h"
 
 #include "ai/on_foot/on_foot_seams.h"
 #include "builds/hook_chain.h"

@@ -1,4 +1,4 @@
-#include "builds/craft_tactics_wiring.h"
+#include "builds/wiring/craft_tactics_wiring.h"
 
 #include "ai/on_foot/gear_setup.h"
 #include "motion/seams.h"

@@ -1,4 +1,4 @@
-#include "builds/cargo_wiring.h"
+#include "builds/wiring/cargo_wiring.h"
 
 #include "ai/cargo_tally.h"
 #include "ai/seams.h"

@@ -1,4 +1,4 @@
-#include "builds/person_tactics_wiring.h"
+#include "builds/wiring/person_tactics_wiring.h"
 
 #include "ai/on_foot/item_mgr.h"
 #include "engine/model/model.h"

@@ -1,4 +1,4 @@
-#include "builds/waypoints_wiring.h"
+#include "builds/wiring/waypoints_wiring.h"
 
 #include "ai/seams.h"
 #include "ai/waypoints/visitors.h"

@@ -1,4 +1,4 @@
-#include "builds/crew_visitors_wiring.h"
+#include "builds/wiring/crew_visitors_wiring.h"
 
 #include "motion/transit/transit_seams.h"
 #include "player/compartments.h"

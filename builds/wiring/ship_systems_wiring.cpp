@@ -1,4 +1,4 @@
-#include "builds/ship_systems_wiring.h"
+#include "builds/wiring/ship_systems_wiring.h"
 
 #include "motion/controls/controls_seams.h"
 #include "player/craft_ops/craft_checks.h"

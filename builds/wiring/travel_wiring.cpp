@@ -1,4 +1,4 @@
-#include "builds/travel_wiring.h"
+#include "builds/wiring/travel_wiring.h"
 
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"

@@ -1,4 +1,4 @@
-#include "builds/crew_life_wiring.h"
+#include "builds/wiring/crew_life_wiring.h"
 
 #include "player/crew/crew_life.h"
 #include "player/person.h"

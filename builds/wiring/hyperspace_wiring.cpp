@@ -1,4 +1,4 @@
-#include "builds/hyperspace_wiring.h"
+#include "builds/wiring/hyperspace_wiring.h"
 
 #include "engine/model/model.h"
 #include "motion/flight/flight_seams.h"

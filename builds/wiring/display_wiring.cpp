@@ -1,4 +1,4 @@
-#include "builds/display_wiring.h"
+#include "builds/wiring/display_wiring.h"
 
 #include <string>
 

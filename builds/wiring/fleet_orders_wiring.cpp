@@ -1,4 +1,4 @@
-#include "builds/fleet_orders_wiring.h"
+#include "builds/wiring/fleet_orders_wiring.h"
 
 #include "engine/model/model.h"
 #include "motion/seams.h"

@@ -1,4 +1,4 @@
-#include "builds/waypoint_actions_wiring.h"
+#include "builds/wiring/waypoint_actions_wiring.h"
 
 #include "ai/cargo_tally.h"
 #include "ai/waypoints/waypoint_record.h"

@@ -1,4 +1,4 @@
-#include "builds/surfaces_wiring.h"
+#include "builds/wiring/surfaces_wiring.h"
 
 #include "mission/triggers.h"
 #include "motion/seams.h"

@@ -1,4 +1,4 @@
-#include "builds/arrivals_wiring.h"
+#include "builds/wiring/arrivals_wiring.h"
 
 #include "ai/ai.h"
 #include "ai/contact_reports.h"

@@ -1,4 +1,4 @@
-#include "builds/on_foot_wiring.h"
+#include "builds/wiring/on_foot_wiring.h"
 
 #include "ai/on_foot/fp_control.h"
 #include "ai/on_foot/gear_pacing.h"

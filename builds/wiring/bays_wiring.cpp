@@ -1,4 +1,4 @@
-#include "builds/bays_wiring.h"
+#include "builds/wiring/bays_wiring.h"
 
 #include "ai/launch_bays.h"
 #include "ai/rescue.h"

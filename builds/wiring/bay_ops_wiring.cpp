@@ -1,4 +1,4 @@
-#include "builds/bay_ops_wiring.h"
+#include "builds/wiring/bay_ops_wiring.h"
 
 #include "motion/transit/transit_seams.h"
 #include "player/craft_ops/fleet_cc.h"
