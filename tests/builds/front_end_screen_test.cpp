@@ -59,16 +59,7 @@ protected:
     }
 
     // The page's green text (its green saturates over the blurred game screen behind it).
-    int green_pixels(const screen_image& s, screen_rect r) const {
-        int n = 0;
-        r = on_screen(r);
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                if ((c >> 8 & 0xff) > 200 && (c >> 16 & 0xff) < 170) ++n;
-            }
-        return n;
-    }
+    int green_pixels(const screen_image& s, screen_rect r) const { return s.green_text_pixels(on_screen(r)); }
     int label_pixels(const screen_image& s) const { return green_pixels(s, {180, kRowsTop, 140, kRowsHeight}); }
     int value_pixels(const screen_image& s) const { return green_pixels(s, {394, kRowsTop, 140, kRowsHeight}); }
     // Left of the longest English label: only a raw language key reaches here.

@@ -40,16 +40,7 @@ protected:
     }
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
     // Green text (labels) in a place of the 1024 x 768 screen.
-    int green_pixels(const screen_image& s, screen_rect r) const {
-        int n = 0;
-        r = on_screen(r);
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                if ((c >> 8 & 0xff) > 200 && (c >> 16 & 0xff) < 170) ++n;
-            }
-        return n;
-    }
+    int green_pixels(const screen_image& s, screen_rect r) const { return s.green_text_pixels(on_screen(r)); }
     void click_at(int x, int y) {
         display.mouse_move(area.x + x, area.y + y);
         display.mouse_down();

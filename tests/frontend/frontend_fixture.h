@@ -39,6 +39,14 @@ inline std::deque<std::function<void()>>& pass_script() {
     return steps;
 }
 
+// The front end's refresh hook: runs the next scripted step, if any.
+inline void run_pass_script_step() {
+    if (pass_script().empty()) return;
+    auto step = std::move(pass_script().front());
+    pass_script().pop_front();
+    step();
+}
+
 class FrontEnd : public testing::Test {
 protected:
     void SetUp() override {
@@ -59,12 +67,7 @@ protected:
         saved_shell = shell_seams;
         frontend_seams_reset();
         pass_script().clear();
-        seam_ui_refresh_tick = [] {
-            if (pass_script().empty()) return;
-            auto step = std::move(pass_script().front());
-            pass_script().pop_front();
-            step();
-        };
+        seam_ui_refresh_tick = run_pass_script_step;
         screen_id = 20;
         next_screen_id = 20;
         session_result = 0;

@@ -119,12 +119,7 @@ TEST_F(Options, FromTheStartScreenTheMouseChangesSettingsAndTheKeyboardABinding)
     sound_restarts = 0;
     shell_seams.sound_shutdown = [] { ++sound_restarts; };
     shell_seams.sound_init = [] {};
-    seam_ui_refresh_tick = [] {  // installation reset the seams: the script again
-        if (pass_script().empty()) return;
-        auto step = std::move(pass_script().front());
-        pass_script().pop_front();
-        step();
-    };
+    seam_ui_refresh_tick = run_pass_script_step;  // installation reset the seams: the script again
     int width = 0, height = 0;
     platform::window_client_size(&width, &height);
 

@@ -36,12 +36,7 @@ protected:
         FrontEnd::TearDown();
     }
     static void run_script() {
-        seam_ui_refresh_tick = [] {
-            if (pass_script().empty()) return;
-            auto step = std::move(pass_script().front());
-            pass_script().pop_front();
-            step();
-        };
+        seam_ui_refresh_tick = run_pass_script_step;
     }
 };
 

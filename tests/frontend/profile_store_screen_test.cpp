@@ -44,12 +44,7 @@ protected:
 
 TEST_F(ProfileStoreScreen, APickedSaveIsStoredWithTheGameDateAsItsLabel) {
     test_support::installed_wiring wiring;
-    seam_ui_refresh_tick = [] {
-        if (pass_script().empty()) return;
-        auto step = std::move(pass_script().front());
-        pass_script().pop_front();
-        step();
-    };
+    seam_ui_refresh_tick = run_pass_script_step;
     g_player_state = player_state_create();
     career_setup(*g_player_state, 0);
     std::strcpy(g_player_state->name, "Ilse Marr");

@@ -91,12 +91,7 @@ protected:
 
 TEST_F(Roster, TheGuestsPageShowsTwentyRowsAndItsDownArrowTheNextTwenty) {
     test_support::installed_wiring wiring;
-    seam_ui_refresh_tick = [] {
-        if (pass_script().empty()) return;
-        auto step = std::move(pass_script().front());
-        pass_script().pop_front();
-        step();
-    };
+    seam_ui_refresh_tick = run_pass_script_step;
     static std::vector<int> first_page, second_page;
     // Resting on the page button unrolls the page menu; the eighth entry is the guests.
     pass_script().push_back([] { push_mouse(190, 30, false); });

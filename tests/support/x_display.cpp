@@ -112,6 +112,16 @@ double screen_image::lit_share(const screen_rect& r, int threshold) const {
     return double(lit_pixels(r, threshold)) / (double(w) * double(h));
 }
 
+int screen_image::green_text_pixels(const screen_rect& r) const {
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, height_); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, width_); ++x) {
+            const uint32_t c = at(x, y);
+            if ((c >> 8 & 0xff) > 200 && (c >> 16 & 0xff) < 170) ++n;
+        }
+    return n;
+}
+
 int screen_image::differing_pixels(const screen_image& other, const screen_rect& r) const {
     int differing = 0;
     for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, height_); ++y)

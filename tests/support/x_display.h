@@ -31,6 +31,8 @@ public:
     double lit_share(int threshold = 24) const { return lit_share({0, 0, width_, height_}, threshold); }
     // Pixels of the rectangle whose colour differs from the other image's.
     int differing_pixels(const screen_image& other, const screen_rect& r) const;
+    // Pixels of the menus' green text (strong green, little red) in a rectangle.
+    int green_text_pixels(const screen_rect& r) const;
 
 private:
     int width_ = 0, height_ = 0;
