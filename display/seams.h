@@ -3,8 +3,30 @@
 // means the service is not there and the display does without it.
 #pragma once
 
+#include <cstdint>
+
 struct dynamic;
 struct player_ship;
+struct region;
+struct vec3d;
+
+// A clickable zone of the current station's cockpit, in layout units; a row
+// with id 0 ends a table. Mask bit 1 marks a status-panel systems line, bit 0
+// a craft-and-crew line.
+struct cockpit_zone {
+    int32_t kind = 0, id = 0, left = 0, top = 0, right = 0, height = 0, mask = 0;
+    const char* tool_tip = nullptr;
+};
+
+// The player's figures the HUD shows.
+struct hud_player_figures {
+    const char* name = "";
+    int32_t experience = 0;
+    int32_t career_points = 0;
+    int32_t awards = 0;       // the eight award counters summed
+    int32_t career_code = 0;
+    int32_t condition = 1;    // the carrier's condition level
+};
 
 struct DisplaySeams {
     // How far the player's sensors have scanned an object, in percent (100
@@ -32,6 +54,59 @@ struct DisplaySeams {
     // Nothing is loaded in the craft's weapon, auxiliary or bay slots.
     // Without it: empty.
     bool (*loadout_empty)(const player_ship* craft) = nullptr;
+
+    // The HUD's texts of objects and the player (the player record's). Without
+    // them: empty texts.
+    const char* (*object_label)(dynamic* d, int flags) = nullptr;
+    const char* (*short_label)(dynamic* d) = nullptr;
+    const char* (*full_label)(dynamic* d) = nullptr;
+    const char* (*race_code)(int race) = nullptr;
+    const char* (*caste_code)(int caste) = nullptr;
+    const char* (*mode_text)(const player_ship* craft) = nullptr;
+    const char* (*rank_title)() = nullptr;
+    // "%02d/%02d/%04d %02d %02d %02d": the date in the first ten characters.
+    void (*game_datetime)(char* out) = nullptr;
+    hud_player_figures (*player_figures)() = nullptr;
+    // The craft checks the HUD asks. Without them: no gun needs charging,
+    // nothing is fitted, no device is ready.
+    int (*gun_ready)(const player_ship* craft) = nullptr;
+    bool (*has_gun)(const player_ship* craft) = nullptr;
+    bool (*carrier_pods_or_mines)() = nullptr;
+    bool (*carrier_cloak)() = nullptr;
+    bool (*carrier_device_ready)(int item) = nullptr;
+    int (*carrier_item_count)(int item) = nullptr;
+    int (*carrier_system_level)(int kind) = nullptr;
+    int (*carrier_system_integrity)(int system) = nullptr;
+    bool (*own_gear_holds)(int item) = nullptr;  // the player's own crew record
+    // Crew portrait (crew index, x, y) and the crew message queues (line height).
+    void (*crew_portrait)(int crew, int x, int y) = nullptr;
+    void (*crew_messages)(int line_height) = nullptr;
+    // The chat log's window: its state for the visible rows, and a field of a row.
+    void (*chat_view_state)(bool* back, bool* on, int* count, int* unread, int rows) = nullptr;
+    const char* (*chat_field)(int row, int field) = nullptr;
+    // The 20 slots of the priority target list (null empty).
+    dynamic* (*priority_slot)(int i) = nullptr;
+    // The in-game menus: one is open, and the pump.
+    bool (*menu_open)() = nullptr;
+    void (*menus_pump)() = nullptr;
+    // The planet under the craft: ground height, and the local time (false
+    // outside the planet's day clock).
+    float (*ground_height)(const vec3d& at) = nullptr;
+    bool (*local_time)(region* r, double x, double y, int* minutes) = nullptr;
+
+    // Not built yet: the cockpit hot zones, the display pages and the
+    // first-person read-outs that the HUD layouts host.
+    void (*hot_zones_update)() = nullptr;
+    cockpit_zone* (*zone_table)() = nullptr;
+    const cockpit_zone* (*zone_hover)() = nullptr;
+    bool (*take_detail_request)(int zone_id) = nullptr;
+    void (*compass_draw)(int x, int y, int half_width, int heading, int style) = nullptr;
+    void (*fp_map_draw)(int x, int y, int w, int h, int heading, uint32_t colour) = nullptr;
+    void (*missile_lock_draw)(int x, int y1, int a, int y2, int b, int y3) = nullptr;
+    void (*centre_display)(int left, int top, int right, int bottom) = nullptr;
+    void (*left_display)(int left, int top, int right, int bottom) = nullptr;
+    void (*right_display)(int left, int top, int right, int bottom) = nullptr;
+    uint32_t (*craft_slot_colour)(int slot) = nullptr;
 };
 
 // The one set of hooks of the process.
