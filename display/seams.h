@@ -71,11 +71,13 @@ struct DisplaySeams {
     // nothing is fitted, no device is ready.
     int (*gun_ready)(const player_ship* craft) = nullptr;
     bool (*has_gun)(const player_ship* craft) = nullptr;
+    bool (*can_fire)(const player_ship* craft) = nullptr;
     bool (*carrier_pods_or_mines)() = nullptr;
     bool (*carrier_cloak)() = nullptr;
     bool (*carrier_device_ready)(int item) = nullptr;
     int (*carrier_item_count)(int item) = nullptr;
     int (*carrier_system_level)(int kind) = nullptr;
+    int (*reactor_output)() = nullptr;
     int (*carrier_system_integrity)(int system) = nullptr;
     bool (*own_gear_holds)(int item) = nullptr;  // the player's own crew record
     // Crew portrait (crew index, x, y) and the crew message queues (line height).

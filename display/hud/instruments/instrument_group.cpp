@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kBitmapTga = 0, kFormat8888 = 0;
+constexpr int kBitmapTga = bitmap_from_tga, kFormat8888 = bitmap_format_8888;
 
 constexpr hand_item kHandItems[] = {
     {nullptr, "", false, false, false, 128, 64},
