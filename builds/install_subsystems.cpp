@@ -16,6 +16,7 @@
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
+#include "builds/wiring/hud_wiring.h"
 #include "builds/wiring/targeting_wiring.h"
 #include "builds/wiring/tow_wiring.h"
 #include "builds/wiring/crew_visitors_wiring.h"
@@ -293,6 +294,7 @@ void install_subsystems() {
     install_display_position();
     install_display();
     install_targeting();
+    install_hud();
     install_bay_ops();
     install_bays();
     install_person_tactics();

@@ -7,6 +7,7 @@
 #include "tests/support/demo_screens.h"
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
+#include "tests/support/demo_hud.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/mission_writer.h"
 #include "tests/support/model_writer.h"
@@ -269,8 +270,9 @@ void write_demo_data(const std::filesystem::path& dir) {
     language.entry("HELLO", "Hello")
         .entry("PLEASE_WAIT", "Please wait")
         .entry("RELOAD_RESOURCES", "Reloading resources");
-    add_demo_front_end_texts(language).write(dir / "LANGUAGE.LNG");
+    add_demo_hud_texts(add_demo_front_end_texts(language)).write(dir / "LANGUAGE.LNG");
     write_demo_front_end_pictures(dir);
+    write_demo_hud_pictures(dir);
     write_classes(dir);
     write_regions(dir);
     write_table_set(dir);
