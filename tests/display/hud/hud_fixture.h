@@ -76,17 +76,25 @@ protected:
         p.class_record = &craft_class;
         p.flight_state = 1;
         p.weapons_selected = 0;
+        p.velocity = vec3d();
+        p.position = vec3d();
+        p.target = nullptr;
+        p.hud_pitch = 0;
         p.hud_roll_cos = kFixedOne;
         p.hud_roll_sin = 0;
         player_craft = &p;
         return p;
     }
 
-    // Every text the device drew (the drop shadows left out).
+    // Every text the device drew, the drop shadow one pixel down and right left out.
     std::vector<RecordedText> shown() const {
         std::vector<RecordedText> out;
-        for (const RecordedText& t : gfx.texts)
-            if ((t.colour & 0xFFFFFF) != 0 || t.background) out.push_back(t);
+        const std::vector<RecordedText>& all = gfx.texts;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const bool shadow = i + 1 < all.size() && all[i + 1].text == all[i].text && all[i + 1].x == all[i].x - 1 &&
+                                all[i + 1].y == all[i].y - 1;
+            if (!shadow) out.push_back(all[i]);
+        }
         return out;
     }
     bool shows(const std::string& text) const {
