@@ -18,6 +18,7 @@
 #include "engine/gfx/twod/g2d_projection.h"
 #include "motion/motion_state.h"
 #include "shell/game_clocks.h"
+#include "shell/palette.h"
 #include "shell/redraw.h"
 #include "tests/engine/gfx/twod/recording_gfx.h"
 #include "world/class_db.h"
@@ -36,6 +37,7 @@ protected:
     void SetUp() override {
         G2dLayout::SetUp();
         sin_table_init();
+        palette_load(false);  // the HUD's palette colours as the game has them
         g2d_set_screen_size(640, 480);
         g2d_projection = kvMatrix{};
         g2d_projection.m[0] = g2d_projection.m[5] = 1.0f;

@@ -42,11 +42,11 @@ TEST_F(TargetOverlays, InformationBlockClampsOverchargedShieldsAndColoursAnOpeni
     EXPECT_EQ(lines[4], "C 30");
     EXPECT_EQ(target.shields, 100) << "stored back";
     EXPECT_EQ(target.hull, 0);
-    EXPECT_EQ(shown()[4].colour & 0xFF, g2d_palette_argb(kPalRed, 255) >> 16 & 0xFF) << "opening: dark red";
+    EXPECT_EQ(shown()[4].colour, g2d_palette_argb(kPalRed, 255)) << "opening: dark red";
 
     target.velocity = vec3d(-30.0, 0.0, 0.0);  // closing
     info_lines();
-    EXPECT_EQ(shown()[4].colour & 0xFF, g2d_palette_argb(kPalLightGreen, 255) >> 16 & 0xFF);
+    EXPECT_EQ(shown()[4].colour, g2d_palette_argb(kPalLightGreen, 255)) << "closing: the caller's colour";
 }
 
 TEST_F(TargetOverlays, AnObjectThatIsNotAFullDynamicShowsRaceLabelRangeAndNoClosing) {
