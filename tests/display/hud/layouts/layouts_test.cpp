@@ -124,6 +124,36 @@ TEST_F(Layouts, StatusPanelDrawsInViewSixOnlyAndCapsABayStripAtFifteen) {
     carrier_asset = nullptr;
 }
 
+cockpit_zone zones[3];
+
+TEST_F(Layouts, StatusPanelLinesShowTheirBarsOrOnRequestTheirDetail) {
+    // A fighter's systems lines: shields and reactor, the shields' detail asked for.
+    zones[0] = {0, 21, 20, 100, 80, 10, 2, nullptr};
+    zones[1] = {0, 19, 20, 120, 80, 10, 2, nullptr};
+    zones[2] = {};
+    display_seams().zone_table = [] { return zones; };
+    display_seams().take_detail_request = [](int id) { return id == 21; };
+    player_craft->shields_max = player_craft->shields = 1000;
+    player_craft->shield_setting = 0;  // unpowered
+    hud_draw_status_panel(player_craft->placement, player_craft->region);
+    EXPECT_TRUE(shows("HUD_SHIELD"));
+    EXPECT_TRUE(shows("HUD_NREACTOR"));
+    bool red_detail = false;
+    for (const RecordedText& t : shown())
+        if (t.text == "PWR:000%") red_detail = t.colour == g2d_palette_argb(kPalBrightRed, 255);
+    EXPECT_TRUE(red_detail) << "unpowered shields read red even when full";
+
+    // A weapon whose name reads "none" shows no name.
+    display_seams().has_weapon_pods = [](const player_ship*) { return true; };
+    display_seams().loadout_item = [](const player_ship*, int slot) { return slot == 0 ? 5 : 9999; };
+    display_seams().weapon_name = [](int) { return "None"; };
+    player_craft->launch_records[0] = 0;
+    gfx.texts.clear();
+    hud_draw_status_panel(player_craft->placement, player_craft->region);
+    EXPECT_FALSE(shows("None"));
+    EXPECT_TRUE(shows("1")) << "one loaded pod slot";
+}
+
 TEST_F(Layouts, TheNameTableEndsAtSlot33) {
     EXPECT_STREQ(hand_item_of(-1).name, "");
     EXPECT_STREQ(hand_item_of(5).name, "ZS10");
