@@ -192,7 +192,6 @@ void hud_draw_instrument_group(const placement& camera, region* r) {
         text("PZ", hud_sx(460), hud_sy(row), g2d_text_bottom | g2d_text_right, kPalYellow);
     if ((craft->is_vehicle || craft->is_fighter) && craft->turret_mount_present(craft->turret_group, craft->turret_index))
         turret_aim_crosses(*craft, camera);
-    (void)camera;
 }
 
 void hud_draw_onfoot_status(hand_strip& strip) {
