@@ -312,6 +312,26 @@ void write_tactical_pictures(const std::filesystem::path& dir) {
     write_bmp(dir / "slider06.bmp", fill);
 }
 
+// The ship computers' menu bar: one strip per row of the allowed-screen
+// table, its entries 30 high below a 17-pixel head, normal and lit.
+void write_menu_bar(const std::filesystem::path& dir) {
+    for (int row = 0; row < 6; ++row) {
+        const auto& entries = kDemoMenuBarRows[row];
+        int count = 0;
+        while (count < 8 && entries[count]) ++count;
+        for (int lit = 0; lit < 2; ++lit) {
+            Canvas strip(kDemoMenuBarWidth, 17 + 30 * count, 0);
+            strip.fill(0, 0, kDemoMenuBarWidth - 1, 16, 0x303030);
+            for (int e = 0; e < count; ++e)
+                strip.button(0, 17 + 30 * e, kDemoMenuBarWidth - 1, 17 + 30 * e + 29, lit ? kDemoPageFrame : 0x303030,
+                             entries[e], false);
+            char name[16];
+            std::snprintf(name, sizeof name, "imenu%d.bmp", row * 2 + lit);
+            write_bmp(dir / name, strip);
+        }
+    }
+}
+
 }  // namespace
 
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
@@ -409,6 +429,7 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_exit_dialog(dir);
     write_pilot_pictures(dir);
     write_tactical_pictures(dir);
+    write_menu_bar(dir);
 }
 
 }  // namespace test_support

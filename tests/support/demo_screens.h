@@ -37,6 +37,18 @@ inline constexpr int kDemoStripWidth = 500, kDemoStripHeight = 30;
 inline constexpr int kDemoStripButtonWidth = 80, kDemoCraftButtonWidth = 24;
 inline constexpr uint32_t kDemoStripColour = 0x7a4a1e;
 
+// The menu bar of the ship computers: per row of the allowed-screen table
+// (0 the carrier in space, 1 docked, ...) the labels of its entries, each 30
+// high below a 17-pixel head, the strip unrolling at (110, 630).
+inline constexpr int kDemoMenuBarWidth = 282;
+inline constexpr const char* kDemoMenuBarRows[6][8] = {
+    {"FLIGHT", "LOGISTIX", "TACTICAL", "NAVITRON", "ROSTER", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", "LOGISTIX", "TACTICAL", "TRADCOM", "NAVITRON", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", nullptr},
+    {"FLIGHT", "LOGISTIX", "TRADCOM", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", nullptr}};
+
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
 // The front end's pictures, written into the tree.
