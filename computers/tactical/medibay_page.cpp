@@ -70,7 +70,6 @@ int32_t treat(HotZone zone) {
     g_selected = -1;
     draw_supplies(-1);
     draw_row(zone.id, true);
-    fe_wait_buttons_up();
     return 0;
 }
 

@@ -101,6 +101,86 @@ TEST_F(TacticalScreen, ClicksLoadAWeaponIntoTheFirstFighter) {
     EXPECT_EQ(g_player_state->inventory[260], 2);
 }
 
+TEST_F(TacticalScreen, TheTransporterTakesAnOfficerAddedWithItsButton) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    script_click(192, 444);
+    wait_passes_for_ms(800);
+    script_click(78 + kDemoStripWidth / 10, kStripMiddle);  // TP
+    wait_passes_for_ms(800);
+    // The transporter's row: the back arrow, CREW and CARGO centred in the strip.
+    const int crew_x = 78 + (kDemoStripWidth - 16 - 2 * kDemoStripButtonWidth) / 2 + 16;
+    script_click(crew_x + kDemoStripButtonWidth / 2, kStripMiddle);
+    wait_passes_for_ms(300);
+    script_click(405 + 8, 100 + 15 * 1 - 1 + 8);  // the add button of the officers' second row
+    wait_passes_for_ms(100);
+    script_leave();
+    screen_id = 19;
+    EXPECT_EQ(RunFrontEnd(19), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(g_player_state->crew_duty(1), 841);
+    EXPECT_EQ(tactical_unit_crew.entries[0], 1);
+}
+
+TEST_F(TacticalScreen, TheLaunchPageStepsTheFirstFightersMission) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    g_player_state->fc[0].mission = 3;
+    // The launch tab is there for a class that carries pilots.
+    const_cast<AssetClass*>(g_player_state->asset_class())->crew[1].count = 8;
+    script_click(136, 444);  // LAUNCH
+    wait_passes_for_ms(300);
+    script_click(245 + 8, 78 + 8);  // the mission's "+"
+    wait_passes_for_ms(100);
+    script_leave();
+    screen_id = 19;
+    EXPECT_EQ(RunFrontEnd(19), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(g_player_state->fc[0].mission, 4);
+}
+
+TEST_F(TacticalScreen, TheCrewPagesModeButtonShowsWhereEverybodyIs) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    script_click(80, 444);  // CREW
+    wait_passes_for_ms(300);
+    // Page 1's columns are 545 wide, centred on x 310; the button follows the last.
+    script_click(310 - 545 / 2 + 545 + 5 + 8, 90 + 14 + 8);
+    wait_passes_for_ms(100);
+    static int mode = -1;
+    pass_script().push_back([] { mode = crew_column_mode; });
+    script_leave();
+    screen_id = 19;
+    EXPECT_EQ(RunFrontEnd(19), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(mode, 1);
+}
+
+TEST_F(TacticalScreen, TheMedibayCuresTheSelectedPatientsInfection) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    PERSON_CLASS& medic = *ps.crew_member(6);
+    medic.duty = kDutyOnStation;
+    PERSON_CLASS& patient = *ps.crew_member(1);
+    patient.duty = kDutyMedibay;
+    patient.compartment_id = 17;
+    patient.stored_flags |= kPersonInfected;
+    ps.inventory[kMedipak] = 2;
+    script_click(247, 444);  // MEDIBAY
+    wait_passes_for_ms(300);
+    script_click(200, 106);  // the first patient
+    wait_passes_for_ms(100);
+    script_click(500 + 45, 150 + 3 * (24 + 10) + 12);  // CURE
+    wait_passes_for_ms(100);
+    script_leave();
+    screen_id = 19;
+    EXPECT_EQ(RunFrontEnd(19), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_FALSE(patient.flags() & kPersonInfected);
+    EXPECT_EQ(ps.inventory[kMedipak], 1);
+}
+
 TEST_F(TacticalScreen, ADestroyedComputerInSpaceRefusesAndPassesTheNextEventOn) {
     installed_wiring wiring;
     seam_ui_refresh_tick = run_pass_script_step;
