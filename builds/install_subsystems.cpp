@@ -10,6 +10,7 @@
 #include "builds/break_up_bridge.h"
 #include "builds/wiring/arrivals_wiring.h"
 #include "builds/wiring/career_wiring.h"
+#include "builds/wiring/computers_wiring.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/wiring/craft_checks_wiring.h"
 #include "builds/wiring/hyperspace_wiring.h"
@@ -317,5 +318,6 @@ void install_subsystems() {
     seam_mp_craft_player_name = mp_craft_player_name;
     install_mp_session_seams();
     install_front_end();
+    install_computers();
     install_menus();
 }

@@ -10,6 +10,7 @@
 #include "ai/on_foot/on_foot_seams.h"
 #include "ai/seams.h"
 #include "audio/seams.h"
+#include "computers/seams.h"
 #include "display/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
@@ -133,13 +134,10 @@ inline const std::vector<unset_group>& unset_seams() {
           "transit.seam_cockpit_contrail", "on_foot.seam_jetpack_flame_start",
           "on_foot.seam_jetpack_flame_stop"}},
         {"front end (14) and ship computers (15): the screens of the ship computers, mission console and multiplayer, and what they share",
-         {"frontend.seam_screen_logistix", "frontend.seam_screen_tactical", "frontend.seam_screen_navitron",
+         {"frontend.seam_screen_logistix", "frontend.seam_screen_navitron",
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink",
           "frontend.seam_screen_mission_console", "frontend.seam_screen_multiplayer",
-          "frontend.seam_ui_highlight_zone",
-          "frontend.seam_ui_refresh_tick", "frontend.seam_logistix_draw_condition",
-          "frontend.seam_logistix_select_player_craft", "frontend.seam_crew_commit_assignments",
-          "frontend.seam_at_headquarters", "frontend.seam_scenario_ended",
+          "frontend.seam_crew_commit_assignments", "frontend.seam_scenario_ended",
           "frontend.seam_mission_console_pending_clear", "frontend.seam_player_craft_to_location",
           "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings",
           "frontend.seam_hdr_off"}},
@@ -168,6 +166,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"transit", transit_seams_missing},
         {"texts", texts_seams_missing},
         {"frontend", frontend_seams_missing},
+        {"computers", computers_seams_missing},
         {"transit_moves", transit_moves_seams_missing},
         {"mission", mission_seams_missing},
         {"menus", menus_seams_missing},

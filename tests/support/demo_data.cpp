@@ -111,7 +111,12 @@ void write_classes(const std::filesystem::path& dir) {
     // tells the sides apart.
     objdef_entry raider = fighter;
     raider.display_name = "Raider";
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider}, 0));
+    // The player's capital ship: a carrier of the carrier category, which the
+    // player commands from its bridge (the ship computers' carrier).
+    objdef_entry capital = carrier;
+    capital.display_name = "Battlecruiser";
+    capital.record.category = 21;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital}, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -129,6 +134,7 @@ void write_classes(const std::filesystem::path& dir) {
     classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
     // The new pilots' craft: the fighter under the name its asset class gives.
     classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"BATTLECRUISER", 23, 6, {}, {{1, class_var::mounts({3})}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;

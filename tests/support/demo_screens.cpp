@@ -234,6 +234,104 @@ void write_pilot_pictures(const std::filesystem::path& dir) {
     write_bmp(dir / "zidozedur.bmp", craft);
 }
 
+// A labelled button picture: plain dark, lit in the page's colour.
+void write_button(const std::filesystem::path& path, int w, int h, const char* label, bool lit) {
+    Canvas b(w, h, 0);
+    b.button(0, 0, w - 1, h - 1, lit ? kDemoPageFrame : 0x303030, label, false);
+    write_bmp(path, b);
+}
+
+// The TACTICAL computer: its pages with the four tabs, the loadout strip's
+// pictures, the craft, category, roster, cargo and treatment buttons and
+// the gauge.
+void write_tactical_pictures(const std::filesystem::path& dir) {
+    const std::pair<const char*, const char*> pages[] = {{"tac-on.bmp", "TACTICAL"}, {"tac-loa.bmp", "LOADOUT"},
+                                                         {"tac-lau.bmp", "LAUNCH"},  {"tac-cre.bmp", "CREW"},
+                                                         {"tac-med.bmp", "MEDIBAY"}};
+    for (const auto& [file, title] : pages) {
+        Canvas overlay(1024, 768, 0);
+        overlay.text(title, 700, 440, 24, 0x55ff55);
+        for (const DemoTacticalTab& t : kDemoTacticalTabs)
+            overlay.button(t.x1, 429, t.x2 - 1, 459, kDemoPageFrame, t.label, false);
+        write_bmp(dir / file, overlay);
+    }
+    const char* const stores[6] = {"WEAPONS", "PROBES", "MINES", "CREW", "CARGO", "DRONES"};
+    for (int i = 0; i < 6; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tlob%d.bmp", i);
+        write_button(dir / name, kDemoStripButtonWidth, kDemoStripHeight, stores[i], true);
+    }
+    Canvas kinds(kDemoStripWidth, kDemoStripHeight, 0);
+    const char* const regions[5] = {"TP", "CARRIER", "FC", "SC", "OC"};
+    const int w5 = kDemoStripWidth / 5;
+    for (int i = 0; i < 5; ++i) kinds.button(i * w5, 0, (i + 1) * w5 - 1, kDemoStripHeight - 1, kDemoStripColour, regions[i], false);
+    write_bmp(dir / "tlob6.bmp", kinds);
+    for (int k = 1; k <= 16; ++k)
+        for (int lit = 0; lit < 2; ++lit) {
+            char name[20];
+            std::snprintf(name, sizeof name, "crabut%02d%d.bmp", k, lit);
+            write_button(dir / name, kDemoCraftButtonWidth, kDemoStripHeight, std::to_string(k).c_str(), lit);
+        }
+    for (int lit = 0; lit < 2; ++lit) {
+        write_button(dir / ("none" + std::to_string(lit) + ".bmp"), kDemoCraftButtonWidth, kDemoStripHeight, "-", lit);
+        write_button(dir / ("uldall" + std::to_string(lit) + ".bmp"), 100, 20, "UNLOAD ALL", lit);
+        write_button(dir / ("jetall" + std::to_string(lit) + ".bmp"), 100, 20, "JETTISON", lit);
+    }
+    const char* const categories[8] = {"SYSTEMS", "PARTS", "FUEL", "SUPPLIES", "WEAPONS", "GOODS", "DEVICES", "PEOPLE"};
+    for (int c = 1; c <= 8; ++c)
+        for (int lit = 0; lit < 2; ++lit) {
+            char name[16];
+            std::snprintf(name, sizeof name, "lxbut%d%d.bmp", c, lit);
+            write_button(dir / name, 90, 20, categories[c - 1], lit);
+        }
+    const char* const groups[9] = {"RECORD", "OFFICERS", "PILOTS", "ENGINEERS", "FLIGHT ENG.", "MEDICS",
+                                   "MARINES", "GUESTS", "PRISONERS"};
+    for (int p = 0; p < 9; ++p)
+        for (int lit = 0; lit < 2; ++lit) {
+            char name[16];
+            std::snprintf(name, sizeof name, "ros%d%d.bmp", p, lit);
+            write_button(dir / name, 110, 20, groups[p], lit);
+        }
+    const char* const treatments[4] = {"HEAL", "CLONE", "RELEASE", "CURE"};
+    for (int k = 0; k < 4; ++k)
+        for (int lit = 0; lit < 2; ++lit) {
+            char name[16];
+            std::snprintf(name, sizeof name, "tmb%d%d.bmp", k, lit);
+            write_button(dir / name, 90, 24, treatments[k], lit);
+        }
+    for (int lit = 0; lit < 2; ++lit) {
+        Canvas strip(70, 3 * 23, 0);
+        const char* const kinds3[3] = {"FC", "SC", "OC"};
+        for (int i = 0; i < 3; ++i) strip.button(0, i * 23, 69, i * 23 + 22, lit ? kDemoPageFrame : 0x303030, kinds3[i], false);
+        write_bmp(dir / ("lamenu" + std::to_string(lit) + ".bmp"), strip);
+    }
+    Canvas frame(120, 16, 0);
+    frame.frame(0, 0, 119, 15, kDemoPageFrame);
+    write_bmp(dir / "slider05.bmp", frame);
+    Canvas fill(100, 8, 0x55ff55);
+    write_bmp(dir / "slider06.bmp", fill);
+}
+
+// The ship computers' menu bar: one strip per row of the allowed-screen
+// table, its entries 30 high below a 17-pixel head, normal and lit.
+void write_menu_bar(const std::filesystem::path& dir) {
+    for (int row = 0; row < 6; ++row) {
+        const auto& entries = kDemoMenuBarRows[row];
+        int count = 0;
+        while (count < 8 && entries[count]) ++count;
+        for (int lit = 0; lit < 2; ++lit) {
+            Canvas strip(kDemoMenuBarWidth, 17 + 30 * count, 0);
+            strip.fill(0, 0, kDemoMenuBarWidth - 1, 16, 0x303030);
+            for (int e = 0; e < count; ++e)
+                strip.button(0, 17 + 30 * e, kDemoMenuBarWidth - 1, 17 + 30 * e + 29, lit ? kDemoPageFrame : 0x303030,
+                             entries[e], false);
+            char name[16];
+            std::snprintf(name, sizeof name, "imenu%d.bmp", row * 2 + lit);
+            write_bmp(dir / name, strip);
+        }
+    }
+}
+
 }  // namespace
 
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
@@ -282,6 +380,45 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
     for (const auto& [key, text] : pilot) language.entry(key, text);
     for (int i = 1; i <= 10; ++i)
         language.entry("FE_GAME_" + std::to_string(i), "LOADOUT " + std::to_string(i));
+    // The ship computers: the condition line and the TACTICAL pages.
+    const std::pair<const char*, const char*> computers[] = {
+        {"LOGISTIX_CONDITION", "CONDITION"},        {"LOGISTIX_REPAIRENDTIME", "REPAIRS END"},
+        {"LOGISTIX_FINANCES", "FINANCES"},          {"LOGISTIX_REPAIRSTAT19", "IS NOT IN THE CARRIER"},
+        {"TRADCOM_MSG1", "NOTHING TO UNLOAD"},      {"TRADCOM_MSG2", "NO ROOM LEFT"},
+        {"TRADCOM_MSG3", "NOTHING ABOARD"},         {"TRADCOM_MSG4", "NOT EVERYTHING FITTED BACK"},
+        {"TRADCOM_MSG5", "ALL UNLOADED"},           {"TRADCOM_MSG6", "NO ROOM IN THE UNIT"},
+        {"TRADCOM_MSG7", "NOT EVERYTHING FITTED BACK"},
+        {"TACTICAL_INSTOCK", "IN STOCK"},           {"TACTICAL_LOADED", "LOADED"},
+        {"TACTICAL_WEAPONSLOT", "WEAPON SLOTS"},    {"TACTICAL_UNITDESTROYED", "IS DESTROYED"},
+        {"TACTICAL_REPLACEFC", "REPLACE IT FROM THE SPARES"}, {"TACTICAL_NOFCBAY", "NO FIGHTER BAY IS FREE"},
+        {"TACTICAL_NOSPAREUNIT", "NO SPARE UNIT IN STOCK"}, {"TACTICAL_CREWEJECTED", "CREW EJECTED"},
+        {"TACTICAL_RECOVERPOD", "RECOVER THE ESCAPE POD"}, {"TACTICAL_REPLACESC", "REPLACE IT FROM THE SPARES"},
+        {"TACTICAL_SCBAYDAMAGED", "THE SHUTTLE BAY IS DAMAGED"},
+        {"TACTICAL_SCBAYDESTROYED", "THE SHUTTLE BAY IS DESTROYED"},
+        {"TACTICAL_USEINVENTORY", "USE ONE FROM THE INVENTORY"}, {"TACTICAL_ITEM", "ITEM"},
+        {"TACTICAL_CARGOBAY", "CARGO BAY"},         {"TACTICAL_CRAFTLOADED", "ATV LOADED"},
+        {"TACTICAL_DRONELOADED", "DRONE LOADED"},   {"TACTICAL_AVAILABLE", "AVAILABLE"},
+        {"TACTICAL_UNLOADED", "UNLOADED"},          {"TACTICAL_DEPLOYED", "DEPLOYED"},
+        {"TACTICAL_LOADEDINSC", "LOADED IN SHUTTLE"}, {"TACTICAL_QUANTITY", "QUANTITY"},
+        {"TACTICAL_NOCARGO", "NO CARGO"},           {"TACTICAL_DESTROYED", "DESTROYED"},
+        {"TACTICAL_UNAVAILABLE", "UNAVAILABLE"},    {"TACTICAL_STATUS", "STATUS"},
+        {"TACTICAL_LEVEL", "LEVEL"},                {"TACTICAL_ASSIGNMENT", "ASSIGNMENT"},
+        {"TACTICAL_LOCATION", "LOCATION"},          {"TACTICAL_INVENTORY", "INVENTORY"},
+        {"TACTICAL_FLIGHTSTATUS", "FLIGHT STATUS"}, {"TACTICAL_OPERATIONAVG", "OPERATION AVERAGE"},
+        {"TACTICAL_REACTORCHG", "REACTOR CHARGE"},  {"TACTICAL_CREWFE", "FLIGHT ENGINEERS"},
+        {"TACTICAL_CREWSTAT1", "NAME"},             {"TACTICAL_CREWSTAT2", "FACTOR"},
+        {"TACTICAL_CREWSTAT3", "LIFE"},             {"TACTICAL_CREWSTAT4", "FATIGUE"},
+        {"TACTICAL_CREWSTAT5", "FACTOR"},           {"TACTICAL_CREWSTAT6", "CONDITION"},
+        {"TACTICAL_CREWSTAT7", "STATUS"},           {"TACTICAL_CREWSTAT8", "MISSION"},
+        {"TACTICAL_AUTOARM", "AUTO ARM"},           {"TACTICAL_AUTOARMON", "ON"},
+        {"TACTICAL_AUTOARMOFF", "OFF"},             {"TACTICAL_PILOT", "PILOT"},
+        {"TACTICAL_COPILOT", "COPILOT"},            {"TACTICAL_VACANT", "VACANT"},
+        {"TACTICAL_CMDR", "COMMANDER"},             {"TACTICAL_TOTALCREW", "CREW ABOARD"},
+        {"TACTICAL_TOTALMISSILES", "MISSILES"},     {"TACTICAL_COMBATPILOTS", "COMBAT PILOTS"},
+        {"TACTICAL_PILOTDEAD", "DEAD"},             {"TACTICAL_PILOTCLONING", "CLONING"},
+        {"TACTICAL_MO1", "THE MEDICAL OFFICER IS ON DUTY"},
+        {"TACTICAL_MO2", "THE MEDICAL OFFICER IS NOT ON DUTY"}, {"TACTICAL_MEDIBAY", "THE SICK BAY IS EMPTY"}};
+    for (const auto& [key, text] : computers) language.entry(key, text);
     return language;
 }
 
@@ -291,6 +428,8 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_arrows(dir);
     write_exit_dialog(dir);
     write_pilot_pictures(dir);
+    write_tactical_pictures(dir);
+    write_menu_bar(dir);
 }
 
 }  // namespace test_support

@@ -24,6 +24,31 @@ inline constexpr DemoMenuEntry kDemoMenuEntries[] = {
 inline constexpr uint32_t kDemoMenuBar = 0x1e5078;     // 0xRRGGBB
 inline constexpr uint32_t kDemoPageFrame = 0x2a8c5a;   // the options page's border and buttons
 
+// The TACTICAL computer's pictures: the page tabs along the bottom, the
+// selection strip (its first level five regions of kDemoStripColour) and
+// the craft buttons of its unit row.
+struct DemoTacticalTab {
+    int x1, x2;
+    const char* label;
+};
+inline constexpr DemoTacticalTab kDemoTacticalTabs[] = {
+    {52, 108, "CREW"}, {108, 164, "LAUNCH"}, {164, 220, "LOAD"}, {220, 275, "MEDIC"}};
+inline constexpr int kDemoStripWidth = 500, kDemoStripHeight = 30;
+inline constexpr int kDemoStripButtonWidth = 80, kDemoCraftButtonWidth = 24;
+inline constexpr uint32_t kDemoStripColour = 0x7a4a1e;
+
+// The menu bar of the ship computers: per row of the allowed-screen table
+// (0 the carrier in space, 1 docked, ...) the labels of its entries, each 30
+// high below a 17-pixel head, the strip unrolling at (110, 630).
+inline constexpr int kDemoMenuBarWidth = 282;
+inline constexpr const char* kDemoMenuBarRows[6][8] = {
+    {"FLIGHT", "LOGISTIX", "TACTICAL", "NAVITRON", "ROSTER", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", "LOGISTIX", "TACTICAL", "TRADCOM", "NAVITRON", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", nullptr},
+    {"FLIGHT", "LOGISTIX", "TRADCOM", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", "MISSION", "COMMLINK", nullptr},
+    {"FLIGHT", nullptr}};
+
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
 // The front end's pictures, written into the tree.

@@ -9,6 +9,7 @@
 #include "ai/seams.h"
 #include "audio/seams.h"
 #include "builds/install_subsystems.h"
+#include "computers/seams.h"
 #include "display/seams.h"
 #include "display/view_state.h"
 #include "engine/gfx/seams.h"
@@ -77,6 +78,7 @@ public:
         menu_orders_seams_reset();
         menus_seams_reset();
         frontend_seams_reset();
+        computers_seams_reset();
         run_mode_reset();
         display_seams() = DisplaySeams{};
         views() = view_state{};

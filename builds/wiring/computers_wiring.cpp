@@ -1,0 +1,21 @@
+// The ship computers' share of the programs' wiring: TACTICAL behind the
+// dispatcher, and what the front end shares with the computers (where the
+// ship is docked, the selection, the condition line, the hover highlight
+// and the tool-tip's refresh); TRADCOM's notice for the loadout panels.
+#include "builds/wiring/computers_wiring.h"
+
+#include "computers/computer_frame.h"
+#include "computers/craft_units.h"
+#include "computers/seams.h"
+#include "computers/tactical/tactical.h"
+#include "frontend/seams.h"
+
+void install_computers() {
+    seam_screen_tactical = tactical_open;
+    seam_at_headquarters = at_headquarters;
+    seam_logistix_select_player_craft = logistix_select_player_craft;
+    seam_logistix_draw_condition = logistix_draw_condition;
+    seam_ui_highlight_zone = [](const HotZone* zone) { ui_highlight_zone(zone); };
+    seam_ui_refresh_tick = [] { ui_refresh_tick(); };
+    seam_tradcom_notice = tradcom_notice;
+}

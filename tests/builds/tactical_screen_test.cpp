@@ -1,0 +1,160 @@
+// The TACTICAL computer in the windowed game as a player sees it: a resumed
+// game enters COMMLINK at its first game tick, whose menu bar opens
+// TACTICAL; real mouse clicks pick the loadout tab, the interceptors and the
+// first fighter, and load a weapon, and the screen read back shows each step.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "player/base_dir.h"
+#include "player/career/new_career.h"
+#include "player/player_state.h"
+#include "player/save/save_slot.h"
+#include "shell/config/customized_config.h"
+#include "shell/files/vfs.h"
+#include "shell/seams.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/demo_screens.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+#include "world/tables/asset_classes.h"
+#include "world/tables/data_tables.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// Profile 0's slot, written by the game's own save code: a new career on the
+// demo tree's battlecruiser (four fighters), commanded from its bridge, with
+// three of weapon 260 in stock and the first fighter ready and empty.
+void write_slot_on_tactical() {
+    test_support::installed_wiring wiring;
+    base_dir_init();
+    fs_init();
+    std::filesystem::create_directories("save");
+    g_config.BuildDefaults("game_configMP.ini");
+    shell_seams.assets_ini_load("assets.ini");
+    g_player_state = player_state_create();
+    player_state& p = *g_player_state;
+    std::strcpy(p.AssetModel, "Battlecruiser");
+    std::strcpy(p.AssetClass, "BATTLECRUISER");  // the demo tree's capital ship
+    career_setup(p, 0);
+    std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+    std::strcpy(p.StartRegion, "EARTHZ");
+    p.vessel_kind = 0;
+    p.capital_ship = 1;
+    p.fc[0].state = kBayReady;
+    for (int16_t& slot : p.fc[0].loadout) slot = kEmptySlot;
+    p.inventory[260] = 3;
+    // A player in status 1 is shown COMMLINK at the first game tick in flight,
+    // a front-end screen whose menu bar leads to TACTICAL.
+    p.status = 1;
+    ASSERT_EQ(savegame_write(0), 0);
+    player_state_delete();
+    game_data_free();
+    asset_manager.Clear();
+    fs_shutdown();
+}
+
+bool near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)) > tolerance) return false;
+    return true;
+}
+
+class TacticalScreen : public ::testing::Test {
+protected:
+    uint32_t at(const screen_image& s, int x, int y) const { return s.at(area.x + x, area.y + y); }
+    screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
+    // Pixels of a colour in a rectangle of the front-end screen.
+    int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) n += near(at(s, x, y), colour, 40);
+        return n;
+    }
+    void click_at(int x, int y) {
+        display.mouse_move(area.x + x, area.y + y);
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display.mouse_up();
+        display.mouse_move(area.x + 600, area.y + 600);
+    }
+
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    screen_rect area;
+};
+
+TEST_F(TacticalScreen, TheMenuBarOpensTacticalWhoseClicksLoadAFightersWeapon) {
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::write_demo_data(dir.path());
+    write_slot_on_tactical();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    display.focus(window);
+    area = display.window_rect(window);
+    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+    ASSERT_TRUE(display.grab_until([&](const screen_image& s) { return s.lit_pixels(version) > 0; }).lit_pixels(version) >
+                0)
+        << "the start screen never showed";
+    display.key("r");
+    // COMMLINK (not built: an empty page with its green BACK button).
+    const screen_rect back{880, 695, 110, 25};
+    const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(back)) > 20; };
+    ASSERT_TRUE(commlink_shown(display.grab_until(commlink_shown, 60000))) << dir.read("program_output.txt");
+    // The menu bar unrolls under the mouse; its third entry is TACTICAL.
+    display.mouse_move(area.x + 700, area.y + 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    display.mouse_move(area.x + 700, area.y + 110 + 17 + 2 * 30 + 15);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    display.mouse_down();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    display.mouse_up();
+    display.mouse_move(area.x + 600, area.y + 600);
+
+    // The four page tabs along the bottom of the TACTICAL screen.
+    const screen_rect tabs{52, 429, 223, 31};
+    const auto tabs_shown = [&](const screen_image& s) {
+        return coloured(s, tabs, test_support::kDemoPageFrame) > 223 * 31 / 3;
+    };
+    const screen_image shown = display.grab_until(tabs_shown, 10000);
+    ASSERT_TRUE(tabs_shown(shown)) << dir.read("program_output.txt");
+
+    click_at(192, 444);  // LOAD
+    const int strip_y = 23 + test_support::kDemoStripHeight / 2;
+    const screen_rect strip{78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight};
+    const auto strip_shown = [&](const screen_image& s) {
+        return coloured(s, strip, test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
+    };
+    ASSERT_TRUE(strip_shown(display.grab_until(strip_shown))) << "the selection strip";
+
+    click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);  // FC
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const int row_start =
+        78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
+    click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);  // the first fighter
+    // Its weapons: the stock list's grey rows and the load buttons' arrows.
+    const screen_rect stock{23, 100, 320, 300};
+    const auto stock_shown = [&](const screen_image& s) { return coloured(s, stock, 0xaaaaaa) > 200; };
+    const screen_image before = display.grab_until(stock_shown);
+    ASSERT_TRUE(stock_shown(before)) << "the interceptor's weapons";
+
+    // Item 260's load button: its loaded count turns from 0 to 1.
+    const int row_y = 100 + 15 * 3;
+    click_at(343 + 8, row_y - 1 + 8);
+    const screen_rect count{300, row_y - 2, 42, 16};
+    const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(count)) > 5; };
+    EXPECT_TRUE(changed(display.grab_until(changed, 10000))) << "the loaded count";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
+}  // namespace
