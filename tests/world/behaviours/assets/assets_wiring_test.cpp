@@ -11,6 +11,7 @@
 #include "motion/tactics/tactics_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/bay_records.h"
+#include "player/craft_ops/fleet_cc.h"
 #include "player/officers.h"
 #include "player/player_state.h"
 #include "shell/files/vfs.h"
@@ -149,6 +150,28 @@ TEST_F(AssetsWiring, ACareerNinePilotTakesOnlyAShuttleAndItsFreshRecord) {
     EXPECT_STREQ(ps->AssetModel, "SHUTTLE.3D") << "a commander's career texts stay";
     asset_manager.Clear();
     fs_shutdown();
+}
+
+// The orders check reads the fleet command state, and the commander's place
+// comes from his crew record.
+TEST_F(AssetsWiring, OrdersAndTheCommandersPlaceComeFromThePlayerObject) {
+    player_ship* carrier = r->craft(kSlotCarrier, kFighter, r->space);
+    player_craft = carrier;
+    dynamic* wingman = r->add(kFighter, r->space);
+    wingman->race = carrier->race;
+    wingman->caste = carrier->caste;
+    const int32_t fleet_before = fleet_cc_state;
+    fleet_cc_state = 1;
+    EXPECT_TRUE(seam_accepts_orders(wingman));
+    fleet_cc_state = 0;
+    EXPECT_FALSE(seam_accepts_orders(wingman));
+    fleet_cc_state = fleet_before;
+
+    player_ship* fighter3 = r->craft(3, kFighter, r->space);
+    ps->crew[0]->compartment_id = 61;  // the cockpit of fighter 3
+    EXPECT_TRUE(seam_tac_commander_aboard(fighter3));
+    EXPECT_FALSE(seam_tac_commander_aboard(carrier)) << "fighter 3 is out";
+    player_craft = nullptr;
 }
 
 }  // namespace
