@@ -129,6 +129,26 @@ TEST_F(Commandeer, TheCraftThatHeldTheSlotStaysInTheWorldWithItsRecord) {
     EXPECT_TRUE(same(player_ships[32].position, vec3d(10, 0, 0)));
 }
 
+TEST_F(Commandeer, EachKindGoesIntoTheLastSlotOfItsKind) {
+    debug_keys = true;  // every kind flies
+    struct case_t {
+        int16_t cls;
+        int slot;
+        int kind;
+    };
+    const case_t cases[] = {{kCloseAir, 16, kTakeoverFighter}, {kFighter, 16, kTakeoverFighter},
+                            {kShuttle, 32, kTakeoverShuttle}, {kVehicle, 48, kTakeoverVehicle},
+                            {kDrone, 48, kTakeoverVehicle}};
+    for (const case_t& c : cases) {
+        g_fresh.clear();
+        dynamic_commandeer(r.add(c.cls, r.ground));
+        EXPECT_EQ(player_ships[c.slot].class_index, c.cls) << "class " << c.cls;
+        EXPECT_EQ(player_ships[c.slot].craft_slot, c.slot);
+        ASSERT_EQ(g_fresh.size(), 1u);
+        EXPECT_EQ(g_fresh[0].kind, c.kind);
+    }
+}
+
 TEST_F(Commandeer, NothingHappensWithoutASlotOrOffFoot) {
     debug_keys = true;
     dynamic* odd = r.add(kOddCraft, r.ground);  // flies under the debug keys, has no slot
