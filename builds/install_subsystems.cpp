@@ -9,6 +9,7 @@
 #include "builds/audio_world_bridge.h"
 #include "builds/break_up_bridge.h"
 #include "builds/wiring/arrivals_wiring.h"
+#include "builds/wiring/assets_wiring.h"
 #include "builds/wiring/career_wiring.h"
 #include "builds/wiring/computers_wiring.h"
 #include "builds/collision_model_bridge.h"
@@ -279,6 +280,7 @@ void install_subsystems() {
     install_crew_life();
     install_transit();
     install_travel();
+    install_assets();
     install_gunnery();
     install_mission_seams();
     install_menu_orders();

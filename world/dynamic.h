@@ -735,6 +735,14 @@ struct dynamic : projectile {
     int32_t pain_cooldown = 0;
     uint8_t medkit_in_use = 0;  // 1: a medical kit half used
     break_up_clock break_up;    // kept here while no model drives the break-up
+
+    // A craft the player took over on foot and later left for another keeps
+    // its bay record while it is an ordinary object again, so that taking it
+    // over once more restores the record: the kind (0 none, 1 shuttle, 2
+    // fighter, 3 ground vehicle) and a copy of the record's bytes, owned by
+    // the object and released with its other members.
+    int32_t saved_bay_kind = 0;
+    uint8_t* saved_bay_record = nullptr;
     bool has_script_id() const { return script_id != 0; }
 
     // Sets a freshly allocated full record from its class.

@@ -77,6 +77,8 @@ void dynamic::free_members(bool keep_models) {
     free_array(stock_list);
     free_array(cargo_table);
     free_array(last_sent_state);
+    free_array(saved_bay_record);
+    saved_bay_kind = 0;
 }
 
 void dynamic::add_pa_point(const vec3d& position, int32_t value) { path_append(pa_list, pa_count, pa_capacity, position, value, 0); }

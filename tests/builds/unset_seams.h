@@ -30,6 +30,7 @@
 #include "player/seams.h"
 #include "player/texts/texts_seams.h"
 #include "shell/seams.h"
+#include "world/behaviours/assets/assets_seams.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
@@ -52,11 +53,8 @@ inline const std::vector<unset_group>& unset_seams() {
          {"motion.seam_engine_start", "world.seam_craft_engines_start", "player.seam_engine_stop",
           "player.seam_reactor_stop", "player.seam_cloak_off", "player.seam_tow_release", "player.seam_cancel_charge",
           "ai.seam_set_charge_rate", "controls.seam_announce_once"}},
-        {"world model (3): deploying and retrieving drones and ground vehicles with the commander's aboard and orders checks, beaming persons, taking over a craft on foot, a bumped person's reaction, a craft's jump toward a navigation entry",
-         {"tactics.seam_tac_retrieve_drone", "tactics.seam_tac_retrieve_vehicle",
-          "tactics.seam_tac_deploy_drone", "tactics.seam_tac_deploy_vehicle", "tactics.seam_tac_commander_aboard",
-          "menu_orders.seam_accepts_orders", "tactics.seam_tac_beam_to", "transit.seam_take_over_craft",
-          "motion.seam_fp_bump_reaction", "menu_orders.seam_order_jump_at"}},
+        {"world model (3): a bumped person's reaction, a craft's jump toward a navigation entry",
+         {"motion.seam_fp_bump_reaction", "menu_orders.seam_order_jump_at"}},
         {"movement (4): per-frame craft flags",
          {"shell.craft_frame_flags_clear"}},
         {"AI and on-foot behaviour (5): refilling an object's stores from its class",
@@ -173,6 +171,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"menu_orders", menu_orders_seams_missing},
         {"travel", travel_seams_missing},
         {"gunnery", gunnery_seams_missing},
+        {"assets", assets_seams_missing},
         {"orders", orders_seams_missing},
         {"persons", persons_seams_missing},
         {"flight", flight_seams_missing},

@@ -33,6 +33,7 @@
 #include "player/texts/texts_seams.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
+#include "world/behaviours/assets/assets_seams.h"
 #include "world/behaviours/gunnery/gunnery_seams.h"
 #include "world/behaviours/orders/orders_seams.h"
 #include "world/behaviours/travel/travel_seams.h"
@@ -71,6 +72,7 @@ public:
         transit_moves_seams_reset();
         travel_seams_reset();
         gunnery_seams_reset();
+        assets_seams_reset();
         orders_seams_reset();
         ai_seams_reset();
         on_foot_seams_reset();

@@ -230,6 +230,23 @@ const AssetClass* AssetManager::GetClass(int index) const {
     return classes[index];
 }
 
+const AssetClass* asset_class_by_name(const char* name) {
+    if (!name) return nullptr;
+    for (const AssetClass* c : asset_manager.classes)
+        if (c && strcasecmp(c->name, name) == 0) return c;
+    return nullptr;
+}
+
+bool AssetClass::HasUpgrade(int32_t id) const {
+    for (int32_t excluded : excluded_systems)
+        if (excluded == id) return false;
+    return true;
+}
+
+int16_t AssetClass::LoadoutItem(int i) const {
+    return i >= 0 && i < static_cast<int>(loadout.size()) ? static_cast<int16_t>(loadout[i]) : int16_t{9999};
+}
+
 const AssetClass* AssetManager::FindCraftClass(const asset_craft_row& row) const {
     for (const AssetClass* c : classes)
         if (platform::iequals(c->kind, row.kind) && platform::iequals(c->text2, row.name2) &&

@@ -43,6 +43,11 @@ public:
     int GetShuttleCount() const { return static_cast<int>(shuttle_classes.size()); }
     int GetFighterCount() const { return static_cast<int>(fighter_classes.size()); }
     int GetVehicleCount() const { return static_cast<int>(vehicle_classes.size()); }
+    // Whether the class has the system of that id (its SEXCLUDE list does
+    // not name it); the loadout's entry i, 9999 (empty) past its end.
+    bool HasUpgrade(int32_t id) const;
+    bool HasLoadout() const { return !loadout.empty(); }
+    int16_t LoadoutItem(int i) const;
 
     char kind[32];
     char text2[32];
@@ -86,6 +91,10 @@ public:
 };
 
 extern AssetManager asset_manager;
+
+// The first class of the asset manager whose name equals the text, without
+// regard to case; null when none.
+const AssetClass* asset_class_by_name(const char* name);
 
 // -1 missing file, 1 bad signature (logged), 0 parsed and resolved.
 int32_t assets_ini_load(const char* file_name);
