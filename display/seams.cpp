@@ -23,6 +23,9 @@ const char* const* display_seams_missing(int* count) {
     SEAM(is_special_weapon_slot)
     SEAM(item_class_index)
     SEAM(weapon_name)
+    SEAM(object_label)
+    SEAM(race_code)
+    SEAM(caste_code)
     SEAM(loadout_empty)
 #undef SEAM
     *count = n;

@@ -29,6 +29,11 @@ struct DisplaySeams {
     int (*item_class_index)(int item) = nullptr;
     // A weapon item's display name. Without it: none.
     const char* (*weapon_name)(int item) = nullptr;
+    // An object's label on the view's markers, and the short race and caste
+    // codes of a fully scanned one. Without them: no label, no codes.
+    const char* (*object_label)(const dynamic* d) = nullptr;
+    const char* (*race_code)(int race) = nullptr;
+    const char* (*caste_code)(int caste) = nullptr;
     // Nothing is loaded in the craft's weapon, auxiliary or bay slots.
     // Without it: empty.
     bool (*loadout_empty)(const player_ship* craft) = nullptr;
