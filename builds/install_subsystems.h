@@ -12,5 +12,9 @@ int virtual_back_buffer();
 // The front end: the start screen, the dispatcher and its screens, the options.
 void install_front_end();
 
+// The single-player program's own screens: the profile screen in place of
+// the multiplayer programs' direct pilot creation.
+void install_single_player();
+
 // The in-game menus: the open chain as the shell and the multiplayer client see it.
 void install_menus();

@@ -11,5 +11,8 @@ int main(int argc, char** argv) {
 #endif
     platform::settle_time_zone();
     install_subsystems();
+#ifdef GAME_PROGRAM_TALVOR
+    install_single_player();
+#endif
     return program_main(argc, argv);
 }

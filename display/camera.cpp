@@ -1,5 +1,7 @@
 #include "display/camera.h"
 
+#include <algorithm>
+
 #include "display/seams.h"
 #include "display/view_state.h"
 #include "shell/game_clocks.h"
@@ -20,6 +22,7 @@ constexpr preset_angles kPresets[5] = {
 
 // Directions shorter than this (the float 0x35000000) give no axes.
 constexpr double kShortestDirection = 4.76837158203125e-7;
+constexpr double kStrikeViewNearest = 100.0;  // metres: a ring smaller than this still gets a view
 
 int scan_percent(dynamic* d) {
     if (!d) return 0;
@@ -163,4 +166,19 @@ vec3d camera_world_position() {
     vec3d back;
     vec3d_unrotate(&back, v.view_placement.origin, v.view_placement.axes);
     return vec3d_sub(v.view_focus, back);
+}
+
+void camera_strike_view(const vec3d& point, float ring_radius, bool planet_wide) {
+    view_state& v = views();
+    v.camera_external = true;
+    v.view_slot = kViewExternal;
+    v.camera_mode = kCameraStatic;
+    v.camera_subject = nullptr;
+    v.static_camera_target = point;
+    // Back and up by twice the ring: the whole ring within the view.
+    const double reach = 2.0 * std::max(double(ring_radius), kStrikeViewNearest);
+    v.camera_fixed_position = vec3d{point.x - reach, point.y, point.z + reach};
+    v.strike_point = point;
+    v.strike_ring_radius = ring_radius;
+    v.strike_planet_wide = planet_wide;
 }

@@ -22,3 +22,8 @@ region* camera_frame_view(region* view_region);
 // view translation (after the frame's view rotation is set).
 struct vec3d;
 vec3d camera_world_position();
+
+// The strike view of a strike weapon locked on: the external camera held
+// still beside and above the point, looking at it, with the blast ring's
+// radius and the planet-wide mark kept for the drawing.
+void camera_strike_view(const vec3d& point, float ring_radius, bool planet_wide);

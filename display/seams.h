@@ -51,17 +51,20 @@ struct DisplaySeams {
     int (*item_class_index)(int item) = nullptr;
     // A weapon item's display name. Without it: none.
     const char* (*weapon_name)(int item) = nullptr;
+    // An object's label (with its side's prefix when asked), and the short
+    // race and caste codes of a fully scanned one. Without them: no label,
+    // no codes.
+    const char* (*object_label)(const dynamic* d, bool prefix) = nullptr;
+    const char* (*race_code)(int race) = nullptr;
+    const char* (*caste_code)(int caste) = nullptr;
     // Nothing is loaded in the craft's weapon, auxiliary or bay slots.
     // Without it: empty.
     bool (*loadout_empty)(const player_ship* craft) = nullptr;
 
     // The HUD's texts of objects and the player (the player record's). Without
     // them: empty texts.
-    const char* (*object_label)(dynamic* d, int flags) = nullptr;
     const char* (*short_label)(dynamic* d) = nullptr;
     const char* (*full_label)(dynamic* d) = nullptr;
-    const char* (*race_code)(int race) = nullptr;
-    const char* (*caste_code)(int caste) = nullptr;
     const char* (*mode_text)(const player_ship* craft) = nullptr;
     const char* (*rank_title)() = nullptr;
     // "%02d/%02d/%04d %02d %02d %02d": the date in the first ten characters.

@@ -56,6 +56,17 @@ struct view_state : view_globals {
     vec3d static_camera_target;  // the static camera's subject, last seen
     vec3d spectator_point;       // the spectator camera's fixed point
     int hud_horizon_y = 0;
+    // The camera's view mode: 1 after a reset or launch, 2 each flight frame,
+    // 3 in the arrival after a restart.
+    int camera_view_mode = 1;
+    // The two look flags; the first, the HUD look, keeps the cursor hidden in
+    // flight. The on-foot view clears both.
+    uint8_t view_flags[2] = {};
+    // The strike view: the point looked at, the blast ring round it, and the
+    // mark of a planet-wide weapon.
+    vec3d strike_point;
+    float strike_ring_radius = 0.0f;
+    bool strike_planet_wide = false;
 };
 
 view_state& views();

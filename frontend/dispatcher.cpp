@@ -253,9 +253,13 @@ int RunFrontEnd(int screen) {
             seam_screen_profile_store();
             session_result = 2;
             break;
-        case 26:
-            if (seam_screen_profiles(0) == 26) session_result = 2;
+        case 26: {
+            const int result = seam_screen_profiles(0);
+            if (result == 26) session_result = 2;
+            // A restored profile flies on.
+            if (result == kScreenInFlight) id = kScreenInFlight;
             break;
+        }
         case 27:
             pending = seam_screen_profiles(1);
             have_pending = pending != 0;

@@ -259,7 +259,12 @@ int pilot_creation_screen() {
     return result;
 }
 
-int profile_menu_screen() {
+void pilot_dialog_resources(bool load) {
+    if (!load) {
+        for (MenuBitmap& b : g_buttons) fe_free_bitmap(&b);
+        fe_release_font(&g_font);
+        return;
+    }
     if (!g_labels_translated) {
         pilot_loadout_labels[0] = msgtree_lookup("FE_GAME_D");
         for (int i = 1; i < kPilotLoadoutLabels; ++i)
@@ -275,6 +280,10 @@ int profile_menu_screen() {
     fe_create_font(&g_font);
     // The bases, loadouts and gear the lists offer; a table that fails has logged it.
     game_data_load();
+}
+
+int profile_menu_screen() {
+    pilot_dialog_resources(true);
     profile_changed = false;
     std::snprintf(pilot_name_buffer, sizeof pilot_name_buffer, "%s", g_config.GetString("MPName"));
     fe_sound("fe10.wav");
@@ -296,8 +305,7 @@ int profile_menu_screen() {
     } else {
         player_state_delete();
     }
-    for (MenuBitmap& b : g_buttons) fe_free_bitmap(&b);
-    fe_release_font(&g_font);
+    pilot_dialog_resources(false);
     fe_set_menu_bar_lock(lock);
     return result > 0 ? 1 : result;
 }

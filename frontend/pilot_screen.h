@@ -12,6 +12,9 @@ int profile_menu_screen();
 // The dialog itself: 1 confirmed, -1 cancelled. Loads the catalogue on first
 // use; a catalogue that cannot be read ends the program (exit code -1).
 int pilot_creation_screen();
+// The dialog's buttons, font, loadout labels and game data: loaded (true)
+// before pilot_creation_screen runs, freed (false) after.
+void pilot_dialog_resources(bool load);
 // Rebuilds the lists below a row (-1 all) and redraws the preview.
 void pilot_field_changed(int row);
 int pilot_field_click(HotZone zone);

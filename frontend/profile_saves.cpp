@@ -129,6 +129,11 @@ std::array<profile_save_entry, kProfileSaves> profile_save_list(int profile, boo
     return saves;
 }
 
+bool profile_save_matches(int profile, int save) {
+    const std::optional<save_head> head = read_head(profile_save_path(profile, save));
+    return head && head->stamp == save_data_size();
+}
+
 void profile_store(int save, const char* label) {
     char text[kSlotLabelBytes + 1] = {};
     if (label) std::memcpy(text, label, std::min(std::strlen(label), kSlotLabelBytes));

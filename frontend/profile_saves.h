@@ -17,6 +17,8 @@ struct profile_save_entry {
 // restore mode one whose signature, stamp and label were read and whose
 // label is neither "<BLANK>" nor the translated "ROSTER_NEWPROFILE".
 std::array<profile_save_entry, kProfileSaves> profile_save_list(int profile, bool store);
+// Whether save s of the profile verifies and carries this version's stamp.
+bool profile_save_matches(int profile, int save);
 // Writes the running game into save s of the configured profile.
 void profile_store(int save, const char* label);
 // Loads save s of the configured profile into the player object and puts

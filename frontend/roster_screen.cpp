@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/gfx/gfx.h"
+#include "frontend/crew_portraits.h"
 #include "frontend/dispatcher.h"
 #include "frontend/event_loop.h"
 #include "frontend/hot_zones.h"
@@ -87,6 +88,7 @@ MenuBitmap g_medal_pictures[8];
 MenuFont g_font;
 int g_page = 0;
 int g_offset = 0;
+int g_portrait = -1;
 std::vector<int> g_rows_drawn;
 
 int rows_shown(const table_page& t) { return t.rows_per_block ? t.rows_per_block * t.blocks : t.total; }
@@ -120,6 +122,25 @@ int32_t scroll(HotZone zone) {
     return 0;
 }
 
+// The portrait of the officer or pilot under the mouse: ids below 16 are
+// officers, 16 on pilots; the passive call takes it away.
+int32_t portrait(HotZone zone) {
+    if (zone.id == g_portrait || (zone.event != 0 && zone.event != 1)) return 0;
+    const MenuBitmap* area = crew_pilot_portrait(0);
+    const MenuBitmap* shown = g_portrait < 0 ? nullptr
+                              : g_portrait < 16 ? crew_officer_portrait(g_portrait)
+                                                : crew_pilot_portrait(g_portrait - 16);
+    // The first pilot's size, or the picture's own when that one is missing.
+    if (area && area->texture < 0 && shown) area = shown;
+    if (area) fe_restore_background(320, 256, area->height, area->width);
+    g_portrait = zone.id;
+    if (zone.event != 1) return 0;
+    const MenuBitmap* picture = zone.id < 16 ? crew_officer_portrait(zone.id) : crew_pilot_portrait(zone.id - 16);
+    if (picture && picture->texture >= 0) fe_draw_bitmap(picture, 320, 256, true);
+    fe_sound("fe03.wav");
+    return 0;
+}
+
 void draw_header(int page) {
     const table_page& t = kTables[page];
     fe_select_font(&g_font);
@@ -143,6 +164,7 @@ void draw_header(int page) {
 void draw_rows(int page) {
     const table_page& t = kTables[page];
     fe_clear_zones(3, true);
+    if (HotZone* z = fe_add_zone(0, 0, kFeScreenHeight, kFeScreenWidth, 4, -1, portrait)) z->flags |= kZonePassive;
     const int shown = rows_shown(t);
     if (shown < t.total) {
         const int ax = t.block_x[0] - 20;
@@ -175,6 +197,10 @@ void draw_rows(int page) {
             print_aligned(y, x, t.columns[c].width, look(kind).align, cells[c].c_str());
             x += t.columns[c].width;
         }
+        if (page <= 2)
+            if (HotZone* z = fe_add_zone(y, t.block_x[block], y + fe_text_height("XXX"), x, 4, (page - 1) * 16 + k,
+                                         portrait))
+                z->flags |= kZoneHover;
         ++drawn;
     }
 }
@@ -186,6 +212,8 @@ bool player_is_caste_0_1_2() {
 }
 
 const std::vector<int>& roster_rows_drawn() { return g_rows_drawn; }
+
+int roster_portrait_shown() { return g_portrait; }
 
 std::vector<std::string> roster_row_cells(int page, int slot) {
     if (page < 1 || page >= kRosterPages || !g_player_state) return {};
@@ -426,6 +454,8 @@ int roster_screen() {
     roster_page_buttons(true);
     for (int r = 0; r < 5; ++r) fe_load_bitmap_alpha(kRankFiles[r], &g_insignia[r]);
     for (int m = 0; m < 8; ++m) fe_load_bitmap_alpha(kMedalFiles[m], &g_medal_pictures[m]);
+    crew_portraits_load(true);
+    g_portrait = -1;
     fe_create_font(&g_font);
     fe_clear_zones(1, true);
     roster_show_page(0);
@@ -433,6 +463,7 @@ int roster_screen() {
     next_screen_id = screen_id;
     for (MenuBitmap& b : g_insignia) fe_free_bitmap(&b);
     for (MenuBitmap& b : g_medal_pictures) fe_free_bitmap(&b);
+    crew_portraits_load(false);
     fe_release_font(&g_font);
     roster_page_buttons(false);
     return result;

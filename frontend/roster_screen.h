@@ -22,3 +22,5 @@ bool player_is_caste_0_1_2();
 std::vector<std::string> roster_row_cells(int page, int slot);
 // The slots the last drawing of a table page showed, in order.
 const std::vector<int>& roster_rows_drawn();
+// The portrait on show: officer 0-8, pilot 16-23; -1 none.
+int roster_portrait_shown();

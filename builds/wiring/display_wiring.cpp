@@ -8,6 +8,7 @@
 #include "display/hud/gauges.h"
 #include "display/hud/hud_conventions.h"
 #include "display/seams.h"
+#include "display/targeting/radar_ping.h"
 #include "display/view_keys.h"
 #include "display/view_state.h"
 #include "menus/orders/orders_seams.h"
@@ -53,6 +54,8 @@ void install_display() {
     seam_session_views_reset = [] {
         views().watched_object = nullptr;
         views().camera_mode = kCameraLocked;
+        views().camera_view_mode = 1;
+        radar_ping_reset();
     };
     seam_launch_camera = [](int preset) { camera_set_view(preset, kCameraLocked, 2.0f); };
 
@@ -61,6 +64,13 @@ void install_display() {
 
     shell_seams.view_slot = [] { return views().view_slot; };
     shell_seams.camera_view_key = camera_view_key;
+    shell_seams.view_mode_set = [](int mode) { views().camera_view_mode = mode; };
+    shell_seams.view_flags_clear = [] { views().view_flags[0] = views().view_flags[1] = 0; };
+    shell_seams.hud_look = [] { return views().view_flags[0] != 0; };
+    shell_seams.radar_ping = radar_ping;
+    seam_strike_view = [](region*, const vec3d& point, float ring_radius, bool planet_wide) {
+        camera_strike_view(point, ring_radius, planet_wide);
+    };
 
     seam_view_mode = [] { return views().view_slot; };
     seam_watch_object = [](dynamic* d) { views().watched_object = d; };

@@ -7,6 +7,7 @@
 #include "frontend/menu_fx.h"
 #include "frontend/pilot_screen.h"
 #include "frontend/profile_saves.h"
+#include "frontend/profile_screen.h"
 #include "frontend/roster_screen.h"
 #include "frontend/seams.h"
 #include "frontend/start_screen.h"
@@ -33,3 +34,5 @@ void install_front_end() {
     seam_screen_profile_store = profile_store_screen;
     seam_screen_roster = roster_screen;
 }
+
+void install_single_player() { seam_screen_profiles = profile_screen; }

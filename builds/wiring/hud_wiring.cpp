@@ -47,11 +47,8 @@ void game_datetime(char* out) { format_game_datetime(out, 32); }
 
 void install_hud() {
     DisplaySeams& s = display_seams();
-    s.object_label = [](dynamic* d, int flags) { return dyn_label_text(d, flags == 0); };
     s.short_label = [](dynamic* d) { return dyn_label(d); };
     s.full_label = [](dynamic* d) { return dyn_full_label(d); };
-    s.race_code = race_code;
-    s.caste_code = caste_code;
     s.mode_text = mode_text;
     s.rank_title = player_rank_short_title;
     s.game_datetime = game_datetime;

@@ -28,6 +28,9 @@ void install_display_services() {
     DisplaySeams& s = display_seams();
     s.scan_percent = dyn_scan_percent;
     s.accepts_orders = [](const dynamic* d) { return seam_accepts_orders(d); };
+    s.object_label = dyn_label_text;
+    s.race_code = race_code;
+    s.caste_code = caste_code;
     s.loadout_item = craft_loadout_item_or_none;
     s.loadout_set = [](player_ship* craft, int slot, int item) {
         if (oc_record* v = vehicle_record(craft); v && slot >= 0 && slot < 10) v->loadout[slot] = int16_t(item);

@@ -37,6 +37,10 @@ struct cals_request {
 extern cals_request hud_cals;
 // The colour of the last marker drawn.
 extern int32_t hud_marker_colour;
+// Labels the markers leave out: names, numbers (shields, hull, integrity,
+// fuse or range), race and caste. Race and caste are hidden at the start.
+enum : int32_t { kHideNames = 1, kHideNumbers = 2, kHideRaceCaste = 4 };
+extern int32_t hud_label_hide;
 
 // Stores the request; draws it at once when the HUD draws straight to the
 // screen (draw_now) or the tactical view is up.

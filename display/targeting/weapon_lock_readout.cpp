@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include "display/hud/hud_conventions.h"
 #include "display/seams.h"
 #include "display/targeting/weapon_selection.h"
+#include "engine/gfx/twod/g2d_text.h"
+#include "shell/msgtree.h"
 #include "world/class_db.h"
 #include "world/player_ship.h"
 
@@ -59,4 +62,19 @@ weapon_lock_readout weapon_lock_readout_build() {
     }
     if (!craft->class_record || !(craft->class_record->flags & kClassFlightInstruments)) r.mode = nullptr;
     return r;
+}
+
+void hud_missile_lock(int x, int y, int nx, int ny, int wx, int wy) {
+    const weapon_lock_readout r = weapon_lock_readout_build();
+    const uint32_t hud = hud_text_colours(hud_colour());
+    const bool blink_on = hud_blink_fast() != 0;
+    constexpr int kBottom = g2d_text_bottom, kBottomRight = g2d_text_bottom | g2d_text_right;
+    if (!r.weapon.empty() && (r.weapon_engages || blink_on))
+        g2d_text_pal(r.weapon.c_str(), hud_sx(wx), hud_sy(wy), 0, 0,
+                     r.weapon_engages ? hud : hud_text_colours(kPalRed), false);
+    if (r.lock_key && (!r.lock_blinks || blink_on))
+        g2d_text_pal(msgtree_lookup(r.lock_key), x, hud_sy(y), kBottom, 0,
+                     r.lock_blinks ? hud_text_colours(kPalBrightRed) : hud, false);
+    if (r.no_weapons) g2d_text_pal(msgtree_lookup("HUD_NO_WEAPONS"), hud_sx(nx), hud_sy(ny), kBottomRight, 0, hud, false);
+    if (r.mode) g2d_text_pal(r.mode, x, hud_sy(y - 30), kBottom, 0, hud, false);
 }

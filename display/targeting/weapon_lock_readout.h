@@ -21,3 +21,9 @@ struct weapon_lock_readout {
 };
 
 weapon_lock_readout weapon_lock_readout_build();
+
+// The read-out on the HUD: the mode word and the seeker state right-aligned
+// at screen x `x` above layout row y, the no-weapons warning at (nx, ny) and
+// the weapon at (wx, wy), the last four in layout units. The lock word and a
+// weapon that cannot engage the target show only in the fast blink's on phase.
+void hud_missile_lock(int x, int y, int nx, int ny, int wx, int wy);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "display/camera.h"
+#include "display/targeting/radar_ping.h"
 #include "display/view_state.h"
 #include "motion/transit/transit_view.h"
 #include "menus/orders/target_row.h"
@@ -22,6 +24,7 @@
 #include "world/fixed_point.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/vec_math.h"
 
 namespace {
 
@@ -81,6 +84,92 @@ TEST_F(DisplayWiring, TheLaunchCameraAndTheCameraControls) {
     seam_camera_reset();
     EXPECT_FALSE(views().camera_external);
     EXPECT_EQ(views().camera_subject, nullptr);
+}
+
+TEST_F(DisplayWiring, TheRadarPingBeepsFasterAsAStrikeWeaponNears) {
+    ASSERT_NE(shell_seams.radar_ping, nullptr);
+    struct ping_case {
+        const char* what;
+        int radar_mode, view_slot;
+        float distance;
+        int countdown;  // after a frame of 16 ms from 0
+    };
+    const ping_case cases[] = {
+        {"pulse radar, weapon at 40 km", 2, kViewFighter, 40000.0f, 1650},
+        {"pulse radar 3, weapon at 1 km", 3, kViewFighter, 1000.0f, 90},
+        {"weapon beyond 50 km", 2, kViewFighter, 60000.0f, 0},
+        {"sweep radar", 1, kViewFighter, 1000.0f, 0},
+        {"external view", 2, kViewExternal, 1000.0f, 0},
+        {"tactical view", 2, kViewNone, 1000.0f, 0},
+    };
+    for (const ping_case& c : cases) {
+        seam_session_views_reset();  // the count starts afresh
+        craft->radar_mode = uint8_t(c.radar_mode);
+        views().view_slot = c.view_slot;
+        player_incoming.distance = c.distance;
+        shell_seams.radar_ping(16);
+        EXPECT_EQ(radar_ping_countdown(), c.countdown) << c.what;
+    }
+    // The next ping waits for its count; a nearer weapon speeds up the one after.
+    seam_session_views_reset();
+    craft->radar_mode = 2;
+    views().view_slot = kViewFighter;
+    player_incoming.distance = 40000.0f;
+    shell_seams.radar_ping(16);
+    player_incoming.distance = 5000.0f;
+    shell_seams.radar_ping(1000);
+    EXPECT_EQ(radar_ping_countdown(), 650);
+    shell_seams.radar_ping(1000);
+    EXPECT_EQ(radar_ping_countdown(), 250);
+    player_incoming = incoming_weapons{};
+}
+
+TEST_F(DisplayWiring, TheStrikeViewHoldsTheCameraOnTheStrikePoint) {
+    craft->is_fighter = 1;
+    views().view_slot = kViewFighter;
+    const vec3d point{1000.0, -2000.0, 50.0};
+    seam_strike_view(nullptr, point, 400.0f, true);
+    const view_state& v = views();
+    EXPECT_EQ(v.view_slot, kViewExternal);
+    EXPECT_TRUE(v.camera_external);
+    EXPECT_EQ(v.camera_mode, kCameraStatic);
+    EXPECT_FLOAT_EQ(v.strike_ring_radius, 400.0f);
+    EXPECT_TRUE(v.strike_planet_wide);
+    // The frame's view from the camera's place runs straight at the point.
+    camera_frame_view(nullptr);
+    vec3d to_point;
+    vec3d_normalize(&to_point, vec3d_sub(point, v.view_focus));
+    const vec3d ahead = v.view_placement.axes.column(0);
+    EXPECT_NEAR(to_point.x * ahead.x + to_point.y * ahead.y + to_point.z * ahead.z, 1.0, 1e-6);
+    // Far enough back for the ring and above the ground.
+    EXPECT_GE(vec3d_length(vec3d_sub(point, v.view_focus)), 2.0 * 400.0);
+    EXPECT_GT(v.view_focus.z, point.z);
+    // A flight frame in the strike view keeps the camera's mode.
+    const int saved_screen = screen_id;
+    screen_id = kScreenInFlight;
+    views().camera_view_mode = 3;
+    Redraw_The_World();
+    EXPECT_EQ(views().camera_view_mode, 3);
+    screen_id = saved_screen;
+}
+
+TEST_F(DisplayWiring, AFlightFrameSetsTheCameraViewModeAndTheOnFootViewDropsTheLookFlags) {
+    craft->is_fighter = 1;
+    views().view_slot = kViewFighter;
+    views().view_flags[0] = 1;
+    EXPECT_TRUE(shell_seams.hud_look());
+    const int saved_screen = screen_id;
+    screen_id = kScreenInFlight;
+    Redraw_The_World();
+    EXPECT_EQ(views().camera_view_mode, 2);
+    EXPECT_EQ(views().view_flags[0], 1);  // still looking with the HUD
+    views().view_slot = kViewOnFoot;
+    views().view_flags[1] = 1;
+    Redraw_The_World();
+    screen_id = saved_screen;
+    EXPECT_EQ(views().view_flags[0], 0);
+    EXPECT_EQ(views().view_flags[1], 0);
+    EXPECT_FALSE(shell_seams.hud_look());
 }
 
 TEST_F(DisplayWiring, TheOnFootZoomAndTheViewShake) {

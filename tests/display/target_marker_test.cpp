@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "display/seams.h"
 #include "display/targeting/target_marker.h"
+#include "engine/gfx/twod/g2d_batch.h"
+#include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_projection.h"
+#include "tests/engine/gfx/twod/recording_gfx.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
 
 namespace {
 
@@ -42,6 +51,80 @@ TEST(TargetMarker, TheRequestIsKeptUntilDrawn) {
     EXPECT_EQ(hud_cals.mode & 0xff, kMarkerSquare);
     hud_cals_draw();  // behind the camera: nothing is drawn
     EXPECT_EQ(hud_marker_colour, 79);
+}
+
+// The labels round a marked object and the name-and-range read-out, on a
+// recording device.
+class MarkerLabels : public testing::Test {
+protected:
+    void SetUp() override {
+        g_gfx = &gfx;
+        g2d_set_screen_size(gfx.width, gfx.height);
+        g2d_set_clip(0, 0, gfx.width - 1, gfx.height - 1);
+        display_seams().object_label = [](const dynamic*, bool) { return "Vega Runner"; };
+        display_seams().race_code = [](int) { return "TER"; };
+        display_seams().caste_code = [](int) { return "MIL"; };
+        ship.flags = kDynFull;
+        ship.radius = 10.0f;
+        ship.shields = 40;
+        ship.hull = 75;
+        ship.integrity = 93;
+        ship.scan_progress = kScanFullyKnown;
+        ship.region = &space;
+        ship.position = vec3d(5000, 0, 0);
+    }
+    void TearDown() override {
+        display_seams() = DisplaySeams{};
+        hud_label_hide = kHideRaceCaste;
+        g2d_shutdown();
+        g_gfx = nullptr;
+    }
+    std::vector<std::string> drawn(int mode) {
+        gfx.texts.clear();
+        hud_cals_set(&ship, vec3d(0, 0, 0), vec3d(0, 0, 5000), 10, mode, 0, 0, 0, true);
+        g_gfx->FlushText();
+        std::vector<std::string> texts;
+        for (const RecordedText& t : gfx.texts)
+            if (texts.empty() || texts.back() != t.text) texts.push_back(t.text);  // the shadow, then the text
+        return texts;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& text) {
+        for (const std::string& t : texts)
+            if (t == text) return true;
+        return false;
+    }
+    RecordingGfx gfx;
+    region space;
+    dynamic ship;
+};
+
+TEST_F(MarkerLabels, AScannedObjectShowsItsNameAndNumbersAndHidesRaceAndCasteByDefault) {
+    const std::vector<std::string> texts = drawn(kMarkerSquare);
+    EXPECT_TRUE(has(texts, "Vega Runner"));
+    EXPECT_TRUE(has(texts, "40"));  // shields
+    EXPECT_TRUE(has(texts, "75"));  // hull
+    EXPECT_TRUE(has(texts, "93"));  // integrity
+    EXPECT_FALSE(has(texts, "TER/MIL"));
+    hud_label_hide = kHideNames;
+    const std::vector<std::string> coded = drawn(kMarkerSquare);
+    EXPECT_TRUE(has(coded, "TER/MIL"));
+    EXPECT_FALSE(has(coded, "Vega Runner"));
+    // Not yet scanned: its range above the marker instead of the numbers.
+    hud_label_hide = kHideRaceCaste;
+    ship.scan_progress = 0;
+    const std::vector<std::string> unknown = drawn(kMarkerBox);
+    EXPECT_FALSE(has(unknown, "40"));
+    EXPECT_EQ(unknown.size(), 2u);  // the name and the range
+}
+
+TEST_F(MarkerLabels, TheNameAndRangeReadOutShowsOnlyWithinItsBand) {
+    const std::vector<std::string> texts = drawn(kMarkerNameRange);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Vega Runner : ", 0), 0u) << texts[0];
+    ship.position = vec3d(500, 0, 0);  // in space a craft's read-out needs more than 1,000 m
+    EXPECT_TRUE(drawn(kMarkerNameRange).empty());
+    space.surface = 1;  // on a surface 25-50,000 m
+    EXPECT_EQ(drawn(kMarkerNameRange).size(), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/targeting/weapon_lock_readout.h"
 #include "display/targeting/weapon_selection.h"
+#include "display/hud/hud_conventions.h"
+#include "engine/gfx/twod/g2d_batch.h"
+#include "engine/gfx/twod/g2d_bitmaps.h"
+#include "shell/palette.h"
+#include "shell/redraw.h"
 #include "tests/display/targeting_fixture.h"
+#include "tests/engine/gfx/twod/recording_gfx.h"
 
 namespace {
 
@@ -92,3 +99,79 @@ TEST_F(WeaponLockReadout, WarnsWhenNothingIsSelectedOrLoadedAndBlinksAWeaponThat
 }
 
 }  // namespace
+
+namespace {
+
+using namespace targeting_test;
+
+// The read-out as the HUD draws it, on a recording device.
+class MissileLockDrawing : public WeaponLockReadout {
+protected:
+    void SetUp() override {
+        WeaponLockReadout::SetUp();
+        g_gfx = &gfx;
+        g2d_set_clip(0, 0, gfx.width - 1, gfx.height - 1);
+        std::copy(palette_base.begin(), palette_base.end(), palette_live);
+        palette_live[kPalBrightRed] = palette_rgb{63, 0, 0};
+    }
+    void TearDown() override {
+        hud_blink = 0;
+        g2d_shutdown();
+        g_gfx = nullptr;
+        WeaponLockReadout::TearDown();
+    }
+    // The texts drawn by one call with the layouts' arguments, the fast blink on or off.
+    std::vector<RecordedText> draw(bool blink_on) {
+        gfx.texts.clear();
+        hud_blink = blink_on ? 1 : 0;
+        hud_missile_lock(300, 315, 0, 330, 0, 322);
+        g_gfx->FlushText();
+        return gfx.texts;
+    }
+    // The text itself, drawn after its shadow.
+    static const RecordedText* find(const std::vector<RecordedText>& texts, const std::string& text) {
+        const RecordedText* found = nullptr;
+        for (const RecordedText& t : texts)
+            if (t.text == text) found = &t;
+        return found;
+    }
+    RecordingGfx gfx;
+};
+
+}  // namespace
+
+TEST_F(MissileLockDrawing, TheLockWordBlinksRedAndTheModeWordStandsAboveTheSeekerLine) {
+    fakes_.loadout = {{0, 500}};
+    carrier().target = &add(kCraft, vec3d(1000, 0, 0));
+    fly(0, true, 0, 2);  // locked
+    const std::vector<RecordedText> on = draw(true), off = draw(false);
+    const RecordedText* lock = find(on, "HUD_ML_LOCK");
+    const RecordedText* mode = find(on, "TAC");
+    const RecordedText* weapon = find(on, "Lance");
+    ASSERT_TRUE(lock && mode && weapon);
+    EXPECT_EQ(lock->x, 300);  // screen pixels, right-aligned by the caller's column
+    EXPECT_EQ(lock->y, hud_sy(315));
+    EXPECT_EQ(mode->y, hud_sy(285));
+    EXPECT_EQ(weapon->x, hud_sx(0));
+    EXPECT_EQ(weapon->y, hud_sy(322));
+    EXPECT_EQ(lock->colour & 0xffffffu, 0xfc0000u);  // bright red, not the HUD colour
+    EXPECT_NE(mode->colour & 0xffffffu, 0xfc0000u);
+    EXPECT_EQ(find(off, "HUD_ML_LOCK"), nullptr);
+    EXPECT_NE(find(off, "TAC"), nullptr);
+    EXPECT_NE(find(off, "Lance"), nullptr);  // it can engage: steady
+
+    // Jammed: steady; nothing selected or loaded: the warning instead of a weapon.
+    fly(0, true, 0, 3);
+    EXPECT_NE(find(draw(false), "HUD_ML_JAM"), nullptr);
+    fakes_.loadout.clear();
+    fly(0, true, -1, 0);
+    const std::vector<RecordedText> empty = draw(false);
+    const RecordedText* warning = find(empty, "HUD_NO_WEAPONS");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->y, hud_sy(330));
+    // Disarmed: the mode word alone.
+    fly(0, false, 0, 2);
+    const std::vector<RecordedText> nav = draw(true);
+    ASSERT_FALSE(nav.empty());
+    for (const RecordedText& t : nav) EXPECT_EQ(t.text, "NAV");
+}

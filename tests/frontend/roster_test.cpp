@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "frontend/crew_portraits.h"
 #include "frontend/roster_screen.h"
 #include "player/career/new_career.h"
 #include "player/hostiles.h"
@@ -143,4 +144,57 @@ TEST_F(Roster, CellsShowPercentagesAndHideTheValuesOfTheDead) {
     EXPECT_EQ(commander[2].back(), '%');
     // Placeholders have no row.
     EXPECT_TRUE(roster_row_cells(8, 0).empty());
+}
+
+TEST_F(Roster, AnOfficersPortraitShowsWhileTheMouseRestsOnItsRow) {
+    bitmap("locbak.bmp", 1024, 768, 0x101818);  // the page the portrait's place is restored from
+    bitmap(commander_portrait_name(), 100, 120, 0x804020);
+    bitmap("officer_ce.bmp", 100, 120, 0x2040c0);
+    bitmap("officer_flo.bmp", 100, 120, 0x2040c0);
+    bitmap("pilot_scorpion.bmp", 100, 120, 0x20c040);
+    remount();
+    test_support::installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    static int expected = -1, shown_on_row = -2, shown_after = -2;
+    static uint32_t colour_on = 0, colour_after = 0;
+    // The page menu's second entry: the officers.
+    pass_script().push_back([] { push_mouse(190, 30, false); });
+    wait_passes_for_ms(1000);
+    pass_script().push_back([] { push_mouse(190, 26 + 21 + 10, false); });
+    wait_passes_for_ms(300);
+    pass_script().push_back([] {
+        push_mouse(190, 26 + 21 + 10, true);
+        std::thread([] {
+            SDL_Delay(150);
+            push_mouse(600, 700, false);
+        }).detach();
+    });
+    wait_passes_until([] { return roster_rows_drawn().size() > 2; });
+    // Resting on the second row drawn: an officer's portrait below the table.
+    pass_script().push_back([] {
+        expected = roster_rows_drawn()[1];
+        push_mouse(60, 90 + 42 + 20 + 5, false);
+    });
+    wait_passes_until([] { return roster_portrait_shown() >= 0; });
+    pass_script().push_back([this] {
+        shown_on_row = roster_portrait_shown();
+        colour_on = pixel(256 + 50, 320 + 60);
+        push_mouse(900, 600, false);
+    });
+    wait_passes_until([] { return roster_portrait_shown() < 0; });
+    pass_script().push_back([this] {
+        shown_after = roster_portrait_shown();
+        colour_after = pixel(256 + 50, 320 + 60);
+        fe_add_zone(700, 900, 730, 1000, 1, 99, nullptr);
+    });
+    script_last_click(950, 715);
+
+    screen_id = 11;
+    EXPECT_EQ(RunFrontEnd(11), 99);
+    EXPECT_TRUE(pass_script().empty());
+    ASSERT_GE(expected, 1);
+    EXPECT_EQ(shown_on_row, expected);
+    EXPECT_TRUE(near_rgb(colour_on, expected == 0 ? 0x804020 : 0x2040c0)) << std::hex << colour_on;
+    EXPECT_EQ(shown_after, -1);
+    EXPECT_TRUE(near_rgb(colour_after, 0x101818)) << std::hex << colour_after;
 }

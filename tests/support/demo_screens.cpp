@@ -332,6 +332,59 @@ void write_menu_bar(const std::filesystem::path& dir) {
     }
 }
 
+// A title across the top of an overlay page (black is clear).
+void write_overlay(const std::filesystem::path& path, const char* title) {
+    Canvas overlay(1024, 768, 0);
+    overlay.text(title, (1024 - Canvas::text_width(title, 36)) / 2, 56, 36, 0x55ff55);
+    write_bmp(path, overlay);
+}
+
+// The profile screens: their titles, the plain row button, the store
+// screen's label box and the yes/no prompt.
+void write_profile_pictures(const std::filesystem::path& dir) {
+    write_overlay(dir / "srs0.bmp", "PILOT PROFILES");
+    write_overlay(dir / "srs1.bmp", "STORE GAME");
+    Canvas plain(360, 36, 0);
+    plain.fill(0, 0, 359, 35, kDemoProfileButton);
+    plain.frame(0, 0, 359, 35, lighter(kDemoProfileButton));
+    write_bmp(dir / "blnkbut.bmp", plain);
+    Canvas box(300, 120, 0x0c141c);
+    box.frame(0, 0, 299, 119, kDemoPageFrame);
+    box.text("LABEL", 20, 48, 16, 0x55ff55);
+    write_bmp(dir / "ros-sa.bmp", box);
+    Canvas prompt(360, 160, 0x0c141c);
+    prompt.frame(0, 0, 359, 159, kDemoPageFrame);
+    prompt.frame(2, 2, 357, 157, kDemoPageFrame);
+    const char* question = "ARE YOU SURE?";
+    prompt.text(question, (360 - Canvas::text_width(question, 20)) / 2, 12, 20, 0x55ff55);
+    write_bmp(dir / "prompt.bmp", prompt);
+}
+
+// The roster: its title, the nine page buttons (normal and highlighted) and
+// the crew portraits, each a plain face on its own colour.
+void write_roster_pictures(const std::filesystem::path& dir) {
+    write_overlay(dir / "ros-on.bmp", "ROSTER");
+    const char* const pages[9] = {"RECORD", "OFFICERS", "PILOTS", "SYSTEMS", "FLIGHT", "MEDICS", "MARINES",
+                                  "GUESTS", "PRISONERS"};
+    for (int p = 0; p < 9; ++p)
+        for (int state = 0; state < 2; ++state) {
+            Canvas button(120, 20, 0);
+            button.button(0, 0, 119, 19, state ? kDemoPageFrame : 0x303030, pages[p], false);
+            write_bmp(dir / ("ros" + std::to_string(p) + std::to_string(state) + ".bmp"), button);
+        }
+    auto face = [&](const std::string& file, uint32_t colour) {
+        Canvas picture(kDemoPortraitWidth, kDemoPortraitHeight, colour);
+        picture.fill(30, 20, 69, 69, 0xd8b090);   // head
+        picture.fill(20, 80, 79, 119, 0x506070);  // shoulders
+        write_bmp(dir / file, picture);
+    };
+    face("mcmdr_TERRAN.bmp", 0x603010);
+    face("fcmdr_TERRAN.bmp", 0x601030);
+    const char* const officers[8] = {"ce", "flo", "cmo", "no", "co", "mo", "re", "to"};
+    for (int i = 0; i < 8; ++i) face(std::string("officer_") + officers[i] + ".bmp", 0x203060 + 0x100000 * uint32_t(i));
+    for (int p = 0; p < 8; ++p) face(std::string("pilot_") + kDemoCallSigns[p] + ".bmp", 0x205020 + 0x10 * uint32_t(p));
+}
+
 }  // namespace
 
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
@@ -419,6 +472,15 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
         {"TACTICAL_MO1", "THE MEDICAL OFFICER IS ON DUTY"},
         {"TACTICAL_MO2", "THE MEDICAL OFFICER IS NOT ON DUTY"}, {"TACTICAL_MEDIBAY", "THE SICK BAY IS EMPTY"}};
     for (const auto& [key, text] : computers) language.entry(key, text);
+    // The profile screens and the roster.
+    const std::pair<const char*, const char*> roster[] = {
+        {"ROSTER_NEWPROFILE", "NEW PROFILE"},       {"ROSTER_STATISTICS", "SERVICE RECORD"},
+        {"ROSTER_MEDALS", "MEDALS"},                {"ROSTER_CREWSTATS", "CREW"},
+        {"ROSTER_CMDPERSONNEL", "OFFICERS"},        {"ROSTER_CREWTOTAL", "TOTAL"},
+        {"ROSTER_WHERE1", "DOCKED AT"},             {"ROSTER_WHERE2", "IN"},
+        {"ROSTER_WHERE3", "SPACE"},                 {"ROSTER_INSTANTACTION", "INSTANT ACTION"},
+        {"ROSTER_LOGMSG1", "Reported for duty"},    {"ROSTER_LOGMSG2", "Reported for duty aboard"}};
+    for (const auto& [key, text] : roster) language.entry(key, text);
     return language;
 }
 
@@ -430,6 +492,8 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_pilot_pictures(dir);
     write_tactical_pictures(dir);
     write_menu_bar(dir);
+    write_profile_pictures(dir);
+    write_roster_pictures(dir);
 }
 
 }  // namespace test_support

@@ -23,6 +23,11 @@ inline constexpr DemoMenuEntry kDemoMenuEntries[] = {
     {24, 894, 684, 1022, 710, "OPTIONS"},    {16, 902, 713, 1022, 739, "QUIT"}};
 inline constexpr uint32_t kDemoMenuBar = 0x1e5078;     // 0xRRGGBB
 inline constexpr uint32_t kDemoPageFrame = 0x2a8c5a;   // the options page's border and buttons
+inline constexpr uint32_t kDemoProfileButton = 0x284878;  // the profile screens' row button ("blnkbut.bmp")
+// The crew portraits' size, and the pilots' call signs their files are named by.
+inline constexpr int kDemoPortraitWidth = 100, kDemoPortraitHeight = 120;
+inline constexpr const char* kDemoCallSigns[8] = {"Scorpion", "Nightwing", "Hellraiser", "Roamer",
+                                                  "Lace",     "Rogue",     "Shadow",     "Starfire"};
 
 // The TACTICAL computer's pictures: the page tabs along the bottom, the
 // selection strip (its first level five regions of kDemoStripColour) and

@@ -110,7 +110,7 @@ void hud_draw_target_info(dynamic* o, int x, int y, int flags, int colour) {
     std::snprintf(text, sizeof text, "%s/%s", s.race_code ? text_or_empty(s.race_code(o->race)) : "---",
                   s.caste_code ? text_or_empty(s.caste_code(o->caste)) : "---");
     line(text, kPalLightGreen);
-    line(s.object_label ? text_or_empty(s.object_label(o, 0)) : "", kPalLightGreen);
+    line(s.object_label ? text_or_empty(s.object_label(o, true)) : "", kPalLightGreen);
     const bool full = (o->flags & kDynFull) != 0;
     if (full) {
         const char* shown = o->class_index >= 0 && o->class_index < objdefs_count && objdef_names

@@ -218,7 +218,7 @@ void craft_line(player_ship& craft, const cockpit_zone& z, const line_geometry& 
         case 89: {
             *label = "HUD_COMMAND";
             if (!detail(z.id)) break;
-            const char* name = display_seams().object_label ? display_seams().object_label(&craft, 0) : "";
+            const char* name = display_seams().object_label ? display_seams().object_label(&craft, true) : "";
             const int w = g2d_text_width(font, name);
             text(name, hud_sx(z.left - w / 2 - 3), g.label_y, g2d_text_hcentre | g2d_text_vcentre, font, hud_colour());
             g2d_line(hud_sx(z.left - 2), g.label_y, hud_sx(z.left), g.label_y, hud_colour(), false);
