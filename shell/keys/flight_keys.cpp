@@ -51,7 +51,6 @@ constexpr int kController = 0;
 
 void gamepad_message(const char* text_key) { say(0, text_key, "beep08.wav", 500, 15, 4); }
 
-bool radar_view_allowed() { return views().view_slot != kViewNone; }
 
 void weapon_cycle_forward() {
     if (player_craft && !player_craft->weapons_selected) announce_once(player_craft);
@@ -356,16 +355,17 @@ void key_loop() {
             }
         }
         if (route_text_key(code, ch)) return;
-        if (code == 0) return;
         if (code >= 2 && code <= 11) {
             number_key(code - 2);
             continue;
         }
+        // The pad's hyperjump acts in the frame it is reported, keys or none.
         if (code == shift(9 + 1) || key_state.hyperjump_flag) {
             key_state.hyperjump_flag = false;
             if (hyperjump_command()) return;
             continue;
         }
+        if (code == 0) return;
         bool end = false;
         if (game_key(code, &end) || display_key(code) || craft_key(code, &end) || debug_key(code, &end) ||
             quiet_key(code)) {
@@ -389,7 +389,9 @@ void process_keys() {
     if ((mouse_buttons & 2) && views().view_slot != kViewNone) menus_open_for_view();
     if (!focus_lost) {
         // The devices were read this frame by the flight input step.
-        for (int code = g_config.NextCommand(); code != 0; code = g_config.NextCommand()) {
+        int code = flight_modes.first_command;
+        flight_modes.first_command = 0;
+        for (; code != 0; code = g_config.NextCommand()) {
             clear_orders_panel();
             flight_command(code);
         }

@@ -321,15 +321,17 @@ void process_keys_fp() {
     }
     if (!key_state.suppress_commands) {
         g_grenade_command = false;
-        if (!focus_lost)
-            for (int code = g_config.NextCommand(); code != 0; code = g_config.NextCommand())
-                if (!foot_command(code)) break;
+        int code = focus_lost ? 0 : flight_modes.first_command;
+        flight_modes.first_command = 0;
+        for (; code != 0; code = g_config.NextCommand())
+            if (!foot_command(code)) break;
         if (!g_grenade_command && p->fuse_ms > 0 && throwable(p->armed_throwable)) p->fp_fire_item(true);
         return;
     }
     key_state.suppress_commands = false;
     if (any_number_held()) {
         key_state.suppress_commands = true;
+        flight_modes.first_command = 0;
         while (g_config.NextCommand() != 0) {
         }
     }

@@ -1,5 +1,6 @@
 #include "shell/keys/key_commands.h"
 
+#include "shell/input/key_queue.h"
 #include "shell/keys/flight_keys.h"
 #include "shell/keys/foot_keys.h"
 #include "shell/keys/keys_common.h"
@@ -14,5 +15,6 @@ void key_commands() {
 void key_commands_reset() {
     key_state_reset();
     text_entry_reset();
+    text_entry_state = 0;
     detector_mode = 1;
 }
