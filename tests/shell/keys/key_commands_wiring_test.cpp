@@ -22,6 +22,7 @@
 #include "shell/window_proc.h"
 #include "tests/shell/keys/demo_flight.h"
 #include "world/combat/weapon_fire.h"
+#include "world/class_db.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/vec_math.h"
@@ -207,6 +208,36 @@ TEST(KeyCommandsWiring, EveryBoundFlightCommandReachesItsActionOncePerPressEdge)
     ASSERT_EQ(rows.size(), 30u) << "the joystick's 10 rows and the two pads' 10 each";
     EXPECT_EQ(row, rows.size());
     for (const std::string& w : wrong) ADD_FAILURE() << w;
+}
+
+// The number row sets the throttle's preset speed; RETURN raises the gun's
+// request within the frame; K picks the nearest enemy.
+TEST(KeyCommandsWiring, ThrottleFireAndTargetKeysChangeTheCraftWithinAFrame) {
+    int32_t speed = -1, top = 0;
+    bool fired = false, targeted = false;
+    demo_flight().fly("CARRIER", [&](int call) {
+        player_ship& c = *player_craft;
+        switch (call - kSettle) {
+            case 0:
+                c.target = nullptr;
+                demo_flight::tap(SDL_SCANCODE_9);
+                demo_flight::tap(SDL_SCANCODE_RETURN);
+                demo_flight::tap(SDL_SCANCODE_K);
+                break;
+            case 1:
+                speed = c.requested_speed;
+                top = c.class_record->top_speed;
+                fired = gun_fire_request != 0;
+                targeted = c.target != nullptr;
+                return false;
+            default: break;
+        }
+        return true;
+    });
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(speed, top) << "key 9 is 100 percent";
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(targeted);
 }
 
 TEST(KeyCommandsWiring, AnUnboundKeyChangesNothing) {
