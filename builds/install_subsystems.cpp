@@ -15,6 +15,7 @@
 #include "builds/collision_model_bridge.h"
 #include "builds/wiring/craft_checks_wiring.h"
 #include "builds/wiring/hyperspace_wiring.h"
+#include "builds/wiring/key_commands_wiring.h"
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
@@ -304,6 +305,7 @@ void install_subsystems() {
     install_craft_tactics();
     install_player_craft();
     install_session_player();
+    install_key_commands();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -60,9 +60,10 @@ void Redraw_The_World() {
 
     if (!s.view_slot || s.view_slot() != kViewSlotTacops) {
         if (s.view_mode_set) s.view_mode_set(2);
-        const bool violation = seam_true(s.rules_violation_take);
-        // A debug session without the debug keys is someone testing, not flying.
-        if (violation && !(debug_log && !debug_keys) && s.player_add_violations) s.player_add_violations(10);
+        // The rules are the same with the debug log open or closed: a
+        // dedicated server always opens it, and its clients must play by
+        // the server's rules.
+        if (seam_true(s.rules_violation_take) && s.player_add_violations) s.player_add_violations(10);
     }
     if (!game_paused) hud_blink = tenth_seconds % 4 < 2 ? 1 : 0;
 

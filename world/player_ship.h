@@ -243,6 +243,14 @@ struct player_ship : dynamic {
         int16_t present;
         int16_t class_index;
     };
+    // The key commands' switches: the fire-control byte (bit 7 weapons
+    // armed), the height kept above the ground (-1 off) and the delay before
+    // the flight controls take it up, and the multiplayer tow byte (bit 0 a
+    // tow is requested).
+    uint8_t fire_control = 0;
+    float altitude_hold = -1.0f;
+    int32_t altitude_delay_ms = 0;
+    uint8_t mp_tow_byte = 0;
     int16_t weapon_view_count = 0;
     int16_t weapon_view_page = 0;
     std::unique_ptr<weapon_view_entry[]> weapon_view;

@@ -38,7 +38,7 @@ void alt_tap() {
 }  // namespace
 
 void flight_input_step() {
-    if (!focus_lost) g_config.PollDevices();
+    flight_modes.first_command = focus_lost ? 0 : g_config.PollDevices();
     alt_tap();
     const int32_t controller = g_config.GetController();
     if (controller != kControllerJoystick) flight_modes.joystick_alt_mode = false;

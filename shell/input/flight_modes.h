@@ -10,6 +10,7 @@ struct flight_modes_t {
     bool joystick_alt_mode = false;  // switched together with mouse flight
     bool pad_roll_mode = false;      // the pad's stick rolls instead of yawing
     float key_cooldowns[kKeyCooldowns] = {};  // seconds
+    int first_command = 0;  // the devices' first bound command of the frame, for the key commands
 };
 
 extern flight_modes_t flight_modes;

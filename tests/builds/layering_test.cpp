@@ -19,9 +19,10 @@ struct layer {
     double rank;
 };
 // Longer folders first: world/combat is its own library, built on movement,
-// and the world behaviours on the AI.
+// the world behaviours on the AI, and the key commands on everything they
+// command.
 const layer kLayers[] = {
-    {"platform", 0},       {"engine/gfx/math", 0.5}, {"shell", 1},          {"audio", 2},
+    {"shell/keys", 17},    {"platform", 0},       {"engine/gfx/math", 0.5}, {"shell", 1},          {"audio", 2},
     {"world/combat", 4.5}, {"world/behaviours", 5.5}, {"world", 3},         {"motion", 4},
     {"ai", 5},             {"engine/gfx", 6},        {"engine/model", 7},   {"display", 8},
     {"player", 9},         {"menus", 10},            {"mission", 11},       {"engine/terrain", 12},

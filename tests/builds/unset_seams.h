@@ -47,12 +47,6 @@ struct unset_group {
 
 inline const std::vector<unset_group>& unset_seams() {
     static const std::vector<unset_group> groups = {
-        {"application shell (1): key commands, text entry and crew questions",
-         {"shell.key_commands"}},
-        {"application shell (1): the craft system commands: the ship systems' switches, the shield charge rate and the weapons announcement",
-         {"motion.seam_engine_start", "world.seam_craft_engines_start", "player.seam_engine_stop",
-          "player.seam_reactor_stop", "player.seam_cloak_off", "player.seam_tow_release", "player.seam_cancel_charge",
-          "ai.seam_set_charge_rate", "controls.seam_announce_once"}},
         {"world model (3): a bumped person's reaction, a craft's jump toward a navigation entry",
          {"motion.seam_fp_bump_reaction", "menu_orders.seam_order_jump_at"}},
         {"movement (4): per-frame craft flags",

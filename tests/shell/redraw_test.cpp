@@ -109,12 +109,14 @@ TEST_F(Redraw, FlightFrameDrawsThenSoundsInOrder) {
     EXPECT_EQ(world.calls[1], "radar");
 }
 
-TEST_F(Redraw, DebugSessionWithoutTheDebugKeysCostsNoViolations) {
+// The penalty does not depend on the debug log, which a dedicated server
+// always opens, nor on the debug keys: every game plays by the same rules.
+TEST_F(Redraw, AViolationCostsTheSameWithOrWithoutTheDebugLogAndKeys) {
     struct debug_case {
         bool log, keys;
         int points;
     };
-    const debug_case cases[] = {{false, false, 10}, {true, false, 0}, {true, true, 10}};
+    const debug_case cases[] = {{false, false, 10}, {true, false, 10}, {true, true, 10}, {false, true, 10}};
     for (const debug_case& c : cases) {
         SCOPED_TRACE(c.log * 2 + c.keys);
         debug_log_reset_for_tests();
@@ -215,3 +217,4 @@ TEST_F(Redraw, ScreenshotFolderIsMadeWhenMissingAndNothingIsSavedPastTheLastName
     EXPECT_FALSE(screenshot());
     EXPECT_FALSE(dir.exists("Shots/PHOTO999.PNG"));
 }
+

@@ -1,0 +1,33 @@
+// A windowed local game on the demo tree restarted into flight in Earth's
+// region, flown by the programs' own wiring: the installed key commands run
+// in every frame, and a script of the test sees each call's outcome and
+// sends the next frame's keys as SDL events (or through the key queue).
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+class demo_flight {
+public:
+    // The script: called after the installed key commands of each frame with
+    // the number of that call (from 1); it returns false to end the session.
+    using step = std::function<bool(int call)>;
+
+    // Flies the asset class named (the carrier "CARRIER" or "FIGHTER").
+    int fly(const char* asset_class, const step& script);
+
+    // The crew messages posted (their texts) since the last clear.
+    static std::vector<std::string>& messages();
+    static bool said(const std::string& text);
+
+    // Real SDL key events for the window: down, up, or a tap.
+    static void key(SDL_Scancode sc, bool down);
+    static void tap(SDL_Scancode sc);
+    static void text(const char* typed);
+};
+
+}  // namespace test_support
