@@ -16,6 +16,7 @@
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
+#include "builds/wiring/terrain_bridge_wiring.h"
 #include "builds/wiring/targeting_wiring.h"
 #include "builds/wiring/tow_wiring.h"
 #include "builds/wiring/crew_visitors_wiring.h"
@@ -299,6 +300,7 @@ void install_subsystems() {
     install_craft_tactics();
     install_player_craft();
     install_session_player();
+    install_terrain_bridge();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;
