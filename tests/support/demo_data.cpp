@@ -12,6 +12,7 @@
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
+#include "tests/support/terrain_writers.h"
 
 namespace test_support {
 namespace {
@@ -159,18 +160,37 @@ void write_classes(const std::filesystem::path& dir) {
     write_file(dir / "Assets" / "BOLT.3D", write_model(bolt_model));
 }
 
+// Earth's planet: its entry in the region round Earth leads down to its
+// surface region, whose day lasts as long as the terrain's planet says.
+ConnectEntry planet_entry(int16_t number, int16_t surface) {
+    ConnectEntry e;
+    e.number = number;
+    e.kind = 1;
+    e.links = {surface};
+    e.label = "Terra";
+    e.radius = 6.0f;
+    e.body_value = kDemoPlanetDay;
+    e.body_type = "ROCKY";
+    return e;
+}
+
 void write_regions(const std::filesystem::path& dir) {
+    ConnectRegion surface = demo_region(kDemoPlanetRegion, "Terra", 40, {});
+    surface.surface = 1;
+    surface.parent = 3;
     write_file(dir / "connect.dat",
                connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
                                   demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
                                   demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
-                                  demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate")})}));
+                                  demo_region("EARTHZ", "Earth", 30,
+                                              {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)}),
+                                  surface}));
     // Every region's object group, with the gate its entry stands for: the
     // restart loads them all.
     const struct {
         const char* name;
         uint16_t gate;
-    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}, {"EARTHZ", 30}};
+    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}, {"EARTHZ", 30}, {kDemoPlanetRegion, 0}};
     for (const auto& g : groups) {
         GroupSpec group;
         if (g.gate) {
@@ -227,6 +247,19 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     mission.craft[3] = craft;
+    // A Red fighter on Terra's surface, in its landing zone.
+    MissionCraft lander;
+    lander.own_id = 2300;
+    lander.class_record = 2;  // FIGHTER
+    lander.class_index = 1;
+    lander.strings[2] = "Red Lander";
+    lander.caste = kPatrolCaste;
+    ScriptAsm landing;
+    landing.start_on_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
+    landing.u8(6);  // no navigation orders
+    lander.script = landing.bytes();
+    mission.craft[4] = {lander};
+    mission.region_slots = 5;
     MissionPhase patrol;
     patrol.id = 1;
     patrol.region = 3;
@@ -234,7 +267,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     patrol.texts = {1};
     mission.phases = {patrol};
     write_file(dir / (name + ".MIS"), mission_file_bytes(mission));
-    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth."}));
+    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth.", "Landing"}));
 }
 
 }  // namespace
@@ -273,6 +306,8 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_demo_front_end_pictures(dir);
     write_classes(dir);
     write_regions(dir);
+    // Terra's terrain: the planet with its landing zone and base scene.
+    write_terrain_files(dir, basic_terrain_files());
     write_table_set(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol.
