@@ -27,7 +27,7 @@ void fatal_error(const char* text) {
     fatal_error_log(text);
 }
 
-void fatal_exit(int code) {
+void fatal_shutdown_exit(int code) {
     if (g_game_shutdown) g_game_shutdown();
     std::exit(code);
 }

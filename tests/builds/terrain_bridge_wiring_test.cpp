@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "display/view_state.h"
-#include "engine/gfx/gfx_con.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
 #include "engine/terrain/ground_query.h"
 #include "engine/terrain/pte_state.h"
@@ -18,6 +17,7 @@
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
+#include "shell/startup.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
@@ -26,6 +26,7 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/regions/object_group.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
 
@@ -37,24 +38,31 @@ protected:
         test_support::write_demo_data(dir.path());
         fs_init();
         connect_load("connect.dat");
-        g_gfx = &gfx;
+        objdefs_load("objdefs.dat");
+        class_load("objclass.dat");
+        game_directory_reset_for_tests();
         pte2InitState();
         pte_bridge = pte_bridge_state{};
         views() = view_state{};
     }
     void TearDown() override {
         if (shell_seams.pte_shutdown) shell_seams.pte_shutdown();
-        g_gfx = nullptr;
+        regions_flush();
+        while (group_flush()) {
+        }
+        class_free();
+        objdefs_free();
         connect_free();
         fs_shutdown();
     }
 
     test_support::ScratchDir dir;
-    GfxCon gfx;
 };
 
 TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtTheLandingPlace) {
     test_support::installed_wiring wiring;
+    // The console server's device, with its model loaders on the demo's models.
+    ASSERT_EQ(shell_seams.graphics_kernel_init(nullptr, true), 0);
     ASSERT_NE(shell_seams.pte_start, nullptr);
     shell_seams.pte_start();
     ASSERT_TRUE(pte_bridge.started);
@@ -71,6 +79,25 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
     ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
     ASSERT_NE(pte_state.current_planet, nullptr);
     EXPECT_STREQ(pte_state.current_planet->name, "TERRA");
+
+    // The base scene's hut and tower stand on the ground as objects of the
+    // region, made once each.
+    const auto structures = [terra] {
+        int n = 0;
+        for (dynamic* d = terra->objects; d; d = d->next_dynamic()) n += d->group_entry != nullptr;
+        return n;
+    };
+    EXPECT_EQ(structures(), 2);
+    for (dynamic* d = terra->objects; d; d = d->next_dynamic())
+        if (d->group_entry) {
+            EXPECT_FLOAT_EQ(static_cast<float>(d->position.z), pte_ground_height(d->position));
+        }
+    pte_request_refresh();
+    views().view_focus.x += 30000.0;
+    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
+    views().view_focus.x -= 30000.0;
+    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
+    EXPECT_EQ(structures(), 2) << "moving away and back makes nothing new";
 
     // The world's ground query is the bridge's.
     const terrain_height_result ground = seam_terrain_height(landing.x, landing.y);
@@ -92,6 +119,8 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
     seam_session_tables_reset();
     EXPECT_FALSE(pte_bridge.started);
     EXPECT_EQ(pte_state.current_planet, nullptr);
+    regions_flush();
+    shell_seams.graphics_release();
 }
 
 TEST_F(TerrainBridgeWiring, ProbesRaiseDetectionAndRelayThroughTheWorldsSeams) {

@@ -111,7 +111,12 @@ void write_classes(const std::filesystem::path& dir) {
     // tells the sides apart.
     objdef_entry raider = fighter;
     raider.display_name = "Raider";
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider}, 0));
+    // The structures the terrain places in Terra's base scene.
+    objdef_entry hut = entry("HUT.3D", "Hut");
+    hut.record.hull = 2000;
+    objdef_entry tower = entry("TOWER.3D", "Tower");
+    tower.record.hull = 4000;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, hut, tower}, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -129,6 +134,8 @@ void write_classes(const std::filesystem::path& dir) {
     classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
     // The new pilots' craft: the fighter under the name its asset class gives.
     classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"HUT", 23, 6, {}, {}});
+    classes.push_back({"TOWER", 24, 7, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -154,6 +161,11 @@ void write_classes(const std::filesystem::path& dir) {
     bay.points = {{0, 0, 500000}, {0, 0, 600000}};
     station_model.root.tags.push_back(bay);
     write_file(dir / "Assets" / "STATION.3D", write_model(station_model));
+    for (const char* structure : {"HUT", "TOWER"}) {
+        ModelSpec building;
+        building.root.mesh = box_mesh("hull", 100.0f);
+        write_file(dir / "Assets" / (std::string(structure) + ".3D"), write_model(building));
+    }
     // Every shot in flight takes its class's model group.
     ModelSpec bolt_model;
     bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
@@ -186,11 +198,12 @@ void write_regions(const std::filesystem::path& dir) {
                                               {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)}),
                                   surface}));
     // Every region's object group, with the gate its entry stands for: the
-    // restart loads them all.
+    // restart loads them all; surface regions share the empty "NULL" group.
     const struct {
         const char* name;
         uint16_t gate;
-    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}, {"EARTHZ", 30}, {kDemoPlanetRegion, 0}};
+        uint16_t planet;
+    } groups[] = {{"NULSPACE", 0, 0}, {"SOL", 10, 0}, {"VEGA", 20, 0}, {"EARTHZ", 30, 31}, {"NULL", 0, 0}};
     for (const auto& g : groups) {
         GroupSpec group;
         if (g.gate) {
@@ -204,6 +217,20 @@ void write_regions(const std::filesystem::path& dir) {
             gate.origin[0] = 20000.0;
             group.statics = {gate};
             group.children = {GroupChild{"gate", {piece}}};
+        }
+        if (g.planet) {
+            // The planet's body far below the gate, with a group of its own.
+            GroupSpec body;
+            body.radius = 6000000.0f;
+            GroupStatic inner;
+            inner.flags = 0;
+            body.statics = {inner};
+            GroupStatic planet;
+            planet.id = g.planet;
+            planet.child_index = static_cast<uint32_t>(group.children.size());
+            planet.origin[2] = -8000000.0;
+            group.statics.push_back(planet);
+            group.children.push_back(GroupChild{"terra", {body}});
         }
         write_file(dir / (std::string(g.name) + ".3DC"), group_file_bytes(group));
     }

@@ -85,7 +85,7 @@ int caste_of(const object_placement& rec) {
     debug_log_printf("%s", text);
     fatal_error(text);
     // The program cannot go on without the object: a failure, not a success.
-    fatal_exit(kFatalUnknownObjectExit);
+    fatal_shutdown_exit(kFatalUnknownObjectExit);
 }
 
 void create_group_objects(region* r, const object_placement& rec, object_group* g) {
