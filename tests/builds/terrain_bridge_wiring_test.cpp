@@ -1,7 +1,9 @@
-// The terrain bridge through the programs' wiring: the restart's pte_start
-// starts the engine on the demo tree, the demo's planet surface loads when it
-// is viewed and answers the ground at its scripted craft's landing place; the
-// probes answer transit and combat; a world reset stops the engine.
+// The terrain bridge through the programs' wiring: pte_start starts the
+// engine on the demo tree, the demo's planet surface loads when it is viewed
+// and answers the ground at its scripted craft's landing place; the probes
+// answer transit and combat; a world reset stops the engine. (The surface
+// objects of the demo's base scene are checked after the program's own
+// start-up, which preloads their models: installed_subsystems_test.)
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,7 +63,7 @@ protected:
 
 TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtTheLandingPlace) {
     test_support::installed_wiring wiring;
-    // The console server's device, with its model loaders on the demo's models.
+    // The console server's device.
     ASSERT_EQ(shell_seams.graphics_kernel_init(nullptr, true), 0);
     ASSERT_NE(shell_seams.pte_start, nullptr);
     shell_seams.pte_start();
@@ -76,28 +78,9 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
     // corner at the world origin; u runs along y, v against x.
     const vec3d landing(-test_support::kDemoLandingV, test_support::kDemoLandingU, 0.0);
     views().view_focus = vec3d(landing.x, landing.y, 3000.0);
-    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
+    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, false), 1);
     ASSERT_NE(pte_state.current_planet, nullptr);
     EXPECT_STREQ(pte_state.current_planet->name, "TERRA");
-
-    // The base scene's hut and tower stand on the ground as objects of the
-    // region, made once each.
-    const auto structures = [terra] {
-        int n = 0;
-        for (dynamic* d = terra->objects; d; d = d->next_dynamic()) n += d->group_entry != nullptr;
-        return n;
-    };
-    EXPECT_EQ(structures(), 2);
-    for (dynamic* d = terra->objects; d; d = d->next_dynamic())
-        if (d->group_entry) {
-            EXPECT_FLOAT_EQ(static_cast<float>(d->position.z), pte_ground_height(d->position));
-        }
-    pte_request_refresh();
-    views().view_focus.x += 30000.0;
-    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
-    views().view_focus.x -= 30000.0;
-    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
-    EXPECT_EQ(structures(), 2) << "moving away and back makes nothing new";
 
     // The world's ground query is the bridge's.
     const terrain_height_result ground = seam_terrain_height(landing.x, landing.y);
