@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/view_state.h"
+#include "engine/gfx/gfx_con.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
 #include "engine/terrain/ground_query.h"
 #include "engine/terrain/pte_state.h"
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override {
         if (shell_seams.pte_shutdown) shell_seams.pte_shutdown();
+        g_gfx = nullptr;
         regions_flush();
         while (group_flush()) {
         }
@@ -63,8 +65,10 @@ protected:
 
 TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtTheLandingPlace) {
     test_support::installed_wiring wiring;
-    // The console server's device.
-    ASSERT_EQ(shell_seams.graphics_kernel_init(nullptr, true), 0);
+    // A console device (its model loaders stay off: the program's start-up
+    // runs them once a process).
+    GfxCon gfx;
+    g_gfx = &gfx;
     ASSERT_NE(shell_seams.pte_start, nullptr);
     shell_seams.pte_start();
     ASSERT_TRUE(pte_bridge.started);
@@ -103,7 +107,7 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
     EXPECT_FALSE(pte_bridge.started);
     EXPECT_EQ(pte_state.current_planet, nullptr);
     regions_flush();
-    shell_seams.graphics_release();
+    g_gfx = nullptr;
 }
 
 TEST_F(TerrainBridgeWiring, ProbesRaiseDetectionAndRelayThroughTheWorldsSeams) {
