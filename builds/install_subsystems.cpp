@@ -20,6 +20,7 @@
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/hud_wiring.h"
+#include "builds/wiring/terrain_bridge_wiring.h"
 #include "builds/wiring/targeting_wiring.h"
 #include "builds/wiring/tow_wiring.h"
 #include "builds/wiring/crew_visitors_wiring.h"
@@ -306,6 +307,7 @@ void install_subsystems() {
     install_player_craft();
     install_session_player();
     install_key_commands();
+    install_terrain_bridge();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

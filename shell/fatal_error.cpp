@@ -14,13 +14,22 @@ void (*g_game_shutdown)() = nullptr;
 void fatal_set_window_hook(void (*raise_window)()) { g_raise_window = raise_window; }
 void fatal_set_shutdown_hook(void (*game_shutdown)()) { g_game_shutdown = game_shutdown; }
 
-void fatal_error(const char* text) {
-    if (g_raise_window) g_raise_window();
-    platform::message_box("FATAL ERROR:", text);
+void fatal_error_log(const char* text) {
     if (FILE* log = std::fopen(kFatalErrorLog, "w")) {
         std::fprintf(log, "Game terminated due to FATAL error:\n%s\n", text);
         std::fclose(log);
     }
+}
+
+void fatal_error(const char* text) {
+    if (g_raise_window) g_raise_window();
+    platform::message_box("FATAL ERROR:", text);
+    fatal_error_log(text);
+}
+
+void fatal_shutdown_exit(int code) {
+    if (g_game_shutdown) g_game_shutdown();
+    std::exit(code);
 }
 
 void fatal_out_of_memory(const char* source, int line) {

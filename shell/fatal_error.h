@@ -7,6 +7,11 @@ inline constexpr const char* kFatalErrorLog = "FatalError.log";
 // Shows the text and rewrites "FatalError.log" with it; returns to the caller.
 void fatal_error(const char* text);
 
+// Rewrites "FatalError.log" with the text, for a failure that shows its own box.
+void fatal_error_log(const char* text);
+// Shuts the game down and exits with the code.
+[[noreturn]] void fatal_shutdown_exit(int code);
+
 // Shuts the game down, reports "Memory allocation failed at %s, line %d" and exits with 10.
 [[noreturn]] void fatal_out_of_memory(const char* source, int line);
 

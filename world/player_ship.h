@@ -32,6 +32,10 @@ struct probe_slot {
     int16_t region = -1;        // index of the region it is in
     int16_t jumps = 0;          // jumps made; at its type's limit the probe is spent
     int32_t stored_value = 0;
+    // Kept in memory only: the save image holds the words above.
+    uint32_t launch_clock = 0;  // the player's game minute at launch
+    int16_t detached = 0;       // the probe no longer belongs to the carrier
+    int16_t slot_index = 0;
 };
 
 struct player_ship : dynamic {

@@ -4,6 +4,7 @@
 
 #include "display/seams.h"
 #include "engine/gfx/gfx.h"
+#include "engine/terrain/bridge/surface_names.h"
 #include "engine/terrain/ground_query.h"
 #include "menus/menu_functions.h"
 #include "menus/menu_panel.h"
@@ -52,6 +53,7 @@ void install_hud() {
     s.mode_text = mode_text;
     s.rank_title = player_rank_short_title;
     s.game_datetime = game_datetime;
+    s.local_time = [](region* r, double x, double y, int* minutes) { return pte_local_time(r, x, y, minutes); };
     s.player_figures = player_figures;
     s.gun_ready = [](const player_ship* craft) { return int(craft_gun_ready(const_cast<player_ship*>(craft))); };
     s.has_gun = craft_has_gun;

@@ -7,6 +7,7 @@
 
 #include "platform/message_box.h"
 #include "shell/debug_log.h"
+#include "shell/fatal_error.h"
 #include "shell/files/vfs.h"
 #include "shell/run_mode.h"
 
@@ -23,6 +24,8 @@ void pte2Message(const char* text) {
 void pte2MissingFile(const char* file_name) {
     const std::string text = std::string("Cannot find file ") + file_name;
     pte2Message(text.c_str());
+    // A failure, not a success: the message stays in the fatal error log.
+    fatal_error_log(text.c_str());
     std::exit(kPteLoadFailedExit);
 }
 

@@ -87,7 +87,14 @@ void save_region(save_writer& w, region* r) {
     if (loaded) save_statics(w, r);
     w.i16(r->flags);
     w.i32(0);  // region value
-    w.i32(0);  // craters
+    int32_t craters = 0;
+    for (const crater_node* c = r->craters; c; c = c->next) ++craters;
+    w.i32(craters);
+    for (const crater_node* c = r->craters; c; c = c->next) {
+        w.f64(c->x);
+        w.f64(c->z);
+        w.f32(c->radius);
+    }
     w.i32(0);  // aux points
 }
 
@@ -108,8 +115,21 @@ void load_region(save_reader& rd, region* r) {
     r->flags = rd.i16();
     rd.i32();
     const int32_t craters = rd.i32();
-    if (craters < 0 || static_cast<size_t>(craters) * 20 > rd.in.remaining()) rd.fail("Save file Corrupt, invalid crater count");
-    else rd.in.skip(static_cast<size_t>(craters) * 20);
+    region_free_craters(r);
+    if (craters < 0 || static_cast<size_t>(craters) * 20 > rd.in.remaining()) {
+        rd.fail("Save file Corrupt, invalid crater count");
+    } else {
+        // Each is pushed on the front: the list comes back in reverse order.
+        for (int32_t i = 0; i < craters; ++i) {
+            auto* c = new (std::nothrow) crater_node;
+            if (!c) fatal_out_of_memory("world_file", __LINE__);
+            c->x = rd.f64();
+            c->z = rd.f64();
+            c->radius = rd.f32();
+            c->next = r->craters;
+            r->craters = c;
+        }
+    }
     const int32_t aux = rd.i32();
     if (aux < 0 || static_cast<size_t>(aux) * 30 > rd.in.remaining()) rd.fail("Save file Corrupt, invalid aux point count");
     else rd.in.skip(static_cast<size_t>(aux) * 30);

@@ -33,6 +33,10 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "display/view_state.h"
+#include "engine/terrain/bridge/terrain_bridge.h"
+#include "engine/terrain/ground_query.h"
 
 using test_support::ScratchDir;
 using test_support::run_program;
@@ -144,7 +148,7 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             names.push_back(m->GetBaseName());
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "FIGHTER", "STATION"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "FIGHTER", "HUT", "STATION", "TOWER"}));
     }
 
     // The fighter class counts its pods from its model: the first object
@@ -166,6 +170,33 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
     EXPECT_NE(model->GetMesh(), nullptr) << "a copy of the preloaded prototype";
     first.free_members(false);
     second.free_members(false);
+
+    // The terrain started with the program: viewing the demo's planet makes
+    // its base scene's hut and tower objects of the region, standing on the
+    // ground, once each.
+    region* terra = region_by_name(test_support::kDemoPlanetRegion);
+    ASSERT_NE(terra, nullptr);
+    const auto structures = [terra] {
+        std::vector<dynamic*> out;
+        for (dynamic* d = terra->objects; d; d = d->next_dynamic())
+            if (d->group_entry) out.push_back(d);
+        return out;
+    };
+    views().view_focus = vec3d(-test_support::kDemoLandingV, test_support::kDemoLandingU, 3000.0);
+    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
+    const std::vector<dynamic*> made = structures();
+    ASSERT_EQ(made.size(), 2u);
+    for (dynamic* d : made) {
+        EXPECT_NE(d->model, nullptr);
+        EXPECT_FLOAT_EQ(static_cast<float>(d->position.z), pte_ground_height(d->position));
+    }
+    views().view_focus.x += 200000.0;
+    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
+    views().view_focus.x -= 200000.0;
+    pte_request_refresh();
+    ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
+    EXPECT_EQ(structures(), made) << "moving away and back makes nothing new";
+    region_free_objects(terra);
 
     game_shutdown();
     game_shutdown_reset_for_tests();

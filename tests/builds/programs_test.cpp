@@ -13,6 +13,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
+#include "tests/support/terrain_writers.h"
 #include "tests/support/zip_writer.h"
 
 using test_support::ScratchDir;
@@ -125,6 +126,8 @@ void write_small_tree(const ScratchDir& dir) {
     test_support::write_table_set(dir.path());
     for (const char* group : {"NULSPACE.3DC", "EARTHZ.3DC"})
         dir.write(group, test_support::group_file_bytes(test_support::GroupSpec{}));
+    // The terrain engine's configuration, read when it starts.
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
 }
 
 }  // namespace
@@ -140,6 +143,17 @@ TEST(Programs, ConsoleServerRunsInitToTheEndAndHostsItsSessionUntilSigterm) {
     EXPECT_TRUE(contains(log, ": Server closing connections\nServer active for 0 Days 0 Hours,0 Minutes,")) << log;
     EXPECT_FALSE(contains(log, "mp_server_main: not built")) << log;
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
+}
+
+// A missing terrain file is a failure: the program ends with exit code 1 and
+// leaves the message in the fatal error log.
+TEST(Programs, AMissingTerrainFileEndsTheProgramAsAFailure) {
+    ScratchDir dir;
+    write_small_tree(dir);
+    std::filesystem::remove(dir.path() / "pteObjects.ini");
+    EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 1);
+    EXPECT_TRUE(contains(dir.read("FatalError.log"), "Cannot find file pteObjects.ini")) << dir.read("FatalError.log");
+    EXPECT_FALSE(contains(dir.read("server_debug.log"), "init() completed\n"));
 }
 
 TEST(Programs, ConnectFileTextsPastTheirLimitAreRefusedAndRepeatedEntriesLoad) {

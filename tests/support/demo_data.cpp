@@ -13,6 +13,7 @@
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
+#include "tests/support/terrain_writers.h"
 
 namespace test_support {
 namespace {
@@ -116,7 +117,12 @@ void write_classes(const std::filesystem::path& dir) {
     objdef_entry capital = carrier;
     capital.display_name = "Battlecruiser";
     capital.record.category = 21;
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital}, 0));
+        // The structures the terrain places in Terra's base scene.
+    objdef_entry hut = entry("HUT.3D", "Hut");
+    hut.record.hull = 2000;
+    objdef_entry tower = entry("TOWER.3D", "Tower");
+    tower.record.hull = 4000;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower}, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -135,6 +141,8 @@ void write_classes(const std::filesystem::path& dir) {
     // The new pilots' craft: the fighter under the name its asset class gives.
     classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
     classes.push_back({"BATTLECRUISER", 23, 6, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"HUT", 24, 7, {}, {}});
+    classes.push_back({"TOWER", 25, 8, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -160,24 +168,49 @@ void write_classes(const std::filesystem::path& dir) {
     bay.points = {{0, 0, 500000}, {0, 0, 600000}};
     station_model.root.tags.push_back(bay);
     write_file(dir / "Assets" / "STATION.3D", write_model(station_model));
+    for (const char* structure : {"HUT", "TOWER"}) {
+        ModelSpec building;
+        building.root.mesh = box_mesh("hull", 100.0f);
+        write_file(dir / "Assets" / (std::string(structure) + ".3D"), write_model(building));
+    }
     // Every shot in flight takes its class's model group.
     ModelSpec bolt_model;
     bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
     write_file(dir / "Assets" / "BOLT.3D", write_model(bolt_model));
 }
 
+// Earth's planet: its entry in the region round Earth leads down to its
+// surface region, whose day lasts as long as the terrain's planet says.
+ConnectEntry planet_entry(int16_t number, int16_t surface) {
+    ConnectEntry e;
+    e.number = number;
+    e.kind = 1;
+    e.links = {surface};
+    e.label = "Terra";
+    e.radius = 6.0f;
+    e.body_value = kDemoPlanetDay;
+    e.body_type = "ROCKY";
+    return e;
+}
+
 void write_regions(const std::filesystem::path& dir) {
+    ConnectRegion surface = demo_region(kDemoPlanetRegion, "Terra", 40, {});
+    surface.surface = 1;
+    surface.parent = 3;
     write_file(dir / "connect.dat",
                connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
                                   demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
                                   demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
-                                  demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate")})}));
+                                  demo_region("EARTHZ", "Earth", 30,
+                                              {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)}),
+                                  surface}));
     // Every region's object group, with the gate its entry stands for: the
-    // restart loads them all.
+    // restart loads them all; surface regions share the empty "NULL" group.
     const struct {
         const char* name;
         uint16_t gate;
-    } groups[] = {{"NULSPACE", 0}, {"SOL", 10}, {"VEGA", 20}, {"EARTHZ", 30}};
+        uint16_t planet;
+    } groups[] = {{"NULSPACE", 0, 0}, {"SOL", 10, 0}, {"VEGA", 20, 0}, {"EARTHZ", 30, 31}, {"NULL", 0, 0}};
     for (const auto& g : groups) {
         GroupSpec group;
         if (g.gate) {
@@ -191,6 +224,20 @@ void write_regions(const std::filesystem::path& dir) {
             gate.origin[0] = 20000.0;
             group.statics = {gate};
             group.children = {GroupChild{"gate", {piece}}};
+        }
+        if (g.planet) {
+            // The planet's body far below the gate, with a group of its own.
+            GroupSpec body;
+            body.radius = 6000000.0f;
+            GroupStatic inner;
+            inner.flags = 0;
+            body.statics = {inner};
+            GroupStatic planet;
+            planet.id = g.planet;
+            planet.child_index = static_cast<uint32_t>(group.children.size());
+            planet.origin[2] = -8000000.0;
+            group.statics.push_back(planet);
+            group.children.push_back(GroupChild{"terra", {body}});
         }
         write_file(dir / (std::string(g.name) + ".3DC"), group_file_bytes(group));
     }
@@ -234,6 +281,19 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     mission.craft[3] = craft;
+    // A Red fighter on Terra's surface, in its landing zone.
+    MissionCraft lander;
+    lander.own_id = 2300;
+    lander.class_record = 2;  // FIGHTER
+    lander.class_index = 1;
+    lander.strings[2] = "Red Lander";
+    lander.caste = kPatrolCaste;
+    ScriptAsm landing;
+    landing.start_on_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
+    landing.u8(6);  // no navigation orders
+    lander.script = landing.bytes();
+    mission.craft[4] = {lander};
+    mission.region_slots = 5;
     MissionPhase patrol;
     patrol.id = 1;
     patrol.region = 3;
@@ -241,7 +301,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     patrol.texts = {1};
     mission.phases = {patrol};
     write_file(dir / (name + ".MIS"), mission_file_bytes(mission));
-    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth."}));
+    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth.", "Landing"}));
 }
 
 }  // namespace
@@ -281,6 +341,8 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_demo_hud_pictures(dir);
     write_classes(dir);
     write_regions(dir);
+    // Terra's terrain: the planet with its landing zone and base scene.
+    write_terrain_files(dir, basic_terrain_files());
     write_table_set(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol.

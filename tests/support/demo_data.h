@@ -13,6 +13,14 @@ inline constexpr const char* kDemoScenario = "MP0001";
 inline constexpr const char* kDemoNewPilotScenario = "efp_C0000";
 // The caste whose craft are sent on patrol when they come without orders.
 inline constexpr uint8_t kPatrolCaste = 16;
+// Earth's planet surface: the terrain's planet "TERRA" (the basic terrain
+// set), whose zone "Landing" (mission text 2) holds a scripted Red fighter
+// at (u, v) into the zone.
+inline constexpr const char* kDemoPlanetRegion = "TERRA";
+inline constexpr uint32_t kDemoPlanetDay = 1000;
+inline constexpr int16_t kDemoLandingText = 2;
+inline constexpr float kDemoLandingU = 3000.0f;
+inline constexpr float kDemoLandingV = 5000.0f;
 
 void write_demo_data(const std::filesystem::path& dir);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the

@@ -65,6 +65,12 @@ ScriptAsm& ScriptAsm::start_beside(int16_t anchor, int32_t extra_thousands, int1
     return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(8).i16(anchor).i32(extra_thousands).i16(facing);
 }
 
+ScriptAsm& ScriptAsm::start_on_planet(int16_t region, int16_t mzone_text, float u, float v, int32_t feet,
+                                      int16_t heading, uint32_t delay_ms) {
+    return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(9).i16(region).i16(mzone_text).f32(u).f32(v).i32(feet).i16(
+        heading);
+}
+
 namespace {
 
 void put_string(ByteWriter& w, const std::string& s) {

@@ -146,9 +146,18 @@ void link_surfaces() {
 
 }  // namespace
 
+void region_free_craters(region* r) {
+    while (r->craters) {
+        crater_node* next = r->craters->next;
+        delete r->craters;
+        r->craters = next;
+    }
+}
+
 void connect_free() {
     for (int i = 0; i < region_count; ++i) {
         region& r = region_table[i];
+        region_free_craters(&r);
         for (int k = 0; k < r.entry_count; ++k) std::free(r.entries[k].links);
         delete[] r.entries;
     }

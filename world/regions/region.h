@@ -55,6 +55,16 @@ inline constexpr int16_t kRegionNoAgWings = 0x08;
 inline constexpr int16_t kRegionWatched = 0x10;
 inline constexpr int16_t kRegionWeaponMoved = 0x40;
 
+// A crater of planetary bombardment on a surface region, in terrain
+// coordinates, newest first; the terrain stamps them again after a reload.
+struct crater_node {
+    crater_node* next = nullptr;
+    double x = 0.0, z = 0.0;
+    float radius = 0.0f;  // in terrain cells
+};
+
+inline constexpr int16_t kRegionPlanetDestroyed = 0x20;
+
 struct region {
     region* next_loaded = nullptr;
     int16_t loaded = 0;
@@ -93,6 +103,11 @@ struct region {
     int16_t flags = 0;
     placed_object* placed_objects = nullptr;
     void* asteroid_cells = nullptr;
+    crater_node* craters = nullptr;
+    // The summed detection bonus of the player's probes here, valid while
+    // the object list has not changed since `probe_bonus_changes`.
+    int32_t probe_bonus = 0;
+    uint32_t probe_bonus_changes = ~0u;
 
     // The entry with global number n, or null.
     region_entry* entry_by_number(int n) const {
@@ -113,5 +128,7 @@ extern int16_t nulspace_index;
 void connect_load(const char* file_name);
 // Frees the region table (shut-down and tests).
 void connect_free();
+// Frees a region's crater list.
+void region_free_craters(region* r);
 const char* region_name(const region* r);
 void region_clear_search_marks();

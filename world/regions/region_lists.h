@@ -18,12 +18,19 @@ struct projectile;
 inline constexpr uint32_t kPlacedDestroyed = 0x01;
 inline constexpr uint32_t kPlacedGone = 0x02;
 inline constexpr uint32_t kPlacedPresent = 0x80;
+// Terrain surface objects: made here, of a class without class flag 0x20,
+// positioned on the ground.
+inline constexpr uint32_t kPlacedCreatedHere = 0x08;
+inline constexpr uint32_t kPlacedClassLacks20 = 0x20;
+inline constexpr uint32_t kPlacedPositioned = 0x40;
 
 struct placed_object {
     placed_object* link = nullptr;
     dynamic* object = nullptr;
-    int32_t id[2] = {};
+    int32_t id[2] = {};  // placement id and member index
     uint32_t flags = 0;
+    vec3d position;
+    int32_t keep_alive_ms = 0;  // reset by every reference; nothing counts it down
 };
 
 // Class flag: a dead object of the class waits hidden instead of as a wreck.

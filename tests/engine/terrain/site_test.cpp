@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/terrain/clock_weather.h"
 #include "engine/terrain/pte_files.h"
@@ -127,6 +130,10 @@ TEST_F(SiteLoadDeathTest, AMissingSiteFileEndsTheProgram) {
     EXPECT_EXIT(pte2LoadSite("LOST", 1), ::testing::ExitedWithCode(kPteLoadFailedExit),
                 "PTE2 Error: Cannot find file nowhere.pte");
     console_device = false;
+    EXPECT_NE(kPteLoadFailedExit, 0) << "a failure, not a success";
+    std::ifstream log("FatalError.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Cannot find file nowhere.pte"), std::string::npos) << "the message stays in the log";
 }
 
 }  // namespace

@@ -119,6 +119,31 @@ TEST_F(WorldBlocks, TheCarriersLinksWeaponRecordsAndPlanetComeBack) {
     world.at(0).entry_count = 0;
 }
 
+TEST_F(WorldBlocks, ARegionsCratersComeBackInReverseOrder) {
+    World world(2);
+    populate(world, 2);
+    player_ships_start_up();
+    for (const float radius : {1.0f, 2.0f, 3.0f}) {
+        auto* c = new crater_node;
+        c->x = 1000.0 * radius;
+        c->z = 2000.0 * radius;
+        c->radius = radius;
+        c->next = world.at(1).craters;
+        world.at(1).craters = c;
+    }
+    const std::vector<uint8_t> first = world_save_bytes();
+    ASSERT_EQ(world_load_bytes(first.data(), first.size()), "");
+    std::vector<float> radii;
+    for (const crater_node* c = world.at(1).craters; c; c = c->next) {
+        radii.push_back(c->radius);
+        EXPECT_EQ(c->x, 1000.0 * c->radius);
+        EXPECT_EQ(c->z, 2000.0 * c->radius);
+    }
+    EXPECT_EQ(radii, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(world.at(0).craters, nullptr);
+    region_free_craters(&world.at(1));
+}
+
 TEST_F(WorldBlocks, APlanetEntryOutsideTheRegionIsRefused) {
     World world(2);
     player_ships_start_up();

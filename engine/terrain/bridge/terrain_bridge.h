@@ -1,0 +1,52 @@
+// The bridge between the game world and the terrain engine: it starts and
+// stops the engine, loads the site of the planet surface being viewed, keeps
+// the engine's viewer and clock in step with the camera each frame, has the
+// surface objects made when the engine's grid moves, and records craters.
+// Game x and y are horizontal with z up; the terrain's x is half the planet's
+// width plus game y, its z half less game x, its height game z.
+#pragma once
+#include <cstdint>
+
+#include "engine/gfx/math/placement.h"
+#include "engine/gfx/math/vec3d.h"
+
+struct dynamic;
+struct region;
+
+struct pte_bridge_state {
+    bool started = false;
+    bool refresh_objects = false;  // make surface objects again at the next chance
+    bool refresh_view = false;     // push the viewer even if it did not move
+    double half_width = 0.0;
+    double last_viewer[3] = {};
+    int last_grid_key[4] = {-1, -1, -1, -1};  // grid origin x, z; world cell x, z
+};
+extern pte_bridge_state pte_bridge;
+
+// Half the current planet's width; 0 with no planet loaded.
+double pte_half();
+// Terrain point of a world point and back, with the current planet's half.
+void pte_world_to_terrain(double half, double x, double y, double* tx, double* tz);
+vec3d pte_terrain_to_world(double half, double tx, double height, double tz);
+
+// Starts the engine (reading its configuration) when it is not running and a
+// graphics device exists; asks for a refresh of the view and the objects.
+void pte_start();
+void pte_shutdown();
+void pte_shutdown_if_started();
+void pte_request_refresh();
+
+// Once a frame for the region on view (and by the tactical map): loads the
+// region's planet, sets the clock, stamps the region's craters, moves the
+// engine's viewer to the camera and keeps the camera above the ground. 1
+// when a planet is loaded afterwards.
+int pte_update_surface(region* r, const mat3& orientation, bool keep_camera_height, bool create_objects);
+
+// 0.75 of the planet's width; 2^25 with no planet loaded.
+float pte_surface_extent();
+int pte_origin_x_km();
+int pte_origin_z_km();
+
+// A crater of planetary bombardment at world (x, y), recorded on the region
+// and stamped at once, when the region is the loaded planet (its name, any case).
+void pte_add_crater(region* r, double x, double y, dynamic* shooter, dynamic* target, float radius);
