@@ -1,5 +1,6 @@
 #include "builds/mission_seams.h"
 
+#include "frontend/pilot_setup.h"
 #include "mission/actions/player_scripts.h"
 #include "mission/actions/script_actions.h"
 #include "mission/actions/world_state.h"
@@ -33,6 +34,9 @@ void install_mission_seams() {
     seam_script_action = script_action;
     seam_script_next_nav_order = script_next_nav_order;
     seam_script_time_offset = [] { return script_day_offset; };
+    seam_asset_prefix_name = [](char* name, size_t size, int caste, int race) {
+        asset_prefix_name(name, size, caste, race);
+    };
     seam_mission_load_craft = mission_load_craft;
     seam_script_place_object = script_place_object;
     // The world reset drops the phases, the texts, the world section's lists

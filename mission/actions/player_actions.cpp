@@ -8,11 +8,11 @@
 
 #include "ai/on_foot/on_foot_seams.h"
 #include "ai/waypoints/visitors.h"
-#include "frontend/pilot_setup.h"
 #include "mission/actions/action_common.h"
 #include "mission/actions/player_scripts.h"
 #include "mission/mission_file.h"
 #include "mission/script_run.h"
+#include "mission/seams.h"
 #include "player/bay_records.h"
 #include "player/career/new_career.h"
 #include "player/craft_ops/fleet_cc.h"
@@ -135,7 +135,7 @@ void set_craft(const uint8_t* p) {
 
 void side_refresh() {
     player_state& ps = *g_player_state;
-    asset_prefix_name(ps.AssetName, sizeof ps.AssetName, player_caste, player_race);
+    seam_asset_prefix_name(ps.AssetName, sizeof ps.AssetName, player_caste, player_race);
     if (player_craft) apply_player_side();
 }
 
