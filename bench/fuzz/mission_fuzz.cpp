@@ -1,7 +1,8 @@
 // libFuzzer target for the mission runtime's readers: the mission file's
 // craft, world and phase sections, the text table, object group files, and
 // the interpreter running a script of fuzzed bytes through every walk
-// (triggers, signals, detection, damage bands, reach reports). Every input
+// (triggers, signals, detection, damage bands, reach reports) with the script
+// actions installed, and its start record and navigation orders. Every input
 // must be refused or read without reading or writing out of bounds, and
 // every run must end.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
@@ -18,11 +19,15 @@
 #include <cstring>
 #include <string>
 
+#include "mission/actions/script_actions.h"
 #include "mission/mission_file.h"
 #include "mission/mission_phases.h"
 #include "mission/script_code.h"
 #include "mission/script_ids.h"
+#include "mission/nav_orders.h"
 #include "mission/script_run.h"
+#include "mission/seams.h"
+#include "mission/start_placement.h"
 #include "mission/triggers.h"
 #include "shell/files/vfs.h"
 #include "tests/support/class_files_writer.h"
@@ -59,6 +64,12 @@ void setup_world() {
     region_table = g_regions;
     region_count = 3;
     loaded_regions = &g_regions[0];
+    // The spawning actions make as many craft as a record asks: wings past
+    // a few would only spend the run's memory, not reach new code.
+    seam_script_action = [](dynamic* self, const uint8_t* p, bool* first_navigation) {
+        if ((p[0] == 63 && script_i16(p + 5) > 8) || (p[0] == 114 && script_i16(p + 7) > 8)) return;
+        script_action(self, p, first_navigation);
+    };
 }
 
 dynamic* scripted(int r, int16_t id, const uint8_t* data, size_t size) {
@@ -107,6 +118,8 @@ void run_interpreter(const uint8_t* data, size_t size) {
     script_fire_destroyed(b, a);
     script_fire_depart(b);
     script_rearm_detect(a, static_cast<int32_t>(size / 2));
+    script_place_object(&g_regions[1], b);
+    for (int i = 0; i < 4; ++i) script_next_nav_order(b);
     a->tracked = nullptr;
     for (region& r : g_regions) region_free_objects(&r);
 }

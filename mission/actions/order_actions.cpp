@@ -10,6 +10,7 @@
 #include "motion/collision.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
+#include "world/alliance.h"
 #include "world/behaviours/orders/orders.h"
 #include "world/behaviours/travel/docking.h"
 #include "world/class_db.h"
@@ -184,8 +185,9 @@ void create_hostile(dynamic* self, const uint8_t* p) {
     const dynamic* near = near_id >= 0 ? find(self, near_id) : player_craft;
     if (!near) return;
     const vec3d at = vec3d_add(near->position, random_point_in_shell(50.0f * near->radius, 500.0f * near->radius, 100));
-    region_spawn_wing(player_craft->region, s16(p + 1), s16(p + 3), s16(p + 7), at, near->position,
-                      class_pick_concrete(s16(p + 5)), nullptr, nullptr, false, false);
+    // The operands are codes: special ones stand for a random race or caste.
+    region_spawn_wing(player_craft->region, race_pick(s16(p + 1)), caste_pick(s16(p + 3)), s16(p + 7), at,
+                      near->position, class_pick_concrete(s16(p + 5)), nullptr, nullptr, false, false);
 }
 
 }  // namespace

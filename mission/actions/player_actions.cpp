@@ -155,10 +155,11 @@ void set_region(const uint8_t* p) {
     player_state& ps = *g_player_state;
     const region* r = region_at(s16(p + 1));
     copy_text(ps.StartRegion, r ? region_name(r) : "");
-    copy_text(ps.PrimaryLaunchScene, "");
+    // The grid cell and scene to start in; no base or dock overrides them.
+    copy_text(ps.PrimaryLaunchBase, "");
     copy_text(ps.DockLocation, "");
-    copy_text(ps.PrimaryLaunchBase, mission_text(s16(p + 3)));
-    copy_text(ps.PrimaryLaunchZone, mission_text(s16(p + 5)));
+    copy_text(ps.PrimaryLaunchZone, mission_text(s16(p + 3)));
+    copy_text(ps.PrimaryLaunchScene, mission_text(s16(p + 5)));
     mzone_start_x = script_f32(p + 7);
     mzone_start_y = script_f32(p + 11);
     mzone_start_altitude = s32(p + 15);

@@ -13,6 +13,7 @@
 #include "shell/run_mode.h"
 #include "tests/mission/action_fixture.h"
 #include "world/player_ship.h"
+#include "world/session/launch_placement.h"
 
 using test_support::ScriptAsm;
 
@@ -160,5 +161,26 @@ TEST_F(PlayerActions, ADedicatedServerSpeaksAndFillsTheKitButKeepsNoCareer) {
     local_player = true;
     act(ScriptAsm().u8(68).i32(5).bytes());
     EXPECT_EQ(ps().career_points, 15);
+    mission_text_free();
+}
+
+// The start point a later launch on the planet takes: the region, its grid
+// cell and scene, and the point, height and heading in it.
+TEST_F(PlayerActions, SetRegionNamesTheStartAndItsPoint) {
+    const std::string texts = test_support::mission_text_bytes({"", "ALPHA", "PORT"});
+    mission_text_from(reinterpret_cast<const uint8_t*>(texts.data()), texts.size());
+    regions[2].name = "TAURUS";
+    std::strcpy(ps().PrimaryLaunchBase, "OLD BASE");
+    act(ScriptAsm().u8(136).i16(2).i16(1).i16(2).f32(150.0f).f32(250.0f).i32(800).i16(0x4000).bytes());
+    EXPECT_STREQ(ps().StartRegion, "TAURUS");
+    EXPECT_STREQ(ps().PrimaryLaunchZone, "ALPHA");
+    EXPECT_STREQ(ps().PrimaryLaunchScene, "PORT");
+    EXPECT_STREQ(ps().PrimaryLaunchBase, "");
+    EXPECT_EQ(mzone_start_x, 150.0f);
+    EXPECT_EQ(mzone_start_y, 250.0f);
+    EXPECT_EQ(mzone_start_altitude, 800);
+    EXPECT_EQ(mzone_start_heading, 0x4000);
+    mzone_start_x = mzone_start_y = -1.0f;
+    mzone_start_altitude = mzone_start_heading = 0;
     mission_text_free();
 }

@@ -24,6 +24,7 @@ constexpr int32_t kBlueDistanceThousands = 2;
 constexpr float kStationLaunchRange = 40000.0f;
 constexpr int16_t kStationBays = 6;
 constexpr uint16_t kBlueWingSize = 4;
+constexpr int16_t kVegaGate = 20;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -110,7 +111,16 @@ void write_classes(const std::filesystem::path& dir) {
     // tells the sides apart.
     objdef_entry raider = fighter;
     raider.display_name = "Raider";
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider}, 0));
+    // Unarmed survey craft of Vega, away from the battle: one circles the
+    // gate, one keeps station on it.
+    objdef_entry surveyor = entry("FIGHTER.3D", "Surveyor");
+    surveyor.record.category = 22;
+    surveyor.record.hull = 400;
+    surveyor.record.flags = 0x01;
+    surveyor.record.cruise_speed = 200;
+    surveyor.record.top_speed = 400;
+    surveyor.type_code = kSpaceCraftCode;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, surveyor}, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -128,6 +138,7 @@ void write_classes(const std::filesystem::path& dir) {
     classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
     // The new pilots' craft: the fighter under the name its asset class gives.
     classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"SURVEYOR", 23, 6, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -209,6 +220,28 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
+// A surveyor of Vega started by the start record; its init trigger sets its
+// flag1 (the debug log shows "flag1 <id> SET") when it stands within reach
+// of Vega's gate, where its start puts it.
+MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start, int16_t reach) {
+    MissionCraft c;
+    c.own_id = id;
+    c.class_record = 23;  // SURVEYOR
+    c.class_index = 6;
+    c.strings[2] = name;
+    c.race = 2;
+    c.caste = 0;
+    ScriptAsm script = start;
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.condition(24, kVegaGate, reach, 4);
+    script.flag(1, true, static_cast<int16_t>(id));
+    script.end_trigger(init);
+    script.end_block(block);
+    c.script = script.bytes();
+    return c;
+}
+
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
 // every patrol, a little way off: the station launches its fighters at them.
@@ -227,6 +260,11 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     mission.craft[3] = craft;
+    ScriptAsm orbit, formation;
+    orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
+    formation.start_formation(kVegaGate, 2000, 4);
+    mission.craft[2] = {demo_surveyor(2300, "Surveyor Orbit", orbit, 4000),
+                        demo_surveyor(2301, "Surveyor Formation", formation, 2500)};
     MissionPhase patrol;
     patrol.id = 1;
     patrol.region = 3;
