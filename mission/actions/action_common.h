@@ -28,6 +28,10 @@ inline region* region_at(int index) {
     return index >= 0 && index < region_count && region_table ? &region_table[index] : nullptr;
 }
 
+// Races index the 15 x 15 relation table and castes the 20 x 20 one: a
+// script's side outside them is refused with a debug-log line.
+bool side_in_range(int race, int caste, const char* action);
+
 // A point of a named grid cell of the loaded planet: u along the terrain's
 // x axis, v along its z axis, the altitude in feet. False when the planet
 // has no cell of that name.

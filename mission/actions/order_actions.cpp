@@ -173,6 +173,7 @@ void launch(dynamic* self, const uint8_t* p) {
     const int16_t class_index = class_operand < 0 ? class_pick_concrete(-class_operand - 1) : class_operand;
     const int16_t caste_operand = s16(p + 1);
     const int caste = caste_operand >= 0 ? caste_operand : self->caste;
+    if (!side_in_range(self->race, caste, "Launch")) return;
     dynamic* leader = region_spawn_wing(self->region, self->race, caste, s16(p + 5), at, self->position, class_index,
                                         nullptr, self, true, false);
     if (!leader) return;
@@ -186,8 +187,10 @@ void create_hostile(dynamic* self, const uint8_t* p) {
     if (!near) return;
     const vec3d at = vec3d_add(near->position, random_point_in_shell(50.0f * near->radius, 500.0f * near->radius, 100));
     // The operands are codes: special ones stand for a random race or caste.
-    region_spawn_wing(player_craft->region, race_pick(s16(p + 1)), caste_pick(s16(p + 3)), s16(p + 7), at,
-                      near->position, class_pick_concrete(s16(p + 5)), nullptr, nullptr, false, false);
+    const int race = race_pick(s16(p + 1)), caste = caste_pick(s16(p + 3));
+    if (!side_in_range(race, caste, "create_hostile")) return;
+    region_spawn_wing(player_craft->region, race, caste, s16(p + 7), at, near->position,
+                      class_pick_concrete(s16(p + 5)), nullptr, nullptr, false, false);
 }
 
 }  // namespace
@@ -209,6 +212,12 @@ void script_set_order_target(dynamic* d, int region_index, int parameter) {
     if (region_at(region_index)) d->destination_region = static_cast<int16_t>(region_index);
     d->order_param = static_cast<int16_t>(parameter);
     d->ai_order = kOrderSar;
+}
+
+bool script_actions::side_in_range(int race, int caste, const char* action) {
+    if (race >= 0 && race < kRaceCount && caste >= 0 && caste < kCasteCount) return true;
+    debug_log_printf("%s: race %d or caste %d out of range\n", action, race, caste);
+    return false;
 }
 
 bool script_actions::mzone_point(const char* mzone, float u, float v, int32_t feet, vec3d* out) {

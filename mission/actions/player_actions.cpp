@@ -141,6 +141,7 @@ void side_refresh() {
 
 void set_caste(const uint8_t* p) {
     const int c = caste_pick(p[1]);
+    if (!side_in_range(0, c, "set_caste")) return;
     player_caste = static_cast<uint8_t>(c);
     for (size_t i = 0; i < std::size(kCasteCodes); ++i) {
         if (kCasteCodes[i] != c) continue;
@@ -245,6 +246,7 @@ bool local_player_action(const uint8_t* p) {
             return true;
         case 133: {
             const int race = race_pick(p[1]);
+            if (!side_in_range(race, 0, "set_race")) return true;
             player_race = static_cast<uint8_t>(race);
             ps.race = static_cast<int16_t>(race);
             ps.race_changed = 1;

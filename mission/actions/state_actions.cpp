@@ -262,8 +262,10 @@ bool script_state_action(dynamic* self, const uint8_t* p) {
         }
         case 143:
             if (dynamic* d = find(self, s16(p + 1))) {
-                d->race = static_cast<uint8_t>(s16(p + 3) & 0xff);
-                d->caste = static_cast<uint8_t>(s16(p + 5) & 0xff);
+                const int race = s16(p + 3) & 0xff, caste = s16(p + 5) & 0xff;
+                if (!side_in_range(race, caste, "mod_racecaste")) return true;
+                d->race = static_cast<uint8_t>(race);
+                d->caste = static_cast<uint8_t>(caste);
             }
             return true;
         case 56: autogen(p); return true;

@@ -79,7 +79,7 @@ TEST_F(PlayerActions, MedalsKeepToTheCommandersAwardsAndAClearRecord) {
 }
 
 // The caste is kept as its place in the code list; a caste not in the list
-// leaves the stored one.
+// leaves the stored one (and one outside the relation table is refused).
 TEST_F(PlayerActions, SetCasteStoresThePlaceInTheCodeList) {
     const struct {
         uint8_t code;
@@ -88,7 +88,8 @@ TEST_F(PlayerActions, SetCasteStoresThePlaceInTheCodeList) {
     for (const auto& c : cases) {
         act(ScriptAsm().u8(134).u8(c.code).bytes());
         EXPECT_EQ(ps().caste, c.stored) << int(c.code);
-        EXPECT_EQ(player_caste, c.code);
+        // A caste outside the relation table is refused.
+        EXPECT_EQ(player_caste, c.code < 20 ? c.code : 19);
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(ActionFixture, DamageObjectSetsTheSystemsTheClassUses) {
     }
 }
 
-TEST_F(ActionFixture, AllianceRefusesRacesOutsideTheTable) {
+TEST_F(ActionFixture, RaceAndCasteWritesStayInsideTheirTables) {
     dynamic* d = object(0, 2100);
     race_alliance[3][4] = 0;
     script_action(d, ScriptAsm().u8(54).i16(3).i16(4).u8(77).u8(0).bytes().data(), nullptr);
@@ -167,6 +167,14 @@ TEST_F(ActionFixture, AllianceRefusesRacesOutsideTheTable) {
     EXPECT_EQ(race_alliance[14][14], before);
     EXPECT_NE(log.find("alliance: race 15 or 14 out of range"), std::string::npos) << log;
     EXPECT_NE(log.find("alliance: race 14 or -1 out of range"), std::string::npos) << log;
+    // An object's own side: the low bytes of the operands, inside the tables.
+    script_action(d, ScriptAsm().u8(143).i16(kIdSelf).i16(0x10e).i16(19).bytes().data(), nullptr);
+    EXPECT_EQ(d->race, 14);
+    EXPECT_EQ(d->caste, 19);
+    script_action(d, ScriptAsm().u8(143).i16(kIdSelf).i16(15).i16(3).bytes().data(), nullptr);
+    script_action(d, ScriptAsm().u8(143).i16(kIdSelf).i16(3).i16(20).bytes().data(), nullptr);
+    EXPECT_EQ(d->race, 14);
+    EXPECT_EQ(d->caste, 19);
 }
 
 TEST_F(ActionFixture, DestroyPlanetWipesOnlyASurfaceRegion) {
