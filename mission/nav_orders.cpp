@@ -59,7 +59,11 @@ void script_next_nav_order(dynamic* obj) {
     const auto* current = static_cast<const uint8_t*>(obj->nav_cursor);
     const uint8_t* next = code.holds(current) ? script_record_end(current, code.end) : nullptr;
     obj->nav_cursor = nullptr;
+    // The list ends at its end record, or where the trigger section begins:
+    // trigger bodies are never orders.
     if (!next || next >= code.end || next[0] == kRecordOrdersEnd) return;
+    if (next[0] == kRecordPhaseBlock || next[0] == kRecordBlockGap) return;
+    if (obj->script_triggers && next >= obj->script_triggers) return;
     obj->nav_cursor = const_cast<uint8_t*>(next);
     obj->counter_g = 0;
     switch (next[0]) {

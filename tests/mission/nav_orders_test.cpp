@@ -36,6 +36,26 @@ TEST_F(ActionFixture, NavigationOrdersStepThroughTheListToItsEnd) {
     EXPECT_EQ(d->ai_order, kOrderNone);
 }
 
+// An order list without its end record ends where the triggers begin: a
+// trigger body's dock is no navigation order.
+TEST_F(ActionFixture, TheOrderListEndsAtTheTriggerSection) {
+    object(0, 2200);
+    ScriptAsm s;
+    s.start_spawn_point();
+    const size_t b = s.block(0);
+    const size_t t = s.trigger(21, {1});
+    s.u8(17).i16(2200).i32(0);
+    s.end_trigger(t);
+    s.end_block(b);
+    dynamic* d = scripted(0, 2100, s.bytes());
+    give_class(d, 0);
+    script_place_object(&regions[0], d);
+    d->ai_order = kOrderNone;
+    for (int i = 0; i < 4; ++i) script_next_nav_order(d);
+    EXPECT_EQ(d->ai_order, kOrderNone);
+    EXPECT_EQ(d->dock_target, nullptr);
+}
+
 TEST_F(ActionFixture, MoveNearOrbitsTheAnchorAndKeepsTheOrder) {
     dynamic* anchor = object(0, 2200);
     anchor->position = vec3d(0, 1000, 0);

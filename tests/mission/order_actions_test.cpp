@@ -114,8 +114,8 @@ TEST_F(ActionFixture, RelocateBesideAnAnchorPutsTheObjectClearOfIt) {
         dynamic* obj = object(1, 2300);
         obj->radius = 50;
         script_flag_set(kLatchCollected, 2300);
-        script_action(obj, ScriptAsm().u8(126).i16(2300).u8(0).i16(2200).i16(0).f32(0).f32(0).i32(0).i16(0).bytes().data(),
-                      nullptr);
+        const auto relocate = ScriptAsm().u8(126).i16(2300).u8(0).i16(2200).i16(0).f32(0).f32(0).i32(0).i16(0).bytes();
+        script_action(obj, relocate.data(), nullptr);
         EXPECT_EQ(obj->region, &regions[0]);
         const vec3d offset = vec3d_sub(obj->position, anchor->position);
         EXPECT_NEAR(vec3d_length(offset), 157.5, 0.01) << surface;
