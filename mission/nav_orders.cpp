@@ -15,7 +15,7 @@ constexpr uint8_t kOrderMoveNear = 10;
 void move_near(dynamic* obj, const uint8_t* p) {
     const dynamic* anchor = find(obj, s16(p + 1));
     if (!anchor) return;
-    const int32_t d = static_cast<int32_t>(s32(p + 3) + double(anchor->radius));
+    const int32_t d = truncate_i32(s32(p + 3) + double(anchor->radius));
     obj->orbit_point = vec3d_add(anchor->position, vec3d(0, d, 0));
     obj->step_roll = s16(p + 11);
     obj->step_pitch = s16(p + 13);
@@ -64,6 +64,8 @@ void script_next_nav_order(dynamic* obj) {
     if (!next || next >= code.end || next[0] == kRecordOrdersEnd) return;
     if (next[0] == kRecordPhaseBlock || next[0] == kRecordBlockGap) return;
     if (obj->script_triggers && next >= obj->script_triggers) return;
+    // A record cut off by the script's end is no order.
+    if (!script_record_end(next, code.end)) return;
     obj->nav_cursor = const_cast<uint8_t*>(next);
     obj->counter_g = 0;
     switch (next[0]) {

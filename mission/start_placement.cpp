@@ -31,7 +31,8 @@ void beside_anchor(dynamic* obj, const uint8_t* start) {
     vec3d position, facing;
     if (anchor) {
         const int32_t extra = script_i32(start + 8);
-        const int32_t d = static_cast<int32_t>(game::rand() % 500 + anchor->radius + obj->radius + 500.0 + 1000.0 * extra);
+        const int32_t d = script_actions::truncate_i32(game::rand() % 500 + double(anchor->radius) + obj->radius +
+                                                       500.0 + 1000.0 * extra);
         const int32_t half = d / 2;
         const int32_t a = half > 0 ? game::rand() % half : 0;
         const int32_t b = half > 0 ? game::rand() % half : 0;
@@ -83,7 +84,7 @@ bool in_orbit(dynamic* obj, const uint8_t* start) {
                          script_i16(start + 6));
         return false;
     }
-    const int32_t d = static_cast<int32_t>(script_i32(start + 8) + double(anchor->radius));
+    const int32_t d = script_actions::truncate_i32(script_i32(start + 8) + double(anchor->radius));
     const vec3d position = vec3d_add(anchor->position, vec3d(0, d, 0));
     obj->step_roll = script_i16(start + 16);
     obj->step_pitch = script_i16(start + 18);
@@ -107,8 +108,8 @@ bool in_formation(dynamic* obj, const uint8_t* start) {
                          script_i16(start + 6));
         return false;
     }
-    int32_t d = static_cast<int32_t>(script_i32(start + 8) + double(obj->radius));
-    d = static_cast<int32_t>(d + double(anchor->radius));
+    int32_t d = script_actions::truncate_i32(script_i32(start + 8) + double(obj->radius));
+    d = script_actions::truncate_i32(d + double(anchor->radius));
     const uint32_t angle = static_cast<uint32_t>(static_cast<int8_t>(start[12])) * kClockStep;
     fixed_point c = 0, s = 0;
     fixed_sincos(&c, &s, angle);

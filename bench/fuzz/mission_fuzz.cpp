@@ -31,6 +31,7 @@
 #include "mission/triggers.h"
 #include "shell/files/vfs.h"
 #include "tests/support/class_files_writer.h"
+#include "tests/support/mission_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"
@@ -43,6 +44,14 @@ namespace {
 region g_regions[3];
 region_entry g_entries[3][4];
 dynamic g_statics[3][4];
+
+// A launch's class: a concrete index, or -k for class position k - 1.
+bool known_class(int c) {
+    if (c < 0) return -c - 1 < class_count;
+    for (int i = 0; i < class_count; ++i)
+        if (class_table[i].concrete_index == c) return true;
+    return false;
+}
 
 void setup_world() {
     test_support::objdef_entry ship;
@@ -65,9 +74,12 @@ void setup_world() {
     region_count = 3;
     loaded_regions = &g_regions[0];
     // The spawning actions make as many craft as a record asks: wings past
-    // a few would only spend the run's memory, not reach new code.
+    // a few would only spend the run's memory, not reach new code. A class
+    // the tables do not hold ends the program with its fatal text by design.
     seam_script_action = [](dynamic* self, const uint8_t* p, bool* first_navigation) {
-        if ((p[0] == 63 && script_i16(p + 5) > 8) || (p[0] == 114 && script_i16(p + 7) > 8)) return;
+        if (p[0] == 63 && (script_i16(p + 5) > 8 || !known_class(script_i16(p + 3)))) return;
+        if (p[0] == 114 && (script_i16(p + 7) > 8 || script_i16(p + 5) < 0 || script_i16(p + 5) >= class_count))
+            return;
         script_action(self, p, first_navigation);
     };
 }
@@ -91,6 +103,10 @@ dynamic* scripted(int r, int16_t id, const uint8_t* data, size_t size) {
 
 void run_interpreter(const uint8_t* data, size_t size) {
     if (size > 32000) return;
+    // The actions read mission texts: a table in memory, or the missing
+    // scenario file would end the run.
+    static const std::string texts = test_support::mission_text_bytes({"", "ALPHA", "HUM.WAV", "Hello"});
+    mission_text_from(reinterpret_cast<const uint8_t*>(texts.data()), texts.size());
     acm.records.resize(3);
     for (int i = 0; i < 3; ++i) acm.records[i].id = static_cast<uint32_t>(i + 1);
     acm.current = size % 4 == 3 ? -1 : static_cast<int32_t>(size % 3);
@@ -174,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         default:
             run_interpreter(data, size);
+            mission_text_free();
             acm_free();
             events_free(&event_queue);
             break;

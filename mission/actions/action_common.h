@@ -14,6 +14,14 @@ inline int8_t s8(const uint8_t* p) { return static_cast<int8_t>(*p); }
 inline int16_t s16(const uint8_t* p) { return script_i16(p); }
 inline int32_t s32(const uint8_t* p) { return script_i32(p); }
 
+// A distance truncated toward zero into 32 bits; a script's value past the
+// range saturates instead of being undefined.
+inline int32_t truncate_i32(double v) {
+    if (!(v > -2147483648.0)) return v != v ? 0 : INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
 inline bool is_live(const dynamic* d) { return d && (d->flags & kDynFull) && d->status != kStatusGone; }
 inline dynamic* find(dynamic* self, int id) { return script_find_object(self, id); }
 inline dynamic* find_live(dynamic* self, int id) { return script_find_live_object(self, id); }

@@ -228,9 +228,10 @@ bool local_player_action(const uint8_t* p) {
     player_state& ps = *g_player_state;
     switch (p[0]) {
         case 67: ps.add_violations(static_cast<int16_t>(s32(p + 1) & 0xffff)); return true;
-        case 129: ps.add_violations(static_cast<int16_t>(-s32(p + 1))); return true;
-        case 68: ps.career_points += s32(p + 1); return true;
-        case 69: ps.career_points -= s32(p + 1); return true;
+        // Wide arithmetic: a script's extreme value wraps instead of overflowing.
+        case 129: ps.add_violations(static_cast<int16_t>(-int64_t(s32(p + 1)))); return true;
+        case 68: ps.career_points = static_cast<int32_t>(int64_t(ps.career_points) + s32(p + 1)); return true;
+        case 69: ps.career_points = static_cast<int32_t>(int64_t(ps.career_points) - s32(p + 1)); return true;
         case 70:
             if (s8(p + 1) && ps.status == 0) ps.status = 1;
             else if (!s8(p + 1) && ps.status == 1) ps.status = 0;

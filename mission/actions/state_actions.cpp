@@ -117,10 +117,10 @@ void destroy_timer(dynamic* self, const uint8_t* p) {
     const int32_t value = s32(p + 3);
     switch (p[7]) {
         case 0:
-            d->lifetime = value + 1;
+            d->lifetime = static_cast<int32_t>(int64_t(value) + 1);
             d->pod_count = 0;
             break;
-        case 1: d->lifetime = value + 1; break;
+        case 1: d->lifetime = static_cast<int32_t>(int64_t(value) + 1); break;
         case 2: dynamic_flee(d); break;
         default: break;
     }
@@ -212,7 +212,8 @@ void damage_object(dynamic* self, const uint8_t* p) {
 
 void reenable(const uint8_t* p) {
     if (!script_detection.detector) return;
-    event_add(kEventRstDetect, script_detection.detector, game_minute_count + s32(p + 1), &event_queue,
+    event_add(kEventRstDetect, script_detection.detector,
+              static_cast<int32_t>(int64_t(game_minute_count) + s32(p + 1)), &event_queue,
               script_detection.header_offset, 0, 0);
 }
 

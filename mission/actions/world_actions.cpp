@@ -113,7 +113,7 @@ void set_sound(const uint8_t* p) {
     bool queued = false;
     if (repeats != 1) {
         const int r = repeats == 0 ? 0 : repeats - 1;
-        queued = event_set_sound(name, sound_queue_clock + period, &sound_event_queue, static_cast<int16_t>(r),
+        queued = event_set_sound(name, static_cast<int32_t>(int64_t(sound_queue_clock) + period), &sound_event_queue, static_cast<int16_t>(r),
                                  period, static_cast<int16_t>(volume), s16(p + 9));
     }
     if (!queued) sound_play(name, nullptr, nullptr, 0.0f, static_cast<float>(volume), 0.0f);

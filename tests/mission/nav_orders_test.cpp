@@ -56,6 +56,21 @@ TEST_F(ActionFixture, TheOrderListEndsAtTheTriggerSection) {
     EXPECT_EQ(d->dock_target, nullptr);
 }
 
+// An order cut off by the script's end is never read.
+TEST_F(ActionFixture, AnOrderCutOffByTheScriptsEndIsNoOrder) {
+    object(0, 2200);
+    ScriptAsm s;
+    s.start_spawn_point();
+    s.u8(17).i16(2200);  // a dock without its stay
+    dynamic* d = scripted(0, 2100, s.bytes());
+    give_class(d, 0);
+    script_place_object(&regions[0], d);
+    d->ai_order = kOrderNone;
+    script_next_nav_order(d);
+    EXPECT_EQ(d->ai_order, kOrderNone);
+    EXPECT_EQ(d->nav_cursor, nullptr);
+}
+
 TEST_F(ActionFixture, MoveNearOrbitsTheAnchorAndKeepsTheOrder) {
     dynamic* anchor = object(0, 2200);
     anchor->position = vec3d(0, 1000, 0);
