@@ -55,7 +55,9 @@
 #include "engine/model/model_prototypes.h"
 #include "engine/model/seams.h"
 #include "engine/terrain/ground_query.h"
+#include "engine/terrain/planet_types.h"
 #include "engine/terrain/site_load.h"
+#include "shell/debug_log.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/messages/mp_object_messages.h"
@@ -201,8 +203,15 @@ void install_subsystems() {
     };
     seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
     install_terrain_session_bridge();
-    // A planet-wide strike leaves its planet destroyed.
-    seam_destroy_planet = pte2DestroyPlanet;
+    // A planet-wide strike or a script leaves its planet destroyed: only the
+    // planet of exactly that name (any case); none is refused.
+    seam_destroy_planet = [](const char* name) {
+        if (!name || !pte2FindPlanetDefNamed(name)) {
+            debug_log_printf("Destroy planet %s: no planet of that name\n", name ? name : "");
+            return;
+        }
+        pte2DestroyPlanet(name);
+    };
     // Collisions, the AI's decisions and the craft tactics.
     seam_crash_update = crash_update;
     install_collision_model_bridge();

@@ -1,6 +1,12 @@
 #include "builds/mission_seams.h"
 
+#include "frontend/pilot_setup.h"
+#include "mission/actions/player_scripts.h"
+#include "mission/actions/script_actions.h"
+#include "mission/actions/world_state.h"
 #include "mission/mission_file.h"
+#include "mission/nav_orders.h"
+#include "mission/seams.h"
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
 #include "mission/start_placement.h"
@@ -20,6 +26,16 @@ void install_mission_seams() {
     seam_mission_load_world = [] {
         mission_load_acm();
         mission_load_world();
+        script_world_state_reset();
+        script_gear_variant = -1;
+    };
+    // The interpreter's actions and the navigation orders; the time of day
+    // a script set is an offset on the game clock.
+    seam_script_action = script_action;
+    seam_script_next_nav_order = script_next_nav_order;
+    seam_script_time_offset = [] { return script_day_offset; };
+    seam_asset_prefix_name = [](char* name, size_t size, int caste, int race) {
+        asset_prefix_name(name, size, caste, race);
     };
     seam_mission_load_craft = mission_load_craft;
     seam_script_place_object = script_place_object;

@@ -189,6 +189,8 @@ void perform(dynamic* self, const uint8_t* p, bool* first_navigation) {
 
 }  // namespace
 
+bool script_skip_next_record = false;
+
 const char* script_action_name(const uint8_t* p, char* buffer, size_t size) {
     if (!buffer || size == 0) return "";
     const uint8_t op = p ? p[0] : 0;
@@ -330,8 +332,14 @@ void script_run(dynamic* self, const script_view& code, const uint8_t* trigger) 
             debug_log_printf("Script action for %s:%s\n", script_label(self), script_action_name(p, name, sizeof name));
         }
         if (p[0] == kActionReturn) break;
+        script_skip_next_record = false;
         perform(self, p, &first_navigation);
         p = script_next_record(self, code, p);
+        if (script_skip_next_record && p && p < code.end) {
+            script_skip_next_record = false;
+            if (!script_is_action(p[0])) break;
+            p = script_next_record(self, code, p);
+        }
     }
     --run_depth;
 }

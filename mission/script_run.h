@@ -16,6 +16,9 @@ inline constexpr int kMaxNestedRuns = 16;
 inline constexpr int kMaxChainedRuns = 4096;
 inline constexpr size_t kActionNameBytes = 64;
 
+// Set by an action whose failure skips the record after it.
+extern bool script_skip_next_record;
+
 void script_run(dynamic* self, const script_view& code, const uint8_t* trigger);
 // Condition code with operands a and b for self.
 bool script_condition(dynamic* self, int code, int a, int b);

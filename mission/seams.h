@@ -3,6 +3,7 @@
 // and speak to the player and the career. Installed by their owners.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct dynamic;
@@ -11,6 +12,9 @@ struct dynamic;
 // player and campaign actions); first_navigation is the run's flag that the
 // first navigation action clears. Default: logs that it is not built.
 extern void (*seam_script_action)(dynamic* self, const uint8_t* record, bool* first_navigation);
+// `asset_prefix_name` (front end): the carrier's name in place with the class
+// prefix of its caste and race. Default: the name stays.
+extern void (*seam_asset_prefix_name)(char* name, size_t size, int caste, int race);
 
 // Puts every hook back to its default.
 void mission_seams_reset();

@@ -2,10 +2,16 @@
 
 #include <cstdint>
 
+#include "ai/ai.h"
+#include "mission/actions/action_common.h"
+#include "mission/mission_file.h"
+#include "mission/nav_orders.h"
 #include "mission/script_code.h"
 #include "mission/script_ids.h"
 #include "shell/debug_log.h"
 #include "world/dynamic.h"
+#include "world/class_db.h"
+#include "world/fixed_point.h"
 #include "world/placement_helpers.h"
 #include "world/random.h"
 #include "world/regions/object_placement.h"
@@ -18,13 +24,15 @@ namespace {
 
 constexpr uint32_t kPlacementVisible = 0x01000000u;
 constexpr uint8_t kPlaced = 0x01;
+constexpr uint32_t kClockStep = 0x15550000u;
 
 void beside_anchor(dynamic* obj, const uint8_t* start) {
     const dynamic* anchor = script_find_object(obj, script_i16(start + 6));
     vec3d position, facing;
     if (anchor) {
         const int32_t extra = script_i32(start + 8);
-        const int32_t d = static_cast<int32_t>(game::rand() % 500 + anchor->radius + obj->radius + 500.0 + 1000.0 * extra);
+        const int32_t d = script_actions::truncate_i32(game::rand() % 500 + double(anchor->radius) + obj->radius +
+                                                       500.0 + 1000.0 * extra);
         const int32_t half = d / 2;
         const int32_t a = half > 0 ? game::rand() % half : 0;
         const int32_t b = half > 0 ? game::rand() % half : 0;
@@ -56,6 +64,72 @@ void at_spawn_point(region* r, dynamic* obj) {
     obj->mode_bits |= kPlaced;
 }
 
+// On a planet: placed in its grid cell, then its first order, then a search.
+void on_planet(dynamic* obj, const uint8_t* start) {
+    region* r = script_actions::region_at(script_i16(start + 6));
+    if (r) {
+        obj->place_at_mzone(r, mission_text(script_i16(start + 8)), script_f32(start + 10), script_f32(start + 14),
+                            script_i32(start + 18), script_i16(start + 22));
+    }
+    script_next_nav_order(obj);
+    order_sad(obj, -1, -1);
+}
+
+// Placement needs the anchor's position, radius and axes: without it the
+// object stays where it is.
+bool in_orbit(dynamic* obj, const uint8_t* start) {
+    dynamic* anchor = script_find_object(obj, script_i16(start + 6));
+    if (!anchor) {
+        debug_log_printf("Script for %s: orbit anchor %d not found, not placed\n", script_label(obj),
+                         script_i16(start + 6));
+        return false;
+    }
+    const int32_t d = script_actions::truncate_i32(script_i32(start + 8) + double(anchor->radius));
+    const vec3d position = vec3d_add(anchor->position, vec3d(0, d, 0));
+    obj->step_roll = script_i16(start + 16);
+    obj->step_pitch = script_i16(start + 18);
+    obj->speed = static_cast<float>(script_i32(start + 12));
+    obj->orbit_body = anchor;
+    obj->orbit_radius = d;
+    obj->movement_state = kMoveFixedOrbit;
+    obj->ai_order = kOrderStandardOrbit;
+    obj->ai_tactic = kTacticOrbit;
+    obj->orbit_point = position;
+    place_look_at(obj, position, vec3d_add(position, vec3d(1024, 0, 0)));
+    return true;
+}
+
+// A clock position round the anchor: clock k is k x 0x15550000 of a turn,
+// so the twelfths fall slightly short.
+bool in_formation(dynamic* obj, const uint8_t* start) {
+    dynamic* anchor = script_find_object(obj, script_i16(start + 6));
+    if (!anchor) {
+        debug_log_printf("Script for %s: formation anchor %d not found, not placed\n", script_label(obj),
+                         script_i16(start + 6));
+        return false;
+    }
+    int32_t d = script_actions::truncate_i32(script_i32(start + 8) + double(obj->radius));
+    d = script_actions::truncate_i32(d + double(anchor->radius));
+    const uint32_t angle = static_cast<uint32_t>(static_cast<int8_t>(start[12])) * kClockStep;
+    fixed_point c = 0, s = 0;
+    fixed_sincos(&c, &s, angle);
+    vec3d unit;
+    vec3d_normalize(&unit, vec3d(double(c), double(s), 0.0));
+    obj->target_offset = vec3d_scale(unit, static_cast<float>(d));
+    vec3d offset;
+    vec3d_rotate(&offset, obj->target_offset, anchor->placement.axes);
+    const vec3d position = vec3d_add(anchor->position, offset);
+    const vec3d facing = vec3d_add(position, vec3d_scale(anchor->placement.axes.column(0), 1000.0f));
+    place_look_at(obj, position, facing);
+    obj->order_target = nullptr;
+    obj->target = obj->leader = obj->defended = anchor;
+    obj->set_speed = obj->class_record ? static_cast<float>(obj->class_record->top_speed) : 0.0f;
+    obj->ai_order = kOrderEscort;
+    obj->ai_tactic = kTacticEscort;
+    obj->movement_state = kMoveFollow;
+    return true;
+}
+
 }  // namespace
 
 void script_place_object(region* r, dynamic* obj) {
@@ -72,13 +146,19 @@ void script_place_object(region* r, dynamic* obj) {
     obj->wreck_timer() = delay;
     obj->mode_bits &= static_cast<uint8_t>(~kPlaced);
     const int8_t kind = static_cast<int8_t>(start[5]);
-    if (kind == 8 && code.end - start >= 14) {
-        beside_anchor(obj, start);
-    } else if (kind == 11) {
-        at_spawn_point(r, obj);
-    } else {
-        debug_log_printf("Script for %s: start kind %d not placed\n", script_label(obj), kind);
-        return;
+    const uint8_t* after = script_record_end(start, code.end);
+    if (!after) return;
+    switch (kind) {
+        case 8: beside_anchor(obj, start); break;
+        case 9: on_planet(obj, start); break;
+        case 10:
+            if (!in_orbit(obj, start)) return;
+            break;
+        case 11: at_spawn_point(r, obj); break;
+        case 12:
+            if (!in_formation(obj, start)) return;
+            break;
+        default: return;
     }
     if (delay == 0) obj->flags |= kPlacementVisible;
     else obj->status = kStatusHidden;

@@ -6,7 +6,7 @@
 struct dynamic;
 struct region;
 
-// Places the object by its start record beside an anchor (sub-kind 8) or at
-// a random spawn point of the region (11); the other sub-kinds, on a planet,
-// in orbit and in formation, leave it where it is.
+// Places the object by its start record: beside an anchor, on a planet, in
+// orbit, at a random spawn point of the region or in formation. An orbit or
+// formation whose anchor is missing leaves the object unplaced.
 void script_place_object(region* r, dynamic* obj);

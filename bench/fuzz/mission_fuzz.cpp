@@ -1,7 +1,8 @@
 // libFuzzer target for the mission runtime's readers: the mission file's
 // craft, world and phase sections, the text table, object group files, and
 // the interpreter running a script of fuzzed bytes through every walk
-// (triggers, signals, detection, damage bands, reach reports). Every input
+// (triggers, signals, detection, damage bands, reach reports) with the script
+// actions installed, and its start record and navigation orders. Every input
 // must be refused or read without reading or writing out of bounds, and
 // every run must end.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
@@ -18,14 +19,19 @@
 #include <cstring>
 #include <string>
 
+#include "mission/actions/script_actions.h"
 #include "mission/mission_file.h"
 #include "mission/mission_phases.h"
 #include "mission/script_code.h"
 #include "mission/script_ids.h"
+#include "mission/nav_orders.h"
 #include "mission/script_run.h"
+#include "mission/seams.h"
+#include "mission/start_placement.h"
 #include "mission/triggers.h"
 #include "shell/files/vfs.h"
 #include "tests/support/class_files_writer.h"
+#include "tests/support/mission_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"
@@ -38,6 +44,14 @@ namespace {
 region g_regions[3];
 region_entry g_entries[3][4];
 dynamic g_statics[3][4];
+
+// A launch's class: a concrete index, or -k for class position k - 1.
+bool known_class(int c) {
+    if (c < 0) return -c - 1 < class_count;
+    for (int i = 0; i < class_count; ++i)
+        if (class_table[i].concrete_index == c) return true;
+    return false;
+}
 
 void setup_world() {
     test_support::objdef_entry ship;
@@ -59,6 +73,15 @@ void setup_world() {
     region_table = g_regions;
     region_count = 3;
     loaded_regions = &g_regions[0];
+    // The spawning actions make as many craft as a record asks: wings past
+    // a few would only spend the run's memory, not reach new code. A class
+    // the tables do not hold ends the program with its fatal text by design.
+    seam_script_action = [](dynamic* self, const uint8_t* p, bool* first_navigation) {
+        if (p[0] == 63 && (script_i16(p + 5) > 8 || !known_class(script_i16(p + 3)))) return;
+        if (p[0] == 114 && (script_i16(p + 7) > 8 || script_i16(p + 5) < 0 || script_i16(p + 5) >= class_count))
+            return;
+        script_action(self, p, first_navigation);
+    };
 }
 
 dynamic* scripted(int r, int16_t id, const uint8_t* data, size_t size) {
@@ -80,6 +103,10 @@ dynamic* scripted(int r, int16_t id, const uint8_t* data, size_t size) {
 
 void run_interpreter(const uint8_t* data, size_t size) {
     if (size > 32000) return;
+    // The actions read mission texts: a table in memory, or the missing
+    // scenario file would end the run.
+    static const std::string texts = test_support::mission_text_bytes({"", "ALPHA", "HUM.WAV", "Hello"});
+    mission_text_from(reinterpret_cast<const uint8_t*>(texts.data()), texts.size());
     acm.records.resize(3);
     for (int i = 0; i < 3; ++i) acm.records[i].id = static_cast<uint32_t>(i + 1);
     acm.current = size % 4 == 3 ? -1 : static_cast<int32_t>(size % 3);
@@ -107,6 +134,8 @@ void run_interpreter(const uint8_t* data, size_t size) {
     script_fire_destroyed(b, a);
     script_fire_depart(b);
     script_rearm_detect(a, static_cast<int32_t>(size / 2));
+    script_place_object(&g_regions[1], b);
+    for (int i = 0; i < 4; ++i) script_next_nav_order(b);
     a->tracked = nullptr;
     for (region& r : g_regions) region_free_objects(&r);
 }
@@ -161,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         default:
             run_interpreter(data, size);
+            mission_text_free();
             acm_free();
             events_free(&event_queue);
             break;

@@ -2,6 +2,7 @@
 
 #include "mission/start_placement.h"
 #include "tests/mission/mission_fixture.h"
+#include "world/fixed_point.h"
 #include "world/state_codes.h"
 
 using test_support::ScriptAsm;
@@ -28,13 +29,71 @@ TEST_F(MissionFixture, StartRecordsPlaceBesideTheAnchorAndHideUntilTheirDelay) {
         EXPECT_EQ((d->flags & 0x01000000u) != 0, delay == 0);
         EXPECT_EQ(d->status, delay ? kStatusHidden : kStatusActive);
     }
-    // A start kind not placed here leaves the object where it is.
+}
+
+TEST_F(MissionFixture, OrbitStartCirclesTheAnchorAtItsDistance) {
+    dynamic& anchor = statics[0][0];  // static id 1
+    anchor.position = anchor.placement.origin = vec3d(1000, 0, 0);
+    anchor.radius = 100;
     ScriptAsm s;
-    s.u8(5).i32(0).u8(10);
-    for (int i = 0; i < 14; ++i) s.u8(0);
-    dynamic* orbit = scripted(0, 2200, s.bytes());
-    orbit->position = vec3d(7, 7, 7);
-    const std::string log = logged([&] { script_place_object(&regions[0], orbit); });
-    EXPECT_EQ(orbit->position.x, 7.0);
-    EXPECT_NE(log.find("start kind 10 not placed"), std::string::npos);
+    s.start_orbit(1, 5000, 300, 7, 9);
+    dynamic* d = scripted(0, 2100, s.bytes());
+    script_place_object(&regions[0], d);
+    EXPECT_EQ(d->position.x, 1000.0);
+    EXPECT_EQ(d->position.y, 5100.0);
+    EXPECT_EQ(d->orbit_body, &anchor);
+    EXPECT_EQ(d->orbit_radius, 5100);
+    EXPECT_EQ(d->orbit_point.y, 5100.0);
+    EXPECT_EQ(d->speed, 300.0f);
+    EXPECT_EQ(d->step_roll, 7);
+    EXPECT_EQ(d->step_pitch, 9);
+    EXPECT_EQ(d->movement_state, kMoveFixedOrbit);
+    EXPECT_EQ(d->ai_order, kOrderStandardOrbit);
+    EXPECT_EQ(d->ai_tactic, kTacticOrbit);
+    EXPECT_NE(d->flags & 0x01000000u, 0u);
+}
+
+// Clock k is k x 0x15550000 of a turn: 3 is a quarter to the table's
+// precision, 12 falls 0x40000 short of the whole turn (just below the axis).
+TEST_F(MissionFixture, FormationStartsTakeTheirClockPositionRoundTheAnchor) {
+    sin_table_init();
+    dynamic& anchor = statics[0][0];
+    anchor.position = anchor.placement.origin = vec3d(0, 0, 0);
+    anchor.radius = 500;
+    const struct {
+        int8_t clock;
+        double x, y;
+    } cases[] = {{0, 10000, 0}, {3, 0, 10000}, {12, 10000, -3.835}};
+    for (const auto& c : cases) {
+        ScriptAsm s;
+        s.start_formation(1, 9400, c.clock);
+        dynamic* d = scripted(0, static_cast<int16_t>(2100 + c.clock), s.bytes());
+        d->radius = 100;
+        script_place_object(&regions[0], d);
+        EXPECT_NEAR(d->position.x, c.x, 0.01) << int(c.clock);
+        EXPECT_NEAR(d->position.y, c.y, 0.01) << int(c.clock);
+        EXPECT_EQ(d->leader, &anchor);
+        EXPECT_EQ(d->target, &anchor);
+        EXPECT_EQ(d->order_target, nullptr);
+        EXPECT_EQ(d->ai_order, kOrderEscort);
+        EXPECT_EQ(d->ai_tactic, kTacticEscort);
+    }
+}
+
+// Orbits and formations need their anchor: without one the object is left
+// unplaced (and visible nowhere) with a debug-log line.
+TEST_F(MissionFixture, OrbitAndFormationWithoutAnchorStayUnplaced) {
+    for (bool orbit : {true, false}) {
+        ScriptAsm s;
+        if (orbit) s.start_orbit(3000, 100, 10, 0, 0);
+        else s.start_formation(3000, 100, 2);
+        dynamic* d = scripted(0, orbit ? 2200 : 2201, s.bytes());
+        d->position = vec3d(7, 7, 7);
+        const std::string log = logged([&] { script_place_object(&regions[0], d); });
+        EXPECT_EQ(d->position.x, 7.0);
+        EXPECT_EQ(d->flags & 0x01000000u, 0u);
+        EXPECT_NE(log.find(orbit ? "orbit anchor 3000 not found" : "formation anchor 3000 not found"),
+                  std::string::npos)
+            << log;
+    }
 }

@@ -26,6 +26,7 @@ constexpr int32_t kBlueDistanceThousands = 2;
 constexpr float kStationLaunchRange = 40000.0f;
 constexpr int16_t kStationBays = 6;
 constexpr uint16_t kBlueWingSize = 4;
+constexpr int16_t kVegaGate = 20;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -117,12 +118,21 @@ void write_classes(const std::filesystem::path& dir) {
     objdef_entry capital = carrier;
     capital.display_name = "Battlecruiser";
     capital.record.category = 21;
-        // The structures the terrain places in Terra's base scene.
+    // The structures the terrain places in Terra's base scene.
     objdef_entry hut = entry("HUT.3D", "Hut");
     hut.record.hull = 2000;
     objdef_entry tower = entry("TOWER.3D", "Tower");
     tower.record.hull = 4000;
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower}, 0));
+        // Unarmed survey craft of Vega, away from the battle: one circles the
+    // gate, one keeps station on it.
+    objdef_entry surveyor = entry("FIGHTER.3D", "Surveyor");
+    surveyor.record.category = 22;
+    surveyor.record.hull = 400;
+    surveyor.record.flags = 0x01;
+    surveyor.record.cruise_speed = 200;
+    surveyor.record.top_speed = 400;
+    surveyor.type_code = kSpaceCraftCode;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower, surveyor}, 0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -143,6 +153,7 @@ void write_classes(const std::filesystem::path& dir) {
     classes.push_back({"BATTLECRUISER", 23, 6, {}, {{1, class_var::mounts({3})}}});
     classes.push_back({"HUT", 24, 7, {}, {}});
     classes.push_back({"TOWER", 25, 8, {}, {}});
+    classes.push_back({"SURVEYOR", 26, 9, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -263,6 +274,28 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
+// A surveyor of Vega started by the start record; its init trigger sets its
+// flag1 (the debug log shows "flag1 <id> SET") when it stands within reach
+// of Vega's gate, where its start puts it.
+MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start, int16_t reach) {
+    MissionCraft c;
+    c.own_id = id;
+    c.class_record = 26;  // SURVEYOR
+    c.class_index = 9;
+    c.strings[2] = name;
+    c.race = 2;
+    c.caste = 0;
+    ScriptAsm script = start;
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.condition(24, kVegaGate, reach, 4);
+    script.flag(1, true, static_cast<int16_t>(id));
+    script.end_trigger(init);
+    script.end_block(block);
+    c.script = script.bytes();
+    return c;
+}
+
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
 // every patrol, a little way off: the station launches its fighters at them.
@@ -281,15 +314,20 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     mission.craft[3] = craft;
+    ScriptAsm orbit, formation;
+    orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
+    formation.start_formation(kVegaGate, 2000, 4);
+    mission.craft[2] = {demo_surveyor(2300, "Surveyor Orbit", orbit, 4000),
+                        demo_surveyor(2301, "Surveyor Formation", formation, 2500)};
     // A Red fighter on Terra's surface, in its landing zone.
     MissionCraft lander;
-    lander.own_id = 2300;
+    lander.own_id = 2310;
     lander.class_record = 2;  // FIGHTER
     lander.class_index = 1;
     lander.strings[2] = "Red Lander";
     lander.caste = kPatrolCaste;
     ScriptAsm landing;
-    landing.start_on_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
+    landing.start_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
     mission.craft[4] = {lander};

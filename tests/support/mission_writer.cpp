@@ -65,10 +65,23 @@ ScriptAsm& ScriptAsm::start_beside(int16_t anchor, int32_t extra_thousands, int1
     return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(8).i16(anchor).i32(extra_thousands).i16(facing);
 }
 
-ScriptAsm& ScriptAsm::start_on_planet(int16_t region, int16_t mzone_text, float u, float v, int32_t feet,
-                                      int16_t heading, uint32_t delay_ms) {
+ScriptAsm& ScriptAsm::start_planet(int16_t region, int16_t mzone_text, float u, float v, int32_t feet,
+                                   int16_t heading, uint32_t delay_ms) {
     return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(9).i16(region).i16(mzone_text).f32(u).f32(v).i32(feet).i16(
         heading);
+}
+
+ScriptAsm& ScriptAsm::start_orbit(int16_t anchor, int32_t distance, int32_t speed, int16_t p1, int16_t p2,
+                                  uint32_t delay_ms) {
+    return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(10).i16(anchor).i32(distance).i32(speed).i16(p1).i16(p2);
+}
+
+ScriptAsm& ScriptAsm::start_spawn_point(uint32_t delay_ms) {
+    return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(11);
+}
+
+ScriptAsm& ScriptAsm::start_formation(int16_t anchor, int32_t distance, int8_t clock, uint32_t delay_ms) {
+    return u8(5).i32(static_cast<int32_t>(delay_ms)).u8(12).i16(anchor).i32(distance).u8(static_cast<uint8_t>(clock));
 }
 
 namespace {

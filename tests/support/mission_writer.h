@@ -33,11 +33,13 @@ public:
     ScriptAsm& flag(int n, bool set, int16_t id);  // "flag1" ... "flag9"
     // A start record beside an anchor (sub-kind 8).
     ScriptAsm& start_beside(int16_t anchor, int32_t extra_thousands, int16_t facing, uint32_t delay_ms = 0);
-    // A start record on a planet surface (sub-kind 9): region index, the
-    // mission text naming the MZONE, the point in it, altitude in feet and
-    // heading in 1/65536 turns.
-    ScriptAsm& start_on_planet(int16_t region, int16_t mzone_text, float u, float v, int32_t feet, int16_t heading,
-                               uint32_t delay_ms = 0);
+    // Start records on a planet (9), in orbit (10), at a spawn point (11) and in formation (12).
+    ScriptAsm& start_planet(int16_t region, int16_t mzone_text, float u, float v, int32_t feet, int16_t heading,
+                            uint32_t delay_ms = 0);
+    ScriptAsm& start_orbit(int16_t anchor, int32_t distance, int32_t speed, int16_t p1, int16_t p2,
+                           uint32_t delay_ms = 0);
+    ScriptAsm& start_spawn_point(uint32_t delay_ms = 0);
+    ScriptAsm& start_formation(int16_t anchor, int32_t distance, int8_t clock, uint32_t delay_ms = 0);
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 
