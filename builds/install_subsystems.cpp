@@ -15,6 +15,7 @@
 #include "builds/wiring/hyperspace_wiring.h"
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
+#include "builds/wiring/world_drawing_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/targeting_wiring.h"
 #include "builds/wiring/tow_wiring.h"
@@ -292,6 +293,7 @@ void install_subsystems() {
     install_tow();
     install_display_position();
     install_display();
+    install_world_drawing();
     install_targeting();
     install_bay_ops();
     install_bays();

@@ -56,6 +56,7 @@ struct view_state : view_globals {
     vec3d static_camera_target;  // the static camera's subject, last seen
     vec3d spectator_point;       // the spectator camera's fixed point
     int hud_horizon_y = 0;
+    uint8_t personnel_scanner_shown = 0;  // the on-foot scanner covers the view
 };
 
 view_state& views();

@@ -72,10 +72,13 @@ TEST(Resume, TheStartScreensResumeKeyFliesTheSavedGame) {
     ASSERT_TRUE(game.wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << dir.read("program_output.txt");
     const std::string log = dir.read("save/player.log");
     EXPECT_NE(log.find("Resume Profile... 0"), std::string::npos);
-    // In flight: neither the start screen nor a front-end page (the world
-    // itself is not drawn yet).
-    const screen_image flying = display.grab_until([&](const screen_image& s) { return s.lit_pixels(area) == 0; });
-    EXPECT_EQ(flying.lit_pixels(area), 0);
+    // In flight: the start screen is gone and the frame draws the region's
+    // objects round the carrier (Red's station and its neighbours), lit
+    // against the black of space.
+    const auto world_drawn = [&](const screen_image& s) { return !start_screen(s) && s.lit_pixels(area) > 0; };
+    const screen_image flying = display.grab_until(world_drawn);
+    EXPECT_FALSE(start_screen(flying));
+    EXPECT_GT(flying.lit_pixels(area), 0) << "no object of the region drawn";
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 

@@ -1,0 +1,53 @@
+#include "builds/wiring/world_drawing_wiring.h"
+
+#include "display/view_state.h"
+#include "display/world/draw_all.h"
+#include "engine/gfx/scene/scene_seams.h"
+#include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/mesh.h"
+#include "engine/model/seams.h"
+#include "shell/config/customized_config.h"
+#include "shell/seams.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+
+namespace {
+
+// The player's own craft or body leaves out what its own eye must not see,
+// unless another object is watched, a camera looks at it or the on-foot
+// view shows it.
+int own_view(dynamic* d) {
+    if (d != player_craft) return 1;
+    const view_state& v = views();
+    if (v.watched_object || v.camera_external || v.view_slot == kViewNone) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void install_world_drawing() {
+    shell_seams.draw_all = draw_all;
+    g_gfx_d3d_seams.shader_manager_created = [] {
+        kvShaderManager& m = kvShaderManager::Instance();
+        m.SetFilterQuality(kvShaderManager::FilterQualityFromSetting(g_config.GetString("TextureFiltering")));
+        m.OnDeviceCreated();
+    };
+    g_gfx_d3d_seams.shader_manager_lost = [] { kvShaderManager::Instance().OnDeviceLost(); };
+    g_gfx_d3d_seams.shader_manager_reset = [] { kvShaderManager::Instance().OnDeviceReset(); };
+    model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
+        kvShaderManager& m = kvShaderManager::Instance();
+        // A mesh whose first material lets the background through is translucent.
+        const float opacity = mesh->materials.empty() ? 1.0f : mesh->materials[0].opacity;
+        m.Queue(mesh, view, model, pass != 0 && !(opacity > 0.0f && opacity < 1.0f));
+        if (!defer) m.RenderQueue(true);
+    };
+    model_seams().skipping_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
+    model_seams().shader_manager_program = [] { return kvShaderManager::Instance().LitEffect(); };
+    SceneSeams& s = scene_seams();
+    s.own_view = own_view;
+    s.player_craft_in_range = [] {
+        const view_state& v = views();
+        return v.watched_object != nullptr || v.camera_external;
+    };
+}
