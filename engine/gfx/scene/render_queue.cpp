@@ -54,10 +54,18 @@ std::vector<SceneLight> device_lights() {
 
 GfxTexture* texture_record(int id) { return id >= 0 && g_gfx ? g_gfx->GetTextureRecord(id) : nullptr; }
 
-// Drawn only when there is no texture, it is missing or it is resident.
+// Drawn only when there is no texture, it is missing or it is resident: a
+// streamed texture still loading skips the material; a file that could not
+// be loaded counts as missing.
 bool texture_ready(int id) {
     const GfxTexture* t = texture_record(id);
-    return id < 0 || !t || t->resident || t->has_resource();
+    return id < 0 || !t || t->resident || !(t->flags & 0x80);
+}
+
+// The texture a material draws with: white while its own is missing.
+int diffuse_or_white(int id, int white) {
+    const GfxTexture* t = texture_record(id);
+    return id >= 0 && (!t || (t->resident && t->has_resource())) ? id : white;
 }
 
 void set_fog_parameters(effect_interface* e) {
@@ -183,6 +191,11 @@ void kvShaderManager::SetMaterialParams(ShaderProgram* program, const LightBlock
 
 void kvShaderManager::RenderQueue(bool immediate) {
     if (queue.empty() || !g_gfx) return;
+    // Materials without a loaded map draw on white, made once the device draws.
+    if (white_texture < 0) {
+        white_texture = g_gfx->CreateTexture(1, 1, "lit white", 21, 0);
+        if (white_texture >= 0) g_gfx->FillTexture(white_texture, 0xffffffffu);
+    }
     if (!immediate)
         std::stable_sort(queue.begin(), queue.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
             if (a.mesh != b.mesh) return std::less<kvMesh*>()(a.mesh, b.mesh);
@@ -273,7 +286,8 @@ void kvShaderManager::RenderQueue(bool immediate) {
                     g_gfx->SetTexture(mat->texture[kSlotSpecular], 1);
                     spec = true;
                 }
-                g_gfx->SetTexture(diffuse >= 0 ? diffuse : white_texture, 0);
+                if (diffuse >= 0) g_gfx->SetTexture(diffuse, 0);  // loads it when it is not yet resident
+                g_gfx->SetTexture(diffuse_or_white(diffuse, white_texture), 0);
                 if (lit_program && !override_pass && rec.opaque && mat && (mat->flags & kMaterialIllum) &&
                     mat->texture[kSlotIllum] >= 0) {
                     g_gfx->SetTexture(mat->texture[kSlotIllum], 2);
@@ -335,7 +349,7 @@ void kvShaderManager::RenderQueue(bool immediate) {
                         // The point lights add to what the direct light drew.
                         lit->End();
                         lit->SetTechnique("PointLight");
-                        g_gfx->SetTexture(diffuse >= 0 ? diffuse : white_texture, 0);
+                        g_gfx->SetTexture(diffuse_or_white(diffuse, white_texture), 0);
                         g_gfx->PushState(GfxState_AlphaBlendEnable, 1);
                         g_gfx->PushState(GfxState_SrcBlend, kBlendOne);
                         g_gfx->PushState(GfxState_DestBlend, kBlendOne);

@@ -136,10 +136,6 @@ void kvShaderManager::LoadShaders() {
     for (ShaderProgram* p : {dlight_effect.get(), pos_program.get(), planet_program.get(), glow_fade_program.get(),
                              cloud_program.get(), glow_program.get()})
         p->CreateVertexDeclaration(kLitDeclaration, count);
-    if (g_gfx && white_texture < 0) {
-        white_texture = g_gfx->CreateTexture(1, 1, "lit white", 21, 0);
-        if (white_texture >= 0) g_gfx->FillTexture(white_texture, 0xffffffffu);
-    }
 
     const char* cube = shader_level == 0 ? "normalizer_128.dds" : shader_level == 1 ? "normalizer_256.dds" : "normalizer_512.dds";
     if ((normaliser_cube = texture_from_file(cube, "Couldn't load Normalization Cube Map!\n")) < 0) return;
@@ -153,7 +149,7 @@ void kvShaderManager::LoadShaders() {
 }
 
 void kvShaderManager::ReleaseShaders() {
-    for (int* t : {&normaliser_cube, &cloud_map, &env_spec_map}) {
+    for (int* t : {&normaliser_cube, &cloud_map, &env_spec_map, &white_texture}) {
         if (*t >= 0 && g_gfx) g_gfx->FreeTexture(*t);
         *t = -1;
     }
