@@ -105,4 +105,13 @@ TEST_F(LitMesh, AnObjectAheadOfTheViewShowsThroughTheWorldPassMatrices) {
     EXPECT_NE(d.pixel(80, 60) & 0xffffff, 0u);
 }
 
+TEST_F(LitMesh, AFarObjectInAFarRangeShows) {
+    GfxViewport v;
+    v.width = 160, v.height = 120, v.fov = 60, v.znear = 0.95f, v.zfar = 12187;
+    d.device->SetViewport(0, v);
+    d.device->SelectViewport(0);
+    draw_at(300.0f);
+    EXPECT_NE(d.pixel(80, 60) & 0xffffff, 0u);
+}
+
 }  // namespace
