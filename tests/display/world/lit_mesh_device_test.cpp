@@ -105,6 +105,21 @@ TEST_F(LitMesh, AnObjectAheadOfTheViewShowsThroughTheWorldPassMatrices) {
     EXPECT_NE(d.pixel(80, 60) & 0xffffff, 0u);
 }
 
+TEST_F(LitMesh, TheDevicesFogCoversTheLitBoxByDistance) {
+    kvSunLight::Instance().SetDirection(kvVector(0, 0.5f, -1));
+    // Linear fog from 10 to 40: a box at 60 is all fog colour, at 20 partly.
+    d.device->SetFog(3, 10.0f, 40.0f, 0.0f, 0xff20c040u, true);
+    d.device->SetState(GfxState_FogEnable, 1);
+    draw_at(60.0f);
+    EXPECT_TRUE(near_colour(d.pixel(80, 60), 0xff20c040u)) << std::hex << d.pixel(80, 60);
+    d.device->Clear(3);
+    draw_at(20.0f);
+    const uint32_t partly = d.pixel(80, 60);
+    EXPECT_FALSE(near_colour(partly, 0xff20c040u, 8)) << std::hex << partly;
+    EXPECT_FALSE(near_colour(partly, 0xff000000u, 8)) << std::hex << partly;
+    d.device->SetState(GfxState_FogEnable, 0);
+}
+
 TEST_F(LitMesh, AFarObjectInAFarRangeShows) {
     GfxViewport v;
     v.width = 160, v.height = 120, v.fov = 60, v.znear = 0.95f, v.zfar = 12187;
