@@ -1,6 +1,8 @@
 #include "builds/wiring/world_drawing_wiring.h"
 
 #include "display/view_state.h"
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/shader_program.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/scene/shader_manager.h"
@@ -35,13 +37,9 @@ void install_world_drawing() {
     };
     g_gfx_d3d_seams.shader_manager_lost = [] { kvShaderManager::Instance().OnDeviceLost(); };
     g_gfx_d3d_seams.shader_manager_reset = [] { kvShaderManager::Instance().OnDeviceReset(); };
-    model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
-        kvShaderManager& m = kvShaderManager::Instance();
-        // A mesh whose first material lets the background through is translucent.
-        const float opacity = mesh->materials.empty() ? 1.0f : mesh->materials[0].opacity;
-        m.Queue(mesh, view, model, pass != 0 && !(opacity > 0.0f && opacity < 1.0f));
-        if (!defer) m.RenderQueue(true);
-    };
+    // The model drawing keeps its own lit draw under the device's lights for
+    // now: the lit queue's draws of the model wiring's probe come out black
+    // (see the report); the world pass still runs the queue every frame.
     model_seams().skipping_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
     model_seams().shader_manager_program = [] { return kvShaderManager::Instance().LitEffect(); };
     SceneSeams& s = scene_seams();

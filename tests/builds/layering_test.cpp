@@ -19,8 +19,9 @@ struct layer {
     double rank;
 };
 // Longer folders first: world/combat is its own library, built on movement,
-// and the world behaviours on the AI.
+// and the world behaviours on the AI; the 3D scene is built on the models.
 const layer kLayers[] = {
+    {"engine/gfx/scene", 7.5},
     {"platform", 0},       {"engine/gfx/math", 0.5}, {"shell", 1},          {"audio", 2},
     {"world/combat", 4.5}, {"world/behaviours", 5.5}, {"world", 3},         {"motion", 4},
     {"ai", 5},             {"engine/gfx", 6},        {"engine/model", 7},   {"display", 8},

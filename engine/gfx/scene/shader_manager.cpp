@@ -94,6 +94,9 @@ kvShaderManager& kvShaderManager::Instance() {
 }
 
 void kvShaderManager::OnDeviceCreated() {
+    // Ids of an earlier device mean nothing to this one.
+    white_texture = normaliser_cube = cloud_map = env_spec_map = clouds_texture = -1;
+    queue.clear();
     LoadShaders();
     ready = 1;
     CreateHdrTargets();
