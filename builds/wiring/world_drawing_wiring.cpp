@@ -10,6 +10,7 @@
 #include "engine/model/mesh.h"
 #include "engine/model/seams.h"
 #include "shell/config/customized_config.h"
+#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -29,7 +30,12 @@ int own_view(dynamic* d) {
 }  // namespace
 
 void install_world_drawing() {
-    shell_seams.draw_all = draw_all;
+    // A windowed dedicated server has no player and nothing to view: its
+    // frames draw no world rather than end the program for a missing region.
+    shell_seams.draw_all = [] {
+        if (!local_player && !views().watched_region) return;
+        draw_all();
+    };
     g_gfx_d3d_seams.shader_manager_created = [] {
         kvShaderManager& m = kvShaderManager::Instance();
         m.SetFilterQuality(kvShaderManager::FilterQualityFromSetting(g_config.GetString("TextureFiltering")));
