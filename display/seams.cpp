@@ -64,6 +64,18 @@ const char* const* display_seams_missing(int* count) {
     SEAM(left_display)
     SEAM(right_display)
     SEAM(craft_slot_colour)
+    SEAM(skybox_update)
+    SEAM(stars_draw)
+    SEAM(planet_time_of_day)
+    SEAM(planet_detail_level)
+    SEAM(particles_draw)
+    SEAM(hyperspace_tunnel_draw)
+    SEAM(sun_flare_draw)
+    SEAM(cockpit_draw)
+    SEAM(status_panel_draw)
+    SEAM(docs_viewer_draw)
+    SEAM(hud_menus_tick)
+    SEAM(hot_zone_overlay)
 #undef SEAM
     *count = n;
     return names;

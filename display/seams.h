@@ -7,7 +7,9 @@
 
 struct dynamic;
 struct player_ship;
+struct placement;
 struct region;
+struct kvMatrix;
 struct vec3d;
 
 // A clickable zone of the current station's cockpit, in layout units; a row
@@ -112,6 +114,26 @@ struct DisplaySeams {
     void (*left_display)(int left, int top, int right, int bottom) = nullptr;
     void (*right_display)(int left, int top, int right, int bottom) = nullptr;
     uint32_t (*craft_slot_colour)(int slot) = nullptr;
+
+    // --- The frame's world drawing: parts built later ----------------------
+    // Sky box and stars of a space region; the planet's time of day on a surface.
+    void (*skybox_update)(const placement& view, region* r) = nullptr;
+    void (*stars_draw)(region* r, const placement& view, int flags) = nullptr;
+    void (*planet_time_of_day)(int minutes) = nullptr;
+    // The planet drawing's detail level (0-8), for the statistics line.
+    int (*planet_detail_level)() = nullptr;
+    // Particle manager (update, render, batches) and the hyperspace tunnel;
+    // the sun flare under the view's world matrix.
+    void (*particles_draw)() = nullptr;
+    void (*hyperspace_tunnel_draw)() = nullptr;
+    void (*sun_flare_draw)(const kvMatrix& view_world) = nullptr;
+    // Cockpit, ship status panel, documentation viewer, the HUD's menus and
+    // the cockpit hot zones' overlay.
+    void (*cockpit_draw)(region* r, const placement& view) = nullptr;
+    void (*status_panel_draw)(const placement& view, region* r) = nullptr;
+    void (*docs_viewer_draw)() = nullptr;
+    void (*hud_menus_tick)() = nullptr;
+    void (*hot_zone_overlay)() = nullptr;
 };
 
 // The one set of hooks of the process.

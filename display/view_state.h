@@ -67,6 +67,7 @@ struct view_state : view_globals {
     vec3d strike_point;
     float strike_ring_radius = 0.0f;
     bool strike_planet_wide = false;
+    uint8_t personnel_scanner_shown = 0;  // the on-foot scanner covers the view
 };
 
 view_state& views();

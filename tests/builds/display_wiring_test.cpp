@@ -31,11 +31,13 @@ namespace {
 struct DisplayWiring : ::testing::Test {
     test_support::installed_wiring wiring;
     std::unique_ptr<player_ship> craft = std::make_unique<player_ship>();
+    region space;  // empty: the frame draws it without objects
     void SetUp() override {
         sin_table_init();
         views() = view_state{};
         craft->flags = kDynFull;
         craft->radius = 5.0f;
+        craft->region = &space;
         player_craft = craft.get();
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -67,15 +68,24 @@ TEST(Resume, TheStartScreensResumeKeyFliesTheSavedGame) {
     ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
 
     display.key("r");
+    // In flight the frame draws the region's objects: the carrier that the
+    // arrival camera watches fills the middle of the view, its untextured
+    // hull grey under the ambient light, against the black of space (the
+    // loading screen between is black).
+    const auto grey_centre = [&](const screen_image& s) {
+        const uint32_t c = s.at(area.x + area.width / 2, area.y + area.height / 2);
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r > 24 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
+    };
+    const auto world_drawn = [&](const screen_image& s) { return !start_screen(s) && grey_centre(s); };
+    const screen_image flying = display.grab_until(world_drawn, 60000);
+    EXPECT_FALSE(start_screen(flying));
+    EXPECT_TRUE(grey_centre(flying)) << "no object of the region drawn";
     // The restart put the slot's pilot into the scenario: its first phase
     // gives its orders in the player's log.
     ASSERT_TRUE(game.wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << dir.read("program_output.txt");
     const std::string log = dir.read("save/player.log");
     EXPECT_NE(log.find("Resume Profile... 0"), std::string::npos);
-    // In flight: neither the start screen nor a front-end page (the world
-    // itself is not drawn yet).
-    const screen_image flying = display.grab_until([&](const screen_image& s) { return s.lit_pixels(area) == 0; });
-    EXPECT_EQ(flying.lit_pixels(area), 0);
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 

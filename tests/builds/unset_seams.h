@@ -12,6 +12,7 @@
 #include "audio/seams.h"
 #include "computers/seams.h"
 #include "display/seams.h"
+#include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
@@ -55,11 +56,20 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_init_class_cargo"}},
         {"models (7): the finishing step of a new instance",
          {"world.seam_model_finish"}},
+        {"the frame's world drawing: the parts it calls that are not built yet (sky, stars and planets (12), particles, the hyperspace tunnel and the sun flare (13), cockpit, status panel and the HUD's menus (8), documentation viewer and hot zones (10))",
+         {"display.skybox_update", "display.stars_draw", "display.planet_time_of_day", "display.planet_detail_level",
+          "display.particles_draw", "display.hyperspace_tunnel_draw", "display.sun_flare_draw", "display.cockpit_draw",
+          "display.status_panel_draw", "display.docs_viewer_draw", "display.hud_menus_tick", "display.hot_zone_overlay"}},
+        {"the 3D world pass: effects manager (13), planets, terrain and sky (12), the surface scene pass, weather and weapon visuals (6), the on-foot hand item (5) and the diagnostic menu (10)",
+         {"scene.effects_init", "scene.effects_release", "scene.override_shader_set", "scene.override_shader",
+          "scene.skybox_exists", "scene.planet_draw", "scene.planet_nearest_depth", "scene.planet_local_time",
+          "scene.surface_scene", "scene.precipitation_show", "scene.weather_loops_stop", "scene.weapon_visuals",
+          "scene.on_foot_item_in_hand", "scene.rendering_disabled"}},
         {"HUD, cockpit and world display (8): HUD, cockpit, camera and world drawing (a console server draws nothing)",
          {"shell.hot_zones_translate", "world.seam_restart_session_flags", "world.seam_gfx_set_loading",
           "world.seam_loading_screen_draw", "world.seam_restart_devices_finish", "shell.palette_pulse",
           "audio.camera_space_position", "gfx.cockpit_release", "shell.cockpit_timers", "shell.status_text_frame",
-          "shell.frame_switches_reset", "shell.draw_all", "shell.screen_flash_tick", "shell.cockpit_release",
+          "shell.frame_switches_reset", "shell.screen_flash_tick", "shell.cockpit_release",
           "combat.seam_track_missile", "combat.seam_screen_flash", "combat.seam_load_damage_decal",
           "combat.seam_shield_anims_disabled", "world.seam_impact_shake",
           "controls.seam_vdd_select", "transit_moves.seam_transit_screen_flash",
@@ -104,13 +114,11 @@ inline const std::vector<unset_group>& unset_seams() {
          {"shell.stars_init", "shell.planet_init", "shell.planet_texture_cache_reset",
           "gfx.terrain_release", "gfx.terrain_create"}},
         {"particle and special effects (13): particle effects, fast effects, anomaly visuals and the shader manager",
-         {"world.seam_shot_particles_remove", "gfx.shader_manager_created", "gfx.shader_manager_lost",
-          "gfx.shader_manager_reset", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
-          "model.remove_particle_system", "model.remove_fast_effect", "model.create_jump_gate_effect",
-          "model.queue_lit_mesh", "model.skipping_models", "model.add_to_scene", "model.override_pass_set",
+         {"world.seam_shot_particles_remove", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
+          "model.remove_particle_system", "model.queue_lit_mesh", "model.remove_fast_effect", "model.create_jump_gate_effect",
+          "model.add_to_scene", "model.override_pass_set",
           "model.special_pass_begin", "model.special_pass_end", "model.jump_direction",
-          "model.effect_texture", "model.draw_lightning_bolts", "model.shader_manager_program",
-          "model.effect_view_proj", "model.effect_render", "model.effect_step", "model.queue_effect",
+          "model.effect_texture", "model.draw_lightning_bolts", "model.effect_view_proj", "model.effect_render", "model.effect_step", "model.queue_effect",
           "model.make_fast_effect", "model.finish_fast_effect", "model.image_sequence_frame",
           "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach",
           "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect",
@@ -168,6 +176,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"tactics", tactics_seams_missing},
         {"surfaces", surfaces_seams_missing},
         {"display", display_seams_missing},
+        {"scene", scene_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

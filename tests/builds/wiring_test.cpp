@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "world/regions/region.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,10 +195,15 @@ TEST_F(Wiring, FlightFrameOnTheDeviceSavesTheRequestedScreenshot) {
     // A world already under way: no restart is due.
     save_slot_current = 0;
     player_craft = &player_ships[kSlotCarrier];
+    // The frame draws the craft's region: an empty one here.
+    region space;
+    region* const home = player_craft->region;
+    player_craft->region = &space;
     // The player's keys are not built: a stand-in ends the session after one frame.
     shell_seams.key_commands = [] { session_result = 1; };
     screenshot_request();
     EXPECT_EQ(session_loop(), 1);
+    player_craft->region = home;
     player_craft = nullptr;
     save_slot_current = -1;
     ASSERT_TRUE(dir.exists("Shots/PHOTO000.PNG"));

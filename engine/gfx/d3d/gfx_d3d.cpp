@@ -577,6 +577,18 @@ void GfxD3D::FlushStates() {
 
 bool GfxD3D::DepthZeroToOne() const { return context_ && context_->has_clip_control(); }
 
+void GfxD3D::FogParameters(float params[4], float colour[4]) const {
+    const bool on = states[GfxState_FogEnable].value == 1;
+    params[0] = fixed_.fog_start;
+    params[1] = fixed_.fog_end;
+    params[2] = fixed_.fog_density;
+    params[3] = on ? float(fixed_.fog_mode) : 0.0f;
+    colour[0] = float(fixed_.fog_colour >> 16 & 0xff) / 255.0f;
+    colour[1] = float(fixed_.fog_colour >> 8 & 0xff) / 255.0f;
+    colour[2] = float(fixed_.fog_colour & 0xff) / 255.0f;
+    colour[3] = 1.0f;
+}
+
 void GfxD3D::SetRenderState(int state, uint32_t value) {
     switch (state) {
     case 7: value ? gl.Enable(GL_DEPTH_TEST) : gl.Disable(GL_DEPTH_TEST); states[GfxState_ZEnable].applied = -1; break;

@@ -1,0 +1,247 @@
+// The objects of a frame through the lit render queue: the models
+// benchmark's set (500 models of 5 nodes and 400 faces) queued by
+// kvModel::Draw and drawn sorted by mesh with "DLight.fx" under the sun, a
+// frame per iteration, against the same triangles drawn by a minimal raw GL
+// program with the same light on the same context: one program, a vertex
+// array per mesh, the world matrix set per node.
+// Both draw frames untimed first, then report the median of five runs; the
+// paired benchmark alternates the two and reports their ratio.
+// Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/paired_frames.h"
+#include "bench/raw_gl_draws.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/scene/sun_light.h"
+#include "engine/model/seams.h"
+#include "engine/model/mesh.h"
+#include "engine/model/model.h"
+#include "shell/files/vfs.h"
+#include "tests/support/image_files.h"
+#include "tests/support/model_writer.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+constexpr int kModels = 500;
+
+// The models benchmark's ship: a hull of 100 quads and four parts of 25 quads.
+std::string ship_file(int i) {
+    using namespace test_support;
+    ModelSpec spec;
+    spec.root.mesh = quad_strip_mesh("hull" + std::to_string(i), 100);
+    spec.root.mesh.materials[0].textures[0] = "ship.tga";
+    for (int p = 0; p < 4; ++p) {
+        NodeSpec part;
+        part.rows = translation_rows(0, float(p), 0);
+        part.mesh = quad_strip_mesh("part" + std::to_string(p), 25, float(p));
+        part.mesh.materials[0].textures[0] = "ship.tga";
+        part.tags.push_back({"/GUN:" + std::to_string(p) + ",LASER", 0, {{0, 0, 1000}}});
+        spec.root.children.push_back(part);
+    }
+    return write_model(spec);
+}
+
+struct Scene {
+    Scene() {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16; ++i)
+            for (uint8_t c : {uint8_t(i * 16), uint8_t(200), uint8_t(255 - i * 16), uint8_t(255)}) rgba.push_back(c);
+        dir.write("ship.tga", test_support::tga_file(4, 4, rgba));
+        for (int i = 0; i < kModels; ++i) dir.write("m" + std::to_string(i) + ".3D", ship_file(i));
+        fs_init();
+        g.SetMode(true, 640, 480, 32);
+        ok = g.CreateDevice(nullptr, nullptr) == 1;
+        g_gfx = &g;
+        g.SetKeepTexturesLoaded(true);
+        GfxViewport v;
+        v.width = 640, v.height = 480, v.fov = 60, v.znear = 1, v.zfar = 2000;
+        g.SetViewport(0, v);
+        g.SelectViewport(0);
+        kvShaderManager::Instance().OnDeviceCreated();
+        model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& world, int pass, bool defer) {
+            kvShaderManager::Instance().Queue(mesh, view, world, pass != 0);
+            if (!defer) kvShaderManager::Instance().RenderQueue(true);
+        };
+        kvSunLight::Instance().SetDirection(kvVector(-0.3f, 0.2f, -1));
+        const int light = g.CreateLight();
+        g.SetLightType(light, 3);
+        g.SetLightDiffuse(light, 0xffffffff);
+        g.SetLightDirection(light, kvVector(0.3f, -0.2f, 1));
+        g.EnableLight(light, true);
+        for (int i = 0; i < kModels; ++i) {
+            models.push_back(std::make_unique<kvModel>(("m" + std::to_string(i) + ".3D").c_str(), nullptr, true));
+            // A grid of 25 x 20 in front of the camera, every model in view.
+            kvMatrix m;
+            m.SetTranslation(kvVector(float(i % 25) * 12.0f - 150.0f, float(i / 25) * 8.0f - 80.0f, 260.0f));
+            placements.push_back(m);
+        }
+    }
+    ~Scene() {
+        models.clear();
+        kvShaderManager::Instance().ReleaseShaders();
+        g.ReleaseDevice();
+        g_gfx = nullptr;
+        fs_shutdown();
+    }
+    test_support::ScratchDir dir;
+    GfxD3D g;
+    bool ok = false;
+    std::vector<std::unique_ptr<kvModel>> models;
+    std::vector<kvMatrix> placements;
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+void begin_frame(GfxD3D& g) {
+    const uint32_t black = 0xff000000;
+    g.SetClearValue(1, &black);
+    g.BeginScene();
+    g.Clear(3);
+    g.IdentityWVM();
+}
+
+void draw_models(Scene& s) {
+    begin_frame(s.g);
+    for (size_t i = 0; i < s.models.size(); ++i) {
+        s.g.SetMWM(s.placements[i]);
+        s.models[i]->Draw(true, true, 2.0f, 1, true);
+    }
+    kvShaderManager::Instance().RenderQueue(false);
+    s.g.EndScene();
+    platform::gl.Finish();
+}
+
+void BM_LitQueueModels(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    draw_models(s);
+    for (auto _ : state) draw_models(s);
+    state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LitQueueModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// The same meshes, matrices and texture with the least GL a lit draw needs.
+struct RawMeshes {
+    explicit RawMeshes(Scene& s) {
+        using raw_gl::gl;
+        program = raw_gl::compile(
+            "#version 330 core\nin vec4 a_position;\nin vec3 a_normal;\nin vec4 a_tex0;\n"
+            "uniform mat4 u_world, u_view, u_proj;\nuniform vec3 u_light;\n"
+            "out float v_light;\nout vec2 v_uv;\n"
+            "void main() { vec4 clip = u_proj * (u_view * (u_world * vec4(a_position.xyz, 1.0)));\n"
+            "  clip.y = -clip.y; gl_Position = clip;\n"
+            "  v_light = clamp(0.2 + max(dot(mat3(u_world) * a_normal, -u_light), 0.0), 0.0, 1.0); v_uv = a_tex0.xy; }\n",
+            "#version 330 core\nin float v_light;\nin vec2 v_uv;\nuniform sampler2D u_tex;\nout vec4 frag;\n"
+            "void main() { vec4 t = texture(u_tex, v_uv); frag = vec4(t.rgb * v_light, t.a); }\n");
+        gl.UseProgram(program);
+        world = gl.GetUniformLocation(program, "u_world");
+        kvMatrix view, proj;
+        s.g.IdentityWVM();
+        s.g.GetWVM(view);
+        s.g.GetPM(proj);
+        gl.UniformMatrix4fv(gl.GetUniformLocation(program, "u_view"), 1, GL_FALSE, view.m);
+        gl.UniformMatrix4fv(gl.GetUniformLocation(program, "u_proj"), 1, GL_FALSE, proj.m);
+        const float light[3] = {0.3f, -0.2f, 1};
+        gl.Uniform3fv(gl.GetUniformLocation(program, "u_light"), 1, light);
+        gl.Uniform1i(gl.GetUniformLocation(program, "u_tex"), 0);
+        for (size_t i = 0; i < s.models.size(); ++i) add_tree(*s.models[i], s.placements[i]);
+        texture = s.g.GlTexture(s.models[0]->GetMesh()->materials[0].texture[0]);
+    }
+    void add_tree(const kvModel& m, const kvMatrix& placement) {
+        using raw_gl::gl;
+        const kvMesh* mesh = m.GetMesh();
+        Node n;
+        kvMatrix model;
+        m.GetModelMatrix(model);
+        n.world = placement.Multiply(model);
+        n.count = int(mesh->indices.size());
+        gl.GenVertexArrays(1, &n.vao);
+        gl.GenBuffers(2, n.buffers);
+        gl.BindVertexArray(n.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, n.buffers[0]);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(kvVertex)), mesh->vertices.data(),
+                      GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, n.buffers[1]);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * 2), mesh->indices.data(), GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 52, nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 52, reinterpret_cast<void*>(12));
+        gl.EnableVertexAttribArray(3);
+        gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 52, reinterpret_cast<void*>(24));
+        nodes.push_back(n);
+        for (int c = 0; c < m.GetChildCount(); ++c) add_tree(*m.GetChild(c), placement);
+    }
+    ~RawMeshes() {
+        using raw_gl::gl;
+        for (Node& n : nodes) {
+            gl.DeleteVertexArrays(1, &n.vao);
+            gl.DeleteBuffers(2, n.buffers);
+        }
+        gl.DeleteProgram(program);
+    }
+    void draw() {
+        using raw_gl::gl;
+        gl.UseProgram(program);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, texture);
+        for (const Node& n : nodes) {
+            gl.UniformMatrix4fv(world, 1, GL_FALSE, n.world.m);
+            gl.BindVertexArray(n.vao);
+            gl.DrawElements(GL_TRIANGLES, n.count, GL_UNSIGNED_SHORT, nullptr);
+        }
+    }
+    struct Node {
+        kvMatrix world;
+        unsigned vao = 0, buffers[2] = {};
+        int count = 0;
+    };
+    std::vector<Node> nodes;
+    unsigned program = 0, texture = 0;
+    int world = -1;
+};
+
+void BM_RawGLLitModels(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    RawMeshes raw(s);
+    auto frame = [&] {
+        begin_frame(s.g);
+        raw.draw();
+        s.g.EndScene();
+        platform::gl.Finish();
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel(std::to_string(raw.nodes.size()) + " meshes");
+}
+BENCHMARK(BM_RawGLLitModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// Ours and raw GL alternating under the same load: the ratio of the medians.
+void BM_LitQueueAgainstRawGL(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    RawMeshes raw(s);
+    bench::paired_frames(
+        state, [&] { draw_models(s); },
+        [&] {
+            begin_frame(s.g);
+            raw.draw();
+            s.g.EndScene();
+            platform::gl.Finish();
+        },
+        [] {});
+}
+BENCHMARK(BM_LitQueueAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+}  // namespace

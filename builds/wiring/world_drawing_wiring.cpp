@@ -1,0 +1,57 @@
+#include "builds/wiring/world_drawing_wiring.h"
+
+#include "display/view_state.h"
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/shader_program.h"
+#include "display/world/draw_all.h"
+#include "engine/gfx/scene/scene_seams.h"
+#include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/mesh.h"
+#include "engine/model/seams.h"
+#include "shell/config/customized_config.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+
+namespace {
+
+// The player's own craft or body leaves out what its own eye must not see,
+// unless another object is watched, a camera looks at it or the on-foot
+// view shows it.
+int own_view(dynamic* d) {
+    if (d != player_craft) return 1;
+    const view_state& v = views();
+    if (v.watched_object || v.camera_external || v.view_slot == kViewNone) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void install_world_drawing() {
+    // A windowed dedicated server has no player and nothing to view: its
+    // frames draw no world rather than end the program for a missing region.
+    shell_seams.draw_all = [] {
+        if (!local_player && !views().watched_region) return;
+        draw_all();
+    };
+    g_gfx_d3d_seams.shader_manager_created = [] {
+        kvShaderManager& m = kvShaderManager::Instance();
+        m.SetFilterQuality(kvShaderManager::FilterQualityFromSetting(g_config.GetString("TextureFiltering")));
+        m.OnDeviceCreated();
+    };
+    g_gfx_d3d_seams.shader_manager_lost = [] { kvShaderManager::Instance().OnDeviceLost(); };
+    g_gfx_d3d_seams.shader_manager_reset = [] { kvShaderManager::Instance().OnDeviceReset(); };
+    // The model drawing keeps its own lit draw under the device's lights for
+    // now: the lit queue's draws of the model wiring's probe come out black
+    // (see the report); the world pass still runs the queue every frame.
+    model_seams().skipping_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
+    model_seams().shader_manager_program = [] { return kvShaderManager::Instance().LitEffect(); };
+    SceneSeams& s = scene_seams();
+    s.own_view = own_view;
+    s.player_craft_in_range = [] {
+        const view_state& v = views();
+        return v.watched_object != nullptr || v.camera_external;
+    };
+}
