@@ -1,5 +1,6 @@
 #include "builds/wiring/targeting_wiring.h"
 
+#include "display/hud/hud_conventions.h"
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_selection.h"
@@ -59,7 +60,12 @@ void install_targeting() {
     seam_radar_mark_moved = radar_mark_moved;
     seam_radar_anchor = radar_anchor;
     seam_radar_colour = [](dynamic* d) { radar_update_contact_colour(d); };
-    shell_seams.radar_contacts_refresh = radar_contacts_refresh;
+    // Each flight frame: the lazy rebuild first (objects that joined a region
+    // since the last build marked the table stale), then the positions.
+    shell_seams.radar_contacts_refresh = [] {
+        radar_build_contacts(hud_view_region());
+        radar_contacts_refresh();
+    };
     shell_seams.radar_sweep = radar_sweep;
     seam_radar_cycle_target = radar_cycle_target;
     seam_transit_radar_cycle_target = radar_cycle_target;
