@@ -1,7 +1,9 @@
 // Drawing the models benchmark's set (500 models of 5 nodes and 400 faces)
-// through kvModel::Draw on the hardware device, a frame per iteration,
-// against the same triangles drawn by a minimal raw GL program on the same
-// context: one program, a vertex array per mesh, the world matrix set per node.
+// through kvModel::Draw on the hardware device, a frame per iteration, once
+// drawn by the device itself and once queued to the lit render queue (sorted
+// by mesh, "DLight.fx" under the sun), against the same triangles drawn by a
+// minimal raw GL program on the same context: one program, a vertex array
+// per mesh, the world matrix set per node.
 // Both draw frames untimed first, then report the median of five runs; the
 // paired benchmark alternates the two and reports their ratio.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
@@ -14,8 +16,11 @@
 #include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/scene/sun_light.h"
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
+#include "engine/model/seams.h"
 #include "shell/files/vfs.h"
 #include "tests/support/image_files.h"
 #include "tests/support/model_writer.h"
@@ -58,6 +63,8 @@ struct Scene {
         v.width = 640, v.height = 480, v.fov = 60, v.znear = 1, v.zfar = 2000;
         g.SetViewport(0, v);
         g.SelectViewport(0);
+        kvShaderManager::Instance().OnDeviceCreated();
+        kvSunLight::Instance().SetDirection(kvVector(-0.3f, 0.2f, -1));
         const int light = g.CreateLight();
         g.SetLightType(light, 3);
         g.SetLightDiffuse(light, 0xffffffff);
@@ -73,6 +80,7 @@ struct Scene {
     }
     ~Scene() {
         models.clear();
+        kvShaderManager::Instance().ReleaseShaders();
         g.ReleaseDevice();
         g_gfx = nullptr;
         fs_shutdown();
@@ -115,6 +123,33 @@ void BM_DrawModels(benchmark::State& state) {
     state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// The frame's objects as the world pass draws them: each mesh queued to the
+// lit render queue, which draws the queue sorted by mesh at the frame's end.
+void draw_queued_models(Scene& s) {
+    model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& world, int pass, bool defer) {
+        kvShaderManager::Instance().Queue(mesh, view, world, pass != 0);
+        if (!defer) kvShaderManager::Instance().RenderQueue(true);
+    };
+    begin_frame(s.g);
+    for (size_t i = 0; i < s.models.size(); ++i) {
+        s.g.SetMWM(s.placements[i]);
+        s.models[i]->Draw(true, true, 2.0f, 1, true);
+    }
+    kvShaderManager::Instance().RenderQueue(false);
+    s.g.EndScene();
+    platform::gl.Finish();
+    model_seams().queue_lit_mesh = nullptr;
+}
+
+void BM_LitQueueModels(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    draw_queued_models(s);
+    for (auto _ : state) draw_queued_models(s);
+    state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LitQueueModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The same meshes, matrices and texture with the least GL a lit draw needs.
 struct RawMeshes {
@@ -230,5 +265,21 @@ void BM_DrawModelsAgainstRawGL(benchmark::State& state) {
         [] {});
 }
 BENCHMARK(BM_DrawModelsAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+void BM_LitQueueAgainstRawGL(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    RawMeshes raw(s);
+    bench::paired_frames(
+        state, [&] { draw_queued_models(s); },
+        [&] {
+            begin_frame(s.g);
+            raw.draw();
+            s.g.EndScene();
+            platform::gl.Finish();
+        },
+        [] {});
+}
+BENCHMARK(BM_LitQueueAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace
