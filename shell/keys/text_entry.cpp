@@ -219,6 +219,21 @@ void chat_send() {
     for (const std::string& piece : chat_pieces(text)) mp_chat_send_line(static_cast<int32_t>(mask), piece.c_str());
 }
 
+namespace {
+
+// A recipients menu's send: the line goes out, the menus close and the
+// cursor comes back to the middle of the screen.
+void send_from_menu() {
+    chat_send();
+    close_menus();
+    int width = 0, height = 0;
+    platform::window_client_size(&width, &height);
+    mouse_x = width / 2;
+    cursor_sync();
+}
+
+}  // namespace
+
 menu_panel* chat_recipients_menu(menu_panel* panel, int choice) {
     if (!panel) {
         std::string text = "Select Players...|SEND";
@@ -236,12 +251,7 @@ menu_panel* chat_recipients_menu(menu_panel* panel, int choice) {
     }
     if (choice == 1) {
         chat_recipient_mode = 5;
-        chat_send();
-        close_menus();
-        int width = 0, height = 0;
-        platform::window_client_size(&width, &height);
-        mouse_x = width / 2;
-        cursor_sync();
+        send_from_menu();
         return nullptr;
     }
     if (choice >= 2 && choice - 2 < g_recipient_count) {
@@ -269,12 +279,7 @@ menu_panel* chat_recipient_menu(menu_panel* panel, int choice) {
     if (choice >= 1 && choice <= g_recipient_count) {
         chat_single_recipient = g_recipient_slots[choice - 1];
         chat_recipient_mode = 4;
-        chat_send();
-        close_menus();
-        int width = 0, height = 0;
-        platform::window_client_size(&width, &height);
-        mouse_x = width / 2;
-        cursor_sync();
+        send_from_menu();
         return nullptr;
     }
     return panel;

@@ -4,59 +4,24 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
-#include "player/base_dir.h"
-#include "player/career/new_career.h"
-#include "player/player_state.h"
-#include "player/save/save_slot.h"
-#include "shell/config/customized_config.h"
-#include "shell/files/vfs.h"
-#include "shell/seams.h"
 #include "tests/support/demo_data.h"
-#include "tests/support/installed_wiring.h"
+#include "tests/support/demo_saved_slot.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
-#include "world/tables/asset_classes.h"
-#include "world/tables/data_tables.h"
 
 namespace {
 
 using test_support::screen_image;
-
-// Profile 0's slot in the working directory, written by the game's own save
-// code: a new career in the demo scenario, flying the demo tree's "CARRIER"
-// class out of Earth's region, with no world saved yet (the restart builds it).
-void write_saved_slot() {
-    test_support::installed_wiring wiring;
-    base_dir_init();
-    fs_init();
-    std::filesystem::create_directories("save");
-    g_config.BuildDefaults("game_configMP.ini");
-    shell_seams.assets_ini_load("assets.ini");
-    g_player_state = player_state_create();
-    player_state& p = *g_player_state;
-    career_setup(p, 0);
-    std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
-    std::strcpy(p.AssetClass, "CARRIER");
-    std::strcpy(p.AssetModel, "CARRIER");
-    std::strcpy(p.StartRegion, "EARTHZ");
-    p.saved_screen = 20;
-    ASSERT_EQ(savegame_write(0), 0);
-    player_state_delete();
-    game_data_free();
-    asset_manager.Clear();
-    fs_shutdown();
-}
 
 TEST(Resume, TheStartScreensResumeKeyFliesTheSavedGame) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
-    write_saved_slot();
+    test_support::write_demo_saved_slot();
     test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
     const std::string window = display.wait_for_window("brellis");
     ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
