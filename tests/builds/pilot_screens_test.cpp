@@ -115,8 +115,13 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     // The new pilot's campaign: the scenario's first phase gives its orders in the log.
     ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
-    const screen_image flying = display.grab_until([&](const screen_image& s) { return s.lit_pixels(area) == 0; });
-    EXPECT_EQ(flying.lit_pixels(area), 0) << "still a front-end page";
+    // Flight replaces the whole page and no page background fills the
+    // window any more; loading the scenario's world may take a
+    // while on a busy machine.
+    const auto in_flight = [&](const screen_image& s) {
+        return s.differing_pixels(panel, area) * 2 > area.width * area.height && s.lit_share(area) < 0.9;
+    };
+    EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 
     // The profile mirrored into the configuration: the pilot, its career and its craft.

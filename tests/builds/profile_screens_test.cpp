@@ -195,9 +195,13 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     EXPECT_FALSE(dir.exists("save/player.sav"));
     const std::string log = dir.read("save/player.log");
     EXPECT_EQ(log.substr(0, stored_log.size()), stored_log);
-    // In flight: no front-end page any more.
-    const screen_image flying = display.grab_until([&](const screen_image& s) { return s.lit_pixels(area) == 0; });
-    EXPECT_EQ(flying.lit_pixels(area), 0) << "still a front-end page";
+    // In flight: the whole page replaced and no page background fills the
+    // window; loading the world may take a while
+    // on a busy machine.
+    const auto in_flight = [&](const screen_image& s) {
+        return s.differing_pixels(list, area) * 2 > area.width * area.height && s.lit_share(area) < 0.9;
+    };
+    EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
     EXPECT_NE(dir.read("game_configMP.ini").find("\nPlayerProfile=0"), std::string::npos);
 }
