@@ -24,6 +24,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
+#include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/installed_wiring.h"
@@ -90,12 +91,8 @@ protected:
         config_set_player_profile(profile);
         g_player_state = player_state_create();
         player_state& p = *g_player_state;
-        career_setup(p, static_cast<int16_t>(profile));
+        test_support::set_demo_carrier_career(p, static_cast<int16_t>(profile));
         std::strcpy(p.name, name);
-        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
-        std::strcpy(p.AssetClass, "CARRIER");
-        std::strcpy(p.AssetModel, "CARRIER");
-        std::strcpy(p.StartRegion, "EARTHZ");
         p.saved_screen = 20;
     }
 

@@ -16,6 +16,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
+#include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "world/tables/asset_classes.h"
@@ -32,11 +33,7 @@ inline void write_demo_saved_slot() {
     shell_seams.assets_ini_load("assets.ini");
     g_player_state = player_state_create();
     player_state& p = *g_player_state;
-    career_setup(p, 0);
-    std::strcpy(p.ScenarioFile, kDemoScenario);
-    std::strcpy(p.AssetClass, "CARRIER");
-    std::strcpy(p.AssetModel, "CARRIER");
-    std::strcpy(p.StartRegion, "EARTHZ");
+    set_demo_carrier_career(p);
     p.saved_screen = 20;
     ASSERT_EQ(savegame_write(0), 0);
     player_state_delete();

@@ -16,6 +16,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
@@ -97,11 +98,8 @@ int demo_flight::fly(const char* asset_class, const step& script) {
         installed_wiring wiring;
         init();
         player_state& p = *g_player_state;
-        career_setup(p, 0);
-        std::strcpy(p.ScenarioFile, kDemoScenario);
-        std::strcpy(p.AssetClass, "CARRIER");
+        test_support::set_demo_carrier_career(p);
         std::strcpy(p.AssetModel, asset_class);
-        std::strcpy(p.StartRegion, "EARTHZ");
         screen_id = kScreenInFlight;
         // Time runs every frame, also while the arrival sequence holds the controls.
         h.upkeep = shell_seams.frame_upkeep;
