@@ -7,60 +7,44 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "player/base_dir.h"
 #include "player/career/new_career.h"
 #include "player/player_state.h"
-#include "player/save/save_slot.h"
-#include "shell/config/customized_config.h"
-#include "shell/files/vfs.h"
-#include "shell/seams.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_saved_slot.h"
 #include "tests/support/demo_screens.h"
-#include "tests/support/installed_wiring.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
-#include "world/tables/asset_classes.h"
-#include "world/tables/data_tables.h"
 
 namespace {
 
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// Profile 0's slot, written by the game's own save code: a new career on the
-// demo tree's battlecruiser (four fighters), commanded from its bridge, with
-// three of weapon 260 in stock and the first fighter ready and empty.
+// Profile 0's slot: a new career on the demo tree's battlecruiser (four
+// fighters), commanded from its bridge, with three of weapon 260 in stock
+// and the first fighter ready and empty.
 void write_slot_on_tactical() {
-    test_support::installed_wiring wiring;
-    base_dir_init();
-    fs_init();
-    std::filesystem::create_directories("save");
-    g_config.BuildDefaults("game_configMP.ini");
-    shell_seams.assets_ini_load("assets.ini");
-    g_player_state = player_state_create();
-    player_state& p = *g_player_state;
-    std::strcpy(p.AssetModel, "Battlecruiser");
-    std::strcpy(p.AssetClass, "BATTLECRUISER");  // the demo tree's capital ship
-    career_setup(p, 0);
-    std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
-    std::strcpy(p.StartRegion, "EARTHZ");
-    p.vessel_kind = 0;
-    p.capital_ship = 1;
-    p.fc[0].state = kBayReady;
-    for (int16_t& slot : p.fc[0].loadout) slot = kEmptySlot;
-    p.inventory[260] = 3;
-    // A player in status 1 is shown COMMLINK at the first game tick in flight,
-    // a front-end screen whose menu bar leads to TACTICAL.
-    p.status = 1;
-    ASSERT_EQ(savegame_write(0), 0);
-    player_state_delete();
-    game_data_free();
-    asset_manager.Clear();
-    fs_shutdown();
+    test_support::write_demo_saved_slot([](player_state& p) {
+        std::strcpy(p.AssetModel, "Battlecruiser");
+        std::strcpy(p.AssetClass, "BATTLECRUISER");  // the demo tree's capital ship
+        career_setup(p, 0);  // again, for the battlecruiser's bays
+        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+        std::strcpy(p.StartRegion, "EARTHZ");
+        p.vessel_kind = 0;
+        p.capital_ship = 1;
+        p.fc[0].state = kBayReady;
+        for (int16_t& slot : p.fc[0].loadout) slot = kEmptySlot;
+        p.inventory[260] = 3;
+        // A player in status 1 is shown COMMLINK at the first game tick in
+        // flight, a front-end screen whose menu bar leads to TACTICAL.
+        p.status = 1;
+    });
 }
 
 bool near(uint32_t a, uint32_t b, int tolerance) {
@@ -88,38 +72,50 @@ protected:
         display.mouse_move(area.x + 600, area.y + 600);
     }
 
+    // The saved game resumed from the start screen; its first game tick
+    // shows COMMLINK.
+    void resume_to_commlink() {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());
+        write_slot_on_tactical();
+        game.emplace(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"}, dir.path());
+        const std::string window = display.wait_for_window("brellis");
+        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+        display.focus(window);
+        area = display.window_rect(window);
+        const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+        ASSERT_TRUE(
+            display.grab_until([&](const screen_image& s) { return s.lit_pixels(version) > 0; }).lit_pixels(version) > 0)
+            << "the start screen never showed";
+        display.key("r");
+        // COMMLINK (not built: an empty page with its green BACK button).
+        const screen_rect back{880, 695, 110, 25};
+        const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(back)) > 20; };
+        commlink = display.grab_until(commlink_shown, 60000);
+        ASSERT_TRUE(commlink_shown(commlink)) << dir.read("program_output.txt");
+    }
+    // The menu bar unrolls under the mouse; a click picks its entry.
+    void open_menu_bar_entry(int entry) {
+        display.mouse_move(area.x + 700, area.y + 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        display.mouse_move(area.x + 700, area.y + 110 + 17 + entry * 30 + 15);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display.mouse_up();
+        display.mouse_move(area.x + 600, area.y + 600);
+    }
+
     test_support::x_display display;
     test_support::ScratchDir dir;
+    std::optional<test_support::RunningProgram> game;
     screen_rect area;
+    screen_image commlink;
 };
 
 TEST_F(TacticalScreen, TheMenuBarOpensTacticalWhoseClicksLoadAFightersWeapon) {
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::write_demo_data(dir.path());
-    write_slot_on_tactical();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    display.focus(window);
-    area = display.window_rect(window);
-    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
-    ASSERT_TRUE(display.grab_until([&](const screen_image& s) { return s.lit_pixels(version) > 0; }).lit_pixels(version) >
-                0)
-        << "the start screen never showed";
-    display.key("r");
-    // COMMLINK (not built: an empty page with its green BACK button).
-    const screen_rect back{880, 695, 110, 25};
-    const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(back)) > 20; };
-    ASSERT_TRUE(commlink_shown(display.grab_until(commlink_shown, 60000))) << dir.read("program_output.txt");
-    // The menu bar unrolls under the mouse; its third entry is TACTICAL.
-    display.mouse_move(area.x + 700, area.y + 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    display.mouse_move(area.x + 700, area.y + 110 + 17 + 2 * 30 + 15);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    display.mouse_down();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    display.mouse_up();
-    display.mouse_move(area.x + 600, area.y + 600);
+    ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
+    open_menu_bar_entry(2);  // TACTICAL
 
     // The four page tabs along the bottom of the TACTICAL screen.
     const screen_rect tabs{52, 429, 223, 31};
@@ -154,7 +150,26 @@ TEST_F(TacticalScreen, TheMenuBarOpensTacticalWhoseClicksLoadAFightersWeapon) {
     const screen_rect count{300, row_y - 2, 42, 16};
     const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(count)) > 5; };
     EXPECT_TRUE(changed(display.grab_until(changed, 10000))) << "the loaded count";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
+// The roster is offered while the carrier is in space: its page opens from
+// the same menu bar with the crew's statistics.
+using RosterScreen = TacticalScreen;
+
+TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
+    ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
+    open_menu_bar_entry(4);  // ROSTER
+    const screen_rect title{312, 50, 400, 50};
+    const screen_rect statistics{26, 85, 600, 300};
+    const auto roster_shown = [&](const screen_image& s) {
+        return s.green_text_pixels(on_screen(title)) > 100 && s.differing_pixels(commlink, on_screen(statistics)) > 300;
+    };
+    const screen_image shown = display.grab_until(roster_shown, 10000);
+    EXPECT_TRUE(roster_shown(shown)) << "title " << shown.green_text_pixels(on_screen(title)) << ", statistics "
+                                     << shown.differing_pixels(commlink, on_screen(statistics)) << "\n"
+                                     << dir.read("program_output.txt");
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
 }  // namespace
