@@ -149,6 +149,17 @@ void labels(const cals_request& r, const dynamic* d, int x, int y, int o) {
     g2d_text_pal(text, x, y - o + 1, boxed | g2d_text_hcentre | g2d_text_bottom, kLabelFont, colour, true);
 }
 
+// The destination read-out: the player craft's distance to the point its
+// movement steers at, boxed over an upward pointer.
+void destination_readout(const cals_request& r, int x, int y) {
+    char text[64];
+    hud_format_range(text, sizeof text, "CALS : ", player_craft ? player_craft->dist_to_goal : 0.0);
+    g2d_text_pal(text, x, y, g2d_text_boxed | g2d_text_hcentre | g2d_text_bottom, kReadoutFont,
+                 hud_text_colours(0, r.colour), true);
+    g2d_marker_up(x, y + 6, 0, g_gfx ? g_gfx->width - 1 : 0, hud_colour(), hud_sx(6));
+    if (g_gfx) g_gfx->FlushText();
+}
+
 }  // namespace
 
 bool cals_in_view(const vec3d& p) {
@@ -223,7 +234,8 @@ void hud_cals_draw() {
             if (d) name_and_range(r, *d, x, y);
             break;
         case kMarkerDestination:
-            break;  // the craft's steering distance has no keeper yet
+            destination_readout(r, x, y);
+            break;
         default:
             square(x, y, s, r.colour);
             break;

@@ -11,6 +11,7 @@
 #include "tests/engine/gfx/twod/recording_gfx.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/player_ship.h"
 #include "world/regions/region.h"
 
 namespace {
@@ -125,6 +126,16 @@ TEST_F(MarkerLabels, TheNameAndRangeReadOutShowsOnlyWithinItsBand) {
     EXPECT_TRUE(drawn(kMarkerNameRange).empty());
     space.surface = 1;  // on a surface 25-50,000 m
     EXPECT_EQ(drawn(kMarkerNameRange).size(), 1u);
+}
+
+TEST_F(MarkerLabels, TheDestinationReadOutGivesThePlayerCraftsSteeringDistance) {
+    player_ship& craft = player_ships[0];
+    player_craft = &craft;
+    craft.dist_to_goal = 12345.0f;
+    EXPECT_TRUE(has(drawn(kMarkerDestination), "CALS : 12.3"));
+    craft.dist_to_goal = 0.0f;  // no steering point
+    EXPECT_TRUE(has(drawn(kMarkerDestination), "CALS : 0"));
+    player_craft = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 
+// The display velocity at the display time: the display record always takes
+// the object's own velocity when `display_position` moves it, so a cache of
+// it keyed by time reads the same value.
 vec3d hud_display_velocity(const dynamic& d) { return d.velocity; }
 
 vec3d hud_in_axes(const vec3d& v, const mat3& a) {
