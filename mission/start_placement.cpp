@@ -70,6 +70,8 @@ void on_planet(dynamic* obj, const uint8_t* start) {
     if (r) {
         obj->place_at_mzone(r, mission_text(script_i16(start + 8)), script_f32(start + 10), script_f32(start + 14),
                             script_i32(start + 18), script_i16(start + 22));
+        debug_log_printf("Script for %s: on %s at %.0f %.0f %.1f%s\n", script_label(obj), region_name(r),
+                         obj->position.x, obj->position.y, obj->position.z, obj->landed ? " landed" : "");
     }
     script_next_nav_order(obj);
     order_sad(obj, -1, -1);

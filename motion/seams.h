@@ -25,6 +25,10 @@ extern void (*seam_engine_start)(dynamic* d);
 extern dynamic* (*seam_surface_pick_object)(region* r, const vec3d& point, float max_distance);
 // `pte_request_refresh`: the terrain refreshes its surface lookups. Default: nothing.
 extern void (*seam_terrain_refresh)();
+// The ground round a point of a surface region made ready for a placement
+// there (no point: the region's planet only), also where nobody views it.
+// Default: nothing.
+extern void (*seam_terrain_prepare)(region* r, const vec3d* point);
 // `dynamic::order_sad` (region index, parameter): search and destroy. Default: nothing.
 extern void (*seam_order_sad)(dynamic* d, int region_index, int16_t param);
 

@@ -1,6 +1,7 @@
 // Objects on a planet surface: stood on the structure or ground below a
 // point, put into a grid cell by a mission script, and the altitude
 // readouts; and the approach point of a player craft heading for a planet.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -61,13 +62,21 @@ bool dynamic::place_on_surface(double x, double y) {
 void dynamic::place_at_mzone(::region* r, const char* zone, double x_offset, double y_offset, double feet,
                              int32_t heading) {
     seam_terrain_refresh();
+    seam_terrain_prepare(r, nullptr);
     int32_t column = 0, row = 0;
     if (!r || !zone || !seam_terrain_mzone(zone, &column, &row)) return;
     const double half = static_cast<float>(seam_terrain_planet_cells() * 800.0 * 256.0 * 0.5);
     const double x0 = half - row * kCell;
     const double y0 = column * kCell - half;
     const float alt = static_cast<float>(feet) * kFeet;
-    const vec3d p(x0 - y_offset, y0 + x_offset, alt);
+    vec3d p(x0 - y_offset, y0 + x_offset, alt);
+    seam_terrain_prepare(r, &p);
+    // What starts on the ground stands on it from the start, not only from
+    // its first movement step (the ground there may be nobody's view).
+    if (alt == 0.0f || !flier(this)) {
+        const terrain_height_result ground = seam_terrain_height(p.x, p.y);
+        if (ground.found) p.z = std::max(ground.height, 0.0f) + base_height();
+    }
     fixed_point co, si;
     fixed_sincos(&co, &si, static_cast<uint32_t>(heading) * 65536u);
     const vec3d look = vec3d_add(p, vec3d_scale(normalised(vec3d(double(co), double(si), 0.0)), 1000.0f));

@@ -52,6 +52,7 @@ void install_terrain_bridge() {
     add_to(seam_session_tables_reset, tables_reset_before, reset_terrain);
     add_to(seam_forget_object, forget_before, forget_probe);
     seam_terrain_refresh = pte_request_refresh;
+    seam_terrain_prepare = pte_prepare_ground;
     seam_surface_pick_object = surface_pick_object;
     seam_pte_mark_object_refs = pte_mark_object_refs;
     seam_gas_giant = gas_giant;

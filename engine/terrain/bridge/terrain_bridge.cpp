@@ -13,6 +13,7 @@
 #include "engine/terrain/clock_weather.h"
 #include "engine/terrain/craters.h"
 #include "engine/terrain/engine_setup.h"
+#include "engine/terrain/ground_query.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/site_load.h"
 #include "engine/terrain/viewer.h"
@@ -115,6 +116,17 @@ void pte_shutdown_if_started() {
 
 void pte_request_refresh() {
     pte_bridge.refresh_objects = true;
+    pte_bridge.refresh_view = true;
+}
+
+void pte_prepare_ground(region* r, const vec3d* point) {
+    if (!r || !r->surface) return;
+    if (!pte_bridge.started) pte_start();
+    if (!pte_bridge.started) return;
+    if (!pte_state.current_planet || strcasecmp(planet_name(), region_name(r)) != 0) load_region_site(r);
+    if (!pte_state.current_planet || !point || pte_in_loaded_area(point->x, point->y)) return;
+    const double half = pte_half();
+    pte2SetViewer(half + point->y, point->z, half - point->x);
     pte_bridge.refresh_view = true;
 }
 

@@ -35,6 +35,11 @@ void pte_start();
 void pte_shutdown();
 void pte_shutdown_if_started();
 void pte_request_refresh();
+// Readies the ground of a surface region for a placement: the engine started,
+// the region's planet loaded and, given a point outside the loaded window,
+// the window moved there. A viewing client's next frame brings the window
+// back to its camera; a dedicated server keeps it where it placed last.
+void pte_prepare_ground(region* r, const vec3d* point);
 
 // Once a frame for the region on view (and by the tactical map): loads the
 // region's planet, sets the clock, stamps the region's craters, moves the
