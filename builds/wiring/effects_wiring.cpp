@@ -15,6 +15,7 @@
 #include "engine/model/model_tag.h"
 #include "engine/model/seams.h"
 #include "shell/config/customized_config.h"
+#include "motion/transit/transit_seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/dynamic.h"
 
@@ -189,6 +190,27 @@ void install_effects() {
     seam_armour_impact = armour_impact;
     seam_contrail_attach = contrail_attach;
     seam_contrail_finish = contrail_finish;
+    // Transit: the full-screen blur of the planet transits, the player's shield
+    // flaring along the descent and the smoke trail at the cockpit.
+    seam_tunnel_effect = [](int frame) { fx().transitBlurFrame = frame; };
+    seam_shield_flare = [](dynamic* d, const vec3d& direction, bool create) {
+        if (!d || !d->model || !g_gfx || !g_gfx->Is3D()) return;
+        kvFastShield* shield = attached<kvFastShield>(d->model);
+        if (!shield && create) shield = start_on_model(new kvFastShield(d->model), d->model);
+        if (shield) shield->AddHit(as_vector(direction), as_vector(direction), 1.0f);
+    };
+    seam_cockpit_contrail = [](dynamic* d, bool on) {
+        if (!d || !d->model) return;
+        if (on) d->model->StartCockpitContrail();
+        else d->model->StopCockpitContrail();
+    };
+    // A blast fragment's smoke follows its model, which captures it as it draws.
+    seam_fragment_contrail = [](projectile* f) {
+        if (!f || !f->model || !g_gfx || !g_gfx->Is3D()) return;
+        auto* trail = new kvFastSmokeContrail(2, f->model, nullptr, nullptr, nullptr, false, false);
+        trail->model = f->model;
+        start_on_model(trail, f->model);
+    };
     seam_smoke_grenade_cloud = [](dynamic*) {
         if (g_gfx && g_gfx->Is3D()) fx().AddFastEffect(new kvFastSmokeGrenade());
     };

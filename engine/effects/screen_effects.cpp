@@ -129,6 +129,16 @@ void kvEffectsManager::DrawHyperspaceTunnel() {
     }
 }
 
+namespace {
+// The share of a power-of-two copy that the screen covers.
+void set_uv_scale(effect_interface* e, bool power_of_two) {
+    const float w = float(g_gfx->width), h = float(g_gfx->height);
+    const float scale[4] = {power_of_two ? w / float(NextPowerOfTwo(unsigned(w))) : 1.0f,
+                            power_of_two ? h / float(NextPowerOfTwo(unsigned(h))) : 1.0f, 0.0f, 0.0f};
+    e->SetVector("uvScale", scale);
+}
+}  // namespace
+
 void kvEffectsManager::DrawGlowBlur(float strength) {
     if (!g_gfx || !screenProgram || !screenProgram->Effect() || screenCopyTarget < 0) return;
     g_gfx->CopyScreenToTexture(screenCopyTarget, 0, 0, 0, 0, g_gfx->width, g_gfx->height);
@@ -144,6 +154,7 @@ void kvEffectsManager::DrawGlowBlur(float strength) {
     e->SetInt("screenMap", 0);
     e->SetInt("quarterMap", 1);
     e->SetInt("glowMap", 2);
+    set_uv_scale(e, true);
     g_gfx->SetSamplerState(1, kAddressU, kClamp);
     g_gfx->SetSamplerState(1, kAddressV, kClamp);
     DrawScreenQuad(screenProgram);
@@ -164,6 +175,7 @@ void kvEffectsManager::DrawDistortion() {
     e->SetInt("screenMap", 0);
     e->SetInt("offsetMap", 1);
     e->SetInt("maskMap", 2);
+    set_uv_scale(e, true);
     DrawScreenQuad(screenProgram);
 }
 
@@ -177,6 +189,7 @@ void kvEffectsManager::DrawTransitBlur() {
         if (g_gfx->BeginRenderToTexture(transitBlurTarget, true)) {
             g_gfx->SetTexture(screenCopyTarget, 0);
             screenProgram->SetTechnique("FSBlur");
+            set_uv_scale(e, true);
             DrawScreenQuad(screenProgram);
             g_gfx->EndRenderToTexture();
         }
@@ -185,6 +198,7 @@ void kvEffectsManager::DrawTransitBlur() {
     }
     StateScope opaque{{GfxState_AlphaBlendEnable, 0}};
     screenProgram->SetTechnique("Blit");
+    set_uv_scale(e, false);
     g_gfx->SetTexture(transitBlurTarget, 0);
     DrawScreenQuad(screenProgram);
 }
