@@ -106,10 +106,9 @@ kvFastComplexExplosion::~kvFastComplexExplosion() {
 
 void kvFastComplexExplosion::CaptureWorldView() {
     if (!g_gfx) return;
-    if (!captured) {
-        g_gfx->GetMWM(worldView);
-        centre = worldView.GetTranslation();
-    }
+    g_gfx->GetMWM(worldView);
+    // The centre stays where the first capture since the last draw put it.
+    if (!captured) centre = worldView.GetTranslation();
     transformCaptured = captured = true;
     captureViewport = g_gfx->current_viewport;
 }
