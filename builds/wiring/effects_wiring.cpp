@@ -38,9 +38,13 @@ T* start_on_model(T* effect, kvModel* m) {
     return effect;
 }
 
+// The model's or tag's own clean-up: the owner drops its link itself (it
+// may be walking its list of effects), so the effect must not touch it.
 void remove_and_delete(kvFastEffects* e) {
     if (!e) return;
     fx().RemoveFastEffect(e);
+    e->model = nullptr;
+    e->ownerTag = nullptr;
     delete e;
 }
 

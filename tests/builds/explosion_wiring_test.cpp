@@ -7,7 +7,10 @@
 
 #include <cstring>
 
+#include "engine/effects/complex_explosion.h"
 #include "engine/effects/effects_manager.h"
+#include "engine/effects/particle_bursts.h"
+#include "engine/model/model.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/scene/world_pass.h"
 #include "platform/clock.h"
@@ -111,6 +114,25 @@ TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
         window_cleanup();
     }
     platform::window_destroy();
+}
+
+// A model that goes away takes its effects out of the manager and deletes
+// them while it walks its own list of them.
+TEST(ExplosionWiring, AModelDeletesItsAttachedEffectsOnce) {
+    test_support::installed_wiring wiring;
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    const int before = fx.FastEffectCount();
+    auto* model = new kvModel();
+    for (kvFastEffects* e : {static_cast<kvFastEffects*>(new kvFastComplexExplosion(false, model, "none")),
+                             static_cast<kvFastEffects*>(new kvFastShield(model)),
+                             static_cast<kvFastEffects*>(new kvFastArmorImpactFX(model, kvVector(0, 0, 0)))}) {
+        model->AttachFastEffect(e);
+        fx.AddFastEffect(e);
+    }
+    ASSERT_EQ(model->GetAttachedEffects().size(), 3u);
+    EXPECT_EQ(fx.FastEffectCount(), before + 3);
+    delete model;
+    EXPECT_EQ(fx.FastEffectCount(), before);
 }
 
 }  // namespace
