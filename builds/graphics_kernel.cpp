@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builds/install_subsystems.h"
+#include "builds/wiring/effects_wiring.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/gfx_con.h"
 #include "shell/config/customized_config.h"
@@ -153,5 +154,6 @@ int graphics_kernel_init(void* window, bool console) {
     if (g_virtual_back_buffer < 0) fatal_error("Can't create virtual framebuffer!");
 
     install_device_seams();
+    effects_graphics_start();
     return 0;
 }

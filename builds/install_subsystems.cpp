@@ -18,6 +18,7 @@
 #include "builds/wiring/key_commands_wiring.h"
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
+#include "builds/wiring/effects_wiring.h"
 #include "builds/wiring/world_drawing_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/hud_wiring.h"
@@ -319,6 +320,7 @@ void install_subsystems() {
     install_session_player();
     install_key_commands();
     install_terrain_bridge();
+    install_effects();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -47,6 +47,9 @@ endfunction()
 # copies it again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
   ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh)
+# The effects' programs: particles, flares, screen passes, beams, tunnel, shield, ship effects.
+file(GLOB game_effects_programs ${CMAKE_SOURCE_DIR}/engine/effects/fx/*.fx)
+list(APPEND GAME_SHIPPED_EFFECTS ${game_effects_programs})
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -217,6 +217,11 @@ public:
     /* 161 */ virtual int SetCursorPos(int /*x*/, int /*y*/) { return 0; }
     /* 162 */ virtual int GetTextureMemory() { return 0; }
 
+    // Occlusion query: the samples that pass the depth test between Begin
+    // (-1 when the device has none) and End, which waits for the count.
+    /* 163 */ virtual int BeginOcclusionQuery() { return -1; }
+    /* 164 */ virtual int EndOcclusionQuery(int /*query*/) { return 0; }
+
     // --- render-state cache (not virtual) ---------------------------------
     // Nothing reaches the device until FlushStates. Out-of-range indexes are ignored.
     void SetState(int index, int value);

@@ -4,6 +4,7 @@
 
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
+#include "tests/support/demo_effects.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
@@ -392,6 +393,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_table(dir, "lbasesmp.ini", bases);
     write_mission(dir, kDemoNewPilotScenario);
     write_server_setup(dir, kDemoServerPort);
+    write_demo_effects(dir);
 }
 
 }  // namespace test_support

@@ -255,6 +255,8 @@ public:
     void FillTexture(int texture, uint32_t colour) override;
     void DrawRect(int left, int top, int right, int bottom, uint32_t colour) override;
     void FillRect(int left, int top, int right, int bottom, uint32_t colour) override;
+    int BeginOcclusionQuery() override;
+    int EndOcclusionQuery(int query) override;
 
     int SetCursorImage(const char* file, int hot_x, int hot_y) override;
     int ShowCursor(bool visible) override;

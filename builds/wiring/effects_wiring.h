@@ -1,0 +1,8 @@
+// Installs the effects manager and the fast effects: the frame's screen
+// effects and sun flare, the device's effect resources, the models' effect
+// hooks and the explosions, flashes, shield hits and trails of combat.
+#pragma once
+
+void install_effects();
+// Graphics start-up: the effect data files and the hyperspace switch.
+void effects_graphics_start();

@@ -1,0 +1,46 @@
+// Our "screen.fx": full-screen passes over a copy of the screen (glow blur,
+// shield distortion, transit blur and its blit).
+@common
+uniform vec4 ScOff, uvScale;
+uniform float blurStepX, blurStepY, t;
+uniform sampler2D screenMap, quarterMap, glowMap, offsetMap, maskMap;
+@vertex vs_quad
+in vec3 a_position;
+out vec2 uv;
+void main() {
+    gl_Position = vec4(a_position.x * 2.0 - 1.0, a_position.y * 2.0 - 1.0, 0.0, 1.0);
+    uv = a_position.xy * (uvScale.x > 0.0 ? uvScale.xy : vec2(1.0));
+}
+@fragment fs_blur
+in vec2 uv;
+out vec4 frag;
+void main() {
+    vec4 sum = vec4(0.0);
+    for (int i = -2; i <= 2; ++i) sum += texture(quarterMap, uv + vec2(float(i) * blurStepX, float(i) * blurStepY));
+    vec4 glow = texture(glowMap, uv / max(uvScale.x > 0.0 ? uvScale.xy : vec2(1.0), vec2(1e-4)));
+    frag = texture(screenMap, uv) + sum * 0.2 * glow.a;
+}
+@fragment fs_offset
+in vec2 uv;
+out vec4 frag;
+void main() {
+    vec2 d = (texture(offsetMap, uv * 4.0 + vec2(t * 0.1, t * 0.07)).xy - 0.5) * 0.02;
+    float mask = texture(maskMap, uv).r;
+    frag = texture(screenMap, uv + d * mask);
+}
+@fragment fs_fsblur
+in vec2 uv;
+out vec4 frag;
+void main() { frag = vec4(texture(screenMap, uv).rgb, 0.3); }
+@fragment fs_blit
+in vec2 uv;
+out vec4 frag;
+void main() { frag = vec4(texture(screenMap, uv).rgb, 1.0); }
+@technique Blur
+@pass vs_quad fs_blur
+@technique TCOffset
+@pass vs_quad fs_offset
+@technique FSBlur
+@pass vs_quad fs_fsblur
+@technique Blit
+@pass vs_quad fs_blit

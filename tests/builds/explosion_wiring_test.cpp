@@ -1,0 +1,138 @@
+// A destroyed craft explodes on screen as the programs wire it: a windowed
+// local game on the demo tree flies in Earth's region; a raider put between
+// the camera and the carrier it watches is destroyed, and the frames read
+// back from the device show the orange flares of its explosion from the
+// demo's "specialfx.ini".
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/effects/complex_explosion.h"
+#include "engine/effects/effects_manager.h"
+#include "engine/effects/particle_bursts.h"
+#include "engine/model/model.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/scene/world_pass.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "player/career/new_career.h"
+#include "player/player_state.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+
+namespace {
+
+platform::ManualClock* frame_clock = nullptr;
+void (*programs_upkeep)(int) = nullptr;
+int frames_left = 0;
+int most_orange = 0;
+int before_orange = -1;
+dynamic* raider = nullptr;
+
+// Pixels of the flares' orange (strong red, little blue) on the back buffer.
+int orange_pixels() {
+    auto* d3d = static_cast<GfxD3D*>(g_gfx);
+    const std::vector<uint8_t> px = d3d->ReadPixels(0, 0, g_gfx->width, g_gfx->height);
+    int n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i] > 150 && px[i] > px[i + 2] + 80;
+    return n;
+}
+
+TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    program_configure("-w");
+    std::string reason;
+    ASSERT_TRUE(platform::window_create("explosion", 800, 600, false, true, &reason)) << reason;
+    platform::window_client_size(&client_width, &client_height);
+    message_pump_reset();
+    window_ready = true;
+    platform::ManualClock clock(1000);
+    frame_clock = &clock;
+    {
+        test_support::installed_wiring wiring;
+        init();
+        ASSERT_NE(g_player_state, nullptr);
+        player_state& p = *g_player_state;
+        career_setup(p, 0);
+        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+        std::strcpy(p.AssetClass, "CARRIER");
+        std::strcpy(p.AssetModel, "CARRIER");
+        std::strcpy(p.StartRegion, "EARTHZ");
+        screen_id = kScreenInFlight;
+        programs_upkeep = shell_seams.frame_upkeep;
+        shell_seams.frame_upkeep = [](int frame_ms) {
+            frame_clock->advance(50);
+            if (programs_upkeep) programs_upkeep(frame_ms);
+        };
+        // The key step follows the frame's drawing: the frames are read back
+        // there. After ten frames of flight a raider is put halfway between the
+        // eye and the carrier the camera watches, and destroyed.
+        frames_left = 90;
+        shell_seams.key_commands = [] {
+            --frames_left;
+            if (frames_left == 80) {
+                before_orange = orange_pixels();
+                for (dynamic* d = player_craft->region->objects; d && !raider; d = d->next_dynamic())
+                    if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive && d->class_record &&
+                        d->class_record->category == 22 && d->model)
+                        raider = d;
+                if (!raider) {
+                    session_result = 1;
+                    return;
+                }
+                const vec3d at = player_craft->position;
+                raider->position = {(at.x + eye_position.x) / 2, (at.y + eye_position.y) / 2,
+                                    (at.z + eye_position.z) / 2};
+                raider->velocity = {};
+                raider->destroy(nullptr, 0, "test");
+            } else if (frames_left < 80) {
+                most_orange = std::max(most_orange, orange_pixels());
+            }
+            if (frames_left <= 0) session_result = 1;
+        };
+        ASSERT_EQ(session_loop(), 1);
+        ASSERT_NE(raider, nullptr) << "no raider in the region";
+        EXPECT_EQ(before_orange, 0) << "nothing orange before the explosion";
+        EXPECT_GT(most_orange, 20) << "no explosion flare on screen";
+        EXPECT_GT(kvEffectsManager::Instance().particleCapacity, 0) << "the first effect brought the resources up";
+
+        shell_seams.world_reset();
+        game_shutdown();
+        window_cleanup();
+    }
+    platform::window_destroy();
+}
+
+// A model that goes away takes its effects out of the manager and deletes
+// them while it walks its own list of them.
+TEST(ExplosionWiring, AModelDeletesItsAttachedEffectsOnce) {
+    test_support::installed_wiring wiring;
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    const int before = fx.FastEffectCount();
+    auto* model = new kvModel();
+    for (kvFastEffects* e : {static_cast<kvFastEffects*>(new kvFastComplexExplosion(false, model, "none")),
+                             static_cast<kvFastEffects*>(new kvFastShield(model)),
+                             static_cast<kvFastEffects*>(new kvFastArmorImpactFX(model, kvVector(0, 0, 0)))}) {
+        model->AttachFastEffect(e);
+        fx.AddFastEffect(e);
+    }
+    ASSERT_EQ(model->GetAttachedEffects().size(), 3u);
+    EXPECT_EQ(fx.FastEffectCount(), before + 3);
+    delete model;
+    EXPECT_EQ(fx.FastEffectCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "tests/support/demo_effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/image_decode.h"
+#include "tests/support/image_files.h"
+#include "tests/support/scratch_dir.h"
+
+namespace test_support {
+
+std::string round_sprite_dds(int size, uint32_t rgb) {
+    DdsSpec spec;
+    spec.width = spec.height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (float(x) + 0.5f) / float(size) - 0.5f, dy = (float(y) + 0.5f) / float(size) - 0.5f;
+            const float a = std::clamp(1.0f - 2.0f * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            // B, G, R, A as the 32-bit masks lay them out.
+            spec.data.push_back(uint8_t(rgb & 0xff));
+            spec.data.push_back(uint8_t(rgb >> 8 & 0xff));
+            spec.data.push_back(uint8_t(rgb >> 16 & 0xff));
+            spec.data.push_back(uint8_t(std::min(255.0f, a * 2.0f * 255.0f)));
+        }
+    return dds_file(spec);
+}
+
+void write_demo_effects(const std::filesystem::path& dir) {
+    // A fighter's explosion: three flares and a shock wave.
+    write_file(dir / "specialfx.ini",
+               "# explosions of the demo's craft\r\n[explosions]\r\n:fighter.xpl\r\nflare01.dds,3\r\nshockwave.dds\r\n");
+    // The fighter's gun trail.
+    write_file(dir / "contrails.ini", "hull\r\nturretshot01.tga\r\ncontrail05_flare.dds\r\n1\r\n500\r\n10\r\n");
+    write_file(dir / "flare01.dds", round_sprite_dds(32, kDemoFlareColour));
+    write_file(dir / "shockwave.dds", round_sprite_dds(32, 0x80C0FF));
+    write_file(dir / "SunFlare.dds", round_sprite_dds(32, 0xFFFFE0));
+    write_file(dir / "contrail05_flare.dds", round_sprite_dds(16, 0xFFFFFF));
+    for (const char* smoke : {"smoke_black.dds", "smoke_white.dds", "explosion02.dds"})
+        write_file(dir / smoke, round_sprite_dds(16, 0x404040));
+    for (const char* fire : {"fire01.dds", "fire02.dds", "fire03.dds", "fire04.dds"})
+        write_file(dir / fire, round_sprite_dds(16, 0xFF6020));
+    // What the effects manager needs before it builds its buffers.
+    const std::vector<uint8_t> blue = solid_rgba(8, 8, 0x4060FFFF);
+    platform::image_write_png((dir / "hspace.png").string(), 8, 8, blue.data());
+    platform::image_write_png((dir / "bolt.png").string(), 8, 8, blue.data());
+    platform::image_write_png((dir / "decay.png").string(), 8, 8, solid_rgba(8, 8, 0xFFFFFFFF).data());
+    write_file(dir / "hjFlare.dds", round_sprite_dds(8, 0xFFFFFF));
+    write_file(dir / "turretshot01.tga", tga_file(8, 8, solid_rgba(8, 8, 0xFF4040FF)));
+}
+
+}  // namespace test_support
