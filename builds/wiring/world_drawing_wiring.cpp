@@ -43,9 +43,13 @@ void install_world_drawing() {
     };
     g_gfx_d3d_seams.shader_manager_lost = [] { kvShaderManager::Instance().OnDeviceLost(); };
     g_gfx_d3d_seams.shader_manager_reset = [] { kvShaderManager::Instance().OnDeviceReset(); };
-    // The model drawing keeps its own lit draw under the device's lights for
-    // now: the lit queue's draws of the model wiring's probe come out black
-    // (see the report); the world pass still runs the queue every frame.
+    // Static meshes go through the lit queue; a mesh drawn outside the world
+    // pass (not deferred) is drawn at once.
+    model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
+        kvShaderManager& m = kvShaderManager::Instance();
+        m.Queue(mesh, view, model, pass != 0);
+        if (!defer) m.RenderQueue(true);
+    };
     model_seams().skipping_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
     model_seams().shader_manager_program = [] { return kvShaderManager::Instance().LitEffect(); };
     SceneSeams& s = scene_seams();

@@ -115,7 +115,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "gfx.terrain_release", "gfx.terrain_create"}},
         {"particle and special effects (13): particle effects, fast effects, anomaly visuals and the shader manager",
          {"world.seam_shot_particles_remove", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
-          "model.remove_particle_system", "model.queue_lit_mesh", "model.remove_fast_effect", "model.create_jump_gate_effect",
+          "model.remove_particle_system", "model.remove_fast_effect", "model.create_jump_gate_effect",
           "model.add_to_scene", "model.override_pass_set",
           "model.special_pass_begin", "model.special_pass_end", "model.jump_direction",
           "model.effect_texture", "model.draw_lightning_bolts", "model.effect_view_proj", "model.effect_render", "model.effect_step", "model.queue_effect",
