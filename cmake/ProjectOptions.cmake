@@ -46,7 +46,8 @@ endfunction()
 # for them before the data tree. A changed file relinks the target, which
 # copies it again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
-  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh)
+  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh
+  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/hdr.fx)
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -134,8 +134,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "frontend.seam_screen_mission_console", "frontend.seam_screen_multiplayer",
           "frontend.seam_crew_commit_assignments", "frontend.seam_scenario_ended",
           "frontend.seam_mission_console_pending_clear", "frontend.seam_player_craft_to_location",
-          "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings",
-          "frontend.seam_hdr_off"}},
+          "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings"}},
     };
     return groups;
 }

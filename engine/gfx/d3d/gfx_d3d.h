@@ -480,6 +480,7 @@ private:
     int ms_samples_ = 0;
     int max_samples_ = 0;
     unsigned rt_fbo_ = 0, rt_depth_ = 0;
+    int rt_depth_width_ = 0, rt_depth_height_ = 0;  // the size rt_depth_ was made for
     int rt_texture_ = -1;  // -1 while drawing to the back buffer
     int rt_width_ = 0, rt_height_ = 0;
     GfxRect device_viewport_{}, saved_viewport_{};

@@ -310,10 +310,15 @@ bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
     if (rt_texture_ < 0) saved_viewport_ = device_viewport_;
     gl.BindFramebuffer(GL_FRAMEBUFFER, rt_fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->gl_name, 0);
-    if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
-    gl.GenRenderbuffers(1, &rt_depth_);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, rt_depth_);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+    // One depth buffer serves every target of its size (the HDR chain switches targets many times a frame).
+    if (!rt_depth_ || rt_depth_width_ != t->width || rt_depth_height_ != t->height) {
+        if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
+        gl.GenRenderbuffers(1, &rt_depth_);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, rt_depth_);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+        rt_depth_width_ = t->width;
+        rt_depth_height_ = t->height;
+    }
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rt_depth_);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         record_error(-1);
