@@ -310,14 +310,14 @@ bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
     if (rt_texture_ < 0) saved_viewport_ = device_viewport_;
     gl.BindFramebuffer(GL_FRAMEBUFFER, rt_fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->gl_name, 0);
-    // One depth buffer serves every target of its size (the HDR chain switches targets many times a frame).
-    if (!rt_depth_ || rt_depth_width_ != t->width || rt_depth_height_ != t->height) {
-        if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
+    rt_depth_ = 0;
+    for (const TargetDepth& d : rt_depths_)
+        if (d.width == t->width && d.height == t->height) rt_depth_ = d.buffer;
+    if (!rt_depth_) {
         gl.GenRenderbuffers(1, &rt_depth_);
         gl.BindRenderbuffer(GL_RENDERBUFFER, rt_depth_);
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
-        rt_depth_width_ = t->width;
-        rt_depth_height_ = t->height;
+        rt_depths_.push_back({t->width, t->height, rt_depth_});
     }
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rt_depth_);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
