@@ -4,6 +4,8 @@
 // by mesh, "DLight.fx" under the sun), against the same triangles drawn by a
 // minimal raw GL program on the same context: one program, a vertex array
 // per mesh, the world matrix set per node.
+// The HDR pass alone is measured against a raw two-target bloom of the same
+// half-float frame.
 // Both draw frames untimed first, then report the median of five runs; the
 // paired benchmark alternates the two and reports their ratio.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
