@@ -4,6 +4,8 @@
 // by mesh, "DLight.fx" under the sun), against the same triangles drawn by a
 // minimal raw GL program on the same context: one program, a vertex array
 // per mesh, the world matrix set per node.
+// The HDR pass alone is measured against a raw two-target bloom of the same
+// half-float frame.
 // Both draw frames untimed first, then report the median of five runs; the
 // paired benchmark alternates the two and reports their ratio.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
@@ -281,5 +283,137 @@ void BM_LitQueueAgainstRawGL(benchmark::State& state) {
         [] {});
 }
 BENCHMARK(BM_LitQueueAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+// The HDR pass alone (a frame's world target measured, adapted, bloomed in
+// three sizes and composed) against a raw two-target bloom of the same
+// half-float scene: a bright pass with the horizontal blur into one
+// half-size target, the vertical blur into the other, and the tone-mapped
+// composition into the frame.
+struct RawBloom {
+    explicit RawBloom(Scene& s, unsigned scene_texture, int w, int h) : scene(scene_texture), width(w), height(h) {
+        using raw_gl::gl;
+        const char* quad =
+            "#version 330 core\nin vec4 a_position;\nout vec2 pos;\n"
+            "void main() { pos = a_position.xy; gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0); }\n";
+        blur_h = raw_gl::compile(quad,
+            "#version 330 core\nin vec2 pos;\nuniform sampler2D t0;\nuniform vec4 px;\nout vec4 frag;\n"
+            "void main() { const float w[4] = float[4](0.266, 0.213, 0.110, 0.036); vec3 sum = vec3(0.0);\n"
+            "  for (int k = -3; k <= 3; ++k) { vec3 c = texture(t0, pos + vec2(float(k) * px.x, 0.0)).rgb;\n"
+            "    float l = dot(c, vec3(0.2125, 0.7154, 0.0721)); sum += c * max(l - 1.0, 0.0) / max(l, 1e-3) * w[abs(k)]; }\n"
+            "  frag = vec4(sum, 1.0); }\n");
+        blur_v = raw_gl::compile(quad,
+            "#version 330 core\nin vec2 pos;\nuniform sampler2D t0;\nuniform vec4 px;\nout vec4 frag;\n"
+            "void main() { const float w[4] = float[4](0.266, 0.213, 0.110, 0.036); vec3 sum = vec3(0.0);\n"
+            "  for (int k = -3; k <= 3; ++k) sum += texture(t0, pos + vec2(0.0, float(k) * px.y)).rgb * w[abs(k)];\n"
+            "  frag = vec4(sum, 1.0); }\n");
+        compose = raw_gl::compile(quad,
+            "#version 330 core\nin vec2 pos;\nuniform sampler2D t0, t1;\nuniform vec4 scale;\nout vec4 frag;\n"
+            "void main() { vec2 uv = pos / scale.xy; vec3 c = texture(t0, uv).rgb + texture(t1, uv).rgb * 0.5;\n"
+            "  frag = vec4(c / (1.0 + c) * 1.6, 1.0); }\n");
+        const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+        gl.GenVertexArrays(1, &vao);
+        gl.GenBuffers(1, &buffer);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        gl.GenTextures(2, targets);
+        gl.GenFramebuffers(2, fbos);
+        for (int i = 0; i < 2; ++i) {
+            gl.BindTexture(GL_TEXTURE_2D, targets[i]);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w / 2, h / 2, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, fbos[i]);
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets[i], 0);
+        }
+        const float px[4] = {2.0f / float(w), 2.0f / float(h), 0, 0};
+        for (unsigned p : {blur_h, blur_v}) {
+            gl.UseProgram(p);
+            gl.Uniform1i(gl.GetUniformLocation(p, "t0"), 0);
+            gl.Uniform4fv(gl.GetUniformLocation(p, "px"), 1, px);
+        }
+        gl.UseProgram(compose);
+        gl.Uniform1i(gl.GetUniformLocation(compose, "t0"), 0);
+        gl.Uniform1i(gl.GetUniformLocation(compose, "t1"), 1);
+        const float scale[4] = {float(w) / float(s.g.width), float(h) / float(s.g.height), 0, 0};
+        gl.Uniform4fv(gl.GetUniformLocation(compose, "scale"), 1, scale);
+    }
+    ~RawBloom() {
+        using raw_gl::gl;
+        gl.DeleteFramebuffers(2, fbos);
+        gl.DeleteTextures(2, targets);
+        gl.DeleteBuffers(1, &buffer);
+        gl.DeleteVertexArrays(1, &vao);
+        for (unsigned p : {blur_h, blur_v, compose}) gl.DeleteProgram(p);
+    }
+    void draw(int screen_width, int screen_height) {
+        using raw_gl::gl;
+        gl.BindVertexArray(vao);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_BLEND);
+        gl.Viewport(0, 0, width / 2, height / 2);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbos[0]);
+        gl.UseProgram(blur_h);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, scene);
+        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbos[1]);
+        gl.UseProgram(blur_v);
+        gl.BindTexture(GL_TEXTURE_2D, targets[0]);
+        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, screen_width, screen_height);
+        gl.UseProgram(compose);
+        gl.BindTexture(GL_TEXTURE_2D, scene);
+        gl.ActiveTexture(GL_TEXTURE1);
+        gl.BindTexture(GL_TEXTURE_2D, targets[1]);
+        gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.ActiveTexture(GL_TEXTURE0);
+    }
+    unsigned scene = 0, vao = 0, buffer = 0, targets[2] = {}, fbos[2] = {};
+    unsigned blur_h = 0, blur_v = 0, compose = 0;
+    int width = 0, height = 0;
+};
+
+void BM_HdrPassAgainstRawBloom(benchmark::State& state) {
+    Scene& s = scene();
+    if (!s.ok) return state.SkipWithError("no device");
+    kvShaderManager& m = kvShaderManager::Instance();
+    hdr_off = 0;
+    m.CreateHdrTargets();
+    if (hdr_off || !m.float_hdr) return state.SkipWithError("no half-float targets");
+    // The HDR target holds a drawn frame (a lit model grid) for both sides.
+    s.g.BeginScene();
+    m.BeginHdr();
+    s.g.Clear(3);
+    s.g.IdentityWVM();
+    for (size_t i = 0; i < s.models.size(); ++i) {
+        s.g.SetMWM(s.placements[i]);
+        s.models[i]->Draw(true, true, 2.0f, 0, false);
+    }
+    m.EndHdr(1.2f);
+    s.g.EndScene();
+    RawBloom raw(s, s.g.GlTexture(m.scene_texture), m.hdr.width, m.hdr.height);
+    bench::paired_frames(
+        state,
+        [&] {
+            s.g.BeginScene();
+            m.BeginHdr();
+            m.EndHdr(1.2f);
+            s.g.EndScene();
+            platform::gl.Finish();
+        },
+        [&] {
+            raw.draw(s.g.width, s.g.height);
+            platform::gl.Finish();
+        },
+        [] {});
+    m.ReleaseHdrTargets();
+    hdr_off = 1;
+    m.CreateHdrTargets();
+}
+BENCHMARK(BM_HdrPassAgainstRawBloom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace

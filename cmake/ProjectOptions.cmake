@@ -46,7 +46,8 @@ endfunction()
 # for them before the data tree. A changed file relinks the target, which
 # copies it again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
-  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh)
+  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh
+  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/hdr.fx)
 # The effects' programs: particles, flares, screen passes, beams, tunnel, shield, ship effects.
 file(GLOB game_effects_programs ${CMAKE_SOURCE_DIR}/engine/effects/fx/*.fx)
 list(APPEND GAME_SHIPPED_EFFECTS ${game_effects_programs})

@@ -9,6 +9,7 @@
 #include "engine/gfx/seams.h"
 #include "engine/model/mesh.h"
 #include "engine/model/seams.h"
+#include "frontend/seams.h"
 #include "shell/config/customized_config.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
@@ -39,13 +40,20 @@ void install_world_drawing() {
     g_gfx_d3d_seams.shader_manager_created = [] {
         kvShaderManager& m = kvShaderManager::Instance();
         m.SetFilterQuality(kvShaderManager::FilterQualityFromSetting(g_config.GetString("TextureFiltering")));
+        hdr_off = g_config.GetBool("HDRLighting") ? 0 : 1;
         m.OnDeviceCreated();
     };
     g_gfx_d3d_seams.shader_manager_lost = [] { kvShaderManager::Instance().OnDeviceLost(); };
     g_gfx_d3d_seams.shader_manager_reset = [] { kvShaderManager::Instance().OnDeviceReset(); };
-    // The model drawing keeps its own lit draw under the device's lights for
-    // now: the lit queue's draws of the model wiring's probe come out black
-    // (see the report); the world pass still runs the queue every frame.
+    // The options' change resets the device, which makes or skips the HDR targets.
+    seam_hdr_off = [](bool off) { hdr_off = off ? 1 : 0; };
+    // Static meshes go through the lit queue; a mesh drawn outside the world
+    // pass (not deferred) is drawn at once.
+    model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
+        kvShaderManager& m = kvShaderManager::Instance();
+        m.Queue(mesh, view, model, pass != 0);
+        if (!defer) m.RenderQueue(true);
+    };
     model_seams().skipping_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
     model_seams().shader_manager_program = [] { return kvShaderManager::Instance().LitEffect(); };
     SceneSeams& s = scene_seams();

@@ -1,5 +1,6 @@
 #include "engine/gfx/effect_interface.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/gfx/gfx.h"
@@ -156,13 +157,30 @@ void effect_interface::Rebind() {
     CommitChanges();
 }
 
+// Programs keep their uniforms: only values changed since this pass's
+// program last got them are sent, and each location is looked up once.
 void effect_interface::CommitChanges() {
     if (pass_ < 0 || pass_ >= PassCount()) return;
-    const unsigned p = techniques_[size_t(technique_)].passes[size_t(pass_)].program;
+    Pass& pass = techniques_[size_t(technique_)].passes[size_t(pass_)];
+    const unsigned p = pass.program;
+    if (pass.uniforms.size() < params_.size()) pass.uniforms.resize(params_.size());
     int unit = 0;
-    for (auto& [name, param] : params_) {
-        const GLint loc = gl.GetUniformLocation(p, name.c_str());
+    for (size_t i = 0; i < params_.size(); ++i) {
+        Param& param = params_[i];
+        Uniform& u = pass.uniforms[i];
+        if (u.location == -2) u.location = gl.GetUniformLocation(p, param_names_[i].c_str());
+        const GLint loc = u.location;
         if (loc < 0) continue;
+        if (param.kind == Param::texture) {
+            // The device's texture may have moved to another unit since.
+            if (g_gfx) g_gfx->SetTexture(param.integer_value, unit);
+            gl.UseProgram(p);
+            gl.Uniform1i(loc, unit++);
+            u.serial = 0;
+            continue;
+        }
+        if (u.serial == param.serial) continue;
+        u.serial = param.serial;
         switch (param.kind) {
         case Param::matrix: gl.UniformMatrix4fv(loc, GLsizei(param.values.size() / 16), GL_FALSE, param.values.data()); break;
         case Param::floats:
@@ -170,55 +188,68 @@ void effect_interface::CommitChanges() {
             else gl.Uniform4fv(loc, GLsizei(param.values.size() / 4), param.values.data());
             break;
         case Param::integer: gl.Uniform1i(loc, param.integer_value); break;
-        case Param::texture:
-            if (g_gfx) g_gfx->SetTexture(param.integer_value, unit);
-            gl.UseProgram(p);
-            gl.Uniform1i(loc, unit++);
-            break;
+        case Param::texture: break;
         }
     }
 }
 
+effect_interface::Param& effect_interface::param(const char* name) {
+    auto [it, added] = param_index_.try_emplace(name, params_.size());
+    if (added) {
+        params_.emplace_back();
+        param_names_.emplace_back(name);
+    }
+    return params_[it->second];
+}
+
 void effect_interface::SetMatrix(const char* name, const kvMatrix& m) {
     if (!name) return;
-    Param& p = params_[name];
+    Param& p = param(name);
+    if (p.kind == Param::matrix && p.values.size() == 16 && std::equal(m.m, m.m + 16, p.values.begin())) return;
     p.kind = Param::matrix;
     p.values.assign(m.m, m.m + 16);
+    ++p.serial;
 }
 
 void effect_interface::SetFloat(const char* name, float v) {
     if (!name) return;
-    Param& p = params_[name];
+    Param& p = param(name);
+    if (p.kind == Param::floats && p.values.size() == 1 && p.values[0] == v) return;
     p.kind = Param::floats;
     p.values.assign(1, v);
+    ++p.serial;
 }
 
 void effect_interface::SetVector(const char* name, const float v[4]) {
     if (!name || !v) return;
-    Param& p = params_[name];
-    p.kind = Param::floats;
-    p.values.assign(v, v + 4);
+    SetVectorArray(name, v, 1);
 }
 
 void effect_interface::SetVectorArray(const char* name, const float* v, int count) {
     if (!name || !v || count <= 0) return;
-    Param& p = params_[name];
+    Param& p = param(name);
+    const size_t n = size_t(4) * size_t(count);
+    if (p.kind == Param::floats && p.values.size() == n && std::equal(v, v + n, p.values.begin())) return;
     p.kind = Param::floats;
-    p.values.assign(v, v + 4 * count);
+    p.values.assign(v, v + n);
+    ++p.serial;
 }
 
 void effect_interface::SetBool(const char* name, bool v) { SetInt(name, v ? 1 : 0); }
 
 void effect_interface::SetInt(const char* name, int v) {
     if (!name) return;
-    Param& p = params_[name];
+    Param& p = param(name);
+    if (p.kind == Param::integer && p.integer_value == v) return;
     p.kind = Param::integer;
     p.integer_value = v;
+    ++p.serial;
 }
 
 void effect_interface::SetTexture(const char* name, int texture) {
     if (!name) return;
-    Param& p = params_[name];
+    Param& p = param(name);
     p.kind = Param::texture;
     p.integer_value = texture;
+    ++p.serial;
 }

@@ -71,9 +71,17 @@ private:
         enum Kind { matrix, floats, integer, texture } kind = floats;
         std::vector<float> values;
         int integer_value = 0;
+        unsigned serial = 1;  // bumped when the value changes
+    };
+    // What a pass's program holds of one parameter: its location (-2 not yet
+    // looked up) and the serial of the value last sent to it.
+    struct Uniform {
+        int location = -2;
+        unsigned serial = 0;
     };
     struct Pass {
         unsigned program = 0;
+        std::vector<Uniform> uniforms;  // by parameter index
     };
     struct Technique {
         std::string name;
@@ -85,5 +93,9 @@ private:
     std::vector<Technique> techniques_;
     int technique_ = 0;
     int pass_ = -1;
-    std::map<std::string, Param> params_;
+    Param& param(const char* name);
+
+    std::map<std::string, size_t> param_index_;
+    std::vector<std::string> param_names_;
+    std::vector<Param> params_;
 };

@@ -37,6 +37,10 @@ struct GfxStateEntry {
     std::deque<std::int32_t> stack{-1};
 };
 
+// Texture format of a half-float RGBA render target (CreateTexture with the
+// render-target flag 0x800); a device without one refuses it.
+constexpr int kFormatHalfFloatRgba = 113;
+
 // Vertex layouts by id; each maps to a fixed-function vertex format code.
 enum GfxVertexFormat : int {
     GfxVertex_P = 0,         // position, diffuse

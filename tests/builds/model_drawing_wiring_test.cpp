@@ -4,7 +4,9 @@
 // models, and a model of the tree draws on the device.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,7 +122,7 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
     {
         kvModel square("probe.3D", nullptr, true);
         ASSERT_NE(square.GetMesh(), nullptr) << "probe.3D of the data tree";
-        for (bool drawn : {false, true}) {
+        const auto frame = [&](bool drawn) {
             d3d->BeginScene();
             d3d->Clear(3);
             d3d->IdentityWVM();
@@ -129,9 +131,22 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
             d3d->SetMWM(place);
             if (drawn) square.Draw(true, true, 2.0f, 0, false);
             d3d->EndScene();
-            if (drawn) EXPECT_GT(lit_pixels(), client_width * client_height / 100) << "the square is on screen";
-            else EXPECT_EQ(lit_pixels(), 0) << "a cleared frame";
+        };
+        frame(false);
+        EXPECT_EQ(lit_pixels(), 0) << "a cleared frame";
+        // The lit queue skips a material while its texture streams in (here
+        // a file the tree lacks, which then binds as nothing): the square
+        // shows once the streamer has answered, a few frames on.
+        int lit = 0;
+        for (int tries = 0; tries < 500 && lit == 0; ++tries) {
+            frame(true);
+            lit = lit_pixels();
+            if (lit == 0) {
+                d3d->Flip(-1, 0, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         }
+        EXPECT_GT(lit, client_width * client_height / 100) << "the square is on screen";
     }
 
     // The models draw with the game's random numbers.

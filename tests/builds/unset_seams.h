@@ -114,7 +114,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "gfx.terrain_release", "gfx.terrain_create"}},
         {"particle and special effects (13): particle effects, fast effects, anomaly visuals and the shader manager",
          {"world.seam_shot_particles_remove", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
-          "model.remove_particle_system", "model.queue_lit_mesh",
+          "model.remove_particle_system", 
           "model.add_to_scene",
           "model.special_pass_begin", "model.special_pass_end", "model.jump_direction",
           "model.draw_lightning_bolts",
@@ -129,8 +129,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "frontend.seam_screen_mission_console", "frontend.seam_screen_multiplayer",
           "frontend.seam_crew_commit_assignments", "frontend.seam_scenario_ended",
           "frontend.seam_mission_console_pending_clear", "frontend.seam_player_craft_to_location",
-          "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings",
-          "frontend.seam_hdr_off"}},
+          "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings"}},
     };
     return groups;
 }

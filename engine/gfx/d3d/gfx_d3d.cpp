@@ -179,7 +179,8 @@ void GfxD3D::release_gl_objects() {
     release_multisample_buffer();
     if (bb_colour_) gl.DeleteTextures(1, &bb_colour_);
     if (bb_depth_) gl.DeleteRenderbuffers(1, &bb_depth_);
-    if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
+    for (const TargetDepth& d : rt_depths_) gl.DeleteRenderbuffers(1, &d.buffer);
+    rt_depths_.clear();
     gl.DeleteFramebuffers(1, &bb_fbo_);
     gl.DeleteFramebuffers(1, &rt_fbo_);
     stream_.release();

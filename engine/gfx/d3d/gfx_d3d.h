@@ -482,6 +482,13 @@ private:
     int ms_samples_ = 0;
     int max_samples_ = 0;
     unsigned rt_fbo_ = 0, rt_depth_ = 0;
+    // Depth buffers of render targets by size, kept for the next target of that
+    // size (the HDR chain switches between a handful of sizes every frame).
+    struct TargetDepth {
+        int width = 0, height = 0;
+        unsigned buffer = 0;
+    };
+    std::vector<TargetDepth> rt_depths_;
     int rt_texture_ = -1;  // -1 while drawing to the back buffer
     int rt_width_ = 0, rt_height_ = 0;
     GfxRect device_viewport_{}, saved_viewport_{};

@@ -310,10 +310,15 @@ bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
     if (rt_texture_ < 0) saved_viewport_ = device_viewport_;
     gl.BindFramebuffer(GL_FRAMEBUFFER, rt_fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->gl_name, 0);
-    if (rt_depth_) gl.DeleteRenderbuffers(1, &rt_depth_);
-    gl.GenRenderbuffers(1, &rt_depth_);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, rt_depth_);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+    rt_depth_ = 0;
+    for (const TargetDepth& d : rt_depths_)
+        if (d.width == t->width && d.height == t->height) rt_depth_ = d.buffer;
+    if (!rt_depth_) {
+        gl.GenRenderbuffers(1, &rt_depth_);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, rt_depth_);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+        rt_depths_.push_back({t->width, t->height, rt_depth_});
+    }
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rt_depth_);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         record_error(-1);

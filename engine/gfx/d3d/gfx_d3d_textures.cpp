@@ -453,6 +453,28 @@ int GfxD3D::create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, co
 }
 
 int GfxD3D::CreateTexture(int w, int h, const char* name, int format, unsigned flags) {
+    // A half-float render target (the HDR targets): colour beyond 1, no mips.
+    if (format == kFormatHalfFloatRgba) {
+        if (!(flags & 0x800) || w <= 0 || h <= 0 || !context_) return -1;
+        auto t = std::make_unique<GfxTexture>();
+        if (name) std::snprintf(t->name, sizeof t->name, "%s", name);
+        t->flags = flags;
+        t->format = format;
+        t->bits_per_pixel = 64;
+        gl.GenTextures(1, &t->gl_name);
+        t->gl_target = GL_TEXTURE_2D;
+        gl.ActiveTexture(platform::kGlScratchUnit);
+        gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        t->width = w;
+        t->height = h;
+        t->resident = 1;
+        t->last_use = platform::now_ms();
+        return add_texture_record(std::move(t));
+    }
     GfxBitmap bitmap;
     bitmap.width = w;
     bitmap.height = h;

@@ -96,6 +96,10 @@ kvShaderManager& kvShaderManager::Instance() {
 void kvShaderManager::OnDeviceCreated() {
     // Ids of an earlier device mean nothing to this one.
     white_texture = normaliser_cube = cloud_map = env_spec_map = clouds_texture = -1;
+    scene_texture = spare_texture = adapted_current = adapted_previous = -1;
+    for (int i = 0; i < 3; ++i) bloom_a[i] = bloom_b[i] = -1;
+    for (int& t : luminance) t = -1;
+    hdr_drawing = false;
     queue.clear();
     LoadShaders();
     ready = 1;
@@ -140,6 +144,9 @@ void kvShaderManager::LoadShaders() {
                              cloud_program.get(), glow_program.get()})
         p->CreateVertexDeclaration(kLitDeclaration, count);
 
+    screen_effect = std::make_unique<ShaderProgram>("hdr.fx");
+    screen_effect->CreateVertexDeclaration(kPositionDeclaration, int(std::size(kPositionDeclaration)));
+
     const char* cube = shader_level == 0 ? "normalizer_128.dds" : shader_level == 1 ? "normalizer_256.dds" : "normalizer_512.dds";
     if ((normaliser_cube = texture_from_file(cube, "Couldn't load Normalization Cube Map!\n")) < 0) return;
     if ((cloud_map = texture_from_file("ExtPlanetCloudMap.dds", "Couldn't load Normalization ExtPlanetCloudMap.dds!\n")) < 0)
@@ -163,6 +170,7 @@ void kvShaderManager::ReleaseShaders() {
     pos_program.reset();
     glow_fade_program.reset();
     blit_effect.reset();
+    screen_effect.reset();
 }
 
 void kvShaderManager::SetShaderLevel(int level) {

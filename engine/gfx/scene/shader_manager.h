@@ -129,6 +129,8 @@ public:
     bool hdr_drawing = false;  // the scene target is bound
     HdrLayout hdr;
     float last_time = -1.0f;
+    float last_elapsed = 0.0f;  // the "elapsed" of the last adaptation
+    int hdr_frames = 0;          // frames composed by the HDR pass
     uint8_t reset_luminance = 0;
     int shader_level = 2;
     uint8_t ready = 0;

@@ -2,6 +2,10 @@
 // model drawing's queue under the sun, with the device's fog, read back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "engine/gfx/scene/shader_manager.h"
@@ -12,6 +16,7 @@
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
 #include "engine/model/seams.h"
+#include "platform/image_decode.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/support/model_writer.h"
 
@@ -127,6 +132,46 @@ TEST_F(LitMesh, AFarObjectInAFarRangeShows) {
     d.device->SelectViewport(0);
     draw_at(300.0f);
     EXPECT_NE(d.pixel(80, 60) & 0xffffff, 0u);
+}
+
+// The whole frame of a lit, fogged box against the picture this test drew on
+// Mesa when the drawing was last accepted (GAME_UPDATE_GOLDEN=1 draws it
+// again). A few channels may differ by rounding between CPUs.
+TEST_F(LitMesh, TheLitFoggedBoxMatchesItsAcceptedPicture) {
+    const std::string golden = std::string(GAME_SOURCE_DIR) + "/tests/display/world/golden/lit_fogged_box.png";
+    kvSunLight::Instance().SetDirection(kvVector(0.3f, 0.5f, -1));
+    d.device->SetFog(3, 10.0f, 60.0f, 0.0f, 0xff203050u, true);
+    d.device->SetState(GfxState_FogEnable, 1);
+    kvMatrix world;
+    world.SetTranslation(kvVector(-7.0f, 5.0f, 40.0f));  // off-centre: two side faces show too
+    d.device->SetMWM(world);
+    d.device->IdentityWVM();
+    d.device->SetState(GfxState_ZEnable, 1);
+    model->Draw(true, true, 2.0f, 1, true);
+    kvShaderManager::Instance().RenderQueue(false);
+    d.device->SetState(GfxState_FogEnable, 0);
+    const std::vector<uint8_t> frame = d.device->ReadPixels(0, 0, 160, 120);
+    ASSERT_EQ(frame.size(), size_t(160 * 120 * 4));
+    if (std::getenv("GAME_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        ASSERT_TRUE(platform::image_write_png(golden, 160, 120, frame.data()));
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << golden;
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    platform::RgbaImage want;
+    ASSERT_TRUE(platform::image_decode(file.data(), file.size(), want));
+    ASSERT_EQ(want.width, 160);
+    ASSERT_EQ(want.height, 120);
+    int off = 0, lit = 0;
+    for (size_t i = 0; i < frame.size(); i += 4) {
+        bool differs = false;
+        for (size_t c = 0; c < 3; ++c) differs |= std::abs(int(frame[i + c]) - int(want.pixels[i + c])) > 6;
+        off += differs ? 1 : 0;
+        lit += (frame[i] | frame[i + 1] | frame[i + 2]) > 8 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 300) << "the box is on the picture";
+    EXPECT_LE(off, 160 * 120 / 200) << off << " pixels differ from " << golden;
 }
 
 }  // namespace

@@ -378,6 +378,48 @@ TEST(ShaderProgram, DrawsTakeTheVertexShaderTheyAreGiven) {
     EXPECT_FALSE(near_colour(d.pixel(32, 24), 0xffff00ff));
 }
 
+// Programs keep the uniforms they were sent: a value changed while one pass
+// was current still reaches another pass that last got the old one, and a
+// value set back to what a program holds is drawn as it is now.
+TEST(ShaderProgram, ChangedParametersReachEveryPassThatDrawsNext) {
+    D3DDevice d;
+    d.dir.write("tint.fx",
+                "@common\nuniform vec4 tint;\n@vertex vs\nin vec3 a_position;\n"
+                "void main() { gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                "@fragment ps_a\nout vec4 frag;\nvoid main() { frag = tint; }\n"
+                "@fragment ps_b\nout vec4 frag;\nvoid main() { frag = tint.bgra; }\n"
+                "@technique A\n@pass vs ps_a\n@technique B\n@pass vs ps_b\n");
+    d.remount();
+    GfxD3D& g = *d.device;
+    ShaderProgram p("tint.fx");
+    ASSERT_NE(p.Effect(), nullptr);
+    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
+    p.CreateVertexDeclaration(position, 2);
+    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
+    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
+    g.UnlockVertexBuffer(vb);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetState(GfxState_ZEnable, 0);
+    const auto draw = [&](const char* technique, const float tint[4]) {
+        p.Effect()->SetVector("tint", tint);
+        p.SetTechnique(technique);
+        p.Begin(0);
+        g.BeginScene();
+        g.DrawVertexBuffer(vb, 0, 2, 5, true);
+        g.EndScene();
+        p.End();
+        return d.pixel(32, 24);
+    };
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    EXPECT_TRUE(near_colour(draw("A", red), 0xffff0000));
+    EXPECT_TRUE(near_colour(draw("B", red), 0xff0000ff));
+    EXPECT_TRUE(near_colour(draw("B", green), 0xff00ff00));
+    EXPECT_TRUE(near_colour(draw("A", green), 0xff00ff00)) << "A last got red";
+    EXPECT_TRUE(near_colour(draw("A", red), 0xffff0000));
+    EXPECT_TRUE(near_colour(draw("B", red), 0xff0000ff)) << "B last got green";
+}
+
 // A shader pair that fails to build names the shader that failed.
 TEST(ShaderProgramDeathTest, FailedPairNamesTheFailingShader) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

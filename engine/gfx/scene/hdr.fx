@@ -1,0 +1,106 @@
+// Our "hdr.fx": the full-screen passes of the high-dynamic-range pass. Every
+// pass draws the shader manager's unit quad; the scene fills the top-left
+// 1 / hdrScale of its target. Luminance is kept as its logarithm until the
+// adaptation, which stores (adapted luminance, exposure).
+@common
+uniform sampler2D t0, t1, t2, t3, t4;
+uniform vec4 blitScale, hdrScale, bloomPxSz, bloomOffs[3];
+uniform vec4 lumOff[16];
+uniform float elapsed, neutral;
+const vec3 kLuminance = vec3(0.2125, 0.7154, 0.0721);
+float exposure_of(vec4 adapted) { return adapted.g; }
+vec3 tone_map(vec3 c) { return c / (1.0 + c) * 1.6; }
+@vertex vs_quad
+in vec3 a_position;
+out vec2 pos;
+void main() {
+    pos = a_position.xy;
+    gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0);
+}
+@fragment ps_lum_downsample
+in vec2 pos;
+out vec4 frag;
+void main() {
+    // 3 x 3 samples of the scene's part under this texel.
+    vec2 texel = 1.0 / (64.0 * hdrScale.xy);
+    vec2 uv = pos / hdrScale.xy;
+    float sum = 0.0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) sum += log(1e-4 + dot(texture(t0, uv + vec2(i, j) * texel / 3.0).rgb, kLuminance));
+    frag = vec4(sum / 9.0, 0.0, 0.0, 1.0);
+}
+@fragment ps_lum_average
+in vec2 pos;
+out vec4 frag;
+void main() {
+    // The 4 x 4 source texels of this texel: its corner plus the offsets.
+    vec2 corner = pos - 4.0 * lumOff[0].xy;
+    float sum = 0.0;
+    for (int k = 0; k < 16; ++k) sum += texture(t0, corner + lumOff[k].xy).r;
+    frag = vec4(sum / 16.0, 0.0, 0.0, 1.0);
+}
+@fragment ps_lum_adapt
+in vec2 pos;
+out vec4 frag;
+void main() {
+    float now = exp(texture(t0, vec2(0.5)).r);
+    float before = texture(t1, vec2(0.5)).r;
+    // A cleared history starts from the measured value.
+    float adapted = before <= 0.0 ? now : before + (now - before) * (1.0 - exp(-max(elapsed, 0.0) * 1.5));
+    float exposure = clamp(neutral * 0.3 / max(adapted, 1e-3), 0.25, 4.0);
+    frag = vec4(adapted, exposure, 0.0, 1.0);
+}
+@fragment ps_bright
+in vec2 pos;
+out vec4 frag;
+void main() {
+    // The scene as it was, with its share above white under the exposure in alpha.
+    vec3 c = texture(t0, pos).rgb;
+    float l = dot(c, kLuminance) * exposure_of(texture(t1, vec2(0.5)));
+    frag = vec4(c, max(l - 1.0, 0.0) / max(l, 1e-3));
+}
+@fragment ps_bloom_h
+in vec2 pos;
+out vec4 frag;
+void main() {
+    const float w[4] = float[4](0.266, 0.213, 0.110, 0.036);
+    vec3 sum = vec3(0.0);
+    for (int k = -3; k <= 3; ++k) {
+        vec4 s = texture(t0, pos + vec2(float(k) * bloomPxSz.x, 0.0));
+        sum += s.rgb * s.a * w[abs(k)];
+    }
+    frag = vec4(sum, 1.0);
+}
+@fragment ps_bloom_v
+in vec2 pos;
+out vec4 frag;
+void main() {
+    const float w[4] = float[4](0.266, 0.213, 0.110, 0.036);
+    vec3 sum = vec3(0.0);
+    for (int k = -3; k <= 3; ++k) sum += texture(t0, pos + vec2(0.0, float(k) * bloomPxSz.y)).rgb * w[abs(k)];
+    frag = vec4(sum, 1.0);
+}
+@fragment ps_hdr_blit
+in vec2 pos;
+out vec4 frag;
+void main() {
+    vec2 uv = pos / blitScale.xy;
+    vec3 c = texture(t0, uv).rgb;
+    vec3 bloom = texture(t2, uv + bloomOffs[0].xy).rgb + texture(t3, uv + bloomOffs[1].xy).rgb +
+                 texture(t4, uv + bloomOffs[2].xy).rgb;
+    frag = vec4(tone_map((c + bloom * 0.5) * exposure_of(texture(t1, vec2(0.5)))), 1.0);
+}
+@technique LumDownsample
+@pass vs_quad ps_lum_downsample
+@technique LumAverage
+@pass vs_quad ps_lum_average
+@technique LumAdapt
+@pass vs_quad ps_lum_adapt
+@technique BrightPass
+@pass vs_quad ps_bright
+@technique BloomH
+@pass vs_quad ps_bloom_h
+@technique BloomV
+@pass vs_quad ps_bloom_v
+@technique HDRBlit
+@pass vs_quad ps_hdr_blit

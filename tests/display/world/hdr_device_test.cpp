@@ -1,0 +1,144 @@
+// The high-dynamic-range pass on the hardware device (Mesa): the world drawn
+// into half-float targets, measured, bloomed and composed into the back buffer.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/gfx/d3d/gfx_d3d_texture.h"
+#include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/scene/sun_light.h"
+#include "engine/model/model.h"
+#include "engine/model/seams.h"
+#include "tests/engine/gfx/gfx_d3d_fixture.h"
+#include "tests/support/model_writer.h"
+
+namespace {
+
+using namespace test_support;
+
+// A flat square of half-size h facing the camera, without a texture file.
+ModelSpec square(float h) {
+    ModelSpec spec;
+    MeshSpec& m = spec.root.mesh;
+    m.name = "hdrsquare";
+    for (int i = 0; i < 4; ++i) {
+        m.positions.push_back({i & 1 ? h : -h, i & 2 ? h : -h, 0});
+        m.texcoords.push_back({float(i & 1), float((i >> 1) & 1)});
+        m.normals.push_back({0, 0, -1});
+    }
+    m.faces.push_back({{0, 1, 3}, {0, 1, 3}, 0});
+    m.faces.push_back({{0, 3, 2}, {0, 3, 2}, 0});
+    m.faces.push_back({{0, 3, 1}, {0, 3, 1}, 0});
+    m.faces.push_back({{0, 2, 3}, {0, 2, 3}, 0});
+    m.materials.push_back(MaterialSpec{});
+    return spec;
+}
+
+struct Hdr : ::testing::Test {
+    D3DDevice d{160, 120};
+    ModelSeams saved = model_seams();
+    kvSunLight saved_sun = kvSunLight::Instance();
+    std::unique_ptr<kvModel> model;
+    kvShaderManager& m = kvShaderManager::Instance();
+
+    void SetUp() override {
+        ASSERT_NE(d.created, -1);
+        hdr_off = 0;
+        m.last_time = -1.0f;
+        m.OnDeviceCreated();
+        model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& world, int pass, bool) {
+            kvShaderManager::Instance().Queue(mesh, view, world, pass != 0);
+        };
+        d.dir.write("HDRSQ.3D", write_model(square(5.0f)));
+        d.remount();
+        model = std::make_unique<kvModel>("HDRSQ.3D", nullptr, true);
+        GfxViewport v;
+        v.width = 160, v.height = 120, v.fov = 60, v.znear = 1, v.zfar = 1000;
+        d.device->SetViewport(0, v);
+        d.device->SelectViewport(0);
+        kvSunLight::Instance().SetDirection(kvVector(0, 0.2f, -1));
+    }
+    void TearDown() override {
+        model.reset();
+        m.OnDeviceLost();
+        m.ReleaseShaders();
+        hdr_off = 1;
+        model_seams() = saved;
+        kvSunLight::Instance() = saved_sun;
+    }
+    // One frame: the square 60 m ahead under a sun and ambient light of the given brightness.
+    void frame(float sun) {
+        kvSunLight& light = kvSunLight::Instance();
+        light.SetColour(sun, sun, sun);
+        for (float& a : light.ambient) a = 0.2f * sun;
+        d.device->BeginScene();
+        m.BeginHdr();
+        d.device->Clear(3);
+        kvMatrix world;
+        world.SetTranslation(kvVector(0, 0, 60.0f));
+        d.device->SetMWM(world);
+        d.device->IdentityWVM();
+        d.device->SetState(GfxState_ZEnable, 1);
+        model->Draw(true, true, 2.0f, 1, true);
+        m.RenderQueue(false);
+        m.EndHdr(1.2f);
+        d.device->EndScene();
+    }
+    int brightness(int x, int y) {
+        const uint32_t p = d.pixel(x, y);
+        return int(p >> 16 & 0xff) + int(p >> 8 & 0xff) + int(p & 0xff);
+    }
+};
+
+TEST_F(Hdr, TheTargetsAreHalfFloatAndSizedForTheMode) {
+    ASSERT_EQ(hdr_off, 0) << "a target could not be made";
+    EXPECT_EQ(m.float_hdr, 1);
+    const GfxTexture* scene = d.device->GetTextureRecord(m.scene_texture);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->format, kFormatHalfFloatRgba);
+    EXPECT_EQ(scene->width, 256);
+    EXPECT_EQ(scene->height, 128);
+    const int sizes[4] = {1, 4, 16, 64};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(d.device->GetTextureRecord(m.luminance[k])->width, sizes[k]);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.device->GetTextureRecord(m.bloom_b[i])->width, 128 >> i);
+        EXPECT_EQ(d.device->GetTextureRecord(m.bloom_b[i])->height, 64 >> i);
+    }
+}
+
+TEST_F(Hdr, TheComposedFrameShowsTheLitSquareAndTheFirstFrameAdaptsFromNothing) {
+    frame(1.0f);
+    EXPECT_EQ(m.hdr_frames, 1);
+    EXPECT_FLOAT_EQ(m.last_elapsed, 0.0f) << "the very first adaptation";
+    EXPECT_GT(brightness(80, 60), 60) << "the square at the centre";
+    EXPECT_LT(brightness(2, 2), 6) << "background";
+    const int spare = m.spare_texture;
+    frame(1.0f);
+    EXPECT_EQ(m.scene_texture, spare) << "scene and spare change places every frame";
+    EXPECT_GT(brightness(80, 60), 60);
+}
+
+TEST_F(Hdr, ABrightSquareBloomsIntoItsSurroundings) {
+    // The square covers about 15 px either side of the centre; 10 px beyond its
+    // edge only the bloom can light the frame.
+    frame(1.0f);
+    const int dim = brightness(80 + 25, 60);
+    frame(40.0f);
+    frame(40.0f);
+    EXPECT_LT(dim, 6);
+    EXPECT_GT(brightness(80 + 25, 60), dim + 10) << "no bloom around a square far above white";
+}
+
+TEST_F(Hdr, WithHdrOffTheFrameDrawsStraightIntoTheBackBuffer) {
+    m.OnDeviceLost();
+    hdr_off = 1;
+    m.OnDeviceReset();
+    EXPECT_LT(m.scene_texture, 0);
+    EXPECT_EQ(m.float_hdr, 0) << "the lit programs make up for the back buffer's range";
+    const int composed = m.hdr_frames;
+    frame(1.0f);
+    EXPECT_EQ(m.hdr_frames, composed);
+    EXPECT_GT(brightness(80, 60), 60);
+}
+
+}  // namespace
