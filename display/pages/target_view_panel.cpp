@@ -1,5 +1,6 @@
 #include "display/pages/target_view_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <strings.h>
 
@@ -18,6 +19,9 @@
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"
 #include "motion/collision.h"
+#include "motion/flight/tow.h"
+#include "world/fixed_point.h"
+#include "world/vec_math.h"
 #include "shell/run_mode.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -125,9 +129,9 @@ void state_readouts(const target_view_request& q, dynamic* d, int cx) {
         text(t, cx, q.top + page_sy(40), 0x108, 2, hud_text_colours(0, hud_colour()));
     }
     gauges(q, d);
-    const char* word = nullptr;
-    if (d->hyperspace) word = " HJ ";
-    else if (d->next_hop() && d->next_hop() != d) word = " NAV ";
+    if (d->sos) text(" SOS ", q.right - page_sx(18), q.bottom - page_sy(14), 0x106, 2, kBlackOnCyan);
+    else if (d->disabled) text(" DISABLED ", q.right - page_sx(18), q.bottom - page_sy(14), 0x106, 2, kBlackOnCyan);
+    const char* word = condition_word(d);
     if (word) text(word, cx, hud_draw_context ? q.bottom - page_sy(14) : q.bottom - 24, 0x10a, 2, kBlackOnCyan);
 }
 
@@ -167,7 +171,67 @@ void manifest(const target_view_request& q, dynamic* d) {
     }
 }
 
+// While the player's craft closes in to tow the object: where it stands in
+// the craft's axes, whether the capture holds, and the corner brackets.
+void capture_reticle(const target_view_request& q, dynamic* d, int cx, int cy) {
+    player_ship* me = player_craft;
+    const int width = q.right - q.left, height = q.bottom - q.top;
+    vec3d from;
+    me->formation_position(from);
+    const vec3d to = vec3d_sub(d->position, from);
+    const double range = vec3d_length(to);
+    vec3d n;
+    vec3d_normalize(&n, to);
+    const int rx = cx + fmul_div(float(width), vec3d_dot(n, me->placement.axes.column(0)), 2.0f);
+    const int ry = cy - fmul_div(float(height), vec3d_dot(n, me->placement.axes.column(2)), 2.0f);
+    const int c0 = height / page_sy(6), d0 = width / page_sx(4);
+    if (d->held_by == me) {
+        text(page_text("HUD_CAPTURE"), cx, q.bottom - 1, 10, 0, hud_text_colours(11));
+    } else if (!hud_blink_off()) {
+        char t[64];
+        hud_format_range(t, sizeof t, page_text("HUD_CAPTURE_RNG"), range);
+        text(t, cx, q.bottom - 1, 10, 0, hud_text_colours(11));
+        const int e = std::min(int(range / 4000), d0) / 2;
+        const int c = c0 + e, dd = d0 + e;
+        if (!d->held_by && is_towable(d) && !me->in_tow_loop()) {
+            g2d_rect(rx - dd, ry - c, rx + dd, ry + c, 11, true);
+        } else {
+            for (int off = -1; off <= 1; ++off) {
+                g2d_line(rx - c + off, ry - c, rx + c + off, ry + c, kPalBrightRed, true);
+                g2d_line(rx - c + off, ry + c, rx + c + off, ry - c, kPalBrightRed, true);
+            }
+        }
+    }
+    const int arm = page_sx(3);
+    for (int sxn : {-1, 1})
+        for (int syn : {-1, 1}) {
+            const int x = cx + sxn * d0, y = cy + syn * c0;
+            g2d_line(x, y, x - sxn * arm, y, 3, false);
+            g2d_line(x, y, x, y - syn * arm, 3, false);
+        }
+}
+
 }  // namespace
+
+const char* condition_word(const dynamic* d) {
+    const int m = d->movement_state;
+    if (m == 9) return " LISTING ";
+    if (m == 10 || m == 11) return " SINKING ";
+    if (m == 8) return " FLOATING ";
+    if (m == 7 || m == 12) return " BEACHED ";
+    if (d->held_by) return " TOWED ";
+    if (d->hyperspace) return " HJ ";
+    if (d->orbit_body) return " ORBIT ";
+    if (d->links[1]) return " NAV ";
+    const int o = d->ai_order;
+    if (o == 0) return " RTB ";
+    if (o == 26) return " FLEE ";
+    if (o == 1 && d->target) return " STRIKE/INTERCEPT ";
+    if (o == 3 && (d->target || d->links[3])) return " ESCORT ";
+    if (o >= 7 && o <= 10) return " PATROL ";
+    if (o >= 4 && o <= 10) return " SAD ";
+    return nullptr;
+}
 
 bool target_view_planes(float radius, bool far_range, float* znear, float* zfar) {
     if (far_range) {
@@ -214,5 +278,5 @@ void target_view_panel(const target_view_request& q) {
     const char* label = d && s.short_label ? s.short_label(d) : nullptr;
     if (label) text(label, cx, q.top, g2d_text_hcentre, 0, hud_text_colours(colour));
     if (local_player && display_interfered(player_craft)) g2d_noise_rect(q.left, q.top, q.right, q.bottom);
-    (void)cy;
+    if (local_player && d && player_craft && player_craft->tow_partner == d) capture_reticle(q, d, cx, cy);
 }

@@ -10,6 +10,7 @@
 #include "engine/gfx/math/placement.h"
 
 struct object_head;
+struct dynamic;
 
 struct target_view_request {
     int left = 0, right = 0, top = 0, bottom = 0;  // screen pixels
@@ -37,3 +38,7 @@ void manifest_page_text(int types, int rows, int8_t* page, char* out, std::size_
 // radius from its centre, upright against the world's up axis. False when
 // the target stands at the viewer.
 bool scanner_camera(const vec3d& viewer, const object_head* target, double radius, placement* out);
+
+// The condition word of a full object: in the water, towed, in transit, in
+// orbit, under way, or by its order; null for none.
+const char* condition_word(const dynamic* d);

@@ -251,3 +251,66 @@ TEST(TargetViewPanel, TheScannerCameraLooksAtTheTargetUprightFromTwiceItsRadius)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TargetViewPanel, TheConditionWordIsTheFirstThatApplies) {
+    dynamic towing, d;
+    struct Case {
+        int movement, order;
+        bool held, orbit;
+        const char* word;
+    };
+    const Case cases[] = {
+        {9, 2, true, false, " LISTING "},   {10, 2, false, false, " SINKING "}, {8, 2, false, false, " FLOATING "},
+        {12, 2, false, false, " BEACHED "}, {0, 2, true, true, " TOWED "},      {0, 0, false, true, " ORBIT "},
+        {0, 0, false, false, " RTB "},      {0, 26, false, false, " FLEE "},    {0, 8, false, false, " PATROL "},
+        {0, 5, false, false, " SAD "},      {0, 2, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        d.movement_state = uint8_t(c.movement);
+        d.ai_order = uint8_t(c.order);
+        d.held_by = c.held ? &towing : nullptr;
+        d.orbit_body = c.orbit ? &towing : nullptr;
+        const char* w = condition_word(&d);
+        if (c.word) EXPECT_STREQ(w, c.word) << c.movement << " " << c.order;
+        else EXPECT_EQ(w, nullptr) << c.movement << " " << c.order;
+    }
+    d.held_by = d.orbit_body = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The panel on the recording device for an object the player's craft tows
+// and holds: the capture text instead of the range; its label in any case.
+TEST_F(MfdPages, TheCaptureReticleShowsAHeldCapture) {
+    player_ship& p = as(kSlotCarrier);
+    dynamic pod;
+    pod.flags = kDynHeadSet | kDynFull;
+    pod.region = &space;
+    pod.radius = 5.0f;
+    pod.position = vec3d(100, 0, 0);
+    pod.held_by = &p;
+    p.tow_partner = &pod;
+    display_seams().short_label = [](dynamic*) { return "POD 1"; };
+    target_view_request q;
+    q.left = 400, q.right = 600, q.top = 300, q.bottom = 460;
+    ASSERT_TRUE(scanner_camera(p.position, &pod, pod.radius, &q.camera));
+    q.object = &pod;
+    target_view_panel(q);
+    EXPECT_TRUE(shows("HUD_CAPTURE"));
+    EXPECT_TRUE(shows("POD 1"));
+    // Not held: the range to it while the slow blink is off.
+    gfx.texts.clear();
+    pod.held_by = nullptr;
+    target_view_panel(q);
+    EXPECT_FALSE(shows("HUD_CAPTURE"));
+    bool range = false;
+    for (const RecordedText& t : gfx.texts) range |= t.text.rfind("HUD_CAPTURE_RNG", 0) == 0;
+    EXPECT_TRUE(range);
+    p.tow_partner = nullptr;
+}
+
+}  // namespace
