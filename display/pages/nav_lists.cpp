@@ -101,8 +101,6 @@ void nav_waypoint_page(int left, int right, int top, int bottom) {
     }
 }
 
-void nav_route_page(int left, int right, int top, int bottom) { nav_waypoint_page(left, right, top, bottom); }
-
 void nav_location_page(int left, int right, int top, int bottom) {
     (void)right;
     player_ship* me = player_craft;
