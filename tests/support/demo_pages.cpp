@@ -85,6 +85,15 @@ LanguageWriter& add_demo_page_texts(LanguageWriter& language) {
         {"HUD_P_SILENT", "SILENT"},
         {"HUD_P_JUMPS", "JUMPS"},
         {"HUD_FPP", "NAV"},
+        {"HUD_W_UPCOMING", "UPCOMING"},
+        {"HUD_W_NEXT", "NEXT"},
+        {"HUD_W_PRIOR", "PRIOR"},
+        {"HUD_W_WAYPOINT", "WAYPOINT"},
+        {"HUD_W_OF", "OF"},
+        {"HUD_W_JUMP", "JUMP"},
+        {"HUD_W_DEST", "DESTINATION"},
+        {"HUD_CAPTURE", "CAPTURED"},
+        {"HUD_CAPTURE_RNG", "CAPTURE "},
     };
     for (const auto& t : kTexts) language.entry(t[0], t[1]);
     return language;
