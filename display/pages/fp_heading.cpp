@@ -85,7 +85,42 @@ void waypoint_lines(dynamic* me, int x, int y, int w, int xr, int ty, bool map) 
     g2d_text_pal(wp, xr, ty + hud_sy(21), flags, 0, colour, false);
 }
 
+struct caret_source {
+    float left, top, right, bottom;
+};
+constexpr caret_source kCaretTarget{62, 0, 112, 29}, kCaretJump{119, 0, 167, 29}, kCaretSupply{169, 0, 251, 56};
+
 }  // namespace
+
+int fp_caret_bearing(const vec3d& direction) {
+    const double l = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (l <= 0) return -1;
+    const double forward = direction.x / l, lateral = -direction.y / l;  // lateral: to the right
+    int32_t d = fixed_asin(int32_t(forward * 2147483647.0));
+    if (lateral > 0) d = 0x8000 - d;
+    return (d + 0x8000) & 0xffff;
+}
+
+void fp_map_caret(int cx, int cy, int a, int b, const caret_source& src, const vec3d& direction, uint32_t colour,
+                  int* label_x, int* label_y) {
+    const int d = fp_caret_bearing(direction);
+    if (d < 0) return;
+    const double turn = d * 6.283185307179586 / 65536.0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double x = cx + a * c, y = cy + b * s;
+    *label_x = int(cx + 1.2 * a * c), *label_y = int(cy + 1.2 * b * s);
+    bitmap* sheet = bitmap_load("caret.bmp", 2, 1, 0);
+    if (!sheet) return;
+    const double q = (0x4000 - d) * 6.283185307179586 / 65536.0;
+    const double qc = std::cos(q), qs = std::sin(q);
+    const double xs[4] = {-10, 10, 10, -10}, ys[4] = {-10, -10, 10, 10};
+    float corners[8];
+    for (int i = 0; i < 4; ++i) {
+        corners[2 * i] = float(x + xs[i] * qc - ys[i] * qs);
+        corners[2 * i + 1] = float(y + xs[i] * qs + ys[i] * qc);
+    }
+    g2d_draw_bitmap_part(corners, src.left, src.top, src.right, src.bottom, sheet, 1, colour);
+}
 
 int heading_degrees(int32_t heading) {
     int32_t h = int16_t(heading) + 91;
@@ -242,6 +277,24 @@ void fp_map_draw(int cx, int cy, int a, int b, int32_t heading, uint32_t map_col
     if (filter >= 0 && filter <= 3) text(kLetters[filter], cx - 28, ty, g2d_text_hcentre);
     for (int i = 0; i < 4; ++i)
         g2d_fill_box(cx + 20 + 6 * i, ty + 6, cx + 24 + 6 * i, ty + 10, i <= zoom ? 0xff00ff00u : 0xff000000u, false);
+    // Carets at the map's edge toward the next hop, the target and, on foot,
+    // the nearest jump and supply platforms, the last three with their range.
+    const auto caret = [&](object_head* o, const caret_source& src, const char* prefix) {
+        int lx = 0, ly = 0;
+        fp_map_caret(cx, cy, a, b, src, in_axes(me, o->position), map_colour, &lx, &ly);
+        if (!prefix) return;
+        char r[48], line[64];
+        hud_format_range(r, sizeof r, prefix, surface_distance(me, o));
+        std::snprintf(line, sizeof line, "%s ", r);
+        text(line, lx, ly, g2d_text_hcentre | g2d_text_vcentre);
+    };
+    const bool on_foot = me->is_player_on_foot();
+    if (dynamic* hop = me->next_hop(); hop && hop != me) caret(hop, kCaretTarget, nullptr);
+    if (me->target && me->target != me) caret(me->target, kCaretTarget, on_foot ? "T:" : nullptr);
+    if (on_foot) {
+        if (dynamic* djp = nearest(me, true)) caret(djp, kCaretJump, "D:");
+        if (dynamic* supply = nearest(me, false)) caret(supply, kCaretSupply, "S:");
+    }
     const double range = fp_map_range(zoom);
     const double limit = 0.65 * (a < b ? a : b);
     const bool wide = (g_gfx ? g_gfx->width : 640) >= 1024;

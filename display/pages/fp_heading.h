@@ -22,6 +22,10 @@ int fp_tape_offset(const vec3d& direction, int spacing);
 
 // The map centred at (cx, cy) with half sizes a and b.
 void fp_map_draw(int cx, int cy, int a, int b, int32_t heading, uint32_t map_colour);
+// The bearing (1/65536 turn, screen angle) of a map caret for a direction
+// in the flown object's axes: forward is the top of the map (0xc000), to
+// the right 0, behind the bottom (0x4000); -1 for no horizontal direction.
+int fp_caret_bearing(const vec3d& direction);
 // Map range in metres by the zoom setting.
 int fp_map_range(int zoom);
 // The map filter lets an object class category through.

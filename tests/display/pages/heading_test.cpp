@@ -3,6 +3,7 @@
 // the time to arrive and the weather kinds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "display/pages/fp_heading.h"
@@ -32,6 +33,25 @@ TEST(Heading, MarkerOffsetsFollowTheBearingAndABearingBehindIsPinned) {
     // Behind: the end of its own side, beyond any line half-width.
     EXPECT_EQ(fp_tape_offset(vec3d(-100, -1, 0), 32), 0x8000 * 32 / 1820);
     EXPECT_EQ(fp_tape_offset(vec3d(-100, 1, 0), 32), -0x8000 * 32 / 1820);
+}
+
+TEST(FirstPersonMap, CaretsPointForwardToTheTopOfTheMap) {
+    sin_table_init();
+    struct Case {
+        vec3d direction;
+        int bearing;
+    };
+    const Case cases[] = {
+        {{100, 0, 0}, 0xc000},  // ahead: the top
+        {{0, -100, 0}, 0},      // to the right
+        {{-100, 0, 0}, 0x4000}, // behind: the bottom
+        {{0, 100, 0}, 0x8000},  // to the left
+    };
+    for (const Case& c : cases) {
+        const int off = ((fp_caret_bearing(c.direction) - c.bearing) % 0x10000 + 0x18000) % 0x10000 - 0x8000;
+        EXPECT_LE(std::abs(off), 32) << c.direction.x << " " << c.direction.y;
+    }
+    EXPECT_EQ(fp_caret_bearing({0, 0, 50}), -1);
 }
 
 TEST(FirstPersonMap, ZoomRangesAndFilters) {
