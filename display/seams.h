@@ -151,7 +151,8 @@ struct DisplaySeams {
     // (0x7fff off duty), person flags; false when the slot holds nobody.
     bool (*crew_person)(int crew_index, const char** title, int* duty, int* flags, bool* gagged) = nullptr;
     // Crew indexes of the persons aboard a shuttle (kind 1) or ground vehicle
-    // (kind 2) bay, at most `max`; their number.
+    // (kind 2) bay, at most `max`; their number. For a fighter (kind 0) its
+    // pilot and copilot seats, -1 for an empty one; 2.
     int (*persons_aboard)(int kind, int bay, int* crew, int max) = nullptr;
     // A power entry's setting (the power page).
     int (*power_setting)(int entry) = nullptr;

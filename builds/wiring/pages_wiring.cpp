@@ -50,6 +50,13 @@ bool crew_person(int crew, const char** title, int* duty, int* flags, bool* gagg
 int persons_aboard(int kind, int bay, int* crew, int max) {
     const player_state* p = g_player_state;
     if (!p) return 0;
+    if (kind == 0) {
+        // Slot 253 is the commander (crew index 0), a pilot slot p crew p + 9.
+        const int seats[2] = {p->fc_pilot_slot(bay), p->fc_copilot_slot(bay)};
+        for (int i = 0; i < 2 && i < max; ++i)
+            crew[i] = seats[i] == 253 ? 0 : seats[i] >= 0 && seats[i] < 255 ? seats[i] + 9 : -1;
+        return 2;
+    }
     int n = 0;
     for (int i = 0; i < (kind == 1 ? 20 : 4) && n < max; ++i) {
         const int c = kind == 1 ? p->nth_on_sc(bay, i) : p->nth_on_oc(bay, i);

@@ -119,8 +119,11 @@ void mfd_page_officers(int x0, int x1, int y0, int y1) {
         group = 1;
         if (sel < 0) sel = 1;
         else if (sel > 1) sel = 0;
-        // The fighter's pilot and copilot (commander 0, pilot p as crew p + 9).
-        for (int i = 0; i < 2; ++i) person_row(craft->crew_ids[i] == 253 ? 0 : craft->crew_ids[i] + 9, x, y + i * h);
+        // The fighter's pilot and copilot rows (-1 for an empty seat).
+        int crew[2] = {-1, -1};
+        if (s.persons_aboard) s.persons_aboard(0, (craft->craft_slot - 1) % 16, crew, 2);
+        for (int i = 0; i < 2; ++i)
+            if (crew[i] >= 0) person_row(crew[i], x, y + i * h);
     } else if (craft->is_shuttle || craft->is_vehicle || craft->is_on_foot) {
         int crew[20] = {};
         int n = 0;
