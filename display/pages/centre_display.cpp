@@ -25,9 +25,9 @@ namespace {
 
 const char* const kPageLabels[] = {"AIR", "GND", "SPC", "SUL", "HMT", "FMT"};
 
+// The type code covers static objects of the region's group too.
 bool is_navigation(const object_head* o) {
-    return (o->flags & kDynFull) ? (dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation) != 0
-                                 : (dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation) != 0;
+    return (dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation) != 0;
 }
 
 bool never_labelled(const object_head* o) {
