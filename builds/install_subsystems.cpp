@@ -22,6 +22,7 @@
 #include "builds/wiring/world_drawing_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/hud_wiring.h"
+#include "builds/wiring/pages_wiring.h"
 #include "builds/wiring/terrain_bridge_wiring.h"
 #include "builds/wiring/targeting_wiring.h"
 #include "builds/wiring/tow_wiring.h"
@@ -312,6 +313,7 @@ void install_subsystems() {
     install_world_drawing();
     install_targeting();
     install_hud();
+    install_pages();
     install_bay_ops();
     install_bays();
     install_person_tactics();

@@ -76,6 +76,17 @@ const char* const* display_seams_missing(int* count) {
     SEAM(docs_viewer_draw)
     SEAM(hud_menus_tick)
     SEAM(hot_zone_overlay)
+    SEAM(need_power)
+    SEAM(asset_class)
+    SEAM(bay_state)
+    SEAM(bay_manned)
+    SEAM(bay_system_integrity)
+    SEAM(bay_charge)
+    SEAM(crew_person)
+    SEAM(persons_aboard)
+    SEAM(power_setting)
+    SEAM(violations)
+    SEAM(caste_name)
 #undef SEAM
     *count = n;
     return names;

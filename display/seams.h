@@ -11,6 +11,7 @@ struct placement;
 struct region;
 struct kvMatrix;
 struct vec3d;
+class AssetClass;
 
 // A clickable zone of the current station's cockpit, in layout units; a row
 // with id 0 ends a table. Mask bit 1 marks a status-panel systems line, bit 0
@@ -134,6 +135,30 @@ struct DisplaySeams {
     void (*docs_viewer_draw)() = nullptr;
     void (*hud_menus_tick)() = nullptr;
     void (*hot_zone_overlay)() = nullptr;
+    // --- The display pages' view of the player record -----------------------
+    // The craft may spend `amount` on power channel `channel`. Without it: yes.
+    bool (*need_power)(player_ship* craft, int channel, int amount) = nullptr;
+    // The asset class of a player craft. Without it: none.
+    const AssetClass* (*asset_class)(const player_ship* craft) = nullptr;
+    // A bay of the carrier (kind 0 fighters, 1 shuttles, 2 ground vehicles,
+    // bay 0-15): its state, its cockpit station manned, a system's integrity
+    // (0-100) and its charge. Without them: state -1, unmanned, 0.
+    int (*bay_state)(int kind, int bay) = nullptr;
+    bool (*bay_manned)(int kind, int bay) = nullptr;
+    int (*bay_system_integrity)(int kind, int bay, int system) = nullptr;
+    int (*bay_charge)(int kind, int bay) = nullptr;
+    // A crew member for the officers page: title (or name), duty code
+    // (0x7fff off duty), person flags; false when the slot holds nobody.
+    bool (*crew_person)(int crew_index, const char** title, int* duty, int* flags, bool* gagged) = nullptr;
+    // Crew indexes of the persons aboard a shuttle (kind 1) or ground vehicle
+    // (kind 2) bay, at most `max`; their number. For a fighter (kind 0) its
+    // pilot and copilot seats, -1 for an empty one; 2.
+    int (*persons_aboard)(int kind, int bay, int* crew, int max) = nullptr;
+    // A power entry's setting (the power page).
+    int (*power_setting)(int entry) = nullptr;
+    // The player's violation count and caste name (the career page).
+    int (*violations)() = nullptr;
+    const char* (*caste_name)() = nullptr;
 };
 
 // The one set of hooks of the process.

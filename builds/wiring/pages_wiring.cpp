@@ -1,0 +1,103 @@
+#include "builds/wiring/pages_wiring.h"
+
+#include "display/hud/hud_conventions.h"
+#include "display/pages/centre_display.h"
+#include "display/pages/craft_slot_state.h"
+#include "display/pages/fp_heading.h"
+#include "display/pages/left_display.h"
+#include "display/pages/mfd_pages.h"
+#include "display/seams.h"
+#include "display/view_state.h"
+#include "engine/gfx/twod/g2d_batch.h"
+#include "player/craft_ops/craft_checks.h"
+#include "player/craft_ops/station_tally.h"
+#include "player/person.h"
+#include "player/player_state.h"
+#include "player/texts/crew_identity.h"
+#include "player/texts/info_texts.h"
+#include "world/player_ship.h"
+
+namespace {
+
+const system_record* bay_systems(int kind, int bay, int* count) {
+    player_state* p = g_player_state;
+    if (!p || bay < 0 || bay >= kBayCraft) return nullptr;
+    switch (kind) {
+    case 0: *count = kFighterSystems; return p->fc[bay].systems;
+    case 1: *count = kShuttleSystems; return p->sc[bay].systems;
+    case 2: *count = kVehicleSystems; return p->oc[bay].systems;
+    default: return nullptr;
+    }
+}
+
+int bay_state_of(int kind, int bay) {
+    player_state* p = g_player_state;
+    if (!p || bay < 0 || bay >= kBayCraft) return -1;
+    return kind == 0 ? p->fc[bay].state : kind == 1 ? p->sc[bay].state : kind == 2 ? p->oc[bay].state : -1;
+}
+
+bool crew_person(int crew, const char** title, int* duty, int* flags, bool* gagged) {
+    const PERSON_CLASS* person = g_player_state ? g_player_state->crew_member(crew) : nullptr;
+    if (!person || (person->flags() & kPersonVacant)) return false;
+    static char buffer[64];
+    *title = crew_display_title(buffer, sizeof buffer, crew);
+    *duty = person->get_duty() < 0 ? 0x7fff : person->get_duty();
+    *flags = person->flags();
+    *gagged = false;
+    return true;
+}
+
+int persons_aboard(int kind, int bay, int* crew, int max) {
+    const player_state* p = g_player_state;
+    if (!p) return 0;
+    if (kind == 0) {
+        // Slot 253 is the commander (crew index 0), a pilot slot p crew p + 9.
+        const int seats[2] = {p->fc_pilot_slot(bay), p->fc_copilot_slot(bay)};
+        for (int i = 0; i < 2 && i < max; ++i)
+            crew[i] = seats[i] == 253 ? 0 : seats[i] >= 0 && seats[i] < 255 ? seats[i] + 9 : -1;
+        return 2;
+    }
+    int n = 0;
+    for (int i = 0; i < (kind == 1 ? 20 : 4) && n < max; ++i) {
+        const int c = kind == 1 ? p->nth_on_sc(bay, i) : p->nth_on_oc(bay, i);
+        if (c >= 0 && c != 255) crew[n++] = c;
+    }
+    return n;
+}
+
+}  // namespace
+
+void install_pages() {
+    DisplaySeams& s = display_seams();
+    s.compass_draw = [](int x, int y, int half_width, int heading, int) { fp_hud_draw(x, y, half_width, heading); };
+    s.fp_map_draw = fp_map_draw;
+    s.centre_display = [](int left, int top, int right, int bottom) {
+        hud_centre_display(left, right, top, bottom, views().view_placement);
+    };
+    s.left_display = [](int left, int top, int right, int bottom) {
+        hud_left_display(left, right, top, bottom, views().view_placement);
+    };
+    s.right_display = [](int left, int top, int right, int bottom) { hud_mfd_page(left, right, top, bottom); };
+    s.craft_slot_colour = [](int slot) { return g2d_palette_argb(craft_slot_state_colour(slot), 255); };
+    s.need_power = craft_need_power;
+    s.asset_class = craft_asset_class;
+    s.bay_state = bay_state_of;
+    s.bay_manned = [](int kind, int bay) {
+        return kind == 0 ? fc_station_manned(bay) : kind == 1 ? sc_station_manned(bay) : oc_station_manned(bay);
+    };
+    s.bay_system_integrity = [](int kind, int bay, int system) {
+        int count = 0;
+        const system_record* systems = bay_systems(kind, bay, &count);
+        return systems && system >= 0 && system < count ? int(systems[system].integrity) : -1;
+    };
+    s.bay_charge = [](int kind, int bay) {
+        return g_player_state && kind == 0 && bay >= 0 && bay < kBayCraft ? int(g_player_state->fc[bay].charge) : 0;
+    };
+    s.crew_person = crew_person;
+    s.persons_aboard = persons_aboard;
+    s.power_setting = [](int entry) {
+        return g_player_state && entry >= 0 && entry < 20 ? int(g_player_state->power[entry]) : 0;
+    };
+    s.violations = [] { return g_player_state ? int(g_player_state->violations) : 0; };
+    s.caste_name = [] { return g_player_state ? caste_name(g_player_state->caste) : ""; };
+}

@@ -1,0 +1,149 @@
+#include "display/pages/left_display.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "display/hud/hud_conventions.h"
+#include "display/pages/page_common.h"
+#include "display/seams.h"
+#include "display/targeting/radar_contacts.h"
+#include "display/targeting/target_marker.h"
+#include "display/view_state.h"
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/twod/g2d_batch.h"
+#include "engine/gfx/twod/g2d_shapes.h"
+#include "engine/gfx/twod/g2d_text.h"
+#include "shell/run_mode.h"
+#include "motion/collision.h"
+#include "world/dynamic.h"
+#include "world/fixed_point.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+#include "world/vec_math.h"
+
+namespace {
+
+const char* const kLabels[] = {"MAP", "WRS", "LOC", "PRS"};
+
+vec3d view_point(const vec3d& world, const placement& view) {
+    vec3d p;
+    vec3d_rotate(&p, vec3d_sub(world, views().render_origin), view.axes);
+    return vec3d_add(p, view.origin);
+}
+
+void no_target(int left, int right, int top) {
+    const uint32_t col = hud_text_colours(views().hud_hidden ? hud_colour() : kPalSteelBlue);
+    g2d_text_pal("R 0", left + 1, top + hud_sy(12), 0, 0, col, false);
+    g2d_text_pal("C 0", right - 1, top + hud_sy(12), g2d_text_right, 0, col, false);
+}
+
+void target_readout(player_ship* me, object_head* o, int colour, int left, int right, int top, const placement& view) {
+    const vec3d to = vec3d_sub(o->position, me->position);
+    char t[48];
+    const double dist = vec3d_length(to) - me->radius - o->radius;
+    hud_format_range(t, sizeof t, "R ", dist);
+    g2d_text_pal(t, left + 1, top + hud_sy(12), 0, 0, hud_text_colours(dist >= 1000000 ? kPalYellow : kPalBrightRed),
+                 false);
+    std::snprintf(t, sizeof t, "C %ld", long(vec3d_length(me->velocity)));
+    g2d_text_pal(t, right - 1, top + hud_sy(12), g2d_text_right, 0,
+                 hud_text_colours(vec3d_dot(to, me->velocity) < 0 ? kPalBrightRed : kPalYellow), false);
+    const DisplaySeams& s = display_seams();
+    const char* label = (o->flags & kDynFull) && s.short_label ? s.short_label(static_cast<dynamic*>(o)) : nullptr;
+    g2d_text_pal(label ? label : "", (left + right) / 2, top + 1, g2d_text_hcentre, 0, hud_text_colours(colour), false);
+    hud_cals_set(o, me->position, view_point(o->position, view), colour, kMarkerSquare, 0, 1, 0, hud_draw_context != 0);
+}
+
+}  // namespace
+
+void nav_map_page(int left, int right, int top, int bottom, const placement& view) {
+    player_ship* me = player_craft;
+    radar_build_contacts(hud_view_region());
+    if (me->approach_state == 1 || me->approach_state == 3)
+        hud_cals_set(nullptr, me->position, view_point(me->approach_point, view), 15, kMarkerPlus, 0, 1, 0,
+                     hud_draw_context != 0);
+    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const bool wide = (g_gfx ? g_gfx->width : 640) >= 1024;
+    const bool surface = me->region && me->region->surface;
+    int& zoom = me->radar_zoom;
+    if (surface && zoom > 18) zoom = 19;
+    const double scale = surface ? 640.0 / std::ldexp(1.0, zoom) : 1.0 / std::ldexp(1.0, zoom);
+    bool drawn = false;
+    if (surface) {
+        const int w = cx - left;
+        g2d_line(cx, cy, cx + int(int64_t(w + 2) * me->hud_heading_y >> 30), cy - int(int64_t(w + 2) * me->hud_heading_x >> 30),
+                 kPalYellow, true);
+    }
+    if (!(surface && zoom >= 19))
+        for (int i = 0; i < radar_contact_count; ++i) {
+            radar_contact& c = radar_contacts[i];
+            object_head* o = c.object;
+            if (!o) continue;
+            const bool nav = dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation;
+            if (!nav && o != me->target) continue;
+            const vec3d d = vec3d_sub(c.position, me->position);
+            int px = 0, py = 0;
+            if (surface) {
+                px = cx + int(scale * d.y), py = cy - int(scale * d.x);
+            } else {
+                vec3d rel;
+                vec3d_rotate(&rel, d, view.axes);
+                px = cx + int(rel.x * scale), py = cy - int(rel.z * scale);
+            }
+            if (o == me->target && o != me) {
+                target_readout(me, o, c.colour, left, right, top, view);
+                drawn = true;
+            }
+            if (px <= left || px >= right || py <= top || py >= bottom) continue;
+            const int half = wide ? 2 : 1;
+            g2d_fill_box(px - half, py - half, px + half, py + half,
+                         g2d_palette_argb(c.colour == kColourUnknown ? 135 : c.colour, 255), false);
+        }
+    if (!drawn) no_target(left, right, top);
+    char t[24];
+    if (surface) {
+        std::snprintf(t, sizeof t, "x%d", 1 << (19 - zoom < 0 ? 0 : 19 - zoom));
+        g2d_text_pal(t, left + 1, bottom - 1, g2d_text_bottom, 0, hud_text_colours(kPalWhite), false);
+    } else {
+        const int e = 26 - zoom;
+        std::snprintf(t, sizeof t, "x%d", e >= 0 && e < 31 ? 1 << e : 0);
+        g2d_text_pal(t, left + 1, bottom - 24, g2d_text_bottom, 0, hud_text_colours(kPalWhite), false);
+    }
+}
+
+void hud_left_display(int left, int right, int top, int bottom, const placement& view) {
+    player_ship* me = player_craft;
+    if (!me) return;
+    clip_record saved;
+    clip_rect_save(&saved);
+    g2d_set_clip(left, top, right, bottom);
+    if (me->nid_on) {
+        display_focus_fill(left, top, right, bottom, me->display_focus == 1);
+        left += 2, right -= 2, top += 2, bottom -= 2;
+        if (!display_powered(me, 6)) {
+            display_malfunction(left, top, right, bottom);
+        } else {
+            int8_t& page = reinterpret_cast<int8_t&>(me->nid_page);
+            const bool client = mp_client;
+            if (page < 0 || page > 3) page = 0;
+            if (me->is_carrier && client && (page == 1 || page == 3)) page = 2;
+            if (!me->is_carrier && page == 3) {
+                page = 0;
+            } else {
+                switch (page) {
+                case 0: nav_map_page(left, right, top, bottom, view); break;
+                case 1:
+                    if (me->is_carrier) nav_route_page(left, right, top, bottom);
+                    else nav_waypoint_page(left, right, top, bottom);
+                    break;
+                case 2: nav_location_page(left, right, top, bottom); break;
+                case 3: nav_probe_page(left, right, top, bottom); break;
+                default: break;
+                }
+                g2d_text_pal(kLabels[page], left + 2, bottom - 2, g2d_text_bottom, 0, hud_text_colours(kPalLightGreen),
+                             false);
+            }
+            if (display_interfered(me)) g2d_noise_rect(left, top, right, bottom);
+        }
+    }
+    clip_rect_restore(saved);
+}

@@ -1,0 +1,26 @@
+// The left lower display, the navigation display: a map of the
+// surroundings (MAP), the waypoint list or the carrier's jump route (WRS),
+// the location read-out (LOC) and the carrier's probe status (PRS).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct placement;
+
+void hud_left_display(int left, int right, int top, int bottom, const placement& view);
+void nav_map_page(int left, int right, int top, int bottom, const placement& view);
+void nav_waypoint_page(int left, int right, int top, int bottom);
+// The carrier's WRS page: its jump route; the waypoint page without one.
+void nav_route_page(int left, int right, int top, int bottom);
+void nav_location_page(int left, int right, int top, int bottom);
+void nav_probe_page(int left, int right, int top, int bottom);
+
+// The time to arrive shown for `distance` metres at the display speed
+// `speed` (metres a second): distance x 1000 / speed, only above a speed of
+// 1000; -1 for none (also above 7200). With speeds in metres a second the
+// figure counts milliseconds, shown as if seconds.
+int32_t nav_eta_seconds(double distance, double speed);
+// "ETA: %d:%02d:%02d".
+void nav_eta_text(int32_t seconds, char* out, std::size_t size);
+// The weather kind of a value 0-255: the last whose threshold is not above it.
+const char* weather_kind(int value);

@@ -1,0 +1,250 @@
+// The display pages as the programs wire them: a windowed local game on the
+// demo tree restarts into flight in Earth's region with the player's
+// carrier; every page of the carrier's and of a fighter's right display,
+// the left display's pages, the centre scope and the first-person read-outs
+// draw through the installed seams, their texts from the demo's language
+// file and the player record. On the game's own device the scanner page
+// draws the targeted object's model into viewport 1.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "display/hud/hud_conventions.h"
+#include "display/pages/mfd_pages.h"
+#include "display/pages/target_view_panel.h"
+#include "display/seams.h"
+#include "display/view_state.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/twod/g2d_batch.h"
+#include "engine/gfx/twod/g2d_bitmaps.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "player/career/new_career.h"
+#include "player/player_state.h"
+#include "shell/game_clocks.h"
+#include "shell/msgtree.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/engine/gfx/twod/recording_gfx.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+
+namespace {
+
+int frames_left = 0;
+platform::ManualClock* frame_clock = nullptr;
+void (*programs_upkeep)(int) = nullptr;
+
+// A windowed local game on the demo tree, flown for ten frames with the carrier.
+class PagesWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_demo_data(dir.path());
+        test_support::write_server_setup(dir.path(), 0);
+        program_configure("-w");
+        std::string reason;
+        ASSERT_TRUE(platform::window_create("pages", 640, 480, false, true, &reason)) << reason;
+        platform::window_client_size(&client_width, &client_height);
+        message_pump_reset();
+        window_ready = true;
+        frame_clock = &clock;
+        wiring.emplace();
+        msgtree_reset();
+        msgtree_init();  // as the program's start does
+        init();
+        ASSERT_NE(g_player_state, nullptr);
+        player_state& p = *g_player_state;
+        career_setup(p, 0);
+        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+        std::strcpy(p.AssetClass, "CARRIER");
+        std::strcpy(p.AssetModel, "CARRIER");
+        std::strcpy(p.StartRegion, "EARTHZ");
+        screen_id = kScreenInFlight;
+        frames_left = 10;
+        programs_upkeep = shell_seams.frame_upkeep;
+        shell_seams.frame_upkeep = [](int frame_ms) {
+            frame_clock->advance(50);
+            if (programs_upkeep) programs_upkeep(frame_ms);
+        };
+        shell_seams.key_commands = [] {
+            if (--frames_left <= 0) session_result = 1;
+        };
+        ASSERT_EQ(session_loop(), 1);
+        ASSERT_NE(player_craft, nullptr);
+        ASSERT_NE(player_craft->region, nullptr);
+        flight_region = player_craft->region;
+    }
+    void TearDown() override {
+        hud_draw_context = kHudHostCockpitTexture;
+        shell_seams.world_reset();
+        game_shutdown();
+        window_cleanup();
+        wiring.reset();
+        platform::window_destroy();
+        game_shutdown_reset_for_tests();
+        game_clocks_reset();
+        msgtree_reset();
+        frame_clock = nullptr;
+    }
+    // A full object of the region with a model, other than the player's craft.
+    dynamic* station() const {
+        for (dynamic* d = flight_region->objects; d; d = d->next_dynamic())
+            if (d != player_craft && d->craft_slot < 0 && (d->flags & kDynFull) && d->status == kStatusActive && d->radius > 0) return d;
+        return nullptr;
+    }
+    region* flight_region = nullptr;
+    test_support::ScratchDir dir;
+    platform::ManualClock clock{1000};
+    std::optional<test_support::installed_wiring> wiring;
+};
+
+std::set<std::string> texts_of(const RecordingGfx& gfx) {
+    std::set<std::string> out;
+    for (const RecordedText& t : gfx.texts) out.insert(t.text);
+    return out;
+}
+
+TEST_F(PagesWiring, EveryPageOfTheCarriersAndAFightersDisplaysDraws) {
+    const DisplaySeams& s = display_seams();
+    ASSERT_NE(s.right_display, nullptr);
+    ASSERT_NE(s.left_display, nullptr);
+    ASSERT_NE(s.centre_display, nullptr);
+    // The demo's player flies a fighter of the carrier; the carrier's displays
+    // are drawn for the carrier's record.
+    player_ship* flown = player_craft;
+    player_ship* carrier = &player_ships[kSlotCarrier];
+    ASSERT_TRUE(carrier->is_carrier);
+    player_craft = carrier;
+    dynamic* target = station();
+    ASSERT_NE(target, nullptr);
+    Gfx* device = g_gfx;
+    g2d_free_overlay();
+    {
+        RecordingGfx gfx;
+        g_gfx = &gfx;
+        clip_full_screen();
+        hud_draw_context = kHudHostAlternate;
+        views().view_slot = 0;
+        std::vector<std::set<std::string>> carrier_pages;
+        for (int page = 0; page < 8; ++page) {
+            gfx.texts.clear();
+            gfx.draws.clear();
+            carrier->vdd_page = uint8_t(page);
+            s.right_display(hud_sx(442), hud_sy(344), hud_sx(637), hud_sy(477));
+            EXPECT_EQ(carrier->vdd_page, page);
+            carrier_pages.push_back(texts_of(gfx));
+
+        }
+        EXPECT_TRUE(carrier_pages[1].count("NO TARGET")) << "the scanner without a radar target";
+        EXPECT_TRUE(carrier_pages[3].count("POWER SYSTEMS"));
+        EXPECT_TRUE(carrier_pages[4].count("SELF")) << "the officers page's first station";
+        EXPECT_TRUE(carrier_pages[6].count("RANK"));
+        EXPECT_TRUE(carrier_pages[7].count("CRAFT")) << "the radar filter list";
+
+        // The left display's four pages and the centre scope.
+        for (int page = 0; page < 4; ++page) {
+            gfx.texts.clear();
+            carrier->nid_page = uint8_t(page);
+            s.left_display(hud_sx(2), hud_sy(344), hud_sx(197), hud_sy(477));
+            static const char* const kLabels[] = {"MAP", "WRS", "LOC", "PRS"};
+            EXPECT_TRUE(texts_of(gfx).count(kLabels[page])) << page;
+        }
+        // The centre scope of the flown craft, in the region.
+        player_craft = flown;
+        gfx.texts.clear();
+        flown->target = target;
+        s.centre_display(hud_sx(220), hud_sy(344), hud_sx(419), hud_sy(477));
+        bool range = false;
+        for (const RecordedText& t : gfx.texts) range |= t.text.rfind("R ", 0) == 0 && t.text != "R 0";
+        EXPECT_TRUE(range) << "the target's range read-out";
+        ASSERT_NE(s.compass_draw, nullptr);
+        ASSERT_NE(s.fp_map_draw, nullptr);
+        gfx.texts.clear();
+        s.compass_draw(320, hud_sy(123), hud_sx(100), 0x4000, 1);
+        EXPECT_TRUE(texts_of(gfx).count("90"));
+        s.fp_map_draw(hud_sx(560), hud_sy(90), hud_sx(65), hud_sy(65), 0, 0x80FFC000);
+        flown->target = nullptr;
+
+        // The fighter: its crew pages become the career page.
+        player_ship* fighter = flown;
+        ASSERT_TRUE(fighter->is_fighter);
+        player_craft = fighter;
+        for (int page = 0; page < 8; ++page) {
+            gfx.texts.clear();
+            fighter->vdd_page = uint8_t(page);
+            s.right_display(hud_sx(442), hud_sy(344), hud_sx(637), hud_sy(477));
+            const bool crew_page = page >= 3 && page <= 5;
+            EXPECT_EQ(fighter->vdd_page, crew_page ? 6 : page);
+            if (crew_page) {
+                EXPECT_TRUE(texts_of(gfx).count("RANK")) << page;
+            }
+        }
+        player_craft = flown;
+        g2d_free_overlay();
+        g_gfx = device;
+    }
+}
+
+// The scanner page on the game's device: the targeted craft's model is in
+// viewport 1 over the page, where the radar filter page has only its fill.
+TEST_F(PagesWiring, TheScannerDrawsTheTargetsModelIntoItsViewport) {
+    auto* d3d = dynamic_cast<GfxD3D*>(g_gfx);
+    ASSERT_NE(d3d, nullptr);
+    // The carrier's scanner on the flown fighter, seen from 3 km.
+    player_ship* flown = player_craft;
+    player_ship* carrier = &player_ships[kSlotCarrier];
+    dynamic* target = flown;
+    ASSERT_GT(target->radius, 0.0f);
+    carrier->position = vec3d_add(target->position, vec3d(3000, 0, 0));
+    player_craft = carrier;
+    target->scan_progress = kScanFullyKnown;
+    player_craft->target = target;
+    hud_draw_context = kHudHostAlternate;
+    const int left = 400, right = 620, top = 260, bottom = 460;
+    const uint32_t black = 0xff000000;
+    d3d->SetClearValue(1, &black);
+    const auto frame = [&](int page) {
+        player_craft->vdd_page = uint8_t(page);
+        d3d->BeginScene();
+        d3d->Clear(7);
+        clip_full_screen();
+        display_seams().right_display(left, top, right, bottom);
+        d3d->EndScene();
+        return d3d->ReadPixels(0, 0, client_width, client_height);
+    };
+    const std::vector<uint8_t> list = frame(kMfdRadarFilter);
+    const std::vector<uint8_t> scanner = frame(kMfdScanner);
+    ASSERT_EQ(list.size(), scanner.size());
+    // The middle of the panel, clear of the label and read-out rows.
+    int differing = 0, outside = 0;
+    for (int y = 0; y < client_height; ++y)
+        for (int x = 0; x < client_width; ++x) {
+            const size_t i = size_t(y * client_width + x) * 4;
+            const int diff = std::abs(int(list[i]) - int(scanner[i])) + std::abs(int(list[i + 1]) - int(scanner[i + 1])) +
+                             std::abs(int(list[i + 2]) - int(scanner[i + 2]));
+            // The device's back buffer keeps the screen's rows top down.
+            const int sy = y;
+            const bool in_middle = x > left + 40 && x < right - 40 && sy > top + 50 && sy < bottom - 50;
+            const bool in_panel = x >= left - 1 && x <= right + 1 && sy >= top - 1 && sy <= bottom + 1;
+            if (in_middle && diff > 24) ++differing;
+            if (!in_panel && diff > 24) ++outside;
+        }
+    EXPECT_GT(differing, 100) << "the model's pixels in the panel";
+    EXPECT_EQ(outside, 0) << "viewport 1 keeps the model inside the panel";
+    carrier->target = nullptr;
+    player_craft = flown;
+}
+
+}  // namespace
