@@ -47,6 +47,9 @@ endfunction()
 # copies it again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
   ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh)
+# The terrain's programs.
+file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/engine/terrain/render/programs/*)
+list(APPEND GAME_SHIPPED_EFFECTS ${GAME_TERRAIN_PROGRAMS})
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -23,7 +23,8 @@
 
 namespace test_support {
 
-inline void write_demo_saved_slot() {
+// A start region other than Earth's puts the new career's craft there.
+inline void write_demo_saved_slot(const char* start_region = "EARTHZ") {
     installed_wiring wiring;
     base_dir_init();
     fs_init();
@@ -36,7 +37,7 @@ inline void write_demo_saved_slot() {
     std::strcpy(p.ScenarioFile, kDemoScenario);
     std::strcpy(p.AssetClass, "CARRIER");
     std::strcpy(p.AssetModel, "CARRIER");
-    std::strcpy(p.StartRegion, "EARTHZ");
+    std::strcpy(p.StartRegion, start_region);
     p.saved_screen = 20;
     ASSERT_EQ(savegame_write(0), 0);
     player_state_delete();
