@@ -217,13 +217,13 @@ void pte2BuildBatches() {
     t.clipped_batches = 0;
     const auto visible = [&](int i) -> const terrain_patch& { return t.patches[static_cast<size_t>(i)]; };
 
+    bool seen[256] = {};
     for (int i = 0; i < t.patch_count; ++i) {
         const int tex = visible(i).texture[0];
-        bool known = false;
-        for (int b = 0; b < t.texture_batch_count; ++b) known = known || t.texture_batches[b].texture == tex;
-        if (known) continue;
+        if (seen[tex]) continue;
+        seen[tex] = true;
         if (t.texture_batch_count == kMaxBatches) {
-            ++t.clipped_batches;
+            ++t.clipped_batches;  // its quads are left out below
             continue;
         }
         t.texture_batches[t.texture_batch_count++] = {tex, tex == kSpecialTexture ? 10 : 3, 0, 0};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terrain_writers.h"
 
-// What the frame asked of the device, in order: "A"/"B" render targets
+// The console device (no programs: it has no 3D) with a memory of what the
+// terrain asked of it. What the frame asked of the device, in order: "A"/"B" render targets
 // begun (target A or B of the shader set, else "T<id>"), "end", "clear<flags>",
 // "draw<vertex buffer>", "fan", "colour<mask>" device colour writes.
 class TraceGfx : public GfxCon {
@@ -55,7 +57,6 @@ public:
         current = nullptr;
         if (g_gfx == this) g_gfx = nullptr;
     }
-    bool Is3D() override { return true; }
     bool BeginRenderToTexture(int texture, bool) override {
         const pte4_shaders& s = pte4GetShaders();
         trace.push_back(texture == s.target_a ? "A" : texture == s.target_b ? "B" : "T" + std::to_string(texture));
@@ -83,6 +84,21 @@ public:
     }
     int CreateTexture(int, int, const char*, int, unsigned) override { return next_texture++; }
     void FreeTexture(int texture) override { freed.push_back(texture); }
+    // Every texture locks as one 256 x 256 image of `lock_format` (32-bit
+    // pixels for formats 21 and 22, 16-bit otherwise).
+    void* LockTexture(int, int* format, int* pitch) override {
+        *format = lock_format;
+        *pitch = lock_format == 21 || lock_format == 22 ? 1024 : 512;
+        pixels.resize(256 * 1024);
+        return pixels.data();
+    }
+    int GetTextureWidth(int) override { return 256; }
+    int GetTextureHeight(int) override { return 256; }
+    uint32_t texel(int row, int column) const {
+        uint32_t v;
+        std::memcpy(&v, &pixels[static_cast<size_t>(row * 1024 + column * 4)], 4);
+        return v;
+    }
 
     struct Draw {
         int vertex_buffer, vertex_count, first_index, triangles;
@@ -93,6 +109,8 @@ public:
     std::vector<int> load_formats;
     std::vector<int> freed;
     int next_texture = 100;
+    int lock_format = 21;
+    std::vector<uint8_t> pixels;
     static inline TraceGfx* current = nullptr;
 };
 
