@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -75,7 +76,17 @@ public:
         draws.push_back({vb, vertices, first, primitives});
     }
     void DrawVertexBuffer(int vb, int, int, int, bool) override { trace.push_back("quad" + std::to_string(vb)); }
-    void DrawUserPrimitiveA(const void*, int, int, std::uint32_t, int) override { trace.push_back("fan"); }
+    // Fans keep the largest vertex alpha they were drawn with.
+    void DrawUserPrimitiveA(const void* vertices, int, int stride, std::uint32_t, int) override {
+        trace.push_back("fan");
+        uint32_t top = 0;
+        for (int k = 0; k < 4; ++k) {
+            uint32_t colour;
+            std::memcpy(&colour, static_cast<const uint8_t*>(vertices) + k * stride + 12, 4);
+            top = std::max(top, colour >> 24);
+        }
+        fan_alphas.push_back(top);
+    }
     int LoadTexture(const char* file, int format, unsigned flags, int, int) override {
         loads.push_back(file);
         load_formats.push_back(format);
@@ -105,6 +116,7 @@ public:
     };
     std::vector<std::string> trace;
     std::vector<Draw> draws;
+    std::vector<uint32_t> fan_alphas;
     std::vector<std::string> loads;
     std::vector<int> load_formats;
     std::vector<int> freed;
