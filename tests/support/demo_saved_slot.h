@@ -23,8 +23,11 @@
 
 namespace test_support {
 
-// A start region other than Earth's puts the new career's craft there.
-inline void write_demo_saved_slot(const char* start_region = "EARTHZ") {
+// A start region other than Earth's puts the new career's craft there (in
+// the planet's launch zone of that name on a surface); another class flies
+// another craft.
+inline void write_demo_saved_slot(const char* start_region = "EARTHZ", const char* launch_zone = "",
+                                  const char* craft_class = "CARRIER") {
     installed_wiring wiring;
     base_dir_init();
     fs_init();
@@ -35,9 +38,10 @@ inline void write_demo_saved_slot(const char* start_region = "EARTHZ") {
     player_state& p = *g_player_state;
     career_setup(p, 0);
     std::strcpy(p.ScenarioFile, kDemoScenario);
-    std::strcpy(p.AssetClass, "CARRIER");
-    std::strcpy(p.AssetModel, "CARRIER");
+    std::strcpy(p.AssetClass, craft_class);
+    std::strcpy(p.AssetModel, craft_class);
     std::strcpy(p.StartRegion, start_region);
+    std::strcpy(p.PrimaryLaunchZone, launch_zone);
     p.saved_screen = 20;
     ASSERT_EQ(savegame_write(0), 0);
     player_state_delete();
