@@ -3,6 +3,7 @@
 #include "builds/hook_chain.h"
 #include "display/view_state.h"
 #include "engine/gfx/scene/scene_seams.h"
+#include "engine/gfx/seams.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/patch_grid.h"
 #include "engine/terrain/render/shader_set.h"
@@ -57,6 +58,8 @@ void install_terrain_render() {
     add_to(shell_seams.pte_start, start_before, start_engine);
     add_to(shell_seams.pte_shutdown, shutdown_before, stop_engine);
     add_to(seam_session_tables_reset, tables_reset_before, reset_tables);
+    g_gfx_d3d_seams.terrain_release = pte2ReleaseDeviceObjects;
+    g_gfx_d3d_seams.terrain_create = pte2RestoreDeviceObjects;
     scene_seams().surface_scene = [](const placement& view) {
         terrain_render.cloud_enabled = g_config.GetBool("PteCloudPlane") ? 1 : 0;
         uint8_t viewport_pending = 1;

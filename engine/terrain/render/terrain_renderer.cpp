@@ -43,3 +43,16 @@ void pte2FollowSite() {
     t.built_cell_x = t.built_cell_z = -200;
     pte_state.rebuild_request = 1;
 }
+
+void pte2ReleaseDeviceObjects() {
+    if (!terrain_render.started) return;
+    pte2ReleaseTerrainBuffers();
+    pte2ReleaseDistantMesh();
+}
+
+void pte2RestoreDeviceObjects() {
+    terrain_render_state& t = terrain_render;
+    if (!t.started) return;
+    pte2CreateTerrainBuffers();
+    t.built_cell_x = t.built_cell_z = -200;
+}

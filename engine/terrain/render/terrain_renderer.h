@@ -9,3 +9,7 @@ void pte2StopRenderer();
 // Loads the current planet's textures and gas layers when the planet changed,
 // and asks for a rebuild of the grid.
 void pte2FollowSite();
+// A device reset: the grid's dynamic buffers and the distant mesh go with the
+// device and come back after it; the grid is rebuilt into the new buffers.
+void pte2ReleaseDeviceObjects();
+void pte2RestoreDeviceObjects();

@@ -66,12 +66,17 @@ TEST_F(DetailGrid, MarkersFollowTheHeightAndTheClassAndTheEdgePass) {
         for (int x = 1; x < 95; ++x) {
             const detail_sample& s = terrain_detail.samples[z * kDetailSize + x];
             const uint32_t marker = s.colour >> 24;
-            if (s.height == 0.0f) EXPECT_TRUE(marker == 0x00 || marker == 0xFF) << x << "," << z;
-            else if (s.sample_class == 0) EXPECT_EQ(marker, 0xFEu) << x << "," << z;
+            if (s.height == 0.0f) {
+                EXPECT_TRUE(marker == 0x00 || marker == 0xFF) << x << "," << z;
+            } else if (s.sample_class == 0) {
+                EXPECT_EQ(marker, 0xFEu) << x << "," << z;
+            }
         }
     // The outer ring keeps the marker the shading gave it.
     const detail_sample& corner = terrain_detail.samples[0];
-    if (corner.sample_class == 0 && corner.height != 0.0f) EXPECT_EQ(corner.colour >> 24, 0xFFu);
+    if (corner.sample_class == 0 && corner.height != 0.0f) {
+        EXPECT_EQ(corner.colour >> 24, 0xFFu);
+    }
 }
 
 TEST_F(DetailGrid, WithoutANeighbourhoodTheSamplesStayAsTheyWere) {
