@@ -1,6 +1,7 @@
 #include "engine/terrain/render/detail_patches.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kDepthBiasOff = 0;
+// The device's depth bias state holds the float's bits.
+const int kLayerDepthBias = std::bit_cast<int>(-0.0001f);
 
 detail_vector normalised(detail_vector v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -204,7 +207,7 @@ void pte2DrawDetailPatches(int pass) {
         if (p.water != pass || p.index_buffer < 0) continue;
         if (p.base_texture == ground_64_texture()) {
             for (int t = 0; t < p.layer_count; ++t) {
-                g_gfx->SetState(GfxState_DepthBias, -1);
+                g_gfx->SetState(GfxState_DepthBias, kLayerDepthBias);
                 bind_layer(p.layers[t].texture, p.layers[t].bump_texture);
                 draw_copy(p, p.layers[t].buffer);
                 g_gfx->SetState(GfxState_DepthBias, kDepthBiasOff);
