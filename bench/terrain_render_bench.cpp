@@ -24,6 +24,7 @@
 #include "engine/terrain/planet_types.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/patch_grid.h"
+#include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/surface_scene.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_renderer.h"
@@ -65,6 +66,7 @@ struct Site {
     }
     ~Site() {
         pte2StopRenderer();
+        pte4UnloadShaders();
         kvShaderManager::Instance().ReleaseShaders();
         g.ReleaseDevice();
         g_gfx = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
 #include "engine/terrain/pte_state.h"
+#include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
@@ -50,6 +51,7 @@ protected:
     }
     void TearDown() override {
         if (shell_seams.pte_shutdown) shell_seams.pte_shutdown();
+        pte4UnloadShaders();  // the next test's device makes its own
         kvShaderManager::Instance().ReleaseShaders();
         device->ReleaseDevice();
         device.reset();

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <memory>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/gfx.h"
@@ -31,15 +30,18 @@ uint32_t steady_milliseconds() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::unique_ptr<ShaderProgram> owned[12];
+// Never released with the process: the device knows the programs and
+// rebuilds them across resets; a static destructor would reach GL after the
+// device is gone. Only pte4UnloadShaders deletes them, while a device lives.
+ShaderProgram* owned[12] = {};
 bool caustics_started = false;
 uint32_t caustics_start = 0;
 float last_time = 0.0f;
 
 ShaderProgram* pair(int slot, const char* file, const GfxVertexElement* declaration, int count) {
-    owned[slot] = std::make_unique<ShaderProgram>(file, file, "vs_main", "vs_2_0", true, "ps_main", "ps_2_0");
+    owned[slot] = new ShaderProgram(file, file, "vs_main", "vs_2_0", true, "ps_main", "ps_2_0");
     if (declaration) owned[slot]->CreateVertexDeclaration(declaration, count);
-    return owned[slot].get();
+    return owned[slot];
 }
 
 effect_interface* effect_of(ShaderProgram* p) { return p ? p->Effect() : nullptr; }
@@ -126,9 +128,9 @@ void pte4LoadShaders() {
         s.bump = pair(5, "pte4_fade_bump_2_0_hi.vsh", kDetail, detail);
     s.refract_texture = g_gfx->LoadTexture("waterrefract.tga", 0, 0, 0, 0);
     pte4EnsureTargets();
-    owned[6] = std::make_unique<ShaderProgram>("pte4_TerrainBlend.fx");
+    owned[6] = new ShaderProgram("pte4_TerrainBlend.fx");
     owned[6]->CreateVertexDeclaration(kBlend, int(std::size(kBlend)));
-    s.blend = owned[6].get();
+    s.blend = owned[6];
     s.mask = 0;
 }
 
@@ -138,7 +140,10 @@ void pte4UnloadShaders() {
         for (int* t : {&s.target_a, &s.target_b, &s.refract_texture})
             if (*t >= 0) g_gfx->FreeTexture(*t);
     }
-    for (auto& p : owned) p.reset();
+    for (ShaderProgram*& p : owned) {
+        delete p;
+        p = nullptr;
+    }
     s = pte4_shaders{};
     caustics_started = false;
 }
