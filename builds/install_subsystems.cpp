@@ -24,6 +24,7 @@
 #include "builds/wiring/hud_wiring.h"
 #include "builds/wiring/pages_wiring.h"
 #include "builds/wiring/terrain_bridge_wiring.h"
+#include "builds/wiring/terrain_render_wiring.h"
 #include "builds/wiring/targeting_wiring.h"
 #include "builds/wiring/tow_wiring.h"
 #include "builds/wiring/crew_visitors_wiring.h"
@@ -323,6 +324,7 @@ void install_subsystems() {
     install_key_commands();
     install_terrain_bridge();
     install_effects();
+    install_terrain_render();
 
     // Multiplayer: the launcher link and the dedicated server's statistics store.
     s.launcher_attach = launcher_link_start;

@@ -51,6 +51,9 @@ set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
 # The effects' programs: particles, flares, screen passes, beams, tunnel, shield, ship effects.
 file(GLOB game_effects_programs ${CMAKE_SOURCE_DIR}/engine/effects/fx/*.fx)
 list(APPEND GAME_SHIPPED_EFFECTS ${game_effects_programs})
+# The terrain's programs.
+file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/engine/terrain/render/programs/*)
+list(APPEND GAME_SHIPPED_EFFECTS ${GAME_TERRAIN_PROGRAMS})
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -383,7 +383,9 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_classes(dir);
     write_regions(dir);
     // Terra's terrain: the planet with its landing zone and base scene.
-    write_terrain_files(dir, basic_terrain_files());
+    terrain_files terrain = basic_terrain_files();
+    terrain.raw.merge(basic_terrain_textures());
+    write_terrain_files(dir, terrain);
     write_table_set(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol.

@@ -1,5 +1,8 @@
 #include "tests/support/terrain_writers.h"
 
+#include <algorithm>
+
+#include "tests/support/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace test_support {
@@ -84,6 +87,16 @@ terrain_files basic_terrain_files() {
         f.raw[std::string(name) + "_ht.raw"] = std::string(1024, '\x10');
         f.raw[std::string(name) + "_fm.raw"] = std::string(1024, '\x20');
     }
+    std::string transition(128 * 128, '\0');
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c) transition[static_cast<size_t>(r * 128 + c)] = static_cast<char>(basic_transition_weight(c % 32, r % 32));
+    f.raw["trans.raw"] = transition;
+    f.raw["transcoast.raw"] = transition;
+    f.raw["coastheight.ref"] = std::string(65536, '\0');
+    std::string bands(512 * 256, '\0');
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 512; ++c) bands[static_cast<size_t>(r * 512 + c)] = static_cast<char>(96 + (r * 7 % 64));
+    f.raw["gasmap.ref"] = bands;
     // A bowl 60 deep at its middle, rock (class 1) inside.
     f.raw["crater1.pcr"] = crater_profile(
         [](int r, int c) {
@@ -92,6 +105,55 @@ terrain_files basic_terrain_files() {
         },
         [](int r, int c) { return static_cast<uint8_t>((r - 64) * (r - 64) + (c - 64) * (c - 64) < 400 ? 1 : 0); });
     return f;
+}
+
+uint8_t basic_transition_weight(int column, int) { return static_cast<uint8_t>(255 - column * 255 / 31); }
+
+std::map<std::string, std::string> basic_terrain_textures() {
+    std::map<std::string, std::string> files;
+    // 256 x 256 plain 32-bit pictures: a hue with a checker grain and a slow wave.
+    const auto ground = [](uint32_t rgb) {
+        DdsSpec d;
+        d.width = d.height = 256;
+        d.data.resize(256 * 256 * 4);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int grain = ((x / 8 + y / 8) % 2) * 24 + (x * 13 + y * 7) % 17;
+                uint8_t* p = &d.data[static_cast<size_t>((y * 256 + x) * 4)];
+                p[0] = static_cast<uint8_t>(std::max(0, int(rgb & 255) - grain));
+                p[1] = static_cast<uint8_t>(std::max(0, int(rgb >> 8 & 255) - grain));
+                p[2] = static_cast<uint8_t>(std::max(0, int(rgb >> 16 & 255) - grain));
+                p[3] = 255;
+            }
+        return dds_file(d);
+    };
+    files["sand.dds"] = ground(0xC8B070);
+    files["grass.dds"] = ground(0x50A040);
+    files["rock1.dds"] = ground(0x808078);
+    files["rock2.dds"] = ground(0x686058);
+    files["mud1.dds"] = ground(0x705838);
+    const auto picture = [](int size, auto&& texel) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(size * size * 4));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const uint32_t c = texel(x, y);
+                uint8_t* p = &rgba[static_cast<size_t>((y * size + x) * 4)];
+                p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+                p[3] = static_cast<uint8_t>(c >> 24);
+            }
+        return tga_file(size, size, rgba);
+    };
+    // The transition mask atlas: alpha falls across each 32-texel tile.
+    files["trans1.tga"] = picture(128, [](int x, int y) {
+        return static_cast<uint32_t>(basic_transition_weight(x % 32, y % 32)) << 24 | 0xFFFFFFu;
+    });
+    files["water1.tga"] = picture(64, [](int x, int y) { return 0xFF204880u + static_cast<uint32_t>((x + y) % 16); });
+    files["water2.tga"] = picture(64, [](int, int) { return 0xFF305890u; });
+    files["detail.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>(112 + (x * 5 + y * 3) % 32); });
+    files["mask1.tga"] = picture(32, [](int, int) { return 0xFFFFFFFFu; });
+    files["waterrefract.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>((x ^ y) * 4 % 256); });
+    files["skyplane.tga"] = picture(64, [](int x, int y) { return 0x80FFFFFFu - 0x010101u * static_cast<uint32_t>((x + y) % 32); });
+    return files;
 }
 
 void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files) {

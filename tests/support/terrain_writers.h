@@ -39,7 +39,16 @@ uint8_t basic_site_height(int x, int z);
 // and three planets: TERRA (ROCKY, size 8, a 1000-unit day, one MZONE at
 // column and row 4 with a scene "base_alpha" 20000 units into it), TERRA2
 // (ROCKY, size 4) and JOVE (GASEOUS, no site file).
+// It also carries the renderer's maps: "trans.raw" and "transcoast.raw"
+// (sixteen 32 x 32 tiles whose weight falls from 255 at a tile's column 0 to
+// 0 at column 31), "coastheight.ref" and "gasmap.ref" (grey bands).
 terrain_files basic_terrain_files();
+// Transition weight of the basic set's maps at a tile's column and row.
+uint8_t basic_transition_weight(int column, int row);
+// The ground, transition, water and detail pictures of the basic set's
+// ROCKY type, generated: each ground texture a 256 x 256 pattern of its own
+// hue with a darker grain, so lit ground is never one flat colour.
+std::map<std::string, std::string> basic_terrain_textures();
 void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files);
 
 }  // namespace test_support

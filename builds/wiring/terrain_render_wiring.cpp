@@ -1,0 +1,68 @@
+#include "builds/wiring/terrain_render_wiring.h"
+
+#include "builds/hook_chain.h"
+#include "display/view_state.h"
+#include "engine/gfx/scene/scene_seams.h"
+#include "engine/gfx/seams.h"
+#include "engine/terrain/pte_state.h"
+#include "engine/terrain/render/patch_grid.h"
+#include "engine/terrain/render/shader_set.h"
+#include "engine/terrain/render/surface_scene.h"
+#include "engine/terrain/render/terrain_render.h"
+#include "engine/terrain/render/terrain_renderer.h"
+#include "shell/config/customized_config.h"
+#include "shell/seams.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/seams.h"
+
+namespace {
+
+void (*start_before)() = nullptr;
+void (*shutdown_before)() = nullptr;
+void (*tables_reset_before)() = nullptr;
+
+// The region the frame draws: the watched camera subject's, the watched
+// region, or the player's craft's (as the frame's world drawing picks it).
+region* viewed_region() {
+    const view_state& v = views();
+    if (v.camera_external && v.camera_subject && v.camera_subject->region) return v.camera_subject->region;
+    if (v.watched_region) return v.watched_region;
+    return player_craft ? player_craft->region : nullptr;
+}
+
+void apply_settings() {
+    pte_state.view_radius = pte2ViewRadiusFromSetting(g_config.GetString("TerrainVisibility"), pte_state.view_radius);
+    pte4GetShaders().water_reflection = pte4WaterReflectionFromSetting(g_config.GetString("WaterReflection"));
+    pte4SetCloudQuality(pte4CloudQualityFromSetting(g_config.GetString("PteCloudQuality")));
+}
+
+void start_engine() {
+    start_before();
+    apply_settings();
+}
+
+void stop_engine() {
+    pte2StopRenderer();
+    shutdown_before();
+}
+
+void reset_tables() {
+    pte2StopRenderer();
+    tables_reset_before();
+}
+
+}  // namespace
+
+void install_terrain_render() {
+    add_to(shell_seams.pte_start, start_before, start_engine);
+    add_to(shell_seams.pte_shutdown, shutdown_before, stop_engine);
+    add_to(seam_session_tables_reset, tables_reset_before, reset_tables);
+    g_gfx_d3d_seams.terrain_release = pte2ReleaseDeviceObjects;
+    g_gfx_d3d_seams.terrain_create = pte2RestoreDeviceObjects;
+    scene_seams().surface_scene = [](const placement& view) {
+        terrain_render.cloud_enabled = g_config.GetBool("PteCloudPlane") ? 1 : 0;
+        uint8_t viewport_pending = 1;
+        draw_surface_scene(viewed_region(), view, &viewport_pending);
+    };
+}

@@ -1,0 +1,22 @@
+// Our "pte4_TerrainBlend.fx": lays the terrain's colour target over the screen
+// through its coverage target, so the terrain's faded border shows the sky.
+// Each screen pixel reads the targets' same pixel ("Off" is the half texel
+// the old device needed and is kept as a parameter).
+@common
+uniform sampler2D colourMap, maskMap;
+uniform vec4 Off;
+@vertex blend_vs
+in vec3 a_position;
+void main() {
+    gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0);
+}
+@fragment blend_ps
+out vec4 frag;
+void main() {
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(colourMap, 0));
+    vec4 colour = texture(colourMap, uv);
+    float coverage = texture(maskMap, uv).r;
+    frag = vec4(colour.rgb, coverage);
+}
+@technique Blend
+@pass blend_vs blend_ps

@@ -1,0 +1,119 @@
+// The terrain renderer through the programs' wiring: the 3D world pass on the
+// demo's planet surface hands the frame to the surface scene pass, which
+// draws the demo site's ground on the hardware device; a world reset releases
+// the renderer with the engine.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "display/view_state.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/scene/scene_seams.h"
+#include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/scene/world_pass.h"
+#include "engine/gfx/twod/g2d_projection.h"
+#include "engine/terrain/bridge/terrain_bridge.h"
+#include "engine/terrain/pte_state.h"
+#include "engine/terrain/render/shader_set.h"
+#include "engine/terrain/render/terrain_render.h"
+#include "shell/files/vfs.h"
+#include "shell/seams.h"
+#include "shell/startup.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/class_db.h"
+#include "world/regions/object_group.h"
+#include "world/regions/region.h"
+#include "world/regions/region_lists.h"
+#include "world/seams.h"
+
+namespace {
+
+class TerrainRenderWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_demo_data(dir.path());
+        fs_init();
+        connect_load("connect.dat");
+        objdefs_load("objdefs.dat");
+        class_load("objclass.dat");
+        game_directory_reset_for_tests();
+        pte2InitState();
+        pte_bridge = pte_bridge_state{};
+        views() = view_state{};
+        device = std::make_unique<GfxD3D>();
+        device->SetMode(true, 160, 120, 32);
+        g_gfx = device.get();
+        created = device->CreateDevice(nullptr, nullptr);
+        device->SetKeepTexturesLoaded(true);
+    }
+    void TearDown() override {
+        if (shell_seams.pte_shutdown) shell_seams.pte_shutdown();
+        pte4UnloadShaders();  // the next test's device makes its own
+        kvShaderManager::Instance().ReleaseShaders();
+        device->ReleaseDevice();
+        device.reset();
+        g_gfx = nullptr;
+        regions_flush();
+        while (group_flush()) {
+        }
+        class_free();
+        objdefs_free();
+        connect_free();
+        fs_shutdown();
+    }
+
+    test_support::ScratchDir dir;
+    std::unique_ptr<GfxD3D> device;
+    int created = -1;
+};
+
+TEST_F(TerrainRenderWiring, TheWorldPassOnThePlanetSurfaceDrawsTheSitesGround) {
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    ASSERT_NE(scene_seams().surface_scene, nullptr);
+    kvShaderManager::Instance().OnDeviceCreated();
+    shell_seams.pte_start();
+    region* terra = region_by_name(test_support::kDemoPlanetRegion);
+    ASSERT_NE(terra, nullptr);
+
+    GfxViewport port;
+    port.width = 160, port.height = 120, port.fov = 60, port.znear = 0.6f, port.zfar = 200000;
+    device->SetViewport(0, port);
+    device->SelectViewport(0);
+    // Over the landing place, looking along x and a little down.
+    view_state& v = views();
+    v.watched_region = terra;
+    v.view_focus = vec3d(-test_support::kDemoLandingV, test_support::kDemoLandingU, 20000.0);
+    v.render_origin = v.view_focus;
+    camera_position = v.view_focus;
+    const float rows[9] = {0, 1, 0, 0.34f, 0, 0.94f, 0.94f, 0, -0.34f};
+    for (int i = 0; i < 9; ++i) view_placement.axes.m[i] = rows[i];
+    view_placement.origin = vec3d{};
+    device->BeginScene();
+    device->Clear(7);
+    draw_world_3d(terra);
+    device->EndScene();
+    ASSERT_NE(pte_state.current_planet, nullptr);
+    EXPECT_TRUE(terrain_render.started);
+    EXPECT_GT(terrain_render.rebuilds, 0);
+
+    const std::vector<uint8_t> px = device->ReadPixels(0, 0, 160, 120);
+    std::set<uint32_t> below;
+    for (int y = 90; y < 120; y += 2)
+        for (int x = 0; x < 160; x += 4) {
+            const uint8_t* p = &px[static_cast<size_t>((y * 160 + x) * 4)];
+            below.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    EXPECT_GT(below.size(), 10u) << "shaded ground below the horizon";
+
+    // A world reset stops the engine and gives the renderer's objects back.
+    seam_session_tables_reset();
+    EXPECT_FALSE(terrain_render.started);
+    EXPECT_EQ(terrain_render.vertex_buffer, -1);
+    regions_flush();
+}
+
+}  // namespace
