@@ -13,6 +13,7 @@
 #include "display/view_state.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "engine/gfx/gfx_types.h"
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
@@ -90,18 +91,91 @@ protected:
     std::optional<test_support::installed_wiring> wiring;
 };
 
-TEST_F(CockpitWiring, TheBridgeViewDrawsTheCarriersCockpitWithItsDisplays) {
+int refs(GfxD3D* device, int id) {
+    const GfxTexture* t = device->GetTextureRecord(id);
+    return t ? t->refs : 0;
+}
+
+// The pixel a display page drew at (x, y) of a display texture, 0xRRGGBB.
+uint32_t texel(GfxD3D* device, int id, int x, int y) {
+    const std::vector<uint8_t> px = device->ReadTexture(id);
+    if (px.size() < size_t(kCockpitDisplaySize) * kCockpitDisplaySize * 4) return 0;
+    const uint8_t* p = &px[(size_t(y) * kCockpitDisplaySize + x) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+void draw_frame() {
+    g_gfx->BeginScene();
+    draw_all();
+    g_gfx->EndScene();
+}
+
+// One test: the model preloader runs once a process.
+TEST_F(CockpitWiring, TheCarriersCockpitDrawsItsDisplaysReloadsAndGivesWayWithoutADefinition) {
     auto* device = dynamic_cast<GfxD3D*>(g_gfx);
     ASSERT_NE(device, nullptr);
     // The demo pilot flies the carrier's first fighter from its forward view.
     ASSERT_EQ(views().view_slot, view_station_base(player_craft));
-    g_gfx->BeginScene();
-    draw_all();
-    g_gfx->EndScene();
+    draw_frame();
     ASSERT_NE(cockpit.model, nullptr) << "the demo carrier's cockpit";
     EXPECT_EQ(cockpit.model_file, "carr_cockpit.3d");
     EXPECT_EQ(views().hud_style, kHudStandard);
-    for (int id : cockpit.display_textures) EXPECT_GE(id, 0);
+    ASSERT_GE(cockpit.definition, 0);
+    EXPECT_EQ(cockpit_definitions()[size_t(cockpit.definition)].name, test_support::kDemoCockpitName);
+
+    // The status lights in their textures: the first of STATUS1 unlit blue
+    // (no target lock), and the hyperdrive's full bar on STATUS3.
+    const uint32_t light = texel(device, cockpit.display_textures[kDisplayStatus1], 76, 80);
+    EXPECT_GT(int(light & 0xff), 200) << std::hex << light;
+    EXPECT_LT(int(light >> 16 & 0xff), 100) << std::hex << light;
+    EXPECT_NE(texel(device, cockpit.display_textures[kDisplayStatus3], 250, 15), 0u) << "the hyperdrive bar";
+    EXPECT_EQ(texel(device, cockpit.display_textures[kDisplayStatus3], 40, 200), 0u) << "cleared below it";
+    // And on the screen, held still, the dashboard between the status screens
+    // in the panel's colour under the cockpit's light.
+    cockpit.shake_on = false;
+    cockpit.shake_amplitude = 0.0f;
+    draw_frame();
+    const auto px = device->ReadPixels(g_gfx->width / 2, g_gfx->height * 838 / 1000, 1, 1);
+    ASSERT_EQ(px.size(), 4u);
+    EXPECT_GT(int(px[0]), int(px[2]) + 10) << "reddish brown, not the sky";
+    EXPECT_GT(int(px[0]), 40);
+
+    // Released (as before a device reset) and selected again, twice: each set
+    // of textures is held once by the cockpit and once by the mesh that took
+    // it, the prototype sharing the mesh keeps a valid texture after the
+    // release, and the next set frees the last one for good.
+    int previous[kCockpitDisplays];
+    for (int i = 0; i < kCockpitDisplays; ++i) {
+        previous[i] = cockpit.display_textures[i];
+        EXPECT_EQ(refs(device, previous[i]), 2) << i;
+    }
+    constexpr int kScreenDisplay[kCockpitDisplays] = {kDisplayRight, kDisplayLeft, kDisplayStatus1, kDisplayStatus2,
+                                                      kDisplayStatus3};  // the demo model's screens, in order
+    for (int round = 0; round < 2; ++round) {
+        cockpit_release();
+        for (int i = 0; i < kCockpitDisplays; ++i) {
+            EXPECT_EQ(cockpit.display_textures[i], -1);
+            EXPECT_EQ(refs(device, previous[i]), 1) << "round " << round << ", texture " << i;
+        }
+        cockpit_select();
+        ASSERT_NE(cockpit.model, nullptr);
+        for (int i = 0; i < kCockpitDisplays; ++i) {
+            EXPECT_EQ(refs(device, previous[i]), 0) << "round " << round << ", texture " << i;
+            EXPECT_EQ(refs(device, cockpit.display_textures[i]), 2) << i;
+            const kvMaterial& m = cockpit.model->GetMesh()->materials[size_t(i + 1)];
+            EXPECT_EQ(m.texture[0], cockpit.display_textures[kScreenDisplay[i]]) << i;
+        }
+        for (int i = 0; i < kCockpitDisplays; ++i) previous[i] = cockpit.display_textures[i];
+    }
+    draw_frame();
+
+    // A carrier without a definition: no cockpit, and the flat layout.
+    std::strcpy(g_player_state->AssetModel, "FREIGHTER.3D");
+    draw_frame();
+    EXPECT_EQ(cockpit.model, nullptr);
+    EXPECT_EQ(cockpit.definition, -1);
+    for (int id : cockpit.display_textures) EXPECT_EQ(id, -1);
+    EXPECT_EQ(views().hud_style, kHudAlternate) << "the alternate layout in the same frame";
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ ModelSpec demo_cockpit_model() {
         m.positions.push_back({q.x1, q.y1, q.z});
         m.positions.push_back({q.x1, q.y0, q.z});
         m.positions.push_back({q.x0, q.y0, q.z});
-        // The cockpit mirrors x, and render targets hold their rows bottom
-        // up: u runs from the quad's mirrored left edge, v from its bottom.
+        // The cockpit mirrors x and the device samples its render targets
+        // upside down: u runs from the quad's mirrored left edge, v from its
+        // bottom, so the pages read the right way round.
         m.texcoords.insert(m.texcoords.end(), {{1, 1}, {0, 1}, {0, 0}, {1, 0}});
         for (int i = 0; i < 4; ++i) m.normals.push_back({0, 0, -1});
         const uint16_t a = first, b = uint16_t(first + 1), c = uint16_t(first + 2), d = uint16_t(first + 3);
