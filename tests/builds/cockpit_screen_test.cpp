@@ -1,7 +1,7 @@
 // The windowed game shows the demo carrier's cockpit: resumed into flight in
 // the forward view of the carrier's fighter, the cockpit model covers the
 // lower part of the view with its dashboard and the status lights its display
-// textures carry.
+// textures carry. The G key opens the galaxy map over it and closes it.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -58,6 +58,26 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     EXPECT_GT(blue_pixels(bridge, {area.x, area.y + area.height * 3 / 4, area.width, area.height / 4}), 100)
         << "no status light on the cockpit's displays";
     EXPECT_LT(bridge.lit_share(sky), 0.5) << "the cockpit covers the whole view";
+
+    // G opens the galaxy map over the whole window (the demo's picture is a
+    // dark brown), the arrow keys scroll it, and G closes it again.
+    display.key("g");
+    const auto map_shown = [&](const screen_image& s) {
+        const uint32_t c = s.at(area.x + area.width / 2, area.y + area.height / 2);
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r > 40 && r > g + 16 && g > b && s.lit_share(sky) > 0.9;
+    };
+    const screen_image map = display.grab_until(map_shown, 20000);
+    EXPECT_TRUE(map_shown(map)) << "no galaxy map";
+    const screen_rect help{area.x + area.width / 4, area.y, area.width / 2, area.height * 30 / 480};
+    int white = 0;
+    for (int y = help.y; y < help.y + help.height; ++y)
+        for (int x = help.x; x < help.x + help.width; ++x) white += (map.at(x, y) & 0xF0F0F0) == 0xF0F0F0;
+    EXPECT_GT(white, 50) << "no help line over the map";
+    display.key("Right");
+    display.key("g");
+    const screen_image back = display.grab_until(cockpit_shown, 20000);
+    EXPECT_TRUE(cockpit_shown(back)) << "the flight view did not come back";
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 
