@@ -92,15 +92,10 @@ void campaign_panel_draw(int colour) {
     const int box_left = hud_sx(188), box_right = hud_sx(452);
     int y = hud_sy(152);
     if (running && c.orders && !c.orders->empty()) {
-        // Each order below the last: its wrapped lines, at least 12 pixels.
-        const int line = std::max(12, hud_sy(12));
-        for (const std::string& order : *c.orders) {
-            g2d_text_box_pal(order.c_str(), box_left, y, box_right, hud_sy(352), 0, kFont,
-                             hud_text_colours(kPalLightGreen), false);
-            const int width = std::max(1, box_right - box_left);
-            const int lines = g2d_text_width(kFont, order.c_str()) / width + 1;
-            y += std::max(12, lines * line);
-        }
+        // Each order below the last, at least 12 pixels down.
+        for (const std::string& order : *c.orders)
+            y += std::max(12, g2d_text_box_pal(order.c_str(), box_left, y, box_right, hud_sy(352), 0, kFont,
+                                               hud_text_colours(kPalLightGreen), false));
     } else {
         g2d_text_pal(msgtree_lookup("HUD_NO_ORDERS"), box_left, hud_sy(128), 0, kFont,
                      hud_text_colours(kPalLightGreen), false);
