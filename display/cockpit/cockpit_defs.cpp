@@ -27,6 +27,32 @@ std::string_view next_line(std::string_view& text) {
     return line;
 }
 
+// The decimal number a token begins with (sign, digits, a fraction, an
+// exponent), 0 without one; only that prefix goes to strtod, so "nan",
+// "inf" and hex forms read as 0.
+float leading_decimal(std::string_view token) {
+    size_t n = 0;
+    auto digits = [&] {
+        const size_t from = n;
+        while (n < token.size() && token[n] >= '0' && token[n] <= '9') ++n;
+        return n > from;
+    };
+    if (n < token.size() && (token[n] == '+' || token[n] == '-')) ++n;
+    bool any = digits();
+    if (n < token.size() && token[n] == '.') {
+        ++n;
+        any = digits() || any;
+    }
+    if (!any) return 0.0f;
+    const size_t mantissa_end = n;
+    if (n < token.size() && (token[n] == 'e' || token[n] == 'E')) {
+        ++n;
+        if (n < token.size() && (token[n] == '+' || token[n] == '-')) ++n;
+        if (!digits()) n = mantissa_end;
+    }
+    return static_cast<float>(std::strtod(std::string(token.substr(0, n)).c_str(), nullptr));
+}
+
 // Blank- or tab-separated tokens, each read for its leading decimal number
 // (0 when it has none); false with fewer than three tokens.
 bool read_vector(std::string_view line, kvVector& out) {
@@ -37,8 +63,7 @@ bool read_vector(std::string_view line, kvVector& out) {
         at = line.find_first_not_of(" \t", at);
         if (at == std::string_view::npos) break;
         const size_t end = line.find_first_of(" \t", at);
-        const std::string token(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        v[n++] = static_cast<float>(std::strtod(token.c_str(), nullptr));
+        v[n++] = leading_decimal(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
         if (end == std::string_view::npos) break;
         at = end;
     }

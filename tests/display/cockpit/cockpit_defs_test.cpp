@@ -31,8 +31,8 @@ constexpr const char* kTwoCockpits =
     "7 8 9\n"       // right
     "# up next\n"
     "10 11 12\n"    // up
-    "13 x 15\n"     // down, a token without a number reads 0
-    "16 17 18\n"    // rear
+    "13 nan 15\n"   // down, a token without a decimal number reads 0
+    "1e2 0x10 -.5e\n"  // rear: only each token's leading decimal number counts
     "\n"            // an empty name
     "0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 -2.5\n"
     "broken\n"
@@ -48,7 +48,7 @@ TEST(CockpitDefinitions, RecordsTakeTheirEyesInFileOrderAndSkipShortVectorLines)
     expect_eye(a.eye[kEyeRight], 7, 8, 9);
     expect_eye(a.eye[kEyeUp], 10, 11, 12);
     expect_eye(a.eye[kEyeDown], 13, 0, 15);
-    expect_eye(a.eye[kEyeRear], 16, 17, 18);
+    expect_eye(a.eye[kEyeRear], 100, 0, -0.5f);
     EXPECT_EQ(defs[1].name, "");
     expect_eye(defs[1].eye[kEyeRear], 0, 0, -2.5f);
 }
@@ -58,7 +58,7 @@ TEST(CockpitDefinitions, CrLfAndLfOnlyFilesReadTheSame) {
         const std::vector<cockpit_def> defs = cockpit_parse_definitions(text);
         ASSERT_EQ(defs.size(), 2u);
         EXPECT_EQ(defs[0].name, "acm") << "no character of the name lost";
-        expect_eye(defs[0].eye[kEyeRear], 16, 17, 18);
+        expect_eye(defs[0].eye[kEyeRear], 100, 0, -0.5f);
     }
     // A last line without its line end still counts.
     const std::vector<cockpit_def> last = cockpit_parse_definitions("c\r\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n2 2 2");
