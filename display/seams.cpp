@@ -80,6 +80,7 @@ const char* const* display_seams_missing(int* count) {
     SEAM(nav_markers)
     SEAM(personnel_scanner)
     SEAM(campaign)
+    SEAM(orders_panel_open)
     SEAM(surface_place_names)
     SEAM(caste_name)
 #undef SEAM

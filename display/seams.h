@@ -163,8 +163,10 @@ struct DisplaySeams {
     void (*nav_markers)(const placement& view) = nullptr;
     // The personnel scanner: when it is open, draws it and answers true.
     bool (*personnel_scanner)() = nullptr;
-    // The campaign of the mission scripts; false without one.
+    // The campaign of the mission scripts; false without one. The campaign
+    // panel shows while the key commands' orders panel is open.
     bool (*campaign)(campaign_view* out) = nullptr;
+    bool (*orders_panel_open)() = nullptr;
     // The surface region, zone and scene names under a point of a planet
     // surface (the terrain's); empty texts without them.
     void (*surface_place_names)(region* r, const vec3d& at, const char** region_name, const char** zone,

@@ -1,5 +1,7 @@
 #include "builds/wiring/cockpit_wiring.h"
 
+#include <algorithm>
+
 #include "display/cockpit/cockpit_model.h"
 #include "display/cockpit/cockpit_view.h"
 #include "display/cockpit/screen_flash.h"
@@ -12,6 +14,7 @@
 #include "player/craft_ops/personnel_scanner.h"
 #include "player/player_state.h"
 #include "player/texts/info_texts.h"
+#include "shell/keys/keys_common.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/player_ship.h"
@@ -66,7 +69,13 @@ void install_cockpit() {
     shell_seams.cockpit_release = cockpit_release;
     g_gfx_d3d_seams.cockpit_release = cockpit_release;
     shell_seams.screen_flash_tick = screen_flash_tick;
-    shell_seams.cockpit_timers = cockpit_zoom_tick;
+    // The cockpit's countdowns: the zoom sound's guard and the orders panel.
+    shell_seams.cockpit_timers = [](int frame_ms) {
+        cockpit_zoom_tick(frame_ms);
+        int32_t& panel = key_state.orders_panel_timer;
+        if (panel > 0) panel = std::max(0, panel - frame_ms);
+    };
+    d.orders_panel_open = [] { return key_state.orders_panel_timer != 0; };
     seam_screen_flash = screen_flash;
     seam_transit_screen_flash = screen_flash;
     seam_impact_shake = cockpit_shake;

@@ -32,7 +32,6 @@
 
 const char* cockpit_notice = nullptr;
 uint8_t mp_unavailable_notice = 0;
-uint8_t campaign_panel_on = 0;
 zoom_controls cockpit_zoom;
 
 namespace {
@@ -261,5 +260,5 @@ void cockpit_draw(region* r, const placement& view) {
     if (v.view_slot != 24) v.view_zoom = 1.0f;
     centre_notice(colour);
     autopilot_destination(colour);
-    if (campaign_panel_on) campaign_panel_draw(colour);
+    if (s.orders_panel_open && s.orders_panel_open()) campaign_panel_draw(colour);
 }

@@ -15,8 +15,6 @@ void cockpit_draw(region* r, const placement& view);
 // multiplayer-unavailable notice the shell raises.
 extern const char* cockpit_notice;
 extern uint8_t mp_unavailable_notice;
-// The campaign panel shows while set.
-extern uint8_t campaign_panel_on;
 
 // On-foot zoom: the controls' latches and the sound guard the frame counts
 // down, and the rules for one frame (held keys, the wheel in its notches of

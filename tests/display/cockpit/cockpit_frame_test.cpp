@@ -30,7 +30,6 @@ protected:
     void TearDown() override {
         cockpit_reset();
         cockpit_notice = nullptr;
-        campaign_panel_on = 0;
         scanner_open = false;
         HudFixture::TearDown();
     }
@@ -111,7 +110,7 @@ TEST_F(CockpitFrame, LeavingTheOnFootViewResetsTheZoom) {
 TEST_F(CockpitFrame, TheCentreNoticeAndTheCampaignPanel) {
     views().view_slot = 7;
     cockpit_notice = "LOW OXYGEN";
-    campaign_panel_on = 1;
+    display_seams().orders_panel_open = [] { return true; };
     display_seams().campaign = [](campaign_view* c) {
         static const std::vector<std::string> orders = {"Hold the gate."};
         c->phase = 2;
