@@ -1,7 +1,8 @@
 // The cockpit as the programs wire it: a windowed local game on the demo
-// tree flies the demo carrier; its bridge view selects the carrier's cockpit
-// from the tree's definitions and model, renders the five display textures
-// and draws the model on the device.
+// tree flies the demo carrier's fighter; its forward view selects the
+// carrier's cockpit from the tree's definitions and model, renders the five
+// display textures and draws the model on the device; the earlier
+// subsystems' flash, shake and countdown hooks reach it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,13 +16,16 @@
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "engine/gfx/gfx_types.h"
+#include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "player/career/new_career.h"
 #include "player/player_state.h"
+#include "motion/transit/transit_moves_seams.h"
 #include "shell/game_clocks.h"
+#include "shell/keys/keys_common.h"
 #include "shell/message_pump.h"
 #include "shell/program_entry.h"
 #include "shell/seams.h"
@@ -32,7 +36,9 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
+#include "world/combat/combat_seams.h"
 #include "world/player_ship.h"
+#include "world/seams.h"
 
 namespace {
 
@@ -111,7 +117,7 @@ void draw_frame() {
 }
 
 // One test: the model preloader runs once a process.
-TEST_F(CockpitWiring, TheCarriersCockpitDrawsItsDisplaysReloadsAndGivesWayWithoutADefinition) {
+TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlierSubsystems) {
     auto* device = dynamic_cast<GfxD3D*>(g_gfx);
     ASSERT_NE(device, nullptr);
     // The demo pilot flies the carrier's first fighter from its forward view.
@@ -176,6 +182,29 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsItsDisplaysReloadsAndGivesWayWithou
     EXPECT_EQ(cockpit.definition, -1);
     for (int id : cockpit.display_textures) EXPECT_EQ(id, -1);
     EXPECT_EQ(views().hud_style, kHudAlternate) << "the alternate layout in the same frame";
+
+    // What the earlier subsystems reach of the cockpit: a hit's red flash,
+    // counted down by the session loop; a collision's shake; the orders panel
+    // the key commands open, counted down with the zoom's sound guard.
+    seam_screen_flash(0);
+    EXPECT_EQ(screen_flash_colour, 0xFF0000FFu);
+    shell_seams.screen_flash_tick(200);
+    EXPECT_EQ(screen_flash_ms, 300);
+    seam_transit_screen_flash(2);
+    EXPECT_EQ(screen_flash_colour, 0x00FFFFFFu);
+    EXPECT_EQ(screen_flash_ms, 500);
+    seam_impact_shake(0.5f);
+    EXPECT_TRUE(cockpit.shake_on);
+    EXPECT_FLOAT_EQ(cockpit.shake_amplitude, 0.5f);
+    ASSERT_NE(display_seams().orders_panel_open, nullptr);
+    EXPECT_FALSE(display_seams().orders_panel_open());
+    key_state.orders_panel_timer = 25000;
+    EXPECT_TRUE(display_seams().orders_panel_open());
+    shell_seams.cockpit_timers(24000);
+    shell_seams.cockpit_timers(2000);
+    EXPECT_EQ(key_state.orders_panel_timer, 0);
+    EXPECT_FALSE(display_seams().orders_panel_open());
+    screen_flash_ms = 0;
 }
 
 }  // namespace
