@@ -9,6 +9,7 @@
 
 #include "display/cockpit/cockpit_model.h"
 #include "display/cockpit/cockpit_view.h"
+#include "display/cockpit/vision_masks.h"
 #include "tests/display/hud/hud_fixture.h"
 
 namespace {
@@ -105,6 +106,27 @@ TEST_F(CockpitFrame, LeavingTheOnFootViewResetsTheZoom) {
     views().view_slot = 7;
     cockpit_draw(&space, views().view_placement);
     EXPECT_FLOAT_EQ(views().view_zoom, 1.0f);
+}
+
+TEST_F(CockpitFrame, TheDisplayPanelsVisionDrawsAndSwitchesOnTheThreeDisplays) {
+    player_ship& person = player_ships[hud_test::kFighterSlot];
+    person.is_on_foot = 1;
+    hud_switches(&person).vision_on = 1;
+    hud_switches(&person).vision_kind = 1;
+    int pages = 0;
+    static int* counter = nullptr;
+    counter = &pages;
+    display_seams().left_display = [](int, int, int, int) { ++*counter; };
+    display_seams().centre_display = [](int, int, int, int) { ++*counter; };
+    display_seams().right_display = [](int, int, int, int) { ++*counter; };
+    hud_draw_vision_mask();
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(hud_draw_context, kHudHostVisionMask);
+    EXPECT_TRUE(person.nid_on && person.trs_on && person.vdd_on);
+    // The label on the left at mid height, above the zoom read-out.
+    bool label = false;
+    for (const RecordedText& t : gfx.texts) label |= t.text == " TVM " && t.x == 640 / 12 && t.y == 240 - 120;
+    EXPECT_TRUE(label);
 }
 
 TEST_F(CockpitFrame, TheCentreNoticeAndTheCampaignPanel) {
