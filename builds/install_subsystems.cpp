@@ -11,6 +11,7 @@
 #include "builds/wiring/arrivals_wiring.h"
 #include "builds/wiring/assets_wiring.h"
 #include "builds/wiring/career_wiring.h"
+#include "builds/wiring/cockpit_wiring.h"
 #include "builds/wiring/computers_wiring.h"
 #include "builds/collision_model_bridge.h"
 #include "builds/wiring/craft_checks_wiring.h"
@@ -315,6 +316,7 @@ void install_subsystems() {
     install_targeting();
     install_hud();
     install_pages();
+    install_cockpit();
     install_bay_ops();
     install_bays();
     install_person_tactics();

@@ -71,10 +71,7 @@ const char* const* display_seams_missing(int* count) {
     SEAM(particles_draw)
     SEAM(hyperspace_tunnel_draw)
     SEAM(sun_flare_draw)
-    SEAM(cockpit_draw)
-    SEAM(status_panel_draw)
     SEAM(docs_viewer_draw)
-    SEAM(hud_menus_tick)
     SEAM(hot_zone_overlay)
     SEAM(need_power)
     SEAM(asset_class)
@@ -86,7 +83,17 @@ const char* const* display_seams_missing(int* count) {
     SEAM(persons_aboard)
     SEAM(power_setting)
     SEAM(violations)
+    SEAM(carrier_model_name)
+    SEAM(fighter_system_integrity)
+    SEAM(fc_system_icon)
+    SEAM(view_markers)
+    SEAM(nav_markers)
+    SEAM(personnel_scanner)
+    SEAM(campaign)
+    SEAM(orders_panel_open)
+    SEAM(surface_place_names)
     SEAM(caste_name)
+    SEAM(player_caste_name)
 #undef SEAM
     *count = n;
     return names;

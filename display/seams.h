@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
+class g2d_poly_alpha;
 struct dynamic;
 struct player_ship;
 struct placement;
@@ -29,6 +33,19 @@ struct hud_player_figures {
     int32_t awards = 0;       // the eight award counters summed
     int32_t career_code = 0;
     int32_t condition = 1;    // the carrier's condition level
+    int32_t violations = 0;
+    int32_t caste = 0;
+};
+
+// The mission scripts' campaign as the campaign panel shows it: phase 0 or 4
+// none, 1 waiting for its start, 2 running, 3 ended; the theatre region, the
+// start, end and next times (game minutes), the reference time and the orders.
+struct campaign_view {
+    int32_t phase = 0;
+    region* theatre = nullptr;
+    int32_t times[3] = {};
+    int32_t reference = 0;
+    const std::vector<std::string>* orders = nullptr;
 };
 
 struct DisplaySeams {
@@ -128,12 +145,8 @@ struct DisplaySeams {
     void (*particles_draw)() = nullptr;
     void (*hyperspace_tunnel_draw)() = nullptr;
     void (*sun_flare_draw)(const kvMatrix& view_world) = nullptr;
-    // Cockpit, ship status panel, documentation viewer, the HUD's menus and
-    // the cockpit hot zones' overlay.
-    void (*cockpit_draw)(region* r, const placement& view) = nullptr;
-    void (*status_panel_draw)(const placement& view, region* r) = nullptr;
+    // The documentation viewer and the cockpit hot zones' overlay.
     void (*docs_viewer_draw)() = nullptr;
-    void (*hud_menus_tick)() = nullptr;
     void (*hot_zone_overlay)() = nullptr;
     // --- The display pages' view of the player record -----------------------
     // The craft may spend `amount` on power channel `channel`. Without it: yes.
@@ -158,7 +171,33 @@ struct DisplaySeams {
     int (*power_setting)(int entry) = nullptr;
     // The player's violation count and caste name (the career page).
     int (*violations)() = nullptr;
-    const char* (*caste_name)() = nullptr;
+    const char* (*player_caste_name)() = nullptr;
+
+    // --- The cockpit's share of later subsystems ----------------------------
+    // The player's carrier model name (the player record's). Without it: none,
+    // so no cockpit.
+    const char* (*carrier_model_name)() = nullptr;
+    // Integrity (0-100) of a system of the player's fighter. Without it: 100.
+    int (*fighter_system_integrity)(int system) = nullptr;
+    // The fighter system row's icon: the cell of icon sheet 2 coloured by the
+    // system's state, 32 x 32 at (x, y) (the display pages').
+    void (*fc_system_icon)(int system, int cell, int x, int y) = nullptr;
+    // The markers the cockpit places over the view (the display pages'): the
+    // target, lead and label markers, and the navigation markers.
+    void (*view_markers)(g2d_poly_alpha& batch, const placement& view, int mode) = nullptr;
+    void (*nav_markers)(const placement& view) = nullptr;
+    // The personnel scanner: when it is open, draws it and answers true.
+    bool (*personnel_scanner)() = nullptr;
+    // The campaign of the mission scripts; false without one. The campaign
+    // panel shows while the key commands' orders panel is open.
+    bool (*campaign)(campaign_view* out) = nullptr;
+    bool (*orders_panel_open)() = nullptr;
+    // The surface region, zone and scene names under a point of a planet
+    // surface (the terrain's); empty texts without them.
+    void (*surface_place_names)(region* r, const vec3d& at, const char** region_name, const char** zone,
+                                const char** scene) = nullptr;
+    // A caste's name (the player record's). Without it: "".
+    const char* (*caste_name)(int caste) = nullptr;
 };
 
 // The one set of hooks of the process.

@@ -5,6 +5,7 @@
 #include "ai/on_foot/on_foot_seams.h"
 #include "audio/seams.h"
 #include "display/camera.h"
+#include "display/cockpit/cockpit_view.h"
 #include "display/hud/gauges.h"
 #include "display/hud/hud_conventions.h"
 #include "display/seams.h"
@@ -56,6 +57,7 @@ void install_display() {
         views().camera_mode = kCameraLocked;
         views().camera_view_mode = 1;
         radar_ping_reset();
+        cockpit_notice = nullptr;
     };
     seam_launch_camera = [](int preset) { camera_set_view(preset, kCameraLocked, 2.0f); };
 

@@ -34,6 +34,8 @@ hud_player_figures player_figures() {
     for (int16_t a : p->awards) f.awards += uint16_t(a);
     f.career_code = p->career;
     f.condition = p->ship_condition;
+    f.violations = p->violations;
+    f.caste = p->caste;
     return f;
 }
 

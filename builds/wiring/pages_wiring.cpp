@@ -6,6 +6,7 @@
 #include "display/pages/fp_heading.h"
 #include "display/pages/left_display.h"
 #include "display/pages/mfd_pages.h"
+#include "display/pages/view_markers.h"
 #include "display/seams.h"
 #include "display/view_state.h"
 #include "engine/gfx/twod/g2d_batch.h"
@@ -99,5 +100,8 @@ void install_pages() {
         return g_player_state && entry >= 0 && entry < 20 ? int(g_player_state->power[entry]) : 0;
     };
     s.violations = [] { return g_player_state ? int(g_player_state->violations) : 0; };
-    s.caste_name = [] { return g_player_state ? caste_name(g_player_state->caste) : ""; };
+    // The cockpit's view and navigation markers draw straight to the screen.
+    s.view_markers = [](g2d_poly_alpha&, const placement& view, int) { cockpit_view_markers(view); };
+    s.nav_markers = cockpit_nav_markers;
+    s.player_caste_name = [] { return g_player_state ? caste_name(g_player_state->caste) : ""; };
 }

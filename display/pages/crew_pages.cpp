@@ -251,5 +251,5 @@ void mfd_page_career(int x0, int x1, int y0, int y1) {
     std::snprintf(t, sizeof t, "%d", s.player_figures ? s.player_figures().experience : 0);
     row_text("HUD_A_EXP", t, kPalGrey);
     row_text("HUD_A_RANK", s.rank_title ? s.rank_title() : "", kPalGrey);
-    row_text("HUD_A_CAREER", s.caste_name ? s.caste_name() : "", kPalGrey);
+    row_text("HUD_A_CAREER", s.player_caste_name ? s.player_caste_name() : "", kPalGrey);
 }

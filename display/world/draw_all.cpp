@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "display/camera.h"
+#include "display/cockpit/cockpit_view.h"
 #include "display/hud/hud_conventions.h"
+#include "display/hud/layouts/lower_frames.h"
+#include "display/hud/layouts/status_panel.h"
 #include "display/seams.h"
 #include "display/view_rules.h"
 #include "display/view_state.h"
@@ -205,20 +208,19 @@ extern "C" void draw_all() {
     } else {
         g2d_textures_on();
     }
-    if (v.hud_style != kHudAlternate && s.cockpit_draw) s.cockpit_draw(r, v.view_placement);
+    if (v.hud_style != kHudAlternate) cockpit_draw(r, v.view_placement);
     if (s.sun_flare_draw) {
         kvMatrix view_world;
         g2d_placement_matrix(view_world, v.view_placement);
         s.sun_flare_draw(view_world);
     }
     shaders.EndHdr(r->surface ? 2.6f : 1.2f);
-    if (v.hud_style == kHudAlternate) {
-        if (s.cockpit_draw) s.cockpit_draw(r, v.view_placement);
-    } else if (s.status_panel_draw) {
-        s.status_panel_draw(v.view_placement, r);
-    }
+    if (v.hud_style == kHudAlternate)
+        cockpit_draw(r, v.view_placement);
+    else
+        hud_draw_status_panel(v.view_placement, r);
     if (s.docs_viewer_draw) s.docs_viewer_draw();
-    if (s.hud_menus_tick) s.hud_menus_tick();
+    hud_menus_tick();
     if (s.hot_zone_overlay) s.hot_zone_overlay();
     if (frame_stats_on) statistics_lines();
 }

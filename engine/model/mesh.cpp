@@ -527,6 +527,9 @@ void kvMesh::ReplaceTexture(const char* texture, int32_t texture_id) {
             int32_t& id = materials[m].texture[slot];
             if (id == texture_id) continue;
             if (id >= 0 && g_gfx) g_gfx->FreeTexture(id);
+            // The mesh frees its ids when it goes, so it holds its own
+            // reference on the one it takes, as on the ones it loaded.
+            if (texture_id >= 0 && g_gfx) g_gfx->AddTextureRef(texture_id);
             id = texture_id;
             materials[m].flags |= 0x10;
         }

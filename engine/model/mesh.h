@@ -132,6 +132,8 @@ public:
     // Tiling factor of the detail coordinates comes from the model's radius.
     bool BuildBuffers(float bounding_radius);
     void UploadVertices();
+    // Every material slot whose texture name equals name (case-sensitive)
+    // takes the texture, with a reference of its own.
     void ReplaceTexture(const char* name, int32_t texture_id);
 
     // Draw paths, each over the whole mesh at the device's current matrices,

@@ -4,6 +4,7 @@
 
 #include "audio/game_sound.h"
 #include "audio/music.h"
+#include "display/cockpit/galaxy_map.h"
 #include "display/hud/hud_conventions.h"
 #include "display/targeting/target_selection.h"
 #include "display/targeting/weapon_selection.h"
@@ -252,6 +253,7 @@ bool game_key(int code, bool* end) {
         case alt(kO):
             key_state.orders_panel_timer = key_state.orders_panel_timer != 0 ? 0 : 25000;
             return true;
+        case kG: galaxy_map_open(); return true;
         case kH: docs_viewer_open(kDocsKeys); return true;
         case alt(kH): docs_viewer_open(kDocsManual); return true;
         case ctrl(kH): docs_viewer_open(kDocsTutorial); return true;

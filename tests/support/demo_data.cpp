@@ -5,6 +5,7 @@
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/demo_effects.h"
+#include "tests/support/demo_cockpit.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
@@ -377,11 +378,12 @@ void write_demo_data(const std::filesystem::path& dir) {
         .entry("PLEASE_WAIT", "Please wait")
         .entry("RELOAD_RESOURCES", "Reloading resources");
     add_demo_page_texts(language);
-    add_demo_hud_texts(add_demo_front_end_texts(language)).write(dir / "LANGUAGE.LNG");
+    add_demo_cockpit_texts(add_demo_hud_texts(add_demo_front_end_texts(language))).write(dir / "LANGUAGE.LNG");
     write_demo_front_end_pictures(dir);
     write_demo_hud_pictures(dir);
     write_classes(dir);
     write_regions(dir);
+    write_demo_cockpit(dir);
     // Terra's terrain: the planet with its landing zone and base scene.
     terrain_files terrain = basic_terrain_files();
     terrain.raw.merge(basic_terrain_textures());

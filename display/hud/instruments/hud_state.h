@@ -18,6 +18,10 @@ struct hud_craft_switches {
     uint8_t mark_target = 0;           // the radar target is always marked
     dynamic* aim_object = nullptr;     // on foot: under the aim line last frame
     int32_t aim_lock_ms = 0;           // lock delay still to run for it; 0 locked
+    // On foot: the vision mode and its kind (1 display panels, 2 EVM, 3 IVM,
+    // any other TVM), which cover the first-person view with their overlay.
+    uint8_t vision_on = 0;
+    uint8_t vision_kind = 0;
 };
 hud_craft_switches& hud_switches(const player_ship* craft);
 // Every record back to its start values (a new session; tests).

@@ -96,14 +96,14 @@ void g2d_text(const char* text, int x, int y, int flags, int font, uint32_t colo
     g_gfx->DrawText(text, x, y, opaque_argb(colour), halign, valign, clip_rect, box);
 }
 
-void g2d_text_box(const char* text, int left, int top, int right, int bottom, int flags, int font, uint32_t colour,
-                  uint32_t box_colour, bool clip) {
-    if (diag_disable_font_display || !text || !select_font(font) || !g_gfx->Is3D()) return;
+int g2d_text_box(const char* text, int left, int top, int right, int bottom, int flags, int font, uint32_t colour,
+                 uint32_t box_colour, bool clip) {
+    if (diag_disable_font_display || !text || !select_font(font) || !g_gfx->Is3D()) return 0;
     int halign = 0, valign = 0;
     device_alignment(flags, &halign, &valign);
     const uint32_t box = (flags & g2d_text_boxed) ? box_argb(box_colour) : kNoBox;
-    static_cast<GfxD3D*>(g_gfx)->DrawTextBox(text, left, top, right, bottom, opaque_argb(colour), halign, valign,
-                                             clip, box);
+    return static_cast<GfxD3D*>(g_gfx)->DrawTextBox(text, left, top, right, bottom, opaque_argb(colour), halign,
+                                                    valign, clip, box);
 }
 
 void g2d_text_pal(const char* text, int x, int y, int flags, int font, uint32_t colour_pair, bool clip) {
@@ -113,12 +113,12 @@ void g2d_text_pal(const char* text, int x, int y, int flags, int font, uint32_t 
     g2d_text(text, x, y, flags, font, colour, box, clip, shadow);
 }
 
-void g2d_text_box_pal(const char* text, int left, int top, int right, int bottom, int flags, int font,
-                      uint32_t colour_pair, bool clip) {
+int g2d_text_box_pal(const char* text, int left, int top, int right, int bottom, int flags, int font,
+                     uint32_t colour_pair, bool clip) {
     uint32_t colour = 0, box = 0;
     bool shadow = false;
     palette_colours(colour_pair, &colour, &box, &shadow);
-    g2d_text_box(text, left, top, right, bottom, flags, font, colour, box, clip);
+    return g2d_text_box(text, left, top, right, bottom, flags, font, colour, box, clip);
 }
 
 int g2d_text_width(int font, const char* text) {

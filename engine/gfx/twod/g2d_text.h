@@ -22,12 +22,13 @@ void g2d_create_font(int font);
 void g2d_text(const char* text, int x, int y, int flags, int font, uint32_t colour, uint32_t box_colour, bool clip,
               bool shadow);
 // Word-wrapped between left and right from top; the bottom does not stop it.
-void g2d_text_box(const char* text, int left, int top, int right, int bottom, int flags, int font, uint32_t colour,
-                  uint32_t box_colour, bool clip);
+// The height drawn in pixels (0 when nothing was drawn).
+int g2d_text_box(const char* text, int left, int top, int right, int bottom, int flags, int font, uint32_t colour,
+                 uint32_t box_colour, bool clip);
 // Palette colours: the pair's low byte is the text colour, bits 16-23 the box colour.
 void g2d_text_pal(const char* text, int x, int y, int flags, int font, uint32_t colour_pair, bool clip);
-void g2d_text_box_pal(const char* text, int left, int top, int right, int bottom, int flags, int font,
-                      uint32_t colour_pair, bool clip);
+int g2d_text_box_pal(const char* text, int left, int top, int right, int bottom, int flags, int font,
+                     uint32_t colour_pair, bool clip);
 int g2d_text_width(int font, const char* text);
 // Deletes every created font (2D shut-down).
 void g2d_fonts_release();

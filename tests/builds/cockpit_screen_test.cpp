@@ -1,0 +1,84 @@
+// The windowed game shows the demo carrier's cockpit: resumed into flight in
+// the forward view of the carrier's fighter, the cockpit model covers the
+// lower part of the view with its dashboard and the status lights its display
+// textures carry. The G key opens the galaxy map over it and closes it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "tests/support/demo_data.h"
+#include "tests/support/demo_saved_slot.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The unlit status lights: the icon sheet's white cells tinted blue.
+int blue_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), blue = int(c & 0xff);
+            n += blue > 80 && blue > red + 60;
+        }
+    return n;
+}
+
+TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_saved_slot();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    display.focus(window);
+    const screen_rect area = display.window_rect(window);
+    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+    display.key("r");
+    // The dashboard spans the view's lower part; the sky above stays dark.
+    // (The band above its screens, which show empty pages until those are built.)
+    const screen_rect dashboard{area.x, area.y + area.height * 665 / 1000, area.width, area.height * 15 / 1000};
+    const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
+    const auto cockpit_shown = [&](const screen_image& s) {
+        return s.lit_share(dashboard) > 0.9 && blue_pixels(s, {area.x, area.y + area.height * 3 / 4, area.width,
+                                                               area.height / 4}) > 100;
+    };
+    const screen_image bridge = display.grab_until(cockpit_shown, 60000);
+    EXPECT_GT(bridge.lit_share(dashboard), 0.9) << "no dashboard across the lower view";
+    EXPECT_GT(blue_pixels(bridge, {area.x, area.y + area.height * 3 / 4, area.width, area.height / 4}), 100)
+        << "no status light on the cockpit's displays";
+    EXPECT_LT(bridge.lit_share(sky), 0.5) << "the cockpit covers the whole view";
+
+    // G opens the galaxy map over the whole window (the demo's picture is a
+    // dark brown), the arrow keys scroll it, and G closes it again.
+    display.key("g");
+    const auto map_shown = [&](const screen_image& s) {
+        const uint32_t c = s.at(area.x + area.width / 2, area.y + area.height / 2);
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r > 40 && r > g + 16 && g > b && s.lit_share(sky) > 0.9;
+    };
+    const screen_image map = display.grab_until(map_shown, 20000);
+    EXPECT_TRUE(map_shown(map)) << "no galaxy map";
+    const screen_rect help{area.x + area.width / 4, area.y, area.width / 2, area.height * 30 / 480};
+    int white = 0;
+    for (int y = help.y; y < help.y + help.height; ++y)
+        for (int x = help.x; x < help.x + help.width; ++x) white += (map.at(x, y) & 0xF0F0F0) == 0xF0F0F0;
+    EXPECT_GT(white, 50) << "no help line over the map";
+    display.key("Right");
+    display.key("g");
+    const screen_image back = display.grab_until(cockpit_shown, 20000);
+    EXPECT_TRUE(cockpit_shown(back)) << "the flight view did not come back";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+}
+
+}  // namespace

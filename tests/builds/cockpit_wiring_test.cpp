@@ -1,0 +1,210 @@
+// The cockpit as the programs wire it: a windowed local game on the demo
+// tree flies the demo carrier's fighter; its forward view selects the
+// carrier's cockpit from the tree's definitions and model, renders the five
+// display textures and draws the model on the device; the earlier
+// subsystems' flash, shake and countdown hooks reach it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "display/cockpit/cockpit_defs.h"
+#include "display/cockpit/cockpit_model.h"
+#include "display/view_keys.h"
+#include "display/view_state.h"
+#include "display/world/draw_all.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "engine/gfx/d3d/gfx_d3d_texture.h"
+#include "engine/gfx/gfx_types.h"
+#include "engine/gfx/twod/g2d_shapes.h"
+#include "engine/model/mesh.h"
+#include "engine/model/model.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "player/career/new_career.h"
+#include "player/player_state.h"
+#include "motion/transit/transit_moves_seams.h"
+#include "shell/game_clocks.h"
+#include "shell/keys/keys_common.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/support/demo_cockpit.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/combat/combat_seams.h"
+#include "world/player_ship.h"
+#include "world/seams.h"
+
+namespace {
+
+int frames_left = 0;
+platform::ManualClock* frame_clock = nullptr;
+void (*programs_upkeep)(int) = nullptr;
+
+class CockpitWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_demo_data(dir.path());
+        test_support::write_server_setup(dir.path(), 0);
+        dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
+        program_configure("-w");
+        std::string reason;
+        ASSERT_TRUE(platform::window_create("cockpit", 320, 240, false, true, &reason)) << reason;
+        platform::window_client_size(&client_width, &client_height);
+        message_pump_reset();
+        window_ready = true;
+        frame_clock = &clock;
+        wiring.emplace();
+        init();
+        ASSERT_NE(g_player_state, nullptr);
+        player_state& p = *g_player_state;
+        career_setup(p, 0);
+        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+        std::strcpy(p.AssetClass, "CARRIER");
+        std::strcpy(p.AssetModel, "CARRIER");
+        std::strcpy(p.StartRegion, "EARTHZ");
+        screen_id = kScreenInFlight;
+        frames_left = 5;
+        programs_upkeep = shell_seams.frame_upkeep;
+        shell_seams.frame_upkeep = [](int frame_ms) {
+            frame_clock->advance(50);
+            if (programs_upkeep) programs_upkeep(frame_ms);
+        };
+        shell_seams.key_commands = [] {
+            if (--frames_left <= 0) session_result = 1;
+        };
+        ASSERT_EQ(session_loop(), 1);
+        ASSERT_NE(player_craft, nullptr);
+    }
+    void TearDown() override {
+        shell_seams.world_reset();
+        game_shutdown();
+        window_cleanup();
+        platform::window_destroy();
+        game_shutdown_reset_for_tests();
+        game_clocks_reset();
+        cockpit_reset();
+        wiring.reset();
+        frame_clock = nullptr;
+    }
+    test_support::ScratchDir dir;
+    platform::ManualClock clock{1000};
+    std::optional<test_support::installed_wiring> wiring;
+};
+
+int refs(GfxD3D* device, int id) {
+    const GfxTexture* t = device->GetTextureRecord(id);
+    return t ? t->refs : 0;
+}
+
+// The pixel a display page drew at (x, y) of a display texture, 0xRRGGBB.
+uint32_t texel(GfxD3D* device, int id, int x, int y) {
+    const std::vector<uint8_t> px = device->ReadTexture(id);
+    if (px.size() < size_t(kCockpitDisplaySize) * kCockpitDisplaySize * 4) return 0;
+    const uint8_t* p = &px[(size_t(y) * kCockpitDisplaySize + x) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+void draw_frame() {
+    g_gfx->BeginScene();
+    draw_all();
+    g_gfx->EndScene();
+}
+
+// One test: the model preloader runs once a process.
+TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlierSubsystems) {
+    auto* device = dynamic_cast<GfxD3D*>(g_gfx);
+    ASSERT_NE(device, nullptr);
+    // The demo pilot flies the carrier's first fighter from its forward view.
+    ASSERT_EQ(views().view_slot, view_station_base(player_craft));
+    draw_frame();
+    ASSERT_NE(cockpit.model, nullptr) << "the demo carrier's cockpit";
+    EXPECT_EQ(cockpit.model_file, "carr_cockpit.3d");
+    EXPECT_EQ(views().hud_style, kHudStandard);
+    ASSERT_GE(cockpit.definition, 0);
+    EXPECT_EQ(cockpit_definitions()[size_t(cockpit.definition)].name, test_support::kDemoCockpitName);
+
+    // The status lights in their textures: the first of STATUS1 unlit blue
+    // (no target lock), and the hyperdrive's full bar on STATUS3.
+    const uint32_t light = texel(device, cockpit.display_textures[kDisplayStatus1], 76, 80);
+    EXPECT_GT(int(light & 0xff), 200) << std::hex << light;
+    EXPECT_LT(int(light >> 16 & 0xff), 100) << std::hex << light;
+    EXPECT_NE(texel(device, cockpit.display_textures[kDisplayStatus3], 250, 15), 0u) << "the hyperdrive bar";
+    EXPECT_EQ(texel(device, cockpit.display_textures[kDisplayStatus3], 40, 200), 0u) << "cleared below it";
+    // And on the screen, held still, the dashboard between the status screens
+    // in the panel's colour under the cockpit's light.
+    cockpit.shake_on = false;
+    cockpit.shake_amplitude = 0.0f;
+    draw_frame();
+    const auto px = device->ReadPixels(g_gfx->width / 2, g_gfx->height * 838 / 1000, 1, 1);
+    ASSERT_EQ(px.size(), 4u);
+    EXPECT_GT(int(px[0]), int(px[2]) + 10) << "reddish brown, not the sky";
+    EXPECT_GT(int(px[0]), 40);
+
+    // Released (as before a device reset) and selected again, twice: each set
+    // of textures is held once by the cockpit and once by the mesh that took
+    // it, the prototype sharing the mesh keeps a valid texture after the
+    // release, and the next set frees the last one for good.
+    int previous[kCockpitDisplays];
+    for (int i = 0; i < kCockpitDisplays; ++i) {
+        previous[i] = cockpit.display_textures[i];
+        EXPECT_EQ(refs(device, previous[i]), 2) << i;
+    }
+    constexpr int kScreenDisplay[kCockpitDisplays] = {kDisplayRight, kDisplayLeft, kDisplayStatus1, kDisplayStatus2,
+                                                      kDisplayStatus3};  // the demo model's screens, in order
+    for (int round = 0; round < 2; ++round) {
+        cockpit_release();
+        for (int i = 0; i < kCockpitDisplays; ++i) {
+            EXPECT_EQ(cockpit.display_textures[i], -1);
+            EXPECT_EQ(refs(device, previous[i]), 1) << "round " << round << ", texture " << i;
+        }
+        cockpit_select();
+        ASSERT_NE(cockpit.model, nullptr);
+        for (int i = 0; i < kCockpitDisplays; ++i) {
+            EXPECT_EQ(refs(device, previous[i]), 0) << "round " << round << ", texture " << i;
+            EXPECT_EQ(refs(device, cockpit.display_textures[i]), 2) << i;
+            const kvMaterial& m = cockpit.model->GetMesh()->materials[size_t(i + 1)];
+            EXPECT_EQ(m.texture[0], cockpit.display_textures[kScreenDisplay[i]]) << i;
+        }
+        for (int i = 0; i < kCockpitDisplays; ++i) previous[i] = cockpit.display_textures[i];
+    }
+    draw_frame();
+
+    // A carrier without a definition: no cockpit, and the flat layout.
+    std::strcpy(g_player_state->AssetModel, "FREIGHTER.3D");
+    draw_frame();
+    EXPECT_EQ(cockpit.model, nullptr);
+    EXPECT_EQ(cockpit.definition, -1);
+    for (int id : cockpit.display_textures) EXPECT_EQ(id, -1);
+    EXPECT_EQ(views().hud_style, kHudAlternate) << "the alternate layout in the same frame";
+
+    // What the earlier subsystems reach of the cockpit: a hit's red flash,
+    // counted down by the session loop; a collision's shake; the orders panel
+    // the key commands open, counted down with the zoom's sound guard.
+    seam_screen_flash(0);
+    EXPECT_EQ(screen_flash_colour, 0xFF0000FFu);
+    shell_seams.screen_flash_tick(200);
+    EXPECT_EQ(screen_flash_ms, 300);
+    seam_transit_screen_flash(2);
+    EXPECT_EQ(screen_flash_colour, 0x00FFFFFFu);
+    EXPECT_EQ(screen_flash_ms, 500);
+    seam_impact_shake(0.5f);
+    EXPECT_TRUE(cockpit.shake_on);
+    EXPECT_FLOAT_EQ(cockpit.shake_amplitude, 0.5f);
+    ASSERT_NE(display_seams().orders_panel_open, nullptr);
+    EXPECT_FALSE(display_seams().orders_panel_open());
+    key_state.orders_panel_timer = 25000;
+    EXPECT_TRUE(display_seams().orders_panel_open());
+    shell_seams.cockpit_timers(24000);
+    shell_seams.cockpit_timers(2000);
+    EXPECT_EQ(key_state.orders_panel_timer, 0);
+    EXPECT_FALSE(display_seams().orders_panel_open());
+    screen_flash_ms = 0;
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The demo tree's cockpit: the definition of the demo carrier's cockpit in
+// "cockpits.ini" and a generated cockpit model (a dashboard with the five
+// screens whose textures the cockpit replaces by its live displays), English
+// texts for the cockpit view's keys and a galaxy map picture.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "tests/support/language_writer.h"
+#include "tests/support/model_writer.h"
+
+namespace test_support {
+
+// The demo carrier's asset name "CARRIER" less its last three characters,
+// as the cockpit names its definition and model.
+inline constexpr const char* kDemoCockpitName = "carr";
+inline constexpr const char* kDemoCockpitModel = "carr_cockpit.3D";
+
+// The dashboard's colour and the five screens' places (model units, the
+// camera at the origin looking down +z; the cockpit mirrors x).
+inline constexpr uint32_t kDemoPanelRgba = 0x807050FF;  // 0xRRGGBBAA
+ModelSpec demo_cockpit_model();
+// A definition with CR LF line ends and all six eyes at the origin.
+std::string demo_cockpits_ini(const std::string& name = kDemoCockpitName);
+
+LanguageWriter& add_demo_cockpit_texts(LanguageWriter& language);
+void write_demo_cockpit(const std::filesystem::path& dir);
+
+}  // namespace test_support
