@@ -19,6 +19,7 @@
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/world_drawing_wiring.h"
+#include "builds/wiring/space_scenery_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/hud_wiring.h"
 #include "builds/wiring/terrain_bridge_wiring.h"
@@ -309,6 +310,7 @@ void install_subsystems() {
     install_display_position();
     install_display();
     install_world_drawing();
+    install_space_scenery();
     install_targeting();
     install_hud();
     install_bay_ops();

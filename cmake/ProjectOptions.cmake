@@ -47,6 +47,10 @@ endfunction()
 # copies it again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
   ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh)
+# The planet passes and the sky box.
+foreach(program planet_2_0_hi.vsh planetCloud_2_0.vsh planetglow_2_0.vsh skybox.fx)
+  list(APPEND GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/terrain/space/${program})
+endforeach()
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -14,6 +14,7 @@
 #include "display/seams.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/seams.h"
+#include "engine/terrain/space/space_seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
@@ -56,13 +57,13 @@ inline const std::vector<unset_group>& unset_seams() {
          {"world.seam_init_class_cargo"}},
         {"models (7): the finishing step of a new instance",
          {"world.seam_model_finish"}},
-        {"the frame's world drawing: the parts it calls that are not built yet (sky, stars and planets (12), particles, the hyperspace tunnel and the sun flare (13), cockpit, status panel and the HUD's menus (8), documentation viewer and hot zones (10))",
-         {"display.skybox_update", "display.stars_draw", "display.planet_time_of_day", "display.planet_detail_level",
+        {"the frame's world drawing: the parts it calls that are not built yet (the planet surface's time of day (12), particles, the hyperspace tunnel and the sun flare (13), cockpit, status panel and the HUD's menus (8), documentation viewer and hot zones (10))",
+         {"display.planet_time_of_day",
           "display.particles_draw", "display.hyperspace_tunnel_draw", "display.sun_flare_draw", "display.cockpit_draw",
           "display.status_panel_draw", "display.docs_viewer_draw", "display.hud_menus_tick", "display.hot_zone_overlay"}},
-        {"the 3D world pass: effects manager (13), planets, terrain and sky (12), the surface scene pass, weather and weapon visuals (6), the on-foot hand item (5) and the diagnostic menu (10)",
+        {"the 3D world pass: effects manager (13), the terrain's local time (12), the surface scene pass, weather and weapon visuals (6), the on-foot hand item (5) and the diagnostic menu (10)",
          {"scene.effects_init", "scene.effects_release", "scene.override_shader_set", "scene.override_shader",
-          "scene.skybox_exists", "scene.planet_draw", "scene.planet_nearest_depth", "scene.planet_local_time",
+          "scene.planet_local_time",
           "scene.surface_scene", "scene.precipitation_show", "scene.weather_loops_stop", "scene.weapon_visuals",
           "scene.on_foot_item_in_hand", "scene.rendering_disabled"}},
         {"HUD, cockpit and world display (8): HUD, cockpit, camera and world drawing (a console server draws nothing)",
@@ -110,9 +111,8 @@ inline const std::vector<unset_group>& unset_seams() {
           "tactics.seam_tac_tactical_watch", "tactics.seam_tac_tactical_camera",
           "transit_moves.seam_transit_tacops_follow", "menu_orders.seam_tacops_reset",
           "menu_orders.seam_tacops_set_zoom"}},
-        {"planets, terrain and sky (12): planets, stars and the terrain's drawing",
-         {"shell.stars_init", "shell.planet_init", "shell.planet_texture_cache_reset",
-          "gfx.terrain_release", "gfx.terrain_create"}},
+        {"planets, terrain and sky (12): the terrain's drawing",
+         {"gfx.terrain_release", "gfx.terrain_create"}},
         {"particle and special effects (13): particle effects, fast effects, anomaly visuals and the shader manager",
          {"world.seam_shot_particles_remove", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
           "model.remove_particle_system", "model.queue_lit_mesh", "model.remove_fast_effect", "model.create_jump_gate_effect",
@@ -127,7 +127,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "combat.seam_fragment_contrail", "combat.seam_shield_hit", "combat.seam_armour_impact",
           "combat.seam_hit_flash", "transit.seam_shield_flare", "transit.seam_tunnel_effect",
           "transit.seam_cockpit_contrail", "on_foot.seam_jetpack_flame_start",
-          "on_foot.seam_jetpack_flame_stop"}},
+          "on_foot.seam_jetpack_flame_stop", "space.star_streaks_draw"}},
         {"front end (14) and ship computers (15): the screens of the ship computers, mission console and multiplayer, and what they share",
          {"frontend.seam_screen_logistix", "frontend.seam_screen_navitron",
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink",
@@ -177,6 +177,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"surfaces", surfaces_seams_missing},
         {"display", display_seams_missing},
         {"scene", scene_seams_missing},
+        {"space", space_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

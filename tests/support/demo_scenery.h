@@ -1,0 +1,19 @@
+// The demo tree's space scenery: Terra's surface texture, the sky box of the
+// region round Earth with its face colours in "skybox.ini".
+#pragma once
+#include <filesystem>
+
+namespace test_support {
+
+// Earth's region sky: key and image base name (the faces are
+// "<name>_BK.png" ... "<name>_UP.png").
+inline constexpr const char* kDemoSkyName = "EARTHSKY";
+// The dark blue of the sky box faces away from their stars, 0xRRGGBB.
+inline constexpr unsigned kDemoSkyColour = 0x0a1030;
+// Terra's ring, in percent of its radius.
+inline constexpr int kDemoRingInner = 160;
+inline constexpr int kDemoRingOuter = 250;
+
+void write_demo_scenery(const std::filesystem::path& dir);
+
+}  // namespace test_support
