@@ -177,10 +177,12 @@ void planet_mesh_fill(kvMesh& mesh, int lod) {
         const int per_group = upper_half ? 2 * b + 1 : 2 * (n - 1 - b) + 1;
         const float v_up = 1.0f - std::min(float(b) / float(n), 1.0f);
         const float v_low = 1.0f - std::min(float(b + 1) / float(n), 1.0f);
+        // Stored with the last two corners exchanged: so wound, the outside
+        // faces the viewer under the surface pass's clockwise culling.
         const auto tri = [&](int third, bool third_upper) {
-            const float uv[6] = {points[size_t(U)].u, v_up, points[size_t(L)].u, v_low, points[size_t(third)].u,
-                                 third_upper ? v_up : v_low};
-            add_face(mesh, uint16_t(U), uint16_t(L), uint16_t(third), uv, 0);
+            const float uv[6] = {points[size_t(U)].u, v_up, points[size_t(third)].u, third_upper ? v_up : v_low,
+                                 points[size_t(L)].u, v_low};
+            add_face(mesh, uint16_t(U), uint16_t(third), uint16_t(L), uv, 0);
         };
         for (int g = 0; g < s; ++g) {
             for (int t = 0; t < per_group; ++t) {

@@ -18,6 +18,7 @@ void main() {
 @fragment sky_fragment
 in vec2 uv;
 out vec4 frag;
-void main() { frag = vec4(texture(baseMap, uv).rgb, 1.0); }
+// The faces are loaded with one level only.
+void main() { frag = vec4(textureLod(baseMap, uv, 0.0).rgb, 1.0); }
 @technique Skybox
 @pass sky_vertex sky_fragment
