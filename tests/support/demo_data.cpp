@@ -248,7 +248,7 @@ void write_regions(const std::filesystem::path& dir) {
             group.children = {GroupChild{"gate", {piece}}};
         }
         if (g.planet) {
-            // The planet's body far below the gate, with a group of its own.
+            // The planet's body far off below the gate, with a group of its own.
             GroupSpec body;
             body.radius = 6000000.0f;
             GroupStatic inner;
@@ -257,7 +257,8 @@ void write_regions(const std::filesystem::path& dir) {
             GroupStatic planet;
             planet.id = g.planet;
             planet.child_index = static_cast<uint32_t>(group.children.size());
-            planet.origin[2] = -8000000.0;
+            planet.origin[1] = 36000000.0;  // ahead of and below the carrier's start
+            planet.origin[2] = -10000000.0;
             group.statics.push_back(planet);
             group.children.push_back(GroupChild{"terra", {body}});
         }

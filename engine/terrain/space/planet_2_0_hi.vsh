@@ -1,5 +1,5 @@
 // Our "planet_2_0_hi.vsh": a planet's surface, its texture under the sun's
-// direct light with a dim remainder of the ambient on the night side.
+// direct light and the ambient the shader manager gives.
 @common
 uniform mat4 view_proj_matrix, view_matrix, normal_matrix;
 uniform vec4 dlightPos, dlightColor, ambient;
@@ -26,6 +26,6 @@ out vec4 frag;
 void main() {
     vec4 base = texture(baseMap, uv);
     float d = max(dot(normalize(view_normal), normalize(dlightPos.xyz)), 0.0);
-    vec3 lit = base.rgb * (ambient.rgb * 0.25 + dlightColor.rgb * d);
+    vec3 lit = base.rgb * (ambient.rgb + dlightColor.rgb * d);
     frag = vec4(clamp(lit, 0.0, 1.0), 1.0);
 }

@@ -10,6 +10,7 @@
 #include "engine/terrain/space/space_seams.h"
 #include "engine/terrain/space/star_field.h"
 #include "platform/clock.h"
+#include "world/fixed_point.h"
 #include "world/random.h"
 #include "world/regions/region.h"
 
@@ -36,6 +37,7 @@ TEST(SunDirection, FollowsTheLocalMinuteOnASurface) {
 }
 
 TEST(SunDirection, SpaceHasOneFixedSunWhateverTheSeed) {
+    sin_table_init();
     game::srand(99);
     stars_init();
     const double len = std::sqrt(sun_direction.x * sun_direction.x + sun_direction.y * sun_direction.y +
@@ -91,6 +93,7 @@ TEST(StarDust, TheTacticalSlotAndSurfacesStopTheDustButNotTheSun) {
         EXPECT_EQ(points, star_streak_vertices);
         EXPECT_EQ(count, kStarPoints);
     };
+    sin_table_init();
     platform::set_clock_source([] { return uint32_t(500000); });
     region space, surface;
     surface.surface = 7;
