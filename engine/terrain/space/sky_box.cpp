@@ -23,7 +23,10 @@ const char* const kSuffixes[kSkyFaces] = {"_BK", "_FR", "_LF", "_RT", "_DN", "_U
 // The shader manager's face order (down, up, back, front, left, right) by our face.
 constexpr int kEnvironmentSlot[kSkyFaces] = {2, 3, 4, 5, 0, 1};
 
-std::unique_ptr<ShaderProgram> g_program;
+// Kept for the program's life (released only on request): a program outliving
+// the device must not reach it from a static destructor.
+ShaderProgram* g_program = nullptr;
+Gfx* g_program_device = nullptr;
 
 kvMatrix transposed(const kvMatrix& m) {
     kvMatrix t;
@@ -35,11 +38,20 @@ kvMatrix transposed(const kvMatrix& m) {
 }  // namespace
 
 ShaderProgram* skybox_program() {
-    if (!g_program && g_gfx && g_gfx->Is3D()) g_program = std::make_unique<ShaderProgram>("skybox.fx");
-    return g_program && g_program->Effect() ? g_program.get() : nullptr;
+    // A program made on an earlier device means nothing to this one, and its
+    // names must not be deleted in this one's context: it is left behind.
+    if (g_program && g_program_device != g_gfx) g_program = nullptr;
+    if (!g_program && g_gfx && g_gfx->Is3D()) {
+        g_program = new ShaderProgram("skybox.fx");
+        g_program_device = g_gfx;
+    }
+    return g_program && g_program->Effect() ? g_program : nullptr;
 }
 
-void skybox_program_release() { g_program.reset(); }
+void skybox_program_release() {
+    delete g_program;
+    g_program = nullptr;
+}
 
 kvSkyFace::~kvSkyFace() {
     if (texture >= 0 && g_gfx) g_gfx->FreeTexture(texture);
