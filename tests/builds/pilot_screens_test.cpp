@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_scenery.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -115,8 +116,12 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     // The new pilot's campaign: the scenario's first phase gives its orders in the log.
     ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
-    const screen_image flying = display.grab_until([&](const screen_image& s) { return s.lit_pixels(area) == 0; });
-    EXPECT_EQ(flying.lit_pixels(area), 0) << "still a front-end page";
+    // In flight: the black of space, or the sky box of a region with one.
+    const auto in_flight = [&](const screen_image& s) {
+        return s.lit_pixels(area) == 0 || test_support::demo_sky_share(s, area) > 0.25;
+    };
+    const screen_image flying = display.grab_until(in_flight);
+    EXPECT_TRUE(in_flight(flying)) << "still a front-end page";
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 
     // The profile mirrored into the configuration: the pilot, its career and its craft.

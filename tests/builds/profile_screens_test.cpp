@@ -25,6 +25,7 @@
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_scenery.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/run_program.h"
@@ -196,8 +197,12 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     const std::string log = dir.read("save/player.log");
     EXPECT_EQ(log.substr(0, stored_log.size()), stored_log);
     // In flight: no front-end page any more.
-    const screen_image flying = display.grab_until([&](const screen_image& s) { return s.lit_pixels(area) == 0; });
-    EXPECT_EQ(flying.lit_pixels(area), 0) << "still a front-end page";
+    // In flight: the black of space, or the sky box of a region with one.
+    const auto in_flight = [&](const screen_image& s) {
+        return s.lit_pixels(area) == 0 || test_support::demo_sky_share(s, area) > 0.25;
+    };
+    const screen_image flying = display.grab_until(in_flight);
+    EXPECT_TRUE(in_flight(flying)) << "still a front-end page";
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
     EXPECT_NE(dir.read("game_configMP.ini").find("\nPlayerProfile=0"), std::string::npos);
 }

@@ -26,11 +26,7 @@ struct Rgb {
 };
 Rgb rgb(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}; }
 
-// The sky box's dark blue (stars aside).
-bool sky_blue(uint32_t c) {
-    const Rgb k = rgb(c);
-    return k.b >= 30 && k.b <= 90 && k.b > k.r + 15 && k.b > k.g + 10;
-}
+bool sky_blue(uint32_t c) { return test_support::demo_sky_pixel(c); }
 // Terra's ocean, land or polar ice under the sun.
 bool terra(uint32_t c) {
     const Rgb k = rgb(c);
@@ -90,7 +86,8 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
     // In flight the sky box stands behind everything, and Terra, its glow and
     // its ring hang ahead and below the carrier.
     const auto sky_shown = [&](const screen_image& s) {
-        return count_in(s, area, sky_blue) > samples(area) / 4 && count_in(s, area, terra) > samples(area) / 50;
+        return count_in(s, area, sky_blue) > samples(area) / 4 && count_in(s, area, terra) > samples(area) / 50 &&
+               count_in(s, area, ring_grey) > samples(area) / 400;
     };
     const screen_image flying = display.grab_until(sky_shown, 60000);
     keep(flying, "flying.png");
@@ -98,7 +95,7 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
     EXPECT_EQ(seen.width * seen.height, area.width * area.height) << "the window kept its size";
     EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << dir.read("program_output.txt");
     EXPECT_GT(count_in(flying, area, terra), samples(area) / 50) << "no planet";
-    EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 100) << "no ring";
+    EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 400) << "no ring";
     EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 

@@ -67,4 +67,16 @@ void write_demo_scenery(const std::filesystem::path& dir) {
     write_file(dir / "skybox.ini", ini);
 }
 
+bool demo_sky_pixel(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return b >= 30 && b <= 90 && b > r + 15 && b > g + 10;
+}
+
+double demo_sky_share(const screen_image& s, const screen_rect& r) {
+    int sky = 0, all = 0;
+    for (int y = r.y; y < r.y + r.height; y += 4)
+        for (int x = r.x; x < r.x + r.width; x += 4, ++all) sky += demo_sky_pixel(s.at(x, y)) ? 1 : 0;
+    return all ? double(sky) / all : 0.0;
+}
+
 }  // namespace test_support
