@@ -185,4 +185,34 @@ TEST_F(SceneryFrame, TheSkyBoxAloneFillsTheViewWithItsFaces) {
     EXPECT_EQ(d.pixel(kWidth / 2, kHeight / 2) & 0xffffff, 0u);
 }
 
+TEST_F(SceneryFrame, TheNavigationGlobeTurnsTerrasTextureWithItsRing) {
+    GfxViewport port;
+    port.width = kWidth, port.height = kHeight, port.fov = 60, port.znear = 1, port.zfar = 10000;
+    d.device->SetViewport(0, port);
+    d.device->SelectViewport(0);
+    kvMatrix identity;
+    d.device->SetWVM(identity);
+    placement ahead;  // the display's own view: the globe 4000 ahead
+    const auto draw = [&] {
+        d.device->BeginScene();
+        d.device->Clear(3);
+        planet_draw_hud(ahead, body.get());
+        d.device->FlushStates();
+    };
+    draw();
+    // The globe's 1400 at 4000 ahead fills the middle with Terra's colours.
+    int terra = 0;
+    for (int dx = -20; dx <= 20; dx += 10)
+        for (int dy = -20; dy <= 20; dy += 10) {
+            const Channels c = channels(d.pixel(kWidth / 2 + dx, kHeight / 2 + dy));
+            terra += (c.b > 90 && c.b > c.r + 40) || (c.r > 100 && c.r > c.b + 30) || (c.r > 180 && c.b > 180) ? 1 : 0;
+        }
+    EXPECT_GE(terra, 20) << "of 25 samples";
+    EXPECT_EQ(d.pixel(2, 2) & 0xffffff, 0u) << "nothing but the globe and its ring";
+    // It turns a tenth of a degree each call: the next frames differ.
+    const uint32_t before = d.pixel(kWidth / 2 + 15, kHeight / 2 + 5);
+    for (int i = 0; i < 100; ++i) draw();
+    EXPECT_NE(d.pixel(kWidth / 2 + 15, kHeight / 2 + 5), before);
+}
+
 }  // namespace
