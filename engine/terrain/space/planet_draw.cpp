@@ -3,6 +3,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/math/frame_matrix.h"
 #include "engine/gfx/math/kv_matrix.h"
@@ -183,6 +184,10 @@ void planet_draw(object_head* body, int lod, bool textured) {
     if (!set_up(body, textured, set)) return;
     kvMesh* mesh = planet_meshes[lod];
     kvShaderManager& shaders = kvShaderManager::Instance();
+    // Our programs write the device's depth range themselves.
+    auto* d3d = dynamic_cast<GfxD3D*>(g_gfx);
+    for (ShaderProgram* p : {shaders.planet_program.get(), shaders.cloud_program.get(), shaders.glow_program.get()})
+        if (p && p->Effect()) p->Effect()->SetBool("depth01", d3d && d3d->DepthZeroToOne());
     push_common_states();
     if (!textured) bind_bitmap_retrying(planet_flat_bitmap);
     const bool clouds = set.earth && g_config.GetBool("ExtPlanetCloudMap");
