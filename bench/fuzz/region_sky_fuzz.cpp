@@ -2,9 +2,10 @@
 // input's first part up to a NUL byte is the region's sky image base name
 // (at most 259 characters, as "connect.dat" texts are), the rest the file.
 // The sky box is made on the console device (no face loads, nothing draws)
-// and takes its six face colours by the sky's name; each must be a colour
-// the file gave or the parser's default, and the environment colours the
-// shader manager reads must lie in 0 to 1.
+// and takes its six face colours by the sky's name: each must be the one the
+// parser gives for that name and face (components above 255 spill, as the
+// file format has it), and the environment colours the shader manager reads
+// must lie in 0 to 1.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/region_sky_fuzz -max_total_time=600 -max_len=4096
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!current_sky_box) std::abort();
     for (int face = 0; face < kSkyFaces; ++face) {
         const uint32_t c = current_sky_box->face_colours[face];
-        if (c > 0xffffffu) std::abort();
+        if (c != *g_skybox_parser.GetFaceColour(sky_name_of(image.c_str()), face)) std::abort();
         for (int k = 0; k < 4; ++k) {
             const float v = current_sky_box->EnvironmentColours()[4 * face + k];
             if (!(v >= 0.0f && v <= 1.0f)) std::abort();
