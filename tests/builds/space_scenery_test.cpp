@@ -27,13 +27,14 @@ struct Rgb {
 Rgb rgb(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}; }
 
 bool sky_blue(uint32_t c) { return test_support::demo_sky_pixel(c); }
-// Terra's ocean, land or polar ice under the sun.
-bool terra(uint32_t c) {
+// Terra's blue ocean and ochre land (lit or on the night side).
+bool ocean(uint32_t c) {
     const Rgb k = rgb(c);
-    const bool ocean = k.b > 70 && k.b > k.r + 40 && k.g > k.r;
-    const bool land = k.r > 70 && k.r > k.b + 25;
-    const bool ice = k.r > 150 && k.g > 150 && k.b > 150;
-    return ocean || land || ice;
+    return k.b > 70 && k.b > k.r + 40 && k.g > k.r && k.g < k.b;
+}
+bool land(uint32_t c) {
+    const Rgb k = rgb(c);
+    return k.r > 70 && k.r > k.b + 25 && k.g > k.b;
 }
 
 // The ring's grey added over the sky box's blue: every channel raised alike.
@@ -85,16 +86,17 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
     display.key("r");
     // In flight the sky box stands behind everything, and Terra, its glow and
     // its ring hang ahead and below the carrier.
-    const auto sky_shown = [&](const screen_image& s) {
-        return count_in(s, area, sky_blue) > samples(area) / 4 && count_in(s, area, terra) > samples(area) / 50 &&
-               count_in(s, area, ring_grey) > samples(area) / 400;
+    const auto scenery = [&](const screen_image& s) {
+        return count_in(s, area, sky_blue) > samples(area) / 4 && count_in(s, area, ocean) > samples(area) / 200 &&
+               count_in(s, area, land) > samples(area) / 400 && count_in(s, area, ring_grey) > samples(area) / 400;
     };
-    const screen_image flying = display.grab_until(sky_shown, 60000);
+    const screen_image flying = display.grab_until(scenery, 60000);
     keep(flying, "flying.png");
     const screen_rect seen = display.window_rect(window);
     EXPECT_EQ(seen.width * seen.height, area.width * area.height) << "the window kept its size";
     EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << dir.read("program_output.txt");
-    EXPECT_GT(count_in(flying, area, terra), samples(area) / 50) << "no planet";
+    EXPECT_GT(count_in(flying, area, ocean), samples(area) / 200) << "no ocean of Terra";
+    EXPECT_GT(count_in(flying, area, land), samples(area) / 400) << "no land of Terra";
     EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 400) << "no ring";
     EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
