@@ -21,6 +21,7 @@
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/effects_wiring.h"
 #include "builds/wiring/world_drawing_wiring.h"
+#include "builds/wiring/space_scenery_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/hud_wiring.h"
 #include "builds/wiring/pages_wiring.h"
@@ -313,6 +314,7 @@ void install_subsystems() {
     install_display_position();
     install_display();
     install_world_drawing();
+    install_space_scenery();
     install_targeting();
     install_hud();
     install_pages();

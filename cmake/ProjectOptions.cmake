@@ -54,6 +54,10 @@ list(APPEND GAME_SHIPPED_EFFECTS ${game_effects_programs})
 # The terrain's programs.
 file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/engine/terrain/render/programs/*)
 list(APPEND GAME_SHIPPED_EFFECTS ${GAME_TERRAIN_PROGRAMS})
+# The planet passes and the sky box.
+foreach(program planet_2_0_hi.vsh planetCloud_2_0.vsh planetglow_2_0.vsh skybox.fx)
+  list(APPEND GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/terrain/space/${program})
+endforeach()
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
   add_custom_command(TARGET ${target} POST_BUILD

@@ -68,6 +68,7 @@ const char* const* display_seams_missing(int* count) {
     SEAM(stars_draw)
     SEAM(planet_time_of_day)
     SEAM(planet_detail_level)
+    SEAM(planet_globe_draw)
     SEAM(particles_draw)
     SEAM(hyperspace_tunnel_draw)
     SEAM(sun_flare_draw)

@@ -10,6 +10,7 @@
 
 class g2d_poly_alpha;
 struct dynamic;
+struct object_head;
 struct player_ship;
 struct placement;
 struct region;
@@ -140,6 +141,8 @@ struct DisplaySeams {
     void (*planet_time_of_day)(int minutes) = nullptr;
     // The planet drawing's detail level (0-8), for the statistics line.
     int (*planet_detail_level)() = nullptr;
+    // The navigation display's turning globe of a planet body.
+    void (*planet_globe_draw)(const placement& view, object_head* body) = nullptr;
     // Particle manager (update, render, batches) and the hyperspace tunnel;
     // the sun flare under the view's world matrix.
     void (*particles_draw)() = nullptr;

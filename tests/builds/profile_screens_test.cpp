@@ -26,6 +26,7 @@
 #include "shell/seams.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_scenery.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/run_program.h"
@@ -192,11 +193,12 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     EXPECT_FALSE(dir.exists("save/player.sav"));
     const std::string log = dir.read("save/player.log");
     EXPECT_EQ(log.substr(0, stored_log.size()), stored_log);
-    // In flight: the whole page replaced and no page background fills the
-    // window; loading the world may take a while
-    // on a busy machine.
+    // Flight replaces the whole page with space (the black of space, or the
+    // demo region's sky box) under the cockpit; loading the scenario's world
+    // may take a while on a busy machine.
     const auto in_flight = [&](const screen_image& s) {
-        return s.differing_pixels(list, area) * 2 > area.width * area.height && s.lit_share(area) < 0.9;
+        return s.differing_pixels(list, area) * 2 > area.width * area.height &&
+               (s.lit_share(area) < 0.9 || test_support::demo_sky_share(s, area) > 0.25);
     };
     EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");

@@ -8,6 +8,7 @@
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_scenery.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -35,16 +36,17 @@ TEST(Resume, TheStartScreensResumeKeyFliesTheSavedGame) {
     display.key("r");
     // In flight the frame draws the region's objects: the carrier that the
     // arrival camera watches fills the middle of the view, its untextured
-    // hull grey under the ambient light, against the black of space (the
-    // loading screen between is black).
+    // hull grey under the ambient light, against the region's sky box (the
+    // loading screen between is black, the start screen has no sky).
     const auto grey_centre = [&](const screen_image& s) {
         const uint32_t c = s.at(area.x + area.width / 2, area.y + area.height / 2);
         const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
         return r > 24 && std::abs(r - g) < 8 && std::abs(g - b) < 8;
     };
-    const auto world_drawn = [&](const screen_image& s) { return !start_screen(s) && grey_centre(s); };
+    const auto in_flight = [&](const screen_image& s) { return test_support::demo_sky_share(s, area) > 0.25; };
+    const auto world_drawn = [&](const screen_image& s) { return in_flight(s) && grey_centre(s); };
     const screen_image flying = display.grab_until(world_drawn, 60000);
-    EXPECT_FALSE(start_screen(flying));
+    EXPECT_TRUE(in_flight(flying));
     EXPECT_TRUE(grey_centre(flying)) << "no object of the region drawn";
     // The restart put the slot's pilot into the scenario: its first phase
     // gives its orders in the player's log.

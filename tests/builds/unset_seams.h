@@ -14,6 +14,7 @@
 #include "display/seams.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/seams.h"
+#include "engine/terrain/space/space_seams.h"
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
@@ -57,11 +58,11 @@ inline const std::vector<unset_group>& unset_seams() {
         {"models (7): the finishing step of a new instance",
          {"world.seam_model_finish"}},
         {"the frame's world drawing: the parts it calls that are not built yet (sky, stars and planets (12), particles, the hyperspace tunnel and the sun flare (13), documentation viewer and hot zones (10))",
-         {"display.skybox_update", "display.stars_draw", "display.planet_time_of_day", "display.planet_detail_level",
+         {"display.planet_time_of_day", 
           "display.particles_draw",
           "display.docs_viewer_draw", "display.hot_zone_overlay"}},
         {"the 3D world pass: effects manager (13), planets, terrain and sky (12), the surface scene pass, weather and weapon visuals (6), the on-foot hand item (5) and the diagnostic menu (10)",
-         {"scene.skybox_exists", "scene.planet_draw", "scene.planet_nearest_depth", "scene.planet_local_time",
+         {"scene.planet_local_time",
           "scene.precipitation_show", "scene.weather_loops_stop", "scene.weapon_visuals",
           "scene.on_foot_item_in_hand", "scene.rendering_disabled"}},
         {"HUD, cockpit and world display (8): HUD, cockpit, camera and world drawing (a console server draws nothing)",
@@ -107,7 +108,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "transit_moves.seam_transit_tacops_follow", "menu_orders.seam_tacops_reset",
           "menu_orders.seam_tacops_set_zoom"}},
         {"planets, terrain and sky (12): planets and stars",
-         {"shell.stars_init", "shell.planet_init", "shell.planet_texture_cache_reset"}},
+         {}},
         {"particle and special effects (13): particle effects, fast effects, anomaly visuals and the shader manager",
          {"world.seam_shot_particles_remove", "gfx.particles_release", "gfx.blit_effect", "gfx.hdr_active",
           "model.remove_particle_system", 
@@ -118,7 +119,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "model.video_texture_frame", "motion.seam_model_trail", "motion.seam_trail_attach",
           "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect",
           "combat.seam_fragment_trail", "on_foot.seam_jetpack_flame_start",
-          "on_foot.seam_jetpack_flame_stop"}},
+          "on_foot.seam_jetpack_flame_stop", "space.star_streaks_draw"}},
         {"front end (14) and ship computers (15): the screens of the ship computers, mission console and multiplayer, and what they share",
          {"frontend.seam_screen_logistix", "frontend.seam_screen_navitron",
           "frontend.seam_screen_tradcom", "frontend.seam_screen_commlink",
@@ -167,6 +168,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"surfaces", surfaces_seams_missing},
         {"display", display_seams_missing},
         {"scene", scene_seams_missing},
+        {"space", space_seams_missing},
     };
     std::vector<std::string> out;
     for (const folder& f : folders) {

@@ -1,4 +1,5 @@
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_scenery.h"
 
 #include <cstdio>
 
@@ -204,7 +205,18 @@ ConnectEntry planet_entry(int16_t number, int16_t surface) {
     e.radius = 6.0f;
     e.body_value = kDemoPlanetDay;
     e.body_type = "ROCKY";
+    // Terra's ringed globe seen from the region round Earth.
+    e.inner_percent = kDemoRingInner;
+    e.outer_percent = kDemoRingOuter;
     return e;
+}
+
+// The region round Earth, with its sky box.
+ConnectRegion earth_region() {
+    ConnectRegion r = demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)});
+    r.texts[0] = kDemoSkyName;
+    r.texts[1] = kDemoSkyName;
+    return r;
 }
 
 void write_regions(const std::filesystem::path& dir) {
@@ -215,8 +227,7 @@ void write_regions(const std::filesystem::path& dir) {
                connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
                                   demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
                                   demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
-                                  demo_region("EARTHZ", "Earth", 30,
-                                              {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)}),
+                                  earth_region(),
                                   surface}));
     // Every region's object group, with the gate its entry stands for: the
     // restart loads them all; surface regions share the empty "NULL" group.
@@ -240,7 +251,7 @@ void write_regions(const std::filesystem::path& dir) {
             group.children = {GroupChild{"gate", {piece}}};
         }
         if (g.planet) {
-            // The planet's body far below the gate, with a group of its own.
+            // The planet's body far off below the gate, with a group of its own.
             GroupSpec body;
             body.radius = 6000000.0f;
             GroupStatic inner;
@@ -249,7 +260,8 @@ void write_regions(const std::filesystem::path& dir) {
             GroupStatic planet;
             planet.id = g.planet;
             planet.child_index = static_cast<uint32_t>(group.children.size());
-            planet.origin[2] = -8000000.0;
+            planet.origin[1] = 36000000.0;  // ahead of and below the carrier's start
+            planet.origin[2] = -10000000.0;
             group.statics.push_back(planet);
             group.children.push_back(GroupChild{"terra", {body}});
         }
@@ -400,6 +412,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_mission(dir, kDemoNewPilotScenario);
     write_server_setup(dir, kDemoServerPort);
     write_demo_effects(dir);
+    write_demo_scenery(dir);
 }
 
 }  // namespace test_support

@@ -7,6 +7,7 @@
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace test_support {
 namespace {
@@ -232,6 +233,37 @@ std::vector<uint8_t> solid_rgba(int width, int height, uint32_t rgba) {
         out[i + 2] = uint8_t(rgba >> 8);
         out[i + 3] = uint8_t(rgba);
     }
+    return out;
+}
+
+std::string png_file(int width, int height, const std::vector<uint8_t>& rgba) {
+    const auto be32 = [](std::string& s, uint32_t v) {
+        for (int i = 3; i >= 0; --i) s.push_back(char(v >> (8 * i) & 0xff));
+    };
+    const auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        be32(out, uint32_t(data.size()));
+        std::string body = std::string(type, 4) + data;
+        out += body;
+        be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        raw.append(reinterpret_cast<const char*>(rgba.data()) + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+    }
+    uLongf packed_size = compressBound(uLong(raw.size()));
+    std::string packed(packed_size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
+    packed.resize(packed_size);
+    std::string header;
+    be32(header, uint32_t(width));
+    be32(header, uint32_t(height));
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    std::string out = "\x89PNG\r\n\x1a\n";
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", packed);
+    chunk(out, "IEND", "");
     return out;
 }
 

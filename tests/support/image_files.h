@@ -56,6 +56,9 @@ struct JpegSpec {
 };
 std::string jpeg_file(int width, int height, const std::vector<uint8_t>& rgba, const JpegSpec& spec = {});
 
+// An 8-bit RGBA PNG (one zlib stream, filter 0 on every row) from rgba rows top to bottom.
+std::string png_file(int width, int height, const std::vector<uint8_t>& rgba);
+
 // width x height pixels of one colour given as 0xRRGGBBAA.
 std::vector<uint8_t> solid_rgba(int width, int height, uint32_t rgba);
 

@@ -1,0 +1,104 @@
+// The space scenery in the real game: `brellis -w` on the demo tree resumes
+// its saved game in the region round Earth, and the screen, read back from
+// the X server, shows the region's sky box and Terra with its glow and ring.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/demo_data.h"
+#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_scenery.h"
+#include "tests/support/image_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}; }
+
+bool sky_blue(uint32_t c) { return test_support::demo_sky_pixel(c); }
+// Terra's blue ocean and ochre land (lit or on the night side).
+bool ocean(uint32_t c) {
+    const Rgb k = rgb(c);
+    return k.b > 70 && k.b > k.r + 40 && k.g > k.r && k.g < k.b;
+}
+bool land(uint32_t c) {
+    const Rgb k = rgb(c);
+    return k.r > 70 && k.r > k.b + 25 && k.g > k.b;
+}
+
+// The ring's grey added over the sky box's blue: every channel raised alike.
+bool ring_grey(uint32_t c) {
+    const Rgb k = rgb(c);
+    const Rgb sky = rgb(test_support::kDemoSkyColour);
+    const int lift = k.r - sky.r;
+    return lift >= 12 && lift <= 50 && std::abs(k.g - sky.g - lift) <= 4 && std::abs(k.b - sky.b - lift) <= 4;
+}
+
+int samples(const screen_rect& r) { return (r.width / 4) * (r.height / 4); }
+
+int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; y += 4)
+        for (int x = r.x; x < r.x + r.width; x += 4) n += pred(s.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+// A copy of the screen for the report, when asked for.
+void keep(const screen_image& s, const char* name) {
+    const char* dir = std::getenv("SCENERY_SHOTS");
+    if (!dir || s.empty()) return;
+    std::vector<uint8_t> rgba(size_t(s.width()) * s.height() * 4);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const uint32_t c = s.at(x, y);
+            uint8_t* p = &rgba[(size_t(y) * s.width() + x) * 4];
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
+        }
+    test_support::write_file(std::filesystem::path(dir) / name, test_support::png_file(s.width(), s.height(), rgba));
+}
+
+TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_saved_slot();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    display.focus(window);
+    const screen_rect area = display.window_rect(window);
+    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+
+    display.key("r");
+    // In flight the sky box stands behind everything, and Terra, its glow and
+    // its ring hang ahead and below the carrier.
+    const auto scenery = [&](const screen_image& s) {
+        return count_in(s, area, sky_blue) > samples(area) / 4 && count_in(s, area, ocean) > samples(area) / 200 &&
+               count_in(s, area, land) > samples(area) / 400 && count_in(s, area, ring_grey) > samples(area) / 400;
+    };
+    const screen_image flying = display.grab_until(scenery, 60000);
+    keep(flying, "flying.png");
+    const screen_rect seen = display.window_rect(window);
+    EXPECT_EQ(seen.width * seen.height, area.width * area.height) << "the window kept its size";
+    EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << dir.read("program_output.txt");
+    EXPECT_GT(count_in(flying, area, ocean), samples(area) / 200) << "no ocean of Terra";
+    EXPECT_GT(count_in(flying, area, land), samples(area) / 400) << "no land of Terra";
+    EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 400) << "no ring";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
+}  // namespace
