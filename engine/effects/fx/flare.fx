@@ -1,6 +1,5 @@
-// Our "flare.fx": the sun quad and its lens flares in clip space, the
-// star streaks of fast flight, and the sky box faces (their caller sets
-// "view_proj_matrix", the box's model-view-projection, transposed).
+// Our "flare.fx": the sun quad and its lens flares in clip space and the
+// star streaks of fast flight. (The sky box has its own "skybox.fx".)
 @common
 uniform vec4 sundir, flareClr, starPos, viewSpeed;
 uniform float alpha, flarePos, flareSz, aspect;
@@ -39,26 +38,6 @@ void main() {
     gl_Position = c;
     uv = a_position.yz;
 }
-@vertex vs_sky
-in vec3 a_position;
-in vec4 a_colour;
-in vec2 a_tex0;
-out vec2 uv;
-out vec4 tint;
-void main() {
-    vec4 c = vec4(a_position, 1.0) * view_proj_matrix;
-    // On the far plane: the sky is behind everything.
-    c.z = c.w * 0.99999;
-    c.y = -c.y;
-    gl_Position = c;
-    uv = a_tex0;
-    tint = a_colour;
-}
-@fragment fs_sky
-in vec2 uv;
-in vec4 tint;
-out vec4 frag;
-void main() { frag = vec4(texture(tex0, uv).rgb * tint.rgb, 1.0); }
 @fragment fs_sun
 in vec2 uv;
 out vec4 frag;
@@ -83,5 +62,3 @@ void main() { frag = vec4(vec3(0.6) * (1.0 - uv.y), 1.0); }
 @pass vs_flares fs_flares
 @technique Streak
 @pass vs_streak fs_streak
-@technique Skybox
-@pass vs_sky fs_sky
