@@ -5,6 +5,7 @@
 // player object.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "frontend/hot_zones.h"
@@ -104,6 +105,9 @@ struct docked_quote {
     int repair_result = 0;        // the integrity after it
 };
 docked_quote logistix_docked_quote(int c);
+// The panel's times: half hours as "%d.%d HRS", hundredths as "%ld.%ld HRS".
+std::string logistix_half_hours_text(int half_hours);
+std::string logistix_hundredths_text(int64_t hundredths);
 void logistix_draw_component_detail(int c);
 int32_t logistix_service_clicked(HotZone zone);
 // Kind 2 repair, 3 replace. False when it was not performed: nothing at

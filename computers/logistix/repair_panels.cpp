@@ -274,8 +274,7 @@ void logistix_draw_component_detail(int c) {
             panel_button(3, y, 55, !short_of, 3, logistix_service_clicked);
             fe_set_text_colour(kValueGreen);
             fe_print_left(y, 55, msgtree_lookup("LOGISTIX_REPAIRSTAT12"));
-            std::snprintf(text, sizeof text, "%d.%d HRS", q.replace_half_hours / 2, q.replace_half_hours * 5 % 10);
-            fe_print_right(y, 430, text);
+            fe_print_right(y, 430, logistix_half_hours_text(q.replace_half_hours).c_str());
             if (!free) {
                 y += 20;
                 fe_print_left(y, 55, msgtree_lookup("LOGISTIX_REPAIRSTAT13"));
@@ -308,9 +307,7 @@ void logistix_draw_component_detail(int c) {
     fe_set_text_colour(kValueGreen);
     std::snprintf(text, sizeof text, "%s %d%% TIME:", msgtree_lookup("LOGISTIX_REPAIRSTAT17"), q.repair_result);
     fe_print_left(y, 55, text);
-    std::snprintf(text, sizeof text, "%lld.%lld HRS", static_cast<long long>(q.repair_time / 100),
-                  static_cast<long long>(q.repair_time % 100));
-    fe_print_right(y, 430, text);
+    fe_print_right(y, 430, logistix_hundredths_text(q.repair_time).c_str());
     if (!free) {
         y += 20;
         std::snprintf(text, sizeof text, "%s %d%% %s", msgtree_lookup("LOGISTIX_REPAIRSTAT17"), q.repair_result,

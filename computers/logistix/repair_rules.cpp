@@ -2,6 +2,7 @@
 // which services its buttons offer, when a docked service is free, what it
 // costs and takes, and the docked service itself.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -125,6 +126,19 @@ bool logistix_free_service() {
     const char* affiliation = base->caste.c_str();
     if (p->caste == 1) return strcasecmp(affiliation, "INSURGENT") == 0;
     return strcasecmp(affiliation, "MILITARY") == 0 || strcasecmp(affiliation, "EARTHCOM") == 0;
+}
+
+std::string logistix_half_hours_text(int half_hours) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%d HRS", half_hours / 2, half_hours * 5 % 10);
+    return text;
+}
+
+std::string logistix_hundredths_text(int64_t hundredths) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%lld HRS", static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+    return text;
 }
 
 docked_quote logistix_docked_quote(int c) {

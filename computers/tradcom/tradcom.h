@@ -30,8 +30,10 @@ const char* tradcom_sell_one(int item);
 // Per item type the units built into the carrier's and its craft's systems.
 extern uint16_t tradcom_installed[462];
 void tradcom_count_installed();
-// The customs inspection; the number of findings.
+// The customs inspection; the number of findings. The confiscation alone,
+// without the violation and its box.
 int tradcom_customs_inspection();
+int tradcom_confiscate();
 // The storage line's key of an item.
 const char* tradcom_storage_key(int item);
 

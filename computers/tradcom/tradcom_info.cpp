@@ -148,6 +148,16 @@ void tradcom_draw_location_info() {
 }
 
 int tradcom_customs_inspection() {
+    const int findings = tradcom_confiscate();
+    if (findings > 0) {
+        g_player_state->add_violations(1);
+        player_log_write("", msgtree_lookup("TRADCOM_VIOLATION"));
+        show_violation_box();
+    }
+    return findings;
+}
+
+int tradcom_confiscate() {
     player_state* p = g_player_state;
     if (!p || p->race == 1 || (p->caste != 0 && p->caste != 2)) return 0;
     const planet_row* place = tradcom_docked_row(true, nullptr);
@@ -179,11 +189,6 @@ int tradcom_customs_inspection() {
             const int atv = p->sc[u].atv;
             if (atv != kNoCarriedCraft && atv < kBayCraft) findings += clear_cargo(p->oc[atv].cargo);
         }
-    }
-    if (findings > 0) {
-        p->add_violations(1);
-        player_log_write("", msgtree_lookup("TRADCOM_VIOLATION"));
-        show_violation_box();
     }
     return findings;
 }
