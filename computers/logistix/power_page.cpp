@@ -154,10 +154,7 @@ int logistix_power_page() {
         const uint32_t start = fe_ticks();
         for (int i = 0; i < n; ++i) gauge(i, f * logistix_power_percent(ps()->power[i], consumer(i)->maximum) / 100);
         ui_refresh_tick();
-        while (fe_ticks() == start) {
-            pump_messages();
-            platform::sleep_ms(1);
-        }
+        while (fe_ticks() == start) platform::sleep_ms(1);
         present_frame();
     }
     const int result = fe_wait_event();

@@ -163,6 +163,9 @@ void navitron_key_scroll() {
 
 void navitron_clamp_scroll() {
     const MenuBitmap& m = navitron.galaxy_map;
+    // Without a map (the multiplayer programs load none) the view stays at
+    // the origin, where the star systems' map positions are picked.
+    if (m.width == 0 && m.height == 0) return;
     if (navitron.scroll_x < 0) navitron.scroll_x = 0;
     else if (navitron.scroll_x + kNavViewWidth > m.width) navitron.scroll_x = static_cast<float>(m.width - kNavViewWidth);
     if (navitron.scroll_y < 0) navitron.scroll_y = 0;
