@@ -1,13 +1,18 @@
-// The TACTICAL computer in the windowed game as a player sees it: a resumed
-// game enters COMMLINK at its first game tick, whose menu bar opens
-// TACTICAL; real mouse clicks pick the loadout tab, the interceptors and the
-// first fighter, and load a weapon, and the screen read back shows each step.
+// The ship computers in the windowed game as a player sees them: a resumed
+// game enters COMMLINK at its first game tick (the command center's message
+// on rules of engagement), whose menu bar opens TACTICAL or LOGISTIX; real
+// mouse clicks pick the loadout tab, the interceptors and the first fighter
+// and load a weapon, or LOGISTIX's power page and lower one of its channels, and
+// the screen read back shows each step.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "player/base_dir.h"
@@ -88,38 +93,49 @@ protected:
         display.mouse_move(area.x + 600, area.y + 600);
     }
 
+    // Starts the game on the saved slot and waits for COMMLINK's message page.
+    void start_on_commlink() {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());
+        write_slot_on_tactical();
+        game = std::make_unique<test_support::RunningProgram>(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"},
+                                                              dir.path());
+        const std::string window = display.wait_for_window("brellis");
+        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+        display.focus(window);
+        area = display.window_rect(window);
+        const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+        ASSERT_TRUE(display.grab_until([&](const screen_image& s) { return s.lit_pixels(version) > 0; })
+                        .lit_pixels(version) > 0)
+            << "the start screen never showed";
+        display.key("r");
+        // COMMLINK's message page, titled in green.
+        const screen_rect title{700, 440, 250, 30};
+        const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(title)) > 20; };
+        ASSERT_TRUE(commlink_shown(display.grab_until(commlink_shown, 60000))) << dir.read("program_output.txt");
+    }
+    // The menu bar unrolls under the mouse; entry n of the carrier's row.
+    void open_from_menu_bar(int entry) {
+        display.mouse_move(area.x + 700, area.y + 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        display.mouse_move(area.x + 700, area.y + 110 + 17 + entry * 30 + 15);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display.mouse_up();
+        display.mouse_move(area.x + 600, area.y + 600);
+    }
+
     test_support::x_display display;
     test_support::ScratchDir dir;
     screen_rect area;
+    std::unique_ptr<test_support::RunningProgram> game;
 };
 
 TEST_F(TacticalScreen, TheMenuBarOpensTacticalWhoseClicksLoadAFightersWeapon) {
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::write_demo_data(dir.path());
-    write_slot_on_tactical();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    display.focus(window);
-    area = display.window_rect(window);
-    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
-    ASSERT_TRUE(display.grab_until([&](const screen_image& s) { return s.lit_pixels(version) > 0; }).lit_pixels(version) >
-                0)
-        << "the start screen never showed";
-    display.key("r");
-    // COMMLINK (not built: an empty page with its green BACK button).
-    const screen_rect back{880, 695, 110, 25};
-    const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(back)) > 20; };
-    ASSERT_TRUE(commlink_shown(display.grab_until(commlink_shown, 60000))) << dir.read("program_output.txt");
-    // The menu bar unrolls under the mouse; its third entry is TACTICAL.
-    display.mouse_move(area.x + 700, area.y + 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    display.mouse_move(area.x + 700, area.y + 110 + 17 + 2 * 30 + 15);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    display.mouse_down();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    display.mouse_up();
-    display.mouse_move(area.x + 600, area.y + 600);
+    start_on_commlink();
+    if (HasFatalFailure()) return;
+    open_from_menu_bar(2);  // TACTICAL
 
     // The four page tabs along the bottom of the TACTICAL screen.
     const screen_rect tabs{52, 429, 223, 31};
@@ -154,7 +170,33 @@ TEST_F(TacticalScreen, TheMenuBarOpensTacticalWhoseClicksLoadAFightersWeapon) {
     const screen_rect count{300, row_y - 2, 42, 16};
     const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(count)) > 5; };
     EXPECT_TRUE(changed(display.grab_until(changed, 10000))) << "the loaded count";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
+TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
+    start_on_commlink();
+    if (HasFatalFailure()) return;
+    open_from_menu_bar(1);  // LOGISTIX
+    // Its three page tabs along the bottom.
+    const screen_rect tabs{84, 686, 406, 46};
+    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
+    ASSERT_TRUE(tabs_shown(display.grab_until(tabs_shown, 10000))) << dir.read("program_output.txt");
+
+    click_at(420, 708);  // POWER
+    // The nine figures' grey labels, and the consumers' names beside their bars.
+    const screen_rect figures{30, 95, 200, 160};
+    const screen_rect consumers{320, 70, 170, 40};
+    const auto power_shown = [&](const screen_image& s) {
+        return coloured(s, figures, 0xaaaaaa) > 200 && coloured(s, consumers, 0xaaaaaa) > 50;
+    };
+    const screen_image before = display.grab_until(power_shown, 10000);
+    ASSERT_TRUE(power_shown(before)) << "the power page";
+    // The first consumer's allocation drops with a click on its bar's left end.
+    click_at(515, 77);
+    const screen_rect allocation{575, 72, 40, 18};
+    const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(allocation)) > 5; };
+    EXPECT_TRUE(changed(display.grab_until(changed, 10000))) << "the allocation";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
 }  // namespace
