@@ -235,3 +235,20 @@ TEST_F(ComputerScreens, CommlinksVerdictEndsTheCareerAndItsClearPageEmptiesTheLo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComputerScreens, ALaunchFromTheMenuCommitsTheCrewAndDismissesTheExtraEngineers) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    PERSON_CLASS& extra = *ps.crew[37];  // the first of the ten extra system engineers
+    extra.setup(37, false);
+    ASSERT_TRUE(extra.is_active());
+    next_screen_id = 0;  // the main menu, not the running game
+    screen_id = 1;
+    EXPECT_EQ(RunFrontEnd(1), kScreenInFlight);
+    EXPECT_FALSE(extra.is_active());
+}
+
+}  // namespace
