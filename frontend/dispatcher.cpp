@@ -22,6 +22,7 @@ bool fe_navigation_flag = false;
 int fe_current_system = -1;
 int fe_current_empire = -1;
 char fe_location_text[11] = "EARTH";
+char fe_commlink_command[32] = "";
 
 namespace {
 
@@ -143,6 +144,7 @@ void fe_select_current_system() {
         break;
     case 8: std::snprintf(fe_location_text, sizeof fe_location_text, "%.10s", destination.empty() ? "EARTH" : destination.c_str()); break;
     case 17:
+        std::snprintf(fe_commlink_command, sizeof fe_commlink_command, "%s", destination.c_str());
         if (destination.size() > 1) wanted = destination.substr(1);
         break;
     default: break;

@@ -15,6 +15,8 @@ extern bool fe_navigation_flag;
 extern int fe_current_system;
 extern int fe_current_empire;
 extern char fe_location_text[11];
+// COMMLINK's command text: the state text of the game's request for screen 17.
+extern char fe_commlink_command[32];
 
 void Initialize_System();
 void fe_shutdown();

@@ -2,6 +2,7 @@
 // dispatcher behind the session loop, the options, the menu background and
 // the configuration's portrait and rumble stop.
 #include "builds/install_subsystems.h"
+#include "builds/wiring/computers_wiring.h"
 #include "frontend/config_defaults.h"
 #include "frontend/game_side.h"
 #include "frontend/menu_fx.h"
@@ -35,4 +36,7 @@ void install_front_end() {
     seam_screen_roster = roster_screen;
 }
 
-void install_single_player() { seam_screen_profiles = profile_screen; }
+void install_single_player() {
+    seam_screen_profiles = profile_screen;
+    install_single_player_computers();
+}

@@ -1,7 +1,9 @@
-// The TACTICAL computer in the windowed game as a player sees it: a resumed
-// game enters COMMLINK at its first game tick, whose menu bar opens
-// TACTICAL; real mouse clicks pick the loadout tab, the interceptors and the
-// first fighter, and load a weapon, and the screen read back shows each step.
+// The ship computers in the windowed game as a player sees them: a resumed
+// game enters COMMLINK at its first game tick (the command center's message
+// on rules of engagement), whose menu bar opens TACTICAL or LOGISTIX; real
+// mouse clicks pick the loadout tab, the interceptors and the first fighter
+// and load a weapon, or LOGISTIX's power page and lower one of its channels, and
+// the screen read back shows each step.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -88,9 +90,9 @@ protected:
             display.grab_until([&](const screen_image& s) { return s.lit_pixels(version) > 0; }).lit_pixels(version) > 0)
             << "the start screen never showed";
         display.key("r");
-        // COMMLINK (not built: an empty page with its green BACK button).
-        const screen_rect back{880, 695, 110, 25};
-        const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(back)) > 20; };
+        // COMMLINK's message page, titled in green.
+        const screen_rect title{700, 440, 250, 30};
+        const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(title)) > 20; };
         commlink = display.grab_until(commlink_shown, 60000);
         ASSERT_TRUE(commlink_shown(commlink)) << dir.read("program_output.txt");
     }
@@ -169,6 +171,31 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     EXPECT_TRUE(roster_shown(shown)) << "title " << shown.green_text_pixels(on_screen(title)) << ", statistics "
                                      << shown.differing_pixels(commlink, on_screen(statistics)) << "\n"
                                      << dir.read("program_output.txt");
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
+TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
+    ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
+    open_menu_bar_entry(1);  // LOGISTIX
+    // Its three page tabs along the bottom.
+    const screen_rect tabs{84, 686, 406, 46};
+    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
+    ASSERT_TRUE(tabs_shown(display.grab_until(tabs_shown, 10000))) << dir.read("program_output.txt");
+
+    click_at(420, 708);  // POWER
+    // The nine figures' grey labels, and the consumers' names beside their bars.
+    const screen_rect figures{30, 95, 200, 160};
+    const screen_rect consumers{320, 70, 170, 40};
+    const auto power_shown = [&](const screen_image& s) {
+        return coloured(s, figures, 0xaaaaaa) > 200 && coloured(s, consumers, 0xaaaaaa) > 50;
+    };
+    const screen_image before = display.grab_until(power_shown, 10000);
+    ASSERT_TRUE(power_shown(before)) << "the power page";
+    // The first consumer's allocation drops with a click on its bar's left end.
+    click_at(515, 77);
+    const screen_rect allocation{575, 72, 40, 18};
+    const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(allocation)) > 5; };
+    EXPECT_TRUE(changed(display.grab_until(changed, 10000))) << "the allocation";
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 

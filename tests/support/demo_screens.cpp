@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/image_decode.h"
@@ -472,6 +473,97 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
         {"TACTICAL_MO1", "THE MEDICAL OFFICER IS ON DUTY"},
         {"TACTICAL_MO2", "THE MEDICAL OFFICER IS NOT ON DUTY"}, {"TACTICAL_MEDIBAY", "THE SICK BAY IS EMPTY"}};
     for (const auto& [key, text] : computers) language.entry(key, text);
+    // LOGISTIX, TRADCOM, NAVITRON and COMMLINK.
+    const std::pair<const char*, const char*> more_computers[] = {
+        {"LOGISTIX_POWERCHG", "POWER CHARGE"},      {"LOGISTIX_WEAPONSLOAD", "WEAPONS LOADED"},
+        {"LOGISTIX_CRAFTDEPLOYED", " IS DEPLOYED"}, {"LOGISTIX_CRAFTDESTROYED", " IS DESTROYED"},
+        {"LOGISTIX_CLEARRADIATION", "CLEAR THE RADIATION"}, {"LOGISTIX_SEASSIGNMENTS", "ENGINEER ASSIGNMENTS"},
+        {"LOGISTIX_SEAVAILABLE", "AVAILABLE"},      {"LOGISTIX_SELOCATION", "AT"},
+        {"LOGISTIX_SECLEARRADIATION", "DECONTAMINATING"}, {"LOGISTIX_REPAIRSTAT1", "ENGINEERS CHANGED"},
+        {"LOGISTIX_REPAIRSTAT2", "REPAIR ENDS"},    {"LOGISTIX_REPAIRSTAT3", "INTEGRITY"},
+        {"LOGISTIX_REPAIRSTAT4", "PROGRESS"},       {"LOGISTIX_REPAIRSTAT5", "ENGINEERS ON IT"},
+        {"LOGISTIX_REPAIRSTAT6", "ENGINEERS FREE"}, {"LOGISTIX_REPAIRSTAT7", "SCHEDULE"},
+        {"LOGISTIX_REPAIRSTAT8", "UNSCHEDULED"},    {"LOGISTIX_REPAIRSTAT9", "SCHEDULED"},
+        {"LOGISTIX_REPAIRSTAT10", "NO UNIT TO REPLACE"}, {"LOGISTIX_REPAIRSTAT11", "NO PARTS NEEDED"},
+        {"LOGISTIX_REPAIRSTAT12", "REPLACEMENT TIME:"}, {"LOGISTIX_REPAIRSTAT13", "REPLACEMENT COST:"},
+        {"LOGISTIX_REPAIRSTAT14", "NO UNIT AT THE MARKET"}, {"LOGISTIX_REPAIRSTAT15", "DESTROYED: REPLACE IT"},
+        {"LOGISTIX_REPAIRSTAT16", "NO PARTS AT THE MARKET"}, {"LOGISTIX_REPAIRSTAT17", "REPAIR TO"},
+        {"LOGISTIX_REPAIRSTAT18", "COST:"},         {"LOGISTIX_CRAFTNOTONBOARD", "IS NOT ON BOARD"},
+        {"LOGISTIX_CARGOPOD", "CARGO POD"},         {"LOGISTIX_CARGO1", "LOADED"},
+        {"LOGISTIX_CARGO2", "IN THE POD"},          {"LOGISTIX_POWERLVLS", "POWER"},
+        {"LOGISTIX_POWERLVL1", "REACTOR RATING"},   {"LOGISTIX_POWERLVL2", "REACTOR OUTPUT"},
+        {"LOGISTIX_POWERLVL3", "AUXILIARY RATING"}, {"LOGISTIX_POWERLVL4", "AUXILIARY OUTPUT"},
+        {"LOGISTIX_POWERLVL5", "TOTAL OUTPUT"},     {"LOGISTIX_POWERLVL6", "MAXIMUM DEMAND"},
+        {"LOGISTIX_POWERLVL7", "MINIMUM DEMAND"},   {"LOGISTIX_POWERLVL8", "ALLOCATED"},
+        {"LOGISTIX_POWERLVL9", "FREE"},             {"LOGISTIX_MINERALLVLS", "FUEL MINERALS"},
+        {"PAPI_SCHEDULED", "SCHEDULED"},            {"PAPI_SUSPENDED", "SUSPENDED"},
+        {"PAPI_UNSCHEDULED", "UNSCHEDULED"},
+        {"TRADCOM_MSG8", "NOT ENOUGH CREDITS TO HIRE"}, {"TRADCOM_MSG9", "NOT ENOUGH CREDITS"},
+        {"TRADCOM_MSG10", "NO QUARTERS FREE"},      {"TRADCOM_MSG11", "NO ROOM FOR IT"},
+        {"TRADCOM_MSG12", "NOBODY TO HIRE"},        {"TRADCOM_MSG13", "OUT OF STOCK"},
+        {"TRADCOM_MSG14", "CREW ARE NOT SOLD"},     {"TRADCOM_MSG15", "NOTHING TO SELL"},
+        {"TRADCOM_IDESCRIPTION", "DESCRIPTION"},    {"TRADCOM_IPRICE", "PRICE"},
+        {"TRADCOM_CURRENT", "CURRENT"},             {"TRADCOM_PERSONNEL", "PERSONNEL"},
+        {"TRADCOM_IQTY", "QTY"},                    {"TRADCOM_STATION", "STATION"},
+        {"TRADCOM_CREWTYPE", "CREW"},               {"TRADCOM_IITEM", "ITEM"},
+        {"TRADCOM_CREWHIREFEE", "FEE"},             {"TRADCOM_ITEMPRICE", "SELL/BUY"},
+        {"TRADCOM_CREWASSIGNMENT", "QUARTERS"},     {"TRADCOM_ISTORAGELOC", "STORED IN"},
+        {"TRADCOM_CBAY1", "CARGO BAY 1"},           {"TRADCOM_CBAY2", "CARGO BAY 2"},
+        {"TRADCOM_WBAY1", "WEAPON BAY 1"},          {"TRADCOM_WBAY2", "WEAPON BAY 2"},
+        {"TRADCOM_CREWQTRS", "CREW QUARTERS"},      {"TRADCOM_FCBAY", "FIGHTER BAY"},
+        {"TRADCOM_SCBAY", "SHUTTLE BAY"},           {"TRADCOM_FTANK", "FUEL TANK"},
+        {"TRADCOM_IDISP", "VOLUME"},                {"TRADCOM_ITECH", "TECH"},
+        {"TRADCOM_ISYSTEM", "SYSTEM"},              {"TRADCOM_PLANET", "PLANET"},
+        {"TRADCOM_TYPE", "TYPE"},                   {"TRADCOM_BIOLOGICAL", "BIOLOGICAL"},
+        {"TRADCOM_GAS", "GAS"},                     {"TRADCOM_MINERAL", "MINERAL"},
+        {"TRADCOM_WATER", "WATER"},                 {"TRADCOM_UNKNOWN", "UNKNOWN"},
+        {"TRADCOM_WEATHER", "WEATHER"},             {"TRADCOM_CALM", "CALM"},
+        {"TRADCOM_MODERATE", "MODERATE"},           {"TRADCOM_VIOLENT", "VIOLENT"},
+        {"TRADCOM_TEMPERATURE", "TEMPERATURE"},     {"TRADCOM_COLD", "COLD"},
+        {"TRADCOM_HOT", "HOT"},                     {"TRADCOM_TEMPERATE", "TEMPERATE"},
+        {"TRADCOM_MOONS", "MOONS"},                 {"TRADCOM_LIFEFORMS", "LIFEFORMS"},
+        {"TRADCOM_MINERALS", "MINERALS"},           {"TRADCOM_SYSTEM", "SYSTEM"},
+        {"TRADCOM_SPECIES", "SPECIES"},             {"TRADCOM_ALLIANCE", "ALLIANCE"},
+        {"TRADCOM_LOCATION", "LOCATION"},           {"TRADCOM_PLANETS", "PLANETS"},
+        {"TRADCOM_SSTATIONS", "STAR STATIONS"},     {"TRADCOM_SBASES", "STAR BASES"},
+        {"TRADCOM_SSTATION", "STAR STATION"},       {"TRADCOM_SBASE", "STAR BASE"},
+        {"TRADCOM_TECHLVL", "TECH LEVEL"},          {"TRADCOM_CLASSLVL", "CLASS"},
+        {"TRADCOM_INFLVL", "INFLATION"},            {"TRADCOM_SECLVL", "SECURITY"},
+        {"TRADCOM_LEGAL", "LEGAL"},                 {"TRADCOM_ILLEGAL", "ILLEGAL"},
+        {"TRADCOM_VIOLATION", "Contraband confiscated by customs"},
+        {"NAVITRON_LOCATION", "LOCATION"},          {"NAVITRON_UNCHARTED", "UNCHARTED SPACE"},
+        {"NAVITRON_WARNING1", "NAVITRON DAMAGED"},  {"NAVITRON_WARNING2", "DESTINATIONS MAY BE WRONG"},
+        {"NAVITRON_WARNING3", "NAVITRON DESTROYED"},
+        {"COMMLINK_MALFUNCTION", "COMMLINK MALFUNCTION"}, {"COMMLINK_DELETELOG1", "THE LOG IS FULL. DELETE IT?"},
+        {"COMMLINK_DELETELOG2", "DELETE THE LOG?"}, {"COMMLINK_YES", "YES"},
+        {"COMMLINK_NO", "NO"},                      {"COMMLINK_INVALIDARG", "COMMLINK: invalid command"},
+        {"COMMLINK_DATETIME", "DATE"},              {"COMMLINK_FROM", "FROM"},
+        {"COMMLINK_COMMANDCENTER", "COMMAND CENTER"}, {"COMMLINK_TO", "TO"},
+        {"COMMLINK_LASTLOCATION", "LAST LOCATION"}, {"COMMLINK_REQUISITIONS", "REQUISITIONS"},
+        {"COMMLINK_EP", "CAREER POINTS"},           {"COMMLINK_CK", "COMBAT KILLS"},
+        {"COMMLINK_VIOLATIONS", "VIOLATIONS"},      {"COMMLINK_SUBJECT", "SUBJECT"},
+        {"COMMLINK_STATUSKIA", "KILLED IN ACTION"}, {"COMMLINK_STATUSMIA", "MISSING IN ACTION"},
+        {"COMMLINK_INTELKIA", "The commander was killed in action."},
+        {"COMMLINK_INTELMIA", "The commander is missing in action."},
+        {"COMMLINK_PLAYERKIA", "You were killed in action."},
+        {"COMMLINK_SCENARIOEND1", "SCENARIO COMPLETE"}, {"COMMLINK_SCENARIOEND2", "The scenario has ended."},
+        {"COMMLINK_SCENARIOEND3", "RETIRED"},       {"COMMLINK_ROEVIOLATION", "RULES OF ENGAGEMENT"},
+        {"COMMLINK_ROEVIOLATION1", "You broke the rules of engagement."},
+        {"COMMLINK_ROEVIOLATION2", "Report to the court-martial."},
+        {"COMMLINK_ROEVIOLATION3", "Civilian craft were fired upon."}, {"COMMLINK_ROEVIOLATION4", "Friendly craft were fired upon."}, {"COMMLINK_ROEVIOLATION5", "Contraband was carried."},
+        {"COMMLINK_ROEVIOLATION6", "Orders were disobeyed."}, {"COMMLINK_ROEVIOLATION7", "Await the verdict."},
+        {"COMMLINK_CMARESULTS", "COURT-MARTIAL"},   {"COMMLINK_CMARESULTS1", "The court finds you guilty."},
+        {"COMMLINK_CMARESULTS2", "You are incarcerated."}, {"COMMLINK_CMARESULTS3", "Your command is revoked."},
+        {"COMMLINK_CMARESULTS4", "Your crew is reassigned."},               {"COMMLINK_CMARESULTS5", "Dismissed."},
+        {"COMMLINK_RESULTS", "COURT-MARTIAL"},      {"COMMLINK_CMARESULTS6", "The court finds you not guilty."},
+        {"COMMLINK_CMARESULTS7", "Return to duty."}, {"COMMLINK_CMARESULTS8", "Your record is cleared."},
+        {"COMMLINK_CMARESULTS9", "Your command is restored."},               {"COMMLINK_CMARESULTS10", "Your crew awaits you."},
+        {"COMMLINK_CMARESULTS11", "Good hunting."},              {"COMMLINK_CMARESULTS12", "Dismissed."},
+        {"COMMLINK_LOGPLAYERKIA", "Killed in action"}, {"COMMLINK_LOGPLAYERMIA", "Missing in action"},
+        {"COMMLINK_LOGPLAYERRET", "Retired"},       {"COMMLINK_LOGPLAYERCMO", "Ordered to a court-martial"},
+        {"COMMLINK_LOGPLAYERCMAG", "Found guilty by the court-martial"},
+        {"COMMLINK_LOGPLAYERCMAI", "Acquitted by the court-martial"}};
+    for (const auto& [key, text] : more_computers) language.entry(key, text);
     // The profile screens and the roster.
     const std::pair<const char*, const char*> roster[] = {
         {"ROSTER_NEWPROFILE", "NEW PROFILE"},       {"ROSTER_STATISTICS", "SERVICE RECORD"},
@@ -484,6 +576,70 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
     return language;
 }
 
+// The other ship computers' pictures: LOGISTIX, TRADCOM, NAVITRON and
+// COMMLINK pages with their tabs, their buttons and the galaxy map.
+void write_computer_page(const std::filesystem::path& path, const char* title,
+                         std::initializer_list<DemoComputerTab> tabs) {
+    Canvas overlay(1024, 768, 0);
+    overlay.text(title, 700, 440, 24, 0x55ff55);
+    for (const DemoComputerTab& t : tabs) overlay.button(t.x1, t.y1, t.x2, t.y2, kDemoPageFrame, t.label, false);
+    write_bmp(path, overlay);
+}
+
+void write_computer_pictures(const std::filesystem::path& dir) {
+    for (const auto& [file, title] : {std::pair{"lx-on.bmp", "LOGISTIX"}, std::pair{"lx-on2.bmp", "LOGISTIX"},
+                                      std::pair{"lx-cra.bmp", "SYSTEMS"}, std::pair{"lx-car.bmp", "CARGO"},
+                                      std::pair{"lx-pow.bmp", "POWER"}})
+        write_computer_page(dir / file, title, {kDemoLogistixTabs[0], kDemoLogistixTabs[1], kDemoLogistixTabs[2]});
+    for (const auto& [file, title] : {std::pair{"tra-trad.bmp", "TRADCOM"}, std::pair{"tra-info.bmp", "INFORMATION"}})
+        write_computer_page(dir / file, title, {kDemoTradcomTabs[0], kDemoTradcomTabs[1]});
+    for (const auto& [file, title] : {std::pair{"com-log.bmp", "COMMLINK"}, std::pair{"com-sta.bmp", "SERVICE RECORD"},
+                                      std::pair{"com-clr.bmp", "CLEAR LOG"}, std::pair{"com-dead.bmp", "COMMAND CENTER"}})
+        write_computer_page(dir / file, title, {kDemoCommlinkTabs[0], kDemoCommlinkTabs[1], kDemoCommlinkTabs[2]});
+    write_computer_page(dir / "navitron.bmp", "NAVITRON", {});
+    Canvas galaxy(kDemoGalaxyWidth, kDemoGalaxyHeight, 0x050a14);
+    for (int i = 0; i < 400; ++i) galaxy.set((i * 7919) % kDemoGalaxyWidth, (i * 104729) % kDemoGalaxyHeight, 0x808080);
+    write_bmp(dir / "galaxy.bmp", galaxy);
+
+    const char* const groups[4] = {"CARRIER", "FC", "SC", "OC"};
+    Canvas panel(kDemoGroupPanelWidth, kDemoStripHeight, 0);
+    for (int g = 0; g < 4; ++g)
+        panel.button(g * kDemoGroupPanelWidth / 4, 0, (g + 1) * kDemoGroupPanelWidth / 4 - 1, kDemoStripHeight - 1,
+                     kDemoStripColour, groups[g], false);
+    write_bmp(dir / "lx-but.bmp", panel);
+    for (int d = 1; d <= 4; ++d)
+        write_button(dir / ("lx-deck" + std::to_string(d) + ".bmp"), 60, kDemoStripHeight, ("DECK " + std::to_string(d)).c_str(), true);
+    for (const auto& [file, label, lit] : {std::tuple{"ar41.bmp", "<", true}, std::tuple{"ar51.bmp", ">", true},
+                                           std::tuple{"ar50.bmp", ">", false}})
+        write_button(dir / file, 16, kDemoStripHeight, label, lit);
+    const char* const panels[5] = {"REPLACE", "REPAIR", "MODULES", "REPLACE NOW", "REPAIR NOW"};
+    for (int i = 0; i < 5; ++i)
+        for (int lit = 0; lit < 2; ++lit) {
+            char name[20];
+            std::snprintf(name, sizeof name, "lxcbut%d%d.bmp", i, lit);
+            write_button(dir / name, 120, 18, panels[i], lit);
+        }
+    write_button(dir / "lxcrb0.bmp", 120, 24, "SERVICE CRAFT", true);
+    write_button(dir / "lxcrb1.bmp", 128, 46, "CRAFT", true);
+    const char* const actions[4] = {"-", "ALL", "EMPTY", "UNLOAD"};
+    for (int i = 0; i < 4; ++i) write_button(dir / ("lxrb" + std::to_string(i) + ".bmp"), 80, 18, actions[i], true);
+    Canvas frame(100, 14, 0);
+    frame.frame(0, 0, 99, 13, kDemoPageFrame);
+    write_bmp(dir / "slider01.bmp", frame);
+    write_bmp(dir / "slider02.bmp", Canvas(80, 6, 0x55ff55));
+    const char* const trades[3] = {"BUY", "SELL", "HIRE"};
+    for (int i = 0; i < 3; ++i)
+        for (int lit = 0; lit < 2; ++lit) {
+            char name[20];
+            std::snprintf(name, sizeof name, "tcbut%d%d.bmp", i, lit);
+            write_button(dir / name, kDemoTradeButtonWidth, 14, trades[i], lit);
+        }
+    Canvas box(360, 200, 0x0c141c);
+    box.frame(0, 0, 359, 199, kDemoPageFrame);
+    box.text("CONTRABAND CONFISCATED", 20, 40, 20, 0x55ff55);
+    write_bmp(dir / "iibox.bmp", box);
+}
+
 void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_start_screens(dir);
     write_pages(dir);
@@ -494,6 +650,7 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_menu_bar(dir);
     write_profile_pictures(dir);
     write_roster_pictures(dir);
+    write_computer_pictures(dir);
 }
 
 }  // namespace test_support

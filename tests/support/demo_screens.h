@@ -54,6 +54,21 @@ inline constexpr const char* kDemoMenuBarRows[6][8] = {
     {"FLIGHT", "MISSION", "COMMLINK", nullptr},
     {"FLIGHT", nullptr}};
 
+// The other ship computers' tabs (rectangles as x1, y1, x2, y2), the group
+// panel of LOGISTIX, the row buttons of TRADCOM and the galaxy map's size.
+struct DemoComputerTab {
+    int x1, y1, x2, y2;
+    const char* label;
+};
+inline constexpr DemoComputerTab kDemoLogistixTabs[] = {
+    {84, 686, 211, 731, "SYSTEMS"}, {224, 686, 351, 731, "CARGO"}, {363, 686, 490, 731, "POWER"}};
+inline constexpr DemoComputerTab kDemoTradcomTabs[] = {{53, 428, 135, 460, "TRADE"}, {136, 428, 220, 460, "INFO"}};
+inline constexpr DemoComputerTab kDemoCommlinkTabs[] = {
+    {84, 686, 211, 732, "LOG"}, {223, 686, 350, 732, "RECORD"}, {363, 686, 489, 732, "CLEAR"}};
+inline constexpr int kDemoGroupPanelWidth = 400;
+inline constexpr int kDemoTradeButtonWidth = 40;
+inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;
+
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
 // The front end's pictures, written into the tree.

@@ -1,0 +1,254 @@
+// LOGISTIX, TRADCOM, NAVITRON and COMMLINK through the programs' own wiring:
+// the dispatcher opens each by its screen id on the demo tree's pictures and
+// tables, and the player's clicks (injected SDL events) act on them.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "computers/commlink/commlink.h"
+#include "computers/craft_units.h"
+#include "computers/logistix/logistix.h"
+#include "computers/navitron/navitron.h"
+#include "computers/tactical/tactical.h"
+#include "computers/tradcom/tradcom.h"
+#include "player/base_dir.h"
+#include "player/career/new_career.h"
+#include "player/person.h"
+#include "player/save/save_slot.h"
+#include "player/texts/player_log.h"
+#include "shell/config/customized_config.h"
+#include "tests/frontend/frontend_fixture.h"
+#include "tests/support/demo_screens.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/table_writers.h"
+#include "world/tables/asset_classes.h"
+#include "world/tables/bases_table.h"
+#include "world/tables/data_tables.h"
+#include "world/tables/market.h"
+#include "world/tables/starchart_table.h"
+
+namespace {
+
+using namespace test_support;
+
+// A step that stays first in the script until the time has passed.
+void wait_passes_for_ms(uint32_t ms) {
+    struct waiter {
+        uint32_t until;
+        void operator()() const {
+            if (SDL_GetTicks() < until) pass_script().push_front(*this);
+            SDL_Delay(10);
+        }
+    };
+    pass_script().push_back([ms] { pass_script().push_front(waiter{SDL_GetTicks() + ms}); });
+}
+
+class ComputerScreens : public FrontEnd {
+protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        write_demo_front_end_pictures(dir.path());
+        write_table_set(dir.path());
+        remount();
+        base_dir_init();
+        std::filesystem::create_directories("save");
+        g_config.BuildDefaults("game_configMP.ini");
+        ASSERT_EQ(assets_ini_load("assets.ini"), 0);
+        g_player_state = player_state_create();
+        player_state& ps = *g_player_state;
+        std::strcpy(ps.AssetModel, "Battlecruiser");
+        career_setup(ps, 0);
+        ps.capital_ship = 1;
+        ps.vessel_kind = 0;
+    }
+    void TearDown() override {
+        tactical_reset();
+        logistix_reset();
+        tradcom_reset();
+        navitron_reset();
+        commlink_reset();
+        craft_units_reset();
+        player_state_delete();
+        asset_manager.Clear();
+        game_data_free();
+        FrontEnd::TearDown();
+    }
+    // The click that leaves the screen: a zone of the test's own (99 by
+    // default; LOGISTIX takes 99 for its craft page).
+    static void script_leave(int id = 99) {
+        pass_script().push_back([id] { fe_add_zone(700, 900, 730, 1000, 1, id, nullptr); });
+        script_last_click(950, 715);
+    }
+    // Pixels of a rectangle (screen x, y, width, height) that differ from colour.
+    int differing(int x, int y, int w, int h, uint32_t colour) {
+        const std::vector<uint8_t> p = device->ReadPixels(x, y, w, h);
+        const size_t stride = p.size() / (size_t(w) * h);
+        int n = 0;
+        for (size_t i = 0; i + 2 < p.size(); i += stride)
+            n += (uint32_t(p[i]) << 16 | uint32_t(p[i + 1]) << 8 | p[i + 2]) != colour;
+        return n;
+    }
+    // Docked at the demo tree's Luna dock, whose market sells the row's item.
+    int dock_at_luna() {
+        player_state& ps = *g_player_state;
+        std::strcpy(ps.DockLocation, "LUNA DOCK");
+        const int index = lbasesmp_index_by_name("LUNA DOCK");
+        ps.select_market(index);
+        return index;
+    }
+};
+
+TEST_F(ComputerScreens, ATradeChangesCreditsAndStockAndBothSurviveASaveAndALoad) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    const int index = dock_at_luna();
+    ASSERT_GE(index, 0);
+    constexpr int kItem = 84;  // the second row of the starting category (2), stored in a cargo bay
+    markets[index].stock[kItem] = 5;
+    markets[index].price[kItem] = 200;
+    ps.credits = 1000;
+    const int held = ps.item_count(kItem);
+    static int shown_stock = -1;
+    wait_passes_for_ms(100);
+    script_click(412 + kDemoTradeButtonWidth / 2, 110 + 15 + 7);  // BUY on the second row
+    wait_passes_for_ms(100);
+    pass_script().push_back([] { shown_stock = market_stock(kItem); });
+    script_leave();
+    screen_id = 9;
+    EXPECT_EQ(RunFrontEnd(9), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(shown_stock, 4);
+    EXPECT_EQ(ps.credits, 800);
+    EXPECT_EQ(markets[index].stock[kItem], 4);
+    EXPECT_EQ(ps.item_count(kItem), held + 1);
+
+    ASSERT_EQ(savegame_write(0), 0);
+    g_player_state->credits = 5;
+    markets[index].stock[kItem] = 99;
+    ASSERT_EQ(savegame_read(0), 0);
+    EXPECT_EQ(g_player_state->credits, 800);
+    EXPECT_EQ(markets[index].stock[kItem], 4);
+}
+
+TEST_F(ComputerScreens, NavitronsPickBecomesTheHyperspaceDestination) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    ps.crew_member(4)->duty = kDutyOnStation;  // the navigations officer
+    ps.crew_member(4)->skill = 60;
+    std::strcpy(ps.Currentloc, "LUNA");
+    ps.add_item(435, 1);
+    ps.set_device_state(435, 2);
+    // TERRA lies at map (5, 6): ten pixels off misses it, nine picks it.
+    script_click(20 + 5 + 10, 60 + 6);
+    wait_passes_for_ms(50);
+    static std::string after_miss;
+    pass_script().push_back([] { after_miss = g_player_state->Setnavpoint; });
+    script_click(20 + 5 + 9, 60 + 6);
+    wait_passes_for_ms(50);
+    script_leave();
+    screen_id = 8;
+    EXPECT_EQ(RunFrontEnd(8), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(after_miss, "");
+    EXPECT_STREQ(ps.Setnavpoint, "TERRA");
+    EXPECT_STREQ(ps.Sethsdnavpoint, "TERRA") << "the jump device is active";
+    EXPECT_STREQ(g_config.GetString("Sethsdnavpoint"), "TERRA") << "the profile's copy";
+}
+
+TEST_F(ComputerScreens, LogistixRaisesAPowerChannelAndListsADecksSystems) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    const AssetClass* c = ps.asset_class();
+    ASSERT_TRUE(c);
+    ASSERT_FALSE(c->power.empty());
+    for (int16_t& p : ps.power) p = 0;
+    const asset_power& first = c->power[0];
+    ASSERT_GT(first.maximum, std::max(first.minimum, 1));
+    ps.power[0] = static_cast<int16_t>(std::max(first.minimum, 1));
+    const int16_t before = ps.power[0];
+
+    static int list_pixels = 0, panel_pixels = 0;
+    script_click(420, 708);  // POWER
+    wait_passes_for_ms(600);
+    // The right end of the first consumer's bar, left of the menu bar's corner.
+    script_click(100 + 485 + 15, 77);
+    wait_passes_for_ms(100);
+    script_click(150, 708);  // SYSTEMS
+    wait_passes_for_ms(300);
+    script_click(72 + kDemoGroupPanelWidth / 8, 205 + 10);  // the carrier's decks
+    wait_passes_for_ms(1500);
+    script_click(72 + 30, 205 + 10);  // DECK 1
+    wait_passes_for_ms(1500);
+    pass_script().push_back([this] { list_pixels = differing(620, 172, 340, 60, pixel(990, 400)); });
+    script_click(700, 180);  // its first system
+    wait_passes_for_ms(300);
+    pass_script().push_back([this] { panel_pixels = differing(55, 475, 375, 120, pixel(990, 400)); });
+    script_leave(77);
+    screen_id = 18;
+    EXPECT_EQ(RunFrontEnd(18), 77);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(ps.power[0], before + 1);
+    EXPECT_GT(list_pixels, 100) << "the deck's systems";
+    EXPECT_GT(panel_pixels, 100) << "the repair schedule";
+    EXPECT_EQ(selected_group, 0);
+}
+
+TEST_F(ComputerScreens, CommlinksVerdictEndsTheCareerAndItsClearPageEmptiesTheLog) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    std::filesystem::create_directories(std::filesystem::path(player_log_path()).parent_path());
+    player_log_write("", "an old entry");
+    const auto log_size = [] { return std::filesystem::file_size(player_log_path()); };
+    const auto before = log_size();
+
+    std::strcpy(debrief_reason, "T8");  // the game's request: a verdict after eight weeks
+    script_last_click(150, 710);        // the message's return zone
+    screen_id = 17;
+    next_screen_id = 19;
+    RunFrontEnd(17);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(ps.status, 5) << "incarcerated";
+    EXPECT_EQ(session_result, 2);
+    EXPECT_EQ(g_config.GetInt("PlayerProfile"), 99);
+    EXPECT_GT(log_size(), before) << "the verdict's log entry";
+
+    session_result = 0;
+    ps.status = 0;
+    next_screen_id = 19;
+    script_click(420, 708);  // CLEAR
+    wait_passes_for_ms(100);
+    script_click(600, 327);  // YES, left of the NO beside it
+    wait_passes_for_ms(100);
+    static size_t cleared = 0;
+    pass_script().push_back([] { cleared = commlink.log_lines.size(); });
+    script_leave();
+    screen_id = 17;
+    EXPECT_EQ(RunFrontEnd(17), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_LT(log_size(), before) << "only the new day's header is left";
+    EXPECT_EQ(cleared, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ComputerScreens, ALaunchFromTheMenuCommitsTheCrewAndDismissesTheExtraEngineers) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    PERSON_CLASS& extra = *ps.crew[37];  // the first of the ten extra system engineers
+    extra.setup(37, false);
+    ASSERT_TRUE(extra.is_active());
+    next_screen_id = 0;  // the main menu, not the running game
+    screen_id = 1;
+    EXPECT_EQ(RunFrontEnd(1), kScreenInFlight);
+    EXPECT_FALSE(extra.is_active());
+}
+
+}  // namespace
