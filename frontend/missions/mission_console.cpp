@@ -290,7 +290,7 @@ void mission_scenario_description() {
     if (!mission_page_is_list && g_player_state) {
         const std::string scenario(g_player_state->ScenarioFile,
                                    strnlen(g_player_state->ScenarioFile, sizeof g_player_state->ScenarioFile));
-        path = mission_scenario_name_valid(scenario) ? scenario + ".des" : std::string();
+        path = mission_scenario_name_safe(scenario) ? scenario + ".des" : std::string();
         if (name.empty()) name = scenario.substr(0, 8);
     }
     std::string text;
@@ -389,7 +389,7 @@ int32_t mission_launch_clicked(HotZone zone) {
         const std::string name = file.substr(0, file.find('.'));
         // A name that cannot be a scenario name (too long for the record, or
         // characters a path must not carry) is not launched.
-        if (!mission_scenario_name_valid(name)) return 0;
+        if (!mission_scenario_name_safe(name)) return 0;
         std::snprintf(ps.ScenarioFile, sizeof ps.ScenarioFile, "%s", name.c_str());
         ps.mode = mission_launch_campaign;
     }

@@ -78,8 +78,8 @@ bool mission_is_campaign(const std::string& file_name) {
            std::toupper(static_cast<unsigned char>(file_name[under + 1])) == 'C';
 }
 
-bool mission_scenario_name_valid(const std::string& name) {
-    if (name.empty() || name.size() > 8) return false;
+bool mission_scenario_name_safe(const std::string& name) {
+    if (name.empty() || name.size() > kScenarioNameMax) return false;
     for (const char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;

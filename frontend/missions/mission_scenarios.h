@@ -29,8 +29,11 @@ std::string expand_tabs(const std::string& line);
 int mission_first_shown(int count, int selected);
 // Campaign when the character after the first '_' of the file name is 'C' (any case).
 bool mission_is_campaign(const std::string& file_name);
-// A scenario name that may become a file name: [A-Za-z0-9_]{1,8}.
-bool mission_scenario_name_valid(const std::string& name);
+// A scenario name that may become a file name: letters, digits and '_', at
+// most the 11 characters the player record holds (a server's name is held
+// to 8 where it arrives).
+inline constexpr size_t kScenarioNameMax = 11;
+bool mission_scenario_name_safe(const std::string& name);
 // The title of an instant-action row, cut before its bracketed part (at
 // most 80 characters), and that part.
 void mission_title_parts(const std::string& title, std::string& text, std::string& bracketed);

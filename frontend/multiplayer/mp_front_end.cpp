@@ -26,6 +26,7 @@ int32_t mp_filter_bits = 0;
 int32_t mp_selected_server = -1;
 int16_t mp_list_top = 0, mp_list_count = 0, mp_player_top = 0, mp_player_count = 0;
 std::string mp_selected_name, mp_selected_address;
+int (*mp_pilot_screen)() = profile_menu_screen;
 
 namespace {
 
@@ -141,7 +142,7 @@ int mp_front_end() {
                 id = 0;
                 continue;
             }
-            if (profile_menu_screen() < 0) {
+            if (mp_pilot_screen() < 0) {
                 id = 4;
                 rebuild_screen();
             }

@@ -18,6 +18,9 @@ extern int32_t mp_selected_server;
 extern int16_t mp_list_top, mp_list_count, mp_player_top, mp_player_count;
 extern std::string mp_selected_name, mp_selected_address;
 
+// The new-pilot screen a join runs (the pilot creation screen); 1 made, negative cancelled.
+extern int (*mp_pilot_screen)();
+
 int mp_front_end();
 void mp_front_end_draw();
 void mp_browser_refresh();
