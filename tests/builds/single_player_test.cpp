@@ -120,7 +120,7 @@ TEST(Programs, EachProgramCarriesOnlyItsOwnParts) {
     const std::string brellis = symbols(BRELLIS_PATH), pellowar = symbols(PELLOWAR_PATH), talvor = symbols(TALVOR_PATH);
     ASSERT_FALSE(talvor.empty());
     // The multiplayer: sessions, lobby, statistics store, networking kit, ODBC.
-    for (const char* mp : {"mp_client_main", "mp_server_main", "MyAdvertise", "NetSession", "enet_host", "SQLConnect",
+    for (const char* mp : {"mp_client_main", "mp_server_main", "MyAdvertise", "NetSession", "enet_host", "SQLAllocHandle",
                            "browser_query_master", "mp_front_end", "chat_send"}) {
         EXPECT_EQ(talvor.find(mp), std::string::npos) << mp << " in talvor";
         EXPECT_NE(brellis.find(mp), std::string::npos) << mp << " not in brellis";
