@@ -74,8 +74,15 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     ASSERT_TRUE(creation(display.grab_until(creation))) << "no pilot creation dialog";
     click_at(414 + 40, 690 + 20);  // YES
 
-    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Joiner () connected as player no 1", 120000))
-        << test_support::read_file(client_dir / "client_out.txt");
+    const auto leftovers = [&] {
+        std::string text = test_support::read_file(client_dir / "client_out.txt");
+        for (const char* file : {"game_config.ini", "FatalError.log", "client_debug.log"})
+            if (std::filesystem::exists(client_dir / file))
+                text += std::string("\n--- ") + file + "\n" + test_support::read_file(client_dir / file);
+        const std::string log = dir.read("server_debug.log");
+        return text + "\n--- server_debug.log\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    };
+    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Joiner (MIRREL) connected as player no 1", 60000)) << leftovers();
     ASSERT_TRUE(server.wait_for_text("server_out.txt", "<create_object ", 60000));
     std::smatch created;
     const std::string console = dir.read("server_out.txt");
