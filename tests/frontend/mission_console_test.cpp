@@ -23,6 +23,9 @@ protected:
         wiring.emplace();
         seam_ui_refresh_tick = run_pass_script_step;
         fe_refresh_callback = [] { seam_ui_refresh_tick(); };
+        // The release of the previous test's last click comes late: it lands
+        // before this test's first click, not between its press and release.
+        pass_script().push_back([] { SDL_Delay(300); });
         g_config.BuildDefaults("game_config.ini");
         bitmap("srb10.bmp", 120, 40, 0x3060a0);  // the back button
         g_player_state = player_state_create();
@@ -46,6 +49,16 @@ protected:
     std::optional<test_support::installed_wiring> wiring;
 };
 
+TEST_F(MissionConsole, LeavingTheListOfANewCareerLeadsToTheExitDialog) {
+    dir.write("mrn_R01.DES", des_file("Harbour Patrol", "Guard."));
+    remount();
+    mission_list_mode = true;
+    script_last_click(870 + 5, 686 + 5);  // the back button
+    EXPECT_EQ(seam_screen_mission_console(), 98);
+    EXPECT_EQ(screen_id, 10);
+    EXPECT_TRUE(mission_list_mode);
+}
+
 TEST_F(MissionConsole, ARoamMarineListsOnlyItsOwnRoamScenarios) {
     for (const char* f : {"mrn_R01.DES", "mrn_R02.DES", "efp_R01.DES", "mrn_C01.DES", "IA01.DES", "mrn_R03.txt"})
         dir.write(f, des_file(std::string("Title of ") + f, "text"));
@@ -58,6 +71,7 @@ TEST_F(MissionConsole, ARoamMarineListsOnlyItsOwnRoamScenarios) {
     EXPECT_EQ(mission_entries[1].title, "Title of mrn_R02.DES");
     EXPECT_EQ(mission_selected, 1);
 
+    mission_console_free();
     g_player_state->mode = 1;  // a campaign lists the campaigns of every career
     mission_console_init();
     ASSERT_EQ(mission_entry_count, 1);
@@ -99,16 +113,6 @@ TEST_F(MissionConsole, AScenarioIsChosenFromTheListAndLaunched) {
     EXPECT_EQ(std::string(g_player_state->ScenarioFile), "MRN_R01");
     EXPECT_EQ(g_player_state->mode, 0);
     EXPECT_FALSE(mission_list_mode);
-}
-
-TEST_F(MissionConsole, LeavingTheListOfANewCareerLeadsToTheExitDialog) {
-    dir.write("mrn_R01.DES", des_file("Harbour Patrol", "Guard."));
-    remount();
-    mission_list_mode = true;
-    script_last_click(870 + 5, 686 + 5);  // the back button
-    EXPECT_EQ(seam_screen_mission_console(), 98);
-    EXPECT_EQ(screen_id, 10);
-    EXPECT_TRUE(mission_list_mode);
 }
 
 // The record's scenario name may have come from elsewhere: one that is not a

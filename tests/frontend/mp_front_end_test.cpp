@@ -55,6 +55,9 @@ protected:
         wiring_.emplace();
         seam_ui_refresh_tick = run_pass_script_step;
         fe_refresh_callback = [] { seam_ui_refresh_tick(); };
+        // The release of the previous test's last click comes late: it lands
+        // before this test's first click, not between its press and release.
+        pass_script().push_back([] { SDL_Delay(300); });
         advertise_publish_values = publish_values;
         advertise_publish_players = nullptr;
         g_config.BuildDefaults("game_config.ini");
