@@ -26,7 +26,7 @@ protected:
         // The release of the previous test's last click comes late: it lands
         // before this test's first click, not between its press and release.
         pass_script().push_back([] { SDL_Delay(300); });
-        g_config.BuildDefaults("game_config.ini");
+        g_config.BuildDefaults("game_configMP.ini");
         bitmap("srb10.bmp", 120, 40, 0x3060a0);  // the back button
         g_player_state = player_state_create();
         g_player_state->career = 4;  // a marine: "mrn"

@@ -60,7 +60,7 @@ protected:
         pass_script().push_back([] { SDL_Delay(300); });
         advertise_publish_values = publish_values;
         advertise_publish_players = nullptr;
-        g_config.BuildDefaults("game_config.ini");
+        g_config.BuildDefaults("game_configMP.ini");
         g_config.SetInt("MPMultiPlayType", 1);
         g_config.SetInt("MPConnectSpeed", 3);
         g_config.SetString("MPLastServerAddress", "");
@@ -137,7 +137,7 @@ TEST_F(MultiplayerScreen, TheFilteredListIsJoinedFromARow) {
     EXPECT_EQ(g_pilot_screens, 1);
     EXPECT_EQ(next_screen_id, 20);
 
-    g_config.BuildDefaults("game_config.ini");  // what the file now holds
+    g_config.BuildDefaults("game_configMP.ini");  // what the file now holds
     EXPECT_STREQ(g_config.GetString("MPLastServerAddress"), "SESSION://UDP@127.0.0.1:2302/");
     EXPECT_STREQ(g_config.GetString("MPLastServerName"), kLongName.c_str());
     EXPECT_EQ(g_config.GetInt("MPConnectSpeed"), 3);
@@ -150,7 +150,7 @@ TEST_F(MultiplayerScreen, LeavingKeepsNothing) {
     script_last_click(880, 638);  // leave
     EXPECT_EQ(seam_screen_multiplayer(), 99);
     EXPECT_EQ(mp_connect_speed, 0);
-    g_config.BuildDefaults("game_config.ini");
+    g_config.BuildDefaults("game_configMP.ini");
     EXPECT_EQ(g_config.GetInt("MPConnectSpeed"), 3);
     EXPECT_EQ(g_config.GetInt("MPMultiPlayType"), 1);
     EXPECT_EQ(g_pilot_screens, 0);
