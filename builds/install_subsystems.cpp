@@ -34,7 +34,6 @@
 #include "builds/wiring/gunnery_wiring.h"
 #include "builds/wiring/menu_orders_wiring.h"
 #include "builds/mission_seams.h"
-#include "builds/mp_session_seams.h"
 #include "builds/wiring/bay_ops_wiring.h"
 #include "builds/wiring/bays_wiring.h"
 #include "builds/wiring/craft_tactics_wiring.h"
@@ -64,17 +63,6 @@
 #include "engine/terrain/planet_types.h"
 #include "engine/terrain/site_load.h"
 #include "shell/debug_log.h"
-#include "enginemp/lobby/launcher_link.h"
-#include "enginemp/messages/mp_chat_messages.h"
-#include "enginemp/messages/mp_object_messages.h"
-#include "enginemp/mp_client_table.h"
-#include "enginemp/mp_object_guard.h"
-#include "enginemp/mp_player_flags.h"
-#include "enginemp/mp_player_labels.h"
-#include "enginemp/seams.h"
-#include "enginemp/session/mp_client_lives.h"
-#include "enginemp/session/mp_client_session.h"
-#include "enginemp/stats_store.h"
 #include "mission/mission_file.h"
 #include "motion/collision.h"
 #include "motion/craft_tactics.h"
@@ -125,7 +113,7 @@ void make_texture_resident(int texture_id) {
 
 }  // namespace
 
-void install_subsystems() {
+void install_game_subsystems() {
     shell_seams_t& s = shell_seams;
     s.assets_ini_load = [](const char* file) { assets_ini_load(file); };
     s.game_srand = [](uint32_t seed) { game::srand(seed); };
@@ -142,7 +130,6 @@ void install_subsystems() {
     s.keyboard_open = keyboard_open;
     s.control_open = [] { control_open(); };
     s.key_flush = key_flush;
-    seam_pad_motors = [](int low, int high) { platform::pad_rumble(low, high); };
     // The player's craft: its flight-control input and flight model, and the
     // mouse flight that the key commands switch.
     s.flight_controls = [](int frame_ms) {
@@ -173,8 +160,6 @@ void install_subsystems() {
 
     group_install_seams();
     install_world_model_bridge();
-    // Networked objects take their ids from this machine's range of the client table.
-    seam_mp_id_assign = [](dynamic* d) { return static_cast<int16_t>(mp_id_assign(d)); };
     install_model_preloader_steps();
     model_seams().make_texture_resident = make_texture_resident;
     install_model_drawing_steps();
@@ -329,21 +314,6 @@ void install_subsystems() {
     install_terrain_bridge();
     install_effects();
     install_terrain_render();
-
-    // Multiplayer: the launcher link and the dedicated server's statistics store.
-    s.launcher_attach = launcher_link_start;
-    s.launcher_detach = launcher_detach;
-    stats_install(mp_stats);
-    mp_seams.chat_send = mp_chat_send_line;
-    mp_seams.send_create_request = mp_send_create_to;
-    seam_mp_send_intruders = mp_send_intruders_to_region;
-    // The multiplayer client's session and lives; the player texts of the world's models.
-    s.mp_client_main = mp_client_main;
-    s.mp_session_active = mp_client_session_active;
-    s.mp_own_slot_update = mp_own_slot_update;
-    s.player_craft_waiting = mp_player_craft_waiting;
-    seam_mp_craft_player_name = mp_craft_player_name;
-    install_mp_session_seams();
     install_front_end();
     install_computers();
     install_menus();

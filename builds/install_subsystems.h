@@ -1,7 +1,18 @@
 // Installs, at program start, the shell's seams of every subsystem that is built.
 #pragma once
 
+// Everything the multiplayer programs install: the game's subsystems and the
+// multiplayer (builds/multiplayer/).
 void install_subsystems();
+// The game's subsystems without any multiplayer part: what the
+// single-player program installs.
+void install_game_subsystems();
+// The multiplayer's share: sessions, lobby, statistics, chat, the
+// multiplayer screen and the multiplayer sides of the other subsystems.
+void install_multiplayer();
+// The game controller (the pad and its rumble motors), in the programs that
+// support it (not the console build).
+void install_game_controller();
 
 // The graphics kernel: the device on the main window (the null device for a
 // console server), its mode and quality settings. 0, or -1 after the fatal message.

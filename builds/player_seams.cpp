@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "enginemp/seams.h"
 #include "player/base_dir.h"
 #include "player/bay_records.h"
 #include "player/compartments.h"
@@ -26,37 +25,6 @@
 namespace {
 
 int32_t current_game_minute() { return g_player_state ? static_cast<int32_t>(g_player_state->game_minute) : 0; }
-
-// The career statistics that the logon and the player record messages carry.
-bool read_player_stats(mp_player_stats* out) {
-    const player_state* p = g_player_state;
-    if (!p) return false;
-    out->experience = p->career_points;
-    out->violations = static_cast<uint16_t>(p->violations);
-    for (int i = 0; i < 8; ++i) out->medals[i] = static_cast<uint16_t>(p->awards[i]);
-    out->combat_kills = static_cast<uint16_t>(p->combat_kills);
-    out->rank = p->rank;
-    out->career = p->career;
-    std::memset(out->asset_class, 0, sizeof out->asset_class);
-    std::memcpy(out->asset_class, p->AssetClass, sizeof p->AssetClass);
-    out->race = static_cast<uint8_t>(p->race);
-    out->caste = static_cast<uint8_t>(p->caste);
-    return true;
-}
-
-void write_player_stats(const mp_player_stats& in) {
-    player_state* p = g_player_state;
-    if (!p) return;
-    p->career_points = in.experience;
-    p->violations = static_cast<int16_t>(in.violations);
-    for (int i = 0; i < 8; ++i) p->awards[i] = static_cast<int16_t>(in.medals[i]);
-    p->combat_kills = static_cast<int16_t>(in.combat_kills);
-    p->rank = static_cast<int16_t>(in.rank);
-    p->career = static_cast<int16_t>(in.career);
-    std::memcpy(p->AssetClass, in.asset_class, sizeof p->AssetClass);
-    p->race = in.race;
-    p->caste = in.caste;
-}
 
 // The start a restart and a launch read: the player record's own texts.
 void set_launch_site(const char* mzone, const char* scene) {
@@ -133,16 +101,4 @@ void install_player_seams() {
     tables_seams::game_minutes = current_game_minute;
     tables_seams::game_date_to_minutes = game_date_to_minutes;
     tables_seams::location_id = location_id_of;
-    mp_seams.player_stats_read = read_player_stats;
-    mp_seams.player_stats_write = write_player_stats;
-    mp_seams.player_identity = [](mp_player_identity* out) {
-        if (!g_player_state) return false;
-        out->race = static_cast<uint8_t>(g_player_state->race);
-        out->caste = static_cast<uint8_t>(g_player_state->caste);
-        std::snprintf(out->ship_name, sizeof out->ship_name, "%.*s", int(sizeof g_player_state->AssetName),
-                      g_player_state->AssetName);
-        std::snprintf(out->image_file, sizeof out->image_file, "%.*s", int(sizeof g_player_state->face_texture),
-                      g_player_state->face_texture);
-        return true;
-    };
 }

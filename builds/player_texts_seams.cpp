@@ -1,8 +1,5 @@
 #include "builds/player_texts_seams.h"
 
-#include "enginemp/mp_client_table.h"
-#include "enginemp/mp_player_labels.h"
-#include "enginemp/seams.h"
 #include "motion/collision.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
@@ -47,22 +44,4 @@ void install_player_texts() {
         return pilot_radio_message(slot, msgtree_lookup(key)) != 0;
     };
     seam_marine_radio_message = [](int slot, const char* key) { marine_radio_message(slot, msgtree_lookup(key)); };
-
-    mp_seams.chat_log_add = chat_log_add;
-    mp_seams.caste_code_text = caste_code;
-    mp_seams.career_code_text = career_abbrev;
-    mp_seams.rank_short_title = rank_short_title;
-    mp_seams.craft_callsign = [](const dynamic* d) { return d ? player_craft_callsign(d->craft_slot) : nullptr; };
-
-    // Who is who in the multiplayer player table.
-    seam_mp_owner_label = mp_craft_owner_label;
-    seam_mp_sender_race_caste = mp_player_race_caste_text;
-    seam_mp_sender_name = mp_player_name_text;
-    seam_mp_sender_codes = [](int slot, int* race, int* caste) {
-        if (slot < 0 || slot >= kClientSlots || !client_table[slot].in_use()) return false;
-        *race = client_table[slot].race;
-        *caste = client_table[slot].caste;
-        return true;
-    };
-    seam_mp_own_slot = [] { return int{own_slot}; };
 }

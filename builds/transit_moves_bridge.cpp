@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "enginemp/messages/mp_handlers.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/gate_jump.h"
@@ -84,7 +83,6 @@ void install_transit_moves() {
     seam_request_power = [](player_ship* craft, int consumer, int amount) {
         if (craft) player_ship_request_power(*craft, consumer, amount, step_ms);
     };
-    seam_transit_time_stamp = mp_time_stamp;
     seam_move_to_region = transit_move_to_region;
     seam_transit_start_orbit_climb = transit_start_orbit_climb;
     install_player_side();

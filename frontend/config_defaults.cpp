@@ -1,7 +1,7 @@
 #include "frontend/config_defaults.h"
 
 #include "engine/gfx/gfx.h"
-#include "platform/input_devices.h"
+#include "shell/input/pad_link.h"
 #include "shell/config/customized_config.h"
 #include "shell/files/vfs.h"
 
@@ -22,5 +22,5 @@ void player_image_file() {
 }
 
 void controller_vibration_stop() {
-    if (g_config.GetController() == kControllerXbox) platform::pad_rumble(0, 0);
+    if (g_config.GetController() == kControllerXbox && pad_link.rumble) pad_link.rumble(0, 0);
 }

@@ -16,6 +16,7 @@
 MenuBitmap menu_bar_strips[12];
 void (*fe_refresh_callback)() = nullptr;
 void (*fe_page_callback)() = nullptr;
+void (*fe_pass_tick_step)(int32_t) = nullptr;
 int fe_loop_mouse_x = 0, fe_loop_mouse_y = 0;
 unsigned fe_loop_buttons = 0;
 
@@ -321,7 +322,9 @@ int fe_event_loop(int flags) {
         present_frame();
         platform::sleep_ms(20);
 
-        if (screen_id == 29) {
+        if (fe_pass_tick_step) {
+            fe_pass_tick_step(pass_start);
+        } else if (screen_id == 29) {
             // The multiplayer screen's refresh every 2 s, on the world step's countdown.
             tick_left_ms -= game_time_ms() - pass_start;
             if (tick_left_ms < 0) {

@@ -22,6 +22,10 @@ extern void (*fe_page_callback)();
 extern int fe_loop_mouse_x, fe_loop_mouse_y;
 extern unsigned fe_loop_buttons;
 
+// The step after each pass of the loop where a program runs the game ticks
+// itself (the single-player program); null: the multiplayer programs' step.
+extern void (*fe_pass_tick_step)(int32_t pass_start_ms);
+
 int fe_event_loop(int flags);
 int fe_wait_event();
 bool fe_set_menu_bar_lock(bool locked);

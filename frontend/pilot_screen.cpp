@@ -120,6 +120,11 @@ void draw_preview() {
         if (career >= 0 && career < 10) fe_draw_bitmap(&g_career_pictures[career], kPreviewY, kPreviewX, true);
         return;
     }
+    if (g_preview_mode == 1 && pilot_preview_gear_page) {
+        pilot_preview_gear_page();
+        fe_select_font(&g_font);
+        return;
+    }
     if (g_preview_mode != 0) return;
     const int type = pilot_choices[kChoiceAssetType];
     if (type >= 0 && type < 10 && g_type_pictures[type].texture >= 0 && g_gfx)
@@ -155,6 +160,8 @@ void clear_cell(int line) {
 }
 
 }  // namespace
+
+void (*pilot_preview_gear_page)() = nullptr;
 
 bool pilot_dialog_open() { return g_dialog_open; }
 

@@ -26,3 +26,7 @@ bool pilot_dialog_open();
 // next screen id of the new pilot; 0 and back to the start screen when
 // cancelled.
 int pilot_screen_for_profiles(int new_pilot);
+
+// The preview's gear page (mode 1) where a program has one (the
+// single-player program); without it the mode shows the empty preview.
+extern void (*pilot_preview_gear_page)();

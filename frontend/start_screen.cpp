@@ -14,6 +14,8 @@
 #include "shell/window_proc.h"
 #include "world/player_ship.h"
 
+int (*main_menu_multiplayer)(int picture) = nullptr;
+
 namespace {
 
 constexpr const char* kVersion = "2.11.07";
@@ -76,6 +78,7 @@ int main_menu_run(int picture) {
         case 31: case 49: status_frame(picture, "PLEASE_WAIT"); break;
         default: break;
         }
+        if (choice % 100 == 50 && main_menu_multiplayer) return main_menu_multiplayer(picture);
         const int result = main_menu_choice(choice);
         if (result != 0) return result;
     }

@@ -55,11 +55,4 @@ joystick_caps joystick_capabilities();
 // stays cleared (false). Without a device one attached since is opened.
 bool joystick_read(joystick_state* out);
 
-// Starts SDL's game controller layer; only programs with pad support call it.
-bool pad_init();
-// Reads the first game controller; false (state cleared) without one.
-bool pad_read(pad_state* out);
-// Motor speeds 0-65535; nothing without a pad.
-void pad_rumble(int low, int high);
-
 }  // namespace platform

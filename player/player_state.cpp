@@ -11,6 +11,7 @@
 
 player_state* g_player_state = nullptr;
 uint8_t career_ready = 0;
+bool mission_list_mode = false;
 
 namespace {
 
@@ -50,6 +51,7 @@ const ::AssetClass* player_state::asset_class() {
 
 player_state* player_state_reset(player_state* ps) {
     career_ready = 0;
+    mission_list_mode = false;
     ps->COMLST = nullptr;
     ps->CHKLST = nullptr;
     ps->compartments = nullptr;

@@ -351,6 +351,9 @@ struct player_state {
 extern player_state* g_player_state;
 // 0 after player_state_reset, 1 once a career is set up.
 extern uint8_t career_ready;
+// A new career opens the mission console on its list and keeps it there until
+// a scenario is launched; player_state_reset clears it.
+extern bool mission_list_mode;
 
 // Readies a new record (the reset values) and loads the game data tables.
 player_state* player_state_reset(player_state* ps);

@@ -8,12 +8,16 @@
 
 FILE* debug_log = nullptr;
 int debug_level = 0;
+const char* debug_log_base_name = nullptr;
 
 namespace {
 
 int g_next_rotation = -1;
 
-std::string base_name() { return server_mode ? "server_debug" : "client_debug"; }
+std::string base_name() {
+    if (debug_log_base_name) return debug_log_base_name;
+    return server_mode ? "server_debug" : "client_debug";
+}
 
 std::string numbered_name(const std::string& base, int n) { return base + std::to_string(n) + ".log"; }
 

@@ -6,6 +6,9 @@
 extern FILE* debug_log;   // none unless "-l" asked for it or a dedicated server runs
 extern int debug_level;   // detail gate: writers test > 0 ... > 4
 
+// A program's own base name of the log; none: by the run mode.
+extern const char* debug_log_base_name;
+
 inline constexpr long kDebugLogRotateBytes = 26214400;
 
 // Opens the log when none is open and rotates it when it has grown past the limit.

@@ -17,6 +17,8 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 
+program_entry_variant program_variant;
+
 namespace {
 
 void raise_main_window() { platform::window_raise(); }
@@ -25,14 +27,19 @@ void raise_main_window() { platform::window_raise(); }
 
 void program_configure(const char* command_line) {
     std::remove(kFatalErrorLog);
-    command_line_parse(command_line);
+    if (program_variant.parse_command_line)
+        program_variant.parse_command_line(command_line);
+    else
+        command_line_parse(command_line);
 
     if (command_line_chat_logging()) {
         const std::string name = std::string("mpchat") + (mp_client ? "client.log" : "server.log");
         chat_log = std::fopen(name.c_str(), "w+");
         if (chat_log) std::setvbuf(chat_log, nullptr, _IONBF, 0);
     }
-    config_file_name = server_mode ? "game_configMP.ini" : "game_config.ini";
+    config_file_name = program_variant.config_file ? program_variant.config_file
+                       : server_mode                ? "game_configMP.ini"
+                                                    : "game_config.ini";
     g_config.BuildDefaults(config_file_name);
     command_line_hidden_option(g_config.GetCombatOverrideDigest());
     if (const char* salt = g_config.GetString("SignatureSalt"); salt && !set_signature_salt(salt))

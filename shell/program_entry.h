@@ -5,6 +5,15 @@
 inline constexpr const char* kGameTitle = "QUENDRAL - MIRREL SQUAD SE";
 inline constexpr const char* kGameVersion = "2.11.07";
 
+// What a program changes of the entry: the single-player program parses a
+// command line of its own and always uses its one configuration file. Unset,
+// the multiplayer programs' command line and file choice hold.
+struct program_entry_variant {
+    void (*parse_command_line)(const char* line) = nullptr;
+    const char* config_file = nullptr;
+};
+extern program_entry_variant program_variant;
+
 // Returns -2 when the window cannot be created; otherwise the process ends
 // in the final message pump with exit code 0.
 int program_main(int argc, const char* const* argv);

@@ -6,12 +6,14 @@
 #include "frontend/config_defaults.h"
 #include "frontend/game_side.h"
 #include "frontend/menu_fx.h"
+#include "frontend/missions/mission_console.h"
 #include "frontend/pilot_screen.h"
 #include "frontend/profile_saves.h"
 #include "frontend/profile_screen.h"
 #include "frontend/roster_screen.h"
 #include "frontend/seams.h"
 #include "frontend/start_screen.h"
+#include "player/player_state.h"
 #include "shell/seams.h"
 
 void install_front_end() {
@@ -34,9 +36,7 @@ void install_front_end() {
     seam_screen_profiles = pilot_screen_for_profiles;
     seam_screen_profile_store = profile_store_screen;
     seam_screen_roster = roster_screen;
-}
-
-void install_single_player() {
-    seam_screen_profiles = profile_screen;
-    install_single_player_computers();
+    seam_screen_mission_console = mission_console;
+    // The dispatcher's return ends the console's hold on a new career.
+    seam_mission_console_pending_clear = [] { mission_list_mode = false; };
 }

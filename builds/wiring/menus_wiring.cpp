@@ -2,11 +2,9 @@
 // chain owns and the cursor it shows, and the multiplayer client's closing
 // of every menu.
 #include "builds/install_subsystems.h"
-#include "enginemp/seams.h"
 #include "menus/menu_panel.h"
 #include "shell/seams.h"
 
 void install_menus() {
     shell_seams.menu_open = [] { return menu_root != nullptr; };
-    mp_seams.menus_close_all = menus_close_all;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "enginemp/seams.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_launch.h"
@@ -93,7 +92,6 @@ void install_transit() {
     seam_start_death_camera = transit_start_death_camera;
     seam_transit_launch_fighter = transit_launch_fighter;
     seam_transit_launch_shuttle = transit_launch_shuttle;
-    mp_seams.transit_docking_target_clear = [] { dock_station = nullptr; };
 
     // The bay records that transit reads and writes as they are kept.
     seam_bay_state = bay_record_state;

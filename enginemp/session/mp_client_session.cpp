@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "enginemp/lobby/launcher_link.h"
+#include "enginemp/lobby/lobby_address.h"
 #include "enginemp/messages/mp_logon_messages.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_session_channel.h"
@@ -131,11 +132,28 @@ wait_result wait_for_logon() {
 
 mp_server_target mp_parse_server_address(const std::string& address) {
     mp_server_target t;
-    if (address.find("SESSION://") != std::string::npos) t.url = address;
+    if (address.rfind("SESSION://", 0) == 0) {
+        if (!lobby_session_url(address, t.url)) {
+            t.url.clear();
+            return t;
+        }
+        const size_t at = t.url.find('@') + 1, colon = t.url.rfind(':');
+        t.host = t.url.substr(at, colon - at);
+        t.port = std::atoi(t.url.c_str() + colon + 1);
+        t.valid = true;
+        return t;
+    }
     const size_t colon = address.find(':');
     t.host = address.substr(0, colon);
-    if (colon != std::string::npos) t.port = std::atoi(address.c_str() + colon + 1);
-    if (t.port <= 0 || t.port > 65535) t.port = kDefaultServerPort;
+    if (t.host.empty() || t.host.find_first_of(" \t/@{};") != std::string::npos) return t;
+    if (colon != std::string::npos) {
+        const std::string port = address.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return t;
+        t.port = std::atoi(port.c_str());
+        if (t.port > 65535) return t;
+        if (t.port == 0) t.port = kDefaultServerPort;
+    }
+    t.valid = true;
     return t;
 }
 
@@ -157,6 +175,12 @@ bool mp_connect() {
     mp_client_state.awaiting_password_answer = false;
     const char* stored = g_config.GetString("MPLastServerAddress");
     const mp_server_target target = mp_parse_server_address(stored ? stored : "");
+    if (!target.valid) {
+        // Refused before anything is set up: a malformed address must not
+        // lead to whatever host a cut of it names.
+        const std::string text = std::string("Server address not valid: ") + (stored ? stored : "");
+        connection_fatal(text.substr(0, 200).c_str());
+    }
 
     client_table_reset();
     clients_connected = 0;

@@ -20,10 +20,14 @@ struct mp_connection_t {
 extern mp_connection_t mp_connection;
 
 // Where "MPLastServerAddress" leads: the URL to join and the port it names.
+// An address is "host", "host:port" (IPv4 or a name; port 1-65535, 0 or
+// none for 2302) or a plain "SESSION://UDP@a.b.c.d:port/"; anything else is
+// refused (valid false) rather than cut into another host.
 struct mp_server_target {
-    std::string url;  // a "SESSION://" text as given, else empty
+    std::string url;  // the plain session URL, else empty
     std::string host;
     int port = 2302;
+    bool valid = false;
 };
 mp_server_target mp_parse_server_address(const std::string& address);
 

@@ -171,6 +171,7 @@ void career_setup(player_state& ps, int16_t profile_slot) {
     ps.game_minute = static_cast<uint32_t>(game_date_to_minutes(4, 4, 3035, 21, 0));
     ps.asset_cache = nullptr;
     career_ready = 1;
+    mission_list_mode = true;
     ps.intruder_watch = 1;
     zero(ps.intruder_alert);
     // A table that fails has logged its complaint already.

@@ -5,6 +5,7 @@
 
 #include "shell/config/config_mgr.h"
 #include "shell/config/key_names.h"
+#include "shell/input/pad_link.h"
 #include "shell/window_proc.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool is_modifier(int scan) {
 
 bool ConfigMgr::CreateDevices(bool with_pad) {
     devices_created_ = true;
-    with_pad_ = with_pad && platform::pad_init();
+    with_pad_ = with_pad && pad_link.init && pad_link.init();
     mouse_buttons_count_ = 5;  // left, right, middle and two side buttons
     mouse_axes_ = 3;           // x, y and the wheel
     platform::joystick_init();
@@ -43,7 +44,7 @@ void ConfigMgr::OpenJoystick() {
 }
 
 bool ConfigMgr::ReadDevices() {
-    if (GetInt("Controller") == kControllerXbox && with_pad_) platform::pad_read(&pad_dispatch_);
+    if (GetInt("Controller") == kControllerXbox && with_pad_) pad_link.read(&pad_dispatch_);
     pad_held_ = pad_dispatch_;
 
     key_state_read(keyboard_state_);
@@ -118,13 +119,13 @@ int32_t ConfigMgr::NextCommand() {
 }
 
 bool ConfigMgr::ButtonDown(int n) const {
-    if (GetInt("Controller") == kControllerXbox) return n >= 0 && n < 16 && (pad_held_.buttons >> n & 1);
+    if (GetInt("Controller") == kControllerXbox && pad_supported()) return n >= 0 && n < 16 && (pad_held_.buttons >> n & 1);
     return n >= 0 && n < platform::kJoystickButtonSlots && joystick_held_.buttons[n] != 0;
 }
 
 bool ConfigMgr::IsCommandDown(int32_t command) const {
     if (command == 0) return false;
-    if (GetInt("Controller") == kControllerXbox) {
+    if (GetInt("Controller") == kControllerXbox && pad_supported()) {
         for (int slot = 3; slot < kPadSlots; ++slot)
             if (PadCommand(slot) == command) return ButtonDown(slot);
         return false;
@@ -137,7 +138,7 @@ bool ConfigMgr::IsCommandDown(int32_t command) const {
 
 bool ConfigMgr::PressedControlName(std::string* name) {
     ReadDevices();
-    if (GetInt("Controller") == kControllerXbox) {
+    if (GetInt("Controller") == kControllerXbox && pad_supported()) {
         static constexpr struct {
             uint16_t bit;
             const char* name;
@@ -177,7 +178,7 @@ bool ConfigMgr::PressedControlName(std::string* name) {
 }
 
 int ConfigMgr::Axis(int index) const {
-    if (GetInt("Controller") == kControllerXbox) {
+    if (GetInt("Controller") == kControllerXbox && pad_supported()) {
         if (index < 0 || index > 3) return 0;
         const int v = pad_dispatch_.sticks[index];
         return (index & 1 ? -v : v) * 1000 / 32768;  // C++ division truncates toward zero

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "shell/input/pad_link.h"
+
 #include "shell/config/customized_config.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
 
 bool game_controller_support = true;
+pad_link_t pad_link;
 control_settings_t control_settings;
 control_state_t control_state;
 

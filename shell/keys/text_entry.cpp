@@ -13,9 +13,6 @@
 #include "display/targeting/target_selection.h"
 #include "display/view_keys.h"
 #include "display/view_state.h"
-#include "enginemp/messages/mp_chat_messages.h"
-#include "enginemp/mp_client_table.h"
-#include "enginemp/mp_player_labels.h"
 #include "menus/docs_viewer.h"
 #include "menus/menu_functions.h"
 #include "menus/menu_panel.h"
@@ -56,13 +53,12 @@ std::string chat_previous_text;
 int chat_single_recipient = 0;
 bool chat_selected[33] = {};
 menu_panel* modal_menu = nullptr;
+chat_link_t chat_link;
 
 namespace {
 
 bool g_log_scrolled = false;
 int g_pause_counter = 0;
-int g_recipient_slots[32] = {};
-int g_recipient_count = 0;
 bool g_buttons_were_down = false;
 
 constexpr int kStateIdle = 0, kStateChatStart = 1, kStateTyping = 2, kStateSendTo = 3, kStateSendToWait = 4,
@@ -103,13 +99,6 @@ void show_entry_panel() {
 }
 
 const char* region_label(const region* r) { return r ? hud_trim_name(r->display_name) : ""; }
-
-std::string slot_label(const client_slot& c) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s / %s %s (%s)", race_code(c.race), caste_code(c.caste),
-                  menu_safe_name(c.player_name).c_str(), menu_safe_name(c.ship_name).c_str());
-    return text;
-}
 
 void show_send_to() {
     close_menus();
@@ -167,122 +156,6 @@ std::vector<std::string> chat_pieces(const std::string& text) {
         pieces.push_back(piece.substr(0, cut) + "...");
     }
     return pieces;
-}
-
-void chat_send() {
-    const std::string text = typed_text();
-    uint32_t mask = 0;
-    const region* own = player_craft && local_player ? player_craft->region : viewed_region;
-    for (int slot = 1; slot <= kClientsMax; ++slot) {
-        const client_slot& c = client_table[slot];
-        if (!c.in_use()) continue;
-        bool add = false;
-        switch (chat_recipient_mode) {
-            case 1:
-                chat_previous_mode = 1;
-                chat_previous_text = "ALL";
-                add = true;
-                break;
-            case 2: {
-                chat_previous_mode = 2;
-                chat_previous_text = std::string("ALL IN ") + (own ? hud_trim_name(own->display_name) : "");
-                add = own && c.current_region == own->index;
-                break;
-            }
-            case 3: {
-                const int race = player_craft ? player_craft->race : -1, caste = player_craft ? player_craft->caste : -1;
-                chat_previous_mode = 3;
-                chat_previous_text = std::string(race_code(race)) + " / " + caste_code(caste) + " TEAM";
-                add = c.race == race && c.caste == caste;
-                break;
-            }
-            case 4:
-                if (slot != chat_single_recipient) break;
-                chat_previous_mode = 4;
-                chat_previous_text = slot_label(c);
-                add = true;
-                break;
-            case 5:
-                if (!chat_selected[slot]) break;
-                add = true;
-                if (chat_previous_mode != 5) {
-                    chat_previous_text = "Multiple Recipients";
-                    chat_previous_mode = 5;
-                }
-                break;
-            default:
-                return;
-        }
-        if (add) mask |= mp_player_bit(c.player_number);
-    }
-    if (chat_recipient_mode == 0) return;
-    for (const std::string& piece : chat_pieces(text)) mp_chat_send_line(static_cast<int32_t>(mask), piece.c_str());
-}
-
-namespace {
-
-// A recipients menu's send: the line goes out, the menus close and the
-// cursor comes back to the middle of the screen.
-void send_from_menu() {
-    chat_send();
-    close_menus();
-    int width = 0, height = 0;
-    platform::window_client_size(&width, &height);
-    mouse_x = width / 2;
-    cursor_sync();
-}
-
-}  // namespace
-
-menu_panel* chat_recipients_menu(menu_panel* panel, int choice) {
-    if (!panel) {
-        std::string text = "Select Players...|SEND";
-        g_recipient_count = 0;
-        for (int slot = 1; slot <= kClientsMax; ++slot) {
-            const client_slot& c = client_table[slot];
-            if (!c.in_use()) continue;
-            text += "|" + slot_label(c) + " ~";
-            if (chat_selected[slot]) text += "*";
-            g_recipient_slots[g_recipient_count++] = slot;
-        }
-        menu_panel* p = menu_build(chat_recipients_menu, nullptr, text.c_str());
-        p->center(false, false);
-        return p;
-    }
-    if (choice == 1) {
-        chat_recipient_mode = 5;
-        send_from_menu();
-        return nullptr;
-    }
-    if (choice >= 2 && choice - 2 < g_recipient_count) {
-        panel->toggle_check(choice);
-        const menu_item* item = panel->choosable_at(choice);
-        chat_selected[g_recipient_slots[choice - 2]] = item && item->checked;
-    }
-    return panel;
-}
-
-menu_panel* chat_recipient_menu(menu_panel* panel, int choice) {
-    if (!panel) {
-        std::string text = "Select Player...";
-        g_recipient_count = 0;
-        for (int slot = 1; slot <= kClientsMax; ++slot) {
-            const client_slot& c = client_table[slot];
-            if (!c.in_use()) continue;
-            text += "|" + slot_label(c);
-            g_recipient_slots[g_recipient_count++] = slot;
-        }
-        menu_panel* p = menu_build(chat_recipient_menu, nullptr, text.c_str());
-        p->center(false, false);
-        return p;
-    }
-    if (choice >= 1 && choice <= g_recipient_count) {
-        chat_single_recipient = g_recipient_slots[choice - 1];
-        chat_recipient_mode = 4;
-        send_from_menu();
-        return nullptr;
-    }
-    return panel;
 }
 
 int chat_edit_key(int ch, bool reset, int code) {
@@ -355,7 +228,7 @@ void send_to_choice(int code) {
     else if (scan == keys::kReturn) mode = chat_previous_mode;
     if (mode != 0) {
         chat_recipient_mode = mode;
-        chat_send();
+        if (chat_link.send) chat_link.send();
         close_menus();
         text_entry_state = kStateIdle;
     } else if (scan == keys::kP) {
@@ -468,7 +341,7 @@ void cannot_order_key(int code) {
 }
 
 void players_list(int code) {
-    mp_online_popup();
+    if (chat_link.online_popup) chat_link.online_popup();
     const bool down = mouse_buttons != 0;
     if (!down && g_buttons_were_down) {
         key_state.list_click = true;
@@ -499,7 +372,8 @@ void text_entry_key(int code, int ch) {
         case kStateSingle:
         case kStateMultiple:
             close_menus();
-            modal_menu = menu_open_root(text_entry_state == kStateSingle ? chat_recipient_menu : chat_recipients_menu);
+            if (auto menu = text_entry_state == kStateSingle ? chat_link.recipient_menu : chat_link.recipients_menu)
+                modal_menu = menu_open_root(menu);
             text_entry_state = kStateIdle;
             return;
         case kStatePlayers: players_list(code); return;

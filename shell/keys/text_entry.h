@@ -29,12 +29,26 @@ void text_entry_key(int code, int ch);
 void set_text_entry_mode(int mode);
 // 0 nothing, 1 send, 2 escape, 3-9 chat log scrolling.
 int chat_edit_key(int ch, bool reset, int code);
+// The multiplayer chat's share of the text entry: who the line goes to and
+// the connected players' list. The multiplayer programs fill it; without it
+// the chat line is typed and goes nowhere.
+struct chat_link_t {
+    void (*send)() = nullptr;
+    menu_panel* (*recipients_menu)(menu_panel* panel, int choice) = nullptr;
+    menu_panel* (*recipient_menu)(menu_panel* panel, int choice) = nullptr;
+    void (*online_popup)() = nullptr;
+};
+extern chat_link_t chat_link;
+
+// The multiplayer chat (shell/keys/chat/): the line to the chosen recipients.
 void chat_send();
 // The pieces a chat text goes out in: each later piece starts with "...",
 // each cut piece ends with it, and every character goes out once.
 std::vector<std::string> chat_pieces(const std::string& text);
 menu_panel* chat_recipients_menu(menu_panel* panel, int choice);
 menu_panel* chat_recipient_menu(menu_panel* panel, int choice);
+// Fills chat_link with the multiplayer chat.
+void install_chat_link();
 // A name from a peer made safe inside a menu text: no item, check or
 // submenu marks and no column breaks.
 std::string menu_safe_name(const char* name);

@@ -66,7 +66,7 @@ protected:
         test_support::installed_wiring wiring;
         base_dir_init();
         fs_init();
-        g_config.BuildDefaults("game_configMP.ini");
+        g_config.BuildDefaults("game_config.ini");
         shell_seams.assets_ini_load("assets.ini");
         make_pilot(1, "Ilse Marr");
         dir.write("save/player.log", std::string("Day one\0", 8));
@@ -202,7 +202,7 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     };
     EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
-    EXPECT_NE(dir.read("game_configMP.ini").find("\nPlayerProfile=0"), std::string::npos);
+    EXPECT_NE(dir.read("game_config.ini").find("\nPlayerProfile=0"), std::string::npos);
 }
 
 TEST_F(ProfileScreens, DeletingAProfileTakesItsFilesOnly) {
@@ -212,7 +212,7 @@ TEST_F(ProfileScreens, DeletingAProfileTakesItsFilesOnly) {
     confirm_prompt();
     ASSERT_TRUE(wait_until([&] { return !dir.exists("save/player1.sgd"); })) << leftovers();
     // The configured profile was deleted: none is configured.
-    EXPECT_TRUE(wait_until([&] { return dir.read("game_configMP.ini").find("\nPlayerProfile=99") != std::string::npos; }));
+    EXPECT_TRUE(wait_until([&] { return dir.read("game_config.ini").find("\nPlayerProfile=99") != std::string::npos; }));
     for (const char* kept : {"player10.sgd", "player10.sg1", "player0.sgd", "player0.sg3"})
         EXPECT_TRUE(dir.exists(std::string("save/") + kept)) << kept;
     // The list again, without profile 1.

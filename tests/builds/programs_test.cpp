@@ -38,7 +38,8 @@ int run_server(const std::vector<std::string>& args, const ScratchDir& dir) {
 }  // namespace
 
 TEST(Programs, ConsoleServerInAnEmptyDirectoryStopsAtTheLanguageTable) {
-    for (const char* program : {BRELLIS_PATH, PELLOWAR_PATH, TALVOR_PATH}) {
+    // (talvor has no console mode: SinglePlayerProgram tests its start.)
+    for (const char* program : {BRELLIS_PATH, PELLOWAR_PATH}) {
         SCOPED_TRACE(program);
         ScratchDir dir;
         dir.write("FatalError.log", "from an earlier run");

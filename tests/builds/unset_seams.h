@@ -122,9 +122,8 @@ inline const std::vector<unset_group>& unset_seams() {
           "on_foot.seam_jetpack_flame_stop", "space.star_streaks_draw"}},
         {"front end (14) and ship computers (15): the screens of the ship computers, mission console and multiplayer, and what they share",
          {
-          "frontend.seam_screen_mission_console", "frontend.seam_screen_multiplayer",
           "frontend.seam_scenario_ended",
-          "frontend.seam_mission_console_pending_clear", "frontend.seam_player_craft_to_location",
+          "frontend.seam_player_craft_to_location",
           "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings"}},
     };
     return groups;

@@ -29,14 +29,25 @@ TEST(ServerAddress, PortAndUrlFollowTheStoredAddress) {
         {"10.0.0.5", "", "10.0.0.5", 2302},
         {"10.0.0.5:0", "", "10.0.0.5", 2302},
         {"10.0.0.5:2400", "", "10.0.0.5", 2400},
-        {"SESSION://UDP@10.0.0.5:2500/", "SESSION://UDP@10.0.0.5:2500/", "SESSION", 2302},
+        {"SESSION://UDP@10.0.0.5:2500/", "SESSION://UDP@10.0.0.5:2500/", "10.0.0.5", 2500},
+        {"SESSION://UDP@10.0.0.5:2500/{ZIZUVOV;DESC=x}", "SESSION://UDP@10.0.0.5:2500/", "10.0.0.5", 2500},
+        {"game.example.org:2400", "", "game.example.org", 2400},
     };
     for (const row& r : rows) {
         const mp_server_target t = mp_parse_server_address(r.address);
+        EXPECT_TRUE(t.valid) << r.address;
         EXPECT_EQ(t.url, r.url) << r.address;
         EXPECT_EQ(t.host, r.host) << r.address;
         EXPECT_EQ(t.port, r.port) << r.address;
     }
+}
+
+// A malformed address is refused whole, never cut at its first ':' into a host.
+TEST(ServerAddress, MalformedAddressesAreRefused) {
+    for (const char* address : {"", "::1", "10.0.0.5:abc", "10.0.0.5:2302:9", "10.0.0.5:70000", "10.0.0.5:",
+                                "SESSION://UDP@evil.example:2302/", "SESSION://NATUDP@10.0.0.5:2302/",
+                                "host/path:2302", "SESSION://UDP@10.0.0.5:2500/x"})
+        EXPECT_FALSE(mp_parse_server_address(address).valid) << address;
 }
 
 TEST(ServerAddress, BandwidthFollowsTheSpeedClassUnlessTheCommandLineSetsIt) {

@@ -391,6 +391,17 @@ void write_roster_pictures(const std::filesystem::path& dir) {
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
     // The start screen's status lines.
     language.entry("RESTORING_GAME", "Restoring game");
+    language.entry("PLEASE WAIT", "Please wait");
+    // The mission console's page texts, the gear page's headings and
+    // NAVITRON's damage warnings.
+    language.entry("MISCON_SCENARIOS1", "MORE SCENARIOS")
+        .entry("MISCON_SCENARIOS2", "NO SCENARIOS FOUND")
+        .entry("MISCON_SCENARIOS3", "Scenario file not found:")
+        .entry("MISCON_SCENARIOS4", "No description in")
+        .entry("MISCON_SCENARIOS5", "Untitled scenario");
+    const char* const gear[] = {"STANDARD", "PRIMARY", "SECONDARY", "AUXILIARY", "ARMOR", "AMMO"};
+    for (int i = 0; i < 6; ++i) language.entry("ROSTER_GEAR" + std::to_string(i + 1), gear[i]);
+    language.entry("NAVITRON_WARNING1", "NAVITRON DAMAGED:").entry("NAVITRON_WARNING2", "MAP MAY BE INACCURATE");
     // The options: row labels, then the value lists (labels in apostrophes).
     const std::pair<const char*, const char*> rows[] = {
         {"CONFIG_SOUND", "SOUND EFFECTS"},           {"CONFIG_MUSIC", "MUSIC"},

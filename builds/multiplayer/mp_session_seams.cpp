@@ -1,4 +1,4 @@
-#include "builds/mp_session_seams.h"
+#include "builds/multiplayer/mp_session_seams.h"
 
 #include <algorithm>
 

@@ -1,0 +1,26 @@
+// The single-player program's own wiring: its command line and
+// configuration file, the start screen's start of the multiplayer program,
+// the profile screen, the gear page, the game ticks in the front end and
+// NAVITRON's galaxy map set-up.
+#include "builds/install_subsystems.h"
+#include "builds/talvor/front_end_ticks.h"
+#include "builds/talvor/pilot_gear_page.h"
+#include "builds/talvor/start_brellis.h"
+#include "builds/talvor/talvor_command_line.h"
+#include "builds/wiring/computers_wiring.h"
+#include "frontend/event_loop.h"
+#include "frontend/pilot_screen.h"
+#include "frontend/profile_screen.h"
+#include "frontend/seams.h"
+#include "frontend/start_screen.h"
+#include "shell/program_entry.h"
+
+void install_single_player() {
+    program_variant.parse_command_line = talvor_command_line_parse;
+    program_variant.config_file = "game_config.ini";
+    seam_screen_profiles = profile_screen;
+    main_menu_multiplayer = start_screen_multiplayer;
+    fe_pass_tick_step = talvor_front_end_tick;
+    pilot_preview_gear_page = pilot_gear_page;
+    install_single_player_computers();
+}
