@@ -1,11 +1,13 @@
 #include "builds/wiring/pages_wiring.h"
 
+#include "builds/hook_chain.h"
 #include "display/hud/hud_conventions.h"
 #include "display/pages/centre_display.h"
 #include "display/pages/craft_slot_state.h"
 #include "display/pages/fp_heading.h"
 #include "display/pages/left_display.h"
 #include "display/pages/mfd_pages.h"
+#include "display/pages/nav_route.h"
 #include "display/pages/view_markers.h"
 #include "display/seams.h"
 #include "display/view_state.h"
@@ -17,6 +19,7 @@
 #include "player/texts/crew_identity.h"
 #include "player/texts/info_texts.h"
 #include "world/player_ship.h"
+#include "world/seams.h"
 
 namespace {
 
@@ -66,9 +69,18 @@ int persons_aboard(int kind, int bay, int* crew, int max) {
     return n;
 }
 
+void (*tables_reset_before)() = nullptr;
+
+// A world reset forgets the carrier's cached route with the world's routes.
+void reset_route() {
+    tables_reset_before();
+    hud_route_reset();
+}
+
 }  // namespace
 
 void install_pages() {
+    add_to(seam_session_tables_reset, tables_reset_before, reset_route);
     DisplaySeams& s = display_seams();
     s.compass_draw = [](int x, int y, int half_width, int heading, int) { fp_hud_draw(x, y, half_width, heading); };
     s.fp_map_draw = fp_map_draw;

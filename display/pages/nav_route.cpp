@@ -39,8 +39,11 @@ bool still_cached(const region_route* r) {
 void hud_route_release() {
     if (nav_route && still_cached(nav_route)) route_release(nav_route);
     nav_route = nullptr;
+    nav_route_craft = nullptr;
     nav_route_start = nav_route_end = -1;
 }
+
+void hud_route_reset() { hud_route_release(); }
 
 bool nav_route_has_carrier() {
     const player_ship& carrier = player_ships[kSlotCarrier];

@@ -11,8 +11,10 @@ extern int nav_route_start, nav_route_end;  // region indexes; -1 none
 extern int nav_route_hops;
 extern int8_t nav_route_shown;  // the hop shown
 
-// Frees the route and forgets both ends.
+// Frees the route and forgets both ends and the craft.
 void hud_route_release();
+// The same, for the world's reset and the navigation menus.
+void hud_route_reset();
 // The carrier record is a carrier and a hop of the route starts from its region.
 bool nav_route_has_carrier();
 // The hop shown becomes the first starting from the carrier's region (the

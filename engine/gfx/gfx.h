@@ -237,6 +237,11 @@ public:
 
     // --- shared fields ------------------------------------------------------
     std::int32_t default_texture_format = 23;  // used when a texture asks for format 0
+    // The target the frame draws into instead of the back buffer (the HDR
+    // scene while the world draws), -1 for none: ending another
+    // render-to-texture goes back to it, so the cockpit's displays and the
+    // terrain's targets drawn meanwhile leave the frame where it was.
+    std::int32_t base_render_target = -1;
     GfxStateEntry states[GfxState_Count];
     std::uint8_t fullscreen = 0;
     std::int32_t width = 640;

@@ -5,12 +5,14 @@
 
 #include "enginemp/lobby/lobby_address.h"
 #include "enginemp/lobby/lobby_advertise.h"
+#include "enginemp/lobby/my_advertise.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/seams.h"
 #include "enginemp/session/mp_server_settings.h"
 #include "enginemp/session/mp_server_setup.h"
 #include "platform/clock.h"
+#include "platform/net/lobby_socket.h"
 #include "platform/net/local_address.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
@@ -62,7 +64,14 @@ std::string mp_lobby_description() {
 std::string mp_session_url() {
     if (!mp_channel || !mp_channel->Session()) return {};
     const uint16_t port = mp_channel->Session()->port();
-    return "SESSION://" + platform::session_peer_text(platform::local_ipv4(), port) + "/";
+    // A server on the local network is found by broadcast at its interface's
+    // address; one registered with a master, where the master reaches it.
+    uint32_t address = platform::local_ipv4();
+    uint32_t master = 0;
+    if (mp_setup.type != 0 &&
+        platform::resolve_ipv4(lobby_settings.master_host.empty() ? "localhost" : lobby_settings.master_host, master))
+        address = platform::local_ipv4_toward(master);
+    return "SESSION://" + platform::session_peer_text(address, port) + "/";
 }
 
 void mp_advertise_start(int32_t port) {

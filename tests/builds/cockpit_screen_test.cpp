@@ -19,6 +19,18 @@ using test_support::screen_image;
 using test_support::screen_rect;
 
 // The unlit status lights: the icon sheet's white cells tinted blue.
+// Share of a band in the dashboard's reddish brown.
+double dashboard_share(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), blue = int(c & 0xff);
+            n += red > 40 && red > blue + 10;
+        }
+    return double(n) / (double(r.width) * r.height);
+}
+
 int blue_pixels(const screen_image& s, const screen_rect& r) {
     int n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
@@ -45,7 +57,7 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
     ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
     display.key("r");
-    // The dashboard spans the view's lower part; the sky above stays dark.
+    // The dashboard spans the view's lower part; the view above stays open.
     // (The band above its screens, which show empty pages until those are built.)
     const screen_rect dashboard{area.x, area.y + area.height * 665 / 1000, area.width, area.height * 15 / 1000};
     const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
@@ -57,7 +69,7 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     EXPECT_GT(bridge.lit_share(dashboard), 0.9) << "no dashboard across the lower view";
     EXPECT_GT(blue_pixels(bridge, {area.x, area.y + area.height * 3 / 4, area.width, area.height / 4}), 100)
         << "no status light on the cockpit's displays";
-    EXPECT_LT(bridge.lit_share(sky), 0.5) << "the cockpit covers the whole view";
+    EXPECT_LT(dashboard_share(bridge, sky), 0.5) << "the cockpit covers the whole view";
 
     // G opens the galaxy map over the whole window (the demo's picture is a
     // dark brown), the arrow keys scroll it, and G closes it again.

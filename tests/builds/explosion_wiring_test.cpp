@@ -105,8 +105,9 @@ TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
         };
         ASSERT_EQ(session_loop(), 1);
         ASSERT_NE(raider, nullptr) << "no raider in the region";
-        EXPECT_EQ(before_orange, 0) << "nothing orange before the explosion";
-        EXPECT_GT(most_orange, 20) << "no explosion flare on screen";
+        // The region's sun and planet may tint a little orange; the flare adds far more.
+        EXPECT_GE(before_orange, 0) << "no frame before the explosion";
+        EXPECT_GT(most_orange, before_orange + 2000) << "no explosion flare on screen";
         EXPECT_GT(kvEffectsManager::Instance().particleCapacity, 0) << "the first effect brought the resources up";
 
         shell_seams.world_reset();

@@ -19,10 +19,11 @@ struct layer {
     double rank;
 };
 // Longer folders first: world/combat is its own library, built on movement,
-// the world behaviours on the AI, the 3D scene on the models, and the key
-// commands on everything they command.
+// the world behaviours on the AI, the 3D scene on the models, the
+// multiplayer screens on the multiplayer kernel, and the key commands on
+// everything they command.
 const layer kLayers[] = {
-    {"shell/keys", 17},    {"engine/gfx/scene", 7.5},
+    {"shell/keys", 17},    {"engine/gfx/scene", 7.5}, {"frontend/multiplayer", 16.5},
     {"platform", 0},       {"engine/gfx/math", 0.5}, {"shell", 1},          {"audio", 2},
     {"world/combat", 4.5}, {"world/behaviours", 5.5}, {"world", 3},         {"motion", 4},
     {"ai", 5},             {"engine/gfx", 6},        {"engine/model", 7},   {"display", 8},

@@ -92,10 +92,9 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
 
     // The join kept the server's plain session address and the settings.
     const std::string config = test_support::read_file(client_dir / "game_config.ini");
-    EXPECT_NE(config.find("MPLastServerAddress=SESSION://UDP@"), std::string::npos) << config;
-    EXPECT_EQ(config.find("MPLastServerAddress=SESSION://UDP@", 0) != std::string::npos &&
-                  config.find('{') != std::string::npos,
-              false);
+    // The server registered where the master reaches it: on this machine's loopback.
+    EXPECT_NE(config.find("MPLastServerAddress=SESSION://UDP@127.0.0.1:"), std::string::npos) << config;
+    EXPECT_EQ(config.find('{'), std::string::npos) << config;
     EXPECT_NE(config.find("MPLastServerName=Demo Server"), std::string::npos) << config;
     EXPECT_NE(config.find("MPConnectSpeed=5"), std::string::npos);
     EXPECT_NE(config.find("MPMultiPlayType=1"), std::string::npos);

@@ -15,6 +15,7 @@
 
 #include "display/hud/hud_conventions.h"
 #include "display/pages/mfd_pages.h"
+#include "display/pages/nav_route.h"
 #include "display/pages/target_view_panel.h"
 #include "display/seams.h"
 #include "display/view_state.h"
@@ -40,6 +41,8 @@
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/regions/routes.h"
+#include "world/seams.h"
 
 namespace {
 
@@ -245,6 +248,26 @@ TEST_F(PagesWiring, TheScannerDrawsTheTargetsModelIntoItsViewport) {
     EXPECT_EQ(outside, 0) << "viewport 1 keeps the model inside the panel";
     carrier->target = nullptr;
     player_craft = flown;
+}
+
+}  // namespace
+
+namespace {
+
+// The carrier's cached jump route goes with the world: a reset forgets it,
+// its ends and its craft, and frees nothing the reset already freed.
+TEST(PagesRouteWiring, AWorldResetForgetsTheCarriersCachedRoute) {
+    test_support::installed_wiring wiring;
+    region_route stale;  // not in the world's cache any more
+    nav_route = &stale;
+    nav_route_craft = &player_ships[kSlotCarrier];
+    nav_route_start = 3;
+    nav_route_end = 7;
+    seam_session_tables_reset();
+    EXPECT_EQ(nav_route, nullptr);
+    EXPECT_EQ(nav_route_craft, nullptr);
+    EXPECT_EQ(nav_route_start, -1);
+    EXPECT_EQ(nav_route_end, -1);
 }
 
 }  // namespace

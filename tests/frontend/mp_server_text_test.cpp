@@ -80,7 +80,9 @@ TEST(MpServerText, AJoinKeepsOnlyAPlainSessionAddress) {
     for (const address_case& c : cases) {
         std::string url;
         EXPECT_EQ(mp_join_address(c.advertised, url), c.kept != nullptr) << c.advertised;
-        if (c.kept) EXPECT_EQ(url, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(url, c.kept);
+        }
     }
     EXPECT_EQ(mp_config_text("Host\nName\r=1"), "HostName=1");
     EXPECT_EQ(mp_config_text(std::string(100, 'n')).size(), 63u);

@@ -339,7 +339,12 @@ bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {
 
 bool GfxD3D::EndRenderToTexture() {
     if (rt_texture_ < 0 || !context_) return false;
+    const int ended = rt_texture_;
     rt_texture_ = -1;
+    if (base_render_target >= 0 && base_render_target != ended) {
+        device_viewport_ = saved_viewport_;
+        if (BeginRenderToTexture(base_render_target, false)) return true;
+    }
     bind_target();
     device_viewport_ = saved_viewport_;
     set_gl_viewport();

@@ -122,6 +122,7 @@ void kvShaderManager::BeginHdr() {
     if (hdr_off || scene_texture < 0 || !g_gfx) return;
     // The world viewport stays as set: the scene fills the target's top-left part.
     hdr_drawing = g_gfx->BeginRenderToTexture(scene_texture, false);
+    if (hdr_drawing) g_gfx->base_render_target = scene_texture;
 }
 
 void kvShaderManager::draw_quad(const char* technique) {
@@ -136,6 +137,7 @@ void kvShaderManager::EndHdr(float neutral) {
     // With HDR off the device keeps its own target and depth.
     if (!hdr_drawing || !g_gfx) return;
     hdr_drawing = false;
+    g_gfx->base_render_target = -1;
     effect_interface* e = screen_effect ? screen_effect->Effect() : nullptr;
     if (!e || quad_vertex_buffer < 0) {
         g_gfx->EndRenderToTexture();

@@ -327,6 +327,38 @@ TEST(GfxD3DDraw, RenderToTextureAndBack) {
     EXPECT_EQ(g.ReadTexture(target)[2], 0);
 }
 
+// While the frame draws into a base target (the HDR scene), a target drawn
+// meanwhile (a cockpit display) ends back in the base, not on the screen.
+TEST(GfxD3DDraw, AnotherTargetEndsBackInTheBaseTarget) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const int scene = g.CreateTexture(16, 16, "scene", 21, 0x800);
+    const int display = g.CreateTexture(8, 8, "display", 21, 0x800);
+    ASSERT_GE(scene, 0);
+    ASSERT_GE(display, 0);
+    const uint32_t black = 0xff000000, red = 0xffff0000, green = 0xff00ff00;
+    g.SetClearValue(1, &black);
+    g.Clear(1);
+    ASSERT_TRUE(g.BeginRenderToTexture(scene, true));
+    g.base_render_target = scene;
+    ASSERT_TRUE(g.BeginRenderToTexture(display, true));
+    g.SetClearValue(1, &green);
+    g.Clear(1);
+    EXPECT_TRUE(g.EndRenderToTexture());
+    g.SetClearValue(1, &red);
+    g.Clear(1);  // lands in the scene, not on the screen
+    g.base_render_target = -1;
+    EXPECT_TRUE(g.EndRenderToTexture());
+    EXPECT_FALSE(g.EndRenderToTexture());
+    const auto s = g.ReadTexture(scene);
+    ASSERT_EQ(s.size(), 16u * 16 * 4);
+    EXPECT_EQ(s[0], 255);  // red (RGBA bytes)
+    const auto t = g.ReadTexture(display);
+    ASSERT_EQ(t.size(), 8u * 8 * 4);
+    EXPECT_EQ(t[1], 255);  // green
+    EXPECT_TRUE(near_colour(d.pixel(5, 5), black));
+}
+
 TEST(GfxD3DDraw, GammaRampOfTheDevice) {
     D3DDevice d;
     d.device->SetGamma(2.0f);
