@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "tests/support/demo_data.h"
-#include "tests/support/demo_scenery.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -116,12 +115,11 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     // The new pilot's campaign: the scenario's first phase gives its orders in the log.
     ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
-    // Flight replaces the whole page with space (the black of space, or the
-    // demo region's sky box) under the cockpit; loading the scenario's world
-    // may take a while on a busy machine.
+    // Flight replaces the whole page and no page background fills the window
+    // any more; loading the scenario's world may take a while on a busy machine.
     const auto in_flight = [&](const screen_image& s) {
         return s.differing_pixels(panel, area) * 2 > area.width * area.height &&
-               (s.lit_share(area) < 0.9 || test_support::demo_sky_share(s, area) > 0.25);
+               !test_support::shows_page_background(s, area);
     };
     EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");

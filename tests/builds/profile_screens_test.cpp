@@ -26,7 +26,6 @@
 #include "shell/seams.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
-#include "tests/support/demo_scenery.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/run_program.h"
@@ -193,12 +192,11 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     EXPECT_FALSE(dir.exists("save/player.sav"));
     const std::string log = dir.read("save/player.log");
     EXPECT_EQ(log.substr(0, stored_log.size()), stored_log);
-    // Flight replaces the whole page with space (the black of space, or the
-    // demo region's sky box) under the cockpit; loading the scenario's world
-    // may take a while on a busy machine.
+    // Flight replaces the whole page and no page background fills the window
+    // any more; loading the scenario's world may take a while on a busy machine.
     const auto in_flight = [&](const screen_image& s) {
         return s.differing_pixels(list, area) * 2 > area.width * area.height &&
-               (s.lit_share(area) < 0.9 || test_support::demo_sky_share(s, area) > 0.25);
+               !test_support::shows_page_background(s, area);
     };
     EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");

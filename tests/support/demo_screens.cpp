@@ -150,7 +150,7 @@ void write_start_screens(const std::filesystem::path& dir) {
 // The page background of every front-end screen, and the options page's
 // overlay: its title and the five buttons along the bottom (black is clear).
 void write_pages(const std::filesystem::path& dir) {
-    Canvas page(1024, 768, 0x0c141c);
+    Canvas page(1024, 768, kDemoPageBackground);
     page.frame(24, 24, 999, 743, kDemoPageFrame);
     page.frame(26, 26, 997, 741, kDemoPageFrame);
     write_bmp(dir / "locbak.bmp", page);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/support/language_writer.h"
+#include "tests/support/x_display.h"
 
 namespace test_support {
 
@@ -22,6 +23,7 @@ inline constexpr DemoMenuEntry kDemoMenuEntries[] = {
     {31, 848, 630, 1022, 654, "PILOTS"},     {50, 857, 659, 1022, 683, "MULTIPLAYER"},
     {24, 894, 684, 1022, 710, "OPTIONS"},    {16, 902, 713, 1022, 739, "QUIT"}};
 inline constexpr uint32_t kDemoMenuBar = 0x1e5078;     // 0xRRGGBB
+inline constexpr uint32_t kDemoPageBackground = 0x0c141c;  // every front-end page ("locbak.bmp")
 inline constexpr uint32_t kDemoPageFrame = 0x2a8c5a;   // the options page's border and buttons
 inline constexpr uint32_t kDemoProfileButton = 0x284878;  // the profile screens' row button ("blnkbut.bmp")
 // The crew portraits' size, and the pilots' call signs their files are named by.
@@ -68,6 +70,18 @@ inline constexpr DemoComputerTab kDemoCommlinkTabs[] = {
 inline constexpr int kDemoGroupPanelWidth = 400;
 inline constexpr int kDemoTradeButtonWidth = 40;
 inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;
+
+// The start screen shows: its NEW GAME bar in the menu bar's colour (the
+// window's own 1024 x 768 picture at the window's place).
+inline bool shows_start_screen(const screen_image& s, const screen_rect& window) {
+    const DemoMenuEntry& e = kDemoMenuEntries[0];
+    const screen_rect bar{window.x + e.x1, window.y + e.y1 + 2, 40, 4};
+    return s.pixels_near(bar, kDemoMenuBar, 12) * 2 > bar.width * bar.height;
+}
+// A front-end page's background fills most of the window.
+inline bool shows_page_background(const screen_image& s, const screen_rect& window) {
+    return s.pixels_near(window, kDemoPageBackground) * 2 > window.width * window.height;
+}
 
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);

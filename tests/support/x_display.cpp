@@ -112,6 +112,19 @@ double screen_image::lit_share(const screen_rect& r, int threshold) const {
     return double(lit_pixels(r, threshold)) / (double(w) * double(h));
 }
 
+int screen_image::pixels_near(const screen_rect& r, uint32_t colour, int tolerance) const {
+    const auto close = [&](uint32_t p, int shift) {
+        return std::abs(int(p >> shift & 0xff) - int(colour >> shift & 0xff)) <= tolerance;
+    };
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, height_); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, width_); ++x) {
+            const uint32_t p = at(x, y);
+            if (close(p, 16) && close(p, 8) && close(p, 0)) ++n;
+        }
+    return n;
+}
+
 int screen_image::green_text_pixels(const screen_rect& r) const {
     int n = 0;
     for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, height_); ++y)

@@ -33,6 +33,8 @@ public:
     int differing_pixels(const screen_image& other, const screen_rect& r) const;
     // Pixels of the menus' green text (strong green, little red) in a rectangle.
     int green_text_pixels(const screen_rect& r) const;
+    // Pixels within tolerance of 0xRRGGBB on every channel.
+    int pixels_near(const screen_rect& r, uint32_t colour, int tolerance = 6) const;
 
 private:
     int width_ = 0, height_ = 0;

@@ -9,6 +9,7 @@
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -43,7 +44,9 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     // Alt+Q asks, Y answers: back to the start screen, whose Esc quits.
     display.key("alt+q");
     display.key("y");
-    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "not back at the start screen";
+    // (The sky box lights the flight view's corners too: the menu bar tells.)
+    const auto back_home = [&](const test_support::screen_image& s) { return test_support::shows_start_screen(s, area); };
+    ASSERT_TRUE(back_home(display.grab_until(back_home))) << "not back at the start screen";
     display.key("Escape");
     EXPECT_EQ(game.wait(60000), 0) << dir.read("program_output.txt");
 }
