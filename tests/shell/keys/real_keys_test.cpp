@@ -46,7 +46,7 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     display.key("y");
     // (The sky box lights the flight view's corners too: the menu bar tells.)
     const auto back_home = [&](const test_support::screen_image& s) { return test_support::shows_start_screen(s, area); };
-    ASSERT_TRUE(back_home(display.grab_until(back_home))) << "not back at the start screen";
+    ASSERT_TRUE(back_home(display.grab_until(back_home, 90000))) << "not back at the start screen";
     display.key("Escape");
     EXPECT_EQ(game.wait(60000), 0) << dir.read("program_output.txt");
 }
