@@ -23,6 +23,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
@@ -66,11 +67,7 @@ TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
         init();
         ASSERT_NE(g_player_state, nullptr);
         player_state& p = *g_player_state;
-        career_setup(p, 0);
-        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
-        std::strcpy(p.AssetClass, "CARRIER");
-        std::strcpy(p.AssetModel, "CARRIER");
-        std::strcpy(p.StartRegion, "EARTHZ");
+        test_support::set_demo_carrier_career(p);
         screen_id = kScreenInFlight;
         programs_upkeep = shell_seams.frame_upkeep;
         shell_seams.frame_upkeep = [](int frame_ms) {
