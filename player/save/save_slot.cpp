@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "platform/file_ops.h"
@@ -16,6 +17,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/files/file_signature.h"
 #include "shell/session_loop.h"
+#include "world/tables/bases_table.h"
 #include "world/tables/market.h"
 #include "world/tables/tables_log.h"
 
@@ -242,6 +244,12 @@ int savegame_read_bytes(const uint8_t* data, size_t size) {
     player_state_load_record(*live, again, nullptr);
     next_screen_id = live->saved_screen;
     slot.keep_markets();
+    // The record comes back without its market pointer; left so, a game
+    // resumed at a dock would trade against no market (no stock at all)
+    // until something relocated the player. The dock's market is the one
+    // it traded with when saved.
+    const int dock_market = lbasesmp_index_by_name(std::string(live->DockLocation, strnlen(live->DockLocation, sizeof live->DockLocation)));
+    if (dock_market >= 0) live->select_market(dock_market);
     return 0;
 }
 

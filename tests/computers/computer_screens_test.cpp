@@ -127,9 +127,11 @@ TEST_F(ComputerScreens, ATradeChangesCreditsAndStockAndBothSurviveASaveAndALoad)
     ASSERT_EQ(savegame_write(0), 0);
     g_player_state->credits = 5;
     markets[index].stock[kItem] = 99;
+    g_player_state->market = nullptr;
     ASSERT_EQ(savegame_read(0), 0);
     EXPECT_EQ(g_player_state->credits, 800);
     EXPECT_EQ(markets[index].stock[kItem], 4);
+    EXPECT_EQ(market_stock(kItem), 4) << "the resumed game trades at its dock's market";
 }
 
 TEST_F(ComputerScreens, NavitronsPickBecomesTheHyperspaceDestination) {
