@@ -448,12 +448,21 @@ void roster_show_page(int page) {
     draw_rows(page);
 }
 
+void roster_service_pictures(bool load) {
+    if (load) {
+        for (int r = 0; r < 5; ++r) fe_load_bitmap_alpha(kRankFiles[r], &g_insignia[r]);
+        for (int m = 0; m < 8; ++m) fe_load_bitmap_alpha(kMedalFiles[m], &g_medal_pictures[m]);
+        return;
+    }
+    for (MenuBitmap& b : g_insignia) fe_free_bitmap(&b);
+    for (MenuBitmap& b : g_medal_pictures) fe_free_bitmap(&b);
+}
+
 int roster_screen() {
     fe_show_and_wait("ros-on.bmp");
     fe_set_text_colour(kGreen);
     roster_page_buttons(true);
-    for (int r = 0; r < 5; ++r) fe_load_bitmap_alpha(kRankFiles[r], &g_insignia[r]);
-    for (int m = 0; m < 8; ++m) fe_load_bitmap_alpha(kMedalFiles[m], &g_medal_pictures[m]);
+    roster_service_pictures(true);
     crew_portraits_load(true);
     g_portrait = -1;
     fe_create_font(&g_font);
@@ -461,8 +470,7 @@ int roster_screen() {
     roster_show_page(0);
     const int result = fe_wait_event();
     next_screen_id = screen_id;
-    for (MenuBitmap& b : g_insignia) fe_free_bitmap(&b);
-    for (MenuBitmap& b : g_medal_pictures) fe_free_bitmap(&b);
+    roster_service_pictures(false);
     crew_portraits_load(false);
     fe_release_font(&g_font);
     roster_page_buttons(false);

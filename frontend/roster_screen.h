@@ -11,6 +11,9 @@ inline constexpr int kRosterPages = 9;
 int roster_screen();
 void roster_page_buttons(bool load);
 void roster_show_page(int page);
+// The rank insignia and medal pictures the statistics page draws: loaded
+// by whichever screen shows the page (the roster, COMMLINK's service record).
+void roster_service_pictures(bool load);
 // Kind 14 the pilot record, 16 the medals, in the column from (y0, x1) to x2.
 void roster_statistics_page(int kind, int sub_kind, int y0, int x1, int x2);
 void roster_crew_totals();

@@ -24,13 +24,6 @@
 
 namespace {
 
-MenuBitmap g_ranks[5], g_medals[8];
-const char* const kRankFiles[5] = {"RANK_ENSIGN.PNG", "RANK_LIEUTENANT.PNG", "RANK_LT_COMMANDER.PNG",
-                                   "RANK_COMMANDER.PNG", "RANK_MAJOR.PNG"};
-const char* const kMedalFiles[8] = {"MEDAL_ORDER_OF_THE_UNIVERSE.PNG", "MEDAL_STAR_OF_MERIT.PNG",
-                                    "MEDAL_EYE_OF_ANDROMEDA.PNG",      "MEDAL_COMMANDERS_SHIELD.PNG",
-                                    "MEDAL_PLANETARY_SHIELD.PNG",      "MEDAL_ORDER_OF_THE_WRAITH.PNG",
-                                    "MEDAL_COMBAT_SHIELD.PNG",         "MEDAL_AWARD_FOR_GALLANTRY.PNG"};
 
 player_state* ps() { return g_player_state; }
 
@@ -298,8 +291,7 @@ int commlink_open() {
     }
     commlink.mode = mode;
     fe_clear_zones(1, true);
-    for (int i = 0; i < 8; ++i) fe_load_bitmap_alpha(kMedalFiles[i], &g_medals[i]);
-    for (int i = 0; i < 5; ++i) fe_load_bitmap_alpha(kRankFiles[i], &g_ranks[i]);
+    roster_service_pictures(true);
     fe_show_and_wait(commlink.mode != 0 ? "com-dead.bmp" : "com-log.bmp");
     const bool lock = fe_set_menu_bar_lock(false);
     run_mode();
@@ -316,8 +308,7 @@ int commlink_open() {
     }
     const int result = fe_wait_event();
     fe_free_page();
-    for (MenuBitmap& b : g_medals) fe_free_bitmap(&b);
-    for (MenuBitmap& b : g_ranks) fe_free_bitmap(&b);
+    roster_service_pictures(false);
     fe_clear_zones(1, true);
     fe_set_menu_bar_lock(lock);
     commlink.log_lines.clear();

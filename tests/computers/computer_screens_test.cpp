@@ -236,6 +236,27 @@ TEST_F(ComputerScreens, CommlinksVerdictEndsTheCareerAndItsClearPageEmptiesTheLo
     EXPECT_EQ(cleared, 2u);
 }
 
+TEST_F(ComputerScreens, CommlinksServiceRecordShowsTheRankInsignia) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    g_player_state->rank = 2;  // three gold bars
+    static int gold = -1;
+    script_click(286, 708);  // SERVICE RECORD
+    wait_passes_for_ms(100);
+    pass_script().push_back([this] {
+        const std::vector<uint8_t> p = device->ReadPixels(222, 500, 64, 32);
+        const size_t stride = p.size() / (64 * 32);
+        gold = 0;
+        for (size_t i = 0; i + 2 < p.size(); i += stride)
+            gold += p[i] > 0xc0 && p[i + 1] > 0x90 && p[i + 1] < 0xd0 && p[i + 2] < 0x60;
+    });
+    script_leave();
+    screen_id = 17;
+    EXPECT_EQ(RunFrontEnd(17), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_GT(gold, 3 * 7 * 20 / 2) << "the insignia's three bars";
+}
+
 }  // namespace
 
 namespace {

@@ -235,6 +235,34 @@ void write_pilot_pictures(const std::filesystem::path& dir) {
     write_bmp(dir / "zidozedur.bmp", craft);
 }
 
+// The service record's rank insignia (one gold bar per rank) and medals
+// (a ribbon over a disc, each in its own colours).
+void write_service_pictures(const std::filesystem::path& dir) {
+    const char* const ranks[5] = {"RANK_ENSIGN.PNG", "RANK_LIEUTENANT.PNG", "RANK_LT_COMMANDER.PNG",
+                                  "RANK_COMMANDER.PNG", "RANK_MAJOR.PNG"};
+    for (int r = 0; r < 5; ++r) {
+        Canvas insignia(64, 32, 0x101828);
+        insignia.frame(0, 0, 63, 31, 0x808890);
+        for (int bar = 0; bar <= r; ++bar) insignia.fill(6 + 11 * bar, 6, 12 + 11 * bar, 25, 0xe0b030);
+        write_png(dir / ranks[r], insignia);
+    }
+    const struct {
+        const char* file;
+        uint32_t ribbon, disc;
+    } medals[8] = {{"MEDAL_ORDER_OF_THE_UNIVERSE.PNG", 0x2040c0, 0xe0c040}, {"MEDAL_STAR_OF_MERIT.PNG", 0xc02020, 0xd0d0d0},
+                   {"MEDAL_EYE_OF_ANDROMEDA.PNG", 0x20a060, 0xe0c040},     {"MEDAL_COMMANDERS_SHIELD.PNG", 0x6020a0, 0xc08040},
+                   {"MEDAL_PLANETARY_SHIELD.PNG", 0x208090, 0xd0d0d0},     {"MEDAL_ORDER_OF_THE_WRAITH.PNG", 0x303030, 0xa0a0b0},
+                   {"MEDAL_COMBAT_SHIELD.PNG", 0xa06020, 0xe0c040},        {"MEDAL_AWARD_FOR_GALLANTRY.PNG", 0xc0c020, 0xc08040}};
+    for (const auto& m : medals) {
+        Canvas medal(48, 64, 0);
+        medal.fill(12, 0, 35, 27, m.ribbon);
+        for (int y = 28; y < 64; ++y)
+            for (int x = 6; x < 42; ++x)
+                if ((x - 24) * (x - 24) + (y - 45) * (y - 45) <= 17 * 17) medal.set(x, y, m.disc);
+        write_png(dir / m.file, medal);
+    }
+}
+
 // A labelled button picture: plain dark, lit in the page's colour.
 void write_button(const std::filesystem::path& path, int w, int h, const char* label, bool lit) {
     Canvas b(w, h, 0);
@@ -657,6 +685,7 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_arrows(dir);
     write_exit_dialog(dir);
     write_pilot_pictures(dir);
+    write_service_pictures(dir);
     write_tactical_pictures(dir);
     write_menu_bar(dir);
     write_profile_pictures(dir);
