@@ -385,6 +385,10 @@ void GfxD3D::restore_device_objects(GfxProgressFn progress) {
 int GfxD3D::ReleaseDevice() {
     if (!context_) return 0;
     context_->make_current();
+    // Programs that outlive the device (a process-wide renderer) give up
+    // their names now: in a later device's context the same names belong
+    // to other programs.
+    for (ShaderProgram* p : programs_) p->Release();
     for (int s = 0; s < 8; ++s) bound_textures_[s] = 0;
     fixed_.stages[0].colour_op = 1;
     bool listed = false;

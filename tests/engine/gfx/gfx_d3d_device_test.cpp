@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/seams.h"
 #include "engine/gfx/shader_program.h"
+#include "platform/gl_api.h"
 #include "platform/image_decode.h"
 #include "platform/window.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
@@ -278,6 +280,36 @@ TEST(ShaderProgram, EffectPassesAndMissingFiles) {
     EXPECT_EQ(missing.Begin(0), 0);
     missing.SetTechnique("Three");
     missing.End();
+}
+
+// A program kept past its device (a process-wide renderer, a test) holds
+// names of a context that is gone: dropping it must not delete the next
+// device's programs, which may carry the same names.
+TEST(ShaderProgram, AProgramThatOutlivesItsDeviceLeavesTheNextDevicesProgramsAlone) {
+    std::unique_ptr<ShaderProgram> old;
+    {
+        D3DDevice first;
+        first.dir.write("three.fx", kThreePassEffect);
+        first.remount();
+        old = std::make_unique<ShaderProgram>("three.fx");
+        ASSERT_TRUE(old->Effect());
+    }
+    D3DDevice second;
+    second.dir.write("three.fx", kThreePassEffect);
+    second.remount();
+    ShaderProgram now("three.fx");
+    ASSERT_TRUE(now.Effect());
+    using platform::gl;
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    old.reset();
+    EXPECT_EQ(gl.GetError(), GLenum(GL_NO_ERROR)) << "the old device's names were deleted in this one";
+    now.SetTechnique("Three");
+    ASSERT_EQ(now.Begin(0), 3);
+    EXPECT_TRUE(now.Effect()->BeginPass(0));
+    EXPECT_EQ(gl.GetError(), GLenum(GL_NO_ERROR)) << "this device's program survives";
+    now.Effect()->EndPass();
+    now.End();
 }
 
 TEST(ShaderProgramDeathTest, BrokenEffectEndsTheProgram) {
