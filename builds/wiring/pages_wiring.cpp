@@ -18,6 +18,7 @@
 #include "player/player_state.h"
 #include "player/texts/crew_identity.h"
 #include "player/texts/info_texts.h"
+#include "shell/seams.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 
@@ -70,6 +71,14 @@ int persons_aboard(int kind, int bay, int* crew, int max) {
 }
 
 void (*tables_reset_before)() = nullptr;
+void (*frame_flags_before)() = nullptr;
+
+// The craft's attack counters light the centre display's lamps for the
+// frame they were raised in.
+void clear_frame_counters() {
+    if (frame_flags_before) frame_flags_before();
+    if (player_craft) player_craft->gunfire_warning = player_craft->lock_warnings = 0;
+}
 
 // A world reset forgets the carrier's cached route with the world's routes.
 void reset_route() {
@@ -81,6 +90,7 @@ void reset_route() {
 
 void install_pages() {
     add_to(seam_session_tables_reset, tables_reset_before, reset_route);
+    add_to(shell_seams.craft_frame_flags_clear, frame_flags_before, clear_frame_counters);
     DisplaySeams& s = display_seams();
     s.compass_draw = [](int x, int y, int half_width, int heading, int) { fp_hud_draw(x, y, half_width, heading); };
     s.fp_map_draw = fp_map_draw;
