@@ -13,6 +13,7 @@
 #include "display/pages/mfd_pages.h"
 #include "display/pages/target_view_panel.h"
 #include "shell/palette.h"
+#include "shell/run_mode.h"
 #include "tests/display/hud/hud_fixture.h"
 
 namespace {
@@ -311,6 +312,59 @@ TEST_F(MfdPages, TheCaptureReticleShowsAHeldCapture) {
     for (const RecordedText& t : gfx.texts) range |= t.text.rfind("HUD_CAPTURE_RNG", 0) == 0;
     EXPECT_TRUE(range);
     p.tow_partner = nullptr;
+}
+
+// Following one of the player's missiles, the panel of its target shows the
+// missile's burn, speed and range in place of the target's state, under a
+// red tint over the panel; a missile of someone else leaves the state.
+TEST_F(MfdPages, AMissileViewReplacesTheStateReadOutsByTheMissiles) {
+    player_ship& p = as(kSlotCarrier);
+    dynamic_class target_class;
+    target_class.category = 1;
+    dynamic target;
+    target.flags = kDynHeadSet | kDynFull;
+    target.region = &space;
+    target.radius = 20.0f;
+    target.class_record = &target_class;
+    target.position = vec3d(5000, 0, 0);
+    target.ai_order = 0;  // " RTB "
+    dynamic missile;
+    missile.flags = kDynHeadSet | kDynFull;
+    missile.region = &space;
+    missile.position = vec3d(1000, 0, 0);
+    missile.launcher = &p;
+    missile.lifetime = 12500;
+    missile.speed = 1500.0f;
+    missile.next_hop() = &target;
+    char burn[64], speed[64], range[64];
+    missile_readout_lines(&missile, burn, speed, range);
+    EXPECT_STREQ(burn, "HUD_MC_BURN: 12");
+    EXPECT_STREQ(speed, "HUD_MC_SPEED: 1.500000");
+    EXPECT_EQ(std::string(range).rfind("HUD_MC_RANGE", 0), 0u) << range;
+
+    const bool was_local = local_player;
+    local_player = true;
+    target_view_request q;
+    q.left = 400, q.right = 600, q.top = 300, q.bottom = 460;
+    ASSERT_TRUE(scanner_camera(missile.position, &target, target.radius, &q.camera));
+    q.object = &target;
+    const auto panel = [&](dynamic* camera) {
+        gfx.texts.clear();
+        missile_camera = camera;
+        target_view_panel(q);
+        missile_camera = nullptr;
+    };
+    panel(&missile);
+    EXPECT_TRUE(shows("HUD_MC_BURN: 12"));
+    EXPECT_FALSE(shows(" RTB ")) << "the condition word gives way to the missile's lines";
+    panel(nullptr);
+    EXPECT_FALSE(shows("HUD_MC_BURN: 12"));
+    EXPECT_TRUE(shows(" RTB "));
+    missile.launcher = nullptr;  // not the player's
+    panel(&missile);
+    EXPECT_FALSE(shows("HUD_MC_BURN: 12"));
+    EXPECT_TRUE(shows(" RTB "));
+    local_player = was_local;
 }
 
 }  // namespace
