@@ -11,6 +11,9 @@
 #include "display/pages/view_markers.h"
 #include "display/seams.h"
 #include "display/view_state.h"
+#include "engine/terrain/bridge/surface_names.h"
+#include "engine/terrain/bridge/terrain_bridge.h"
+#include "engine/terrain/pte_state.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "player/craft_ops/craft_checks.h"
 #include "player/craft_ops/station_tally.h"
@@ -21,6 +24,7 @@
 #include "shell/seams.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
+#include "world/tables/location_names_table.h"
 
 namespace {
 
@@ -68,6 +72,55 @@ int persons_aboard(int kind, int bay, int* crew, int max) {
         if (c >= 0 && c != 255) crew[n++] = c;
     }
     return n;
+}
+
+// A fighter seat's pilot slot as a crew index: the commander is crew index
+// 0, pilot slot p crew index p + 9; -1 for an empty seat.
+int seat_crew(int slot) { return slot == 253 ? 0 : slot >= 0 && slot < 255 ? slot + 9 : -1; }
+
+bool support_craft(int kind, int bay, support_craft_facts* out) {
+    player_state* p = g_player_state;
+    if (!p || bay < 0 || bay >= kBayCraft || kind < 0 || kind > 2) return false;
+    out->integrity = craft_average_integrity(&player_ships[bay + 1 + 16 * kind]);
+    if (kind == 0) {
+        out->mission = p->fc[bay].mission;
+        out->pilot = seat_crew(p->fc_pilot_aboard(bay));
+        out->copilot = seat_crew(p->fc_copilot_aboard(bay));
+        out->ready_minute = p->fc_ready_time(bay);
+        return true;
+    }
+    if (kind == 1) {
+        const sc_record& r = p->sc[bay];
+        out->mission_text = sc_mission_name(r);
+        out->free_capacity = p->sc_free_capacity(bay);
+        out->carried_vehicle = r.atv != kNoCarriedCraft && r.atv < kBayCraft ? r.atv : -1;
+        out->carried_drone = r.drone != kNoCarriedCraft && r.drone < kBayCraft ? r.drone : -1;
+        if (out->carried_drone >= 0) out->drone_text = bay_state_text(p->drones[out->carried_drone]);
+        out->ready_minute = p->sc_ready_time(bay);
+        return true;
+    }
+    out->mission_text = p->oc_status_text(bay);
+    out->free_capacity = p->oc_free_capacity(bay);
+    for (int i = 0; i < kBayCraft; ++i)
+        if (p->sc[i].atv == bay) out->carrying_shuttle = i;
+    out->ready_minute = p->oc_ready_time(bay);
+    out->site_name = name_tree_lookup(location_names, p->oc[bay].site);
+    return true;
+}
+
+bool surface_location_at(const vec3d& at, surface_location* out) {
+    planet_def* planet = pte_state.current_planet;
+    if (!planet) return false;
+    out->planet = true;
+    out->planet_size = planet->size;
+    out->origin_x_km = pte_origin_x_km();
+    out->origin_z_km = pte_origin_z_km();
+    out->weather = pte_state.weather;
+    out->forecast = pte_state.forecast;
+    out->cloud_base = pte_state.weather_cloud;
+    pte_local_time_text(player_craft ? player_craft->region : nullptr, out->local_time, sizeof out->local_time, at.x,
+                        at.y);
+    return true;
 }
 
 void (*tables_reset_before)() = nullptr;
@@ -126,4 +179,8 @@ void install_pages() {
     s.view_markers = [](g2d_poly_alpha&, const placement& view, int) { cockpit_view_markers(view); };
     s.nav_markers = cockpit_nav_markers;
     s.player_caste_name = [] { return g_player_state ? caste_name(g_player_state->caste) : ""; };
+    s.support_craft = support_craft;
+    s.surface_location = surface_location_at;
+    s.probe_label = [](char* out, int size, int slot) { probe_label(out, size_t(size), slot); };
+    s.probe_state_text = probe_state_text;
 }

@@ -22,5 +22,9 @@ void nav_probe_page(int left, int right, int top, int bottom);
 int32_t nav_eta_seconds(double distance, double speed);
 // "ETA: %d:%02d:%02d".
 void nav_eta_text(int32_t seconds, char* out, std::size_t size);
+// The location page's two position rows on a planet: "%d S" or "%d N" of
+// the terrain origin's north-south kilometres from the planet's middle, and
+// "%d E" or "%d W" of the east-west ones.
+void surface_position_rows(int origin_z_km, int origin_x_km, int planet_size, char ns[32], char ew[32]);
 // The weather kind of a value 0-255: the last whose threshold is not above it.
 const char* weather_kind(int value);

@@ -3,6 +3,8 @@
 // map's empty read-out without a target.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "display/pages/left_display.h"
 #include "shell/run_mode.h"
 #include "tests/display/hud/hud_fixture.h"
@@ -63,6 +65,89 @@ TEST_F(LeftDisplay, ASwitchedOffDisplayDrawsNothing) {
     hud_left_display(2, 197, 344, 477, views().view_placement);
     EXPECT_TRUE(gfx.texts.empty());
     EXPECT_TRUE(gfx.draws.empty());
+}
+
+TEST(LocationPage, ThePositionRowsCountFromThePlanetsMiddle) {
+    // A planet of 10 zone cells has its middle at 1024 km both ways.
+    struct Case {
+        int z, x;
+        const char *ns, *ew;
+    };
+    const Case cases[] = {{1030, 1024, "6 S", "0 W"}, {1025, 1000, "1 S", "24 W"}, {1000, 1100, "24 N", "76 E"}};
+    for (const Case& c : cases) {
+        char ns[32], ew[32];
+        surface_position_rows(c.z, c.x, 10, ns, ew);
+        EXPECT_STREQ(ns, c.ns);
+        EXPECT_STREQ(ew, c.ew);
+    }
+}
+
+// On a planet surface the location page adds the place names, the position,
+// the local time and the weather; without a weather kind the forecast reads
+// overcast.
+TEST_F(LeftDisplay, TheLocationPageOnAPlanetSurface) {
+    player_ship& p = *player_craft;
+    static region ground;
+    ground.surface = 1;
+    p.region = &ground;
+    p.nid_on = 1;
+    p.nid_page = 2;
+    DisplaySeams& s = display_seams();
+    s.surface_place_names = [](region*, const vec3d&, const char** r, const char** z, const char** sc) {
+        *r = "NORTHLANDS", *z = "ZONE 4", *sc = "BASE";
+    };
+    static int forecast = 170;
+    s.surface_location = [](const vec3d&, surface_location* out) {
+        out->planet = true;
+        out->planet_size = 10;
+        out->origin_z_km = 1030, out->origin_x_km = 1000;
+        out->weather = 130, out->forecast = forecast, out->cloud_base = 900;
+        std::snprintf(out->local_time, sizeof out->local_time, "12:30 LOCAL");
+        return true;
+    };
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    for (const char* t : {"PLANET: ", "NORTHLANDS", "ZONE 4", "BASE", "POS: ", "6 S", "24 W", "12:30 LOCAL",
+                          "WTHER: ", "NORMAL", "RAIN 900m"})
+        EXPECT_TRUE(shows(t)) << t;
+    forecast = -1;
+    gfx.texts.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_TRUE(shows("OVERCAST 99m"));
+    p.region = &space;
+}
+
+// The probe page of a launched probe in orbit, and of an empty slot.
+TEST_F(LeftDisplay, TheProbePageNamesTheProbesStateRegionAndLaunch) {
+    player_ship& p = fly(kSlotCarrier);
+    p.is_carrier = 1;
+    p.nid_on = 1;
+    p.nid_page = 3;
+    DisplaySeams& s = display_seams();
+    s.probe_label = [](char* out, int size, int slot) { std::snprintf(out, size_t(size), "PROBE-%d", slot + 1); };
+    s.probe_state_text = [](int state) { return state == 3 ? "IN ORBIT" : "READY"; };
+    s.short_label = [](dynamic*) { return "TERRA"; };
+    dynamic probe, planet;
+    probe.region = &space;
+    probe.orbit_body = &planet;
+    probe.next_hop() = &planet;
+    probe_slot& slot = p.probes[2];
+    slot.object = &probe;
+    slot.state = 3;
+    slot.mode = 1;
+    slot.jumps = 2;
+    slot.item_type = 197;
+    slot.launch_clock = 61;
+    p.nid_list_cursor[0] = 2;
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    for (const char* t : {"PROBE-3", "HUD_P_STATUS: IN ORBIT", "HUD_P_PLANET2: HUD_P_PLANET1",
+                          "HUD_P_DATE: 01/01/3000", "HUD_P_TIME: 01:01", "HUD_P_PROGRAM: HUD_P_SILENT",
+                          "HUD_P_TARGET: TERRA", "HUD_P_JUMPS: 2/6"})
+        EXPECT_TRUE(shows(t)) << t;
+    slot = probe_slot{};
+    gfx.texts.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    for (const char* t : {"HUD_P_REGION: ---", "HUD_P_PLANET2: ---", "HUD_P_DATE: ---", "HUD_P_TARGET: ---"})
+        EXPECT_TRUE(shows(t)) << t;
 }
 
 }  // namespace
