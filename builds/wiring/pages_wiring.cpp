@@ -8,6 +8,7 @@
 #include "display/pages/left_display.h"
 #include "display/pages/mfd_pages.h"
 #include "display/pages/nav_route.h"
+#include "display/pages/surface_radar.h"
 #include "display/pages/view_markers.h"
 #include "display/seams.h"
 #include "display/view_state.h"
@@ -23,6 +24,7 @@
 #include "player/texts/info_texts.h"
 #include "shell/seams.h"
 #include "world/player_ship.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/tables/location_names_table.h"
 
@@ -125,6 +127,16 @@ bool surface_location_at(const vec3d& at, surface_location* out) {
 
 void (*tables_reset_before)() = nullptr;
 void (*frame_flags_before)() = nullptr;
+void (*sweep_before)(int) = nullptr;
+
+// With the sweep clock, the surface radar's blips fade; off a surface there are none.
+void sweep_and_age(int frame_ms) {
+    if (sweep_before) sweep_before(frame_ms);
+    player_ship* me = player_craft;
+    region* r = me ? me->region : nullptr;
+    if (r && r->surface) blip_ages_step(r, frame_ms, me->radar_mode);
+    else blip_ages_clear();
+}
 
 // The craft's attack counters light the centre display's lamps for the
 // frame they were raised in.
@@ -144,6 +156,7 @@ void reset_route() {
 void install_pages() {
     add_to(seam_session_tables_reset, tables_reset_before, reset_route);
     add_to(shell_seams.craft_frame_flags_clear, frame_flags_before, clear_frame_counters);
+    add_to(shell_seams.radar_sweep, sweep_before, sweep_and_age);
     DisplaySeams& s = display_seams();
     s.compass_draw = [](int x, int y, int half_width, int heading, int) { fp_hud_draw(x, y, half_width, heading); };
     s.fp_map_draw = fp_map_draw;

@@ -15,6 +15,14 @@ void nav_route_page(int left, int right, int top, int bottom);
 void nav_location_page(int left, int right, int top, int bottom);
 void nav_probe_page(int left, int right, int top, int bottom);
 
+struct player_ship;
+struct object_head;
+// The maps' radar target read-out ("R", "C", its label and marker), and the
+// read-out without one.
+void hud_map_target_readout(player_ship* me, object_head* o, int colour, int left, int right, int top,
+                            const placement& view);
+void hud_map_no_target(int left, int right, int top);
+
 // The time to arrive shown for `distance` metres at the display speed
 // `speed` (metres a second): distance x 1000 / speed, only above a speed of
 // 1000; -1 for none (also above 7200). With speeds in metres a second the

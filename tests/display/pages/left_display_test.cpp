@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "display/pages/left_display.h"
+#include "display/pages/surface_radar.h"
+#include "display/targeting/radar_contacts.h"
 #include "shell/run_mode.h"
 #include "tests/display/hud/hud_fixture.h"
 
@@ -148,6 +150,94 @@ TEST_F(LeftDisplay, TheProbePageNamesTheProbesStateRegionAndLaunch) {
     hud_left_display(2, 197, 344, 477, views().view_placement);
     for (const char* t : {"HUD_P_REGION: ---", "HUD_P_PLANET2: ---", "HUD_P_DATE: ---", "HUD_P_TARGET: ---"})
         EXPECT_TRUE(shows(t)) << t;
+}
+
+TEST(SurfaceRadar, TheSweepLineTurnsOnceIn2000MsAndThePulseGrowsInTheFirst500) {
+    sin_table_init();
+    // At the cycle's start the line points along world x; a quarter turn
+    // later (the clock counting down to 1500) along y.
+    EXPECT_TRUE(sweep_catches(vec3d(100, 0, 0), 2000));
+    EXPECT_TRUE(sweep_catches(vec3d(100, 20, 50), 2000));  // height does not count
+    EXPECT_FALSE(sweep_catches(vec3d(100, 40, 0), 2000));  // about 22 degrees off
+    EXPECT_TRUE(sweep_catches(vec3d(0, 100, 0), 1500));
+    EXPECT_FALSE(sweep_catches(vec3d(0, -100, 0), 1500));
+    EXPECT_FALSE(sweep_catches(vec3d(0, 0, 100), 2000));   // straight overhead
+    struct Case {
+        int sweep_ms, radius;
+    };
+    for (const Case& c : {Case{2000, 0}, Case{1995, 0}, Case{1990, 2}, Case{1900, 20}, Case{1501, 99}, Case{1500, 0},
+                          Case{100, 0}})
+        EXPECT_EQ(pulse_radius(100, c.sweep_ms), c.radius) << c.sweep_ms;
+}
+
+TEST(SurfaceRadar, BlipsAgeByTheFrameAndGoPast255OrWithTheirRegion) {
+    region r;
+    dynamic a, b;
+    r.objects = &a;
+    a.next = &b;
+    blip_ages_clear();
+    blip_catch(&a);
+    blip_catch(&b);
+    blip_ages_step(&r, 80, 2);  // the pulse: 80 / 8 + 1
+    EXPECT_EQ(blip_age(&a), 12);
+    blip_ages_step(&r, 60, 1);  // the sweep: 60 / 6 + 1
+    EXPECT_EQ(blip_age(&a), 23);
+    a.next = nullptr;            // b left the region
+    blip_ages_step(&r, 0, 1);
+    EXPECT_EQ(blip_age(&b), 0);
+    for (int i = 0; i < 40; ++i) blip_ages_step(&r, 60, 1);
+    EXPECT_EQ(blip_age(&a), 0) << "faded out past 255";
+    blip_ages_clear();
+}
+
+// The sweep on a planet surface: a contact shows once the line has passed
+// over it, and then fades; the scale reads 2^(19 - zoom).
+TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
+    player_ship& p = *player_craft;
+    static region ground;
+    ground.surface = 1;
+    p.region = &ground;
+    p.position = vec3d();
+    p.nid_on = 1;
+    p.nid_page = 0;
+    p.radar_zoom = 14;  // 640 pixels for 16 km: 25 m a pixel
+    p.radar_mode = 1;
+    // A navigation object by its class's type code.
+    object_def_name names[2] = {};
+    names[1].type_code = kCodeNavigation;
+    objdef_names = names;
+    objdefs_count = 2;
+    dynamic beacon;
+    beacon.flags = kDynHeadSet;
+    beacon.class_index = 1;
+    radar_contacts[0].object = &beacon;
+    radar_contacts[0].colour = 10;
+    radar_contacts[0].position = vec3d(1000, 0, 0);  // 40 pixels up the map
+    radar_contact_count = 1;
+    radar_region = hud_view_region();
+    display_seams() = DisplaySeams{};
+    blip_ages_clear();
+    const auto boxes_near = [&](int x, int y) {
+        int n = 0;
+        for (const RecordedDraw& d : gfx.draws)
+            for (const GFXVERTEXT& v : d.screen) n += std::abs(v.x - x) <= 3 && std::abs(v.y - y) <= 3;
+        return n;
+    };
+    const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
+    radar_sweep_ms = 500;  // the line points along -y, away from the beacon ahead
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_EQ(blip_age(&beacon), 0);
+    EXPECT_TRUE(shows("x32"));
+    gfx.draws.clear();
+    radar_sweep_ms = 2000;  // over it
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_EQ(blip_age(&beacon), 1);
+    EXPECT_GT(boxes_near(cx, cy - 40), 0) << "the caught beacon's dot";
+    radar_contact_count = -1;
+    blip_ages_clear();
+    objdef_names = nullptr;
+    objdefs_count = 0;
+    p.region = &space;
 }
 
 }  // namespace
