@@ -95,6 +95,10 @@ const char* const* display_seams_missing(int* count) {
     SEAM(surface_place_names)
     SEAM(caste_name)
     SEAM(player_caste_name)
+    SEAM(support_craft)
+    SEAM(surface_location)
+    SEAM(probe_label)
+    SEAM(probe_state_text)
 #undef SEAM
     *count = n;
     return names;

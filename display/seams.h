@@ -49,6 +49,31 @@ struct campaign_view {
     const std::vector<std::string>* orders = nullptr;
 };
 
+// The support craft page's facts of one bay craft of the carrier.
+struct support_craft_facts {
+    int integrity = 100;                 // the craft's average system integrity
+    int mission = 0;                     // a fighter's mission code
+    const char* mission_text = nullptr;  // a shuttle's mission name, a ground vehicle's status text
+    int pilot = -1, copilot = -1;        // crew indexes aboard a fighter, -1 none
+    int free_capacity = 0;               // cargo room left in a shuttle or ground vehicle
+    int carried_vehicle = -1;            // a shuttle's ground vehicle and drone, 0-15, -1 none
+    int carried_drone = -1;
+    const char* drone_text = nullptr;    // the carried drone's state
+    int carrying_shuttle = -1;           // the shuttle a ground vehicle is aboard, -1 none
+    uint32_t ready_minute = 0;           // the game minute the craft is ready
+    const char* site_name = nullptr;     // where a deployed ground vehicle is
+};
+
+// The location page's facts of the planet under the craft.
+struct surface_location {
+    bool planet = false;        // a planet is loaded
+    int planet_size = 0;        // its size in map zone cells
+    int origin_x_km = 0, origin_z_km = 0;
+    int weather = -1, forecast = -1;  // 0-255, -1 none
+    int cloud_base = 0;         // metres
+    char local_time[32] = {};
+};
+
 struct DisplaySeams {
     // How far the player's sensors have scanned an object, in percent (100
     // for objects that need no scan). Without it every object counts as known.
@@ -201,6 +226,15 @@ struct DisplaySeams {
                                 const char** scene) = nullptr;
     // A caste's name (the player record's). Without it: "".
     const char* (*caste_name)(int caste) = nullptr;
+
+    // --- The display pages' remaining facts ---------------------------------
+    // A bay craft's facts for the support page; false without them.
+    bool (*support_craft)(int kind, int bay, support_craft_facts* out) = nullptr;
+    // The planet under the craft for the location page; false without one.
+    bool (*surface_location)(const vec3d& at, surface_location* out) = nullptr;
+    // The carrier's probe slot's label and a probe state's text.
+    void (*probe_label)(char* out, int size, int slot) = nullptr;
+    const char* (*probe_state_text)(int state) = nullptr;
 };
 
 // The one set of hooks of the process.

@@ -8,9 +8,13 @@
 #include "display/pages/left_display.h"
 #include "display/pages/mfd_pages.h"
 #include "display/pages/nav_route.h"
+#include "display/pages/surface_radar.h"
 #include "display/pages/view_markers.h"
 #include "display/seams.h"
 #include "display/view_state.h"
+#include "engine/terrain/bridge/surface_names.h"
+#include "engine/terrain/bridge/terrain_bridge.h"
+#include "engine/terrain/pte_state.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "player/craft_ops/craft_checks.h"
 #include "player/craft_ops/station_tally.h"
@@ -18,8 +22,11 @@
 #include "player/player_state.h"
 #include "player/texts/crew_identity.h"
 #include "player/texts/info_texts.h"
+#include "shell/seams.h"
 #include "world/player_ship.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
+#include "world/tables/location_names_table.h"
 
 namespace {
 
@@ -69,7 +76,74 @@ int persons_aboard(int kind, int bay, int* crew, int max) {
     return n;
 }
 
+// A fighter seat's pilot slot as a crew index: the commander is crew index
+// 0, pilot slot p crew index p + 9; -1 for an empty seat.
+int seat_crew(int slot) { return slot == 253 ? 0 : slot >= 0 && slot < 255 ? slot + 9 : -1; }
+
+bool support_craft(int kind, int bay, support_craft_facts* out) {
+    player_state* p = g_player_state;
+    if (!p || bay < 0 || bay >= kBayCraft || kind < 0 || kind > 2) return false;
+    out->integrity = craft_average_integrity(&player_ships[bay + 1 + 16 * kind]);
+    if (kind == 0) {
+        out->mission = p->fc[bay].mission;
+        out->pilot = seat_crew(p->fc_pilot_aboard(bay));
+        out->copilot = seat_crew(p->fc_copilot_aboard(bay));
+        out->ready_minute = p->fc_ready_time(bay);
+        return true;
+    }
+    if (kind == 1) {
+        const sc_record& r = p->sc[bay];
+        out->mission_text = sc_mission_name(r);
+        out->free_capacity = p->sc_free_capacity(bay);
+        out->carried_vehicle = r.atv != kNoCarriedCraft && r.atv < kBayCraft ? r.atv : -1;
+        out->carried_drone = r.drone != kNoCarriedCraft && r.drone < kBayCraft ? r.drone : -1;
+        if (out->carried_drone >= 0) out->drone_text = bay_state_text(p->drones[out->carried_drone]);
+        out->ready_minute = p->sc_ready_time(bay);
+        return true;
+    }
+    out->mission_text = p->oc_status_text(bay);
+    out->free_capacity = p->oc_free_capacity(bay);
+    for (int i = 0; i < kBayCraft; ++i)
+        if (p->sc[i].atv == bay) out->carrying_shuttle = i;
+    out->ready_minute = p->oc_ready_time(bay);
+    out->site_name = name_tree_lookup(location_names, p->oc[bay].site);
+    return true;
+}
+
+bool surface_location_at(const vec3d& at, surface_location* out) {
+    planet_def* planet = pte_state.current_planet;
+    if (!planet) return false;
+    out->planet = true;
+    out->planet_size = planet->size;
+    out->origin_x_km = pte_origin_x_km();
+    out->origin_z_km = pte_origin_z_km();
+    out->weather = pte_state.weather;
+    out->forecast = pte_state.forecast;
+    out->cloud_base = pte_state.weather_cloud;
+    pte_local_time_text(player_craft ? player_craft->region : nullptr, out->local_time, sizeof out->local_time, at.x,
+                        at.y);
+    return true;
+}
+
 void (*tables_reset_before)() = nullptr;
+void (*frame_flags_before)() = nullptr;
+void (*sweep_before)(int) = nullptr;
+
+// With the sweep clock, the surface radar's blips fade; off a surface there are none.
+void sweep_and_age(int frame_ms) {
+    if (sweep_before) sweep_before(frame_ms);
+    player_ship* me = player_craft;
+    region* r = me ? me->region : nullptr;
+    if (r && r->surface) blip_ages_step(r, frame_ms, me->radar_mode);
+    else blip_ages_clear();
+}
+
+// The craft's attack counters light the centre display's lamps for the
+// frame they were raised in.
+void clear_frame_counters() {
+    if (frame_flags_before) frame_flags_before();
+    if (player_craft) player_craft->gunfire_warning = player_craft->lock_warnings = 0;
+}
 
 // A world reset forgets the carrier's cached route with the world's routes.
 void reset_route() {
@@ -81,6 +155,8 @@ void reset_route() {
 
 void install_pages() {
     add_to(seam_session_tables_reset, tables_reset_before, reset_route);
+    add_to(shell_seams.craft_frame_flags_clear, frame_flags_before, clear_frame_counters);
+    add_to(shell_seams.radar_sweep, sweep_before, sweep_and_age);
     DisplaySeams& s = display_seams();
     s.compass_draw = [](int x, int y, int half_width, int heading, int) { fp_hud_draw(x, y, half_width, heading); };
     s.fp_map_draw = fp_map_draw;
@@ -116,4 +192,8 @@ void install_pages() {
     s.view_markers = [](g2d_poly_alpha&, const placement& view, int) { cockpit_view_markers(view); };
     s.nav_markers = cockpit_nav_markers;
     s.player_caste_name = [] { return g_player_state ? caste_name(g_player_state->caste) : ""; };
+    s.support_craft = support_craft;
+    s.surface_location = surface_location_at;
+    s.probe_label = [](char* out, int size, int slot) { probe_label(out, size_t(size), slot); };
+    s.probe_state_text = probe_state_text;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "display/hud/hud_conventions.h"
+#include "display/hud/instruments/hud_craft.h"
+#include "display/pages/centre_marks.h"
 #include "display/pages/page_common.h"
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
@@ -18,6 +20,7 @@
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/player_ship.h"
+#include "world/random.h"
 #include "world/regions/region.h"
 #include "world/vec_math.h"
 
@@ -125,6 +128,7 @@ void hud_centre_display(int left, int right, int top, int bottom, const placemen
     if (craft->is_carrier) R -= 2;
     centre_page_filter(craft);
     const int page = int8_t(craft->trs_page);
+    if (hud_draw_context) draw_scope_lamps(*craft, left, bottom);
     const bool surface = craft->region && craft->region->surface;
     if (surface && (craft->radar_mode == 2 || craft->radar_mode == 3)) {
         const int r = mul_div(R, 2000 - radar_sweep_ms, 500);
@@ -173,8 +177,22 @@ void hud_centre_display(int left, int right, int top, int bottom, const placemen
                          hud_text_colours(hud_colour()), false);
             hud_range_readout(o, left + 1, top + hud_sy(12), 0, right - 1, top + hud_sy(12), g2d_text_right, 95);
             tx = px, ty = py, target_argb = argb, target_drawn = true;
-            if (hud_draw_context || gun_sight_on(craft))
-                hud_cals_set(o, craft->position, rel, c.colour, kMarkerBox, 0, 1, 0, hud_draw_context != 0);
+            const bool full = (o->flags & kDynFull) != 0;
+            if (gun_sight_on(craft)) {
+                // A disrupted target's marker flickers.
+                const bool flicker = full && static_cast<dynamic*>(o)->cloak_state != 0 && (game::rand() & 2);
+                if (!flicker) hud_cals_set(o, craft->position, rel, c.colour, kMarkerBox, 0, 1, 0, hud_draw_context != 0);
+                if (full && hud_draw_context) {
+                    lead_marker marks[kLeadMarkersMax];
+                    const dynamic& t = *static_cast<dynamic*>(o);
+                    const int n = weapon_lead_markers(*craft, t, hud_display_velocity(*craft), hud_display_velocity(t),
+                                                      view, marks);
+                    for (int m = 0; m < n; ++m)
+                        hud_cals_set(o, craft->position, marks[m].at, marks[m].colour, kMarkerBrackets, 0, 0, 0, true);
+                }
+            } else if (hud_draw_context) {
+                hud_cals_set(o, craft->position, rel, c.colour, kMarkerBox, 0, 1, 0, true);
+            }
             if (craft->launch_records && (o->flags & kDynFull))
                 launch_record_set_target(craft->launch_records, static_cast<dynamic*>(o));
         } else if (!never_labelled(o) && craft->radar_mode == 3 && hud_draw_context) {

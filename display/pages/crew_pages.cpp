@@ -170,61 +170,6 @@ void mfd_page_officers(int x0, int x1, int y0, int y1) {
     if (reading < 90) g2d_noise_rect(x0, y0, x1, y1);
 }
 
-void mfd_page_support(int x0, int x1, int y0, int y1) {
-    player_ship* craft = player_craft;
-    if (!craft) return;
-    const DisplaySeams& s = display_seams();
-    const AssetClass* ac = s.asset_class ? s.asset_class(&player_ships[kSlotCarrier]) : nullptr;
-    const int f = ac ? ac->GetFighterCount() : 0, sc = ac ? ac->GetShuttleCount() : 0,
-              v = ac ? ac->GetVehicleCount() : 0;
-    const int cx = (x0 + x1) / 2;
-    if (f + sc + v == 0) {
-        text(page_text("HUD_NO_SUPPORT_CRAFT"), cx, (y0 + y1) / 2, g2d_text_hcentre | g2d_text_vcentre, 1, kPalRed);
-        return;
-    }
-    if (tactical_reading() < 0 || views().view_slot != 0) return;
-    int8_t& i = row(craft, kMfdSupport);
-    if (i >= f + sc + v) i = 0;
-    if (i < 0) i = int8_t(f + sc + v - 1);
-    const int kind = i < f ? 0 : i < f + sc ? 1 : 2;
-    const int bay = kind == 0 ? i : kind == 1 ? i - f : i - f - sc;
-    const AssetClass* bay_class = kind == 0 ? ac->fighter_classes[size_t(bay)]
-                                  : kind == 1 ? ac->shuttle_classes[size_t(bay)]
-                                              : ac->vehicle_classes[size_t(bay)];
-    char t[320];
-    std::snprintf(t, sizeof t, "%s-%d (%s)", kind == 0 ? "FC" : kind == 1 ? "SC" : "OC", bay + 1,
-                  bay_class ? bay_class->name : "");
-    text(t, cx, y0 + 1, g2d_text_hcentre, 0, kPalRed);
-    const int state = s.bay_state ? s.bay_state(kind, bay) : 0;
-    const char* key = "HUD_STOLEN";
-    int colour = 95;
-    switch (state) {
-    case 0: key = "HUD_NOT_SCHED"; break;
-    case 1: key = "HUD_OPERATIONAL"; break;
-    case 2: key = "HUD_DAMAGED"; break;
-    case 3: key = "HUD_DESTROYED", colour = 79; break;
-    case 5: key = "HUD_SUSPENDED"; break;
-    case 6: {
-        const bool manned = s.bay_manned && s.bay_manned(kind, bay);
-        key = manned ? "HUD_READY" : "HUD_UNMANNED", colour = manned ? 10 : 96;
-        break;
-    }
-    case 7: key = "HUD_READYING"; break;
-    case 8: key = "HUD_ENGINEERING", colour = 111; break;
-    case 9: key = "HUD_OFFLINE"; break;
-    case 10: key = "HUD_DEPLOYED"; break;
-    default: break;
-    }
-    text(page_text(key), cx, y0 + 16, g2d_text_hcentre, 0, colour);
-    if (state == 3) return;
-    const int edge = x0 + (x1 - x0) * 8 / 20;
-    int y = y0 + 38;
-    const int charge = s.bay_charge ? s.bay_charge(kind, bay) : 0;
-    std::snprintf(t, sizeof t, "%d%%", charge);
-    text(page_text("HUD_CHARGE"), edge, y, g2d_text_right, 0, kPalGreen);
-    text(t, edge + 2, y, 0, 0, kPalGreen);
-}
-
 void mfd_page_career(int x0, int x1, int y0, int y1) {
     const int h = hud_sy(12);
     int y = (y0 + y1 - 10 * h) / 2;

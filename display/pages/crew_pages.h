@@ -2,10 +2,18 @@
 // the carrier's support craft one at a time, and the campaign mission and
 // the player's record.
 #pragma once
+#include <cstdint>
 
 void mfd_page_officers(int x0, int x1, int y0, int y1);
 void mfd_page_support(int x0, int x1, int y0, int y1);
 void mfd_page_career(int x0, int x1, int y0, int y1);
+
+// The support page's pieces: a fighter's mission key by its code, the
+// ready time ("hh:mm" of the game minute, its colon blank while the slow
+// blink is on) and a ground vehicle's bay state as the shuttle's row shows it.
+const char* fighter_mission_key(int code);
+void support_ready_time(uint32_t minute, bool blink_on, char* out, int size);
+const char* oc_bay_state_text(int atv);
 
 // The station text and palette colour of a duty code (0x7fff off duty) and
 // person flags; `craft` receives "FC2" and the like for the numbered

@@ -5,6 +5,7 @@
 
 #include "display/hud/hud_conventions.h"
 #include "display/pages/page_common.h"
+#include "display/pages/surface_radar.h"
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
@@ -31,13 +32,16 @@ vec3d view_point(const vec3d& world, const placement& view) {
     return vec3d_add(p, view.origin);
 }
 
-void no_target(int left, int right, int top) {
+}  // namespace
+
+void hud_map_no_target(int left, int right, int top) {
     const uint32_t col = hud_text_colours(views().hud_hidden ? hud_colour() : kPalSteelBlue);
     g2d_text_pal("R 0", left + 1, top + hud_sy(12), 0, 0, col, false);
     g2d_text_pal("C 0", right - 1, top + hud_sy(12), g2d_text_right, 0, col, false);
 }
 
-void target_readout(player_ship* me, object_head* o, int colour, int left, int right, int top, const placement& view) {
+void hud_map_target_readout(player_ship* me, object_head* o, int colour, int left, int right, int top,
+                            const placement& view) {
     const vec3d to = vec3d_sub(o->position, me->position);
     char t[48];
     const double dist = vec3d_length(to) - me->radius - o->radius;
@@ -53,8 +57,6 @@ void target_readout(player_ship* me, object_head* o, int colour, int left, int r
     hud_cals_set(o, me->position, view_point(o->position, view), colour, kMarkerSquare, 0, 1, 0, hud_draw_context != 0);
 }
 
-}  // namespace
-
 void nav_map_page(int left, int right, int top, int bottom, const placement& view) {
     player_ship* me = player_craft;
     radar_build_contacts(hud_view_region());
@@ -66,48 +68,38 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
     const bool surface = me->region && me->region->surface;
     int& zoom = me->radar_zoom;
     if (surface && zoom > 18) zoom = 19;
-    const double scale = surface ? 640.0 / std::ldexp(1.0, zoom) : 1.0 / std::ldexp(1.0, zoom);
-    bool drawn = false;
+    const double scale = 1.0 / std::ldexp(1.0, zoom);
     if (surface) {
         const int w = cx - left;
         g2d_line(cx, cy, cx + int(int64_t(w + 2) * me->hud_heading_y >> 30), cy - int(int64_t(w + 2) * me->hud_heading_x >> 30),
                  kPalYellow, true);
+        if (zoom < 19) nav_surface_map(left, right, top, bottom, view);
+        return;
     }
-    if (!(surface && zoom >= 19))
-        for (int i = 0; i < radar_contact_count; ++i) {
-            radar_contact& c = radar_contacts[i];
-            object_head* o = c.object;
-            if (!o) continue;
-            const bool nav = dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation;
-            if (!nav && o != me->target) continue;
-            const vec3d d = vec3d_sub(c.position, me->position);
-            int px = 0, py = 0;
-            if (surface) {
-                px = cx + int(scale * d.y), py = cy - int(scale * d.x);
-            } else {
-                vec3d rel;
-                vec3d_rotate(&rel, d, view.axes);
-                px = cx + int(rel.x * scale), py = cy - int(rel.z * scale);
-            }
-            if (o == me->target && o != me) {
-                target_readout(me, o, c.colour, left, right, top, view);
-                drawn = true;
-            }
-            if (px <= left || px >= right || py <= top || py >= bottom) continue;
-            const int half = wide ? 2 : 1;
-            g2d_fill_box(px - half, py - half, px + half, py + half,
-                         g2d_palette_argb(c.colour == kColourUnknown ? 135 : c.colour, 255), false);
+    bool drawn = false;
+    for (int i = 0; i < radar_contact_count; ++i) {
+        radar_contact& c = radar_contacts[i];
+        object_head* o = c.object;
+        if (!o) continue;
+        const bool nav = dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation;
+        if (!nav && o != me->target) continue;
+        vec3d rel;
+        vec3d_rotate(&rel, vec3d_sub(c.position, me->position), view.axes);
+        const int px = cx + int(rel.x * scale), py = cy - int(rel.z * scale);
+        if (o == me->target && o != me) {
+            hud_map_target_readout(me, o, c.colour, left, right, top, view);
+            drawn = true;
         }
-    if (!drawn) no_target(left, right, top);
-    char t[24];
-    if (surface) {
-        std::snprintf(t, sizeof t, "x%d", 1 << (19 - zoom < 0 ? 0 : 19 - zoom));
-        g2d_text_pal(t, left + 1, bottom - 1, g2d_text_bottom, 0, hud_text_colours(kPalWhite), false);
-    } else {
-        const int e = 26 - zoom;
-        std::snprintf(t, sizeof t, "x%d", e >= 0 && e < 31 ? 1 << e : 0);
-        g2d_text_pal(t, left + 1, bottom - 24, g2d_text_bottom, 0, hud_text_colours(kPalWhite), false);
+        if (px <= left || px >= right || py <= top || py >= bottom) continue;
+        const int half = wide ? 2 : 1;
+        g2d_fill_box(px - half, py - half, px + half, py + half,
+                     g2d_palette_argb(c.colour == kColourUnknown ? 135 : c.colour, 255), false);
     }
+    if (!drawn) hud_map_no_target(left, right, top);
+    char t[24];
+    const int e = 26 - zoom;
+    std::snprintf(t, sizeof t, "x%d", e >= 0 && e < 31 ? 1 << e : 0);
+    g2d_text_pal(t, left + 1, bottom - 24, g2d_text_bottom, 0, hud_text_colours(kPalWhite), false);
 }
 
 void hud_left_display(int left, int right, int top, int bottom, const placement& view) {

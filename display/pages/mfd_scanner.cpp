@@ -53,6 +53,7 @@ void mfd_page_scanner(int x0, int x1, int y0, int y1, bool manifest) {
         viewer = views().static_camera_target;
     }
     if (!target || !(target->flags & kDynFull)) manifest = false;
+    if (missile_camera && missile_camera->next_hop() != target) missile_camera = nullptr;
     if (hud_view_region() != craft->region && hud_blink_fast())
         g2d_fill_box(x0 + 1, y1 - 3, x0 + 3, y1 - 1, g2d_palette_argb(kPalWhite, 255), false);
     if (!target || !target->group) {
@@ -82,6 +83,9 @@ void mfd_page_scanner(int x0, int x1, int y0, int y1, bool manifest) {
     const bool body = !(target->flags & kDynFull);
     q.wide = body;
     q.manifest_page = reinterpret_cast<int8_t*>(&craft->list_cursor[manifest ? kMfdManifest : kMfdScanner]);
+    // Following a missile, the panel looks from the missile at its target.
+    if (missile_camera) viewer = missile_camera->position;
     if (!scanner_camera(viewer, target, body ? 200000.0 : target->radius, &q.camera)) return;
+    if (missile_camera) q.camera.origin = viewer;
     target_view_panel(q);
 }

@@ -1,5 +1,6 @@
 // The left display's list pages: waypoints with ranges and the time to
 // arrive, the location read-out and the carrier's probe status.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"
+#include "shell/clock_text.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -101,11 +103,21 @@ void nav_waypoint_page(int left, int right, int top, int bottom) {
     }
 }
 
+void surface_position_rows(int origin_z_km, int origin_x_km, int planet_size, char ns[32], char ew[32]) {
+    const int centre = int(planet_size * 256 * 800 * 0.0005);
+    const int n = origin_z_km - centre, e = origin_x_km - centre;
+    if (n >= 1) std::snprintf(ns, 32, "%d S", n);
+    else std::snprintf(ns, 32, "%d N", -n);
+    if (e >= 1) std::snprintf(ew, 32, "%d E", e);
+    else std::snprintf(ew, 32, "%d W", -e);
+}
+
 void nav_location_page(int left, int right, int top, int bottom) {
     (void)right;
     player_ship* me = player_craft;
     region* r = me->region;
     const bool surface = r && r->surface;
+    const bool narrow = (g_gfx ? g_gfx->width : 640) < 800;
     int y = surface ? (top + bottom - 16 * 11) / 2 : (top + bottom - 16 * 6) / 2;
     const int x = left + 126 - 2;
     const auto row = [&](const char* label, const char* value) {
@@ -113,6 +125,8 @@ void nav_location_page(int left, int right, int top, int bottom) {
         text(value, x, y, 0, 0, kPalLightGreen);
         y += 16;
     };
+    const DisplaySeams& s = display_seams();
+    surface_location where;
     if (!surface) {
         row(page_text("HUD_L_QUAD"), r ? r->texts[2] : "---");
         row(page_text("HUD_L_SECTOR"), r ? r->texts[0] : "---");
@@ -120,13 +134,42 @@ void nav_location_page(int left, int right, int top, int bottom) {
         row(page_text("HUD_L_REGION"), r ? hud_trim_name(region_name(r)) : "---");
     } else {
         row("PLANET: ", hud_trim_name(region_name(r)));
+        const char *region_at = "", *zone = "", *scene = "";
+        if (s.surface_place_names) s.surface_place_names(r, me->position, &region_at, &zone, &scene);
+        row(page_text("HUD_L_REGION"), region_at ? region_at : "");
+        row("MZONE: ", zone ? zone : "");
+        row("SCENE: ", scene ? scene : "");
+        if (s.surface_location && s.surface_location(me->position, &where) && where.planet) {
+            char ns[32], ew[32];
+            surface_position_rows(where.origin_z_km, where.origin_x_km, where.planet_size, ns, ew);
+            row(narrow ? "POS: " : "POSITION: ", ns);
+            row("", ew);
+        } else {
+            y += 32;
+        }
     }
     y += 4;
     char date[40] = "";
-    const DisplaySeams& s = display_seams();
     if (s.game_datetime) s.game_datetime(date);
     date[10] = 0;
     row(page_text("HUD_L_DATE"), date);
+    if (!surface) return;
+    row(page_text("HUD_L_TIME"), where.local_time);
+    y += 4;
+    char upper[48];
+    const auto upper_case = [&](const char* t) {
+        std::size_t i = 0;
+        for (; t[i] && i + 1 < sizeof upper; ++i) upper[i] = char(std::toupper(static_cast<unsigned char>(t[i])));
+        upper[i] = 0;
+        return upper;
+    };
+    if (const char* now = weather_kind(where.weather)) row(narrow ? "WTHER: " : "WEATHER: ", upper_case(now));
+    char forecast[64];
+    if (const char* next = weather_kind(where.forecast))
+        std::snprintf(forecast, sizeof forecast, "%s %im", upper_case(next), where.cloud_base);
+    else
+        std::snprintf(forecast, sizeof forecast, "OVERCAST 99m");
+    row(narrow ? "FCAST: " : "FORECAST: ", forecast);
 }
 
 void nav_probe_page(int left, int right, int top, int bottom) {
@@ -136,8 +179,10 @@ void nav_probe_page(int left, int right, int top, int bottom) {
     if (slot > 9) slot = 0;
     if (slot < 0) slot = 9;
     const probe_slot& p = carrier.probes[slot];
-    char t[96];
-    std::snprintf(t, sizeof t, "PROBE %d", slot + 1);
+    const DisplaySeams& s = display_seams();
+    char t[128];
+    t[0] = 0;
+    if (s.probe_label) s.probe_label(t, sizeof t, slot);
     text(t, (left + right) / 2, top + 1, g2d_text_hcentre, 0, kPalWhite);
     int y = top + hud_sy(12) + 1;
     const auto row = [&](const char* key, const char* value) {
@@ -145,12 +190,26 @@ void nav_probe_page(int left, int right, int top, int bottom) {
         text(t, left + 1, y, 0, 0, kPalWhite);
         y += hud_sy(12);
     };
-    char state[16];
-    std::snprintf(state, sizeof state, "%d", p.state);
-    row("HUD_P_STATUS", state);
-    region* r = p.object ? p.object->region : nullptr;
+    row("HUD_P_STATUS", s.probe_state_text ? s.probe_state_text(p.state) : "");
+    dynamic* probe = p.object;
+    region* r = probe ? probe->region : nullptr;
     row("HUD_P_REGION", r ? hud_trim_name(region_name(r)) : "---");
-    row("HUD_P_PROGRAM", p.state == 0 ? "---" : page_text(p.mode == 0 ? "HUD_P_NORMAL" : "HUD_P_SILENT"));
+    row("HUD_P_PLANET2", probe && probe->orbit_body ? page_text("HUD_P_PLANET1") : "---");
+    // The launch minute as "date time": the date up to the first blank.
+    char date[32] = "---", time[32] = "---";
+    if (probe) {
+        const char* when = format_minutes_datetime(int32_t(p.launch_clock));
+        const char* blank = std::strchr(when, ' ');
+        const std::size_t n = blank ? std::size_t(blank - when) : std::strlen(when);
+        std::snprintf(date, sizeof date, "%.*s", int(n), when);
+        std::snprintf(time, sizeof time, "%s", blank ? blank + 1 : "");
+    }
+    row("HUD_P_DATE", date);
+    row("HUD_P_TIME", time);
+    row("HUD_P_PROGRAM", p.mode == 0 ? page_text("HUD_P_NORMAL") : p.mode == 1 ? page_text("HUD_P_SILENT") : "---");
+    dynamic* hop = probe ? probe->next_hop() : nullptr;
+    const char* hop_label = hop && hop != probe && s.short_label ? s.short_label(hop) : nullptr;
+    row("HUD_P_TARGET", hop_label ? hop_label : "---");
     const int range = p.item_type == 196 ? 8 : p.item_type == 197 ? 6 : 4;
     char jumps[96];
     std::snprintf(jumps, sizeof jumps, "%s: %d/%d", page_text("HUD_P_JUMPS"), p.jumps, range);

@@ -28,6 +28,8 @@
 #include "world/player_ship.h"
 #include "world/tables/items_table.h"
 
+dynamic* missile_camera = nullptr;
+
 namespace {
 
 constexpr float kWideFar = 600000.0f;
@@ -38,7 +40,7 @@ dynamic* full(object_head* o) { return o && (o->flags & kDynFull) ? static_cast<
 void draw_model(const target_view_request& q, dynamic* d) {
     const int w = q.right - q.left + 1, h = q.bottom - q.top + 1;
     float znear = 0, zfar = 0;
-    if (!target_view_planes(q.object->radius, q.wide, &znear, &zfar)) return;
+    if (!target_view_planes(q.object->radius, q.wide || missile_camera, &znear, &zfar)) return;
     GfxViewport v;
     if (hud_draw_context) v.x = q.left, v.y = q.top, v.width = w, v.height = h;
     else v.width = 256, v.height = 256;
@@ -211,7 +213,25 @@ void capture_reticle(const target_view_request& q, dynamic* d, int cx, int cy) {
         }
 }
 
+// While the player follows one of his own missiles: its burn, speed and range.
+void missile_readout(const target_view_request& q, int cx) {
+    char burn[64], speed[64], range[64];
+    missile_readout_lines(missile_camera, burn, speed, range);
+    const uint32_t colour = hud_text_colours(hud_colour());
+    text(burn, cx, q.bottom - page_sy(40), g2d_text_hcentre, 0, colour);
+    text(speed, cx, q.bottom - page_sy(52), g2d_text_hcentre, 0, colour);
+    text(range, cx, q.bottom - page_sy(64), g2d_text_hcentre, 0, colour);
+}
+
 }  // namespace
+
+void missile_readout_lines(dynamic* missile, char burn[64], char speed[64], char range[64]) {
+    std::snprintf(burn, 64, "%s: %2d", page_text("HUD_MC_BURN"), missile->lifetime / 1000);
+    std::snprintf(speed, 64, "%s: %5f", page_text("HUD_MC_SPEED"), double(missile->speed) * 0.001);
+    vec3d aim;
+    missile->aim_point(aim, false);
+    hud_format_range(range, 64, page_text("HUD_MC_RANGE"), vec3d_length(vec3d_sub(aim, missile->position)));
+}
 
 const char* condition_word(const dynamic* d) {
     const int m = d->movement_state;
@@ -261,9 +281,15 @@ void target_view_panel(const target_view_request& q) {
         const int iw = (q.right - q.left) / 12, ih = (q.bottom - q.top) / 12;
         g2d_noise_rect(q.left + iw, q.top + ih, q.right - iw, q.bottom - ih);
     }
-    if (d) {
-        if (q.manifest) manifest(q, d);
-        else state_readouts(q, d, cx);
+    // The tint covers the panel's own rectangle, so an on-screen panel leaves
+    // the rest of the screen alone.
+    if (local_player && missile_camera) g2d_fill_rect(q.left, q.right, q.top, q.bottom, 0x7fff0000u);
+    if (q.manifest) {
+        if (d) manifest(q, d);
+    } else if (missile_camera && player_craft && missile_camera->launcher == player_craft) {
+        missile_readout(q, cx);
+    } else if (d) {
+        state_readouts(q, d, cx);
     }
     const int colour = contact_colour(q.object);
     const DisplaySeams& s = display_seams();

@@ -25,6 +25,14 @@ struct target_view_request {
 
 void target_view_panel(const target_view_request& request);
 
+// The player's missile whose nose view is shown, null when none. The
+// scanner drops it when the missile no longer heads for the radar target.
+extern dynamic* missile_camera;
+
+// The missile read-out's three lines: the burn left (whole seconds), the
+// speed (km/s) and the range to the missile's aim point.
+void missile_readout_lines(dynamic* missile, char burn[64], char speed[64], char range[64]);
+
 // Near and far planes for the object's radius; false when the model cannot
 // be drawn (a zero plane would divide by zero).
 bool target_view_planes(float radius, bool far_range, float* znear, float* zfar);

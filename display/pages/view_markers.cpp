@@ -2,6 +2,7 @@
 
 #include "display/hud/hud_conventions.h"
 #include "display/pages/centre_display.h"
+#include "display/pages/centre_marks.h"
 #include "display/pages/page_common.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
@@ -10,15 +11,12 @@
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/random.h"
 #include "world/vec_math.h"
 
 namespace {
 
-vec3d view_point(const vec3d& world, const placement& view) {
-    vec3d p;
-    vec3d_rotate(&p, vec3d_sub(world, views().render_origin), view.axes);
-    return vec3d_add(p, view.origin);
-}
+vec3d view_point(const vec3d& world, const placement& view) { return view_point_of(world, view); }
 
 bool is_navigation(const object_head* o) {
     return (dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation) != 0;
@@ -53,8 +51,23 @@ void cockpit_view_markers(const placement& view) {
         if (is_navigation(o) || !(dyn_type_code(static_cast<const dynamic*>(o)) & filter) || o == me) continue;
         const vec3d p = view_point(c.position, view);
         if (is_target) {
-            hud_cals_set(o, me->position, p, c.colour, kMarkerBox, 0, 1, 0, false);
-            hud_cals_draw();
+            const bool full = (o->flags & kDynFull) != 0;
+            // A disrupted target's marker flickers while the gun sight is on.
+            const bool flicker =
+                gun_sight_on(me) && full && static_cast<dynamic*>(o)->cloak_state != 0 && (game::rand() & 2);
+            if (!flicker) {
+                hud_cals_set(o, me->position, p, c.colour, kMarkerBox, 0, 1, 0, false);
+                hud_cals_draw();
+            }
+            if (gun_sight_on(me) && full) {
+                const dynamic& t = *static_cast<dynamic*>(o);
+                lead_marker marks[kLeadMarkersMax];
+                const int n = weapon_lead_markers(*me, t, me->velocity, t.velocity, view, marks);
+                for (int m = 0; m < n; ++m) {
+                    hud_cals_set(o, me->position, marks[m].at, marks[m].colour, kMarkerBrackets, 0, 0, 0, false);
+                    hud_cals_draw();
+                }
+            }
             if (me->launch_records && (o->flags & kDynFull))
                 launch_record_set_target(me->launch_records, static_cast<dynamic*>(o));
         } else if (!never_labelled(o) && me->radar_mode == 3) {

@@ -197,6 +197,87 @@ TEST_F(PagesWiring, EveryPageOfTheCarriersAndAFightersDisplaysDraws) {
     }
 }
 
+// The support craft rows, the probe page's texts and the centre display's
+// lamps through the installed seams, from the demo's player record.
+TEST_F(PagesWiring, TheSupportRowsProbeTextsAndLampsComeFromThePlayerRecord) {
+    const DisplaySeams& s = display_seams();
+    player_ship* flown = player_craft;
+    player_ship* carrier = &player_ships[kSlotCarrier];
+    player_craft = carrier;
+    Gfx* device = g_gfx;
+    g2d_free_overlay();
+    {
+        RecordingGfx gfx;
+        g_gfx = &gfx;
+        clip_full_screen();
+        hud_draw_context = kHudHostAlternate;
+        views().view_slot = 0;
+        // The first support craft: the first fighter of the demo's carrier
+        // class that has bays.
+        player_state& p = *g_player_state;
+        char model[sizeof p.AssetModel];
+        std::memcpy(model, p.AssetModel, sizeof model);
+        std::snprintf(p.AssetModel, sizeof p.AssetModel, "Battlecruiser");
+        p.asset_cache = nullptr;
+        carrier->vdd_page = kMfdSupport;
+        carrier->list_cursor[kMfdSupport] = 0;
+        std::set<std::string> shown;
+        // A reading of the tactical computer may fail in a frame: a few tries.
+        for (int i = 0; i < 20 && !shown.count("CHARGE"); ++i) {
+            gfx.texts.clear();
+            s.right_display(hud_sx(442), hud_sy(344), hud_sx(637), hud_sy(477));
+            shown = texts_of(gfx);
+        }
+        for (const char* t : {"CHARGE", "DAMAGE", "MISSION", "PILOT", "COPILOT"}) EXPECT_TRUE(shown.count(t)) << t;
+        bool title = false;
+        for (const std::string& t : shown) title |= t.rfind("FC-1 (", 0) == 0;
+        EXPECT_TRUE(title) << "the first fighter's title";
+        std::memcpy(p.AssetModel, model, sizeof model);
+        p.asset_cache = nullptr;
+
+        // The probe page: the first slot's label and state from the record.
+        carrier->nid_on = 1;
+        carrier->nid_page = 3;
+        carrier->nid_list_cursor[0] = 0;
+        gfx.texts.clear();
+        s.left_display(hud_sx(2), hud_sy(344), hud_sx(197), hud_sy(477));
+        shown = texts_of(gfx);
+        bool label = false, status = false;
+        for (const std::string& t : shown) {
+            label |= t.rfind("PROBE 1", 0) == 0;
+            status |= t.rfind("STATUS: ", 0) == 0 && t != "STATUS: ";
+        }
+        EXPECT_TRUE(label) << "the probe slot's label";
+        EXPECT_TRUE(status) << "the probe's state text";
+        EXPECT_TRUE(shown.count("JUMPS: 0/4") || shown.count("JUMPS: 0/6") || shown.count("JUMPS: 0/8"));
+
+        // The lamps light for a frame's attack counters, which the session
+        // loop's frame clearing puts out.
+        player_craft = flown;
+        flown->gunfire_warning = 2;
+        ASSERT_NE(shell_seams.craft_frame_flags_clear, nullptr);
+        gfx.draws.clear();
+        s.centre_display(hud_sx(220), hud_sy(344), hud_sx(419), hud_sy(477));
+        const auto lamp_colours = [&] {
+            std::multiset<uint32_t> out;
+            for (const RecordedDraw& d : gfx.draws)
+                for (const GFXVERTEXTM& v : d.textured)
+                    if (v.colour == 0xffffff3fu || v.colour == 0xff3f3fffu) out.insert(v.colour);
+            return out;
+        };
+        EXPECT_GT(lamp_colours().count(0xffffff3fu), 0u) << "the engaged lamp lit";
+        shell_seams.craft_frame_flags_clear();
+        EXPECT_EQ(flown->gunfire_warning, 0);
+        gfx.draws.clear();
+        s.centre_display(hud_sx(220), hud_sy(344), hud_sx(419), hud_sy(477));
+        EXPECT_EQ(lamp_colours().count(0xffffff3fu), 0u) << "all lamps out";
+        EXPECT_GT(lamp_colours().count(0xff3f3fffu), 0u);
+        g2d_free_overlay();
+        g_gfx = device;
+    }
+    player_craft = flown;
+}
+
 // The scanner page on the game's device: the targeted craft's model is in
 // viewport 1 over the page, where the radar filter page has only its fill.
 TEST_F(PagesWiring, TheScannerDrawsTheTargetsModelIntoItsViewport) {

@@ -51,8 +51,6 @@ inline const std::vector<unset_group>& unset_seams() {
     static const std::vector<unset_group> groups = {
         {"world model (3): a bumped person's reaction, a craft's jump toward a navigation entry",
          {"motion.seam_fp_bump_reaction", "menu_orders.seam_order_jump_at"}},
-        {"movement (4): per-frame craft flags",
-         {"shell.craft_frame_flags_clear"}},
         {"AI and on-foot behaviour (5): refilling an object's stores from its class",
          {"world.seam_init_class_cargo"}},
         {"models (7): the finishing step of a new instance",

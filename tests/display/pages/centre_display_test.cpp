@@ -8,6 +8,7 @@
 
 #include "audio/game_sound.h"
 #include "display/pages/centre_display.h"
+#include "display/pages/centre_marks.h"
 #include "display/targeting/weapon_selection.h"
 #include "tests/display/hud/hud_fixture.h"
 
@@ -154,6 +155,86 @@ TEST_F(CentreDisplay, TheUpdateLocksAGroupOnATargetAheadInRange) {
     weapon_lock_update(view);
     EXPECT_EQ(launch_record_target(record), nullptr);
     EXPECT_LT(launch_record_mount(record), 0);
+}
+
+TEST_F(CentreDisplay, TheLampsLightForTheLockTheAlertsAndTheOnFootPage) {
+    player_ship& p = *player_craft;
+    scope_lamp lamps[kScopeLampsMax];
+    struct Case {
+        bool lock, blink_off, lock_warned, engaged, on_foot;
+        int page;
+        int count;
+        bool lit[5];
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, 0, 4, {false, false, false, false}},
+        {true, false, false, false, false, 0, 4, {true, false, false, false}},
+        {true, true, false, false, false, 0, 4, {false, false, false, false}},  // the lock lamp blinks
+        {false, false, true, true, false, 0, 4, {false, false, true, true}},
+        {false, false, false, false, true, 4, 5, {false, false, false, false, true}},
+        {false, false, false, false, true, 7, 4, {false, false, false, false}},  // no cell for page 7
+    };
+    for (const Case& c : cases) {
+        p.target_lock = c.lock;
+        p.lock_warnings = c.lock_warned;
+        p.gunfire_warning = c.engaged;
+        p.is_on_foot = c.on_foot;
+        p.trs_page = uint8_t(c.page);
+        ASSERT_EQ(scope_lamp_column(p, c.blink_off, lamps), c.count);
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(lamps[i].lit, c.lit[i]) << i;
+    }
+    // The on-foot page lamp sits above the column, cell u 130-157 v 148-160.
+    p.trs_page = 4;
+    scope_lamp_column(p, false, lamps);
+    EXPECT_EQ(lamps[4].u0, 130);
+    EXPECT_EQ(lamps[4].v0, 148);
+    EXPECT_EQ(lamps[4].rise_top, 61);
+}
+
+// A fighter with a shot gun and a beam gun at a target 1000 m ahead.
+TEST_F(CentreDisplay, LeadMarkersTakeTheCraftsSpeedOnlyMovingForwardAndTheBeamItsRange) {
+    player_ship& p = *player_craft;
+    dynamic_class defs[3] = {};
+    defs[1].top_speed = 1000, defs[1].lifetime = 800;  // a shot
+    defs[2].flags = 0x20000;                             // a beam
+    objdefs = defs;
+    objdefs_count = 3;
+    gun_mount guns[2];
+    guns[0].shot_class = 1, guns[1].shot_class = 2;
+    p.class_record->gun_count = 2;
+    p.gun_slots = guns;
+    p.class_record->weapon_range = 500;
+    p.radius = 10;
+    p.position = vec3d(0, 0, 0);
+    dynamic target;
+    target.position = vec3d(1000, 0, 0);  // ahead of the nose (first axis)
+    target.radius = 20;
+    placement view;
+    lead_marker marks[kLeadMarkersMax];
+    // Moving forward at 500 m/s the shot flies at 1500 and arrives in time;
+    // backing away it flies at 1000 and its 800 ms run out.
+    struct Case {
+        double craft_speed;
+        int shot_colour;
+    };
+    for (const Case& c : {Case{500, 2}, Case{-500, 4}}) {
+        ASSERT_EQ(weapon_lead_markers(p, target, vec3d(c.craft_speed, 0, 0), vec3d(), view, marks), 2);
+        EXPECT_NEAR(marks[0].at.x, 1000, 1e-6);  // a still target: the lead is the target
+        EXPECT_EQ(marks[0].colour, c.shot_colour) << c.craft_speed;
+        // The beam marker, straight ahead of the view at twice the radius:
+        // 1000 m less both radii is beyond the 500 m beam range.
+        EXPECT_EQ(marks[1].at.z, 20);
+        EXPECT_EQ(marks[1].colour, 2);
+    }
+    target.position = vec3d(300, 0, 0);
+    ASSERT_EQ(weapon_lead_markers(p, target, vec3d(), vec3d(), view, marks), 2);
+    EXPECT_EQ(marks[1].colour, 4) << "within beam range";
+    // A target outrunning the shot gets no lead marker.
+    EXPECT_EQ(weapon_lead_markers(p, target, vec3d(), vec3d(2000, 0, 0), view, marks), 1);
+    p.gun_slots = nullptr;
+    p.class_record->gun_count = 0;
+    objdefs = nullptr;
+    objdefs_count = 0;
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // map's empty read-out without a target.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "display/pages/left_display.h"
+#include "display/pages/surface_radar.h"
+#include "display/targeting/radar_contacts.h"
 #include "shell/run_mode.h"
 #include "tests/display/hud/hud_fixture.h"
 
@@ -63,6 +67,177 @@ TEST_F(LeftDisplay, ASwitchedOffDisplayDrawsNothing) {
     hud_left_display(2, 197, 344, 477, views().view_placement);
     EXPECT_TRUE(gfx.texts.empty());
     EXPECT_TRUE(gfx.draws.empty());
+}
+
+TEST(LocationPage, ThePositionRowsCountFromThePlanetsMiddle) {
+    // A planet of 10 zone cells has its middle at 1024 km both ways.
+    struct Case {
+        int z, x;
+        const char *ns, *ew;
+    };
+    const Case cases[] = {{1030, 1024, "6 S", "0 W"}, {1025, 1000, "1 S", "24 W"}, {1000, 1100, "24 N", "76 E"}};
+    for (const Case& c : cases) {
+        char ns[32], ew[32];
+        surface_position_rows(c.z, c.x, 10, ns, ew);
+        EXPECT_STREQ(ns, c.ns);
+        EXPECT_STREQ(ew, c.ew);
+    }
+}
+
+// On a planet surface the location page adds the place names, the position,
+// the local time and the weather; without a weather kind the forecast reads
+// overcast.
+TEST_F(LeftDisplay, TheLocationPageOnAPlanetSurface) {
+    player_ship& p = *player_craft;
+    static region ground;
+    ground.surface = 1;
+    p.region = &ground;
+    p.nid_on = 1;
+    p.nid_page = 2;
+    DisplaySeams& s = display_seams();
+    s.surface_place_names = [](region*, const vec3d&, const char** r, const char** z, const char** sc) {
+        *r = "NORTHLANDS", *z = "ZONE 4", *sc = "BASE";
+    };
+    static int forecast = 170;
+    s.surface_location = [](const vec3d&, surface_location* out) {
+        out->planet = true;
+        out->planet_size = 10;
+        out->origin_z_km = 1030, out->origin_x_km = 1000;
+        out->weather = 130, out->forecast = forecast, out->cloud_base = 900;
+        std::snprintf(out->local_time, sizeof out->local_time, "12:30 LOCAL");
+        return true;
+    };
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    for (const char* t : {"PLANET: ", "NORTHLANDS", "ZONE 4", "BASE", "POS: ", "6 S", "24 W", "12:30 LOCAL",
+                          "WTHER: ", "NORMAL", "RAIN 900m"})
+        EXPECT_TRUE(shows(t)) << t;
+    forecast = -1;
+    gfx.texts.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_TRUE(shows("OVERCAST 99m"));
+    p.region = &space;
+}
+
+// The probe page of a launched probe in orbit, and of an empty slot.
+TEST_F(LeftDisplay, TheProbePageNamesTheProbesStateRegionAndLaunch) {
+    player_ship& p = fly(kSlotCarrier);
+    p.is_carrier = 1;
+    p.nid_on = 1;
+    p.nid_page = 3;
+    DisplaySeams& s = display_seams();
+    s.probe_label = [](char* out, int size, int slot) { std::snprintf(out, size_t(size), "PROBE-%d", slot + 1); };
+    s.probe_state_text = [](int state) { return state == 3 ? "IN ORBIT" : "READY"; };
+    s.short_label = [](dynamic*) { return "TERRA"; };
+    dynamic probe, planet;
+    probe.region = &space;
+    probe.orbit_body = &planet;
+    probe.next_hop() = &planet;
+    probe_slot& slot = p.probes[2];
+    slot.object = &probe;
+    slot.state = 3;
+    slot.mode = 1;
+    slot.jumps = 2;
+    slot.item_type = 197;
+    slot.launch_clock = 61;
+    p.nid_list_cursor[0] = 2;
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    for (const char* t : {"PROBE-3", "HUD_P_STATUS: IN ORBIT", "HUD_P_PLANET2: HUD_P_PLANET1",
+                          "HUD_P_DATE: 01/01/3000", "HUD_P_TIME: 01:01", "HUD_P_PROGRAM: HUD_P_SILENT",
+                          "HUD_P_TARGET: TERRA", "HUD_P_JUMPS: 2/6"})
+        EXPECT_TRUE(shows(t)) << t;
+    slot = probe_slot{};
+    gfx.texts.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    for (const char* t : {"HUD_P_REGION: ---", "HUD_P_PLANET2: ---", "HUD_P_DATE: ---", "HUD_P_TARGET: ---"})
+        EXPECT_TRUE(shows(t)) << t;
+}
+
+TEST(SurfaceRadar, TheSweepLineTurnsOnceIn2000MsAndThePulseGrowsInTheFirst500) {
+    sin_table_init();
+    // At the cycle's start the line points along world x; a quarter turn
+    // later (the clock counting down to 1500) along y.
+    EXPECT_TRUE(sweep_catches(vec3d(100, 0, 0), 2000));
+    EXPECT_TRUE(sweep_catches(vec3d(100, 20, 50), 2000));  // height does not count
+    EXPECT_FALSE(sweep_catches(vec3d(100, 40, 0), 2000));  // about 22 degrees off
+    EXPECT_TRUE(sweep_catches(vec3d(0, 100, 0), 1500));
+    EXPECT_FALSE(sweep_catches(vec3d(0, -100, 0), 1500));
+    EXPECT_FALSE(sweep_catches(vec3d(0, 0, 100), 2000));   // straight overhead
+    struct Case {
+        int sweep_ms, radius;
+    };
+    for (const Case& c : {Case{2000, 0}, Case{1995, 0}, Case{1990, 2}, Case{1900, 20}, Case{1501, 99}, Case{1500, 0},
+                          Case{100, 0}})
+        EXPECT_EQ(pulse_radius(100, c.sweep_ms), c.radius) << c.sweep_ms;
+}
+
+TEST(SurfaceRadar, BlipsAgeByTheFrameAndGoPast255OrWithTheirRegion) {
+    region r;
+    dynamic a, b;
+    r.objects = &a;
+    a.next = &b;
+    blip_ages_clear();
+    blip_catch(&a);
+    blip_catch(&b);
+    blip_ages_step(&r, 80, 2);  // the pulse: 80 / 8 + 1
+    EXPECT_EQ(blip_age(&a), 12);
+    blip_ages_step(&r, 60, 1);  // the sweep: 60 / 6 + 1
+    EXPECT_EQ(blip_age(&a), 23);
+    a.next = nullptr;            // b left the region
+    blip_ages_step(&r, 0, 1);
+    EXPECT_EQ(blip_age(&b), 0);
+    for (int i = 0; i < 40; ++i) blip_ages_step(&r, 60, 1);
+    EXPECT_EQ(blip_age(&a), 0) << "faded out past 255";
+    blip_ages_clear();
+}
+
+// The sweep on a planet surface: a contact shows once the line has passed
+// over it, and then fades; the scale reads 2^(19 - zoom).
+TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
+    player_ship& p = *player_craft;
+    static region ground;
+    ground.surface = 1;
+    p.region = &ground;
+    p.position = vec3d();
+    p.nid_on = 1;
+    p.nid_page = 0;
+    p.radar_zoom = 14;  // 640 pixels for 16 km: 25 m a pixel
+    p.radar_mode = 1;
+    // A navigation object by its class's type code.
+    object_def_name names[2] = {};
+    names[1].type_code = kCodeNavigation;
+    objdef_names = names;
+    objdefs_count = 2;
+    dynamic beacon;
+    beacon.flags = kDynHeadSet;
+    beacon.class_index = 1;
+    radar_contacts[0].object = &beacon;
+    radar_contacts[0].colour = 10;
+    radar_contacts[0].position = vec3d(1000, 0, 0);  // 40 pixels up the map
+    radar_contact_count = 1;
+    radar_region = hud_view_region();
+    display_seams() = DisplaySeams{};
+    blip_ages_clear();
+    const auto boxes_near = [&](int x, int y) {
+        int n = 0;
+        for (const RecordedDraw& d : gfx.draws)
+            for (const GFXVERTEXT& v : d.screen) n += std::abs(v.x - x) <= 3 && std::abs(v.y - y) <= 3;
+        return n;
+    };
+    const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
+    radar_sweep_ms = 500;  // the line points along -y, away from the beacon ahead
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_EQ(blip_age(&beacon), 0);
+    EXPECT_TRUE(shows("x32"));
+    gfx.draws.clear();
+    radar_sweep_ms = 2000;  // over it
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_EQ(blip_age(&beacon), 1);
+    EXPECT_GT(boxes_near(cx, cy - 40), 0) << "the caught beacon's dot";
+    radar_contact_count = -1;
+    blip_ages_clear();
+    objdef_names = nullptr;
+    objdefs_count = 0;
+    p.region = &space;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "display/pages/craft_slot_state.h"
 #include "display/pages/mfd_pages.h"
 #include "display/pages/target_view_panel.h"
+#include "world/tables/asset_classes.h"
 #include "shell/palette.h"
+#include "shell/run_mode.h"
 #include "tests/display/hud/hud_fixture.h"
 
 namespace {
@@ -311,6 +313,143 @@ TEST_F(MfdPages, TheCaptureReticleShowsAHeldCapture) {
     for (const RecordedText& t : gfx.texts) range |= t.text.rfind("HUD_CAPTURE_RNG", 0) == 0;
     EXPECT_TRUE(range);
     p.tow_partner = nullptr;
+}
+
+// Following one of the player's missiles, the panel of its target shows the
+// missile's burn, speed and range in place of the target's state, under a
+// red tint over the panel; a missile of someone else leaves the state.
+TEST_F(MfdPages, AMissileViewReplacesTheStateReadOutsByTheMissiles) {
+    player_ship& p = as(kSlotCarrier);
+    dynamic_class target_class;
+    target_class.category = 1;
+    dynamic target;
+    target.flags = kDynHeadSet | kDynFull;
+    target.region = &space;
+    target.radius = 20.0f;
+    target.class_record = &target_class;
+    target.position = vec3d(5000, 0, 0);
+    target.ai_order = 0;  // " RTB "
+    dynamic missile;
+    missile.flags = kDynHeadSet | kDynFull;
+    missile.region = &space;
+    missile.position = vec3d(1000, 0, 0);
+    missile.launcher = &p;
+    missile.lifetime = 12500;
+    missile.speed = 1500.0f;
+    missile.next_hop() = &target;
+    char burn[64], speed[64], range[64];
+    missile_readout_lines(&missile, burn, speed, range);
+    EXPECT_STREQ(burn, "HUD_MC_BURN: 12");
+    EXPECT_STREQ(speed, "HUD_MC_SPEED: 1.500000");
+    EXPECT_EQ(std::string(range).rfind("HUD_MC_RANGE", 0), 0u) << range;
+
+    const bool was_local = local_player;
+    local_player = true;
+    target_view_request q;
+    q.left = 400, q.right = 600, q.top = 300, q.bottom = 460;
+    ASSERT_TRUE(scanner_camera(missile.position, &target, target.radius, &q.camera));
+    q.object = &target;
+    const auto panel = [&](dynamic* camera) {
+        gfx.texts.clear();
+        missile_camera = camera;
+        target_view_panel(q);
+        missile_camera = nullptr;
+    };
+    panel(&missile);
+    EXPECT_TRUE(shows("HUD_MC_BURN: 12"));
+    EXPECT_FALSE(shows(" RTB ")) << "the condition word gives way to the missile's lines";
+    panel(nullptr);
+    EXPECT_FALSE(shows("HUD_MC_BURN: 12"));
+    EXPECT_TRUE(shows(" RTB "));
+    missile.launcher = nullptr;  // not the player's
+    panel(&missile);
+    EXPECT_FALSE(shows("HUD_MC_BURN: 12"));
+    EXPECT_TRUE(shows(" RTB "));
+    local_player = was_local;
+}
+
+// The support page's rows by craft kind, on a carrier with one bay of each,
+// its facts from a fake record.
+TEST_F(MfdPages, TheSupportPageShowsEachKindsRows) {
+    player_ship& p = as(kSlotCarrier);
+    p.vdd_page = kMfdSupport;
+    views().view_slot = 0;
+    static AssetClass carrier, fighter, shuttle, vehicle;
+    std::strcpy(fighter.name, "ARROW");
+    shuttle.cargo_capacity = 200;
+    vehicle.cargo_capacity = 100;
+    carrier.fighter_classes = {&fighter};
+    carrier.shuttle_classes = {&shuttle};
+    carrier.vehicle_classes = {&vehicle};
+    DisplaySeams& s = display_seams();
+    s.asset_class = [](const player_ship*) -> const AssetClass* { return &carrier; };
+    s.carrier_system_integrity = [](int) { return 100; };
+    static int state = 1;
+    s.bay_state = [](int, int) { return state; };
+    s.bay_manned = [](int, int) { return true; };
+    s.support_craft = [](int kind, int, support_craft_facts* f) {
+        f->integrity = kind == 0 ? 10 : 95;
+        f->mission = 4;
+        f->mission_text = kind == 1 ? "SUPPLY" : "HUD_LOADED_ON 1";
+        f->pilot = 9;
+        f->free_capacity = 50;
+        f->carried_vehicle = kind == 1 ? 0 : -1;
+        f->carrying_shuttle = -1;
+        return true;
+    };
+    s.crew_person = [](int crew, const char** title, int*, int*, bool*) {
+        *title = crew == 9 ? "LT HALE" : "?";
+        return crew == 9;
+    };
+    s.persons_aboard = [](int kind, int, int*, int) { return kind == 1 ? 3 : 2; };
+    const auto page = [&](int row) {
+        gfx.texts.clear();
+        p.list_cursor[kMfdSupport] = uint8_t(row);
+        hud_mfd_page(442, 637, 344, 477);
+    };
+    // The fighter: damage 90 % in red, its SEAD mission, the pilot aboard, no copilot.
+    page(0);
+    EXPECT_TRUE(shows("FC-1 (ARROW)"));
+    std::map<std::string, uint32_t> colour;
+    for (const RecordedText& t : shown()) colour[t.text] = t.colour;
+    ASSERT_TRUE(colour.count("90%"));
+    EXPECT_NE(colour["90%"], colour["HUD_CHARGE"]) << "the damage has a colour of its own";
+    EXPECT_TRUE(shows("HUD_SEAD"));
+    EXPECT_TRUE(shows("LT HALE"));
+    EXPECT_TRUE(shows("---"));
+    // The shuttle: crew, cargo half full, its ATV aboard, no drone.
+    page(1);
+    EXPECT_TRUE(shows("SUPPLY"));
+    EXPECT_TRUE(shows("3"));
+    EXPECT_TRUE(shows("75%"));
+    EXPECT_TRUE(shows("1 (HUD_AVAILABLE)"));
+    EXPECT_TRUE(shows("HUD_NONE"));
+    // The ground vehicle: its status loaded on a shuttle reads as available
+    // (the fake has no language texts, so the keys stand for them).
+    page(2);
+    EXPECT_TRUE(shows("HUD_LOADED_ON 1HUD_AVAILABLE"));
+    EXPECT_TRUE(shows("50%"));
+    // Wrapping: one past the last is the first again.
+    page(3);
+    EXPECT_TRUE(shows("FC-1 (ARROW)"));
+    // Destroyed: the title and the state only.
+    state = 3;
+    page(0);
+    EXPECT_TRUE(shows("HUD_DESTROYED"));
+    EXPECT_FALSE(shows("HUD_CHARGE"));
+    state = 1;
+}
+
+TEST(SupportPage, TheReadyTimeKeepsHoursAndMinutesWithABlinkingColon) {
+    char t[32];
+    support_ready_time(61, false, t, sizeof t);  // 01:01 of the first day
+    EXPECT_STREQ(t, "01:01");
+    support_ready_time(61, true, t, sizeof t);
+    EXPECT_STREQ(t, "01 01");
+    EXPECT_STREQ(fighter_mission_key(0), "HUD_STRIKE");
+    EXPECT_STREQ(fighter_mission_key(9), "HUD_ESCORT2");
+    EXPECT_STREQ(fighter_mission_key(10), "HUD_DEF");
+    EXPECT_STREQ(fighter_mission_key(-1), "HUD_DEF");
 }
 
 }  // namespace
