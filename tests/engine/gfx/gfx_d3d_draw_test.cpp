@@ -359,10 +359,10 @@ TEST(GfxD3DDraw, AnotherTargetEndsBackInTheBaseTarget) {
     EXPECT_TRUE(near_colour(d.pixel(5, 5), black));
 }
 
-// A page drawn into a target and an image loaded from a file hold the same
-// picture the same way up: both sample top row first at v 0, on a 2D quad
-// and on a world quad (whose upper edge takes v 0), so a cockpit screen
-// shows its page as a painted texture would show.
+// A page drawn into a target, the same page copied from the screen and an
+// image loaded from a file hold the picture the same way up: all sample their
+// top row at v 0, on a 2D quad and on a world quad (whose upper edge takes
+// v 0), so a cockpit screen shows its page as a painted texture would show.
 TEST(GfxD3DDraw, APageDrawnIntoATargetSamplesTheSameWayUpAsALoadedImage) {
     D3DDevice d;
     constexpr uint32_t red = 0xffff0000, green = 0xff00ff00, black = 0xff000000;
@@ -386,9 +386,18 @@ TEST(GfxD3DDraw, APageDrawnIntoATargetSamplesTheSameWayUpAsALoadedImage) {
     draw_screen_quad(g, 0, 4, 8, 8, green);
     EXPECT_TRUE(g.EndRenderToTexture());
     g.EndScene();
+    // And the screen's top-left corner copied into a texture (the front end's
+    // backdrops): the same page drawn on the back buffer.
+    const int copy = g.CreateTexture(8, 8, "screen copy", 21, 0x800);
+    ASSERT_GE(copy, 0);
+    prepare(g, black);
+    draw_screen_quad(g, 0, 0, 8, 4, red);
+    draw_screen_quad(g, 0, 4, 8, 8, green);
+    g.EndScene();
+    g.CopyScreenToTexture(copy, 0, 0, 0, 0, -1, -1);
 
-    for (const int texture : {loaded, target}) {
-        const char* which = texture == loaded ? "loaded image" : "render target";
+    for (const int texture : {loaded, target, copy}) {
+        const char* which = texture == loaded ? "loaded image" : texture == target ? "render target" : "screen copy";
         prepare(g, black);
         g.SetTexture(texture, 0);
         draw_screen_quad(g, 0, 0, 64, 48, 0xffffffff);
