@@ -1,9 +1,8 @@
 #include "builds/wiring/cockpit_wiring.h"
 
-#include "builds/hook_chain.h"
-
 #include <algorithm>
 
+#include "builds/hook_chain.h"
 #include "display/cockpit/cockpit_model.h"
 #include "display/cockpit/cockpit_view.h"
 #include "display/cockpit/screen_flash.h"
