@@ -87,6 +87,7 @@ const char* const* display_seams_missing(int* count) {
     SEAM(carrier_model_name)
     SEAM(fighter_system_integrity)
     SEAM(fc_system_icon)
+    SEAM(person_vision)
     SEAM(view_markers)
     SEAM(nav_markers)
     SEAM(personnel_scanner)

@@ -210,6 +210,9 @@ struct DisplaySeams {
     // The fighter system row's icon: the cell of icon sheet 2 coloured by the
     // system's state, 32 x 32 at (x, y) (the display pages').
     void (*fc_system_icon)(int system, int cell, int x, int y) = nullptr;
+    // The on-foot person's vision mode: whether it is on and its kind (1
+    // display panels, 2 EVM, 3 IVM). Without it: off.
+    bool (*person_vision)(const player_ship* person, int* kind) = nullptr;
     // The markers the cockpit places over the view (the display pages'): the
     // target, lead and label markers, and the navigation markers.
     void (*view_markers)(g2d_poly_alpha& batch, const placement& view, int mode) = nullptr;

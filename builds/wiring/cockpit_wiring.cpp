@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "builds/hook_chain.h"
 #include "display/cockpit/cockpit_model.h"
 #include "display/cockpit/cockpit_view.h"
 #include "display/cockpit/screen_flash.h"
+#include "display/hud/instruments/hud_craft.h"
+#include "display/pages/mfd_pages.h"
 #include "display/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/terrain/bridge/surface_names.h"
@@ -14,6 +17,7 @@
 #include "player/craft_ops/personnel_scanner.h"
 #include "player/player_state.h"
 #include "player/texts/info_texts.h"
+#include "shell/keys/foot_keys.h"
 #include "shell/keys/keys_common.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
@@ -51,12 +55,40 @@ void surface_place_names(region*, const vec3d& at, const char** region_name, con
     *scene = pte_scene_name_at(at, planet);
 }
 
+// The fighter system row's icon: the cell coloured by the state of the
+// flown fighter's system, as the systems page colours it.
+void fc_system_icon(int system, int cell, int x, int y) {
+    const player_ship* craft = player_craft;
+    if (!craft || !craft->is_fighter || craft->craft_slot < 1 || craft->craft_slot > kBayCraft) return;
+    mfd_icon_draw(x, y, 32, 32, mfd_icon_craft(0, craft->craft_slot - 1, system), cell, false);
+}
+
+// The person sees through the hand detector while it is out: its mode 1
+// shows the three display panels (the mode the display keys act in), 2 and
+// 3 the enhanced and infrared views.
+bool person_vision(const player_ship* person, int* kind) {
+    if (!person || !person->is_on_foot || !person->detector_out) return false;
+    *kind = detector_mode;
+    return true;
+}
+
+void (*frame_flags_before)() = nullptr;
+
+// The alert counters light the cockpit's lamps for the frame they were raised in.
+void clear_frame_flags() {
+    if (frame_flags_before) frame_flags_before();
+    if (player_craft) hud_alert_counts_clear(*player_craft);
+}
+
 }  // namespace
 
 void install_cockpit() {
     DisplaySeams& d = display_seams();
     d.carrier_model_name = []() -> const char* { return g_player_state ? g_player_state->AssetModel : nullptr; };
     d.fighter_system_integrity = fighter_system_integrity;
+    d.fc_system_icon = fc_system_icon;
+    d.person_vision = person_vision;
+    add_to(shell_seams.craft_frame_flags_clear, frame_flags_before, clear_frame_flags);
     d.personnel_scanner = [] {
         if (!personnel_scanner.open) return false;
         personnel_scanner_draw();

@@ -49,11 +49,10 @@ bool render_into(int texture) {
     return true;
 }
 
-// Per-frame event counters of the craft (weapon fired, launches) are not
-// kept by the craft record yet: those three lights stay unlit.
+// The target lock, then the alert counters: the third, second and first.
 void status1_lights(g2d_poly_alpha& batch, const player_ship& craft) {
     light(batch, kStatus1[0], craft.target_lock && !hud_blink_off() ? kLit : kUnlit);
-    for (int i = 1; i < 4; ++i) light(batch, kStatus1[i], kUnlit);
+    for (int i = 1; i < 4; ++i) light(batch, kStatus1[i], hud_alert_count(craft, 3 - i) ? kLit : kUnlit);
     batch.flush();
 }
 

@@ -241,6 +241,13 @@ void cockpit_draw(region* r, const placement& view) {
     hud_viewport = {0, 0, g_gfx->width - 1, g_gfx->height - 1};
     g2d_set_clip(0, 0, g_gfx->width - 1, g_gfx->height - 1);
     const DisplaySeams& s = display_seams();
+    // The person's vision mode as its gear has it this frame.
+    if (player_ship* person = player_craft; person && person->is_on_foot) {
+        hud_craft_switches& sw = hud_switches(person);
+        int kind = 0;
+        sw.vision_on = s.person_vision && s.person_vision(person, &kind) ? 1 : 0;
+        if (sw.vision_on) sw.vision_kind = uint8_t(kind);
+    }
     switch (v.view_slot) {
         case 0: {
             const bool scanner = s.personnel_scanner && s.personnel_scanner();

@@ -18,8 +18,8 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// The unlit status lights: the icon sheet's white cells tinted blue.
-// Share of a band in the dashboard's reddish brown.
+// Share of a band in the dashboard's reddish brown (the blue sky and its
+// white stars have none).
 double dashboard_share(const screen_image& s, const screen_rect& r) {
     int n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
@@ -31,13 +31,14 @@ double dashboard_share(const screen_image& s, const screen_rect& r) {
     return double(n) / (double(r.width) * r.height);
 }
 
-int blue_pixels(const screen_image& s, const screen_rect& r) {
+// The status lights through the scene's glow: pale lavender, bluest of all.
+int lamp_pixels(const screen_image& s, const screen_rect& r) {
     int n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
         for (int x = r.x; x < r.x + r.width; ++x) {
             const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), blue = int(c & 0xff);
-            n += blue > 80 && blue > red + 60;
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += blue > 240 && red > 150 && blue > red + 16 && blue > green + 16;
         }
     return n;
 }
@@ -61,14 +62,13 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     // (The band above its screens, which show empty pages until those are built.)
     const screen_rect dashboard{area.x, area.y + area.height * 665 / 1000, area.width, area.height * 15 / 1000};
     const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
+    const screen_rect lower{area.x, area.y + area.height * 3 / 4, area.width, area.height / 4};
     const auto cockpit_shown = [&](const screen_image& s) {
-        return s.lit_share(dashboard) > 0.9 && blue_pixels(s, {area.x, area.y + area.height * 3 / 4, area.width,
-                                                               area.height / 4}) > 100;
+        return dashboard_share(s, dashboard) > 0.6 && lamp_pixels(s, lower) > 100;
     };
     const screen_image bridge = display.grab_until(cockpit_shown, 60000);
-    EXPECT_GT(bridge.lit_share(dashboard), 0.9) << "no dashboard across the lower view";
-    EXPECT_GT(blue_pixels(bridge, {area.x, area.y + area.height * 3 / 4, area.width, area.height / 4}), 100)
-        << "no status light on the cockpit's displays";
+    EXPECT_GT(dashboard_share(bridge, dashboard), 0.6) << "no dashboard across the lower view";
+    EXPECT_GT(lamp_pixels(bridge, lower), 100) << "no status light on the cockpit's displays";
     EXPECT_LT(dashboard_share(bridge, sky), 0.5) << "the cockpit covers the whole view";
 
     // G opens the galaxy map over the whole window (the demo's picture is a

@@ -5,7 +5,9 @@
 // subsystems' flash, shake and countdown hooks reach it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "display/cockpit/cockpit_defs.h"
@@ -37,11 +39,15 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
+#include "world/behaviours/gunnery/gunnery_common.h"
 #include "world/combat/combat_seams.h"
+#include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 
 namespace {
+
+using test_support::DemoScreenQuad;
 
 int frames_left = 0;
 platform::ManualClock* frame_clock = nullptr;
@@ -107,6 +113,27 @@ uint32_t texel(GfxD3D* device, int id, int x, int y) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
+// A lamp lit yellow or unlit blue, in its texture and on the screen, where the
+// cockpit's light and the scene's glow brighten and warm both.
+bool is_yellow(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r > 180 && g > 180 && b < r - 40;
+}
+bool is_blue(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r < 180 && b > g + 20;
+}
+
+// Where a texel of a demo screen shows with the cockpit held still at its
+// forward eye (the origin): the screen's left is the quad's x1, its top y1.
+std::pair<int, int> screen_point(const test_support::DemoScreenQuad& q, int tx, int ty) {
+    const float u = (float(tx) + 0.5f) / kCockpitDisplaySize, v = (float(ty) + 0.5f) / kCockpitDisplaySize;
+    const float x = -(q.x1 + u * (q.x0 - q.x1)), y = q.y1 + v * (q.y0 - q.y1);
+    const float scale = 1.0f / std::tan(views().view_fov * 0.5f * 3.14159265f / 180.0f);
+    const float w = float(g_gfx->width), h = float(g_gfx->height);
+    return {int(w / 2 + x / q.z * scale * h / 2), int(h / 2 - y / q.z * scale * h / 2)};
+}
+
 void draw_frame() {
     g_gfx->BeginScene();
     draw_all();
@@ -142,6 +169,58 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     ASSERT_EQ(px.size(), 4u);
     EXPECT_GT(int(px[0]), int(px[2]) + 10) << "reddish brown, not the sky";
     EXPECT_GT(int(px[0]), 40);
+
+    // An object engaging the craft raises its first alert counter, which lights
+    // STATUS1's lower right lamp for the frame. On the screen the display shows
+    // the way up and round it was drawn: the lit lamp where the texture has it,
+    // the three unlit ones in their places.
+    dynamic attacker;
+    gunnery::warn_player_engaged(&attacker, player_craft);
+    draw_frame();
+    const int status1 = cockpit.display_textures[kDisplayStatus1];
+    const DemoScreenQuad& quad = test_support::kDemoCockpitQuads[3];
+    ASSERT_STREQ(quad.texture, "TEXTURE_STATUS1.TGA");
+    const struct {
+        int x, y;  // the lamp's centre in the texture
+        bool lit;
+    } lamps[] = {{76, 80, false}, {180, 80, false}, {76, 176, false}, {180, 176, true}};
+    for (const auto& lamp : lamps) {
+        const uint32_t t = texel(device, status1, lamp.x, lamp.y);
+        EXPECT_EQ(is_yellow(t), lamp.lit) << std::hex << t << " at texel " << std::dec << lamp.x << ", " << lamp.y;
+        const auto [sx, sy] = screen_point(quad, lamp.x, lamp.y);
+        const auto p = device->ReadPixels(sx, sy, 1, 1);
+        ASSERT_EQ(p.size(), 4u);
+        const uint32_t c = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        EXPECT_EQ(is_yellow(c), lamp.lit) << std::hex << c << " on screen for texel " << std::dec << lamp.x << ", "
+                                           << lamp.y;
+        EXPECT_TRUE(is_yellow(c) || is_blue(c)) << std::hex << c << " on screen for texel " << std::dec << lamp.x
+                                                 << ", " << lamp.y;
+    }
+    // The fighter's system row under the view, each icon in its system's
+    // state: the third (system 12) damaged to half shows yellow, the fourth
+    // (system 1) whole shows the sound red.
+    ASSERT_TRUE(player_craft->is_fighter);
+    fc_record& bay = g_player_state->fc[player_craft->craft_slot - 1];
+    bay.systems[10].integrity = 100;  // the row's own feed: no flicker
+    bay.systems[12].integrity = 50;
+    bay.systems[1].integrity = 100;
+    draw_frame();
+    const int row_x = g_gfx->width / 2 - 7 * 34 + 16, row_y = (g_gfx->height * 435 / 480 + g_gfx->height * 523 / 480) / 2 - 16;
+    const auto icon = [&](int i) {
+        const auto p = device->ReadPixels(row_x + i * 34, row_y, 1, 1);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    EXPECT_TRUE(is_yellow(icon(3))) << std::hex << icon(3);
+    const uint32_t sound = icon(4);
+    EXPECT_TRUE(int(sound >> 16 & 0xff) > int(sound >> 8 & 0xff) + 100 && int(sound >> 16 & 0xff) > int(sound & 0xff) + 100)
+        << std::hex << sound;
+
+    // The session loop's per-frame clear puts it out for the next frame.
+    ASSERT_NE(shell_seams.craft_frame_flags_clear, nullptr);
+    shell_seams.craft_frame_flags_clear();
+    EXPECT_EQ(player_craft->gunfire_warning, 0);
+    draw_frame();
+    EXPECT_FALSE(is_yellow(texel(device, status1, 180, 176)));
 
     // Released (as before a device reset) and selected again, twice: each set
     // of textures is held once by the cockpit and once by the mesh that took

@@ -73,7 +73,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "transit.seam_station_menu_open", "transit.seam_station_menu_close", "transit.seam_portal_menu_open"}},
         {"HUD, cockpit and world display (8): the cockpit hot zones, the display pages and the first-person read-outs the HUD layouts host",
          {"display.hot_zones_update", "display.zone_table", "display.zone_hover", "display.take_detail_request",
-          "display.missile_lock_draw", "display.fc_system_icon"}},
+          "display.missile_lock_draw"}},
         {"player ship, crew and career (9): crew stations and skills, the craft tables' side, stores, kills and awards, crew messages, the player's situation",
          {"world.seam_player_state_side", "shell.rules_violation_take", "shell.player_situation",
           "shell.commander_off_station",

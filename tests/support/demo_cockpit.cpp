@@ -8,11 +8,6 @@ namespace test_support {
 
 namespace {
 
-struct quad {
-    float x0, x1, y0, y1, z;
-    uint16_t material;
-};
-
 void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
@@ -20,34 +15,27 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 ModelSpec demo_cockpit_model() {
-    static const char* const kTextures[] = {"cockpit_panel.tga",   "TEXTURE_RMFD.TGA",    "TEXTURE_LMFD.TGA",
-                                            "TEXTURE_STATUS1.TGA", "TEXTURE_STATUS2.TGA", "TEXTURE_STATUS3.TGA"};
-    // Model x is mirrored on screen: the right display lies at negative x.
-    const quad quads[] = {{-1.2f, 1.2f, -0.62f, -0.18f, 1.0f, 0},    {-0.62f, -0.24f, -0.55f, -0.22f, 0.98f, 1},
-                          {0.24f, 0.62f, -0.55f, -0.22f, 0.98f, 2},  {0.02f, 0.2f, -0.36f, -0.22f, 0.98f, 3},
-                          {-0.2f, -0.02f, -0.36f, -0.22f, 0.98f, 4}, {-0.2f, 0.2f, -0.55f, -0.42f, 0.98f, 5}};
     MeshSpec m;
     m.name = "cockpit";
-    for (const char* t : kTextures) {
+    uint16_t material = 0;
+    for (const DemoScreenQuad& q : kDemoCockpitQuads) {
         MaterialSpec mat;
         mat.colour = {0x00FFFFFF, 0x00FFFFFF, 0x00000000};
-        mat.textures[0] = t;
+        mat.textures[0] = q.texture;
         m.materials.push_back(mat);
-    }
-    for (const quad& q : quads) {
         const uint16_t first = static_cast<uint16_t>(m.positions.size());
         m.positions.push_back({q.x0, q.y1, q.z});
         m.positions.push_back({q.x1, q.y1, q.z});
         m.positions.push_back({q.x1, q.y0, q.z});
         m.positions.push_back({q.x0, q.y0, q.z});
-        // The cockpit mirrors x and the device samples its render targets
-        // upside down: u runs from the quad's mirrored left edge, v from its
-        // bottom, so the pages read the right way round.
+        // Model files count v from the texture's bottom; the cockpit mirrors
+        // x, so u runs from x1 (the screen's left) to x0.
         m.texcoords.insert(m.texcoords.end(), {{1, 1}, {0, 1}, {0, 0}, {1, 0}});
         for (int i = 0; i < 4; ++i) m.normals.push_back({0, 0, -1});
         const uint16_t a = first, b = uint16_t(first + 1), c = uint16_t(first + 2), d = uint16_t(first + 3);
-        m.faces.push_back({{a, b, c}, {a, b, c}, q.material});
-        m.faces.push_back({{a, c, d}, {a, c, d}, q.material});
+        m.faces.push_back({{a, b, c}, {a, b, c}, material});
+        m.faces.push_back({{a, c, d}, {a, c, d}, material});
+        ++material;
     }
     ModelSpec model;
     model.root.mesh = m;

@@ -47,3 +47,18 @@ bool hud_in_turret_seat(player_ship& craft) {
     return c && c->category == 17 && flight_modes.mouse_flight &&
            craft.turret_mount_present(craft.turret_group, craft.turret_index);
 }
+
+int hud_alert_count(const player_ship& craft, int which) {
+    switch (which) {
+        case 0: return craft.gunfire_warning;
+        case 1: return craft.lock_warnings;
+        case 2: return craft.shots_taken;
+        default: return 0;
+    }
+}
+
+void hud_alert_counts_clear(player_ship& craft) {
+    craft.gunfire_warning = 0;
+    craft.lock_warnings = 0;
+    craft.shots_taken = 0;
+}

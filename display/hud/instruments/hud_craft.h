@@ -24,3 +24,9 @@ double hud_gap(const dynamic& a, const dynamic& b);
 // In the turret seat of a ground vehicle (class category 17, mouse flight,
 // the current mount present).
 bool hud_in_turret_seat(player_ship& craft);
+// The craft's three alert counters, raised by attacks on it during a frame
+// and cleared by the session loop every frame: 0 objects engaging it, 1
+// launchers locking on it, 2 shots fired at it.
+int hud_alert_count(const player_ship& craft, int which);
+// Clears the three for the next frame.
+void hud_alert_counts_clear(player_ship& craft);

@@ -359,6 +359,62 @@ TEST(GfxD3DDraw, AnotherTargetEndsBackInTheBaseTarget) {
     EXPECT_TRUE(near_colour(d.pixel(5, 5), black));
 }
 
+// A page drawn into a target, the same page copied from the screen and an
+// image loaded from a file hold the picture the same way up: all sample their
+// top row at v 0, on a 2D quad and on a world quad (whose upper edge takes
+// v 0), so a cockpit screen shows its page as a painted texture would show.
+TEST(GfxD3DDraw, APageDrawnIntoATargetSamplesTheSameWayUpAsALoadedImage) {
+    D3DDevice d;
+    constexpr uint32_t red = 0xffff0000, green = 0xff00ff00, black = 0xff000000;
+    std::vector<uint8_t> px = test_support::solid_rgba(8, 8, 0xff0000ff);
+    for (size_t i = 8 * 4 * 4; i < px.size(); i += 4) px[i] = 0, px[i + 1] = 0xff;  // lower half green
+    d.dir.write("page.tga", test_support::tga_file(8, 8, px));
+    d.remount();
+    GfxD3D& g = *d.device;
+    const int loaded = g.LoadTexture("page.tga", 21, 1, 0, 0);
+    const int target = g.CreateTexture(8, 8, "page target", 21, 0x800);
+    ASSERT_GE(loaded, 0);
+    ASSERT_GE(target, 0);
+    // The same page drawn into the target: red over green.
+    g.SetClearValue(1, &black);
+    g.BeginScene();
+    ASSERT_TRUE(g.BeginRenderToTexture(target, true));
+    g.Clear(3);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetTexture(-1, 0);
+    draw_screen_quad(g, 0, 0, 8, 4, red);
+    draw_screen_quad(g, 0, 4, 8, 8, green);
+    EXPECT_TRUE(g.EndRenderToTexture());
+    g.EndScene();
+    // And the screen's top-left corner copied into a texture (the front end's
+    // backdrops): the same page drawn on the back buffer.
+    const int copy = g.CreateTexture(8, 8, "screen copy", 21, 0x800);
+    ASSERT_GE(copy, 0);
+    prepare(g, black);
+    draw_screen_quad(g, 0, 0, 8, 4, red);
+    draw_screen_quad(g, 0, 4, 8, 8, green);
+    g.EndScene();
+    g.CopyScreenToTexture(copy, 0, 0, 0, 0, -1, -1);
+
+    for (const int texture : {loaded, target, copy}) {
+        const char* which = texture == loaded ? "loaded image" : texture == target ? "render target" : "screen copy";
+        prepare(g, black);
+        g.SetTexture(texture, 0);
+        draw_screen_quad(g, 0, 0, 64, 48, 0xffffffff);
+        EXPECT_TRUE(near_colour(d.pixel(32, 4), red)) << which << ", 2D quad";
+        EXPECT_TRUE(near_colour(d.pixel(32, 43), green)) << which << ", 2D quad";
+        g.EndScene();
+
+        prepare(g, black);
+        g.SetPerspective(60, 1, 1000);
+        g.SetTexture(texture, 0);
+        draw_world_quad(g, 60, 0xffffffff);
+        EXPECT_TRUE(near_colour(d.pixel(32, 8), red)) << which << ", world quad";
+        EXPECT_TRUE(near_colour(d.pixel(32, 40), green)) << which << ", world quad";
+        g.EndScene();
+    }
+}
+
 TEST(GfxD3DDraw, GammaRampOfTheDevice) {
     D3DDevice d;
     d.device->SetGamma(2.0f);
