@@ -126,7 +126,6 @@ bool surface_location_at(const vec3d& at, surface_location* out) {
 }
 
 void (*tables_reset_before)() = nullptr;
-void (*frame_flags_before)() = nullptr;
 void (*sweep_before)(int) = nullptr;
 
 // With the sweep clock, the surface radar's blips fade; off a surface there are none.
@@ -136,13 +135,6 @@ void sweep_and_age(int frame_ms) {
     region* r = me ? me->region : nullptr;
     if (r && r->surface) blip_ages_step(r, frame_ms, me->radar_mode);
     else blip_ages_clear();
-}
-
-// The craft's attack counters light the centre display's lamps for the
-// frame they were raised in.
-void clear_frame_counters() {
-    if (frame_flags_before) frame_flags_before();
-    if (player_craft) player_craft->gunfire_warning = player_craft->lock_warnings = 0;
 }
 
 // A world reset forgets the carrier's cached route with the world's routes.
@@ -155,7 +147,6 @@ void reset_route() {
 
 void install_pages() {
     add_to(seam_session_tables_reset, tables_reset_before, reset_route);
-    add_to(shell_seams.craft_frame_flags_clear, frame_flags_before, clear_frame_counters);
     add_to(shell_seams.radar_sweep, sweep_before, sweep_and_age);
     DisplaySeams& s = display_seams();
     s.compass_draw = [](int x, int y, int half_width, int heading, int) { fp_hud_draw(x, y, half_width, heading); };

@@ -1,5 +1,7 @@
 #include "display/pages/centre_marks.h"
 
+#include "display/hud/instruments/hud_craft.h"
+
 #include "display/hud/hud_conventions.h"
 #include "display/view_state.h"
 #include "engine/gfx/twod/bitmap.h"
@@ -26,9 +28,9 @@ vec3d view_point_of(const vec3d& world, const placement& view) {
 }
 
 int scope_lamp_column(const player_ship& craft, bool blink_off, scope_lamp out[kScopeLampsMax]) {
-    // The world model raises two attack counters on the craft during a
-    // frame: launchers holding a lock on it and objects engaging it.
-    const bool alert_a = craft.lock_warnings != 0, alert_b = craft.gunfire_warning != 0, alert_c = false;
+    // The frame's attack counters, in the order the cockpit's STATUS1 lamps take them.
+    const bool alert_a = hud_alert_count(craft, 0) != 0, alert_b = hud_alert_count(craft, 1) != 0,
+               alert_c = hud_alert_count(craft, 2) != 0;
     int n = 0;
     out[n++] = {2, 29, 116, 128, 13, 1, craft.target_lock != 0 && !blink_off};
     out[n++] = {194, 221, 104, 116, 25, 14, alert_c};

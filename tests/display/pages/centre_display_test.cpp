@@ -183,7 +183,14 @@ TEST_F(CentreDisplay, TheLampsLightForTheLockTheAlertsAndTheOnFootPage) {
         ASSERT_EQ(scope_lamp_column(p, c.blink_off, lamps), c.count);
         for (int i = 0; i < c.count; ++i) EXPECT_EQ(lamps[i].lit, c.lit[i]) << i;
     }
+    // Shots taken light the column's top alert lamp, as on the cockpit's STATUS1.
+    p.is_on_foot = false;
+    p.shots_taken = 1;
+    ASSERT_EQ(scope_lamp_column(p, false, lamps), 4);
+    EXPECT_TRUE(lamps[1].lit);
+    p.shots_taken = 0;
     // The on-foot page lamp sits above the column, cell u 130-157 v 148-160.
+    p.is_on_foot = true;
     p.trs_page = 4;
     scope_lamp_column(p, false, lamps);
     EXPECT_EQ(lamps[4].u0, 130);
