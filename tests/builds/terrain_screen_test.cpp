@@ -1,9 +1,11 @@
 // The windowed game on the demo's planet surface: resuming a career whose
 // craft starts in Terra's landing zone, the frame's world is the surface
-// scene pass's (its air fog over the view), never the black of space.
+// scene pass's (its air fog over the view), never the black of space, and
+// the ground fills the view below the horizon, shaded and textured.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include <csignal>
 
@@ -49,6 +51,26 @@ TEST(TerrainScreen, ThePlanetSiteIsDrawnByTheSurfacePass) {
     };
     const screen_image shot = display.grab_until(fogged_view, 60000);
     EXPECT_TRUE(fogged_view(shot)) << dir.read("program_output.txt");
+
+    // A band below the horizon, clear of the instruments: the ground's many
+    // shades, hardly a pixel of the air's blue grey.
+    const test_support::screen_rect below{area.x + area.width * 3 / 20, area.y + area.height * 5 / 8,
+                                          area.width * 7 / 10, area.height / 20};
+    const auto ground_below = [&](const screen_image& s) {
+        std::set<uint32_t> shades;
+        int samples = 0, air = 0;
+        for (int y = below.y; y < below.y + below.height; y += 3)
+            for (int x = below.x; x < below.x + below.width; x += 5) {
+                const uint32_t c = s.at(x, y);
+                const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+                shades.insert(c);
+                ++samples;
+                air += r > 64 && b > r + 16 && g > r && b > g ? 1 : 0;
+            }
+        return shades.size() >= 30 && air * 10 < samples;
+    };
+    const screen_image ground = display.grab_until(ground_below, 60000);
+    EXPECT_TRUE(ground_below(ground)) << dir.read("program_output.txt");
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 

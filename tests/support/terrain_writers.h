@@ -49,6 +49,17 @@ uint8_t basic_transition_weight(int column, int row);
 // ROCKY type, generated: each ground texture a 256 x 256 pattern of its own
 // hue with a darker grain, so lit ground is never one flat colour.
 std::map<std::string, std::string> basic_terrain_textures();
+// The demo tree's TERRA: the basic set with rolling ground round a water
+// level of 100 (lakes where the site byte falls below it, land 250 units up
+// at the landing zone's middle), the sky's colour table "daysky.raw" (dark
+// at midnight, blue at noon; see demo_sky_colours) and a star catalogue
+// "yale65.txt" of a few bright stars.
+uint8_t demo_site_height(int x, int z);
+terrain_files demo_terrain_files();
+// Fog and sky colour (0xRRGGBB) of the demo's colour table at time column 0-511.
+uint32_t demo_fog_colour(int column);
+uint32_t demo_sky_colour(int column);
+
 void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files);
 
 }  // namespace test_support
