@@ -98,6 +98,11 @@ terrain_files basic_terrain_files() {
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 512; ++c) bands[static_cast<size_t>(r * 512 + c)] = static_cast<char>(96 + (r * 7 % 64));
     f.raw["gasmap.ref"] = bands;
+    // The star catalogue: right ascension hhmmss.s, declination ddmmss,
+    // visual magnitude; the last two are 3.9 (shown) and 4.0 (too faint).
+    f.raw["yale65.txt"] = crlf_lines({"64509.0 -164258 -1.46", "52242.0 455953 0.08", "143915.0 -605002 -0.01",
+                                      "51432.0 -81205 0.12", "73918.0 51339 0.34", "194846.0 85206 0.77",
+                                      "163000.0 -262600 3.90", "120000.0 100000 4.00"});
     // A bowl 60 deep at its middle, rock (class 1) inside.
     f.raw["crater1.pcr"] = crater_profile(
         [](int r, int c) {
@@ -178,7 +183,8 @@ uint32_t mix(uint32_t night, uint32_t day, double t) {
 
 }  // namespace
 
-uint32_t demo_fog_colour(int column) { return mix(0x101820, 0xA0B4C8, daylight(column)); }
+// Half the fog's brightness: fair weather doubles it (0xA0B4C8 at noon).
+uint32_t demo_fog_colour(int column) { return mix(0x080C10, 0x505A64, daylight(column)); }
 uint32_t demo_sky_colour(int column) { return mix(0x040810, 0x4080E0, daylight(column)); }
 
 terrain_files demo_terrain_files() {
@@ -197,10 +203,6 @@ terrain_files demo_terrain_files() {
             table += '\0';
         }
     f.raw["daysky.raw"] = table;
-    // Right ascension hhmmss.s, declination ddmmss, visual magnitude.
-    f.raw["yale65.txt"] = crlf_lines({"64509.0 -164258 -1.46", "52242.0 455953 0.08", "143915.0 -605002 -0.01",
-                                      "51432.0 -81205 0.12", "73918.0 51339 0.34", "194846.0 85206 0.77",
-                                      "163000.0 -262600 3.90", "120000.0 100000 4.00"});
     return f;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/terrain/render/patch_grid.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
+#include "engine/terrain/sky/sky_dome.h"
 
 void pte2StartRenderer() {
     terrain_render_state& t = terrain_render;
@@ -30,6 +31,7 @@ void pte2StopRenderer() {
     pte2ReleaseDistantMesh();
     pte2ReleaseDetailMeshes();
     pte2ReleaseTerrainBuffers();
+    pte2ReleaseSkyDome();
     t.started = false;
     t.built_cell_x = t.built_cell_z = -200;
 }
@@ -38,6 +40,10 @@ void pte2FollowSite() {
     terrain_render_state& t = terrain_render;
     if (t.textures_for == pte_state.current_planet) return;
     pte2ReleaseGasTexture();
+    // A new site: its sky dome, built after the previous site's is released.
+    pte2ReleaseSkyDome();
+    pte2BuildSkyDome(kSkySegments, kSkyRadius);
+    pte2LoadSkyColours();
     pte2LoadSiteTextures();
     pte2SetUpGasLayers();
     t.built_cell_x = t.built_cell_z = -200;

@@ -8,6 +8,7 @@
 #include "engine/gfx/scene/sun_light.h"
 #include "engine/terrain/render/distant_mesh.h"
 #include "engine/terrain/render/surface_scene.h"
+#include "engine/terrain/sky/sky_dome.h"
 #include "tests/engine/terrain/render/render_fixture.h"
 
 namespace {
@@ -26,7 +27,10 @@ public:
     }
     void DrawIndexed(int vb, int min, int count, int ib, int first, int primitives, int type, int base) override {
         const terrain_render_state& t = terrain_render;
-        trace.push_back(vb == t.vertex_buffer ? "grid" : vb == distant_mesh.vertex_buffer ? "distant" : "detail");
+        trace.push_back(vb == t.vertex_buffer            ? "grid"
+                        : vb == distant_mesh.vertex_buffer ? "distant"
+                        : vb == sky_dome.vertex_buffer     ? "sky"
+                                                           : "detail");
         GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
     }
     void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
@@ -88,8 +92,8 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     frame();
-    // Then, after the objects, the water surface's depth-only pass.
-    const std::vector<std::string> want = {"distant", "A", "grid", "B", "grid", "end", "colour off", "grid", "colour on",
+    // The sky dome first; after the objects, the water surface's depth-only pass.
+    const std::vector<std::string> want = {"sky", "distant", "A", "grid", "B", "grid", "end", "colour off", "grid", "colour on",
                                            "blend", "detail", "colour off", "colour on"};
     EXPECT_EQ(steps(), want);
     ASSERT_NE(pte4GetShaders().fade_terrain, nullptr) << "our programs beside the tests";
@@ -100,7 +104,7 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     frame();
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
-    EXPECT_EQ(at_zero.front(), "A");
+    EXPECT_EQ(at_zero[1], "A");
 }
 
 TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {
