@@ -1,8 +1,8 @@
 // The windowed game on the demo's planet surface: resuming a career whose
 // craft starts in Terra's landing zone, the frame's world is the surface
 // scene pass's, never the black of space. At local noon the sky dome is the
-// blue of Terra's colour table over shaded, textured ground; at local
-// midnight the sky and its fog are dark.
+// blue of Terra's colour table over the lake round the landing zone and
+// shaded, textured ground; at local midnight the sky and its fog are dark.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -72,22 +72,38 @@ protected:
                                 area.height / 10};
         return s.green_text_pixels(clock) > 20 && s.differing_pixels(start, clock) > 20;
     }
-    // A band below the horizon, clear of the instruments: the ground's many
-    // shades, hardly a pixel of sky or fog blue.
-    bool ground_below(const screen_image& s) const {
-        const screen_rect below{area.x + area.width * 3 / 20, area.y + area.height * 5 / 8, area.width * 7 / 10,
-                                area.height / 20};
+    // Samples of a band across the view between those shares of its height,
+    // clear of the instruments: how many differ, how many are blue and how
+    // many the deep blue of the water mirroring the sky (the air's fog is a
+    // blue grey).
+    struct Band {
+        size_t shades;
+        int samples, blue, water;
+    };
+    Band band(const screen_image& s, double top, double bottom) const {
         std::set<uint32_t> shades;
-        int samples = 0, blue = 0;
-        for (int y = below.y; y < below.y + below.height; y += 3)
-            for (int x = below.x; x < below.x + below.width; x += 5) {
+        Band b{0, 0, 0, 0};
+        for (int y = area.y + int(area.height * top); y < area.y + int(area.height * bottom); y += 3)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 5) {
                 const uint32_t c = s.at(x, y);
                 const Channels p = channels(c);
                 shades.insert(c);
-                ++samples;
-                blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
+                ++b.samples;
+                b.blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
+                b.water += p.b > p.r + 64 && p.b > p.g ? 1 : 0;
             }
-        return shades.size() >= 30 && blue * 10 < samples;
+        b.shades = shades.size();
+        return b;
+    }
+    // Below the horizon of a craft landed in the middle of Terra's landing
+    // zone: first the ring of lake round it, then its shaded, textured ground.
+    bool water_beyond(const screen_image& s) const {
+        const Band b = band(s, 0.47, 0.52);
+        return b.water * 4 > b.samples;
+    }
+    bool ground_below(const screen_image& s) const {
+        const Band b = band(s, 0.55, 0.61);
+        return b.shades >= 30 && b.blue * 10 < b.samples;
     }
 
     test_support::x_display display;
@@ -97,13 +113,16 @@ protected:
     screen_image start;
 };
 
-TEST_F(TerrainScreen, AtNoonABlueSkyStandsOverShadedGround) {
+TEST_F(TerrainScreen, AtNoonABlueSkyStandsOverTheLakeAndShadedGround) {
     resume_at(kLandingNoon);
     if (HasFatalFailure()) return;
     const auto blue_sky = [](Channels p) { return p.b > 96 && p.b > p.r + 32 && p.g > p.r; };
-    const auto noon = [&](const screen_image& s) { return sky_is(s, blue_sky) && ground_below(s) && flight_view(s); };
+    const auto noon = [&](const screen_image& s) {
+        return sky_is(s, blue_sky) && water_beyond(s) && ground_below(s) && flight_view(s);
+    };
     const screen_image shot = display.grab_until(noon, 90000);
     EXPECT_TRUE(sky_is(shot, blue_sky)) << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+    EXPECT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
     EXPECT_TRUE(ground_below(shot)) << dir.read("program_output.txt");
 }
 

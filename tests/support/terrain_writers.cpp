@@ -163,6 +163,10 @@ std::map<std::string, std::string> basic_terrain_textures() {
 }
 
 uint8_t demo_site_height(int x, int z) {
+    // A ring of lake 3 to 6 cells round the landing zone's middle (site cell
+    // 128, 128), so that its water lies in view whichever way a craft faces.
+    const double r = std::hypot(x - 128.0, z - 128.0);
+    if (r >= 3.0 && r <= 6.0) return 96;
     const double h = 104.0 + 4.0 * std::sin(x * 0.21) + 3.0 * std::cos(z * 0.17);
     return static_cast<uint8_t>(std::lround(h));
 }

@@ -52,8 +52,8 @@ uint8_t basic_transition_weight(int column, int row);
 // hue with a darker grain, so lit ground is never one flat colour.
 std::map<std::string, std::string> basic_terrain_textures();
 // The demo tree's TERRA: the basic set with rolling ground round a water
-// level of 100 (lakes where the site byte falls below it, land 250 units up
-// at the landing zone's middle), the sky's colour table "daysky.raw" (dark
+// level of 100 (lakes where the site byte falls below it, among them a ring
+// 3 to 6 cells round the landing zone's middle, on land 250 units up), the sky's colour table "daysky.raw" (dark
 // at midnight, blue at noon; see demo_fog_colour and demo_sky_colour).
 uint8_t demo_site_height(int x, int z);
 terrain_files demo_terrain_files();

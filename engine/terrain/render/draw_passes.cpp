@@ -7,6 +7,7 @@
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
+#include "engine/terrain/sky/water_layer.h"
 
 namespace {
 
@@ -179,10 +180,11 @@ void pte2DrawBatches(int pass) {
 }
 
 // The water surface and the cloud layer are layers of their own; these
-// gates decide whether they run, and without them nothing more is drawn.
+// gates decide whether they run.
 void pte2DrawWaterPass() {
     const terrain_render_state& t = terrain_render;
     if (!pte_state.load_mode || !t.water_enabled || !pte_state.water_pass_present) return;
+    pte2DrawWater();
 }
 
 void pte2DrawCloudPass() {

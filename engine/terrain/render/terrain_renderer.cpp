@@ -10,6 +10,7 @@
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
 #include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/water_layer.h"
 
 void pte2StartRenderer() {
     terrain_render_state& t = terrain_render;
@@ -21,6 +22,7 @@ void pte2StartRenderer() {
     t.near_patches = 1;
     pte2CreateTerrainBuffers();
     pte2InitDetailMeshes();
+    pte2InitWater();
 }
 
 void pte2StopRenderer() {
@@ -32,6 +34,8 @@ void pte2StopRenderer() {
     pte2ReleaseDetailMeshes();
     pte2ReleaseTerrainBuffers();
     pte2ReleaseSkyDome();
+    // Released with the engine, so a restart makes them once again.
+    pte2ReleaseWater();
     t.started = false;
     t.built_cell_x = t.built_cell_z = -200;
 }

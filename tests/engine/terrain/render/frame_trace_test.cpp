@@ -9,6 +9,7 @@
 #include "engine/terrain/render/distant_mesh.h"
 #include "engine/terrain/render/surface_scene.h"
 #include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/water_layer.h"
 #include "tests/engine/terrain/render/render_fixture.h"
 
 namespace {
@@ -30,6 +31,7 @@ public:
         trace.push_back(vb == t.vertex_buffer            ? "grid"
                         : vb == distant_mesh.vertex_buffer ? "distant"
                         : vb == sky_dome.vertex_buffer     ? "sky"
+                        : vb == water_layer.vertex_buffer  ? "water"
                                                            : "detail");
         GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
     }
@@ -92,9 +94,10 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     frame();
-    // The sky dome first; after the objects, the water surface's depth-only pass.
-    const std::vector<std::string> want = {"sky", "distant", "A", "grid", "B", "grid", "end", "colour off", "grid", "colour on",
-                                           "blend", "detail", "colour off", "colour on"};
+    // The sky dome and the water first; after the objects, the water's depth-only pass.
+    const std::vector<std::string> want = {"sky",   "water", "distant", "A",      "grid",       "B",
+                                           "grid",  "end",   "colour off", "grid", "colour on", "blend",
+                                           "detail", "colour off", "water", "colour on"};
     EXPECT_EQ(steps(), want);
     ASSERT_NE(pte4GetShaders().fade_terrain, nullptr) << "our programs beside the tests";
     EXPECT_NE(pte4GetShaders().fade_terrain->Effect(), nullptr);
@@ -104,7 +107,7 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     frame();
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
-    EXPECT_EQ(at_zero[1], "A");
+    EXPECT_EQ(at_zero[2], "A");
 }
 
 TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {
