@@ -7,6 +7,7 @@
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
+#include "engine/terrain/sky/cloud_layer.h"
 #include "engine/terrain/sky/water_layer.h"
 
 namespace {
@@ -193,4 +194,5 @@ void pte2DrawCloudPass() {
     if (!s.load_mode || !s.current_planet || s.current_planet->gaseous || !s.current_type || s.current_type->gaseous ||
         !s.current_planet->clouds || !s.cloud_layer_present || !t.cloud_enabled)
         return;
+    pte2DrawClouds();
 }

@@ -9,6 +9,7 @@
 #include "engine/terrain/render/patch_grid.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
+#include "engine/terrain/sky/cloud_layer.h"
 #include "engine/terrain/sky/sky_dome.h"
 #include "engine/terrain/sky/water_layer.h"
 
@@ -23,6 +24,7 @@ void pte2StartRenderer() {
     pte2CreateTerrainBuffers();
     pte2InitDetailMeshes();
     pte2InitWater();
+    pte2InitClouds();
 }
 
 void pte2StopRenderer() {
@@ -36,6 +38,7 @@ void pte2StopRenderer() {
     pte2ReleaseSkyDome();
     // Released with the engine, so a restart makes them once again.
     pte2ReleaseWater();
+    pte2ReleaseClouds();
     t.started = false;
     t.built_cell_x = t.built_cell_z = -200;
 }
@@ -58,11 +61,13 @@ void pte2ReleaseDeviceObjects() {
     if (!terrain_render.started) return;
     pte2ReleaseTerrainBuffers();
     pte2ReleaseDistantMesh();
+    pte2ReleaseVolumetricClouds();
 }
 
 void pte2RestoreDeviceObjects() {
     terrain_render_state& t = terrain_render;
     if (!t.started) return;
     pte2CreateTerrainBuffers();
+    pte2CreateVolumetricClouds();
     t.built_cell_x = t.built_cell_z = -200;
 }

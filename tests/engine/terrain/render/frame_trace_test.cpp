@@ -8,6 +8,7 @@
 #include "engine/gfx/scene/sun_light.h"
 #include "engine/terrain/render/distant_mesh.h"
 #include "engine/terrain/render/surface_scene.h"
+#include "engine/terrain/sky/cloud_layer.h"
 #include "engine/terrain/sky/sky_dome.h"
 #include "engine/terrain/sky/water_layer.h"
 #include "tests/engine/terrain/render/render_fixture.h"
@@ -32,11 +33,12 @@ public:
                         : vb == distant_mesh.vertex_buffer ? "distant"
                         : vb == sky_dome.vertex_buffer     ? "sky"
                         : vb == water_layer.vertex_buffer  ? "water"
+                        : vb == cloud_layer.volumetric.vertex_buffer ? "cloud sprites"
                                                            : "detail");
         GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
     }
     void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
-        trace.push_back("blend");
+        trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : "blend");
         GfxD3D::DrawVertexBuffer(vb, start, primitives, type, keep);
     }
     std::vector<std::string> trace;
@@ -108,6 +110,31 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
     EXPECT_EQ(at_zero[2], "A");
+}
+
+TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
+    ASSERT_NE(created, -1);
+    test_support::terrain_files files = SiteFixture::with_textures();
+    files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
+                       "cloudmap cloudsRGB 100 1.0 2.0");
+    site.reset();
+    site = std::make_unique<SiteFixture>(files);
+    site->place_camera(-5000, 3000, 60, 20);
+    struct Case {
+        int quality;
+        std::vector<std::string> clouds;
+    } cases[] = {{0, {"clouds"}}, {1, {"cloud sprites"}}, {2, {"clouds", "cloud sprites"}}};
+    for (const Case& c : cases) {
+        pte4GetShaders().cloud_quality = c.quality;
+        frame();
+        const std::vector<std::string> all = steps();
+        const auto detail = std::find(all.begin(), all.end(), "detail");
+        ASSERT_NE(detail, all.end());
+        const std::vector<std::string> after(detail + 1, detail + 1 + static_cast<long>(c.clouds.size()));
+        EXPECT_EQ(after, c.clouds) << "quality " << c.quality;
+    }
+    // 500 clusters, each its own draw of 20 triangles.
+    EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "cloud sprites"), kCloudClusters);
 }
 
 TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {
