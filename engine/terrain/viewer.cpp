@@ -80,6 +80,7 @@ void pte2SetViewer(double x, double y, double z) {
     // keeps above this ground) by its own height at every re-centre.
     s.ground_height = pte2GroundHeight(s.viewer_x, s.viewer_z);
     settle_on_ground();
+    s.grass_replace_request = true;
 }
 
 void pte2MoveViewer(float dx, float dy, float dz) {

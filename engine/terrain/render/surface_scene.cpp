@@ -16,6 +16,7 @@
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_renderer.h"
 #include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/vegetation.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     if (!g_gfx || !pte_state.current_planet) return;
     pte2StartRenderer();
     pte2FollowSite();
+    // Every frame starts with the grass switch off: no pass draws the grass.
+    grass_layer.enabled = 0;
     pte_state_t& s = pte_state;
     pte4_shaders& shaders = pte4GetShaders();
 

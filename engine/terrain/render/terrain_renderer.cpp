@@ -11,34 +11,44 @@
 #include "engine/terrain/render/terrain_textures.h"
 #include "engine/terrain/sky/cloud_layer.h"
 #include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/vegetation.h"
 #include "engine/terrain/sky/water_layer.h"
 
 void pte2StartRenderer() {
     terrain_render_state& t = terrain_render;
     if (t.started || !g_gfx) return;
     t.started = true;
-    pte2GasLayersInit();
-    pte2LoadGasMap();
-    pte2InitCoastalHeights();
-    t.near_patches = 1;
-    pte2CreateTerrainBuffers();
+    // The engine's set-up order: the detail meshes, the coast, the grid's
+    // buffers, the vegetation, water and clouds, then the gas layers.
     pte2InitDetailMeshes();
+    pte2InitCoastalHeights();
+    pte2CreateTerrainBuffers();
+    pte2InitGrass(1000, 1000);
+    pte2InitTrees(1000, 1000);
+    pte2InitFlocks();
     pte2InitWater();
     pte2InitClouds();
+    t.near_patches = 1;
+    pte2GasLayersInit();
+    pte2LoadGasMap();
 }
 
 void pte2StopRenderer() {
     terrain_render_state& t = terrain_render;
     if (!t.started) return;
-    pte2ReleaseGasTexture();
-    pte2ReleaseTerrainTextures();
-    pte2ReleaseDistantMesh();
+    // The site's sky dome, the detail meshes, the grid's buffers, the distant
+    // mesh, the textures, the vegetation; and, released with the engine so
+    // that a restart makes them once, the water, the clouds and the gas layers.
+    pte2ReleaseSkyDome();
     pte2ReleaseDetailMeshes();
     pte2ReleaseTerrainBuffers();
-    pte2ReleaseSkyDome();
-    // Released with the engine, so a restart makes them once again.
+    pte2ReleaseDistantMesh();
+    pte2ReleaseTerrainTextures();
+    pte2ReleaseGrassTexture();
+    pte2ReleaseTrees();
     pte2ReleaseWater();
     pte2ReleaseClouds();
+    pte2ReleaseGasTexture();
     t.started = false;
     t.built_cell_x = t.built_cell_z = -200;
 }
@@ -62,6 +72,7 @@ void pte2ReleaseDeviceObjects() {
     pte2ReleaseTerrainBuffers();
     pte2ReleaseDistantMesh();
     pte2ReleaseVolumetricClouds();
+    pte2ReleaseTreeBuffer();
 }
 
 void pte2RestoreDeviceObjects() {
@@ -69,5 +80,6 @@ void pte2RestoreDeviceObjects() {
     if (!t.started) return;
     pte2CreateTerrainBuffers();
     pte2CreateVolumetricClouds();
+    pte2CreateTreeBuffer();
     t.built_cell_x = t.built_cell_z = -200;
 }
