@@ -3,6 +3,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/detail_patches.h"
+#include "engine/terrain/render/ground_overlay.h"
 #include "engine/terrain/render/device_states.h"
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
@@ -132,6 +133,8 @@ void pte2DrawTerrain(int pass) {
     case 1: pte2DrawBatches(1); break;
     case 2:
         pte2DrawBatches(2);
+        // The overlay belongs to the coarse terrain; the detail grid replaces it.
+        if (terrain_render.ground_overlay && pte_state.detail_mode != 2) pte2DrawGroundOverlay();
         for (int s = 0; s < 4; ++s) g_gfx->SetTexture(-1, s);
         break;
     case 3: pte2DrawDetailPatches(0); break;

@@ -6,6 +6,7 @@
 #include "engine/terrain/render/detail_patches.h"
 #include "engine/terrain/render/distant_mesh.h"
 #include "engine/terrain/render/gas_layers.h"
+#include "engine/terrain/render/ground_overlay.h"
 #include "engine/terrain/render/patch_grid.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
@@ -29,6 +30,7 @@ void pte2StartRenderer() {
     pte2InitWater();
     pte2InitClouds();
     t.near_patches = 1;
+    t.ground_overlay = 1;
     pte2GasLayersInit();
     pte2LoadGasMap();
 }
@@ -61,7 +63,9 @@ void pte2FollowSite() {
     pte2ReleaseSkyDome();
     pte2BuildSkyDome(kSkySegments, kSkyRadius);
     pte2LoadSkyColours();
+    pte2InitGroundOverlay();
     pte2LoadSiteTextures();
+    pte2LoadDecalTextures();
     pte2SetUpGasLayers();
     t.built_cell_x = t.built_cell_z = -200;
     pte_state.rebuild_request = 1;
