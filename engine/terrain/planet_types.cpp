@@ -304,6 +304,8 @@ void read_planet_defs(pte_text& in) {
         p.index = i;
         mzone_record* last_mzone = nullptr;
         read_block(in, "[endplanet]", [&](int n) { read_planet_line(n, p, last_mzone); });
+        // Without a size line as with size 0: the smallest planet, never one of no width.
+        if (p.size <= 0) p.size = 4;
     }
 }
 
