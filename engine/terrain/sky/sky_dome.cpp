@@ -190,6 +190,8 @@ void pte2ParseStars(const char* text, size_t length) {
         at = end + 1;
         float ra = 0, dec = 0, magnitude = 0;
         if (std::sscanf(row.c_str(), "%f %f %f", &ra, &dec, &magnitude) != 3) continue;
+        // Positions far past any sky's (or not numbers at all) are no star.
+        if (!(std::fabs(ra) < 1e7f && std::fabs(dec) < 1e7f && std::isfinite(magnitude))) continue;
         const auto sexagesimal = [](float v) {
             const int whole = static_cast<int>(v / 10000.0f);
             const int minutes = static_cast<int>((v - whole * 10000.0f) / 100.0f);
@@ -198,9 +200,9 @@ void pte2ParseStars(const char* text, size_t length) {
         };
         const double alpha = sexagesimal(ra) * 15.0 * kDegrees;
         const double delta = sexagesimal(dec) * kDegrees;
-        int b = static_cast<int>((8.0f - magnitude) * 32.0f);
-        if (b < 129) continue;
-        b = std::min(b, 255);
+        const float level = (8.0f - magnitude) * 32.0f;
+        if (level < 129.0f) continue;
+        const int b = level >= 255.0f ? 255 : static_cast<int>(level);
         const uint32_t grey = 0xFF000000u | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(b);
         sky_dome.stars.push_back({static_cast<float>(std::cos(alpha) * 50.0 * std::cos(delta)),
                                   static_cast<float>(std::sin(alpha) * 50.0 * std::cos(delta)),

@@ -103,8 +103,9 @@ TEST_F(SkyColours, AMoonShowsItsStarsAtNoon) {
 }
 
 TEST(SkyStars, OnlyStarsBrighterThanMagnitude4EnterWithTheirGrey) {
+    // Unreadable lines and values past any sky are no stars.
     const std::string text = "64509.0 -164258 -1.46\r\n163000.0 -262600 3.90\r\n120000.0 100000 4.00\r\nbad line\r\n"
-                             "000000.0 000000 0.0\r\n";
+                             "1e30 0 1.0\r\n0 0 nan\r\n000000.0 000000 0.0\r\n";
     pte2ParseStars(text.data(), text.size());
     ASSERT_EQ(sky_dome.stars.size(), 3u);
     EXPECT_EQ(sky_dome.stars[0].colour, 0xFFFFFFFFu);
