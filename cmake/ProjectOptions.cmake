@@ -52,7 +52,8 @@ set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
 file(GLOB game_effects_programs ${CMAKE_SOURCE_DIR}/engine/effects/fx/*.fx)
 list(APPEND GAME_SHIPPED_EFFECTS ${game_effects_programs})
 # The terrain's programs.
-file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/engine/terrain/render/programs/*)
+file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/engine/terrain/render/programs/*
+  ${CMAKE_SOURCE_DIR}/engine/terrain/sky/programs/*)
 list(APPEND GAME_SHIPPED_EFFECTS ${GAME_TERRAIN_PROGRAMS})
 # The planet passes and the sky box.
 foreach(program planet_2_0_hi.vsh planetCloud_2_0.vsh planetglow_2_0.vsh skybox.fx)

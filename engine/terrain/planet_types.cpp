@@ -97,9 +97,30 @@ void read_lists(pte_text& in) {
     });
 
     pte_state.tree_types.clear();
-    read_section(in, "[treelist]", "[endtreelist]", [](int) { pte_state.tree_types.emplace_back(pte_token(0)); });
+    pte_state.tree_type_records.clear();
+    read_section(in, "[treelist]", "[endtreelist]", [](int) {
+        pte_state.tree_types.emplace_back(pte_token(0));
+        tree_type t;
+        pte_copy_name(t.name, pte_token(0));
+        t.id = static_cast<int>(pte_state.tree_type_records.size());
+        pte_copy_name(t.second_name, pte_token(1));
+        t.sprite_set = pte_int(pte_token(2));
+        t.height = static_cast<float>(pte_real(pte_token(3)));
+        pte_state.tree_type_records.push_back(t);
+    });
     pte_state.flock_types.clear();
-    read_section(in, "[flocklist]", "[endflocklist]", [](int) { pte_state.flock_types.emplace_back(pte_token(0)); });
+    pte_state.flock_type_records.clear();
+    read_section(in, "[flocklist]", "[endflocklist]", [](int) {
+        pte_state.flock_types.emplace_back(pte_token(0));
+        flock_type f;
+        pte_copy_name(f.name, pte_token(0));
+        f.id = static_cast<int>(pte_state.flock_type_records.size());
+        pte_copy_name(f.second_name, pte_token(1));
+        f.value2 = pte_int(pte_token(2));
+        for (int i = 0; i < 3; ++i) f.values3[i] = static_cast<float>(pte_real(pte_token(3 + i)));
+        for (int i = 0; i < 5; ++i) f.values6[i] = pte_int(pte_token(6 + i));
+        pte_state.flock_type_records.push_back(f);
+    });
 }
 
 void read_tree_set(pte_text& in, climate_record& climate) {
@@ -283,6 +304,8 @@ void read_planet_defs(pte_text& in) {
         p.index = i;
         mzone_record* last_mzone = nullptr;
         read_block(in, "[endplanet]", [&](int n) { read_planet_line(n, p, last_mzone); });
+        // Without a size line as with size 0: the smallest planet, never one of no width.
+        if (p.size <= 0) p.size = 4;
     }
 }
 

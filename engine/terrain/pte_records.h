@@ -20,6 +20,26 @@ inline constexpr int kMaxTextureHeights = 16;
 inline constexpr int kMaxTreesPerSet = 16;
 inline constexpr int kMaxFlocksPerSet = 32;
 
+// A [treelist] line: its name, second name, sprite set (of the texture
+// coordinate table) and height.
+struct tree_type {
+    char name[32] = {};
+    int id = 0;
+    char second_name[32] = {};
+    int sprite_set = 0;
+    float height = 0.0f;
+};
+
+// A [flocklist] line: its names and the line's values 2 to 10 as read.
+struct flock_type {
+    char name[32] = {};
+    int id = 0;
+    char second_name[32] = {};
+    int value2 = 0;
+    float values3[3] = {};
+    int values6[5] = {};
+};
+
 struct tree_set {
     uint8_t textures[16] = {};
     uint8_t texture_count = 0;

@@ -78,6 +78,8 @@ struct pte_state_t {
     // Tree and flock types by name; the vegetation layer keeps their other values.
     std::vector<std::string> tree_types;
     std::vector<std::string> flock_types;
+    std::vector<tree_type> tree_type_records;
+    std::vector<flock_type> flock_type_records;
 
     // Token store of the configuration reader.
     char tokens[kTokenSlots][kTokenChars] = {};
@@ -147,6 +149,7 @@ struct pte_state_t {
     int site_x = 0, site_z = 0;
     float viewer_step[3] = {};
     float ground_height = 0.0f;
+    bool grass_replace_request = false;  // a re-centre: the grass is placed afresh
     int frame_time = 0, previous_frame_time = 0;
     bool frame_time_known = false;
 

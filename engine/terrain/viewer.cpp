@@ -75,9 +75,12 @@ void pte2SetViewer(double x, double y, double z) {
     derive_cells();
     s.rebuild_request = 1;
     pte2UpdateGround();
-    const float g = pte2GroundHeight(s.viewer_x, s.viewer_z);
-    s.ground_height = g + static_cast<float>(y);
+    // The ground under the viewer as a relative move stores it: adding the
+    // viewer's height here would lift the viewer (and the camera the bridge
+    // keeps above this ground) by its own height at every re-centre.
+    s.ground_height = pte2GroundHeight(s.viewer_x, s.viewer_z);
     settle_on_ground();
+    s.grass_replace_request = true;
 }
 
 void pte2MoveViewer(float dx, float dy, float dz) {

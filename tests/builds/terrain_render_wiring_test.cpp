@@ -17,6 +17,10 @@
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
+#include "engine/terrain/sky/cloud_layer.h"
+#include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/vegetation.h"
+#include "engine/terrain/sky/water_layer.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
@@ -63,6 +67,29 @@ protected:
         objdefs_free();
         connect_free();
         fs_shutdown();
+    }
+
+    // One 3D world frame over Terra's landing place, looking along x and a
+    // little down.
+    void draw_terra() {
+        region* terra = region_by_name(test_support::kDemoPlanetRegion);
+        ASSERT_NE(terra, nullptr);
+        GfxViewport port;
+        port.width = 160, port.height = 120, port.fov = 60, port.znear = 0.6f, port.zfar = 200000;
+        device->SetViewport(0, port);
+        device->SelectViewport(0);
+        view_state& v = views();
+        v.watched_region = terra;
+        v.view_focus = vec3d(-test_support::kDemoLandingV, test_support::kDemoLandingU, 20000.0);
+        v.render_origin = v.view_focus;
+        camera_position = v.view_focus;
+        const float rows[9] = {0, 1, 0, 0.34f, 0, 0.94f, 0.94f, 0, -0.34f};
+        for (int i = 0; i < 9; ++i) view_placement.axes.m[i] = rows[i];
+        view_placement.origin = vec3d{};
+        device->BeginScene();
+        device->Clear(7);
+        draw_world_3d(terra);
+        device->EndScene();
     }
 
     test_support::ScratchDir dir;
@@ -113,6 +140,56 @@ TEST_F(TerrainRenderWiring, TheWorldPassOnThePlanetSurfaceDrawsTheSitesGround) {
     seam_session_tables_reset();
     EXPECT_FALSE(terrain_render.started);
     EXPECT_EQ(terrain_render.vertex_buffer, -1);
+    regions_flush();
+}
+
+// Started, stopped and started again, the engine holds one set of device
+// objects: the device's texture table is no larger after the second start,
+// and as many vertex and index buffers live as after the first.
+TEST_F(TerrainRenderWiring, AStopAndASecondStartKeepOneSetOfDeviceObjects) {
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    kvShaderManager::Instance().OnDeviceCreated();
+    const auto live_buffers = [&] {
+        std::pair<int, int> live{0, 0};
+        for (int id = 0; id < 4096; ++id) {
+            live.first += device->GetVertexBufferCount(id) > 0 ? 1 : 0;
+            live.second += device->GetIndexBufferCount(id) > 0 ? 1 : 0;
+        }
+        return live;
+    };
+    shell_seams.pte_start();
+    draw_terra();
+    ASSERT_TRUE(sky_dome.built);
+    ASSERT_NE(water_layer.effect, nullptr);
+    const int textures = device->GetTextureCount();
+    const auto buffers = live_buffers();
+    shell_seams.pte_shutdown();
+    EXPECT_FALSE(sky_dome.built);
+    EXPECT_EQ(water_layer.vertex_buffer, -1);
+    EXPECT_EQ(cloud_layer.volumetric.vertex_buffer, -1);
+    shell_seams.pte_start();
+    draw_terra();
+    ASSERT_TRUE(sky_dome.built);
+    EXPECT_EQ(device->GetTextureCount(), textures);
+    EXPECT_EQ(live_buffers(), buffers);
+    regions_flush();
+}
+
+// The vegetation is set up with the engine, and the surface frame leaves the
+// grass switch off: nothing draws the grass.
+TEST_F(TerrainRenderWiring, TheGrassAndTreesAreSetUpButNeverDrawn) {
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    kvShaderManager::Instance().OnDeviceCreated();
+    shell_seams.pte_start();
+    grass_layer.draws = 0;
+    draw_terra();
+    draw_terra();
+    EXPECT_EQ(grass_layer.instances.size(), static_cast<size_t>(kGrassInstances));
+    EXPECT_EQ(trees.instances.size(), static_cast<size_t>(kTreeInstances));
+    EXPECT_EQ(grass_layer.enabled, 0);
+    EXPECT_EQ(grass_layer.draws, 0);
     regions_flush();
 }
 

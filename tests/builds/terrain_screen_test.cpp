@@ -1,11 +1,13 @@
 // The windowed game on the demo's planet surface: resuming a career whose
 // craft starts in Terra's landing zone, the frame's world is the surface
-// scene pass's (its air fog over the view), never the black of space.
+// scene pass's, never the black of space. At local noon the sky dome is the
+// blue of Terra's colour table over the lake round the landing zone and
+// shaded, textured ground; at local midnight the sky and its fog are dark.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <csignal>
+#include <cstring>
+#include <set>
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
@@ -16,40 +18,127 @@
 namespace {
 
 using test_support::screen_image;
+using test_support::screen_rect;
 
-TEST(TerrainScreen, ThePlanetSiteIsDrawnByTheSurfacePass) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot([](player_state& p) {
-        std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
-        std::strcpy(p.PrimaryLaunchZone, "Landing");
-    });
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    display.focus(window);
-    const test_support::screen_rect area = display.window_rect(window);
-    const test_support::screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
-    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
-    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+// Terra's landing zone lies an eighth of the planet east of its middle: its
+// local time runs 62 of the day's 1000 units ahead of the planet's clock.
+constexpr uint32_t kLandingNoon = 500 - 62, kLandingMidnight = 1000 - 62;
 
-    display.key("r");
-    // The air fog's blue grey (0xA0B4C8) is what the surface pass clears its
-    // view to; the screen over the flight view dims it, so the test asks for a
-    // blue grey, not the exact value (the start screen's middle is dark space).
-    const auto fogged_view = [&](const screen_image& s) {
-        for (int k = 1; k <= 4; ++k) {
-            const uint32_t c = s.at(area.x + area.width * k / 5, area.y + area.height / 3);
-            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-            if (!(r > 64 && b > r + 16 && g > r && b > g)) return false;
+struct Channels {
+    int r, g, b;
+};
+Channels channels(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}; }
+
+class TerrainScreen : public ::testing::Test {
+protected:
+    // Resumes the career on Terra at that minute of the planet's day and
+    // waits for the flight view (the start screen's dark space replaced).
+    void resume_at(uint32_t day_minute) {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());
+        test_support::write_demo_saved_slot([day_minute](player_state& p) {
+            std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
+            std::strcpy(p.PrimaryLaunchZone, "Landing");
+            p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + day_minute;
+        });
+        game = std::make_unique<test_support::RunningProgram>(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"},
+                                                              dir.path());
+        const std::string window = display.wait_for_window("brellis");
+        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+        display.focus(window);
+        area = display.window_rect(window);
+        const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+        const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+        ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+        start = display.grab();
+        display.key("r");
+    }
+    void TearDown() override {
+        if (game) {
+            EXPECT_EQ(game->stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
         }
+    }
+    // Four points across the sky at that share of the view's height from its top.
+    template <typename Pred>
+    bool sky_is(const screen_image& s, Pred pred, double down = 1.0 / 3) const {
+        for (int k = 1; k <= 4; ++k)
+            if (!pred(channels(s.at(area.x + area.width * k / 5, area.y + int(area.height * down))))) return false;
         return true;
+    }
+    // The flight view, not the start screen: the instruments' green date and
+    // time at the top right, which the start screen does not show there.
+    bool flight_view(const screen_image& s) const {
+        const screen_rect clock{area.x + area.width * 17 / 20, area.y + area.height / 5, area.width * 3 / 20,
+                                area.height / 10};
+        return s.green_text_pixels(clock) > 20 && s.differing_pixels(start, clock) > 20;
+    }
+    // Samples of a band across the view between those shares of its height,
+    // clear of the instruments: how many differ, how many are blue and how
+    // many the deep blue of the water mirroring the sky (the air's fog is a
+    // blue grey).
+    struct Band {
+        size_t shades;
+        int samples, blue, water;
     };
-    const screen_image shot = display.grab_until(fogged_view, 60000);
-    EXPECT_TRUE(fogged_view(shot)) << dir.read("program_output.txt");
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    Band band(const screen_image& s, double top, double bottom) const {
+        std::set<uint32_t> shades;
+        Band b{0, 0, 0, 0};
+        for (int y = area.y + int(area.height * top); y < area.y + int(area.height * bottom); y += 3)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 5) {
+                const uint32_t c = s.at(x, y);
+                const Channels p = channels(c);
+                shades.insert(c);
+                ++b.samples;
+                b.blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
+                b.water += p.b > p.r + 64 && p.b > p.g ? 1 : 0;
+            }
+        b.shades = shades.size();
+        return b;
+    }
+    // Below the horizon of a craft landed in the middle of Terra's landing
+    // zone: first the ring of lake round it, then its shaded, textured ground.
+    bool water_beyond(const screen_image& s) const {
+        const Band b = band(s, 0.47, 0.52);
+        return b.water * 4 > b.samples;
+    }
+    bool ground_below(const screen_image& s) const {
+        const Band b = band(s, 0.55, 0.61);
+        return b.shades >= 30 && b.blue * 10 < b.samples;
+    }
+
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::unique_ptr<test_support::RunningProgram> game;
+    screen_rect area;
+    screen_image start;
+};
+
+TEST_F(TerrainScreen, AtNoonABlueSkyStandsOverTheLakeAndShadedGround) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto blue_sky = [](Channels p) { return p.b > 96 && p.b > p.r + 32 && p.g > p.r; };
+    const auto noon = [&](const screen_image& s) {
+        return sky_is(s, blue_sky) && water_beyond(s) && ground_below(s) && flight_view(s);
+    };
+    const screen_image shot = display.grab_until(noon, 90000);
+    EXPECT_TRUE(sky_is(shot, blue_sky)) << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+    EXPECT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
+    EXPECT_TRUE(ground_below(shot)) << dir.read("program_output.txt");
+}
+
+TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
+    resume_at(kLandingMidnight);
+    if (HasFatalFailure()) return;
+    // High over the horizon the night sky; nearer it the dark fog, far from
+    // noon's bright blue.
+    const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
+    const auto dark_fog = [](Channels p) { return p.r + p.g + p.b < 240 && p.b < 128; };
+    const auto midnight = [&](const screen_image& s) {
+        return sky_is(s, night, 1.0 / 8) && sky_is(s, dark_fog) && flight_view(s);
+    };
+    const screen_image shot = display.grab_until(midnight, 90000);
+    EXPECT_TRUE(sky_is(shot, night, 1.0 / 8)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
+    EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
 }
 
 }  // namespace

@@ -397,7 +397,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_regions(dir);
     write_demo_cockpit(dir);
     // Terra's terrain: the planet with its landing zone and base scene.
-    terrain_files terrain = basic_terrain_files();
+    terrain_files terrain = demo_terrain_files();
     terrain.raw.merge(basic_terrain_textures());
     write_terrain_files(dir, terrain);
     write_table_set(dir);

@@ -1,6 +1,7 @@
 #include "tests/support/terrain_writers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/support/image_files.h"
 #include "tests/support/scratch_dir.h"
@@ -97,6 +98,11 @@ terrain_files basic_terrain_files() {
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 512; ++c) bands[static_cast<size_t>(r * 512 + c)] = static_cast<char>(96 + (r * 7 % 64));
     f.raw["gasmap.ref"] = bands;
+    // The star catalogue: right ascension hhmmss.s, declination ddmmss,
+    // visual magnitude; the last two are 3.9 (shown) and 4.0 (too faint).
+    f.raw["yale65.txt"] = crlf_lines({"64509.0 -164258 -1.46", "52242.0 455953 0.08", "143915.0 -605002 -0.01",
+                                      "51432.0 -81205 0.12", "73918.0 51339 0.34", "194846.0 85206 0.77",
+                                      "163000.0 -262600 3.90", "120000.0 100000 4.00"});
     // A bowl 60 deep at its middle, rock (class 1) inside.
     f.raw["crater1.pcr"] = crater_profile(
         [](int r, int c) {
@@ -154,6 +160,54 @@ std::map<std::string, std::string> basic_terrain_textures() {
     files["waterrefract.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>((x ^ y) * 4 % 256); });
     files["skyplane.tga"] = picture(64, [](int x, int y) { return 0x80FFFFFFu - 0x010101u * static_cast<uint32_t>((x + y) % 32); });
     return files;
+}
+
+uint8_t demo_site_height(int x, int z) {
+    // A ring of lake 3 to 6 cells round the landing zone's middle (site cell
+    // 128, 128), so that its water lies in view whichever way a craft faces.
+    const double r = std::hypot(x - 128.0, z - 128.0);
+    if (r >= 3.0 && r <= 6.0) return 96;
+    const double h = 104.0 + 4.0 * std::sin(x * 0.21) + 3.0 * std::cos(z * 0.17);
+    return static_cast<uint8_t>(std::lround(h));
+}
+
+namespace {
+
+// Daylight 0 at midnight (column 128) to 1 at noon (column 384).
+double daylight(int column) { return 0.5 - 0.5 * std::cos((column - 128) * 3.14159265358979 / 256.0); }
+
+uint32_t mix(uint32_t night, uint32_t day, double t) {
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double a = night >> shift & 255, b = day >> shift & 255;
+        out |= static_cast<uint32_t>(std::lround(a + (b - a) * t)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Half the fog's brightness: fair weather doubles it (0xA0B4C8 at noon).
+uint32_t demo_fog_colour(int column) { return mix(0x080C10, 0x505A64, daylight(column)); }
+uint32_t demo_sky_colour(int column) { return mix(0x040810, 0x4080E0, daylight(column)); }
+
+terrain_files demo_terrain_files() {
+    terrain_files f = basic_terrain_files();
+    for (std::string& line : f.defs)
+        if (line == "waterlevel 0") line = "waterlevel 100";
+    const auto water = std::find(f.types.begin(), f.types.end(), "watermap water1 water2");
+    f.types.insert(water + 1, "fogtable daysky");
+    f.raw["terrain1.pte"] = site_height_map(demo_site_height);
+    std::string table;
+    for (int c = 0; c < 512; ++c)
+        for (uint32_t rgb : {demo_fog_colour(c), demo_sky_colour(c)}) {
+            table += static_cast<char>(rgb >> 16 & 255);
+            table += static_cast<char>(rgb >> 8 & 255);
+            table += static_cast<char>(rgb & 255);
+            table += '\0';
+        }
+    f.raw["daysky.raw"] = table;
+    return f;
 }
 
 void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files) {

@@ -41,7 +41,9 @@ uint8_t basic_site_height(int x, int z);
 // (ROCKY, size 4) and JOVE (GASEOUS, no site file).
 // It also carries the renderer's maps: "trans.raw" and "transcoast.raw"
 // (sixteen 32 x 32 tiles whose weight falls from 255 at a tile's column 0 to
-// 0 at column 31), "coastheight.ref" and "gasmap.ref" (grey bands).
+// 0 at column 31), "coastheight.ref" and "gasmap.ref" (grey bands), and the
+// star catalogue "yale65.txt": six bright stars, one of magnitude 3.9 and
+// one of 4.0.
 terrain_files basic_terrain_files();
 // Transition weight of the basic set's maps at a tile's column and row.
 uint8_t basic_transition_weight(int column, int row);
@@ -49,6 +51,16 @@ uint8_t basic_transition_weight(int column, int row);
 // ROCKY type, generated: each ground texture a 256 x 256 pattern of its own
 // hue with a darker grain, so lit ground is never one flat colour.
 std::map<std::string, std::string> basic_terrain_textures();
+// The demo tree's TERRA: the basic set with rolling ground round a water
+// level of 100 (lakes where the site byte falls below it, among them a ring
+// 3 to 6 cells round the landing zone's middle, on land 250 units up), the sky's colour table "daysky.raw" (dark
+// at midnight, blue at noon; see demo_fog_colour and demo_sky_colour).
+uint8_t demo_site_height(int x, int z);
+terrain_files demo_terrain_files();
+// Fog and sky colour (0xRRGGBB) of the demo's colour table at time column 0-511.
+uint32_t demo_fog_colour(int column);
+uint32_t demo_sky_colour(int column);
+
 void write_terrain_files(const std::filesystem::path& dir, const terrain_files& files);
 
 }  // namespace test_support

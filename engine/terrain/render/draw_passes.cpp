@@ -3,10 +3,13 @@
 #include "engine/gfx/gfx.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/detail_patches.h"
+#include "engine/terrain/render/ground_overlay.h"
 #include "engine/terrain/render/device_states.h"
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
+#include "engine/terrain/sky/cloud_layer.h"
+#include "engine/terrain/sky/water_layer.h"
 
 namespace {
 
@@ -130,6 +133,8 @@ void pte2DrawTerrain(int pass) {
     case 1: pte2DrawBatches(1); break;
     case 2:
         pte2DrawBatches(2);
+        // The overlay belongs to the coarse terrain; the detail grid replaces it.
+        if (terrain_render.ground_overlay && pte_state.detail_mode != 2) pte2DrawGroundOverlay();
         for (int s = 0; s < 4; ++s) g_gfx->SetTexture(-1, s);
         break;
     case 3: pte2DrawDetailPatches(0); break;
@@ -179,10 +184,11 @@ void pte2DrawBatches(int pass) {
 }
 
 // The water surface and the cloud layer are layers of their own; these
-// gates decide whether they run, and without them nothing more is drawn.
+// gates decide whether they run.
 void pte2DrawWaterPass() {
     const terrain_render_state& t = terrain_render;
     if (!pte_state.load_mode || !t.water_enabled || !pte_state.water_pass_present) return;
+    pte2DrawWater();
 }
 
 void pte2DrawCloudPass() {
@@ -191,4 +197,5 @@ void pte2DrawCloudPass() {
     if (!s.load_mode || !s.current_planet || s.current_planet->gaseous || !s.current_type || s.current_type->gaseous ||
         !s.current_planet->clouds || !s.cloud_layer_present || !t.cloud_enabled)
         return;
+    pte2DrawClouds();
 }

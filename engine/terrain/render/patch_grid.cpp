@@ -11,6 +11,7 @@
 #include "engine/terrain/patch_layers.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/detail_patches.h"
+#include "engine/terrain/render/ground_overlay.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
 #include "engine/terrain/scene_templates.h"
@@ -207,7 +208,10 @@ void pte2UpdateTerrain(bool place_near_objects) {
     ++t.rebuilds;
     pte2BuildBatches();
     pte2UpdateDetailPatches();
-    if (place_near_objects) pte2PlaceObjects(s.current_planet_index, s.origin_x, s.origin_z, 19200.0f, 0);
+    if (place_near_objects) {
+        pte2PlaceObjects(s.current_planet_index, s.origin_x, s.origin_z, 19200.0f, 0);
+        pte2UpdateDecals();
+    }
     t.terrain_rebuilt = 1;
 }
 

@@ -15,6 +15,8 @@
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_renderer.h"
+#include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/vegetation.h"
 
 namespace {
 
@@ -113,6 +115,8 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     if (!g_gfx || !pte_state.current_planet) return;
     pte2StartRenderer();
     pte2FollowSite();
+    // Every frame starts with the grass switch off: no pass draws the grass.
+    grass_layer.enabled = 0;
     pte_state_t& s = pte_state;
     pte4_shaders& shaders = pte4GetShaders();
 
@@ -129,7 +133,10 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     device_render_state(kRsAlphaTestEnable, 0);
     g_gfx->SetState(GfxState_FogEnable, 1);
     const float h = s.viewer_y - static_cast<float>(s.water_level);
-    const surface_fog fog = surface_fog_for(h);
+    surface_fog fog = surface_fog_for(h);
+    // The sky dome's colours for the time of day, once the planet has a table.
+    pte2UpdateSkyColours();
+    if (pte2SkyHasColours()) fog.colour = (h < 0 ? sky_dome.underwater_colour : sky_dome.fog_colour) & 0xFFFFFFu;
     g_gfx->SetFog(kFogLinear, fog.start, fog.end, 100.0f, fog.colour, false);
     const uint32_t clear_colour = fog.colour | 0xFF000000u;
     g_gfx->SetClearValue(1, &clear_colour);
@@ -156,6 +163,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->SetState(GfxState_AlphaBlendEnable, 0);
     for (int st = 0; st < 4; ++st) g_gfx->SetTexture(-1, st);
+    pte2DrawSky();
     g_gfx->PopState(GfxState_ZEnable);
     if (h >= 0) {
         g_gfx->PushState(GfxState_ZEnable, 0);

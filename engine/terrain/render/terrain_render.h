@@ -54,6 +54,7 @@ struct terrain_batch {
 
 struct terrain_render_state {
     uint8_t near_patches = 0;
+    uint8_t ground_overlay = 0;  // set by the start; the overlay draws only without the detail grid
     int near_index[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int grid_rows = 0, grid_cols = 0;
     int built_cell_x = -200, built_cell_z = -200;

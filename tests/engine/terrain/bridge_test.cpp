@@ -77,6 +77,20 @@ TEST_F(BridgeTest, TheViewerFollowsTheCameraAndTheCameraStaysAboveTheGround) {
     EXPECT_NEAR(views().view_focus.z, pte_state.ground_height + 0.5, 1e-3);
 }
 
+// A camera flying above the ground stays at its height when the engine
+// re-centres under it (the stored ground is the ground, not the ground plus
+// the camera's height).
+TEST_F(BridgeTest, ARecentreLeavesACameraAboveTheGroundWhereItIs) {
+    load();
+    ASSERT_EQ(view("TERRA", 1000.0, -2000.0), 1);
+    views().view_focus = vec3d(41000.0, -2000.0, 9000.0);  // 40,000 on, above the highest ground
+    ASSERT_EQ(pte_update_surface(&surface, mat3{}, false, false), 1);
+    EXPECT_EQ(pte_state.viewer_step[0], 0.0f) << "re-centred";
+    EXPECT_EQ(views().view_focus.z, 9000.0);
+    EXPECT_FLOAT_EQ(pte_state.viewer_y, 9000.0f);
+    EXPECT_NEAR(pte_state.ground_height, pte_ground_height(vec3d(41000.0, -2000.0, 0.0)), 1.0);
+}
+
 TEST_F(BridgeTest, CratersGoOnlyToThePlanetOfExactlyTheRegionsName) {
     load();
     ASSERT_EQ(view("terra2"), 1);

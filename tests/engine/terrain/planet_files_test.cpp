@@ -43,9 +43,10 @@ TEST_F(PlanetFiles, PlanetDefinitionsTakeTheirValuesAndDefaults) {
                                  "gheightmap -world1", "planetday 0", "[mzone] A 0 0", "[mzone] B 1 0",
                                  "[scene] no_such_template 0 0 a b", "[scene] base_alpha 100 200 a b",
                                  "[endplanet]", "[planet]", "name TINY", "type moon", "size 2", "[mzone] C 0 0",
-                                 "[endplanet]"});
+                                 "[endplanet]", "[planet]", "name NOSIZE", "type ROCKY", "[endplanet]"});
     load(f);
-    ASSERT_EQ(pte_state.planet_defs.size(), 5u);
+    ASSERT_EQ(pte_state.planet_defs.size(), 6u);
+    EXPECT_EQ(pte_state.planet_defs[5].size, 4) << "no size line: never a planet of no width";
     const planet_def& terra = pte_state.planet_defs[0];
     EXPECT_EQ(terra.day_length, 1000);
     EXPECT_EQ(terra.clouds, 1);

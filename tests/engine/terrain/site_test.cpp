@@ -35,10 +35,11 @@ TEST_F(SiteLoad, LoadingPutsTheViewerAtTheCentreUnderFairWeather) {
     EXPECT_EQ(pte_state.origin_z, kTerraCentre);
     EXPECT_EQ(pte_state.tile_x, 4);
     EXPECT_EQ(pte_state.viewer_cell_x, 0);
-    // 10 above the ground at the centre: the site byte times 50.
+    // Placed at height 10 below the ground at the centre (the site byte times
+    // 50): half a unit above that ground.
     const float ground = basic_site_height(0, 0) * 50.0f;
-    EXPECT_FLOAT_EQ(pte_state.ground_height, ground + 10.0f);
-    EXPECT_FLOAT_EQ(pte_state.viewer_y, ground + 10.5f);
+    EXPECT_FLOAT_EQ(pte_state.ground_height, ground);
+    EXPECT_FLOAT_EQ(pte_state.viewer_y, ground + 0.5f);
     EXPECT_EQ(pte_state.site_heights[3 * 1024 + 7], basic_site_height(7, 3));
     EXPECT_EQ(pte_state.ground_textures[0].heights[5], 0x10);
     EXPECT_STREQ(pte_state.ground_textures[2].name, "rock2");

@@ -29,13 +29,18 @@ TEST_F(ViewerGrid, ShortMovesShiftTheViewerAndLongOnesRecentre) {
     EXPECT_EQ(pte_state.viewer_step[0], 0.0f);
     EXPECT_EQ(pte_state.origin_x, far);
 
-    // Re-centring 10 above the ground stores the ground raised by 10; the next move stores it plain.
-    pte2SetViewer(kCentre, 10, kCentre);
+    // A re-centre stores the plain ground, as a move does, and puts a viewer
+    // below it half a unit above it; one above it stays where it is.
     const float ground = basic_site_height(0, 0) * 50.0f;
-    EXPECT_FLOAT_EQ(pte_state.viewer_y, ground + 10.5f);
-    EXPECT_FLOAT_EQ(pte_state.ground_height, ground + 10.0f);
-    pte2MoveViewer(0, 0, 0);
+    pte2SetViewer(kCentre, 10, kCentre);
+    EXPECT_FLOAT_EQ(pte_state.viewer_y, ground + 0.5f);
     EXPECT_FLOAT_EQ(pte_state.ground_height, ground);
+    pte2SetViewer(kCentre + 40000, 9000, kCentre);  // above the highest ground
+    EXPECT_EQ(pte_state.viewer_step[0], 0.0f) << "re-centred";
+    EXPECT_FLOAT_EQ(pte_state.viewer_y, 9000.0f);
+    EXPECT_LT(pte_state.ground_height, 9000.0f - 800.0f);
+    pte2MoveViewer(0, 0, 0);
+    EXPECT_FLOAT_EQ(pte_state.viewer_y, 9000.0f);
 }
 
 TEST_F(ViewerGrid, TilesWrapAtThePlanetsEdge) {

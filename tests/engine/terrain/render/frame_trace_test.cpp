@@ -8,6 +8,9 @@
 #include "engine/gfx/scene/sun_light.h"
 #include "engine/terrain/render/distant_mesh.h"
 #include "engine/terrain/render/surface_scene.h"
+#include "engine/terrain/sky/cloud_layer.h"
+#include "engine/terrain/sky/sky_dome.h"
+#include "engine/terrain/sky/water_layer.h"
 #include "tests/engine/terrain/render/render_fixture.h"
 
 namespace {
@@ -26,11 +29,16 @@ public:
     }
     void DrawIndexed(int vb, int min, int count, int ib, int first, int primitives, int type, int base) override {
         const terrain_render_state& t = terrain_render;
-        trace.push_back(vb == t.vertex_buffer ? "grid" : vb == distant_mesh.vertex_buffer ? "distant" : "detail");
+        trace.push_back(vb == t.vertex_buffer            ? "grid"
+                        : vb == distant_mesh.vertex_buffer ? "distant"
+                        : vb == sky_dome.vertex_buffer     ? "sky"
+                        : vb == water_layer.vertex_buffer  ? "water"
+                        : vb == cloud_layer.volumetric.vertex_buffer ? "cloud sprites"
+                                                           : "detail");
         GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
     }
     void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
-        trace.push_back("blend");
+        trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : "blend");
         GfxD3D::DrawVertexBuffer(vb, start, primitives, type, keep);
     }
     std::vector<std::string> trace;
@@ -88,9 +96,10 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     frame();
-    // Then, after the objects, the water surface's depth-only pass.
-    const std::vector<std::string> want = {"distant", "A", "grid", "B", "grid", "end", "colour off", "grid", "colour on",
-                                           "blend", "detail", "colour off", "colour on"};
+    // The sky dome and the water first; after the objects, the water's depth-only pass.
+    const std::vector<std::string> want = {"sky",   "water", "distant", "A",      "grid",       "B",
+                                           "grid",  "end",   "colour off", "grid", "colour on", "blend",
+                                           "detail", "colour off", "water", "colour on"};
     EXPECT_EQ(steps(), want);
     ASSERT_NE(pte4GetShaders().fade_terrain, nullptr) << "our programs beside the tests";
     EXPECT_NE(pte4GetShaders().fade_terrain->Effect(), nullptr);
@@ -100,7 +109,32 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     frame();
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
-    EXPECT_EQ(at_zero.front(), "A");
+    EXPECT_EQ(at_zero[2], "A");
+}
+
+TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
+    ASSERT_NE(created, -1);
+    test_support::terrain_files files = SiteFixture::with_textures();
+    files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
+                       "cloudmap cloudsRGB 100 1.0 2.0");
+    site.reset();
+    site = std::make_unique<SiteFixture>(files);
+    site->place_camera(-5000, 3000, 60, 20);
+    struct Case {
+        int quality;
+        std::vector<std::string> clouds;
+    } cases[] = {{0, {"clouds"}}, {1, {"cloud sprites"}}, {2, {"clouds", "cloud sprites"}}};
+    for (const Case& c : cases) {
+        pte4GetShaders().cloud_quality = c.quality;
+        frame();
+        const std::vector<std::string> all = steps();
+        const auto detail = std::find(all.begin(), all.end(), "detail");
+        ASSERT_NE(detail, all.end());
+        const std::vector<std::string> after(detail + 1, detail + 1 + static_cast<long>(c.clouds.size()));
+        EXPECT_EQ(after, c.clouds) << "quality " << c.quality;
+    }
+    // 500 clusters, each its own draw of 20 triangles.
+    EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "cloud sprites"), kCloudClusters);
 }
 
 TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {

@@ -1,0 +1,36 @@
+// Our "clouds.fx": the flat cloud layer, one quad high over the viewer's
+// cell. The cloud texture's brightness, thickened by "Density" (the weather),
+// is the cover; the clouds take the sky's colour lit towards the sun and
+// thin out towards the layer's far edge.
+@common
+uniform mat4 ViewProj, World;
+uniform vec4 SkyColor, FogColor, Sun, ViewPos;
+uniform float Time, Density;
+uniform sampler2D cloudMap;
+@vertex clouds_vs
+in vec3 a_position;
+in vec2 a_tex0;
+out vec2 uv;
+out float edge;
+void main() {
+    vec4 clip = vec4(a_position, 1.0) * ViewProj;
+    clip.y = -clip.y;
+    // Depth is off for the layer: keep it inside the depth range.
+    clip.z = 0.0;
+    gl_Position = clip;
+    uv = a_tex0 + vec2(Time * 0.002, Time * 0.0007);
+    edge = length(a_position.xy) / 120000.0;
+}
+@fragment clouds_ps
+in vec2 uv;
+in float edge;
+out vec4 frag;
+void main() {
+    float cover = dot(texture(cloudMap, uv).rgb, vec3(0.333));
+    float alpha = clamp(cover * (0.4 + Density), 0.0, 1.0) * clamp(1.4 - edge * 1.4, 0.0, 1.0);
+    float lit = 0.75 + 0.25 * clamp(normalize(Sun.xyz).y * 4.0, 0.0, 1.0);
+    vec3 colour = mix(vec3(lit), SkyColor.rgb, 0.35);
+    frag = vec4(colour, alpha);
+}
+@technique Clouds
+@pass clouds_vs clouds_ps
