@@ -6,6 +6,7 @@
 #include <new>
 
 #include "display/hud/hud_conventions.h"
+#include "display/hud/instruments/hud_craft.h"
 #include "display/hud/instruments/hud_state.h"
 #include "display/hud/layouts/lower_frames.h"
 #include "display/targeting/radar_contacts.h"
@@ -16,14 +17,19 @@
 #include "menus/menu_functions.h"
 #include "menus/zones/display_pickers.h"
 #include "menus/zones/hot_zones.h"
+#include "motion/transit/gate_jump.h"
 #include "player/craft_ops/craft_checks.h"
+#include "player/player_state.h"
 #include "player/texts/info_texts.h"
+#include "shell/debug_log.h"
+#include "world/tables/asset_classes.h"
 #include "shell/fatal_error.h"
 #include "shell/game_clocks.h"
 #include "shell/msgtree.h"
 #include "shell/run_mode.h"
 #include "shell/window_proc.h"
 #include "world/player_ship.h"
+#include "world/class_db.h"
 #include "world/regions/region.h"
 
 zone_tip zone_live_tip;
@@ -141,7 +147,19 @@ void weapon_tip(int slot) {
         return;
     }
     const char* name = s.weapon_name ? s.weapon_name(item) : nullptr;
-    set_tip(std::string(name ? name : "") + " ", 15);
+    std::string text = name ? name : "";
+    // A carrier hardpoint slot names what the first hardpoint bound to it holds.
+    const player_ship& carrier = player_ships[kSlotCarrier];
+    if (player_craft == &carrier && carrier.launch_records && s.is_carrier_hardpoint_slot &&
+        s.is_carrier_hardpoint_slot(slot)) {
+        for (int i = 1; i < launch_record_count(kSlotCarrier); ++i) {
+            const uint8_t* record = carrier.launch_records + i * kLaunchRecordSize;
+            if (record[0] != slot) continue;
+            text += std::string(" -> ") + label_of(launch_record_target(record));
+            break;
+        }
+    }
+    set_tip(text + " ", 15);
 }
 
 void probe_tip(int index) {
@@ -163,10 +181,13 @@ void probe_tip(int index) {
         text += printf_text("|%s: %s", msgtree_lookup("HUD_P_STATUS"), probe_state_text(p.state));
         text += printf_text("|%s: %s", msgtree_lookup("HUD_CUR_LOCATION"),
                             hud_trim_name(o->region ? o->region->name : nullptr));
-        text += printf_text("|SHE:%d HUL:%d INT:%d", o->shields, o->hull, craft_average_integrity(nullptr));
+        text += printf_text("|SHE:%d HUL:%d INT:%d", o->shields, o->hull, o->integrity);
         text += printf_text("|%s: %s", msgtree_lookup("HUD_P_PROGRAM"),
                             msgtree_lookup(p.mode == 0 ? "HUD_P_NORMAL" : p.mode == 1 ? "HUD_P_SILENT"
                                                                                      : "HUD_STAT_UNKNOWN"));
+        if (dynamic* hop = p.object->route_next_hop())
+            text += printf_text("|%s: %s", msgtree_lookup("HUD_CUR_TARGET"), label_of(hop));
+        text += printf_text("|%s: %d/%d", msgtree_lookup("HUD_P_JUMPS"), p.jumps, probe_range_code(p.item_type));
         build_tooltip_panel(text, mouse_x, mouse_y);
     }
 }
@@ -178,6 +199,54 @@ const char* bay_asset_name(int id) {
     return "";
 }
 
+// The headline of a craft's status panel.
+std::string status_head(const player_ship& c, int id) {
+    const char* status = msgtree_lookup("TT_STATUS");
+    if (c.is_carrier) {
+        const AssetClass* a = current_asset_class();
+        return printf_text("%s %s (%s) %s", msgtree_lookup("TT_CC"), label_of(&c), a ? a->name : "", status);
+    }
+    if (c.is_on_foot || c.is_other) return printf_text("%s %s", label_of(&c), status);
+    return printf_text("%s (%s) %s", label_of(&c), bay_asset_name(id), status);
+}
+
+// The crew lines of a fighter, and the heads and cargo of a shuttle or vehicle.
+void bay_lines(std::string& text, const player_ship& c) {
+    const player_state* p = g_player_state;
+    const int bay = (c.craft_slot - 1) % 16;
+    if (!p || bay < 0) return;
+    if (c.is_fighter) {
+        int loaded = 0;
+        for (const int16_t item : p->fc[bay].loadout) loaded += item != 9999;
+        text += printf_text("|%s\t%d", msgtree_lookup("TT_WEAPONS"), loaded);
+    } else if (c.is_shuttle || c.is_vehicle) {
+        int heads = 0;
+        for (int n = 0; n < 20; ++n) {
+            const int crew = c.is_shuttle ? p->nth_on_sc(bay, n) : p->nth_on_oc(bay, n);
+            if (crew == 255 || crew < 0) break;
+            ++heads;
+        }
+        text += printf_text("|%s: %d", msgtree_lookup("TT_PERSONNEL"), heads);
+    }
+    text += "|-";
+}
+
+// The carrier's reactors, engine, weapons, tractor beam and jump drive.
+void carrier_lines(std::string& text, const player_ship& c) {
+    const DisplaySeams& s = display_seams();
+    const int engine = s.carrier_system_integrity ? s.carrier_system_integrity(52) : 0;
+    const int output = s.reactor_output ? s.reactor_output() : 0;
+    text += "|-";
+    text += printf_text("|SRE: %03d%%\tNRE: %03d%%\tEngine: %03d%%", int(c.levels_a[0]), output, engine);
+    text += printf_text("|WEA: %s\tPTA: %s\tIOD: %03d%%", hud_weapons_armed(c) ? "On" : "Off", c.pta_on ? "On" : "Off",
+                        c.gun_charge * 100 / 30000);
+    const char* tractor = !c.tow_partner ? "OFF" : c.tow_partner->tow_partner == &c ? "Locked" : "Seeking";
+    text += printf_text("|TRB: %s", tractor);
+    const dynamic_class* k = hud_class(&c);
+    const int recharge = k && k->jump_recharge ? 100 * c.jump_recharge / k->jump_recharge : 0;
+    text += printf_text("|HJ: %03d%%\tSpd: %04d\t ", 100 - recharge, c.requested_speed);
+}
+
 void craft_tip(const cockpit_zone& z) {
     player_ship* c = zone_craft_of(z.id);
     if (!c) return;
@@ -187,16 +256,30 @@ void craft_tip(const cockpit_zone& z) {
         else set_tip(msgtree_lookup("TT_EMPTY"), 4);
         return;
     }
-    const char* status = msgtree_lookup("TT_STATUS");
-    std::string text;
-    if (c->is_carrier) text = printf_text("%s %s %s", msgtree_lookup("TT_CC"), label_of(c), status);
-    else text = printf_text("%s (%s) %s", label_of(c), bay_asset_name(z.id), status);
-    text += "|-";
+    if (tooltip_panel) return;
+    std::string text = status_head(*c, z.id) + "|-";
+    if (c->is_fighter || c->is_shuttle || c->is_vehicle) bay_lines(text, *c);
     if (c->is_carrier)
         text += printf_text("|A/P: %s\t \tCONTROL: %s ", (c->autopilot & 1) ? "ON" : "OFF",
                             (c->autopilot & 2) ? "AI" : "DIRECT");
     text += printf_text("|%s:\t%s", msgtree_lookup("TT_LOCATION"), hud_trim_name(c->region ? c->region->name : nullptr));
     text += printf_text("|SHE:%d \tHUL:%d \tINT:%d", c->shields, c->hull, craft_average_integrity(c));
+    const int heading = ((c->hud_heading + 91) & 0xffff) * 360 / 65536;
+    const vec3d axis = c->placement.axes.column(0);
+    const int speed = static_cast<int>(axis.x * c->velocity.x + axis.y * c->velocity.y + axis.z * c->velocity.z);
+    if (on_surface()) {
+        char altitude[32] = "";
+        c->altitude_text(altitude, sizeof altitude, false, false, false);
+        text += printf_text("|Hdg:%03d \tSpd:%d \tAlt:%s", heading, speed, altitude);
+    } else {
+        text += printf_text("|Hdg:%03d \tSpd:%d \tAlt:------", heading, speed);
+    }
+    text += printf_text("|%s:\t%s", msgtree_lookup("TT_ORDERS"), c->ai_order_name());
+    if (c->order_target) text += printf_text("|%s:\t%s", msgtree_lookup("TT_OBJECTIVE"), label_of(c->order_target));
+    if (c->leader) text += printf_text("|%s:\t%s", msgtree_lookup("TT_LEADER"), label_of(c->leader));
+    text += printf_text("|%s:\t%s", msgtree_lookup("TT_MANEUVER"), c->ai_tactic_name());
+    if (debug_log) text += printf_text("|%s:\t%s", msgtree_lookup("TT_STATE"), c->movement_state_name());
+    if (c->is_carrier) carrier_lines(text, *c);
     build_tooltip_panel(text, sx(z.left - 5), sy(z.top + z.height));
 }
 

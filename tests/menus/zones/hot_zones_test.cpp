@@ -3,6 +3,7 @@
 #include "menus/orders/order_state.h"
 #include "player/craft_ops/carrier_devices.h"
 #include "menus/zones/tacops_panel.h"
+#include "menus/zones/zone_tips.h"
 #include "shell/input/key_queue.h"
 #include "shell/run_mode.h"
 #include "world/regions/region.h"
@@ -147,22 +148,53 @@ TEST_F(HotZones, WithAMenuOpenAPressOutsideOnlyClosesIt) {
     EXPECT_EQ(g_last, view_menu::shield_set) << "the next press acts";
 }
 
-TEST_F(HotZones, TheToolTipIsDueAfterHalfASecondOfRest) {
+// The frame as the programs run it: the zone pass, then the overlay.
+bool tip_drawn(MenuGfx& gfx, const char* text) {
+    for (const RecordedText& t : gfx.texts)
+        if (t.text == text) return true;
+    return false;
+}
+
+TEST_F(HotZones, TheToolTipAppearsAfterHalfASecondOfRestAndNotBefore) {
     const cockpit_zone& reactor = *row(kZonesCarrier, 19);
     frame_ms = 100;
-    zone_frame(mid_x(reactor), mid_y(reactor));
     for (int elapsed = 100; elapsed < kZoneRestMs; elapsed += 100) {
-        EXPECT_EQ(zone_tool_tip, nullptr) << elapsed << " ms";
         zone_frame(mid_x(reactor), mid_y(reactor));
+        hot_zone_draw_overlay();
+        EXPECT_FALSE(tip_drawn(gfx, "TT_NREACTOR")) << elapsed << " ms";
     }
-    EXPECT_EQ(zone_tool_tip, &reactor) << "due at 500 ms";
-    zone_tool_tip = nullptr;
+    zone_frame(mid_x(reactor), mid_y(reactor));
+    hot_zone_draw_overlay();
+    EXPECT_TRUE(tip_drawn(gfx, "TT_NREACTOR")) << "shown at 500 ms";
+    gfx.texts.clear();
     zone_frame(mid_x(reactor) + 1, mid_y(reactor));
-    EXPECT_EQ(zone_tool_tip, nullptr) << "a move starts the rest again";
+    hot_zone_draw_overlay();
+    EXPECT_FALSE(tip_drawn(gfx, "TT_NREACTOR")) << "a move starts the rest again";
     // The lower displays list their contacts at once.
     const cockpit_zone& trs = *row(kZonesCarrier, 81);
     zone_frame(300, 400);
     EXPECT_EQ(zone_tool_tip, &trs);
+}
+
+TEST_F(HotZones, AStowedFightersButtonNamesItsBayAndAFlyingOneShowsItsStatusPanel) {
+    hud_switches(&craft()).display_interference = 0x1;
+    const cockpit_zone& first = *row(kZonesCarrier, 32);
+    player_ships[1].flight_state = 0;
+    zone_frame(mid_x(first), mid_y(first));
+    EXPECT_EQ(zone_live_tip.box_colour, 4) << "no craft class in the demo bay: an empty bay";
+    EXPECT_EQ(tooltip_panel, nullptr);
+    hot_zone_draw_overlay();
+    EXPECT_TRUE(zone_live_tip.text.empty()) << "drawn and emptied in the frame";
+
+    player_ships[1].flight_state = 1;
+    zone_frame(mid_x(first), mid_y(first));
+    ASSERT_NE(tooltip_panel, nullptr);
+    EXPECT_EQ(menu_root, nullptr) << "the status panel is no menu";
+    EXPECT_LE(tooltip_panel->right, 640) << "laid out inside the screen";
+    EXPECT_GE(tooltip_panel->count, 5) << "title, separator, location, strength lines";
+    menus_update();
+    EXPECT_EQ(tooltip_panel, nullptr) << "freed after one frame";
+    player_ships[1].flight_state = 0;
 }
 
 TEST_F(HotZones, ModeButtonsPreviewTheirModeUntilTheMouseLeaves) {
