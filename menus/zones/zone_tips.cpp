@@ -267,7 +267,7 @@ void craft_tip(const cockpit_zone& z) {
     const int heading = ((c->hud_heading + 91) & 0xffff) * 360 / 65536;
     const vec3d axis = c->placement.axes.column(0);
     const int speed = static_cast<int>(axis.x * c->velocity.x + axis.y * c->velocity.y + axis.z * c->velocity.z);
-    if (on_surface()) {
+    if (c->region && c->region->surface) {
         char altitude[32] = "";
         c->altitude_text(altitude, sizeof altitude, false, false, false);
         text += printf_text("|Hdg:%03d \tSpd:%d \tAlt:%s", heading, speed, altitude);
