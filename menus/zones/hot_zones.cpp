@@ -155,11 +155,6 @@ bool hot_zone_enabled(const cockpit_zone& z) {
 
 cockpit_zone* hot_zone_station_table() { return station_table(false); }
 
-cockpit_zone* hot_zone_current_table() {
-    if (views().view_slot == kViewNone) return zone_table(kZonesTactical);
-    return station_table(false);
-}
-
 const cockpit_zone* hot_zone_at(const cockpit_zone* table, int x, int y) {
     for (const cockpit_zone* z = table; z && z->kind != kZoneKindEnd; ++z) {
         if (!hot_zone_enabled(*z) || !hot_zone_hit(*z, x, y)) continue;

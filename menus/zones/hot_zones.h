@@ -34,8 +34,6 @@ bool hot_zone_hit(const cockpit_zone& z, int x, int y);
 bool hot_zone_enabled(const cockpit_zone& z);
 // The zone table of the player craft's station; null with no craft or station.
 cockpit_zone* hot_zone_station_table();
-// The table in use now: the tactical map's in view 32, else the station's.
-cockpit_zone* hot_zone_current_table();
 // The enabled zone of the table under (x, y), or null.
 const cockpit_zone* hot_zone_at(const cockpit_zone* table, int x, int y);
 // Runs the zone's click action (the menu position already set).

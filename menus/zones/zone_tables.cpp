@@ -1,5 +1,7 @@
 #include "menus/zones/zone_tables.h"
 
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "shell/msgtree.h"
@@ -225,11 +227,14 @@ int zone_table_rows(zone_table_id which) { return static_cast<int>(stored(which)
 
 namespace {
 bool translated = false;
+// The translated texts, kept here: the language table may be loaded again
+// (a new run in the same process) while the tables keep their first texts.
+std::deque<std::string> translations;
 }
 
 void hot_zone_translate_table(cockpit_zone* rows) {
     for (cockpit_zone* z = rows; z; ++z) {
-        if (z->tool_tip) z->tool_tip = msgtree_lookup(z->tool_tip);
+        if (z->tool_tip) z->tool_tip = translations.emplace_back(msgtree_lookup(z->tool_tip)).c_str();
         if (z->kind == kZoneKindEnd) break;
     }
 }
@@ -244,4 +249,5 @@ void hot_zones_translate() {
 void zone_tables_reset() {
     for (int i = 0; i < kZoneTableCount; ++i) stored(zone_table_id(i)) = kBuilders[i]();
     translated = false;
+    translations.clear();
 }
