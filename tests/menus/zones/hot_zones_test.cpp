@@ -239,3 +239,23 @@ TEST_F(HotZones, NoZonesWhileTheKeysWaitForAFollowUpKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HotZones, HoveringAHiddenPanelsZoneRevealsThePanelForAWhile) {
+    hud_switches(&craft()).hud_groups = 0x1;  // the systems panel (0x2) hidden
+    const cockpit_zone& reactor = *row(kZonesCarrier, 19);
+    zone_frame(mid_x(reactor), mid_y(reactor));
+    EXPECT_EQ(hud_reveal_mask & 0x2, 0x2);
+    EXPECT_TRUE(hud_status_group_shown(&craft()));
+    hot_zone_reveal_tick(700);
+    EXPECT_EQ(hud_reveal_mask & 0x2, 0x2);
+    hot_zone_reveal_tick(100);
+    EXPECT_EQ(hud_reveal_mask & 0x2, 0) << "folded away after 750 ms";
+
+    hud_switches(&craft()).hud_groups = 0x3;  // shown: nothing to reveal
+    zone_frame(mid_x(reactor), mid_y(reactor));
+    EXPECT_EQ(hud_reveal_mask, 0);
+}
+
+}  // namespace
