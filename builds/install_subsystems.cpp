@@ -21,6 +21,7 @@
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/effects_wiring.h"
 #include "builds/wiring/world_drawing_wiring.h"
+#include "builds/wiring/zones_wiring.h"
 #include "builds/wiring/space_scenery_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
 #include "builds/wiring/hud_wiring.h"
@@ -317,4 +318,5 @@ void install_game_subsystems() {
     install_front_end();
     install_computers();
     install_menus();
+    install_zones();
 }

@@ -44,6 +44,23 @@ int menu_codes::code_at(int position) const {
     return position >= 1 && position <= size() ? codes_[size_t(position) - 1] : -1;
 }
 
+namespace {
+menu_function registry[static_cast<int>(view_menu::count)] = {};
+}
+
+void menu_register(view_menu id, menu_function f) { registry[static_cast<int>(id)] = f; }
+
+menu_function menu_registered(view_menu id) { return registry[static_cast<int>(id)]; }
+
+menu_panel* menu_open_id(view_menu id) {
+    if (menu_function f = menu_registered(id)) return f(nullptr, 0);
+    return seam_view_menu(id);
+}
+
+void menu_registry_reset() {
+    for (menu_function& f : registry) f = nullptr;
+}
+
 void menus_update() {
     if (g_gfx) g_gfx->FlushText();
     menu_from_list = false;
@@ -113,7 +130,7 @@ void menus_open_for_view() {
         if (menu == view_menu::officer_pick && asset_class_lists_crew()) menu = view_menu::person_class_pick;
         menu_next_x = menu_scaled(row.x, menu_screen_width(), 640) + row.dx;
         menu_next_y = menu_scaled(row.y, menu_screen_height(), 480) + row.dy;
-        seam_view_menu(menu);
+        menu_open_id(menu);
         return;
     }
 }

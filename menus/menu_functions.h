@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menus/menu_panel.h"
+#include "menus/seams.h"
 
 // Set by the list menus for the menus they open; cleared by the pump each frame.
 extern bool menu_from_list;
@@ -37,6 +38,17 @@ public:
 private:
     std::vector<int> codes_;
 };
+
+// Menus by id: each menu registers its function under its id, so that keys
+// and zones open it without knowing it. Opening an id that no one registered
+// asks seam_view_menu (by default: not built, nothing opens).
+void menu_register(view_menu id, menu_function f);
+menu_function menu_registered(view_menu id);
+// Builds the menu (its function called with no panel) at the next menu
+// point; its panel or null.
+menu_panel* menu_open_id(view_menu id);
+// Forgets every registration (tests).
+void menu_registry_reset();
 
 // Once a frame: draws the chain, delivers the choice pressed this frame and
 // frees the one-frame tool tip.

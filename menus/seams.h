@@ -5,7 +5,8 @@
 
 class menu_panel;
 
-// The context menus of the lower displays, as the menu key opens them.
+// The in-game menus by id: the context menus of the lower displays, as the
+// menu key opens them, and the menus that the cockpit hot zones open.
 enum class view_menu {
     tac_targets,        // the target menu, with a pending order code 13 and the HUD's view region
     nid_map,
@@ -15,12 +16,47 @@ enum class view_menu {
     person_class_pick,
     craft_status_pick,
     mission,
+    // Opened by the cockpit hot zones.
+    reactor_set,
+    shield_set,
+    engine_set,
+    iod_set,
+    pta_set,
+    cloak_set,
+    cc_top,
+    fc,
+    sc,
+    oc,
+    atv_options,
+    crew,
+    atv_station_crew,
+    drone_options,
+    sc_cargo,
+    oc_cargo,
+    fc_orders,
+    sc_orders,
+    oc_orders,
+    mine_launch,
+    weapon_select,
+    probe,
+    priority_options,
+    targets_in_region,
+    hsd_quadrant,
+    comms,
+    tacops_filter,
+    tacops_select_craft,
+    select_profile,
+    select_waypoint,
+    waypoint_action,
+    diagnostic,
+    diag_select_class,
+    count
 };
 
 // The player craft's active lower display (0 TRS, 1 NID, 2 VDD) and that
 // display's mode; false without cockpit displays. Default: false.
 extern bool (*seam_lower_display)(int* display, int* mode);
-// Builds the menu (its function called with no panel); its panel or null.
+// Builds a menu that no one registered (menu_register); its panel or null.
 // Default: logs that it is not built and opens nothing.
 extern menu_panel* (*seam_view_menu)(view_menu which);
 

@@ -1,5 +1,7 @@
 #include "builds/wiring/space_scenery_wiring.h"
 
+#include "builds/hook_chain.h"
+
 #include "display/seams.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/scene/world_pass.h"
@@ -10,7 +12,16 @@
 #include "shell/seams.h"
 #include "world/regions/region.h"
 
+namespace {
+void (*reset_before)() = nullptr;
+}
+
 void install_space_scenery() {
+    // The sky box remembers its region: it goes with the world's regions.
+    add_to(shell_seams.world_reset, reset_before, +[] {
+        skybox_delete();
+        if (reset_before) reset_before();
+    });
     shell_seams.stars_init = stars_init;
     shell_seams.planet_init = planet_init;
     shell_seams.planet_texture_cache_reset = planet_texture_cache_reset;

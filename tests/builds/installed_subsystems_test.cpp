@@ -80,15 +80,15 @@ TEST(ConsoleServer, OnTheDemoTreeOnlyUnsetSeamsAreNotBuilt) {
     const std::string log = dir.read("server_debug.log");
     ASSERT_NE(log.find("init() completed\n"), std::string::npos) << log;
     const std::set<std::string> allowed = wiring::unset_seam_names();
-    int steps = 0;
+    // Every start-up step is built now; a step that logs itself as not built
+    // must be one the list names.
     for (const std::string& text : {log, dir.read("program_output.txt")})
         for (const std::string& line : lines_of(text)) {
             const std::string step = not_built_step(line);
-            if (step.empty()) continue;
-            ++steps;
-            EXPECT_TRUE(allowed.count("shell." + step)) << line;
+            if (!step.empty()) {
+                EXPECT_TRUE(allowed.count("shell." + step)) << line;
+            }
         }
-    EXPECT_GT(steps, 0) << "the server stops at a subsystem not built yet";
 }
 
 TEST(Configuration, NewFilesHoldEveryBindingRow) {
