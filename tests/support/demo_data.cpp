@@ -96,7 +96,6 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.gun_count = -1;  // and its gun tag
     fighter.record.weapon_range = 5000;
     fighter.record.reload_ms = 500;
-    fighter.record.transit_time = 8000;  // ms in hyperspace at full crew skill: the player's jumps
     fighter.type_code = kSpaceCraftCode;
     objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
     bolt.record.top_speed = 8000;
@@ -118,7 +117,6 @@ void write_classes(const std::filesystem::path& dir) {
     // tells the sides apart.
     objdef_entry raider = fighter;
     raider.display_name = "Raider";
-    raider.record.transit_time = 0;  // raiders keep to the battle
     // The player's capital ship: a carrier of the carrier category, which the
     // player commands from its bridge (the ship computers' carrier).
     objdef_entry capital = carrier;
