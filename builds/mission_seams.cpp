@@ -1,5 +1,6 @@
 #include "builds/mission_seams.h"
 
+#include "builds/wiring/effects_wiring.h"
 #include "frontend/pilot_setup.h"
 #include "mission/actions/player_scripts.h"
 #include "mission/actions/script_actions.h"
@@ -74,9 +75,11 @@ void install_mission_seams() {
     seam_script_fire_docked = [](dynamic* craft, dynamic* host) {
         script_fire_docked(craft, host ? script_object_id(host->region, host) : -1);
     };
-    // Each world step begins with the mission phases; the effects' per-step
-    // flag joins when the effects are built.
-    shell_seams.step_begin = [] { acm_tick(step_ms); };
+    // Each world step begins with the effects' per-step flag and the mission phases.
+    shell_seams.step_begin = [] {
+        effects_step_begin();
+        acm_tick(step_ms);
+    };
     // The world save keeps the phases' deadline, state and current record.
     seam_acm_save_words = [](int32_t words[3]) {
         words[0] = acm.deadline;

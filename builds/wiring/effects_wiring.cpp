@@ -13,7 +13,10 @@
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/model/model.h"
 #include "engine/model/model_tag.h"
+#include "engine/model/mesh.h"
 #include "engine/model/seams.h"
+#include "engine/terrain/space/space_seams.h"
+#include "motion/flight/flight_seams.h"
 #include "shell/config/customized_config.h"
 #include "motion/transit/transit_seams.h"
 #include "world/combat/combat_seams.h"
@@ -143,6 +146,11 @@ int effect_texture(int which) {
 
 }  // namespace
 
+void effects_step_begin() {
+    // The tunnel shows only while a jumping craft renews it during the step.
+    if (g_gfx && g_gfx->Is3D()) fx().StopHyperspace();
+}
+
 void effects_graphics_start() {
     LoadSpecialFxIni();
     LoadContrailsIni();
@@ -155,11 +163,20 @@ void install_effects() {
     // scene; the tunnel keeps the frame's projection of viewport 0.
     display.hyperspace_tunnel_draw = [] {
         if (!g_gfx) return;
+        // The 3D world pass holds the tunnel between world steps.
+        fx().SetAutoClearHyperspace(false);
         kvMatrix pm;
         fx().SaveFrameProjection(g_gfx->GetPM(pm));
         fx().DrawScreenEffects();
     };
     display.sun_flare_draw = [](const kvMatrix& view) { fx().DrawSunFlare(view); };
+    space_seams().star_streaks_draw = [](const kvVector& velocity, const kvVector* points, int count) {
+        fx().DrawStarStreaks(velocity, points, count);
+    };
+    // A jumping craft in transit shows the tunnel round its model.
+    seam_jump_tunnel_view = [](kvModel* m) {
+        if (m && g_gfx && g_gfx->Is3D()) fx().StartHyperspace(m->GetWorldMatrix());
+    };
 
     SceneSeams& scene = scene_seams();
     scene.effects_init = [] {
@@ -186,6 +203,11 @@ void install_effects() {
     };
     model.effect_texture = effect_texture;
     model.override_pass_set = [] { return fx().ReflectionPass() != nullptr; };
+    model.special_pass_begin = [](int kind, kvMesh* mesh, float t) {
+        if (mesh) fx().BeginShipPass(kind, mesh->box_min, mesh->box_max, t);
+    };
+    model.special_pass_end = [](int) { fx().EndShipPass(); };
+    model.jump_direction = [](bool reverse) { fx().SetJumpDirection(reverse); };
 
     seam_explosion_effect = explosion_effect;
     seam_explosion_flash = [](float ms) { fx().StartExplosionFlash(ms); };

@@ -4,5 +4,7 @@
 #pragma once
 
 void install_effects();
+// The start of every world step: the hyperspace tunnel waits to be renewed.
+void effects_step_begin();
 // Graphics start-up: the effect data files and the hyperspace switch.
 void effects_graphics_start();

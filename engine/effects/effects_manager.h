@@ -55,6 +55,14 @@ public:
     void SetModelJumpParams(const kvVector& box_min, const kvVector& box_max, float t);
     void SetModelCloakParams(const kvVector& box_min, const kvVector& box_max, float t);
     void RestoreFixedFunctionStages();
+    // The cloak (kind 0) or hyper-jump (kind 1) pass round a mesh's draw: the
+    // ship program of the kind set up for the mesh's box and level under the
+    // current matrices and begun; the end closes it and restores the stages.
+    // False when the program is missing (the mesh then draws plain).
+    bool BeginShipPass(int kind, const kvVector& box_min, const kvVector& box_max, float t);
+    void EndShipPass();
+    // The hyper-jump glow runs backwards for a reappearing ship.
+    void SetJumpDirection(bool reverse);
 
     void StartHyperspace(const kvMatrix& orientation) {
         hyperspaceActive = true;
@@ -130,6 +138,8 @@ public:
     double tunnel_scroll = 0.0;
     int64_t last_fast_update = -1;
     kvMatrix frame_projection;
+    // The ship program begun by BeginShipPass, until EndShipPass.
+    ShaderProgram* ship_pass = nullptr;
     // Set by the first fast effect's constructor once it has loaded the resources.
     bool fast_effects_ready = false;
 

@@ -14,6 +14,10 @@ extern void (*seam_jump_entropy_effect)(kvModel* model, int mode, bool reappear)
 // Sets up the entry and exit points of the craft's jump toward its next hop
 // (`hyperspace_node_set_points`). Default: nothing.
 extern void (*seam_jump_set_points)(hyperspace_node* node, dynamic* d);
+// Shows the hyperspace tunnel for this frame round the jumping craft's model
+// (its world matrix); renewed every step while the craft is in transit.
+// Default: nothing.
+extern void (*seam_jump_tunnel_view)(kvModel* model);
 
 // A crew scuttling its craft rather than be towed damages the tower's
 // tractor: `player_state::damage_system` of the carrier and

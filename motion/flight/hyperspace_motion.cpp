@@ -140,7 +140,13 @@ void travel(dynamic* d) {
     vec3d_normalize(&heading, vec3d_sub(scratch_destination, scratch_position));
     d->velocity = vec3d_scale(heading, d->speed);
     scratch_position = scratch_destination;
-    if (is_local_craft(d) && view().view_slot != kViewTactical) seam_impact_shake(0.5f);
+    // The tunnel is seen from the player's own craft, or round the craft a
+    // transit camera follows.
+    const view_globals& v = view();
+    const bool followed = v.view_slot == kViewSequence && v.camera_subject == d;
+    if ((is_local_craft(d) && v.view_slot != kViewTactical) || followed)
+        if (kvModel* m = seam_dynamic_get_model(d)) seam_jump_tunnel_view(m);
+    if (is_local_craft(d) && v.view_slot != kViewTactical) seam_impact_shake(0.5f);
 }
 
 void arrive(dynamic* d) {

@@ -1,10 +1,31 @@
 // A jump through hyperspace as the programs run it: the craft physics hands
 // the step to the installed jump motion, and the world's transit clock
-// carries the craft from its braking to the finished jump.
+// carries the craft from its braking to the finished jump; the player's own
+// jump shows the hyperspace tunnel on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/effects/effects_manager.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "motion/flight/hyperspace_motion.h"
 #include "motion/seams.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "player/player_state.h"
+#include "shell/keys/craft_systems.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/support/demo_career.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/behaviours/orders/orders_seams.h"
+#include "world/player_ship.h"
 #include "world/behaviours/travel/hyperspace.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -12,6 +33,100 @@
 #include "world/regions/region.h"
 
 namespace {
+
+constexpr int kJumpFuel = 71;  // the carrier's jump fuel item
+
+// The player's own jump as the game starts it (the jump key's request) shows
+// the hyperspace tunnel: a windowed local game on the demo tree, the
+// carrier stocked with jump fuel, its class given a jump time, and aimed at
+// a far beacon; once the jump is
+// in transit the frames read back from the device fill with the tunnel's
+// blue from the demo's "hspace.png".
+platform::ManualClock* jump_clock = nullptr;
+void (*jump_upkeep)(int) = nullptr;
+int jump_frames = 0;
+int blue_before = -1, blue_in_transit = 0, transit_frames = 0;
+bool tunnel_was_active = false;
+
+// The tunnel's blue over the dark sky (little red, strong blue).
+int tunnel_blue_pixels() {
+    auto* d3d = static_cast<GfxD3D*>(g_gfx);
+    const std::vector<uint8_t> px = d3d->ReadPixels(0, 0, g_gfx->width, g_gfx->height);
+    int n = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i + 2] > 160 && px[i] < 140;
+    return n;
+}
+
+TEST(HyperspaceTunnel, ThePlayersJumpShowsTheTunnelOnScreen) {
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    program_configure("-w");
+    std::string reason;
+    ASSERT_TRUE(platform::window_create("jump", 800, 600, false, true, &reason)) << reason;
+    platform::window_client_size(&client_width, &client_height);
+    message_pump_reset();
+    window_ready = true;
+    platform::ManualClock clock(1000);
+    jump_clock = &clock;
+    {
+        test_support::installed_wiring wiring;
+        init();
+        ASSERT_NE(g_player_state, nullptr);
+        test_support::set_demo_carrier_career(*g_player_state);
+        screen_id = kScreenInFlight;
+        jump_upkeep = shell_seams.frame_upkeep;
+        shell_seams.frame_upkeep = [](int frame_ms) {
+            jump_clock->advance(50);
+            if (jump_upkeep) jump_upkeep(frame_ms);
+        };
+        jump_frames = 0;
+        // The key step follows the frame's drawing: the frames are read back there.
+        shell_seams.key_commands = [] {
+            ++jump_frames;
+            if (jump_frames == 10) {
+                blue_before = tunnel_blue_pixels();
+                // A beacon far ahead: any other craft of the region, moved out.
+                dynamic* beacon = nullptr;
+                for (dynamic* d = player_craft->region->objects; d && !beacon; d = d->next_dynamic())
+                    if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive) beacon = d;
+                if (!beacon) {
+                    session_result = 1;
+                    return;
+                }
+                const vec3d ahead = player_craft->placement.axes.column(0);
+                beacon->position = vec3d_add(player_craft->position, vec3d_scale(ahead, 3000000.0f));
+                beacon->velocity = {};
+                player_craft->target = beacon;
+                // The demo's craft never leave their region: this one's class
+                // is given a jump of 8 s at full crew skill.
+                const_cast<dynamic_class*>(player_craft->class_record)->transit_time = 8000;
+                seam_carrier_add_item(kJumpFuel, 100);
+                hyperjump_request();
+                if (!player_craft->hyperspace) session_result = 1;
+            } else if (jump_frames > 10) {
+                const hyperspace_node* node = player_craft->hyperspace;
+                if (node && node->state == kJumpInTransit) {
+                    tunnel_was_active = tunnel_was_active || kvEffectsManager::Instance().hyperspaceActive;
+                    blue_in_transit = std::max(blue_in_transit, tunnel_blue_pixels());
+                    if (++transit_frames >= 5) session_result = 1;
+                }
+            }
+            if (jump_frames > 600) session_result = 1;
+        };
+        ASSERT_EQ(session_loop(), 1);
+        EXPECT_GE(blue_before, 0) << "no frame before the jump";
+        EXPECT_GT(transit_frames, 0) << "the jump never went into transit";
+        EXPECT_TRUE(tunnel_was_active);
+        // The tunnel's layers cover the view: most of the 800 x 600 frame turns blue.
+        EXPECT_GT(blue_in_transit, blue_before + 200000) << "no tunnel on screen: " << blue_before << " before";
+
+        shell_seams.world_reset();
+        game_shutdown();
+        window_cleanup();
+    }
+    platform::window_destroy();
+}
 
 TEST(HyperspaceWiring, ACraftAtAHundredBrakesThirteenStepsThenJumpsUnseen) {
     test_support::installed_wiring wiring;

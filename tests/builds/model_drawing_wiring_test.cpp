@@ -16,6 +16,7 @@
 #include "engine/model/draw/skinned_mesh_renderer.h"
 #include "engine/model/model.h"
 #include "engine/model/seams.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
@@ -25,6 +26,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/image_files.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
@@ -44,6 +46,12 @@ protected:
         square.root.mesh = test_support::quad_strip_mesh("probe_square", 1);
         for (auto& f : square.root.mesh.faces) std::swap(f.vertex[1], f.vertex[2]);
         dir.write("probe.3D", test_support::write_model(square));
+        // A white square for the cloak.
+        test_support::ModelSpec cloak;
+        cloak.root.mesh = test_support::quad_strip_mesh("cloak_square", 1);
+        for (auto& f : cloak.root.mesh.faces) std::swap(f.vertex[1], f.vertex[2]);
+        dir.write("cloak.3D", test_support::write_model(cloak));
+        dir.write("cloak_square.tga", test_support::tga_file(8, 8, test_support::solid_rgba(8, 8, 0xFFFFFFFF)));
         dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
         program_configure("-w");
         int w = 0, h = 0;
@@ -154,6 +162,61 @@ TEST_F(ModelDrawingWiring, TheGameDrawsModelsThroughTheInstalledSteps) {
     const int want = game::rand();
     game::srand(77);
     EXPECT_EQ(model_rand(), want);
+}
+
+// A craft cloaking through the installed steps: its mesh draws through the
+// effects manager's cloak pass, shown at the start of the cloak and faded
+// out near its end (a plain draw would show it throughout).
+TEST_F(ModelDrawingWiring, ACloakingModelFadesOutThroughTheCloakPass) {
+    auto* d3d = dynamic_cast<GfxD3D*>(g_gfx);
+    ASSERT_NE(d3d, nullptr);
+    ASSERT_NE(model_seams().special_pass_begin, nullptr);
+    GfxViewport view;
+    view.width = client_width, view.height = client_height, view.fov = 60, view.znear = 0.5f, view.zfar = 100;
+    d3d->SetViewport(0, view);
+    d3d->SelectViewport(0);
+    const uint32_t black = 0xff000000;
+    d3d->SetClearValue(1, &black);
+    uint32_t now = 100000;
+    platform::set_clock_source([&now] { return now; });
+    const auto bright_pixels = [&] {
+        const std::vector<uint8_t> px = d3d->ReadPixels(0, 0, client_width, client_height);
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i += 4) n += px[i] > 128 && px[i + 1] > 128 && px[i + 2] > 128;
+        return n;
+    };
+    int shown = 0, faded = -1;
+    {
+        kvModel square("cloak.3D", nullptr, true);
+        ASSERT_NE(square.GetMesh(), nullptr);
+        square.SetEntropyDuration(10.0f);
+        square.SetEntropyEffect(3, 100.0f, 100, nullptr, 0, 0, 0);  // cloaking: the pass's level runs 0 to 1
+        const auto frame = [&] {
+            d3d->BeginScene();
+            d3d->Clear(3);
+            d3d->IdentityWVM();
+            kvMatrix place;
+            place.SetTranslation(kvVector(0, 0, 3));
+            d3d->SetMWM(place);
+            square.Draw(true, true, 2.0f, 0, false);
+            d3d->EndScene();
+        };
+        // Its texture may stream in over a few frames; the cloak clock stands still meanwhile.
+        for (int tries = 0; tries < 500 && shown == 0; ++tries) {
+            frame();
+            shown = bright_pixels();
+            if (shown == 0) {
+                d3d->Flip(-1, 0, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        now += 9500;
+        frame();
+        faded = bright_pixels();
+    }
+    platform::set_clock_source({});
+    EXPECT_GT(shown, client_width * client_height / 100) << "the square at the cloak's start";
+    EXPECT_EQ(faded, 0) << "the square near the cloak's end";
 }
 
 // A destroyed object's model breaks up through the installed seams: its clock

@@ -42,15 +42,17 @@ void main() {
 in vec2 uv;
 out vec4 frag;
 void main() {
+    // Added to the screen: the sprite's alpha shapes it, so a sprite on a
+    // transparent ground adds no square round its disc.
     vec4 t = texture(tex0, uv);
-    frag = vec4(t.rgb * flareClr.rgb, t.a);
+    frag = vec4(t.rgb * t.a * flareClr.rgb, t.a);
 }
 @fragment fs_flares
 in vec2 uv;
 out vec4 frag;
 void main() {
     vec4 t = texture(tex0, uv);
-    frag = vec4(t.rgb * flareClr.rgb * alpha, t.a * alpha);
+    frag = vec4(t.rgb * t.a * flareClr.rgb * alpha, t.a * alpha);
 }
 @fragment fs_streak
 in vec2 uv;

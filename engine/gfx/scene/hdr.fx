@@ -47,7 +47,11 @@ void main() {
     float before = texture(t1, vec2(0.5)).r;
     // A cleared history starts from the measured value.
     float adapted = before <= 0.0 ? now : before + (now - before) * (1.0 - exp(-max(elapsed, 0.0) * 1.5));
-    float exposure = clamp(neutral * 0.3 / max(adapted, 1e-3), 0.25, 4.0);
+    // A dark view is lifted at most to neutral / 1.2: in space (1.2) never
+    // above its own light, or the black of space and the sky box wash out to
+    // a bright blue whenever little else is in view; a planet's day (2.6)
+    // about twice.
+    float exposure = clamp(neutral * 0.3 / max(adapted, 1e-3), 0.25, neutral / 1.2);
     frag = vec4(adapted, exposure, 0.0, 1.0);
 }
 @fragment ps_bright
