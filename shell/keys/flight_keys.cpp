@@ -19,11 +19,9 @@
 #include "motion/transit/gate_jump.h"
 #include "motion/transit/transit_launch.h"
 #include "player/craft_ops/craft_checks.h"
-#include "player/craft_ops/personnel_scanner.h"
 #include "player/player_state.h"
 #include "player/texts/crew_speech.h"
 #include "shell/config/customized_config.h"
-#include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/input/controls.h"
 #include "shell/input/flight_modes.h"
@@ -39,12 +37,9 @@
 #include "shell/run_mode.h"
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
-#include "world/combat/hits.h"
 #include "world/combat/weapon_fire.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
-#include "world/session/spawning.h"
-#include "world/regions/object_placement.h"
 
 namespace {
 
