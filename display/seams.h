@@ -2,7 +2,7 @@
 // the menus). Each hook is installed by its owner at start-up; an empty hook
 // means the service is not there and the display does without it.
 #pragma once
-
+#include <cstddef>
 #include <cstdint>
 
 #include <string>
@@ -115,6 +115,9 @@ struct DisplaySeams {
     const char* (*rank_title)() = nullptr;
     // "%02d/%02d/%04d %02d %02d %02d": the date in the first ten characters.
     void (*game_datetime)(char* out) = nullptr;
+    // The single-player program's timer text: a game-minute count with its
+    // one-letter suffix. Without it the campaign panel's times are plain spans.
+    void (*clock_text)(char* out, size_t size, int minutes, const char* suffix) = nullptr;
     hud_player_figures (*player_figures)() = nullptr;
     // The craft checks the HUD asks. Without them: no gun needs charging,
     // nothing is fitted, no device is ready.

@@ -1,13 +1,15 @@
 // The single-player program's own wiring: its command line and
 // configuration file, the start screen's start of the multiplayer program,
-// the profile screen, the gear page, the game ticks in the front end and
-// NAVITRON's galaxy map set-up.
+// the profile screen, the gear page, the game ticks in the front end,
+// NAVITRON's galaxy map set-up and the campaign panel's timer texts.
 #include "builds/install_subsystems.h"
 #include "builds/talvor/front_end_ticks.h"
+#include "builds/talvor/hud_clock_text.h"
 #include "builds/talvor/pilot_gear_page.h"
 #include "builds/talvor/start_brellis.h"
 #include "builds/talvor/talvor_command_line.h"
 #include "builds/wiring/computers_wiring.h"
+#include "display/seams.h"
 #include "frontend/event_loop.h"
 #include "frontend/pilot_screen.h"
 #include "frontend/profile_screen.h"
@@ -23,4 +25,5 @@ void install_single_player() {
     fe_pass_tick_step = talvor_front_end_tick;
     pilot_preview_gear_page = pilot_gear_page;
     install_single_player_computers();
+    display_seams().clock_text = hud_clock_text;
 }

@@ -31,9 +31,15 @@ struct column {
     int colour = kPalLightGreen;
 };
 
-std::string span(int32_t minutes) {
-    char text[24];
-    format_game_span(text, sizeof text, minutes);
+// The start, end and next times; the single-player program tags each with
+// its letter.
+constexpr const char* kTimeSuffix[3] = {"S", "E", "N"};
+constexpr const char* kIdleClock[3] = {"---:--:-- S", "---:--:-- E", "---:--:--"};
+
+std::string span(int32_t minutes, int which) {
+    char text[32];
+    if (display_seams().clock_text) display_seams().clock_text(text, sizeof text, minutes, kTimeSuffix[which]);
+    else format_game_span(text, sizeof text, minutes);
     return text;
 }
 
@@ -56,6 +62,8 @@ void campaign_panel_draw(int colour) {
                              {"HUD_CA_VIO", ""},                           {"HUD_CA_EXP", ""},
                              {"HUD_CA_MEDALS", ""},                        {"HUD_CA_RANK", ""},
                              {"HUD_CA_CAREER", ""}};
+    if (s.clock_text)
+        for (int i = 0; i < 3; ++i) cols[1 + i].value = kIdleClock[i];
     if (running) {
         cols[0] = {"HUD_CA_THEATRE", hud_trim_name(c.theatre ? c.theatre->name : nullptr)};
         int32_t times[3] = {c.times[0], c.times[1], c.times[2]};
@@ -70,7 +78,7 @@ void campaign_panel_draw(int colour) {
             times[0] = times[1] = 0, colours[0] = colours[1] = kPalDarkGrey;
             times[2] = countdown, colours[2] = kPalMidGreen;
         }
-        for (int i = 0; i < 3; ++i) cols[1 + i].value = span(times[i]), cols[1 + i].colour = colours[i];
+        for (int i = 0; i < 3; ++i) cols[1 + i].value = span(times[i], i), cols[1 + i].colour = colours[i];
     }
     const hud_player_figures f = s.player_figures ? s.player_figures() : hud_player_figures{};
     cols[4].value = number(f.violations);

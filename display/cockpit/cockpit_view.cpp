@@ -17,6 +17,7 @@
 #include "display/targeting/target_marker.h"
 #include "display/view_state.h"
 #include "engine/gfx/gfx.h"
+#include "shell/input/flight_modes.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_text.h"
 #include "shell/config/config_mgr.h"
@@ -78,8 +79,8 @@ void on_foot_view(const placement& view, region* r) {
     if (limit <= 0.0f) {
         v.view_zoom = 1.0f;
     } else {
-        const int wheel = g_config.MouseWheel() * kWheelNotch;
-        zoom_step(v.view_zoom, limit, scan_code_held(kScanZoomOut) != 0, scan_code_held(kScanZoomIn) != 0, wheel,
+        zoom_step(v.view_zoom, limit, scan_code_held(kScanZoomOut) != 0, scan_code_held(kScanZoomIn) != 0,
+                  flight_modes.gear_wheel,
                   frame_ms);
     }
     if (sw.vision_on) {

@@ -108,6 +108,9 @@ public:
     bool PressedControlName(std::string* name);
     int Axis(int index) const;
     int HatValue(int hat) const;
+    // Reads the joystick into the held copy: hat 0 as a fraction of a full
+    // turn, -1 when it is centred or no device answers.
+    float JoystickHatTurn();
     int JoystickAxisCount() const { return joystick_caps_.axes; }
     int JoystickHatCount() const { return joystick_caps_.hats; }
     int MouseWheel() const { return mouse_axes_ > 2 ? mouse_wheel_ : 0; }

@@ -191,6 +191,13 @@ int ConfigMgr::Axis(int index) const {
     }
 }
 
+float ConfigMgr::JoystickHatTurn() {
+    if (!devices_created_ || !platform::joystick_read(&joystick_held_)) return -1.0f;
+    joystick_caps_ = platform::joystick_capabilities();
+    if (joystick_caps_.hats < 1 || joystick_held_.hats[0] == platform::kHatCentred) return -1.0f;
+    return static_cast<float>(joystick_held_.hats[0]) / 36000.0f;
+}
+
 int ConfigMgr::HatValue(int hat) const {
     if (hat < 0 || hat >= joystick_caps_.hats) return -1;
     return static_cast<int>(joystick_dispatch_.hats[hat]);

@@ -11,6 +11,9 @@ struct flight_modes_t {
     bool pad_roll_mode = false;      // the pad's stick rolls instead of yawing
     float key_cooldowns[kKeyCooldowns] = {};  // seconds
     int first_command = 0;  // the devices' first bound command of the frame, for the key commands
+    // On foot: the frame's wheel movement (120 a notch) for the item's zoom;
+    // 0 while the right or middle button is down.
+    int gear_wheel = 0;
 };
 
 extern flight_modes_t flight_modes;

@@ -1,5 +1,6 @@
 #include "shell/keys/flight_keys.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "audio/game_sound.h"
@@ -18,15 +19,14 @@
 #include "motion/transit/gate_jump.h"
 #include "motion/transit/transit_launch.h"
 #include "player/craft_ops/craft_checks.h"
-#include "player/craft_ops/personnel_scanner.h"
 #include "player/player_state.h"
 #include "player/texts/crew_speech.h"
 #include "shell/config/customized_config.h"
-#include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/input/controls.h"
 #include "shell/input/flight_modes.h"
 #include "shell/input/key_queue.h"
+#include "shell/input/pad_link.h"
 #include "shell/keys/craft_keys.h"
 #include "shell/keys/craft_systems.h"
 #include "shell/keys/display_keys.h"
@@ -37,12 +37,9 @@
 #include "shell/run_mode.h"
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
-#include "world/combat/hits.h"
 #include "world/combat/weapon_fire.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
-#include "world/session/spawning.h"
-#include "world/regions/object_placement.h"
 
 namespace {
 
@@ -90,6 +87,26 @@ void pad_stick(int controller) {
     previous[1] = y;
 }
 
+// The gamepad's hat moves the cursor 6 pixels a frame its way.
+void gamepad_hat(int controller) {
+    if (controller != kControllerGamepad) return;
+    const float turn = g_config.JoystickHatTurn();
+    if (turn == -1.0f) return;
+    const float a = turn * 6.2831855f;
+    float dx = std::sin(a) * 6.0f, dy = -std::cos(a) * 6.0f;
+    // A quarter turn's cosine is not quite 0: left as it is, the truncation
+    // below would creep the cursor a pixel sideways.
+    if (std::fabs(dx) < 1e-6f) dx = 0.0f;
+    if (std::fabs(dy) < 1e-6f) dy = 0.0f;
+    mouse_x = static_cast<int>(static_cast<float>(mouse_x) + dx);
+    mouse_y = static_cast<int>(static_cast<float>(mouse_y) + dy);
+    cursor_sync();
+}
+
+void pad_motors(int speed) {
+    if (pad_link.rumble) pad_link.rumble(speed, speed);
+}
+
 void xbox_pad(int controller) {
     if (controller != kControllerXbox) return;
     int dx = 0, dy = 0;
@@ -102,8 +119,15 @@ void xbox_pad(int controller) {
         mouse_y += dy;
         cursor_sync();
     }
-    if (rumble_active) key_state.rumble_on = true;
-    else if (key_state.rumble_on) key_state.rumble_on = false;
+    // The motors run at full speed for as long as the craft shakes and stop
+    // once when it no longer does.
+    if (rumble_active) {
+        pad_motors(65535);
+        key_state.rumble_on = true;
+    } else if (key_state.rumble_on) {
+        pad_motors(0);
+        key_state.rumble_on = false;
+    }
 }
 
 void mouse_flight_step(int controller) {
@@ -271,61 +295,6 @@ bool game_key(int code, bool* end) {
     }
 }
 
-bool debug_key(int code, bool* end) {
-    (void)end;
-    const bool debug = debug_keys_enabled();
-    player_ship* c = player_craft;
-    switch (code) {
-        case alt(kW): {
-            if (!debug || !c) return true;
-            dynamic* victim = views().watched_object ? views().watched_object : c->target;
-            if (victim) {
-                dyn_hit(victim, 5, c, "ALT-W", false, false);
-            } else {
-                const bool saved = combat_override;
-                combat_override = false;
-                c->take_hit(5, c, "ALT-W", false, false);
-                combat_override = saved;
-            }
-            return true;
-        }
-        case alt(shift(kS)):
-            if (debug) game_paused = !game_paused;
-            return true;
-        case alt(shift(kJ)):
-            if (debug_keys) transit_use_jumpgate();
-            return true;
-        case ctrl(kK):
-            if (debug) key_state.weather_type = key_state.weather_type <= 0 ? 6 : key_state.weather_type - 1;
-            return true;
-        case ctrl(kL):
-            if (debug) key_state.weather_type = (key_state.weather_type + 1) % 7;
-            return true;
-        case alt(kP):
-            if (!debug_log) return true;
-            key_state.debug_key_skip = !key_state.debug_key_skip;
-            if (!(key_state.debug_key_skip && personnel_scanner.open)) personnel_scanner_open();
-            return true;
-        case kY:
-            if (debug_log && debug_keys) radar_select_nearest(0x8);
-            return true;
-        case alt(kX):
-            if (debug_keys) debug_kill_or_restore();
-            return true;
-        case alt(kE):
-        case ctrl(alt(kF)):
-        case alt(kSlash):
-        case alt(shift(kD)):
-        case alt(shift(kG)):
-        case alt(shift(kH)):
-        case ctrl(kF4):
-        case ctrl(alt(kF4)):
-        case ctrl(shift(kP)):
-            return true;
-        default: return false;
-    }
-}
-
 namespace {
 
 // Keys handled without any effect: they only continue the loop.
@@ -384,6 +353,7 @@ void process_keys() {
     const int controller = g_config.GetController();
     if (controller != kControllerGamepad && controller != kControllerXbox) key_state.pad_cursor_mode = false;
     pad_stick(controller);
+    gamepad_hat(controller);
     xbox_pad(controller);
     if ((mouse_buttons & 1) && key_state.orders_panel_timer != 0 && key_state.orders_panel_timer < 24000)
         key_state.orders_panel_timer = 0;

@@ -16,4 +16,8 @@ void command_edges();
 // The game keys shared by the flight and on-foot loops; true when handled,
 // *end when the frame's keys end.
 bool game_key(int code, bool* end);
+// The debug keys of the craft; true for every key of their table, acting or not.
 bool debug_key(int code, bool* end);
+// The debug damage from the player's craft: to the watched object, else the
+// target, else the craft itself.
+void debug_hit(int damage, const char* cause);

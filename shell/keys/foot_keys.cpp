@@ -33,6 +33,7 @@ using namespace keys;
 
 constexpr int kThrowFirst = 24, kThrowLast = 28;
 constexpr int kDesignatorSlot = 32;
+constexpr int kWheelNotch = 120;  // the wheel value of one notch
 
 const int kGearLists[3][11] = {
     {0, 1, 2, 3, 4, -1},
@@ -191,7 +192,14 @@ bool foot_key(int code, bool* end) {
             set_game_state(17, "", kScreenInFlight);
             *end = true;
             return true;
-        case alt(kW): case alt(kY): case alt(kX): case alt(shift(kS)): case ctrl(kK): case ctrl(kL):
+        // A person takes the debug damage one point at a time.
+        case alt(kW):
+            if (debug_keys_enabled()) debug_hit(1, "ALT-W");
+            return true;
+        case alt(kY):
+            if (debug_keys) debug_hit(1, "ALT-Y");
+            return true;
+        case alt(kX): case alt(shift(kS)): case ctrl(kK): case ctrl(kL):
             return debug_key(code, end);
         case ctrl(alt(kT)):
             if (mp_client || !local_player) c->mp_tow_byte ^= 1;
@@ -295,6 +303,7 @@ bool any_number_held() {
 }  // namespace
 
 void process_keys_fp() {
+    flight_modes.gear_wheel = 0;
     dynamic* p = person();
     if (!p) return;
     if ((menu_root && text_entry_state == 1) || p->item_sequence != 0) {
@@ -320,6 +329,7 @@ void process_keys_fp() {
         }
     }
     if (!key_state.suppress_commands) {
+        flight_modes.gear_wheel = (mouse_buttons & 6) ? 0 : g_config.MouseWheel() * kWheelNotch;
         g_grenade_command = false;
         int code = focus_lost ? 0 : flight_modes.first_command;
         flight_modes.first_command = 0;

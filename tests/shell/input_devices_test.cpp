@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <SDL.h>
 
 #include <string>
@@ -132,6 +134,26 @@ TEST_F(InputDevices, ThrottleAndHatsFollowTheStick) {
     EXPECT_EQ(control_throttle(), 0);
     control_hats_update();
     EXPECT_EQ(control_state.hat_direction[0], kHatUp);
+}
+
+// The hat as a fraction of a turn for the gamepad's cursor: read afresh from
+// the device, -1 while centred and once the device is gone.
+TEST_F(InputDevices, TheHatTurnIsAFractionOfATurnOrMinusOne) {
+    auto stick = std::make_unique<virtual_stick>(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 1);
+    ASSERT_NE(stick->handle, nullptr);
+    use(kControllerGamepad);
+    const struct {
+        Uint8 hat;
+        float turn;
+    } cases[] = {{SDL_HAT_UP, 0.0f},      {SDL_HAT_RIGHT, 0.25f},    {SDL_HAT_DOWN, 0.5f},
+                 {SDL_HAT_LEFT, 0.75f},   {SDL_HAT_RIGHTUP, 0.125f}, {SDL_HAT_CENTERED, -1.0f}};
+    for (const auto& c : cases) {
+        stick->hat(0, c.hat);
+        EXPECT_FLOAT_EQ(g_config.JoystickHatTurn(), c.turn) << int(c.hat);
+    }
+    stick->hat(0, SDL_HAT_LEFT);
+    stick.reset();
+    EXPECT_FLOAT_EQ(g_config.JoystickHatTurn(), -1.0f) << "unplugged";
 }
 
 // Each bound control that is down comes once per poll; a binding to a button

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "builds/install_subsystems.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "player/career/new_career.h"
 #include "player/player_state.h"
 #include "player/texts/chat_log.h"
 #include "player/texts/crew_speech.h"
+#include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/program_entry.h"
@@ -72,13 +74,18 @@ void demo_flight::text(const char* typed) {
     SDL_PushEvent(&e);
 }
 
-int demo_flight::fly(const char* asset_class, const step& script) {
+int demo_flight::fly(const char* asset_class, const step& script, const char* command_line) {
     ScratchDir dir;
     write_demo_data(dir.path());
     write_server_setup(dir.path(), 0);  // the scenario's mission file
-    program_configure("-w");
+    const program_entry_variant variant = program_variant;
+    if (single_player) install_single_player();
+    program_configure(command_line);
     std::string reason;
-    if (!platform::window_create("keys", 800, 600, false, true, &reason)) return -1;
+    if (!platform::window_create("keys", 800, 600, false, true, &reason)) {
+        program_variant = variant;
+        return -1;
+    }
     platform::window_client_size(&client_width, &client_height);
     message_pump_reset();
     window_input_reset();
@@ -96,6 +103,7 @@ int demo_flight::fly(const char* asset_class, const step& script) {
     int result = -1;
     {
         installed_wiring wiring;
+        if (single_player) install_single_player();
         init();
         player_state& p = *g_player_state;
         test_support::set_demo_carrier_career(p);
@@ -124,6 +132,8 @@ int demo_flight::fly(const char* asset_class, const step& script) {
     }
     platform::window_destroy();
     game_shutdown_reset_for_tests();
+    debug_log_reset_for_tests();
+    program_variant = variant;
     game_clocks_reset();
     hooks = nullptr;
     return result;

@@ -17,8 +17,13 @@ public:
     // the number of that call (from 1); it returns false to end the session.
     using step = std::function<bool(int call)>;
 
-    // Flies the asset class named (the carrier "CARRIER" or "FIGHTER").
-    int fly(const char* asset_class, const step& script);
+    // The single-player program's wiring and command line instead of the
+    // multiplayer program's.
+    bool single_player = false;
+
+    // Flies the asset class named (the carrier "CARRIER" or "FIGHTER"), the
+    // program started with the command line given.
+    int fly(const char* asset_class, const step& script, const char* command_line = "-w");
 
     // The crew messages posted (their texts) since the last clear.
     static std::vector<std::string>& messages();
@@ -28,6 +33,7 @@ public:
     static void key(SDL_Scancode sc, bool down);
     static void tap(SDL_Scancode sc);
     static void text(const char* typed);
+
 };
 
 }  // namespace test_support
