@@ -1,6 +1,8 @@
 #include "menus/menu_functions.h"
 
+#include <map>
 #include <new>
+#include <string>
 
 #include "engine/gfx/gfx.h"
 #include "menus/seams.h"
@@ -40,8 +42,35 @@ void menu_codes::add(std::string& text, const char* item, int code) {
     codes_.push_back(code);
 }
 
+void menu_codes::add_raw(std::string& text, const char* item, int code) {
+    text += item;
+    codes_.push_back(code);
+}
+
 int menu_codes::code_at(int position) const {
     return position >= 1 && position <= size() ? codes_[size_t(position) - 1] : -1;
+}
+
+namespace {
+std::map<std::string, menu_function>& registry() {
+    static std::map<std::string, menu_function> menus;
+    return menus;
+}
+}  // namespace
+
+void menu_register(const char* name, menu_function f) {
+    if (name) registry()[name] = f;
+}
+
+menu_function menu_named(const char* name) {
+    if (!name) return nullptr;
+    const auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+menu_panel* menu_open_named(const char* name) {
+    const menu_function f = menu_named(name);
+    return f ? f(nullptr, 0) : nullptr;
 }
 
 void menus_update() {

@@ -30,6 +30,9 @@ public:
     void clear() { codes_.clear(); }
     // Appends "|item" to text and the code to the table.
     void add(std::string& text, const char* item, int code);
+    // Appends an item text that carries its own "|" (a language text that
+    // holds whole items) and the code.
+    void add_raw(std::string& text, const char* item, int code);
     // The code of a 1-based position; -1 outside the table.
     int code_at(int position) const;
     int size() const { return static_cast<int>(codes_.size()); }
@@ -37,6 +40,17 @@ public:
 private:
     std::vector<int> codes_;
 };
+
+// Every in-game menu by its name ("menu_fc", "menu_cc_top" ...), so that the
+// hot zones, the keys and other subsystems open a menu without linking the
+// part that builds it. Registering a name again replaces its function.
+void menu_register(const char* name, menu_function f);
+// The function of a name; null when none is registered.
+menu_function menu_named(const char* name);
+// Builds the named menu as the chain's root (when no menu is open, it
+// becomes the root); its panel, or null when none is registered or it
+// built nothing.
+menu_panel* menu_open_named(const char* name);
 
 // Once a frame: draws the chain, delivers the choice pressed this frame and
 // frees the one-frame tool tip.

@@ -1,0 +1,17 @@
+#include "menus/ingame/ingame_seams.h"
+
+#include "shell/debug_log.h"
+#include "shell/seam_table.h"
+
+namespace {
+void no_switch(dynamic*, int which) { debug_log_printf("craft switch %d: not built\n", which); }
+void no_charge_rate(int, int) { debug_log_printf("seam_player_charge_rate: not built\n"); }
+void no_view_back() { debug_log_printf("seam_tacops_view_back: not built\n"); }
+}  // namespace
+
+#define INGAME_MENUS_SEAMS(X)                    \
+    X(seam_craft_switch, no_switch)              \
+    X(seam_player_charge_rate, no_charge_rate)   \
+    X(seam_tacops_view_back, no_view_back)
+
+SEAM_TABLE(INGAME_MENUS_SEAMS, ingame_menus_seams_reset, ingame_menus_seams_missing)

@@ -1,0 +1,27 @@
+// What the station and order menus need of parts they cannot link: the
+// craft switches of the key commands (which link the menus) and the
+// tactical screen's view. Installed by their owners (builds/).
+#pragma once
+
+struct dynamic;
+struct region;
+
+// --- Craft switches (key commands) ---------------------------------------------
+// `dynamic::cloak_on` / `cloak_off`, `reactor_start` / `reactor_stop`,
+// `engine_start` / `engine_stop`, `announce_once`. Default: nothing.
+extern void (*seam_craft_switch)(dynamic* d, int which);
+enum craft_switch : int {
+    kSwitchCloakOn, kSwitchCloakOff, kSwitchReactorStart, kSwitchReactorStop, kSwitchEngineStart,
+    kSwitchEngineStop, kSwitchAnnounceOnce,
+};
+// `set_player_charge_rate` (mode, percent). Default: nothing.
+extern void (*seam_player_charge_rate)(int mode, int percent);
+
+// --- Tactical screen ---------------------------------------------------------------
+// `tacops_view_back`: the view the tactical screen showed before. Default: nothing.
+extern void (*seam_tacops_view_back)();
+
+// Puts every hook back to its default.
+void ingame_menus_seams_reset();
+// Names of the hooks still at their defaults.
+const char* const* ingame_menus_seams_missing(int* count);
