@@ -21,6 +21,12 @@ extern void (*seam_player_charge_rate)(int mode, int percent);
 // `tacops_view_back`: the view the tactical screen showed before. Default: nothing.
 extern void (*seam_tacops_view_back)();
 
+// --- Transit and terrain ------------------------------------------------------------
+// `transit_place_site_models`: the portal positions of the site around the
+// point, at most max; their count. Default: none.
+struct vec3d;
+extern int (*seam_site_portals)(const vec3d& at, vec3d* out, int max);
+
 // Puts every hook back to its default.
 void ingame_menus_seams_reset();
 // Names of the hooks still at their defaults.
