@@ -163,7 +163,7 @@ menu_panel* menu_fc_orders(menu_panel* panel, int choice) {
             c.add(text, menu_text("MENU_GEN_RTB"), 16);
             if (debug_log && !wing) c.add(text, "Hyperjump@", 17);
         }
-        if (menu_orders_system_item) c.add(text, menu_text("MENU_ORDERS_SYSTEM"), 18);
+        if (menu_orders_system_item) c.add_raw(text, menu_text("MENU_ORDERS_SYSTEM"), 18);
         return menu_build(menu_fc_orders, nullptr, text.c_str());
     }
     const int code = fc_order_codes.code_at(choice);

@@ -154,7 +154,7 @@ menu_panel* menu_sc_orders(menu_panel* panel, int choice) {
             c.add(text, menu_text("MENU_GEN_RTB"), 12);
             if (!wing && debug_log) c.add(text, "Hyperjump@", 13);
         }
-        if (menu_orders_system_item) c.add(text, menu_text("MENU_ORDERS_SYSTEM"), 14);
+        if (menu_orders_system_item) c.add_raw(text, menu_text("MENU_ORDERS_SYSTEM"), 14);
         return menu_build(menu_sc_orders, nullptr, text.c_str());
     }
     const int code = sc_order_codes.code_at(choice);
