@@ -1,0 +1,151 @@
+// The order and station menus with a small world of their own: the category
+// list's row limit, bulk priority adding, the NID map's zoom factors and the
+// destination chain's names.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/ingame/ingame_menus.h"
+#include "menus/ingame/ingame_state.h"
+#include "menus/menu_functions.h"
+#include "menus/orders/order_apply.h"
+#include "menus/orders/order_state.h"
+#include "menus/orders/orders_seams.h"
+#include "menus/orders/recent_lists.h"
+#include "tests/menus/menu_fixture.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/regions/region.h"
+
+namespace {
+
+class IngameMenus : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        recent_lists_clear();
+        menu_order_state_reset();
+        ingame_menu_state_reset();
+        menu_orders_seams_reset();
+        area.name = "AREA";
+        area.index = 1;
+    }
+    void TearDown() override {
+        player_ships[kSlotCarrier].alliances = nullptr;
+        player_craft = nullptr;
+        recent_lists_clear();
+        menu_order_state_reset();
+        menu_orders_seams_reset();
+        MenuTest::TearDown();
+    }
+    // n full objects listed in the region, in order.
+    void populate(int n) {
+        for (int i = 0; i < n; ++i) {
+            auto d = std::make_unique<dynamic>();
+            d->flags = kDynFull;
+            d->region = &area;
+            d->status = kStatusActive;
+            if (!objects.empty()) objects.back()->next = d.get();
+            objects.push_back(std::move(d));
+        }
+        area.objects = objects.empty() ? nullptr : objects.front().get();
+    }
+    // The player's craft holds a grudge against each of the objects: they are hostile.
+    void make_hostile() {
+        grudges.resize(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            grudges[i].other = objects[i].get();
+            grudges[i].grudge = 1;
+            grudges[i].next = i + 1 < objects.size() ? &grudges[i + 1] : nullptr;
+        }
+        player_ships[kSlotCarrier].alliances = grudges.empty() ? nullptr : &grudges.front();
+        player_craft = &player_ships[kSlotCarrier];
+    }
+    static int choosable_count(const menu_panel* p) {
+        int n = 0;
+        for (int i = 0; i < p->count; ++i) n += p->items[i].choosable();
+        return n;
+    }
+    static std::vector<std::string> choice_texts(const menu_panel* p) {
+        std::vector<std::string> out;
+        for (int i = 0; i < p->count; ++i)
+            if (p->items[i].choosable()) out.push_back(p->items[i].text);
+        return out;
+    }
+    region area;
+    std::vector<std::unique_ptr<dynamic>> objects;
+    std::vector<alliance_node> grudges;
+};
+
+TEST_F(IngameMenus, ACategoryListShowsAtMost1024Objects) {
+    populate(1100);
+    seam_radar_contact_colour = [](const dynamic*) -> uint8_t { return 79; };  // every contact an enemy
+    menu_list_region = &area;
+    menu_target_category = 5;
+    menu_order_code = kMenuOrderSelectTarget;
+    menu_panel* p = menu_category_objects(nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(choosable_count(p), 1024);
+    EXPECT_EQ(p->strip_column, 3);
+    // The last row stands for the 1024th object of the region's list.
+    menu_category_objects(p, 1024);
+    EXPECT_EQ(tacops_object, objects[1023].get());
+    EXPECT_EQ(menu_root, nullptr);
+}
+
+TEST_F(IngameMenus, AddingAllHostilesKeepsTheLastTwentyMostRecentFirst) {
+    populate(30);
+    make_hostile();
+    tacops_region = &area;
+    menu_priority_scope = 1;
+    menu_panel* p = menu_priority_all(nullptr, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(menu_priority_all(p, 1), nullptr);
+    for (int i = 0; i < kPriorityTargetsSize; ++i) EXPECT_EQ(priority_targets[i], objects[29 - i].get()) << i;
+    EXPECT_EQ(menu_priority_scope, 0);
+    // Removing all hostiles empties every entry again.
+    menu_priority_scope = 2;
+    p = menu_priority_all(nullptr, 0);
+    menu_priority_all(p, 1);
+    for (dynamic* d : priority_targets) EXPECT_EQ(d, nullptr);
+}
+
+TEST_F(IngameMenus, TheNidMapZoomFactorsSetTheNavigationZoom) {
+    player_craft = &player_ships[kSlotCarrier];
+    const struct {
+        int choice;
+        int zoom;
+    } cases[] = {{3, 26}, {15, 14}, {19, 10}};  // factors 1, 4096, 65536
+    for (const auto& c : cases) {
+        menu_panel* p = menu_nid_map(nullptr, 0);
+        ASSERT_EQ(p->choosable_at(c.choice)->text, c.choice == 15 ? "4096" : c.choice == 3 ? "1" : "65536");
+        EXPECT_EQ(menu_nid_map(p, c.choice), nullptr);
+        EXPECT_EQ(player_craft->radar_zoom, c.zoom);
+    }
+    menu_panel* p = menu_nid_map(nullptr, 0);
+    EXPECT_EQ(menu_nid_map(p, 2), p) << "the Zoom Factor line keeps the menu";
+}
+
+TEST_F(IngameMenus, TheQuadrantMenuListsEveryDistinctWholeName) {
+    // The title (the key's text here) holds "QUADRANT"; "ALPHA" is inside "ALPHA PRIME".
+    std::vector<region> table(6);
+    const char* quadrants[] = {"ALPHA PRIME", "ALPHA", "QUADRANT", "ALPHA", "BETA", "GAMMA"};
+    for (int i = 0; i < 6; ++i) {
+        table[size_t(i)].name = "R";
+        table[size_t(i)].texts[2] = quadrants[i];
+        table[size_t(i)].texts[0] = "SYS";
+    }
+    table[5].surface = 1;  // planet surfaces are no destinations
+    region* saved_table = region_table;
+    const int16_t saved_count = region_count;
+    region_table = table.data();
+    region_count = 6;
+    menu_panel* p = menu_hsd_quadrant(nullptr, 0);
+    EXPECT_EQ(choice_texts(p), (std::vector<std::string>{"ALPHA PRIME", "ALPHA", "QUADRANT", "BETA"}));
+    region_table = saved_table;
+    region_count = saved_count;
+}
+
+}  // namespace
