@@ -75,6 +75,8 @@ menu_panel* cargo_menu(menu_function self, bool shuttle_hold, int index) {
         for (int t = 0; t < kCargoItemTypes; ++t)
             if (hold[t] > 0) p->add_item(menu_item_choice, menu_format("%d \tx %s ~", hold[t], item_name(t)).c_str(), t + 4, false);
     p->layout(menu_next_x, menu_next_y, menu_screen_height() - 1);
+    // Lines are numbered by item type: a choice reports the number.
+    p->sorted = true;
     cargo_selection_clear();
     return p;
 }
@@ -285,6 +287,7 @@ menu_panel* menu_deployed_teams(menu_panel* panel, int choice) {
         p->add_item(menu_item_separator, nullptr, 0, false);
         each_deployed([p](dynamic* d, int n) { p->add_item(menu_item_choice, menu_format("%s ~", dyn_label(d)).c_str(), n + 3, false); });
         p->layout(menu_next_x, menu_next_y, menu_screen_height() - 1);
+        p->sorted = true;  // a choice reports the line's number
         return p;
     }
     if (choice <= 1) return panel;
