@@ -199,12 +199,8 @@ menu_panel* menu_orders_for(menu_panel* panel, int choice) {
         return menu_close_all_chain();
     }
     if (!d) return menu_close_all_chain();
-    if (choice == 2) {
-        menu_panel* sub = priority_list_toggle(d);
-        if (!sub) menus_close_all();
-        else if (sub->parent == panel) panel->submenu = sub;
-        return panel;
-    }
+    // The chain closed when the toggle opened nothing: the freed panel is not returned.
+    if (choice == 2) return menu_link_or_close(panel, priority_list_toggle(d));
     switch (menu_orders_for_mode) {
         case 0: {
             const int line = choice - 3;

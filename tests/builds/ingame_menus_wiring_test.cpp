@@ -42,6 +42,7 @@
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -291,5 +292,135 @@ TEST_F(IngameMenusWiring, TheShuttleStationsDeployTransferAndTheProbeDetachAct) 
     EXPECT_NE(p.probe_state[2], 0) << "the slot's probe reloaded";
     EXPECT_EQ(p.probe_state[7], 0);
     EXPECT_EQ(slot.object, nullptr);
+}
+
+// Every menu, opened as its opener opens it, on the carrier and then on a
+// fighter of it as the player's craft: it lays out inside the screen, and
+// each of its items, chosen, either closes the chain having acted or keeps
+// a consistent chain (a submenu, a toggled line, a refusal that stays).
+struct opened_menu {
+    const char* name;
+    int choices;
+};
+
+std::vector<opened_menu> sweep_every_menu(dynamic* subject) {
+    static const char* const kNames[] = {
+#define INGAME_MENU_NAME(name) #name,
+        INGAME_MENUS(INGAME_MENU_NAME)
+#undef INGAME_MENU_NAME
+    };
+    std::vector<opened_menu> out;
+    const int w = menu_screen_width(), h = menu_screen_height();
+    for (const char* name : kNames) {
+        const std::string n = name;
+        const menu_function f = menu_named(name);
+        EXPECT_NE(f, nullptr) << name << " is registered";
+        if (!f) continue;
+        auto context = [&] {
+            menus_close_all();
+            menu_craft_index = 0;
+            menu_station_kind = player_craft->is_carrier ? 0 : 1;
+            menu_station_craft = player_craft;
+            menu_order_select_slot(player_craft->craft_slot);
+            menu_order_caps = 7;
+            menu_list_region = player_craft->region;
+            tacops_object = subject;
+            tacops_region = player_craft->region;
+            menu_order_subject = subject;
+            menu_order_subject_kind = subject->class_record ? subject->class_record->category : 0;
+            menu_priority_scope = 1;
+            menu_probe_index = 0;
+            menu_next_x = w / 2;
+            menu_next_y = h / 2;
+        };
+        context();
+        menu_panel* p = f(nullptr, 0);
+        if (!p) {
+            out.push_back({name, -1});
+            continue;
+        }
+        EXPECT_GE(p->left, 0) << name;
+        EXPECT_GE(p->top, 0) << name;
+        EXPECT_LE(p->right, w) << name;
+        EXPECT_LE(p->bottom, h) << name;
+        int count = 0;
+        for (int i = 0; i < p->count; ++i) count += p->items[i].choosable();
+        out.push_back({name, count});
+        // The documents open the modal viewer: their items are the viewer's tests.
+        if (n == "menu_docs") continue;
+        for (int c = 1; c <= count; ++c) {
+            context();
+            p = f(nullptr, 0);
+            EXPECT_NE(p, nullptr) << name;
+            if (!p) break;
+            const int session = session_result;
+            const int16_t screen = screen_id, next = next_screen_id;
+            menu_panel* r = p->callback(p, p->sorted ? p->choosable_at(c)->number : c);
+            session_result = session;
+            screen_id = screen;
+            next_screen_id = next;
+            if (r) {
+                EXPECT_EQ(menu_root != nullptr, true) << name << " choice " << c;
+                for (menu_panel* q = menu_root; q; q = q->submenu) {
+                    if (q->submenu) {
+                        EXPECT_EQ(q->submenu->parent, q) << name << " choice " << c;
+                    }
+                }
+            }
+        }
+        menus_close_all();
+    }
+    return out;
+}
+
+TEST_F(IngameMenusWiring, EveryMenuOnTheCarrierAndItsFighterLaysOutAndAnswersEachChoice) {
+    dynamic* station = nullptr;
+    for (dynamic* d = flight_region->objects; d && !station; d = d->next_dynamic())
+        if (d != player_craft && d->craft_slot < 0 && (d->flags & kDynFull) && d->status == kStatusActive) station = d;
+    ASSERT_NE(station, nullptr);
+    player_ship& carrier = player_ships[kSlotCarrier];
+
+    // Settings and orders the menus give, checked in the world.
+    menu_panel* p = menu_open_named("menu_pick_trs");
+    choose(p, 1);
+    EXPECT_EQ(carrier.trs_page, 2);
+    EXPECT_EQ(carrier.trs_on, 1);
+    p = menu_open_named("menu_mission");
+    choose(p, 1);
+    EXPECT_EQ(carrier.vdd_page, 6);
+    p = menu_open_named("menu_com_lines");
+    choose(p, 7);
+    EXPECT_EQ(comms_text_rows, 8);
+    p = menu_open_named("menu_cc_orders");
+    choose(p, 12);  // halt
+    EXPECT_EQ(recent_ordered[0], &carrier);
+    p = menu_open_named("menu_cc_orders");
+    choose(p, 9);  // patrol
+    EXPECT_EQ(carrier.ai_order, kOrderPatrol);
+    // The fleet check's refusals are the whole fleet orders menu.
+    p = menu_open_named("menu_cc_top");
+    EXPECT_EQ(choices(p), (std::vector<std::string>{"SHUTTLES", "FIGHTERS", "ORDERS", "SYSTEMS"}))
+        << "no fleet command, no target";
+    menus_close_all();
+
+    const std::vector<opened_menu> on_carrier = sweep_every_menu(station);
+    // Launch the first fighter from its menu and fly it.
+    menu_craft_index = 0;
+    menus_close_all();
+    menu_panel* fc = menu_open_named("menu_fc");
+    choose(fc, position_of(fc, "LAUNCH"));
+    ASSERT_NE(fc->submenu, nullptr);
+    choose(fc->submenu, 3);
+    ASSERT_EQ(player_ships[1].flight_state, 1);
+    player_ship* flown = player_craft;
+    player_craft = &player_ships[1];
+    const std::vector<opened_menu> on_fighter = sweep_every_menu(station);
+    player_craft = flown;
+    // Every menu builds but the local portals, which need a site of two portals.
+    std::vector<std::string> unbuilt;
+    for (const opened_menu& m : on_carrier)
+        if (m.choices < 0) unbuilt.push_back(m.name);
+    EXPECT_EQ(unbuilt, std::vector<std::string>{"menu_portal_local"});
+    EXPECT_EQ(on_carrier.size(), on_fighter.size());
 }
 }  // namespace
