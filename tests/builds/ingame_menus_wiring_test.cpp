@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ingame/away_team.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_state.h"
 #include "menus/menu_functions.h"
@@ -275,6 +276,20 @@ TEST_F(IngameMenusWiring, TheShuttleStationsDeployTransferAndTheProbeDetachAct) 
     EXPECT_EQ(crew_messages_queued(), queued + 1) << "one FULL message";
     EXPECT_EQ(cargo_selection[item], 0);
 
+    // Ticked persons join the away team, the commander never; every tick is cleared.
+    menu_station_kind = 2;
+    menu_craft_index = 0;
+    menu_transfer_targets = 4;
+    crew_selection_clear();
+    menu_crew_selection[0] = 1;
+    menu_crew_selection[11] = 1;
+    menu_panel* transfer = menu_open_named("menu_transfer_to");
+    ASSERT_EQ(choices(transfer), std::vector<std::string>{"AWAY TEAM"});
+    EXPECT_EQ(choose(transfer, 1), nullptr);
+    EXPECT_TRUE(away_team_has(shuttle, 11));
+    EXPECT_FALSE(away_team_has(shuttle, 0));
+    EXPECT_EQ(menu_crew_selection[11], 0);
+
     // Detaching a deployed probe returns it to its own slot's stores.
     dynamic* probe = nullptr;
     for (dynamic* d = flight_region->objects; d && !probe; d = d->next_dynamic())
@@ -397,7 +412,12 @@ TEST_F(IngameMenusWiring, EveryMenuOnTheCarrierAndItsFighterLaysOutAndAnswersEac
     p = menu_open_named("menu_cc_orders");
     choose(p, 9);  // patrol
     EXPECT_EQ(carrier.ai_order, kOrderPatrol);
-    // The fleet check's refusals are the whole fleet orders menu.
+    // The carrier selected on the tactical screen gets the command craft menu.
+    tacops_object = &carrier;
+    p = menu_open_named("menu_orders_for");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->callback, menu_cc_top);
+    menus_close_all();
     p = menu_open_named("menu_cc_top");
     EXPECT_EQ(choices(p), (std::vector<std::string>{"SHUTTLES", "FIGHTERS", "ORDERS", "SYSTEMS"}))
         << "no fleet command, no target";

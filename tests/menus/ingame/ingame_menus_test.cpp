@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ingame/away_team.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_state.h"
 #include "menus/menu_functions.h"
@@ -148,4 +149,44 @@ TEST_F(IngameMenus, TheQuadrantMenuListsEveryDistinctWholeName) {
     region_count = saved_count;
 }
 
+
+TEST_F(IngameMenus, TeamsAwayTeamsAndPriorityAddsKeepTheirLimits) {
+    EXPECT_STREQ(team_name(49), "SC-1 Team");
+    EXPECT_STREQ(team_name(57), "Transporter Team");
+    EXPECT_STREQ(team_name(58), "No Team");
+    EXPECT_STREQ(team_name(48), "No Team");
+
+    player_ship& craft = player_ships[17];
+    for (uint8_t& id : craft.crew_ids) id = kAwayTeamEmpty;
+    for (int id = 1; id <= 64; ++id) EXPECT_TRUE(away_team_add(craft, id));
+    EXPECT_TRUE(away_team_add(craft, 5)) << "already present";
+    EXPECT_FALSE(away_team_add(craft, 70)) << "all 64 places used";
+    EXPECT_TRUE(away_team_clear(craft, 5));
+    EXPECT_FALSE(away_team_has(craft, 5));
+    EXPECT_TRUE(away_team_add(craft, 70));
+    for (uint8_t& id : craft.crew_ids) id = kAwayTeamEmpty;
+    EXPECT_FALSE(away_team_any(craft));
+
+    populate(21);
+    priority_list_add(objects[0].get());
+    priority_list_add(objects[0].get());
+    EXPECT_EQ(priority_targets[0], objects[0].get());
+    EXPECT_EQ(priority_targets[1], nullptr) << "an object listed once";
+    for (int i = 1; i < 20; ++i) priority_list_add(objects[size_t(i)].get());
+    priority_list_add(objects[20].get());
+    EXPECT_FALSE(priority_list_contains(objects[20].get())) << "a full list takes nothing";
+}
+
+TEST_F(IngameMenus, TheConnectingBoxStaysWhateverIsChosenAndTheFailureBoxCloses) {
+    menu_panel* box = mp_popup_connecting(nullptr, 0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->style, kMenuStyleMessageBox);
+    EXPECT_EQ(mp_popup_connecting(box, 1), box);
+    EXPECT_EQ(menu_root, box);
+    menus_close_all();
+    box = mp_popup_connect_failed(nullptr, 0);
+    EXPECT_EQ(mp_popup_connect_failed(box, 2), box);
+    EXPECT_EQ(mp_popup_connect_failed(box, 1), nullptr);
+    EXPECT_EQ(menu_root, nullptr);
+}
 }  // namespace
