@@ -189,4 +189,30 @@ TEST_F(IngameMenus, TheConnectingBoxStaysWhateverIsChosenAndTheFailureBoxCloses)
     EXPECT_EQ(mp_popup_connect_failed(box, 1), nullptr);
     EXPECT_EQ(menu_root, nullptr);
 }
+
+TEST_F(IngameMenus, RemovingFromThePriorityListKeepsTheListOpenInPlace) {
+    populate(3);
+    for (auto& d : objects) recent_list_touch(kPriorityTargets, d.get());
+    menu_panel* options = menu_priority_options(nullptr, 0);
+    ASSERT_EQ(menu_priority_options(options, 1), options);
+    menu_panel* list = options->submenu;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(choosable_count(list), 3);
+    const int left = list->left, top = list->top;
+    EXPECT_EQ(list->callback(list, 2), options);
+    list = options->submenu;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(choosable_count(list), 2);
+    EXPECT_EQ(list->parent, options);
+    EXPECT_EQ(list->left, left);
+    EXPECT_EQ(list->top, top);
+    EXPECT_EQ(priority_targets[1], nullptr) << "the second row's entry emptied, nothing moved";
+    list->callback(list, 1);
+    list = options->submenu;
+    list->callback(list, 1);
+    list = options->submenu;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(choosable_count(list), 0);
+    EXPECT_EQ(list->items[0].text, "MENU_PRIORITY_NONE");
+}
 }  // namespace
