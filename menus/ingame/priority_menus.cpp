@@ -1,6 +1,7 @@
 // The priority-target list menus: entries removed, viewed, replaced or
 // picked as an order's target, and added or removed in bulk by hostility,
 // race, caste or class.
+#include "display/hud/hud_conventions.h"
 #include "menus/ingame/ingame_common.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_state.h"
@@ -94,7 +95,7 @@ menu_panel* menu_priority_options(menu_panel* panel, int choice) {
         case 2: menu_priority_scope = 2; return menu_open_submenu(panel, menu_priority_all);
         case 3:
             menu_order_code = kMenuOrderPriorityAdd;
-            menu_list_region = viewed_region;
+            menu_list_region = hud_view_region();
             return menu_open_submenu(panel, menu_targets_in_region);
         case 4: menu_priority_scope = 1; return menu_open_submenu(panel, menu_priority_all);
         case 5:

@@ -6,6 +6,7 @@
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_selection.h"
 #include "menus/docs_viewer.h"
+#include "display/hud/hud_conventions.h"
 #include "menus/ingame/ingame_common.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_seams.h"
@@ -283,7 +284,7 @@ menu_panel* menu_nid_map(menu_panel* panel, int choice) {
     }
     if (choice == 1) {
         menu_order_code = kMenuOrderSelectTarget;
-        menu_list_region = viewed_region;
+        menu_list_region = hud_view_region();
         return menu_open_submenu(panel, menu_nav_targets);
     }
     if (choice == 2 || choice <= 0) return panel;

@@ -2,6 +2,7 @@
 // and the carrier's probe menus (launch, steer, silence, detach, view).
 #include "display/targeting/weapon_selection.h"
 #include "engine/terrain/bridge/probes.h"
+#include "display/hud/hud_conventions.h"
 #include "menus/ingame/ingame_common.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_seams.h"
@@ -89,7 +90,7 @@ menu_panel* menu_weapon_select(menu_panel* panel, int choice) {
             weapon_select_clear(r0);
             if (menu_weapon_slot == 0) r0[0] = 0;
         }
-        menu_list_region = viewed_region;
+        menu_list_region = hud_view_region();
         menu_target_category = 13;
         menu_order_code = kMenuOrderDesignate;
         menu_order_craft[0] = nullptr;
@@ -144,7 +145,7 @@ menu_panel* menu_probe(menu_panel* panel, int choice) {
         case 3: probe_launch(menu_probe_index); return menu_close_all_chain();
         case 4:
             menu_order_code = kMenuOrderJumpAt;
-            menu_list_region = p ? p->region : viewed_region;
+            menu_list_region = p ? p->region : hud_view_region();
             menu_target_category = 2;
             menu_direct_target = nullptr;
             return menu_open_submenu(panel, menu_category_objects);
