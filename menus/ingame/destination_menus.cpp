@@ -51,6 +51,11 @@ bool menu_scene_contains(const vec3d& p) {
     return dx * dx + dy * dy <= scene_radius * scene_radius;
 }
 
+void menu_scene_set(const vec3d& centre, double radius) {
+    scene_centre = centre;
+    scene_radius = radius;
+}
+
 menu_panel* menu_hsd_quadrant(menu_panel* panel, int choice) {
     if (!panel) {
         rows.clear();

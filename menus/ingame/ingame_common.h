@@ -51,6 +51,7 @@ void menu_target_on_vdd(dynamic* d);
 // scene centre the scene view menu chose (heights ignored).
 struct vec3d;
 bool menu_scene_contains(const vec3d& position);
+void menu_scene_set(const vec3d& centre, double radius);
 
 // Every selected craft the readiness test accepts gets the order.
 template <typename Order>

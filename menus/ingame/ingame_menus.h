@@ -18,7 +18,8 @@ struct dynamic;
     X(menu_priority_options) X(menu_priority_list) X(menu_priority_all) X(menu_priority_race)           \
     X(menu_priority_caste) X(menu_priority_class)                                                       \
     /* destinations */                                                                                  \
-    X(menu_hsd_quadrant) X(menu_hsd_system) X(menu_hsd_locale)                                          \
+    X(menu_hsd_quadrant) X(menu_hsd_system) X(menu_hsd_locale) X(menu_portal_region) X(menu_portal_mzone) \
+    X(menu_portal_scene) X(menu_portal_destinations) X(menu_view_mzone) X(menu_view_scene)              \
     /* systems, displays and comms */                                                                   \
     X(menu_systems) X(menu_pick_nid) X(menu_pick_trs) X(menu_mission) X(menu_iod_set) X(menu_pta_set)   \
     X(menu_shield_set) X(menu_cloak_set) X(menu_reactor_set) X(menu_engine_set) X(menu_comms)           \

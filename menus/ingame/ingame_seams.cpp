@@ -10,6 +10,8 @@ int no_portals(const vec3d&, vec3d*, int) {
     debug_log_printf("seam_site_portals: not built\n");
     return 0;
 }
+void no_zone_zoom(int) { debug_log_printf("seam_tacops_zoom_to_mzone: not built\n"); }
+void no_scene_zoom(const vec3d&, double) { debug_log_printf("seam_tacops_zoom_to_scene: not built\n"); }
 void no_view_back() { debug_log_printf("seam_tacops_view_back: not built\n"); }
 }  // namespace
 
@@ -17,6 +19,8 @@ void no_view_back() { debug_log_printf("seam_tacops_view_back: not built\n"); }
     X(seam_craft_switch, no_switch)              \
     X(seam_player_charge_rate, no_charge_rate)   \
     X(seam_tacops_view_back, no_view_back)       \
-    X(seam_site_portals, no_portals)
+    X(seam_site_portals, no_portals)             \
+    X(seam_tacops_zoom_to_mzone, no_zone_zoom)   \
+    X(seam_tacops_zoom_to_scene, no_scene_zoom)
 
 SEAM_TABLE(INGAME_MENUS_SEAMS, ingame_menus_seams_reset, ingame_menus_seams_missing)

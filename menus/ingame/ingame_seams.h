@@ -27,6 +27,12 @@ extern void (*seam_tacops_view_back)();
 struct vec3d;
 extern int (*seam_site_portals)(const vec3d& at, vec3d* out, int max);
 
+// `tacops_zoom_to_mzone` (the zone selected) and `tacops_zoom_to_scene`
+// (centre, radius): the tactical map centres on a surface zone or scene.
+// Default: nothing.
+extern void (*seam_tacops_zoom_to_mzone)(int mzone_id);
+extern void (*seam_tacops_zoom_to_scene)(const vec3d& centre, double radius);
+
 // Puts every hook back to its default.
 void ingame_menus_seams_reset();
 // Names of the hooks still at their defaults.

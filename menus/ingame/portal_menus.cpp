@@ -52,7 +52,8 @@ menu_panel* menu_portal_destination(menu_panel* panel, int choice) {
             if (sub && sub->parent == panel) panel->submenu = sub;
             return panel;
         }
-        default: return panel;  // the surface zones wait on the terrain's site data
+        case 3: return menu_open_submenu(panel, menu_portal_region);
+        default: return panel;
     }
 }
 

@@ -192,7 +192,7 @@ menu_panel* menu_targets_in_region(menu_panel* panel, int choice) {
             if (shell_seams.planet_texture_cache_reset) shell_seams.planet_texture_cache_reset();
             seam_tacops_reset(1);
             return menu_close_all_chain();
-        case 18: return menu_close_all_chain();  // the surface zone view waits on the terrain's site data
+        case 18: return menu_open_submenu(panel, menu_portal_region);
         case 19:
             if (shell_seams.planet_texture_cache_reset) shell_seams.planet_texture_cache_reset();
             seam_tacops_reset(1);

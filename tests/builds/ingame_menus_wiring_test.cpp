@@ -436,11 +436,11 @@ TEST_F(IngameMenusWiring, EveryMenuOnTheCarrierAndItsFighterLaysOutAndAnswersEac
     player_craft = &player_ships[1];
     const std::vector<opened_menu> on_fighter = sweep_every_menu(station);
     player_craft = flown;
-    // Every menu builds but the local portals, which need a site of two portals.
+    // Every menu builds but the portal lists, which need a site's portals.
     std::vector<std::string> unbuilt;
     for (const opened_menu& m : on_carrier)
         if (m.choices < 0) unbuilt.push_back(m.name);
-    EXPECT_EQ(unbuilt, std::vector<std::string>{"menu_portal_local"});
+    EXPECT_EQ(unbuilt, (std::vector<std::string>{"menu_portal_destinations", "menu_portal_local"}));
     EXPECT_EQ(on_carrier.size(), on_fighter.size());
 }
 }  // namespace

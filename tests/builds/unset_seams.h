@@ -95,6 +95,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.popup_list"}},
         {"mission scripting and tactical operations (11): the tactical screen",
          {"tactics.seam_tac_callsign", "shell.tacops_key_step", "ingame_menus.seam_tacops_view_back",
+          "ingame_menus.seam_tacops_zoom_to_mzone", "ingame_menus.seam_tacops_zoom_to_scene",
           "world.seam_region_default_race", "shell.tacops_watching", "shell.tacops_draw",
           "shell.mission_ended",
           "combat.seam_tacops_close",

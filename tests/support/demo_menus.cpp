@@ -98,6 +98,9 @@ LanguageWriter& add_demo_menu_texts(LanguageWriter& language) {
         {"MENU_SC_DEPLOY", "Deploy|-|Drone|ATV|Cargo|Team"},
         {"FP_DJP_DESTINATION", "Portal|-|Cancel|Local Portals@|Regions@"},
         {"FP_DJP_LOCAL_PORTALS", "Local Portals|-|Cancel"},
+        {"FP_DJP_REGION", "Regions|-"}, {"FP_DJP_MZONE", "Zones|-|Cancel"}, {"FP_DJP_SCENE", "Scenes|-|Cancel"},
+        {"FP_DJP_SCENE2", "Scenes|-"}, {"FP_DJP_AVAILABLE_PORTALS", "Portals|-|Cancel"},
+        {"FP_DJP_PORTAL_ID", "Portal"},
         {"MP_CLIENT_CONNECTING", "Connecting|OK"}, {"MP_SERVER_CONNECT_FAILED", "Connection Failed|OK"},
         {"MP_SERVER_DISCONNECTED", "Server Disconnected|OK"},
     };
