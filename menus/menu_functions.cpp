@@ -1,6 +1,9 @@
 #include "menus/menu_functions.h"
 
+#include <map>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "engine/gfx/gfx.h"
 #include "menus/seams.h"
@@ -40,26 +43,53 @@ void menu_codes::add(std::string& text, const char* item, int code) {
     codes_.push_back(code);
 }
 
+void menu_codes::add_raw(std::string& text, const char* item, int code) {
+    text += item;
+    codes_.push_back(code);
+}
+
 int menu_codes::code_at(int position) const {
     return position >= 1 && position <= size() ? codes_[size_t(position) - 1] : -1;
 }
 
 namespace {
-menu_function registry[static_cast<int>(view_menu::count)] = {};
+std::map<std::string, menu_function>& registry() {
+    static std::map<std::string, menu_function> menus;
+    return menus;
 }
 
-void menu_register(view_menu id, menu_function f) { registry[static_cast<int>(id)] = f; }
+#define VIEW_MENU_NAME(id) {view_menu::id, "menu_" #id},
+const std::pair<view_menu, const char*> kViewMenuNames[] = {VIEW_MENUS(VIEW_MENU_NAME)};
+#undef VIEW_MENU_NAME
+}  // namespace
 
-menu_function menu_registered(view_menu id) { return registry[static_cast<int>(id)]; }
+void menu_register(const char* name, menu_function f) {
+    if (name) registry()[name] = f;
+}
+
+menu_function menu_named(const char* name) {
+    if (!name) return nullptr;
+    const auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+menu_panel* menu_open_named(const char* name) {
+    const menu_function f = menu_named(name);
+    return f ? f(nullptr, 0) : nullptr;
+}
+
+const char* view_menu_name(view_menu id) {
+    for (const auto& [menu, name] : kViewMenuNames)
+        if (menu == id) return name;
+    return nullptr;
+}
 
 menu_panel* menu_open_id(view_menu id) {
-    if (menu_function f = menu_registered(id)) return f(nullptr, 0);
+    if (menu_function f = menu_named(view_menu_name(id))) return f(nullptr, 0);
     return seam_view_menu(id);
 }
 
-void menu_registry_reset() {
-    for (menu_function& f : registry) f = nullptr;
-}
+void menu_registry_reset() { registry().clear(); }
 
 void menus_update() {
     if (g_gfx) g_gfx->FlushText();

@@ -31,6 +31,9 @@ public:
     void clear() { codes_.clear(); }
     // Appends "|item" to text and the code to the table.
     void add(std::string& text, const char* item, int code);
+    // Appends an item text that carries its own "|" (a language text that
+    // holds whole items) and the code.
+    void add_raw(std::string& text, const char* item, int code);
     // The code of a 1-based position; -1 outside the table.
     int code_at(int position) const;
     int size() const { return static_cast<int>(codes_.size()); }
@@ -39,13 +42,22 @@ private:
     std::vector<int> codes_;
 };
 
-// Menus by id: each menu registers its function under its id, so that keys
-// and zones open it without knowing it. Opening an id that no one registered
-// asks seam_view_menu (by default: not built, nothing opens).
-void menu_register(view_menu id, menu_function f);
-menu_function menu_registered(view_menu id);
-// Builds the menu (its function called with no panel) at the next menu
-// point; its panel or null.
+// Every in-game menu by its name ("menu_fc", "menu_cc_top" ...), so that the
+// hot zones, the keys and other subsystems open a menu without linking the
+// part that builds it. Registering a name again replaces its function.
+void menu_register(const char* name, menu_function f);
+// The function of a name; null when none is registered.
+menu_function menu_named(const char* name);
+// Builds the named menu as the chain's root (when no menu is open, it
+// becomes the root); its panel, or null when none is registered or it
+// built nothing.
+menu_panel* menu_open_named(const char* name);
+// The registered name of a menu the keys and zones open ("menu_" and the
+// id's name); null for the target menu, which seam_view_menu opens with its
+// pending order.
+const char* view_menu_name(view_menu id);
+// Opens a menu by id: its registered function, else seam_view_menu (by
+// default: not built, nothing opens).
 menu_panel* menu_open_id(view_menu id);
 // Forgets every registration (tests).
 void menu_registry_reset();

@@ -6,52 +6,23 @@
 class menu_panel;
 
 // The in-game menus by id: the context menus of the lower displays, as the
-// menu key opens them, and the menus that the cockpit hot zones open.
+// menu key opens them, and the menus that the cockpit hot zones open. Each
+// but the target menu is registered as "menu_" and its id's name.
+#define VIEW_MENUS(X) \
+    X(nid_map) X(nav_route) X(probe_select) X(officer_pick) X(person_class_pick) X(craft_status_pick) \
+    X(mission) X(reactor_set) X(shield_set) X(engine_set) X(iod_set) X(pta_set) X(cloak_set) X(cc_top) X(fc) \
+    X(sc) X(oc) X(atv_options) X(crew) X(atv_station_crew) X(drone_options) X(sc_cargo) X(oc_cargo) \
+    X(fc_orders) X(sc_orders) X(oc_orders) X(mine_launch) X(weapon_select) X(probe) X(priority_options) \
+    X(targets_in_region) X(hsd_quadrant) X(comms) X(tacops_filter) X(tacops_select_craft) X(select_profile) \
+    X(select_waypoint) X(waypoint_action) X(diagnostic) X(diag_select_class)
+
+#define VIEW_MENU_ID(id) id,
 enum class view_menu {
-    tac_targets,        // the target menu, with a pending order code 13 and the HUD's view region
-    nid_map,
-    nav_route,
-    probe_select,
-    officer_pick,
-    person_class_pick,
-    craft_status_pick,
-    mission,
-    // Opened by the cockpit hot zones.
-    reactor_set,
-    shield_set,
-    engine_set,
-    iod_set,
-    pta_set,
-    cloak_set,
-    cc_top,
-    fc,
-    sc,
-    oc,
-    atv_options,
-    crew,
-    atv_station_crew,
-    drone_options,
-    sc_cargo,
-    oc_cargo,
-    fc_orders,
-    sc_orders,
-    oc_orders,
-    mine_launch,
-    weapon_select,
-    probe,
-    priority_options,
-    targets_in_region,
-    hsd_quadrant,
-    comms,
-    tacops_filter,
-    tacops_select_craft,
-    select_profile,
-    select_waypoint,
-    waypoint_action,
-    diagnostic,
-    diag_select_class,
+    tac_targets,  // the target menu, with a pending order code 13 and the HUD's view region
+    VIEW_MENUS(VIEW_MENU_ID)
     count
 };
+#undef VIEW_MENU_ID
 
 // The player craft's active lower display (0 TRS, 1 NID, 2 VDD) and that
 // display's mode; false without cockpit displays. Default: false.

@@ -18,6 +18,7 @@ enum : int16_t {
     kPersonDead = 0x4,
     kPersonCloning = 0x8,
     kPersonCloningSuspended = 0x10,
+    kPersonGagged = 0x20,  // a pilot whose lines the player silenced from the fighter menu
     kPersonReady = 0x40,  // a marine carrying a team kit
     kPersonInfected = 0x80,
     kPersonRadiated = 0x100,

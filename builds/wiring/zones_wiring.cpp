@@ -4,7 +4,6 @@
 #include "display/seams.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "menus/seams.h"
-#include "menus/zones/comms_menu.h"
 #include "menus/zones/diagnostic_menu.h"
 #include "menus/zones/display_pickers.h"
 #include "menus/zones/hot_zones.h"
@@ -47,7 +46,6 @@ void install_zones() {
 
     display_pickers_register();
     diagnostic_menu_register();
-    comms_menu_register();
     // The diagnostic switches' readers elsewhere: planets (0), dynamics (1)
     // and lasers (2) not drawn, shield animations off.
     scene_seams().rendering_disabled = [](int which) {

@@ -18,8 +18,6 @@ int menu_priority_mode = 0;
 int menu_launch_category = 0;
 int menu_target_category = 0;
 int menu_weapon_slot = 0;
-int menu_order_caps = 0;
-bool menu_orders_system_item = false;
 
 dynamic* tacops_object = nullptr;
 region* tacops_region = nullptr;
@@ -42,8 +40,6 @@ void menu_order_state_reset() {
     menu_launch_category = 0;
     menu_target_category = 0;
     menu_weapon_slot = 0;
-    menu_order_caps = 0;
-    menu_orders_system_item = false;
     tacops_object = nullptr;
     tacops_region = nullptr;
     tacops_previous_region = nullptr;

@@ -36,11 +36,6 @@ extern int menu_launch_category;
 extern int menu_target_category;
 // The weapon slot a designation gives its weapon-selection row.
 extern int menu_weapon_slot;
-// What a station's order menu offers, as its command zone sets it: the
-// capability bits of the orders shown, and whether the craft's own systems
-// item is listed.
-extern int menu_order_caps;
-extern bool menu_orders_system_item;
 
 // The tactical screen's selection, kept here so that the order menus below
 // it can read and change it: the selected object, the region shown and the

@@ -316,8 +316,8 @@ menu_panel* menu_diag_check_colours(menu_panel* panel, int choice) {
 }
 
 void diagnostic_menu_register() {
-    menu_register(view_menu::diagnostic, menu_diagnostic);
-    menu_register(view_menu::diag_select_class, menu_diag_select_class);
+    menu_register("menu_diagnostic", menu_diagnostic);
+    menu_register("menu_diag_select_class", menu_diag_select_class);
 }
 
 void diagnostic_reset() {

@@ -224,12 +224,12 @@ menu_panel* menu_waypoint_action(menu_panel* panel, int choice) {
 }
 
 void display_pickers_register() {
-    menu_register(view_menu::craft_status_pick, menu_craft_status_pick);
-    menu_register(view_menu::person_class_pick, menu_person_class_pick);
-    menu_register(view_menu::officer_pick, menu_officer_pick);
-    menu_register(view_menu::tacops_filter, menu_tacops_filter);
-    menu_register(view_menu::select_profile, menu_select_profile);
-    menu_register(view_menu::tacops_select_craft, menu_tacops_select_craft);
-    menu_register(view_menu::select_waypoint, menu_select_waypoint);
-    menu_register(view_menu::waypoint_action, menu_waypoint_action);
+    menu_register("menu_craft_status_pick", menu_craft_status_pick);
+    menu_register("menu_person_class_pick", menu_person_class_pick);
+    menu_register("menu_officer_pick", menu_officer_pick);
+    menu_register("menu_tacops_filter", menu_tacops_filter);
+    menu_register("menu_select_profile", menu_select_profile);
+    menu_register("menu_tacops_select_craft", menu_tacops_select_craft);
+    menu_register("menu_select_waypoint", menu_select_waypoint);
+    menu_register("menu_waypoint_action", menu_waypoint_action);
 }

@@ -25,10 +25,6 @@
 const cockpit_zone* zone_hovered = nullptr;
 const cockpit_zone* zone_tool_tip = nullptr;
 int32_t zone_rest_ms = 0;
-int menu_station_kind = 0;
-player_ship* menu_station_craft = nullptr;
-int menu_craft_index = 0;
-int menu_probe_index = 0;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "menus/ingame/ingame_state.h"
 #include "display/seams.h"
 #include "menus/zones/zone_tables.h"
 
@@ -18,13 +19,6 @@ extern const cockpit_zone* zone_tool_tip;
 // Milliseconds the mouse must still rest before a tool tip shows.
 extern int32_t zone_rest_ms;
 inline constexpr int kZoneRestMs = 500;
-// The station the menus work for: 0 carrier, 1 fighter, 2 shuttle, 3 ground
-// vehicle, 4 on foot; its craft and that craft's index in its bay group.
-extern int menu_station_kind;
-extern player_ship* menu_station_craft;
-extern int menu_craft_index;
-// The probe slot the probe menu works on.
-extern int menu_probe_index;
 
 void hot_zones_update();
 // The rectangle test (edges included) in screen pixels.

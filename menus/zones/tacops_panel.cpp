@@ -3,7 +3,6 @@
 int32_t tacops_panel_page = 0;
 int32_t tacops_selected_slot = 0;
 int32_t tacops_display_flags = 0;
-bool tacops_click_latch = false;
 int32_t tacops_click_mode = 0;
 bool tacops_close_requested = false;
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "menus/ingame/ingame_state.h"
+
 // 0 the bar only, 1 the menu page, 2 the waypoint page (3 and 4 unused).
 extern int32_t tacops_panel_page;
 // The player craft slot the screen works on: 0 the carrier, 1-16 fighters,
@@ -15,8 +17,6 @@ extern int32_t tacops_selected_slot;
 // scan, 0x40 target camera, 0x80 opaque TTD, 0x100 hide waypoint altitude,
 // 0x200 hide waypoint range.
 extern int32_t tacops_display_flags;
-// Set by a zone press: the screen ignores that press.
-extern bool tacops_click_latch;
 // What the next click on the map does: 0 select, 4 pick a waypoint target,
 // 5 place a waypoint.
 extern int32_t tacops_click_mode;

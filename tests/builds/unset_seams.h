@@ -18,6 +18,7 @@
 #include "engine/model/seams.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
+#include "menus/ingame/ingame_seams.h"
 #include "menus/orders/orders_seams.h"
 #include "menus/seams.h"
 #include "mission/seams.h"
@@ -70,7 +71,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "shell.frame_switches_reset", "combat.seam_track_missile", "combat.seam_load_damage_decal",
           "controls.seam_vdd_select", "transit_moves.seam_transit_hud_sync",
           "transit_moves.seam_transit_sun_direction",
-          "transit.seam_station_menu_open", "transit.seam_station_menu_close", "transit.seam_portal_menu_open"}},
+          "transit.seam_station_menu_open", "transit.seam_station_menu_close"}},
         {"HUD, cockpit and world display (8): the display pages and the first-person read-outs the HUD layouts host",
          {"display.missile_lock_draw"}},
         {"player ship, crew and career (9): crew stations and skills, the craft tables' side, stores, kills and awards, crew messages, the player's situation",
@@ -87,23 +88,19 @@ inline const std::vector<unset_group>& unset_seams() {
          {"player.seam_craft_damage_factor"}},
         {"front end (14): the pilot profile's gear for the player on foot",
          {"on_foot.seam_fp_profile_gear"}},
-        {"in-game menus (10): the station and order menus that keys and zones open by id",
-         {"menus.seam_view_menu"}},
-        {"in-game menus (10): the order menus' target and list menus",
-         {"menu_orders.seam_menu_priority_list",
-          "menu_orders.seam_menu_unit_orders", "menu_orders.seam_menu_targets_in_region",
-          "menu_orders.seam_menu_category_objects", "menu_orders.seam_menu_tac_targets",
-          "menu_orders.seam_menu_hsd_quadrant"}},
         {"in-game menus (10): the pop-ups that a multiplayer client shows",
          {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.popup_list"}},
         {"mission scripting and tactical operations (11): the tactical screen",
-         {"tactics.seam_tac_callsign", "shell.tacops_key_step",
+         {"tactics.seam_tac_callsign", "shell.tacops_key_step", "ingame_menus.seam_tacops_view_back",
+          "ingame_menus.seam_tacops_zoom_to_mzone", "ingame_menus.seam_tacops_zoom_to_scene",
           "world.seam_region_default_race", "shell.tacops_watching", "shell.tacops_draw",
           "shell.mission_ended",
           "combat.seam_tacops_close",
           "tactics.seam_tac_tactical_watch", "tactics.seam_tac_tactical_camera",
           "transit_moves.seam_transit_tacops_follow", "menu_orders.seam_tacops_reset",
           "menu_orders.seam_tacops_set_zoom"}},
+        {"planets, terrain and sky (12): the portal sites that the portal menu offers",
+         {"ingame_menus.seam_site_portals"}},
         {"planets, terrain and sky (12): planets and stars",
          {}},
         {"particle and special effects (13): particle effects, fast effects, anomaly visuals and the shader manager",
@@ -151,6 +148,7 @@ inline std::vector<std::string> seams_at_defaults() {
         {"mission", mission_seams_missing},
         {"menus", menus_seams_missing},
         {"menu_orders", menu_orders_seams_missing},
+        {"ingame_menus", ingame_menus_seams_missing},
         {"travel", travel_seams_missing},
         {"gunnery", gunnery_seams_missing},
         {"assets", assets_seams_missing},

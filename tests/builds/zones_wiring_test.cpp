@@ -14,7 +14,7 @@
 #include "display/seams.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "menus/menu_functions.h"
-#include "menus/zones/comms_menu.h"
+#include "menus/ingame/ingame_menus.h"
 #include "menus/zones/diagnostic_menu.h"
 #include "menus/zones/hot_zones.h"
 #include "platform/clock.h"

@@ -66,12 +66,16 @@ TEST_F(MenusWiring, TheDocumentationViewerReopensAtPageOne) {
     g_gfx = &gfx;
 }
 
-TEST_F(MenusWiring, TheMenuKeyWithoutCockpitDisplaysOnlyClosesTheOpenChain) {
+TEST_F(MenusWiring, TheMenuKeyOnTheNidInItsInfraredModeOnlyClosesTheOpenChain) {
     player_craft = &player_ships[kSlotCarrier];
+    player_craft->display_focus = 1;
+    player_craft->nid_page = 2;
     auto* p = new menu_panel(kMenuStyleGame);
     p->show(nullptr, "Menu|One", 100, 300, false);
     menus_open_for_view();
     EXPECT_EQ(menu_root, nullptr);
     EXPECT_FALSE(shell_seams.menu_open());
+    player_craft->display_focus = 0;
+    player_craft->nid_page = 0;
     player_craft = nullptr;
 }

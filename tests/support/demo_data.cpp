@@ -11,6 +11,7 @@
 #include "tests/support/group_file_writer.h"
 #include "tests/support/ini_writer.h"
 #include "tests/support/demo_hud.h"
+#include "tests/support/demo_menus.h"
 #include "tests/support/language_writer.h"
 #include "tests/support/demo_pages.h"
 #include "tests/support/demo_zones.h"
@@ -392,6 +393,7 @@ void write_demo_data(const std::filesystem::path& dir) {
         .entry("RELOAD_RESOURCES", "Reloading resources");
     add_demo_page_texts(language);
     add_demo_zone_texts(language);
+    add_demo_menu_texts(language);
     add_demo_cockpit_texts(add_demo_hud_texts(add_demo_front_end_texts(language))).write(dir / "LANGUAGE.LNG");
     write_demo_front_end_pictures(dir);
     write_demo_hud_pictures(dir);

@@ -18,6 +18,7 @@
 #include "enginemp/mp_stats.h"
 #include "enginemp/seams.h"
 #include "frontend/seams.h"
+#include "menus/ingame/ingame_seams.h"
 #include "menus/orders/orders_seams.h"
 #include "menus/seams.h"
 #include "mission/seams.h"
@@ -78,6 +79,7 @@ public:
         on_foot_seams_reset();
         mission_seams_reset();
         menu_orders_seams_reset();
+        ingame_menus_seams_reset();
         menus_seams_reset();
         frontend_seams_reset();
         computers_seams_reset();
