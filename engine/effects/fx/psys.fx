@@ -104,6 +104,24 @@ void main() {
     fade = mix(a.w, b.w, a_position.z) > maxLength ? 0.0 : 1.0;
     gl_Position = clip_of(view);
 }
+@vertex vs_laser_fire
+in vec3 a_position;
+in vec4 a_tex0;
+out vec2 uv;
+out float fade;
+void main() {
+    // Bolt q runs from MotionPos[2q] (head, width) to MotionPos[2q + 1] (tail), across the view.
+    int q = clamp(int(a_tex0.z + 0.5), 0, 104);
+    vec4 head = MotionPos[2 * q], tail = MotionPos[2 * q + 1];
+    vec4 h = vec4(head.xyz, 1.0) * world_view_matrix, t = vec4(tail.xyz, 1.0) * world_view_matrix;
+    vec2 along = t.xy - h.xy;
+    vec2 side = length(along) > 1e-5 ? normalize(vec2(-along.y, along.x)) : vec2(1.0, 0.0);
+    vec4 view = mix(h, t, a_position.z);
+    view.xy += side * (a_position.y - 0.5) * 2.0 * max(head.w, 0.05);
+    uv = a_position.yz;
+    fade = alpha;
+    gl_Position = clip_of(view);
+}
 @fragment fs_textured
 in vec2 uv;
 in float fade;
@@ -152,3 +170,5 @@ void main() {
 @pass vs_trail fs_textured
 @technique LaserContrail
 @pass vs_laser fs_textured
+@technique LaserFire
+@pass vs_laser_fire fs_textured
