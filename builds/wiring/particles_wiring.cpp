@@ -7,11 +7,15 @@
 
 #include "builds/hook_chain.h"
 #include "display/seams.h"
+#include "engine/effects/effect_states.h"
+#include "engine/effects/effects_manager.h"
 #include "engine/effects/particles/animated_textures.h"
 #include "engine/effects/particles/emitted_kinds.h"
 #include "engine/effects/particles/particle_manager.h"
 #include "engine/gfx/gfx.h"
+#include "engine/gfx/effect_interface.h"
 #include "engine/gfx/kv_debug_log.h"
+#include "engine/gfx/shader_program.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/gfx/visuals/weapon_visuals.h"
@@ -95,6 +99,34 @@ int video_texture_frame(const char* name, int frame, int texture) {
     return texture;
 }
 
+// A model's lightning bolts: three "MotionPos" vectors each, expanded by the
+// particle program's "Lightning" technique over the shared particle quads.
+void draw_lightning_bolts(const float* motion_pos, int bolts, float width) {
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    ShaderProgram* program = fx.particleProgram;
+    if (!g_gfx || !motion_pos || bolts <= 0 || !program || !program->Effect() || fx.particleCapacity < bolts) return;
+    effects::StateScope states{{GfxState_CullMode, 1}, {GfxState_AlphaBlendEnable, 1}, {GfxState_ZWriteEnable, 0},
+                               {GfxState_SrcBlend, 3}, {GfxState_DestBlend, 2}};
+    effect_interface* e = program->Effect();
+    program->SetTechnique("Lightning");
+    e->SetVectorArray("MotionPos", motion_pos, bolts * 3);
+    e->SetFloat("contrailSize", width);
+    kvMatrix pm, mwm, wvm;
+    g_gfx->GetPM(pm);
+    g_gfx->GetMWM(mwm);
+    g_gfx->GetWVM(wvm);
+    const kvMatrix model_view = mwm.Multiply(wvm);
+    e->SetMatrix("proj_matrix", effect_transposed(pm));
+    e->SetMatrix("view_matrix", effect_transposed(model_view));
+    e->SetMatrix("world_view_matrix", effect_transposed(model_view));
+    g_gfx->SetTexture(fx.lightningPngTexture >= 0 ? fx.lightningPngTexture : fx.lightningTexture, 0);
+    program->Begin(0);
+    e->SetFloat("laserAngle", rand_float(1.0f) * 3.14159265f);
+    e->CommitChanges();
+    fx.DrawParticleQuads(0, bolts, false);
+    program->End();
+}
+
 }  // namespace
 
 void particles_graphics_start() {
@@ -128,6 +160,7 @@ void install_particles() {
     model.remove_particle_system = [](kvParticleSystem* s) { particles().Remove(s); };
     model.image_sequence_frame = image_sequence_frame;
     model.video_texture_frame = video_texture_frame;
+    model.draw_lightning_bolts = draw_lightning_bolts;
 
     seam_fragment_trail = fragment_trail;
     seam_shot_particles_remove = shot_particles_remove;
