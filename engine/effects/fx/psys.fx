@@ -117,7 +117,8 @@ void main() {
     vec2 along = t.xy - h.xy;
     vec2 side = length(along) > 1e-5 ? normalize(vec2(-along.y, along.x)) : vec2(1.0, 0.0);
     vec4 view = mix(h, t, a_position.z);
-    view.xy += side * (a_position.y - 0.5) * 2.0 * max(head.w, 0.05);
+    // At least about a pixel wide at any distance, so a far bolt never drops out.
+    view.xy += side * (a_position.y - 0.5) * 2.0 * max(head.w, abs(view.z) * 0.0015);
     uv = a_position.yz;
     fade = alpha;
     gl_Position = clip_of(view);
