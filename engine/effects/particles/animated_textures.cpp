@@ -105,7 +105,7 @@ int kvAviTexture::CopyFrame(int texture, unsigned frame, bool loop) {
         g_kv_debug_log.Print("Attempt to write to empty surface!");
         return 4;
     }
-    if (!isOpen || !g_gfx) {
+    if (!isOpen) {
         g_kv_debug_log.Print("Trying to read uninitialized AVI stream!");
         return 1;
     }
@@ -118,7 +118,7 @@ int kvAviTexture::CopyFrame(int texture, unsigned frame, bool loop) {
         return 2;
     }
     int format = 0, pitch = 0;
-    auto* dst = static_cast<uint8_t*>(g_gfx->LockTexture(texture, &format, &pitch));
+    auto* dst = g_gfx ? static_cast<uint8_t*>(g_gfx->LockTexture(texture, &format, &pitch)) : nullptr;
     if (!dst) {
         g_kv_debug_log.Print("Can't lock texture surface");
         return 3;

@@ -227,11 +227,11 @@ void kvBoltTree::write_edges(float halfWidth, uint32_t colour, float v_near, flo
     if (edges <= 0 || !g_gfx) return;
     if (vertexBuffer < 0) {
         vertexBuffer = g_gfx->CreateVertexBuffer(edges * 4, GfxVertex_1, kUsageWriteOnly | kUsageDynamic, 24);
-        if (vertexBuffer <= 0) vertexBuffer = -1;
+        if (vertexBuffer < 0) vertexBuffer = -1;
     }
     if (indexBuffer < 0) {
         indexBuffer = g_gfx->CreateIndexBuffer(edges * 6);
-        if (indexBuffer <= 0) {
+        if (indexBuffer < 0) {
             indexBuffer = -1;
         } else if (uint16_t* ix = g_gfx->LockIndexBuffer(indexBuffer, 0, edges * 6)) {
             for (int e = 0; e < edges; ++e) {

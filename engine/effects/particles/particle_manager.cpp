@@ -102,11 +102,11 @@ bool kvParticleManager::GetQuadBuffers(int* vertexBuffer, int* indexBuffer) {
     if (!g_gfx) return false;
     if (quadBuffer < 0) {
         quadBuffer = g_gfx->CreateVertexBuffer(kRingVertices, kQuadFormat, kUsageWriteOnly | kUsageDynamic, 24);
-        if (quadBuffer <= 0) quadBuffer = -1;
+        if (quadBuffer < 0) quadBuffer = -1;
     }
     if (quadIndices < 0) {
         quadIndices = g_gfx->CreateIndexBuffer(kChunkQuads * 6);
-        if (quadIndices <= 0) {
+        if (quadIndices < 0) {
             quadIndices = -1;
         } else if (uint16_t* ix = g_gfx->LockIndexBuffer(quadIndices, 0, kChunkQuads * 6)) {
             for (int q = 0; q < kChunkQuads; ++q) {
@@ -125,7 +125,7 @@ bool kvParticleManager::GetQuadBuffers(int* vertexBuffer, int* indexBuffer) {
 int kvParticleManager::GetPointBuffer() {
     if (g_gfx && pointBuffer < 0) {
         pointBuffer = g_gfx->CreateVertexBuffer(kRingVertices, GfxVertex_P, kUsageWriteOnly | kUsageDynamic | kUsagePoints, 16);
-        if (pointBuffer <= 0) pointBuffer = -1;
+        if (pointBuffer < 0) pointBuffer = -1;
     }
     return pointBuffer;
 }
