@@ -6,6 +6,7 @@
 
 #include "builds/install_subsystems.h"
 #include "builds/wiring/effects_wiring.h"
+#include "builds/wiring/particles_wiring.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/gfx_con.h"
 #include "shell/config/customized_config.h"
@@ -32,6 +33,7 @@ void release_graphics() {
     g_gfx->StopLoaders();
     g2d_frame_end();
     g_gfx->EndScene();
+    particles_graphics_stop();
     g2d_shutdown();
     if (g_virtual_back_buffer >= 0) g_gfx->FreeTexture(g_virtual_back_buffer);
     g_virtual_back_buffer = -1;
@@ -155,5 +157,6 @@ int graphics_kernel_init(void* window, bool console) {
 
     install_device_seams();
     effects_graphics_start();
+    particles_graphics_start();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "builds/wiring/display_position_wiring.h"
 #include "builds/wiring/display_wiring.h"
 #include "builds/wiring/effects_wiring.h"
+#include "builds/wiring/particles_wiring.h"
 #include "builds/wiring/world_drawing_wiring.h"
 #include "builds/wiring/zones_wiring.h"
 #include "builds/wiring/space_scenery_wiring.h"
@@ -314,6 +315,7 @@ void install_game_subsystems() {
     install_key_commands();
     install_terrain_bridge();
     install_effects();
+    install_particles();
     install_terrain_render();
     install_front_end();
     install_computers();

@@ -4,10 +4,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -20,6 +23,10 @@ struct VideoDecoder::State {
     int stream = -1;
     bool input_done = false;
     int64_t frames_out = 0;
+    // A video read from memory: the bytes and the read position of its I/O context.
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+    AVIOContext* io = nullptr;
 
     ~State() {
         sws_freeContext(scaler);
@@ -27,8 +34,41 @@ struct VideoDecoder::State {
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
     }
 };
+
+namespace {
+
+int read_bytes(void* opaque, uint8_t* buf, int size) {
+    auto* s = static_cast<VideoDecoder::State*>(opaque);
+    const size_t left = s->bytes.size() - s->at;
+    const size_t n = std::min(left, size_t(size));
+    if (n == 0) return AVERROR_EOF;
+    std::memcpy(buf, s->bytes.data() + s->at, n);
+    s->at += n;
+    return int(n);
+}
+
+int64_t seek_bytes(void* opaque, int64_t offset, int whence) {
+    auto* s = static_cast<VideoDecoder::State*>(opaque);
+    const int64_t size = int64_t(s->bytes.size());
+    if (whence & AVSEEK_SIZE) return size;
+    int64_t to = offset;
+    switch (whence & 3) {
+        case SEEK_CUR: to = int64_t(s->at) + offset; break;
+        case SEEK_END: to = size + offset; break;
+        default: break;
+    }
+    if (to < 0 || to > size) return -1;
+    s->at = size_t(to);
+    return to;
+}
+
+}  // namespace
 
 VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 VideoDecoder::~VideoDecoder() = default;
@@ -41,6 +81,43 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, video_
         *result = err == AVERROR(ENOENT) ? video_open_result::not_found : video_open_result::unreadable;
         return nullptr;
     }
+    return finish_open(std::move(s), result);
+}
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open_bytes(std::vector<uint8_t> bytes, const char* formats,
+                                                       video_open_result* result) {
+    av_log_set_level(AV_LOG_QUIET);
+    auto s = std::make_unique<State>();
+    s->bytes = std::move(bytes);
+    constexpr int kIoBuffer = 32768;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+    s->io = buffer ? avio_alloc_context(buffer, kIoBuffer, 0, s.get(), read_bytes, nullptr, seek_bytes) : nullptr;
+    if (!s->io) {
+        av_free(buffer);
+        *result = video_open_result::unreadable;
+        return nullptr;
+    }
+    s->format = avformat_alloc_context();
+    if (!s->format) {
+        *result = video_open_result::unreadable;
+        return nullptr;
+    }
+    s->format->pb = s->io;
+    s->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", formats ? formats : "avi", 0);
+    const int err = avformat_open_input(&s->format, nullptr, nullptr, &options);
+    av_dict_free(&options);
+    if (err < 0) {
+        s->format = nullptr;  // freed by the failed open
+        *result = video_open_result::unreadable;
+        return nullptr;
+    }
+    return finish_open(std::move(s), result);
+}
+
+std::unique_ptr<VideoDecoder> VideoDecoder::finish_open(std::unique_ptr<State> s, video_open_result* result) {
     if (avformat_find_stream_info(s->format, nullptr) < 0) {
         *result = video_open_result::unreadable;
         return nullptr;
@@ -72,6 +149,30 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, video_
 }
 
 int VideoDecoder::width() const { return state_->codec->width; }
+
+int64_t VideoDecoder::frame_count() const {
+    const AVStream* st = state_->format->streams[state_->stream];
+    if (st->nb_frames > 0) return st->nb_frames;
+    const double rate = frame_rate();
+    if (st->duration > 0 && rate > 0.0) return int64_t(double(st->duration) * av_q2d(st->time_base) * rate + 0.5);
+    return 0;
+}
+
+int VideoDecoder::source_bits_per_pixel() const {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(state_->codec->pix_fmt);
+    return d ? av_get_bits_per_pixel(d) : 0;
+}
+
+bool VideoDecoder::rewind() {
+    State& s = *state_;
+    if (av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, 0) < 0)
+        return false;
+    avcodec_flush_buffers(s.codec);
+    s.input_done = false;
+    s.frames_out = 0;
+    return true;
+}
 int VideoDecoder::height() const { return state_->codec->height; }
 
 double VideoDecoder::frame_rate() const {

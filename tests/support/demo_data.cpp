@@ -6,6 +6,7 @@
 #include "tests/support/class_files_writer.h"
 #include "tests/support/connect_writer.h"
 #include "tests/support/demo_effects.h"
+#include "tests/support/demo_particles.h"
 #include "tests/support/demo_cockpit.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/group_file_writer.h"
@@ -103,6 +104,7 @@ void write_classes(const std::filesystem::path& dir) {
     bolt.record.top_speed = 8000;
     bolt.record.lifetime = 3000;
     bolt.record.damage = 1000;
+    bolt.record.flags = 0x40000 | 0x400;  // a laser bolt: drawn as a streak of light, not a model
     // The pieces an exploding craft throws out: harmless, short-lived shots.
     objdef_entry fragment = entry("BOLT.3D", "Fragment");
     fragment.record.lifetime = 2000;
@@ -416,6 +418,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_mission(dir, kDemoNewPilotScenario);
     write_server_setup(dir, kDemoServerPort);
     write_demo_effects(dir);
+    write_demo_particles(dir);
     write_demo_scenery(dir);
 }
 

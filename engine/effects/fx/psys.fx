@@ -104,6 +104,49 @@ void main() {
     fade = mix(a.w, b.w, a_position.z) > maxLength ? 0.0 : 1.0;
     gl_Position = clip_of(view);
 }
+@vertex vs_laser_fire
+in vec3 a_position;
+in vec4 a_tex0;
+out vec2 uv;
+out float fade;
+void main() {
+    // Bolt q runs from MotionPos[2q] (head, width) to MotionPos[2q + 1] (tail), across the view.
+    int q = clamp(int(a_tex0.z + 0.5), 0, 104);
+    vec4 head = MotionPos[2 * q], tail = MotionPos[2 * q + 1];
+    vec4 h = vec4(head.xyz, 1.0) * world_view_matrix, t = vec4(tail.xyz, 1.0) * world_view_matrix;
+    vec2 along = t.xy - h.xy;
+    vec2 side = length(along) > 1e-5 ? normalize(vec2(-along.y, along.x)) : vec2(1.0, 0.0);
+    vec4 view = mix(h, t, a_position.z);
+    // At least about a pixel wide at any distance, so a far bolt never drops out.
+    view.xy += side * (a_position.y - 0.5) * 2.0 * max(head.w, abs(view.z) * 0.0015);
+    uv = a_position.yz;
+    fade = alpha;
+    gl_Position = clip_of(view);
+}
+@vertex vs_lightning
+in vec3 a_position;
+in vec4 a_tex0;
+out vec2 uv;
+out float fade;
+void main() {
+    // Bolt q: MotionPos[3q] start (w: life left), [3q + 1] surface normal, [3q + 2] end.
+    int q = clamp(int(a_tex0.z + 0.5), 0, 65);
+    vec4 start = MotionPos[3 * q], normal = MotionPos[3 * q + 1], end = MotionPos[3 * q + 2];
+    vec3 along = end.xyz - start.xyz;
+    vec3 side = normalize(cross(along + vec3(1e-4), normal.xyz + vec3(cos(laserAngle), sin(laserAngle), 0.0) * 0.3));
+    vec3 p = mix(start.xyz, end.xyz, a_position.z) + side * (a_position.y - 0.5) * contrailSize;
+    uv = a_position.yz;
+    fade = clamp(start.w, 0.0, 1.0);
+    gl_Position = clip_of(vec4(p, 1.0) * world_view_matrix);
+}
+@fragment fs_bolt
+in vec2 uv;
+in float fade;
+out vec4 frag;
+void main() {
+    vec4 c = texture(tex0, uv);
+    frag = vec4(c.rgb * fade, c.a * fade);
+}
 @fragment fs_textured
 in vec2 uv;
 in float fade;
@@ -152,3 +195,7 @@ void main() {
 @pass vs_trail fs_textured
 @technique LaserContrail
 @pass vs_laser fs_textured
+@technique LaserFire
+@pass vs_laser_fire fs_textured
+@technique Lightning
+@pass vs_lightning fs_bolt

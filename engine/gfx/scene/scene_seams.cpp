@@ -23,6 +23,7 @@ const char* const* scene_seams_missing(int* count) {
     SEAM(surface_scene)
     SEAM(precipitation_show)
     SEAM(weather_loops_stop)
+    SEAM(weather_draw)
     SEAM(weapon_visuals)
     SEAM(own_view)
     SEAM(player_craft_in_range)

@@ -32,6 +32,8 @@ struct SceneSeams {
     // Weather: the precipitation effect shown or hidden; the rain and wind loops stopped.
     void (*precipitation_show)(bool on) = nullptr;
     void (*weather_loops_stop)() = nullptr;
+    // The surface's weather step (rain or snow, its sounds, thunder).
+    void (*weather_draw)() = nullptr;
     // The weapon visuals of the region's shots.
     void (*weapon_visuals)(region* r, const placement& view) = nullptr;
     // Display: the own-view argument of the player's own craft or body (1

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/math/placement.h"
+#include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/scene/world_pass.h"
 #include "engine/gfx/math/frame_matrix.h"
 #include "engine/gfx/twod/g2d_projection.h"
@@ -248,4 +249,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->DrawQueuedQuads();
     g_gfx->PopWVM();
     g_gfx->PopMWM();
+    // The weapon visuals, then the weather.
+    if (r && scene_seams().weapon_visuals) scene_seams().weapon_visuals(r, view);
+    if (scene_seams().weather_draw) scene_seams().weather_draw();
 }

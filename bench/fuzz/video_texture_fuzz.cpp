@@ -1,0 +1,52 @@
+// libFuzzer target for a model's video texture: the input is the AVI file
+// "video/fuzz.avi" of a scratch data tree, opened through the file layer and
+// demuxed as AVI alone; a video that opens must give its frames (looping
+// past the end) into a texture of its size on the console device without
+// reading or writing outside the picture.
+// Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
+// the build directory:
+//   bench/fuzz/video_texture_fuzz -max_total_time=600 -max_len=65536
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/effects/particles/animated_textures.h"
+#include "shell/files/vfs.h"
+
+namespace {
+
+std::filesystem::path scratch() {
+    static const std::filesystem::path dir = [] {
+        char name[] = "/tmp/video-fuzz-XXXXXX";
+        const char* made = mkdtemp(name);
+        std::filesystem::path p = made ? made : "/tmp";
+        std::filesystem::create_directories(p / "video");
+        std::filesystem::current_path(p);
+        return p;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::filesystem::path dir = scratch();
+    if (std::FILE* f = std::fopen((dir / "video" / "fuzz.avi").c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    fs_init();
+    kvAviTexture video;
+    if (video.Open("fuzz") == 0) {
+        // Without a device the copy stops before any texture is touched;
+        // decoding the frames is what is exercised.
+        for (unsigned frame : {0u, 1u, 7u, 1000u}) video.CopyFrame(0, frame, true);
+    }
+    video.Close();
+    fs_shutdown();
+    return 0;
+}
