@@ -83,6 +83,7 @@ struct dynamic_class {
     int32_t hull = 0;
     int16_t category = 0;
     uint32_t flags = 0;
+    int32_t value = 0;  // shown by the debug read-out; nothing else reads it
     int32_t respawn_time = 0;
     float base_height = -1.0f;  // -1: not computed yet
     float floor = 0.0f;         // lowest altitude of the flight band

@@ -32,7 +32,7 @@ void dynamic_class_read(dynamic_class* c, const uint8_t* bytes) {
     c->hull = b.i32();
     c->category = b.i16();
     c->flags = b.u32();
-    b.skip(4);
+    c->value = b.i32();
     c->respawn_time = b.i32();
     c->base_height = b.f32();
     c->floor = b.f32();

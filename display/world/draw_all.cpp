@@ -11,6 +11,7 @@
 #include "display/seams.h"
 #include "display/view_rules.h"
 #include "display/view_state.h"
+#include "display/world/object_debug_info.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/math/frame_matrix.h"
 #include "engine/gfx/scene/shader_manager.h"
@@ -193,8 +194,11 @@ extern "C" void draw_all() {
         const int fog = g_gfx->states[GfxState_FogEnable].value;
         g_gfx->PopState(GfxState_FogEnable);
         g2d_textures_on();
-        if (debug_log && v.camera_external && subject && !v.hud_hidden && (mouse_buttons & 3) == 3)
-            g2d_screen_tint(mul_div(mouse_x, 64, g_gfx->width));
+        if (debug_log) {
+            if (v.camera_external && subject && !v.hud_hidden)
+                draw_object_debug_info(subject, fmul_div(12.0f, float(g_gfx->height), 480.0f), "SHIP");
+            if ((mouse_buttons & 3) == 3) g2d_screen_tint(mul_div(mouse_x, 64, g_gfx->width));
+        }
         g_gfx->PushState(GfxState_FogEnable, fog);
         g_gfx->PushWVM();
         kvMatrix view_world;

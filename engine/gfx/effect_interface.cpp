@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/d3d/gfx_d3d_pipeline.h"
@@ -194,10 +195,12 @@ void effect_interface::CommitChanges() {
 }
 
 effect_interface::Param& effect_interface::param(const char* name) {
-    auto [it, added] = param_index_.try_emplace(name, params_.size());
-    if (added) {
+    const std::string_view key(name);
+    auto it = param_index_.find(key);
+    if (it == param_index_.end()) {
+        it = param_index_.emplace(std::string(key), params_.size()).first;
         params_.emplace_back();
-        param_names_.emplace_back(name);
+        param_names_.emplace_back(key);
     }
     return params_[it->second];
 }

@@ -95,7 +95,8 @@ private:
     int pass_ = -1;
     Param& param(const char* name);
 
-    std::map<std::string, size_t> param_index_;
+    // Looked up by the callers' texts without making a string of each.
+    std::map<std::string, size_t, std::less<>> param_index_;
     std::vector<std::string> param_names_;
     std::vector<Param> params_;
 };

@@ -90,7 +90,7 @@ std::string class_record_bytes(const class_record& r) {
     out.u32(static_cast<uint32_t>(r.hull));                             // 36
     out.u16(static_cast<uint16_t>(r.category));                         // 40
     out.u32(r.flags);                                                   // 42
-    out.u32(0);                                                         // 46
+    out.u32(static_cast<uint32_t>(r.value));                            // 46
     out.u32(static_cast<uint32_t>(r.respawn_time));                     // 50
     out.f32(r.base_height);                                             // 54
     out.f32(r.floor);                                                   // 58

@@ -50,6 +50,7 @@ struct class_record {
     int32_t hull = 0;
     int16_t category = 0;
     uint32_t flags = 0;
+    int32_t value = 0;
     int32_t respawn_time = 0;
     float base_height = 0.0f;
     float floor = 0.0f;

@@ -175,6 +175,7 @@ std::vector<objdef_entry> records() {
     ship.hull = 900;
     ship.category = 24;
     ship.flags = 0x200008;
+    ship.value = -7;
     ship.cruise_speed = 120;
     ship.launch_speed = 2000;
     ship.reload_ms = 750;
@@ -210,6 +211,7 @@ TEST(Objdefs, ReadsRecordsFieldByFieldAndRemembersSpecialClasses) {
     EXPECT_EQ(c.hull, 900);
     EXPECT_EQ(c.category, 24);
     EXPECT_EQ(c.flags, 0x200008u);
+    EXPECT_EQ(c.value, -7) << "kept for the debug read-out";
     EXPECT_EQ(c.cruise_speed, 120);
     EXPECT_EQ(c.launch_speed, 2000);
     EXPECT_EQ(c.reload_ms, 750);

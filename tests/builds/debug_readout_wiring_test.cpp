@@ -1,0 +1,144 @@
+// The debug read-outs as the programs wire them: a windowed local game on the
+// demo tree, the camera key's external view of the player's craft; the frame
+// shows the craft's read-out in the left column and its class column on the
+// right only while the debug log is open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/camera.h"
+#include "display/cockpit/cockpit_model.h"
+#include "display/view_state.h"
+#include "display/world/draw_all.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "player/player_state.h"
+#include "shell/debug_log.h"
+#include "shell/game_clocks.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/support/demo_career.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/player_ship.h"
+
+namespace {
+
+int frames_left = 0;
+platform::ManualClock* frame_clock = nullptr;
+void (*programs_upkeep)(int) = nullptr;
+
+class DebugReadoutWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_demo_data(dir.path());
+        test_support::write_server_setup(dir.path(), 0);
+        dir.write("game_configMP.ini", "[config]\nResolution=640x480\n");
+        program_configure("-w");
+        std::string reason;
+        ASSERT_TRUE(platform::window_create("read-out", 640, 480, false, true, &reason)) << reason;
+        platform::window_client_size(&client_width, &client_height);
+        message_pump_reset();
+        window_ready = true;
+        frame_clock = &clock;
+        wiring.emplace();
+        init();
+        ASSERT_NE(g_player_state, nullptr);
+        test_support::set_demo_carrier_career(*g_player_state);
+        screen_id = kScreenInFlight;
+        frames_left = 3;
+        programs_upkeep = shell_seams.frame_upkeep;
+        shell_seams.frame_upkeep = [](int frame_ms) {
+            frame_clock->advance(50);
+            if (programs_upkeep) programs_upkeep(frame_ms);
+        };
+        shell_seams.key_commands = [] {
+            if (--frames_left <= 0) session_result = 1;
+        };
+        ASSERT_EQ(session_loop(), 1);
+        ASSERT_NE(player_craft, nullptr);
+    }
+    void TearDown() override {
+        debug_log_close();
+        shell_seams.world_reset();
+        game_shutdown();
+        window_cleanup();
+        platform::window_destroy();
+        game_shutdown_reset_for_tests();
+        game_clocks_reset();
+        cockpit_reset();
+        wiring.reset();
+        frame_clock = nullptr;
+    }
+    test_support::ScratchDir dir;
+    platform::ManualClock clock{1000};
+    std::optional<test_support::installed_wiring> wiring;
+};
+
+struct rect {
+    int x, y, w, h;
+};
+
+// The frame's pixels in a rectangle, RGBA rows top to bottom.
+std::vector<uint8_t> frame_pixels(const rect& r) {
+    auto* device = dynamic_cast<GfxD3D*>(g_gfx);
+    if (!device) return {};
+    g_gfx->BeginScene();
+    draw_all();
+    g_gfx->EndScene();
+    return device->ReadPixels(r.x, r.y, r.w, r.h);
+}
+
+int differing_pixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+        n += d > 48;
+    }
+    return n;
+}
+
+TEST_F(DebugReadoutWiring, TheExternalCamerasSubjectIsReadOutOnlyWhileTheLogIsOpen) {
+    ASSERT_NE(dynamic_cast<GfxD3D*>(g_gfx), nullptr);
+    ASSERT_EQ(g_gfx->height, 480);
+    camera_set_view(0, 8, 2.0f);  // the F9 key's view: the player's craft from outside
+    ASSERT_TRUE(views().camera_external);
+    ASSERT_EQ(views().camera_subject, player_craft);
+    ASSERT_FALSE(views().hud_hidden);
+    // The subject's title and lines from row 28 down the left edge, and the
+    // class column from row 263 at x = 500.
+    const rect left{0, 24, 240, 140}, right{500, 260, 140, 184};
+
+    ASSERT_EQ(debug_log, nullptr);
+    const auto left_closed = frame_pixels(left);
+    const auto right_closed = frame_pixels(right);
+    debug_log_open();
+    ASSERT_NE(debug_log, nullptr);
+    const auto left_open = frame_pixels(left);
+    const auto right_open = frame_pixels(right);
+    debug_log_close();
+    const auto left_again = frame_pixels(left);
+
+    EXPECT_GT(differing_pixels(left_closed, left_open), 300) << "the read-out's text in the left column";
+    EXPECT_GT(differing_pixels(right_closed, right_open), 150) << "the class column";
+    EXPECT_LT(differing_pixels(left_closed, left_again), 20) << "gone with the log closed";
+
+    // Hidden HUD: no read-out even with the log open.
+    views().hud_hidden = true;
+    const auto hidden_closed = frame_pixels(left);
+    debug_log_open();
+    const auto hidden_open = frame_pixels(left);
+    views().hud_hidden = false;
+    EXPECT_LT(differing_pixels(hidden_closed, hidden_open), 20);
+}
+
+}  // namespace
