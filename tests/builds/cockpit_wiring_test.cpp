@@ -114,10 +114,10 @@ uint32_t texel(GfxD3D* device, int id, int x, int y) {
 }
 
 // A lamp lit yellow or unlit blue, in its texture and on the screen, where the
-// cockpit's light and the scene's glow brighten and warm both.
+// cockpit's light and the scene's exposure brighten or dim both.
 bool is_yellow(uint32_t c) {
     const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-    return r > 180 && g > 180 && b < r - 40;
+    return r > 150 && g > 130 && b < r - 40;
 }
 bool is_blue(uint32_t c) {
     const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);

@@ -20,10 +20,11 @@ struct layer {
 };
 // Longer folders first: world/combat is its own library, built on movement,
 // the world behaviours on the AI, the 3D scene on the models, the
-// multiplayer screens on the multiplayer kernel, and the key commands on
+// multiplayer screens on the multiplayer kernel, the weapon visuals and the
+// weather on the effects, and the key commands on
 // everything they command.
 const layer kLayers[] = {
-    {"shell/keys", 17},    {"engine/gfx/scene", 7.5}, {"frontend/multiplayer", 16.5},
+    {"shell/keys", 17},    {"engine/gfx/scene", 7.5}, {"frontend/multiplayer", 16.5}, {"engine/gfx/visuals", 13.5},
     {"platform", 0},       {"engine/gfx/math", 0.5}, {"shell", 1},          {"audio", 2},
     {"world/combat", 4.5}, {"world/behaviours", 5.5}, {"world", 3},         {"motion", 4},
     {"ai", 5},             {"engine/gfx", 6},        {"engine/model", 7},   {"display", 8},
@@ -32,8 +33,10 @@ const layer kLayers[] = {
     {"builds", 99},
 };
 // The on-foot gear animates the person's model: the AI's library is built on
-// the models' (its CMake dependencies say so).
-const std::pair<const char*, const char*> kAllowed[] = {{"ai", "engine/model"}};
+// the models' (its CMake dependencies say so). The surface and probe menus
+// list a planet's zones, scenes and probes from the terrain's tables: the
+// menus' library is built on the terrain's, which needs no menu.
+const std::pair<const char*, const char*> kAllowed[] = {{"ai", "engine/model"}, {"menus", "engine/terrain"}};
 
 const layer* layer_of(const std::string& path) {
     for (const layer& l : kLayers) {
