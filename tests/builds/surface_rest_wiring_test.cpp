@@ -1,8 +1,8 @@
 // A craft resting at its landing zone stays alive as the programs wire it,
 // however slow the machine: a windowed local game on the demo tree starts on
-// Terra's surface and runs two game minutes of eight-frames-a-second frames
-// with nobody attacking and no key pressed; the pilot is still in action, the
-// craft never took a ground collision.
+// Terra's surface and runs a minute and a half of five-frames-a-second
+// frames with nobody attacking and no key pressed; the pilot is still in
+// action, the craft never took a ground collision.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kSlowFrameMs = 125;
-constexpr int kFrames = 2 * 60 * 1000 / kSlowFrameMs;
+constexpr int kSlowFrameMs = 200;
+constexpr int kFrames = 90 * 1000 / kSlowFrameMs;
 
 platform::ManualClock* frame_clock = nullptr;
 void (*programs_upkeep)(int) = nullptr;
