@@ -30,6 +30,11 @@ namespace {
 constexpr float kNoJinkHeight = 304.8f;   // 1000 ft
 constexpr int32_t kLiftNeeded = 85000;    // lift that holds a craft up at the ceiling
 constexpr float kFullSinkRate = -1.2192f;  // per ms of the step
+// The sink speed grows with the step, yet a touchdown judges it as the
+// craft's own speed: steps longer than a 30 frames-a-second frame (a loaded
+// machine) would turn a gentle sink into a hard landing that wrecks a
+// resting craft, so the sink counts no longer step than that.
+constexpr int32_t kLongestSinkStepMs = 33;
 constexpr float kPushDownStart = 0.9f;     // share of the ceiling where the push-down begins
 constexpr float kStopSpeed = 0.05f;
 constexpr int32_t kSkilledPilot = 25;     // above this a lifting player craft does not sink
@@ -79,6 +84,7 @@ int32_t impact_damage(const vec3d& v) {
 // pilot's skill; near the ceiling more of it is needed and the air pushes
 // the craft down.
 void aircraft_sink(dynamic& d, player_ship* own, int32_t dt, float h, float b) {
+    dt = std::min(dt, kLongestSinkStepMs);
     const float z = static_cast<float>(scratch_position.z);
     const int32_t skill = d.crew_skill();
     int32_t lift = mul_div(trunc_int(std::fabs(forward_speed(d)) * 1000.0), skill, 100);

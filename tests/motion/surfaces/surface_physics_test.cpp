@@ -129,20 +129,20 @@ TEST(AircraftSink, SpeedAndSkillHoldACraftUp) {
     struct flight {
         double forward;
         uint8_t skill;
-        double sink;  // vertical speed after one 100 ms step
+        double sink;  // vertical speed after one 33 ms step
     };
     const flight cases[] = {
         {100, 100, 0.0},                              // 100,000 lift
         {85, 100, -0.0},                              // exactly enough
-        {50, 100, -121.92 * 35000.0 / 85000.0},       // 50,000 lift
-        {100, 50, -121.92 * 35000.0 / 85000.0},       // a poor crew at 100 m/s
-        {0, 100, -121.92},
+        {50, 100, -40.2336 * 35000.0 / 85000.0},      // 50,000 lift
+        {100, 50, -40.2336 * 35000.0 / 85000.0},      // a poor crew at 100 m/s
+        {0, 100, -40.2336},
     };
     for (const flight& c : cases) {
         surface_rig rig;
         rig.craft.system_condition[0] = c.skill;
         rig.place(500.0, {c.forward, 0, 0});
-        rig.surface_step();
+        rig.surface_step(33);
         EXPECT_NEAR(rig.craft.velocity.z, c.sink, 0.01) << c.forward << " m/s, skill " << int(c.skill);
         EXPECT_EQ(rig.craft.landed, 0);
     }
@@ -155,10 +155,34 @@ TEST(AircraftSink, NearTheCeilingTheAirPushesDownUnlessLeavingThePlanet) {
         rig.craft.ai_tactic = leaving ? kTacticLeavePlanet : kTacticWayfollow;
         // Fast enough to need no lift: 950 m up asks 85,000 x 950 / 1000.
         rig.place(950.0, {200, 0, 0});
-        rig.surface_step();
+        rig.surface_step(33);
         // dt x -1.2192 x (950 - 900) / (1000 - 900)
-        EXPECT_NEAR(rig.craft.velocity.z, leaving ? 0.0 : -60.96, 0.01) << leaving;
+        EXPECT_NEAR(rig.craft.velocity.z, leaving ? 0.0 : -20.1168, 0.01) << leaving;
     }
+}
+
+// The sink speed grows with the step up to a 33 ms step and no further: a
+// slow machine's long steps do not make a gently sinking craft land hard.
+TEST(AircraftSink, ALongStepSinksNoFasterThanA33MillisecondOne) {
+    const std::pair<int32_t, double> steps[] = {{16, -19.5072}, {33, -40.2336}, {100, -40.2336}, {1000, -40.2336}};
+    for (const auto& [dt, sink] : steps) {
+        surface_rig rig;
+        rig.place(500.0);
+        rig.surface_step(dt);
+        EXPECT_NEAR(rig.craft.velocity.z, sink, 0.01) << dt << " ms";
+    }
+    // Resting on the ground with a little headway (above a minimum speed of
+    // 0 it takes off again every step), steps of a quarter second bring it
+    // back down without a ground collision.
+    surface_rig rig;
+    rig.events.terrain = [](double, double) { return 100.0f; };
+    rig.place(100.0, {20, 0, 0});
+    for (int i = 0; i < 40; ++i) {
+        rig.craft.velocity.x = 20;
+        rig.surface_step(250);
+        rig.craft.position.z += rig.craft.velocity.z * 0.25;
+    }
+    EXPECT_EQ(rig.damage_taken(), 0);
 }
 
 TEST(AircraftSink, ASkilledPilotLiftingThePlayersCraftDoesNotSink) {
@@ -172,7 +196,7 @@ TEST(AircraftSink, ASkilledPilotLiftingThePlayersCraftDoesNotSink) {
         scratch_position = own.position;
         surface_physics(&own, 100);
         if (skill > 25) EXPECT_EQ(own.velocity.z, 0.0);
-        else EXPECT_LT(own.velocity.z, -100.0);
+        else EXPECT_LT(own.velocity.z, -40.0);
         release(own);
     }
 }
