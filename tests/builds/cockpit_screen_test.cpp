@@ -31,14 +31,14 @@ double dashboard_share(const screen_image& s, const screen_rect& r) {
     return double(n) / (double(r.width) * r.height);
 }
 
-// The status lights through the scene's glow: pale lavender, bluest of all.
+// The status lights under the scene's exposure: blue, bluest of all.
 int lamp_pixels(const screen_image& s, const screen_rect& r) {
     int n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
         for (int x = r.x; x < r.x + r.width; ++x) {
             const uint32_t c = s.at(x, y);
             const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += blue > 240 && red > 150 && blue > red + 16 && blue > green + 16;
+            n += blue > 160 && red > 50 && blue > red + 80 && blue > green + 80;
         }
     return n;
 }

@@ -71,7 +71,7 @@ TEST(HudScreen, TheFightersStandardLayoutShowsItsInstrumentsAndTheTargetItsKeyPi
     // system's colour (the demo fighter's are whole: red), gaps between.
     const int row_x = area.x + area.width / 2 - 7 * 34, row_y = area.y + (435 + 523) * area.height / 960 - 16;
     const auto red = [](uint32_t c) {
-        return int(c >> 16 & 0xff) > 150 && int(c >> 8 & 0xff) < 60 && int(c & 0xff) < 60;
+        return int(c >> 16 & 0xff) > 100 && int(c >> 8 & 0xff) < 40 && int(c & 0xff) < 40;
     };
     for (int i = 0; i < 14; ++i) {
         EXPECT_TRUE(red(before.at(row_x + i * 34 + 16, row_y))) << "icon " << i << std::hex << " "
