@@ -42,20 +42,6 @@ int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)
     return n;
 }
 
-// A copy of the screen for the report, when asked for.
-void keep(const screen_image& s, const char* name) {
-    const char* dir = std::getenv("PAGES_SHOTS");
-    if (!dir || s.empty()) return;
-    std::vector<uint8_t> rgba(size_t(s.width()) * s.height() * 4);
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            const uint32_t c = s.at(x, y);
-            uint8_t* p = &rgba[(size_t(y) * s.width() + x) * 4];
-            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
-        }
-    test_support::write_file(std::filesystem::path(dir) / name, test_support::png_file(s.width(), s.height(), rgba));
-}
-
 TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
@@ -77,7 +63,7 @@ TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
                                   area.width * 24 / 100, area.height * 27 / 100};
     const auto map_page = [&](const screen_image& s) { return count_in(s, left_screen, green_text) > 20; };
     const screen_image map = display.grab_until(map_page, 60000);
-    keep(map, "map.png");
+    test_support::keep_screen(map, "map.png");
     ASSERT_TRUE(map_page(map)) << "no map page: " << dir.read("program_output.txt");
     const int map_red = count_in(map, left_screen, red_text);
 
@@ -87,7 +73,7 @@ TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
         return count_in(s, left_screen, red_text) > map_red + 100;
     };
     const screen_image list = display.grab_until(waypoint_page, 20000);
-    keep(list, "waypoints.png");
+    test_support::keep_screen(list, "waypoints.png");
     EXPECT_TRUE(waypoint_page(list)) << "no \"NO WAYPOINTS\" on the left display";
 
     display.key("n");  // the location read-out
@@ -96,7 +82,7 @@ TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
         return count_in(s, left_screen, red_text) <= map_red + 20 && count_in(s, left_screen, green_text) > list_green;
     };
     const screen_image location = display.grab_until(location_page, 20000);
-    keep(location, "location.png");
+    test_support::keep_screen(location, "location.png");
     EXPECT_TRUE(location_page(location)) << "no location rows on the left display";
     EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
 }

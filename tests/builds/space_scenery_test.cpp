@@ -54,20 +54,6 @@ int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)
     return n;
 }
 
-// A copy of the screen for the report, when asked for.
-void keep(const screen_image& s, const char* name) {
-    const char* dir = std::getenv("SCENERY_SHOTS");
-    if (!dir || s.empty()) return;
-    std::vector<uint8_t> rgba(size_t(s.width()) * s.height() * 4);
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            const uint32_t c = s.at(x, y);
-            uint8_t* p = &rgba[(size_t(y) * s.width() + x) * 4];
-            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
-        }
-    test_support::write_file(std::filesystem::path(dir) / name, test_support::png_file(s.width(), s.height(), rgba));
-}
-
 TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
@@ -91,7 +77,7 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
                count_in(s, area, land) > samples(area) / 400 && count_in(s, area, ring_grey) > samples(area) / 400;
     };
     const screen_image flying = display.grab_until(scenery, 60000);
-    keep(flying, "flying.png");
+    test_support::keep_screen(flying, "flying.png");
     const screen_rect seen = display.window_rect(window);
     EXPECT_EQ(seen.width * seen.height, area.width * area.height) << "the window kept its size";
     EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << dir.read("program_output.txt");

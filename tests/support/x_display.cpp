@@ -13,6 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/image_files.h"
+#include "tests/support/scratch_dir.h"
+
 namespace test_support {
 
 namespace {
@@ -292,6 +295,19 @@ void x_display::mouse_up(int button) const { run_tool({"xdotool", "mouseup", std
 screen_image x_display::grab() const {
     const std::string bytes = run_tool({"xwd", "-root", "-silent"});
     return read_xwd(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void keep_screen(const screen_image& s, const char* name) {
+    const char* dir = std::getenv("GAME_TEST_SHOTS");
+    if (!dir || s.empty()) return;
+    std::vector<uint8_t> rgba(size_t(s.width()) * s.height() * 4);
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            const uint32_t c = s.at(x, y);
+            uint8_t* p = &rgba[(size_t(y) * s.width() + x) * 4];
+            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
+        }
+    write_file(std::filesystem::path(dir) / name, png_file(s.width(), s.height(), rgba));
 }
 
 }  // namespace test_support

@@ -41,6 +41,10 @@ private:
     std::vector<uint32_t> pixels_;
 };
 
+// Saves the image as "<name>" in the folder named by GAME_TEST_SHOTS, when
+// that is set: screenshots for a report or a failing run.
+void keep_screen(const screen_image& s, const char* name);
+
 // Reads an XWD image (ZPixmap, 24 or 32 bits a pixel, either byte order); an
 // empty image when the bytes are not one.
 screen_image read_xwd(const std::vector<uint8_t>& bytes);

@@ -50,19 +50,6 @@ double reddish_share(const screen_image& s, const screen_rect& r) {
     return double(n) / (double(r.width) * r.height);
 }
 
-void keep(const screen_image& s, const char* name) {
-    const char* dir = std::getenv("KEYS_SHOTS");
-    if (!dir || s.empty()) return;
-    std::vector<uint8_t> rgba(size_t(s.width()) * s.height() * 4);
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            const uint32_t c = s.at(x, y);
-            uint8_t* p = &rgba[(size_t(y) * s.width() + x) * 4];
-            p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c), p[3] = 255;
-        }
-    test_support::write_file(std::filesystem::path(dir) / name, test_support::png_file(s.width(), s.height(), rgba));
-}
-
 TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharge) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
@@ -93,7 +80,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
         return text_width(s, speed) > 0 && reddish_share(s, charge) < 0.1;
     };
     const screen_image first = display.grab_until(flying, 90000);
-    keep(first, "flying.png");
+    test_support::keep_screen(first, "flying.png");
     ASSERT_TRUE(flying(first)) << "no speed read-out and charged gun: " << dir.read("program_output.txt");
 
     // "9": full throttle, the read-out runs to four digits.
@@ -101,7 +88,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     const auto racing = [&](const screen_image& s) { return text_width(s, speed) >= 34; };
     const screen_image fast = display.grab_until(racing, 60000);
     display.key_up("9");
-    keep(fast, "racing.png");
+    test_support::keep_screen(fast, "racing.png");
     EXPECT_TRUE(racing(fast)) << "the speed read-out is " << text_width(fast, speed) << " pixels wide";
 
     // "1": one percent of the top speed, the read-out falls back below four
@@ -110,7 +97,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     const auto slow = [&](const screen_image& s) { return text_width(s, speed) > 0 && text_width(s, speed) <= 30; };
     const screen_image crawling = display.grab_until(slow, 60000);
     display.key_up("1");
-    keep(crawling, "slow.png");
+    test_support::keep_screen(crawling, "slow.png");
     EXPECT_TRUE(slow(crawling)) << "the speed read-out is " << text_width(crawling, speed) << " pixels wide";
 
     // RETURN held: every shot drains the gun's charge, and the icon's ramp
@@ -119,7 +106,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     const auto drained = [&](const screen_image& s) { return reddish_share(s, charge) > 0.3; };
     const screen_image firing = display.grab_until(drained, 60000);
     display.key_up("Return");
-    keep(firing, "firing.png");
+    test_support::keep_screen(firing, "firing.png");
     EXPECT_TRUE(drained(firing)) << "the charge icon stayed green: " << reddish_share(firing, charge);
     EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
