@@ -9,6 +9,7 @@
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -52,11 +53,8 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
     const std::string window = display.wait_for_window("brellis");
     ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    display.focus(window);
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
     const screen_rect area = display.window_rect(window);
-    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
-    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
-    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
     display.key("r");
     // The dashboard spans the view's lower part; the view above stays open.
     // (The band above its screens, which show empty pages until those are built.)

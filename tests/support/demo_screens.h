@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "tests/support/language_writer.h"
 #include "tests/support/x_display.h"
@@ -77,6 +78,15 @@ inline bool shows_start_screen(const screen_image& s, const screen_rect& window)
     const DemoMenuEntry& e = kDemoMenuEntries[0];
     const screen_rect bar{window.x + e.x1, window.y + e.y1 + 2, 40, 4};
     return s.pixels_near(bar, kDemoMenuBar, 12) * 2 > bar.width * bar.height;
+}
+// Focuses the program's window and waits until its start screen shows (the
+// version text lit in the window's bottom-right corner); false when it never did.
+inline bool focus_until_start_screen(const x_display& display, const std::string& window) {
+    display.focus(window);
+    const screen_rect area = display.window_rect(window);
+    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+    return start_screen(display.grab_until(start_screen));
 }
 // A front-end page's background fills most of the window.
 inline bool shows_page_background(const screen_image& s, const screen_rect& window) {
