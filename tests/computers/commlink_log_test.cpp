@@ -41,7 +41,9 @@ TEST_F(CommlinkLog, CommandLettersChooseTheMode) {
     for (const row& r : rows) {
         int32_t weeks = 0;
         EXPECT_EQ(commlink_parse_mode(r.command, r.instant, &weeks), r.mode) << r.command;
-        if (r.mode == 7) EXPECT_EQ(weeks, 12);
+        if (r.mode == 7) {
+            EXPECT_EQ(weeks, 12);
+        }
     }
 }
 
