@@ -2,7 +2,6 @@
 // of its CONTRAIL tags and trail. A billboard's texture comes, on first use,
 // from a TGA atlas, an image sequence or a video of the tag's animation name.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "engine/gfx/gfx.h"
@@ -11,7 +10,6 @@
 #include "engine/model/model.h"
 #include "engine/model/seams.h"
 #include "shell/files/vfs.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -44,9 +42,10 @@ void resolve_source(ModelNodeTag& tag) {
     // The name comes from the model file: one that would lead out of the
     // video directory names no video there.
     const bool plain = name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
-    const std::string video = std::string(game_directory()) + "/video/" + name + ".avi";
-    if (std::FILE* f = plain ? std::fopen(video.c_str(), "rb") : nullptr) {
-        std::fclose(f);
+    // Looked up through the file layer, as the video texture opens it: the
+    // players' trees come from Windows and may spell the name in any case.
+    const std::string video = name + ".avi";
+    if (plain && fs_exists(video.c_str())) {
         const int texture = hooks.video_texture_frame ? hooks.video_texture_frame(name.c_str(), -1, -1) : -1;
         if (texture < 0) {
             g_kv_debug_log.Print("Error creating AVI texture");

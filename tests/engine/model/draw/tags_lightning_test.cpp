@@ -99,11 +99,12 @@ namespace {
 std::vector<std::string> g_videos;
 }
 
-// A tag's video is looked for in the game's video directory only: a name
-// from the model file that climbs out of it opens nothing.
-TEST_F(DrawTest, TagVideosComeOnlyFromTheVideoDirectory) {
+// A tag's video is looked up through the file layer by its bare name, in
+// any case (the trees come from Windows): a name from the model file that
+// climbs out of the tree opens nothing.
+TEST_F(DrawTest, TagVideosAreFoundByBareNameInAnyCase) {
     game_directory_reset_for_tests();
-    dir_.write("video/SCREEN.avi", "video");
+    dir_.write("video/Screen.AVI", "video");
     dir_.write("OUTSIDE.avi", "not a video of the game");
     ModelSpec spec = two_strips("screens");
     for (const char* tag : {"ANIMATE-SCREEN", "ANIMATE-../OUTSIDE"})
