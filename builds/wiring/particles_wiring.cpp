@@ -22,6 +22,7 @@
 #include "engine/gfx/visuals/weather.h"
 #include "engine/model/model.h"
 #include "engine/model/seams.h"
+#include "mission/actions/world_state.h"
 #include "world/combat/combat_seams.h"
 #include "world/dynamic.h"
 #include "world/seams.h"
@@ -127,6 +128,16 @@ void draw_lightning_bolts(const float* motion_pos, int bolts, float width) {
     program->End();
 }
 
+// A mission's "set weather" is applied by the next weather step: the row it
+// names becomes the wanted one.
+void draw_surface_weather() {
+    if (script_weather_change == -1) {
+        weather().row_wanted = script_weather;
+        script_weather_change = 0;
+    }
+    draw_weather();
+}
+
 }  // namespace
 
 void particles_graphics_start() {
@@ -149,7 +160,7 @@ void install_particles() {
 
     SceneSeams& scene = scene_seams();
     scene.weapon_visuals = draw_weapon_visuals;
-    scene.weather_draw = draw_weather;
+    scene.weather_draw = draw_surface_weather;
     scene.precipitation_show = precipitation_show;
     scene.weather_loops_stop = weather_loops_stop;
     weapon_visual_switches& switches = weapon_visual_switches_set();

@@ -11,6 +11,7 @@
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_selection.h"
 #include "display/view_state.h"
+#include "engine/gfx/visuals/weather.h"
 #include "motion/cargo_pods.h"
 #include "motion/transit/gate_jump.h"
 #include "player/craft_ops/personnel_scanner.h"
@@ -177,8 +178,14 @@ bool debug_key(int code, bool* end) {
         case alt(shift(kJ)):
             if (debug_keys) transit_use_jumpgate();
             break;
-        case ctrl(kK): key_state.weather_type = key_state.weather_type <= 0 ? 6 : key_state.weather_type - 1; break;
-        case ctrl(kL): key_state.weather_type = (key_state.weather_type + 1) % 7; break;
+        case ctrl(kK):
+            key_state.weather_type = key_state.weather_type <= 0 ? 6 : key_state.weather_type - 1;
+            weather().row_wanted = key_state.weather_type;
+            break;
+        case ctrl(kL):
+            key_state.weather_type = (key_state.weather_type + 1) % 7;
+            weather().row_wanted = key_state.weather_type;
+            break;
         case ctrl(shift(kP)):
             if (debug_log && on_surface(c)) clear_surface(c);
             break;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "audio/seams.h"
+#include "engine/gfx/scene/scene_seams.h"
+#include "engine/gfx/visuals/weather.h"
 #include "engine/terrain/craters.h"
 #include "engine/terrain/ground_query.h"
 #include "engine/terrain/planet_types.h"
@@ -13,6 +15,8 @@
 #include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_transmit.h"
+#include "mission/actions/action_common.h"
+#include "mission/actions/world_state.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "shell/run_mode.h"
@@ -102,6 +106,35 @@ TEST(TerrainWeather, TheServersWeatherBelowThePlanetsFirstRowTakesThatRow) {
 
     client_table_reset();
     run_mode_reset();
+    fs_shutdown();
+}
+
+// A mission's "set weather" takes effect at the next weather step of the
+// surface: the terrain's intensity becomes the named row's threshold.
+TEST(TerrainWeather, AMissionsSetWeatherIsAppliedByTheNextWeatherStep) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    pte2LoadObjects();
+    pte2LoadScenes();
+    pte2LoadPlanetTypes();
+    pte2LoadCraterProfiles();
+    pte2LoadSite("TERRA", 1);
+    weather_reset();
+    scene_seams().weather_draw();
+    const int before = weather().row;
+
+    const uint8_t set_weather[] = {138, 7 + 4};  // taken modulo 7
+    ASSERT_TRUE(script_world_action(nullptr, set_weather));
+    scene_seams().weather_draw();
+    EXPECT_NE(before, 4);
+    EXPECT_EQ(weather().row, 4);
+    EXPECT_EQ(pte_state.weather, kWeatherTable[4].threshold);
+    EXPECT_EQ(script_weather_change, 0) << "applied once";
+
+    weather_reset();
     fs_shutdown();
 }
 

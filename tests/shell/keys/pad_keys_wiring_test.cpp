@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/visuals/weather.h"
 #include "platform/input_devices.h"
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
@@ -182,8 +183,12 @@ TEST_P(DebugKeysWiring, TheDebugKeysActOnlyWithTheDebugLogOrTheCheatsOn) {
          [&] { return chosen && chosen->race == 10 && chosen->leader == player_craft; }},
         {"Alt+Shift+S", {SDL_SCANCODE_LALT, SDL_SCANCODE_LSHIFT}, SDL_SCANCODE_S, [] { game_paused = false; },
          [] { return game_paused; }},
-        {"Ctrl+L", {SDL_SCANCODE_LCTRL}, SDL_SCANCODE_L, [] { key_state.weather_type = 0; },
-         [] { return key_state.weather_type == 1; }},
+        {"Ctrl+L", {SDL_SCANCODE_LCTRL}, SDL_SCANCODE_L,
+         [] {
+             key_state.weather_type = 0;
+             weather().row_wanted = -1;
+         },
+         [] { return key_state.weather_type == 1 && weather().row_wanted == 1; }},
     };
     const debug_gate gate = GetParam();
     std::vector<std::string> wrong;
