@@ -35,6 +35,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/support/demo_cockpit.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -49,55 +50,25 @@ namespace {
 
 using test_support::DemoScreenQuad;
 
-int frames_left = 0;
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
-
 class CockpitWiring : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::write_demo_data(dir.path());
-        test_support::write_server_setup(dir.path(), 0);
-        dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
-        program_configure("-w");
-        std::string reason;
-        ASSERT_TRUE(platform::window_create("cockpit", 320, 240, false, true, &reason)) << reason;
-        platform::window_client_size(&client_width, &client_height);
-        message_pump_reset();
-        window_ready = true;
-        frame_clock = &clock;
-        wiring.emplace();
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        player_state& p = *g_player_state;
-        test_support::set_demo_carrier_career(p);
-        screen_id = kScreenInFlight;
-        frames_left = 5;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
+        test_support::demo_session::options o;
+        o.title = "cockpit";
+        o.width = 320;
+        o.height = 240;
+        o.files = [](test_support::ScratchDir& dir) {
+            dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
         };
-        shell_seams.key_commands = [] {
-            if (--frames_left <= 0) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
+        ASSERT_TRUE(session.open(o));
+        ASSERT_EQ(session.fly_frames(5), 1);
         ASSERT_NE(player_craft, nullptr);
     }
     void TearDown() override {
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
+        session.close();
         cockpit_reset();
-        wiring.reset();
-        frame_clock = nullptr;
     }
-    test_support::ScratchDir dir;
-    platform::ManualClock clock{1000};
-    std::optional<test_support::installed_wiring> wiring;
+    test_support::demo_session session;
 };
 
 int refs(GfxD3D* device, int id) {

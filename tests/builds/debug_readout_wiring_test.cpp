@@ -25,6 +25,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -33,55 +34,24 @@
 
 namespace {
 
-int frames_left = 0;
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
-
 class DebugReadoutWiring : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::write_demo_data(dir.path());
-        test_support::write_server_setup(dir.path(), 0);
-        dir.write("game_configMP.ini", "[config]\nResolution=640x480\n");
-        program_configure("-w");
-        std::string reason;
-        ASSERT_TRUE(platform::window_create("read-out", 640, 480, false, true, &reason)) << reason;
-        platform::window_client_size(&client_width, &client_height);
-        message_pump_reset();
-        window_ready = true;
-        frame_clock = &clock;
-        wiring.emplace();
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        test_support::set_demo_carrier_career(*g_player_state);
-        screen_id = kScreenInFlight;
-        frames_left = 3;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
+        test_support::demo_session::options o;
+        o.title = "read-out";
+        o.files = [](test_support::ScratchDir& dir) {
+            dir.write("game_configMP.ini", "[config]\nResolution=640x480\n");
         };
-        shell_seams.key_commands = [] {
-            if (--frames_left <= 0) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
+        ASSERT_TRUE(session.open(o));
+        ASSERT_EQ(session.fly_frames(3), 1);
         ASSERT_NE(player_craft, nullptr);
     }
     void TearDown() override {
         debug_log_close();
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
+        session.close();
         cockpit_reset();
-        wiring.reset();
-        frame_clock = nullptr;
     }
-    test_support::ScratchDir dir;
-    platform::ManualClock clock{1000};
-    std::optional<test_support::installed_wiring> wiring;
+    test_support::demo_session session;
 };
 
 struct rect {

@@ -28,6 +28,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/engine/gfx/twod/recording_gfx.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -38,10 +39,6 @@
 
 namespace {
 
-int frames_left = 0;
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
-
 bool drew(const RecordingGfx& gfx, const std::string& text) {
     for (const RecordedText& t : gfx.texts)
         if (t.text == text) return true;
@@ -49,95 +46,65 @@ bool drew(const RecordingGfx& gfx, const std::string& text) {
 }
 
 TEST(HudWiring, TheDemoCraftsInstrumentsAndAlternateLayoutDrawFromTheInstalledServices) {
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_server_setup(dir.path(), 0);
-    program_configure("-w");
-    std::string reason;
-    ASSERT_TRUE(platform::window_create("hud", 800, 600, false, true, &reason)) << reason;
-    platform::window_client_size(&client_width, &client_height);
-    message_pump_reset();
-    window_ready = true;
-    platform::ManualClock clock(1000);
-    frame_clock = &clock;
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "hud";
+    o.width = 800;
+    o.height = 600;
+    ASSERT_TRUE(session.open(o));
+    EXPECT_EQ(session.fly_frames(10), 1);
+    ASSERT_NE(player_craft, nullptr);
+    ASSERT_NE(player_craft->region, nullptr);
+
+    // A station of the region on the priority list, shown by the instruments.
+    dynamic* listed = nullptr;
+    for (dynamic* d = player_craft->region->objects; d && !listed; d = d->next_dynamic())
+        if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive) listed = d;
+    ASSERT_NE(listed, nullptr);
+    recent_list_touch(kPriorityTargets, listed);
+    priority_list_shown = 4000;
+
+    Gfx* device = g_gfx;
+    g2d_free_overlay();
     {
-        test_support::installed_wiring wiring;
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        player_state& p = *g_player_state;
-        test_support::set_demo_carrier_career(p);
-        screen_id = kScreenInFlight;
-        frames_left = 10;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
-        };
-        shell_seams.key_commands = [] {
-            if (--frames_left <= 0) session_result = 1;
-        };
-        EXPECT_EQ(session_loop(), 1);
-        ASSERT_NE(player_craft, nullptr);
-        ASSERT_NE(player_craft->region, nullptr);
+        RecordingGfx gfx;
+        g_gfx = &gfx;
+        clip_full_screen();
+        hud_viewport = {0, 0, 639, 479};
+        hud_draw_instrument_group(views().view_placement, player_craft->region);
+        EXPECT_TRUE(drew(gfx, dyn_label(listed))) << "the priority list names the station";
 
-        // A station of the region on the priority list, shown by the instruments.
-        dynamic* listed = nullptr;
-        for (dynamic* d = player_craft->region->objects; d && !listed; d = d->next_dynamic())
-            if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive) listed = d;
-        ASSERT_NE(listed, nullptr);
-        recent_list_touch(kPriorityTargets, listed);
-        priority_list_shown = 4000;
-
-        Gfx* device = g_gfx;
-        g2d_free_overlay();
-        {
-            RecordingGfx gfx;
-            g_gfx = &gfx;
-            clip_full_screen();
-            hud_viewport = {0, 0, 639, 479};
-            hud_draw_instrument_group(views().view_placement, player_craft->region);
-            EXPECT_TRUE(drew(gfx, dyn_label(listed))) << "the priority list names the station";
-
-            gfx.texts.clear();
-            gfx.draws.clear();
-            hud_draw_alternate(views().view_placement, player_craft->region);
-            EXPECT_EQ(hud_draw_context, kHudHostAlternate);
-            // The date line of the game clock (04/04/3035 at the start) right-aligned under the instruments.
-            bool date = false;
-            for (const RecordedText& t : gfx.texts)
-                if (t.text.rfind("04/04/3035", 0) == 0 && t.y == hud_sy(330)) date = true;
-            EXPECT_TRUE(date);
-            // The craft's icon row from the demo's icon sheet, centred on the screen.
-            command_icon icons[7];
-            const int n = hud_command_icons(icons);
-            ASSERT_GE(n, 2);
-            int distress = 0, friendly = 0;
-            for (int i = 0; i < n; ++i) {
-                distress += icons[i].kind == 3;
-                friendly += icons[i].kind == 4;
-            }
-            EXPECT_EQ(distress + friendly, 2) << "on every craft";
-            int first_icon_x = -1;
-            for (const RecordedDraw& d : gfx.draws)
-                if (d.format == GfxVertex_TM && !d.textured.empty() && int(d.textured[0].y) == hud_sy(326)) {
-                    first_icon_x = int(d.textured[0].x);
-                    break;
-                }
-            EXPECT_EQ(first_icon_x, hud_sx(hud_icon_row_start(n)));
-            g2d_free_overlay();
-            g_gfx = device;
+        gfx.texts.clear();
+        gfx.draws.clear();
+        hud_draw_alternate(views().view_placement, player_craft->region);
+        EXPECT_EQ(hud_draw_context, kHudHostAlternate);
+        // The date line of the game clock (04/04/3035 at the start) right-aligned under the instruments.
+        bool date = false;
+        for (const RecordedText& t : gfx.texts)
+            if (t.text.rfind("04/04/3035", 0) == 0 && t.y == hud_sy(330)) date = true;
+        EXPECT_TRUE(date);
+        // The craft's icon row from the demo's icon sheet, centred on the screen.
+        command_icon icons[7];
+        const int n = hud_command_icons(icons);
+        ASSERT_GE(n, 2);
+        int distress = 0, friendly = 0;
+        for (int i = 0; i < n; ++i) {
+            distress += icons[i].kind == 3;
+            friendly += icons[i].kind == 4;
         }
-        priority_list_shown = 0;
-        priority_list_remove(listed);
-
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
+        EXPECT_EQ(distress + friendly, 2) << "on every craft";
+        int first_icon_x = -1;
+        for (const RecordedDraw& d : gfx.draws)
+            if (d.format == GfxVertex_TM && !d.textured.empty() && int(d.textured[0].y) == hud_sy(326)) {
+                first_icon_x = int(d.textured[0].x);
+                break;
+            }
+        EXPECT_EQ(first_icon_x, hud_sx(hud_icon_row_start(n)));
+        g2d_free_overlay();
+        g_gfx = device;
     }
-    platform::window_destroy();
-    game_shutdown_reset_for_tests();
-    game_clocks_reset();
-    frame_clock = nullptr;
+    priority_list_shown = 0;
+    priority_list_remove(listed);
 }
 
 }  // namespace

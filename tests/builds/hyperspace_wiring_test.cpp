@@ -20,6 +20,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -42,9 +43,6 @@ constexpr int kJumpFuel = 71;  // the carrier's jump fuel item
 // a far beacon; once the jump is
 // in transit the frames read back from the device fill with the tunnel's
 // blue from the demo's "hspace.png".
-platform::ManualClock* jump_clock = nullptr;
-void (*jump_upkeep)(int) = nullptr;
-int jump_frames = 0;
 int blue_before = -1, blue_in_transit = 0, transit_frames = 0;
 bool tunnel_was_active = false;
 
@@ -58,74 +56,47 @@ int tunnel_blue_pixels() {
 }
 
 TEST(HyperspaceTunnel, ThePlayersJumpShowsTheTunnelOnScreen) {
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_server_setup(dir.path(), 0);
-    program_configure("-w");
-    std::string reason;
-    ASSERT_TRUE(platform::window_create("jump", 800, 600, false, true, &reason)) << reason;
-    platform::window_client_size(&client_width, &client_height);
-    message_pump_reset();
-    window_ready = true;
-    platform::ManualClock clock(1000);
-    jump_clock = &clock;
-    {
-        test_support::installed_wiring wiring;
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        test_support::set_demo_carrier_career(*g_player_state);
-        screen_id = kScreenInFlight;
-        jump_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            jump_clock->advance(50);
-            if (jump_upkeep) jump_upkeep(frame_ms);
-        };
-        jump_frames = 0;
-        // The key step follows the frame's drawing: the frames are read back there.
-        shell_seams.key_commands = [] {
-            ++jump_frames;
-            if (jump_frames == 10) {
-                blue_before = tunnel_blue_pixels();
-                // A beacon far ahead: any other craft of the region, moved out.
-                dynamic* beacon = nullptr;
-                for (dynamic* d = player_craft->region->objects; d && !beacon; d = d->next_dynamic())
-                    if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive) beacon = d;
-                if (!beacon) {
-                    session_result = 1;
-                    return;
-                }
-                const vec3d ahead = player_craft->placement.axes.column(0);
-                beacon->position = vec3d_add(player_craft->position, vec3d_scale(ahead, 3000000.0f));
-                beacon->velocity = {};
-                player_craft->target = beacon;
-                // The demo's craft never leave their region: this one's class
-                // is given a jump of 8 s at full crew skill.
-                const_cast<dynamic_class*>(player_craft->class_record)->transit_time = 8000;
-                seam_carrier_add_item(kJumpFuel, 100);
-                hyperjump_request();
-                if (!player_craft->hyperspace) session_result = 1;
-            } else if (jump_frames > 10) {
-                const hyperspace_node* node = player_craft->hyperspace;
-                if (node && node->state == kJumpInTransit) {
-                    tunnel_was_active = tunnel_was_active || kvEffectsManager::Instance().hyperspaceActive;
-                    blue_in_transit = std::max(blue_in_transit, tunnel_blue_pixels());
-                    if (++transit_frames >= 5) session_result = 1;
-                }
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "jump";
+    o.width = 800;
+    o.height = 600;
+    ASSERT_TRUE(session.open(o));
+    // The step follows the frame's drawing: the frames are read back there.
+    const int result = session.fly([](int call) {
+        if (call == 10) {
+            blue_before = tunnel_blue_pixels();
+            // A beacon far ahead: any other craft of the region, moved out.
+            dynamic* beacon = nullptr;
+            for (dynamic* d = player_craft->region->objects; d && !beacon; d = d->next_dynamic())
+                if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive) beacon = d;
+            if (!beacon) return false;
+            const vec3d ahead = player_craft->placement.axes.column(0);
+            beacon->position = vec3d_add(player_craft->position, vec3d_scale(ahead, 3000000.0f));
+            beacon->velocity = {};
+            player_craft->target = beacon;
+            // The demo's craft never leave their region: this one's class
+            // is given a jump of 8 s at full crew skill.
+            const_cast<dynamic_class*>(player_craft->class_record)->transit_time = 8000;
+            seam_carrier_add_item(kJumpFuel, 100);
+            hyperjump_request();
+            if (!player_craft->hyperspace) return false;
+        } else if (call > 10) {
+            const hyperspace_node* node = player_craft->hyperspace;
+            if (node && node->state == kJumpInTransit) {
+                tunnel_was_active = tunnel_was_active || kvEffectsManager::Instance().hyperspaceActive;
+                blue_in_transit = std::max(blue_in_transit, tunnel_blue_pixels());
+                if (++transit_frames >= 5) return false;
             }
-            if (jump_frames > 600) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
-        EXPECT_GE(blue_before, 0) << "no frame before the jump";
-        EXPECT_GT(transit_frames, 0) << "the jump never went into transit";
-        EXPECT_TRUE(tunnel_was_active);
-        // The tunnel's layers cover the view: most of the 800 x 600 frame turns blue.
-        EXPECT_GT(blue_in_transit, blue_before + 200000) << "no tunnel on screen: " << blue_before << " before";
-
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-    }
-    platform::window_destroy();
+        }
+        return call <= 600;
+    });
+    ASSERT_EQ(result, 1);
+    EXPECT_GE(blue_before, 0) << "no frame before the jump";
+    EXPECT_GT(transit_frames, 0) << "the jump never went into transit";
+    EXPECT_TRUE(tunnel_was_active);
+    // The tunnel's layers cover the view: most of the 800 x 600 frame turns blue.
+    EXPECT_GT(blue_in_transit, blue_before + 200000) << "no tunnel on screen: " << blue_before << " before";
 }
 
 TEST(HyperspaceWiring, ACraftAtAHundredBrakesThirteenStepsThenJumpsUnseen) {

@@ -38,6 +38,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -51,74 +52,43 @@
 
 namespace {
 
-int frames_left = 0;
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
-
 class IngameMenusWiring : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::write_demo_data(dir.path());
-        test_support::write_server_setup(dir.path(), 0);
-        write_battlecruiser_with_pilots();
-        program_configure("-w");
-        std::string reason;
-        ASSERT_TRUE(platform::window_create("menus", 640, 480, false, true, &reason)) << reason;
-        message_pump_reset();
-        window_ready = true;
-        frame_clock = &clock;
-        wiring.emplace();
-        msgtree_reset();
-        msgtree_init();
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        player_state& p = *g_player_state;
-        test_support::set_demo_carrier_career(p);
-        // Commanded from the battlecruiser's bridge: its asset class gives
-        // the carrier four fighters, two shuttles and a ground vehicle.
-        std::strcpy(p.AssetModel, "Battlecruiser");
-        std::strcpy(p.AssetClass, "BATTLECRUISER");
-        career_setup(p, 0);
-        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
-        std::strcpy(p.StartRegion, "EARTHZ");
-        p.vessel_kind = 0;
-        p.capital_ship = 1;
-        // Fighter 1 is readied, its two pilots in its cockpit, and the
-        // launch control has its power.
-        p.fc[0].state = kBayReady;
-        p.adjust_power(p.power_channel_of(bay_ops::kPowerLaunchControl), 20);
-        crew_move_to(p, 9, bay_ops::kFirstFighterRoom, bay_ops::kDutyFcPilot);
-        crew_move_to(p, 10, bay_ops::kFirstFighterRoom, bay_ops::kDutyFcCopilot);
-        screen_id = kScreenInFlight;
-        frames_left = 10;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
+        test_support::demo_session::options o;
+        o.title = "menus";
+        o.language = true;
+        o.files = write_battlecruiser_with_pilots;
+        o.before_flight = [](player_state& p) {
+            // Commanded from the battlecruiser's bridge: its asset class gives
+            // the carrier four fighters, two shuttles and a ground vehicle.
+            std::strcpy(p.AssetModel, "Battlecruiser");
+            std::strcpy(p.AssetClass, "BATTLECRUISER");
+            career_setup(p, 0);
+            std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+            std::strcpy(p.StartRegion, "EARTHZ");
+            p.vessel_kind = 0;
+            p.capital_ship = 1;
+            // Fighter 1 is readied, its two pilots in its cockpit, and the
+            // launch control has its power.
+            p.fc[0].state = kBayReady;
+            p.adjust_power(p.power_channel_of(bay_ops::kPowerLaunchControl), 20);
+            crew_move_to(p, 9, bay_ops::kFirstFighterRoom, bay_ops::kDutyFcPilot);
+            crew_move_to(p, 10, bay_ops::kFirstFighterRoom, bay_ops::kDutyFcCopilot);
         };
-        shell_seams.key_commands = [] {
-            if (--frames_left <= 0) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
+        ASSERT_TRUE(session.open(o));
+        ASSERT_EQ(session.fly_frames(10), 1);
         ASSERT_NE(player_craft, nullptr);
         flight_region = player_craft->region;
         ASSERT_NE(flight_region, nullptr);
     }
     void TearDown() override {
         menus_close_all();
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-        wiring.reset();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
-        msgtree_reset();
-        frame_clock = nullptr;
+        session.close();
     }
     // The demo tree's asset classes, the battlecruiser with two pilots, power
     // for its launch control and fighters of the demo's fighter class.
-    void write_battlecruiser_with_pilots() {
+    static void write_battlecruiser_with_pilots(test_support::ScratchDir& dir) {
         using test_support::assets_class_block;
         std::string assets = assets_class_block(
             "carrier", "terran", "BCV", "Battlecruiser",
@@ -132,9 +102,7 @@ protected:
         test_support::write_table(dir.path(), "assets.ini", assets);
     }
     region* flight_region = nullptr;
-    test_support::ScratchDir dir;
-    platform::ManualClock clock{1000};
-    std::optional<test_support::installed_wiring> wiring;
+    test_support::demo_session session;
 };
 
 // The choosable items' texts.

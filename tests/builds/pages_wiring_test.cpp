@@ -35,6 +35,7 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/engine/gfx/twod/recording_gfx.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -47,56 +48,22 @@
 
 namespace {
 
-int frames_left = 0;
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
-
 // A windowed local game on the demo tree, flown for ten frames with the carrier.
 class PagesWiring : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::write_demo_data(dir.path());
-        test_support::write_server_setup(dir.path(), 0);
-        program_configure("-w");
-        std::string reason;
-        ASSERT_TRUE(platform::window_create("pages", 640, 480, false, true, &reason)) << reason;
-        platform::window_client_size(&client_width, &client_height);
-        message_pump_reset();
-        window_ready = true;
-        frame_clock = &clock;
-        wiring.emplace();
-        msgtree_reset();
-        msgtree_init();  // as the program's start does
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        player_state& p = *g_player_state;
-        test_support::set_demo_carrier_career(p);
-        screen_id = kScreenInFlight;
-        frames_left = 10;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
-        };
-        shell_seams.key_commands = [] {
-            if (--frames_left <= 0) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
+        test_support::demo_session::options o;
+        o.title = "pages";
+        o.language = true;
+        ASSERT_TRUE(session.open(o));
+        ASSERT_EQ(session.fly_frames(10), 1);
         ASSERT_NE(player_craft, nullptr);
         ASSERT_NE(player_craft->region, nullptr);
         flight_region = player_craft->region;
     }
     void TearDown() override {
         hud_draw_context = kHudHostCockpitTexture;
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-        wiring.reset();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
-        msgtree_reset();
-        frame_clock = nullptr;
+        session.close();
     }
     // A full object of the region with a model, other than the player's craft.
     dynamic* station() const {
@@ -105,9 +72,7 @@ protected:
         return nullptr;
     }
     region* flight_region = nullptr;
-    test_support::ScratchDir dir;
-    platform::ManualClock clock{1000};
-    std::optional<test_support::installed_wiring> wiring;
+    test_support::demo_session session;
 };
 
 std::set<std::string> texts_of(const RecordingGfx& gfx) {

@@ -27,6 +27,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
@@ -40,9 +41,6 @@
 namespace {
 
 struct Seen {
-    int frames_left = 0;
-    platform::ManualClock* clock = nullptr;
-    void (*upkeep)(int) = nullptr;  // the programs' own per-frame upkeep
     region* region_shown = nullptr;
     std::vector<std::string> contacts;      // display names, in table order
     std::set<std::string> region_objects;   // the region's listed objects of a known class
@@ -76,72 +74,44 @@ void look_and_cycle() {
 }
 
 TEST(TargetingWiring, InTheDemoSessionTheRadarHoldsTheRegionsObjectsAndTheTargetKeyStepsThroughThem) {
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_server_setup(dir.path(), 0);  // the scenario's mission file
-    program_configure("-w");
-    std::string reason;
-    ASSERT_TRUE(platform::window_create("targeting", 800, 600, false, true, &reason)) << reason;
-    platform::window_client_size(&client_width, &client_height);
-    message_pump_reset();
-    window_ready = true;
-    platform::ManualClock clock(1000);
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "targeting";
+    o.width = 800;
+    o.height = 600;
+    ASSERT_TRUE(session.open(o));
     Seen s;
-    s.clock = &clock;
     seen = &s;
-    {
-        test_support::installed_wiring wiring;
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        player_state& p = *g_player_state;
-        test_support::set_demo_carrier_career(p);
-        screen_id = kScreenInFlight;
-        s.frames_left = 20;
-        // Time runs every frame, also while the arrival sequence holds the
-        // controls (and with them the key commands).
-        s.upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            seen->clock->advance(50);
-            if (seen->upkeep) seen->upkeep(frame_ms);
-        };
-        shell_seams.key_commands = [] {
-            if (--seen->frames_left > 0) return;
-            look_and_cycle();
-            session_result = 1;
-        };
-        EXPECT_EQ(session_loop(), 1);
-        ASSERT_NE(player_craft, nullptr) << "the restart put the player's carrier into flight";
+    const int result = session.fly([](int call) {
+        if (call < 20) return true;
+        look_and_cycle();
+        return false;
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_NE(player_craft, nullptr) << "the restart put the player's carrier into flight";
 
-        ASSERT_EQ(s.region_shown, player_craft->region);
-        EXPECT_GT(s.contacts.size(), 1u);
-        std::set<std::string> shown(s.contacts.begin(), s.contacts.end());
-        for (const std::string& name : s.region_objects) EXPECT_TRUE(shown.count(name)) << name << " is not on the radar";
-        EXPECT_TRUE(shown.count("Station")) << "Red's base beside Earth's gate";
-        EXPECT_TRUE(shown.count("Raider")) << "Blue's wing";
-        EXPECT_EQ(s.raider_colour, kColourUnknown) << "the raiders have not been scanned";
+    ASSERT_EQ(s.region_shown, player_craft->region);
+    EXPECT_GT(s.contacts.size(), 1u);
+    std::set<std::string> shown(s.contacts.begin(), s.contacts.end());
+    for (const std::string& name : s.region_objects) EXPECT_TRUE(shown.count(name)) << name << " is not on the radar";
+    EXPECT_TRUE(shown.count("Station")) << "Red's base beside Earth's gate";
+    EXPECT_TRUE(shown.count("Raider")) << "Blue's wing";
+    EXPECT_EQ(s.raider_colour, kColourUnknown) << "the raiders have not been scanned";
 
-        // The target key steps through the contacts in table order; the
-        // centre display's focus leaves the navigation objects (the gate) out.
-        std::vector<const object_head*> offered;
-        std::string listed;
-        for (size_t i = 0; i < s.table.size(); ++i) {
-            const bool navigation = dyn_type_code(static_cast<const dynamic*>(s.table[i])) & kCodeNavigation;
-            if (!navigation) offered.push_back(s.table[i]);
-            listed += " " + s.contacts[i] + (navigation ? "(navigation)" : "");
-        }
-        ASSERT_GE(offered.size(), 2u) << listed;
-        ASSERT_EQ(s.picks.size(), 2u);
-        EXPECT_EQ(s.picks[0], offered[0]) << listed;
-        EXPECT_EQ(s.picks[1], offered[1]) << listed;
-        EXPECT_EQ(std::string(name_of(s.picks[0])), "Station") << listed;
-
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
+    // The target key steps through the contacts in table order; the
+    // centre display's focus leaves the navigation objects (the gate) out.
+    std::vector<const object_head*> offered;
+    std::string listed;
+    for (size_t i = 0; i < s.table.size(); ++i) {
+        const bool navigation = dyn_type_code(static_cast<const dynamic*>(s.table[i])) & kCodeNavigation;
+        if (!navigation) offered.push_back(s.table[i]);
+        listed += " " + s.contacts[i] + (navigation ? "(navigation)" : "");
     }
-    platform::window_destroy();
-    game_shutdown_reset_for_tests();
-    game_clocks_reset();
+    ASSERT_GE(offered.size(), 2u) << listed;
+    ASSERT_EQ(s.picks.size(), 2u);
+    EXPECT_EQ(s.picks[0], offered[0]) << listed;
+    EXPECT_EQ(s.picks[1], offered[1]) << listed;
+    EXPECT_EQ(std::string(name_of(s.picks[0])), "Station") << listed;
     seen = nullptr;
 }
 

@@ -1,0 +1,106 @@
+#include "tests/builds/demo_session.h"
+
+#include <string>
+
+#include "platform/window.h"
+#include "player/player_state.h"
+#include "shell/game_clocks.h"
+#include "shell/message_pump.h"
+#include "shell/msgtree.h"
+#include "shell/program_entry.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/support/demo_career.h"
+#include "tests/support/demo_data.h"
+
+namespace test_support {
+
+namespace {
+
+// The session loop calls plain function pointers: the open session is reached
+// through these.
+struct flight_hooks {
+    platform::ManualClock* clock = nullptr;
+    int frame_ms = 50;
+    void (*upkeep)(int) = nullptr;
+    const demo_session::step* step = nullptr;
+    int calls = 0;
+};
+flight_hooks hooks;
+
+}  // namespace
+
+demo_session::~demo_session() { close(); }
+
+bool demo_session::open(const options& o) {
+    write_demo_data(dir.path());
+    write_server_setup(dir.path(), 0);  // the scenario's mission file
+    if (o.files) o.files(dir);
+    program_configure("-w");
+    std::string reason;
+    if (!platform::window_create(o.title, o.width, o.height, false, true, &reason)) {
+        ADD_FAILURE() << reason;
+        return false;
+    }
+    open_ = true;
+    platform::window_client_size(&client_width, &client_height);
+    message_pump_reset();
+    window_ready = true;
+    wiring_.emplace();
+    if (o.language) {
+        msgtree_reset();
+        msgtree_init();
+    }
+    init();
+    if (!g_player_state) {
+        ADD_FAILURE() << "the programs' start made no player record";
+        return false;
+    }
+    set_demo_carrier_career(*g_player_state);
+    if (o.before_flight) o.before_flight(*g_player_state);
+    screen_id = kScreenInFlight;
+    // Time runs every frame, also while the arrival sequence holds the
+    // controls (and with them the key commands).
+    hooks = {};
+    hooks.clock = &clock;
+    hooks.frame_ms = o.frame_ms;
+    hooks.upkeep = shell_seams.frame_upkeep;
+    shell_seams.frame_upkeep = [](int frame_ms) {
+        hooks.clock->advance(hooks.frame_ms);
+        if (hooks.upkeep) hooks.upkeep(frame_ms);
+    };
+    return true;
+}
+
+int demo_session::fly(const step& s) {
+    hooks.step = &s;
+    hooks.calls = 0;
+    shell_seams.key_commands = [] {
+        if (session_result == 0 && !(*hooks.step)(++hooks.calls)) session_result = 1;
+    };
+    const int result = session_loop();
+    hooks.step = nullptr;
+    return result;
+}
+
+int demo_session::fly_frames(int frames) {
+    return fly([frames](int call) { return call < frames; });
+}
+
+void demo_session::close() {
+    if (!open_) return;
+    open_ = false;
+    shell_seams.world_reset();
+    game_shutdown();
+    window_cleanup();
+    wiring_.reset();
+    platform::window_destroy();
+    game_shutdown_reset_for_tests();
+    game_clocks_reset();
+    msgtree_reset();
+    hooks = {};
+}
+
+}  // namespace test_support

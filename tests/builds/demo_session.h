@@ -1,0 +1,57 @@
+// A windowed local game on the demo tree as the programs start it: their
+// wiring installed, the demo carrier's career restarted into flight and
+// flown frame by frame on a manual clock. The test's step runs where the
+// key commands would, after the frame's drawing, so it can read the frame
+// back; afterwards the world and the device stay up for the test to look at
+// until close().
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "platform/clock.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+
+struct player_state;
+
+namespace test_support {
+
+class demo_session {
+public:
+    struct options {
+        const char* title = "demo";
+        int width = 640, height = 480;
+        int frame_ms = 50;
+        // The language file read as the program's own start reads it.
+        bool language = false;
+        // Called after the demo tree is written: files of the test's own.
+        std::function<void(ScratchDir&)> files;
+        // Called after the demo carrier's career is set and before the
+        // flight: change the career, wrap an installed seam.
+        std::function<void(player_state&)> before_flight;
+    };
+    // Called once a frame with the number of the call (from 1); false ends
+    // the flight. The real key commands do not run.
+    using step = std::function<bool(int call)>;
+
+    ~demo_session();
+    // The tree written, the window made and the programs' start run: false
+    // (with the reason in a test failure) when the window cannot be made.
+    [[nodiscard]] bool open(const options& o);
+    // Flies until the step ends it; the session loop's result.
+    int fly(const step& s);
+    int fly_frames(int frames);
+    // The world, the device and the window gone, the wiring taken back.
+    void close();
+
+    ScratchDir dir;
+    platform::ManualClock clock{1000};
+
+private:
+    std::optional<installed_wiring> wiring_;
+    bool open_ = false;
+};
+
+}  // namespace test_support
