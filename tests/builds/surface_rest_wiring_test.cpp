@@ -8,21 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/window.h"
 #include "player/person.h"
 #include "player/player_state.h"
-#include "shell/message_pump.h"
-#include "shell/program_entry.h"
 #include "shell/seams.h"
-#include "shell/session_loop.h"
 #include "shell/startup.h"
-#include "shell/window_proc.h"
 #include "tests/builds/demo_session.h"
-#include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
-#include "tests/support/installed_wiring.h"
-#include "tests/support/scratch_dir.h"
 #include "motion/seams.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
