@@ -7,12 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/demo_screens.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
 
@@ -45,16 +41,10 @@ int lamp_pixels(const screen_image& s, const screen_rect& r) {
 }
 
 TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
     display.key("r");
     // The dashboard spans the view's lower part; the view above stays open.
     // (The band above its screens, which show empty pages until those are built.)
@@ -88,7 +78,7 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     display.key("g");
     const screen_image back = display.grab_until(cockpit_shown, 20000);
     EXPECT_TRUE(cockpit_shown(back)) << "the flight view did not come back";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 }  // namespace

@@ -7,12 +7,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/demo_screens.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
 
@@ -35,16 +31,10 @@ int longest_green_run(const screen_image& s, const screen_rect& r) {
 }
 
 TEST(MenusScreen, TheMenuKeyOpensTheTargetMenuOverTheFlightView) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
     display.key("r");
     // In flight once the view's upper half is drawn.
     const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
@@ -67,7 +57,7 @@ TEST(MenusScreen, TheMenuKeyOpensTheTargetMenuOverTheFlightView) {
     EXPECT_GE(longest_green_run(after, menu_area), 60) << "no menu lines after the menu key";
     EXPECT_GT(after.green_text_pixels(menu_area), before.green_text_pixels(menu_area) + 200)
         << "no menu texts after the menu key";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 }  // namespace

@@ -12,13 +12,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
 
@@ -44,16 +40,10 @@ int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)
 }
 
 TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
     display.key("r");
 
     // The left display's screen of the demo cockpit model, in its lower left.
@@ -62,7 +52,7 @@ TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
     const auto map_page = [&](const screen_image& s) { return count_in(s, left_screen, green_text) > 20; };
     const screen_image map = display.grab_until(map_page, 60000);
     test_support::keep_screen(map, "map.png");
-    ASSERT_TRUE(map_page(map)) << "no map page: " << dir.read("program_output.txt");
+    ASSERT_TRUE(map_page(map)) << "no map page: " << run.output();
     const int map_red = count_in(map, left_screen, red_text);
 
     display.key("n");  // the key focus
@@ -82,7 +72,7 @@ TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
     const screen_image location = display.grab_until(location_page, 20000);
     test_support::keep_screen(location, "location.png");
     EXPECT_TRUE(location_page(location)) << "no location rows on the left display";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
 }  // namespace

@@ -9,13 +9,10 @@
 #include <string>
 
 #include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/demo_scenery.h"
 #include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
 
@@ -56,16 +53,11 @@ int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)
 }
 
 TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const std::string& window = run.window;
+    const test_support::screen_rect area = run.area;
 
     display.key("r");
     // In flight the sky box stands behind everything, and Terra, its glow and
@@ -78,11 +70,11 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
     test_support::keep_screen(flying, "flying.png");
     const screen_rect seen = display.window_rect(window);
     EXPECT_EQ(seen.width * seen.height, area.width * area.height) << "the window kept its size";
-    EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << dir.read("program_output.txt");
+    EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << run.output();
     EXPECT_GT(count_in(flying, area, ocean), samples(area) / 200) << "no ocean of Terra";
     EXPECT_GT(count_in(flying, area, land), samples(area) / 400) << "no land of Terra";
     EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 400) << "no ring";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
 }  // namespace

@@ -7,12 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/demo_screens.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
 
@@ -20,16 +16,10 @@ using test_support::screen_image;
 using test_support::screen_rect;
 
 TEST(ZonesScreen, AClickOnACockpitZoneOpensItsMenuAndASecondClickClosesIt) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
     display.key("r");
     const screen_rect dashboard{area.x, area.y + area.height * 665 / 1000, area.width, area.height * 15 / 1000};
     const auto brown = [&](const screen_image& s) {
@@ -76,7 +66,7 @@ TEST(ZonesScreen, AClickOnACockpitZoneOpensItsMenuAndASecondClickClosesIt) {
     const auto menu_gone = [&](const screen_image& s) { return s.green_text_pixels(menu_area) < green_before + 100; };
     const screen_image closed = display.grab_until(menu_gone, 20000);
     EXPECT_TRUE(menu_gone(closed)) << "the menu stayed open";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 }  // namespace

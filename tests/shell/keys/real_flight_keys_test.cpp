@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/image_files.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
+#include "tests/support/demo_game_window.h"
 
 namespace {
 
@@ -52,19 +48,13 @@ double reddish_share(const screen_image& s, const screen_rect& r) {
 }
 
 TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharge) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
     // The carrier's asset class by its name, so that the fighter flown from
     // its first bay is fitted with its gun.
-    test_support::write_demo_saved_slot(
-        [](player_state& p) { std::strcpy(p.AssetModel, "Battlecruiser"); });
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) { std::strcpy(p.AssetModel, "Battlecruiser"); }))
+        << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
     display.key("r");
 
     // The HUD in the 640 x 480 layout: the speed read-out centred at (200,
@@ -79,7 +69,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     };
     const screen_image first = display.grab_until(flying, 90000);
     test_support::keep_screen(first, "flying.png");
-    ASSERT_TRUE(flying(first)) << "no speed read-out and charged gun: " << dir.read("program_output.txt");
+    ASSERT_TRUE(flying(first)) << "no speed read-out and charged gun: " << run.output();
 
     // "9": full throttle, the read-out runs to four digits.
     display.key_down("9");
@@ -106,7 +96,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     display.key_up("Return");
     test_support::keep_screen(firing, "firing.png");
     EXPECT_TRUE(drained(firing)) << "the charge icon stayed green: " << reddish_share(firing, charge);
-    EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
 }  // namespace

@@ -9,39 +9,26 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
 #include "tests/support/demo_screens.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
+#include "tests/support/demo_game_window.h"
 
 namespace {
 
 TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    display.focus(window);
-    const test_support::screen_rect area = display.window_rect(window);
-    const test_support::screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
-    const auto start_screen = [&](const test_support::screen_image& s) { return s.lit_pixels(version) > 0; };
-    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
 
     display.key("r");
-    ASSERT_TRUE(game.wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << dir.read("program_output.txt");
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << run.output();
 
     // The nearest enemy becomes the target (K); P puts it on the priority
     // list, which the crew announces once it has one.
     display.key("k");
     display.key("p");
-    EXPECT_TRUE(game.wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
-        << dir.read("save/player.log");
+    EXPECT_TRUE(run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
+        << run.dir.read("save/player.log");
 
     // Alt+Q asks, Y answers: back to the start screen, whose Esc quits.
     // Each key held for a few frames: a busy machine draws slowly, and the
@@ -58,7 +45,7 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     const auto back_home = [&](const test_support::screen_image& s) { return test_support::shows_start_screen(s, area); };
     ASSERT_TRUE(back_home(display.grab_until(back_home, 90000))) << "not back at the start screen";
     display.key("Escape");
-    EXPECT_EQ(game.wait(60000), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->wait(60000), 0) << run.output();
 }
 
 }  // namespace

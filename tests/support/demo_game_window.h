@@ -1,0 +1,55 @@
+// The opening of every real-program screen test: the windowed program on
+// the demo tree with the demo's saved game, started under the test's own X
+// display and waited for until its start screen shows, its window focused.
+// The test then presses the keys a player would ("r" resumes the game).
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/demo_data.h"
+#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_screens.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace test_support {
+
+class demo_game_window {
+public:
+    using slot_change = std::function<void(player_state&)>;
+
+    // False when Xvfb, the program's window or its start screen never came;
+    // `failure` then says which, with the program's output.
+    bool start(const std::string& program, const slot_change& slot = {},
+               const std::vector<std::string>& args = {"-w", "-nms"}) {
+        if (!display.ok()) return fail("Xvfb did not start");
+        write_demo_data(dir.path());
+        write_demo_saved_slot(slot);
+        game.emplace(program, args, dir.path());
+        window = display.wait_for_window(std::filesystem::path(program).filename().string());
+        if (window.empty()) return fail("no window");
+        if (!focus_until_start_screen(display, window)) return fail("the start screen never showed");
+        area = display.window_rect(window);
+        return true;
+    }
+    std::string output() const { return dir.read("program_output.txt"); }
+
+    x_display display;
+    ScratchDir dir;
+    std::optional<RunningProgram> game;
+    std::string window;
+    screen_rect area;
+    std::string failure;
+
+private:
+    bool fail(const std::string& why) {
+        failure = why + ": " + output();
+        return false;
+    }
+};
+
+}  // namespace test_support
