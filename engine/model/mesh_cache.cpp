@@ -19,9 +19,12 @@ struct MeshCache {
     std::unordered_map<const kvMesh*, std::string> key_of;
 };
 
+// Never destroyed: the process-wide model preloader frees its prototypes at
+// exit, possibly after every other static is gone, and their meshes still
+// leave the cache then.
 MeshCache& cache() {
-    static MeshCache c;
-    return c;
+    static MeshCache* c = new MeshCache;
+    return *c;
 }
 
 }  // namespace
