@@ -9,6 +9,7 @@
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "engine/terrain/craters.h"
+#include "engine/terrain/engine_setup.h"
 #include "engine/terrain/planet_types.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/scene_templates.h"
@@ -37,10 +38,7 @@ TEST(SurfacePlacementWiring, AScriptPlacesInTheLoadedPlanetsCellAndTheGroundAnsw
     fs_init();
     pte2InitState();
     test_support::installed_wiring wiring;
-    pte2LoadObjects();
-    pte2LoadScenes();
-    pte2LoadPlanetTypes();
-    pte2LoadCraterProfiles();
+    pte2Init();
 
     region planet;
     char name[] = "Terra";
@@ -83,10 +81,7 @@ TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain
     fs_init();
     pte2InitState();
     test_support::installed_wiring wiring;
-    pte2LoadObjects();
-    pte2LoadScenes();
-    pte2LoadPlanetTypes();
-    pte2LoadCraterProfiles();
+    pte2Init();
     auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
     std::memset(static_cast<void*>(record), 0, sizeof *record);
     std::strcpy(record->PrimaryLaunchBase, "Alpha Base");

@@ -7,6 +7,7 @@
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/visuals/weather.h"
 #include "engine/terrain/craters.h"
+#include "engine/terrain/engine_setup.h"
 #include "engine/terrain/ground_query.h"
 #include "engine/terrain/planet_types.h"
 #include "engine/terrain/pte_state.h"
@@ -41,10 +42,7 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     EXPECT_FALSE(seam_terrain_height(0, 0).found);
     EXPECT_FALSE(seam_terrain_in_loaded_area(vec3d(0, 0, 0)));
 
-    pte2LoadObjects();
-    pte2LoadScenes();
-    pte2LoadPlanetTypes();
-    pte2LoadCraterProfiles();
+    pte2Init();
     pte2LoadSite("TERRA", 1);
 
     // The viewer stands at the planet's middle, the game's origin; game y runs
@@ -88,10 +86,7 @@ TEST(TerrainWeather, TheServersWeatherBelowThePlanetsFirstRowTakesThatRow) {
     server_mode = false;
     local_player = true;
     client_table_reset();
-    pte2LoadObjects();
-    pte2LoadScenes();
-    pte2LoadPlanetTypes();
-    pte2LoadCraterProfiles();
+    pte2Init();
     pte2LoadSite("TERRA", 1);
 
     mpm_time beat(reinterpret_cast<const uint8_t*>("\x04\0\0\0"), 4);
@@ -117,10 +112,7 @@ TEST(TerrainWeather, AMissionsSetWeatherIsAppliedByTheNextWeatherStep) {
     fs_init();
     pte2InitState();
     test_support::installed_wiring wiring;
-    pte2LoadObjects();
-    pte2LoadScenes();
-    pte2LoadPlanetTypes();
-    pte2LoadCraterProfiles();
+    pte2Init();
     pte2LoadSite("TERRA", 1);
     weather_reset();
     scene_seams().weather_draw();
