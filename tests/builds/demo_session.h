@@ -40,6 +40,13 @@ public:
     // The tree written, the window made and the programs' start run: false
     // (with the reason in a test failure) when the window cannot be made.
     [[nodiscard]] bool open(const options& o);
+    [[nodiscard]] bool open(const char* title, int width, int height) {
+        options o;
+        o.title = title;
+        o.width = width;
+        o.height = height;
+        return open(o);
+    }
     // Flies until the step ends it; the session loop's result.
     int fly(const step& s);
     int fly_frames(int frames);

@@ -37,11 +37,7 @@ bool drew(const RecordingGfx& gfx, const std::string& text) {
 
 TEST(HudWiring, TheDemoCraftsInstrumentsAndAlternateLayoutDrawFromTheInstalledServices) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "hud";
-    o.width = 800;
-    o.height = 600;
-    ASSERT_TRUE(session.open(o));
+    ASSERT_TRUE(session.open("hud", 800, 600));
     EXPECT_EQ(session.fly_frames(10), 1);
     ASSERT_NE(player_craft, nullptr);
     ASSERT_NE(player_craft->region, nullptr);

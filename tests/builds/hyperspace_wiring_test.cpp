@@ -49,11 +49,7 @@ int tunnel_blue_pixels() {
 
 TEST(HyperspaceTunnel, ThePlayersJumpShowsTheTunnelOnScreen) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "jump";
-    o.width = 800;
-    o.height = 600;
-    ASSERT_TRUE(session.open(o));
+    ASSERT_TRUE(session.open("jump", 800, 600));
     // The step follows the frame's drawing: the frames are read back there.
     const int result = session.fly([](int call) {
         if (call == 10) {

@@ -66,11 +66,7 @@ void look_and_cycle() {
 
 TEST(TargetingWiring, InTheDemoSessionTheRadarHoldsTheRegionsObjectsAndTheTargetKeyStepsThroughThem) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "targeting";
-    o.width = 800;
-    o.height = 600;
-    ASSERT_TRUE(session.open(o));
+    ASSERT_TRUE(session.open("targeting", 800, 600));
     Seen s;
     seen = &s;
     const int result = session.fly([](int call) {
