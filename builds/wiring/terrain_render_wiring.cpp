@@ -1,9 +1,13 @@
 #include "builds/wiring/terrain_render_wiring.h"
 
 #include "builds/hook_chain.h"
+#include "display/hud/instruments/hud_state.h"
+#include "display/seams.h"
 #include "display/view_state.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/seams.h"
+#include "engine/terrain/bridge/surface_names.h"
+#include "engine/terrain/clock_weather.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/patch_grid.h"
 #include "engine/terrain/render/shader_set.h"
@@ -11,9 +15,11 @@
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_renderer.h"
 #include "shell/config/customized_config.h"
+#include "motion/transit/transit_view.h"
 #include "shell/seams.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 
 namespace {
@@ -24,11 +30,35 @@ void (*tables_reset_before)() = nullptr;
 
 // The region the frame draws: the watched camera subject's, the watched
 // region, or the player's craft's (as the frame's world drawing picks it).
-region* viewed_region() {
+region* drawn_region() {
     const view_state& v = views();
     if (v.camera_external && v.camera_subject && v.camera_subject->region) return v.camera_subject->region;
     if (v.watched_region) return v.watched_region;
     return player_craft ? player_craft->region : nullptr;
+}
+
+// The terrain's clock from the frame's game minutes and the world's
+// time-of-day offset, in the viewed planet's day; midnight while the player
+// on foot looks through the IVM.
+void planet_time_of_day(int minutes) {
+    const region* r = drawn_region();
+    const uint32_t day = r && r->link_entry ? r->link_entry->body_value : 0;
+    if (day == 0) return;
+    if (views().view_slot == kViewOnFoot && player_craft && player_craft->is_on_foot) {
+        const hud_craft_switches& h = hud_switches(player_craft);
+        if (h.vision_on && h.vision_kind == 3) {
+            pte2SetTimeOfDay(0);
+            return;
+        }
+    }
+    const uint32_t t = static_cast<uint32_t>(minutes) + static_cast<uint32_t>(seam_script_time_offset());
+    pte2SetTimeOfDay(static_cast<int>(t % day));
+}
+
+// The local minute at a world point of the viewed planet, -1 off it.
+int planet_local_time(double x, double y) {
+    int minute = 0;
+    return pte_local_time(drawn_region(), x, y, &minute) ? minute : -1;
 }
 
 void apply_settings() {
@@ -60,9 +90,11 @@ void install_terrain_render() {
     add_to(seam_session_tables_reset, tables_reset_before, reset_tables);
     g_gfx_d3d_seams.terrain_release = pte2ReleaseDeviceObjects;
     g_gfx_d3d_seams.terrain_create = pte2RestoreDeviceObjects;
+    display_seams().planet_time_of_day = planet_time_of_day;
+    scene_seams().planet_local_time = planet_local_time;
     scene_seams().surface_scene = [](const placement& view) {
         terrain_render.cloud_enabled = g_config.GetBool("PteCloudPlane") ? 1 : 0;
         uint8_t viewport_pending = 1;
-        draw_surface_scene(viewed_region(), view, &viewport_pending);
+        draw_surface_scene(drawn_region(), view, &viewport_pending);
     };
 }

@@ -11,9 +11,12 @@
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/scene/scene_seams.h"
 #include "engine/gfx/scene/shader_manager.h"
+#include "engine/gfx/scene/sun_light.h"
 #include "engine/gfx/scene/world_pass.h"
 #include "engine/gfx/twod/g2d_projection.h"
+#include "display/seams.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
+#include "engine/terrain/clock_weather.h"
 #include "engine/terrain/pte_state.h"
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
@@ -190,6 +193,41 @@ TEST_F(TerrainRenderWiring, TheGrassAndTreesAreSetUpButNeverDrawn) {
     EXPECT_EQ(trees.instances.size(), static_cast<size_t>(kTreeInstances));
     EXPECT_EQ(grass_layer.enabled, 0);
     EXPECT_EQ(grass_layer.draws, 0);
+    regions_flush();
+}
+
+// The frame's game minutes set the planet's clock in its own day, and the
+// world pass lights the surface by the local time at the camera: darker at
+// the landing place's midnight than at its noon.
+TEST_F(TerrainRenderWiring, TheFrameSetsThePlanetsClockAndTheLightFollowsTheLocalTime) {
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    kvShaderManager::Instance().OnDeviceCreated();
+    shell_seams.pte_start();
+    draw_terra();
+    ASSERT_NE(display_seams().planet_time_of_day, nullptr);
+    ASSERT_NE(scene_seams().planet_local_time, nullptr);
+    const uint32_t day = test_support::kDemoPlanetDay;
+    display_seams().planet_time_of_day(static_cast<int>(5 * day + 250));
+    EXPECT_EQ(pte2GetTimeOfDay(), 250);
+
+    const vec3d at = views().view_focus;
+    const auto local_at = [&](uint32_t clock) {
+        display_seams().planet_time_of_day(static_cast<int>(clock));
+        return scene_seams().planet_local_time(at.x, at.y);
+    };
+    const int at_start = local_at(0);
+    ASSERT_GE(at_start, 0);
+    EXPECT_EQ(local_at(day / 2), (at_start + 720) % 1440) << "half the planet's day is half of 24 hours";
+    EXPECT_EQ(scene_seams().planet_local_time(1e9, at.y), -1) << "off the planet";
+
+    const auto ambient_at_local = [&](int minute) {
+        display_seams().planet_time_of_day(static_cast<int>(((minute - at_start + 1440) % 1440) * day / 1440));
+        draw_terra();
+        return kvSunLight::Instance().ambient[0];
+    };
+    const float noon = ambient_at_local(720), midnight = ambient_at_local(0);
+    EXPECT_GT(noon, midnight * 1.5f);
     regions_flush();
 }
 

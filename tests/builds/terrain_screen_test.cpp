@@ -2,10 +2,12 @@
 // craft starts in Terra's landing zone, the frame's world is the surface
 // scene pass's, never the black of space. At local noon the sky dome is the
 // blue of Terra's colour table over the lake round the landing zone and
-// shaded, textured ground; at local midnight the sky and its fog are dark.
+// shaded, textured ground, with white clouds in it; at local midnight the
+// sky, its clouds and its fog are dark.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -105,6 +107,18 @@ protected:
         const Band b = band(s, 0.55, 0.61);
         return b.shades >= 30 && b.blue * 10 < b.samples;
     }
+    // The share of the samples of the sky high over the horizon (clear of the
+    // instruments) that the predicate holds for, in hundredths.
+    template <typename Pred>
+    int high_sky_percent(const screen_image& s, Pred pred) const {
+        int samples = 0, held = 0;
+        for (int y = area.y + area.height / 25; y < area.y + area.height * 3 / 10; y += 4)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 6) {
+                ++samples;
+                held += pred(channels(s.at(x, y))) ? 1 : 0;
+            }
+        return samples ? held * 100 / samples : 0;
+    }
 
     test_support::x_display display;
     test_support::ScratchDir dir;
@@ -113,15 +127,25 @@ protected:
     screen_image start;
 };
 
-TEST_F(TerrainScreen, AtNoonABlueSkyStandsOverTheLakeAndShadedGround) {
+// Blue sky between white clouds; the clouds by day are brighter than the
+// blue-grey fog at the horizon in every channel.
+bool blue_sky(Channels p) { return p.b > 96 && p.b > p.r + 32 && p.g > p.r; }
+bool day_cloud(Channels p) {
+    return p.r > 170 && p.g > 170 && p.b > 170 && std::abs(p.r - p.g) < 48 && p.b + 12 >= p.g;
+}
+
+TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) {
     resume_at(kLandingNoon);
     if (HasFatalFailure()) return;
-    const auto blue_sky = [](Channels p) { return p.b > 96 && p.b > p.r + 32 && p.g > p.r; };
     const auto noon = [&](const screen_image& s) {
-        return sky_is(s, blue_sky) && water_beyond(s) && ground_below(s) && flight_view(s);
+        return high_sky_percent(s, blue_sky) >= 30 && high_sky_percent(s, day_cloud) >= 5 && water_beyond(s) &&
+               ground_below(s) && flight_view(s);
     };
     const screen_image shot = display.grab_until(noon, 90000);
-    EXPECT_TRUE(sky_is(shot, blue_sky)) << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+    test_support::keep_screen(shot, "terrain_noon.png");
+    EXPECT_GE(high_sky_percent(shot, blue_sky), 30)
+        << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 6);
+    EXPECT_GE(high_sky_percent(shot, day_cloud), 5) << "no clouds in the sky";
     EXPECT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
     EXPECT_TRUE(ground_below(shot)) << dir.read("program_output.txt");
 }
@@ -129,15 +153,20 @@ TEST_F(TerrainScreen, AtNoonABlueSkyStandsOverTheLakeAndShadedGround) {
 TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
     resume_at(kLandingMidnight);
     if (HasFatalFailure()) return;
-    // High over the horizon the night sky; nearer it the dark fog, far from
-    // noon's bright blue.
+    // High over the horizon the night sky between clouds no lighter than the
+    // fog, nothing as bright as noon's blue (0x4080E0); nearer the horizon
+    // the dark fog.
     const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
+    const auto bright = [](Channels p) { return p.r + p.g + p.b > 360; };
     const auto dark_fog = [](Channels p) { return p.r + p.g + p.b < 240 && p.b < 128; };
     const auto midnight = [&](const screen_image& s) {
-        return sky_is(s, night, 1.0 / 8) && sky_is(s, dark_fog) && flight_view(s);
+        return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0 && sky_is(s, dark_fog) &&
+               flight_view(s);
     };
     const screen_image shot = display.grab_until(midnight, 90000);
-    EXPECT_TRUE(sky_is(shot, night, 1.0 / 8)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
+    test_support::keep_screen(shot, "terrain_midnight.png");
+    EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
+    EXPECT_EQ(high_sky_percent(shot, bright), 0) << "a lit cloud or blue sky at midnight";
     EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
 }
 

@@ -20,6 +20,7 @@
 #include "tests/support/model_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/table_writers.h"
+#include "tests/support/demo_sky.h"
 #include "tests/support/terrain_writers.h"
 
 namespace test_support {
@@ -406,6 +407,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     terrain_files terrain = demo_terrain_files();
     terrain.raw.merge(basic_terrain_textures());
     write_terrain_files(dir, terrain);
+    write_demo_sky_pictures(dir);
     write_table_set(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol.

@@ -195,8 +195,10 @@ terrain_files demo_terrain_files() {
     terrain_files f = basic_terrain_files();
     for (std::string& line : f.defs)
         if (line == "waterlevel 0") line = "waterlevel 100";
+    // After the water map: the sky's colour table and a cloud map, so that
+    // the cloud layer shows over the site.
     const auto water = std::find(f.types.begin(), f.types.end(), "watermap water1 water2");
-    f.types.insert(water + 1, "fogtable daysky");
+    f.types.insert(water + 1, {"fogtable daysky", "cloudmap cloudsRGB 500 1.0 1.0"});
     f.raw["terrain1.pte"] = site_height_map(demo_site_height);
     std::string table;
     for (int c = 0; c < 512; ++c)

@@ -54,7 +54,8 @@ std::map<std::string, std::string> basic_terrain_textures();
 // The demo tree's TERRA: the basic set with rolling ground round a water
 // level of 100 (lakes where the site byte falls below it, among them a ring
 // 3 to 6 cells round the landing zone's middle, on land 250 units up), the sky's colour table "daysky.raw" (dark
-// at midnight, blue at noon; see demo_fog_colour and demo_sky_colour).
+// at midnight, blue at noon; see demo_fog_colour and demo_sky_colour) and a
+// cloud map, so that the clouds show.
 uint8_t demo_site_height(int x, int z);
 terrain_files demo_terrain_files();
 // Fog and sky colour (0xRRGGBB) of the demo's colour table at time column 0-511.

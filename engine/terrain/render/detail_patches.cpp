@@ -12,6 +12,7 @@
 #include "engine/terrain/render/shader_set.h"
 #include "engine/terrain/render/terrain_render.h"
 #include "engine/terrain/render/terrain_textures.h"
+#include "engine/terrain/sky/vertex_programs.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ void bind_layer(int texture, int bump) {
 
 void pte2InitDetailMeshes() {
     pte4LoadShaders();
+    pte2AssembleVertexProgram(kProgramColourFade);
+    pte2AssembleVertexProgram(kProgramLit);
     for (int pz = -1; pz <= 1; ++pz)
         for (int px = -1; px <= 1; ++px) {
             detail_patch& p = terrain_detail.patches[(pz + 1) * 3 + (px + 1)];

@@ -10,10 +10,11 @@
 #include "engine/gfx/shader_program.h"
 #include "engine/terrain/render/device_states.h"
 #include "engine/terrain/pte_state.h"
+#include "engine/terrain/sky/vertex_programs.h"
 
 namespace {
 
-constexpr int kFloat2 = 1, kFloat3 = 2, kD3DColor = 4, kEnd = 17;
+constexpr int kFloat2 = 1, kFloat3 = 2, kFloat4 = 3, kD3DColor = 4, kEnd = 17;
 constexpr int kPosition = 0, kNormal = 3, kTexcoord = 5, kTangent = 6, kBinormal = 7, kColour = 10;
 
 const GfxVertexElement kGround[] = {{0, 0, kFloat3, 0, kPosition, 0},  {0, 12, kFloat3, 0, kNormal, 0},
@@ -23,6 +24,18 @@ const GfxVertexElement kDetail[] = {{0, 0, kFloat3, 0, kPosition, 0},  {0, 12, k
                                     {0, 24, kD3DColor, 0, kColour, 0}, {0, 28, kFloat2, 0, kTexcoord, 0},
                                     {0, 36, kFloat2, 0, kTexcoord, 1}, {0, 44, kFloat3, 0, kTangent, 0},
                                     {0, 56, kFloat3, 0, kBinormal, 0}, {0xff, 0, kEnd, 0, 0, 0}};
+const GfxVertexElement kReflect[] = {{0, 0, kFloat3, 0, kPosition, 0},  {0, 12, kFloat3, 0, kNormal, 0},
+                                     {0, 24, kD3DColor, 0, kColour, 0}, {0, 28, kFloat2, 0, kTexcoord, 0},
+                                     {0, 40, kFloat2, 0, kTexcoord, 1}, {0, 52, kFloat3, 0, kTangent, 0},
+                                     {0, 64, kFloat3, 0, kBinormal, 0}, {0xff, 0, kEnd, 0, 0, 0}};
+const GfxVertexElement kGlow[] = {{0, 0, kFloat4, 0, kPosition, 0}, {0xff, 0, kEnd, 0, 0, 0}};
+const GfxVertexElement kWater[] = {{0, 0, kFloat3, 0, kPosition, 0},  {0, 12, kFloat3, 0, kTexcoord, 2},
+                                   {0, 24, kFloat3, 0, kNormal, 0},   {0, 36, kFloat2, 0, kTexcoord, 0},
+                                   {0, 44, kFloat2, 0, kTexcoord, 1}, {0, 52, kD3DColor, 0, kColour, 0},
+                                   {0xff, 0, kEnd, 0, 0, 0}};
+const GfxVertexElement kFadeOut[] = {{0, 0, kFloat3, 0, kPosition, 0}, {0, 12, kFloat3, 0, kNormal, 0},
+                                     {0, 24, kFloat2, 0, kTexcoord, 0}, {0, 32, kFloat2, 0, kTexcoord, 1},
+                                     {0xff, 0, kEnd, 0, 0, 0}};
 const GfxVertexElement kBlend[] = {{0, 0, kFloat3, 0, kPosition, 0}, {0xff, 0, kEnd, 0, 0, 0}};
 
 uint32_t steady_milliseconds() {
@@ -126,6 +139,11 @@ void pte4LoadShaders() {
     s.fade_unlit = pair(4, "pte4_fade_unlit_2_0.vsh", kDetail, detail);
     if (g_gfx->GetPixelShaderVersion() >= 2.0f && g_gfx->GetVertexShaderVersion() >= 2.0f)
         s.bump = pair(5, "pte4_fade_bump_2_0_hi.vsh", kDetail, detail);
+    // Loaded with the rest; no pass here begins them.
+    s.glow = pair(7, "proj_2_0.vsh", kGlow, int(std::size(kGlow)));
+    s.water_program = pair(8, "pte4_water_2_0_hi.vsh", kWater, int(std::size(kWater)));
+    s.fade_out = pair(9, "pte4_fadeout_2_0.vsh", kFadeOut, int(std::size(kFadeOut)));
+    s.fade_reflect = pair(10, "pte4_fade_reflect_2_0.vsh", kReflect, int(std::size(kReflect)));
     s.refract_texture = g_gfx->LoadTexture("waterrefract.tga", 0, 0, 0, 0);
     pte4EnsureTargets();
     owned[6] = new ShaderProgram("pte4_TerrainBlend.fx");
@@ -144,6 +162,7 @@ void pte4UnloadShaders() {
         delete p;
         p = nullptr;
     }
+    pte2FreeVertexPrograms();
     s = pte4_shaders{};
     caustics_started = false;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/gfx/gfx.h"
 #include "engine/terrain/pte_state.h"
+#include "engine/terrain/sky/vertex_programs.h"
 #include "engine/terrain/viewer.h"
 #include "world/random.h"
 
@@ -39,6 +40,7 @@ int cell_of(float v) {
 }  // namespace
 
 void pte2InitGrass(int, int) {
+    pte2AssembleVertexProgram(kProgramSwayingBillboard);
     grass_layer_t& g = grass_layer;
     for (int t = 0; t < kGrassSpriteTypes; ++t) sprite_corners(g.types[t].corners, t, 1.0f, 1.0f);
     g.type_count = kGrassSpriteTypes;
@@ -131,9 +133,15 @@ void pte2DrawGrass() {
     g.last_cell_x = s.world_cell_x;
     g.last_cell_z = s.world_cell_z;
     if (s.viewer_y - s.ground_height > g.altitude_limit || !g.enabled || g.triangle_count == 0) return;
-    g.wind_time += 0.01f;
+    pte2SetBillboardConstants(0.1f);
     g_gfx->SetTexture(g.texture, 0);
-    g_gfx->DrawUserPrimitiveA(g.vertices.data(), g.triangle_count, sizeof(grass_vertex), kGfxVertexFvf[GfxVertex_2], 4);
+    // The swaying billboard program; without it the sprites stand unturned.
+    if (pte2BeginVertexProgram(kProgramSwayingBillboard)) {
+        g_gfx->DrawUserPrimitiveB(g.vertices.data(), g.triangle_count, sizeof(grass_vertex), nullptr, 4);
+        pte2EndVertexProgram(kProgramSwayingBillboard);
+    } else {
+        g_gfx->DrawUserPrimitiveA(g.vertices.data(), g.triangle_count, sizeof(grass_vertex), kGfxVertexFvf[GfxVertex_2], 4);
+    }
     ++g.draws;
 }
 
@@ -144,6 +152,7 @@ void pte2ReleaseGrassTexture() {
 }
 
 void pte2InitTrees(int, int) {
+    pte2AssembleVertexProgram(kProgramBillboard);
     trees_t& t = trees;
     t.billboards.clear();
     for (const tree_type& type : pte_state.tree_type_records) {

@@ -46,7 +46,6 @@ struct grass_layer_t {
     int triangle_count = 0;
     int last_cell_x = 0, last_cell_z = 0;
     bool replace_all = false;
-    float wind_time = 90.0f;
     uint8_t enabled = 1;  // the grass switch, cleared by every frame
     float altitude_limit = 30.0f;
     int draws = 0;        // grass draws made (none in this system)

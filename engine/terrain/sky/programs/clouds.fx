@@ -1,6 +1,6 @@
 // Our "clouds.fx": the flat cloud layer, one quad high over the viewer's
 // cell. The cloud texture's brightness, thickened by "Density" (the weather),
-// is the cover; the clouds take the sky's colour lit towards the sun and
+// is the cover; the clouds take the air's light and the sky's colour and
 // thin out towards the layer's far edge.
 @common
 uniform mat4 ViewProj, World;
@@ -28,8 +28,10 @@ out vec4 frag;
 void main() {
     float cover = dot(texture(cloudMap, uv).rgb, vec3(0.333));
     float alpha = clamp(cover * (0.4 + Density), 0.0, 1.0) * clamp(1.4 - edge * 1.4, 0.0, 1.0);
-    float lit = 0.75 + 0.25 * clamp(normalize(Sun.xyz).y * 4.0, 0.0, 1.0);
-    vec3 colour = mix(vec3(lit), SkyColor.rgb, 0.35);
+    // Lit by day above the fog's brightness, as dark as the fog by night.
+    float daylight = clamp(normalize(Sun.xyz).y * 4.0 + 0.5, 0.0, 1.0);
+    vec3 lit = clamp(FogColor.rgb * (1.0 + 0.5 * daylight), 0.0, 1.0);
+    vec3 colour = mix(lit, SkyColor.rgb, 0.35);
     frag = vec4(colour, alpha);
 }
 @technique Clouds

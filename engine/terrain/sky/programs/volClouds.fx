@@ -2,7 +2,7 @@
 // facing the camera round the cluster's place ("Offset", in the viewer's
 // cell frame). Each sprite is a tile of the cloud atlas, grown to its corner
 // size in view space; the weather ("Density") thickens it, the far ones fade
-// into the fog colour, and the side towards the sun is lit.
+// into the fog colour, and the side towards the sun is lit by day.
 @common
 uniform mat4 ViewProj, WorldView, Proj;
 uniform vec4 Offset, Sun, ViewPos, FogColor, SkyColor;
@@ -16,6 +16,7 @@ in vec2 a_tex1;
 out vec2 uv;
 out float far;
 out float lit;
+out float daylight;
 void main() {
     vec4 centre = vec4(Offset.xyz + a_position, 1.0);
     vec3 view = (centre * WorldView).xyz;
@@ -28,15 +29,19 @@ void main() {
     uv = a_tex0;
     far = clamp(length(view) / 40000.0, 0.0, 1.0);
     lit = 0.7 + 0.3 * clamp(dot(normalize(centre.xyz - ViewPos.xyz), normalize(Sun.xyz)) * 0.5 + 0.5, 0.0, 1.0);
+    daylight = clamp(normalize(Sun.xyz).y * 4.0 + 0.5, 0.0, 1.0);
 }
 @fragment sprite_ps
 in vec2 uv;
 in float far;
 in float lit;
+in float daylight;
 out vec4 frag;
 void main() {
     vec4 t = texture(cloudMap, uv);
-    vec3 colour = mix(vec3(lit), FogColor.rgb, far * 0.6);
+    // The air's light: by day the clouds stand brighter than the fog, by
+    // night they are as dark as it.
+    vec3 colour = mix(clamp(FogColor.rgb * (1.0 + 0.5 * lit * daylight), 0.0, 1.0), FogColor.rgb, far * 0.6);
     frag = vec4(colour, t.a * clamp(Density + 0.2, 0.0, 1.0) * (1.0 - far * 0.5));
 }
 @technique Clouds
