@@ -12,10 +12,7 @@
 #include <set>
 
 #include "tests/support/demo_data.h"
-#include "tests/support/demo_saved_slot.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
+#include "tests/support/demo_game_window.h"
 
 namespace {
 
@@ -36,28 +33,18 @@ protected:
     // Resumes the career on Terra at that minute of the planet's day and
     // waits for the flight view (the start screen's dark space replaced).
     void resume_at(uint32_t day_minute) {
-        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        test_support::write_demo_data(dir.path());
-        test_support::write_demo_saved_slot([day_minute](player_state& p) {
+        ASSERT_TRUE(run.start(BRELLIS_PATH, [day_minute](player_state& p) {
             std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
             std::strcpy(p.PrimaryLaunchZone, "Landing");
             p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + day_minute;
-        });
-        game = std::make_unique<test_support::RunningProgram>(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"},
-                                                              dir.path());
-        const std::string window = display.wait_for_window("brellis");
-        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-        display.focus(window);
-        area = display.window_rect(window);
-        const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
-        const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
-        ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
-        start = display.grab();
-        display.key("r");
+        })) << run.failure;
+        area = run.area;
+        start = run.display.grab();
+        run.display.key("r");
     }
     void TearDown() override {
-        if (game) {
-            EXPECT_EQ(game->stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+        if (run.game) {
+            EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
         }
     }
     // Four points across the sky at that share of the view's height from its top.
@@ -120,9 +107,7 @@ protected:
         return samples ? held * 100 / samples : 0;
     }
 
-    test_support::x_display display;
-    test_support::ScratchDir dir;
-    std::unique_ptr<test_support::RunningProgram> game;
+    test_support::demo_game_window run;
     screen_rect area;
     screen_image start;
 };
@@ -141,13 +126,13 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
         return high_sky_percent(s, blue_sky) >= 30 && high_sky_percent(s, day_cloud) >= 5 && water_beyond(s) &&
                ground_below(s) && flight_view(s);
     };
-    const screen_image shot = display.grab_until(noon, 90000);
+    const screen_image shot = run.display.grab_until(noon, 90000);
     test_support::keep_screen(shot, "terrain_noon.png");
     EXPECT_GE(high_sky_percent(shot, blue_sky), 30)
         << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 6);
     EXPECT_GE(high_sky_percent(shot, day_cloud), 5) << "no clouds in the sky";
     EXPECT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
-    EXPECT_TRUE(ground_below(shot)) << dir.read("program_output.txt");
+    EXPECT_TRUE(ground_below(shot)) << run.output();
 }
 
 TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
@@ -163,7 +148,7 @@ TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
         return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0 && sky_is(s, dark_fog) &&
                flight_view(s);
     };
-    const screen_image shot = display.grab_until(midnight, 90000);
+    const screen_image shot = run.display.grab_until(midnight, 90000);
     test_support::keep_screen(shot, "terrain_midnight.png");
     EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
     EXPECT_EQ(high_sky_percent(shot, bright), 0) << "a lit cloud or blue sky at midnight";
