@@ -159,6 +159,7 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     for (int i = 0; i < n; ++i) enter(i);
     std::sort(cells_.begin(), cells_.end(),
               [](const entry& a, const entry& b) { return a.cell < b.cell || (a.cell == b.cell && a.index < b.index); });
+    index_cells();
     built_ = true;
     if (kind == reach::pairs) find_pairs();
 }
@@ -175,9 +176,10 @@ void collision_grid::find_pairs() {
             for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
                 for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                     const uint64_t k = key(x, y, z);
-                    auto it = std::lower_bound(cells_.begin(), cells_.end(), entry{k, i + 1}, [](const entry& a, const entry& b) {
-                        return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
-                    });
+                    auto it = std::lower_bound(cells_.begin() + first_in(k), cells_.end(), entry{k, i + 1},
+                                               [](const entry& a, const entry& b) {
+                                                   return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
+                                               });
                     for (; it != cells_.end() && it->cell == k; ++it) {
                         const extent& f = extents_[static_cast<size_t>(it->index)];
                         if (x != std::max(e.lo[0], f.lo[0]) || y != std::max(e.lo[1], f.lo[1]) ||
@@ -303,6 +305,29 @@ void collision_grid::take_group(int i, int after) {
         if (*it != i && group_meet(i, *it)) take(*it, after);
 }
 
+// Where each filed cell's run of entries begins, by the cell's key.
+void collision_grid::index_cells() {
+    size_t slots = 16;
+    while (slots < 2 * cells_.size()) slots *= 2;
+    slot_mask_ = slots - 1;
+    slot_cell_.assign(slots, kNoCell);
+    slot_first_.assign(slots, 0);
+    for (size_t e = 0; e < cells_.size(); ++e) {
+        if (e > 0 && cells_[e].cell == cells_[e - 1].cell) continue;
+        size_t at = slot_of(cells_[e].cell);
+        while (slot_cell_[at] != kNoCell) at = (at + 1) & slot_mask_;
+        slot_cell_[at] = cells_[e].cell;
+        slot_first_[at] = static_cast<int>(e);
+    }
+}
+
+std::ptrdiff_t collision_grid::first_in(uint64_t cell) const {
+    for (size_t at = slot_of(cell);; at = (at + 1) & slot_mask_) {
+        if (slot_cell_[at] == cell) return slot_first_[at];
+        if (slot_cell_[at] == kNoCell) return static_cast<std::ptrdiff_t>(cells_.size());
+    }
+}
+
 bool collision_grid::regroup() {
     if (kind_ != reach::pairs || !objects_) return false;
     const int n = static_cast<int>(objects_->size());
@@ -393,8 +418,7 @@ void collision_grid::take_cells(const extent& e, int after) {
         for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
             for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                 const uint64_t k = key(x, y, z);
-                auto it = std::lower_bound(cells_.begin(), cells_.end(), k,
-                                           [](const entry& a, uint64_t v) { return a.cell < v; });
+                auto it = cells_.begin() + first_in(k);
                 for (; it != cells_.end() && it->cell == k; ++it) take(it->index, after);
                 for (const entry& l : late_)
                     if (l.cell == k) take(l.index, after);

@@ -98,6 +98,11 @@ private:
     // The partners of i above `after`, into found_.
     void partners(int i, int after);
     bool box_partners(const vec3d& lo, const vec3d& hi);
+    // The filed cells by key: the first entry of a cell, or the end.
+    void index_cells();
+    std::ptrdiff_t first_in(uint64_t cell) const;
+    std::size_t slot_of(uint64_t cell) const { return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 20) & slot_mask_; }
+    static constexpr uint64_t kNoCell = ~uint64_t{0};
     void take(int j, int after);
     void take_cells(const extent& e, int after);
     double reach_of(const dynamic& d) const;
@@ -122,4 +127,7 @@ private:
     std::vector<const dynamic*> group_;       // each object's group as entered
     std::vector<extent> group_extents_;       // grown by the shared target's reach
     std::vector<int> members_;                // objects with a group, by group then index
+    std::vector<uint64_t> slot_cell_;         // open addressing over the filed cells
+    std::vector<int> slot_first_;
+    std::size_t slot_mask_ = 0;
 };
