@@ -31,7 +31,7 @@ bool each_trigger(dynamic* owner, uint8_t kind, F&& f) {
     return false;
 }
 
-// Every object of every loaded region; the next object is read after the call returns.
+// Every object of every loaded region; the next object is read before the call.
 template <typename F>
 void each_object(F&& f) {
     for (region* r = loaded_regions; r; r = r->next_loaded) {
@@ -43,9 +43,48 @@ void each_object(F&& f) {
     }
 }
 
-// Runs the first trigger of the kind whose key at offset 3 names target.
-void run_first_naming(dynamic* owner, dynamic* self, uint8_t kind, const dynamic* target) {
-    each_trigger(owner, kind, [&](const script_view& code, const uint8_t* t) {
+// The listed objects of r with script code, in list order. Code is given
+// to an object before it joins a list, so the index holds while the list
+// does not change.
+const std::vector<dynamic*>& scripted_objects(region* r) {
+    if (r->scripted_indexed != r->list_changes) {
+        r->scripted.clear();
+        for (dynamic* d = r->objects; d; d = d->next_dynamic())
+            if (script_of(d).base) r->scripted.push_back(d);
+        r->scripted_indexed = r->list_changes;
+    }
+    return r->scripted;
+}
+
+// As each_object over the objects with script code, which alone can run a
+// trigger: f answers whether a script ran. Until one does the list is as
+// indexed; after that the region's walk goes on as each_object's would, from
+// the object that followed in the list before the call.
+template <typename F>
+void each_scripted_object(F&& f) {
+    if (!script_index_enabled) {
+        each_object([&](dynamic* q) { f(q); });
+        return;
+    }
+    for (region* r = loaded_regions; r; r = r->next_loaded) {
+        const std::vector<dynamic*>& listed = scripted_objects(r);
+        for (size_t k = 0; k < listed.size(); ++k) {
+            dynamic* q = listed[k];
+            dynamic* next = q->next_dynamic();
+            if (!f(q)) continue;
+            for (q = next; q; q = next) {
+                next = q->next_dynamic();
+                f(q);
+            }
+            break;
+        }
+    }
+}
+
+// Runs the first trigger of the kind whose key at offset 3 names target
+// (true when one ran).
+bool run_first_naming(dynamic* owner, dynamic* self, uint8_t kind, const dynamic* target) {
+    return each_trigger(owner, kind, [&](const script_view& code, const uint8_t* t) {
         if (!script_id_matches(owner, target, key_at(t, 3, code.end))) return false;
         script_run(self, code, t);
         return true;
@@ -126,6 +165,8 @@ void log_search(dynamic* obj, const uint8_t* t, const uint8_t* end) {
 
 }  // namespace
 
+bool script_index_enabled = true;
+
 void script_fire_start(dynamic* obj) {
     each_trigger(obj, kTriggerStart, [&](const script_view& code, const uint8_t* t) {
         script_run(obj, code, t);
@@ -142,7 +183,7 @@ void script_fire_init(dynamic* obj) {
 
 void script_fire_arrive(dynamic* obj) {
     script_flag_set(kLatchPresent, script_wing_number(obj));
-    each_object([&](dynamic* q) { run_first_naming(q, obj, kTriggerArrive, obj); });
+    each_scripted_object([&](dynamic* q) { return run_first_naming(q, obj, kTriggerArrive, obj); });
 }
 
 bool script_has_arrived(dynamic* obj) {
@@ -168,26 +209,34 @@ void script_fire_collected(dynamic* obj, dynamic* collector) {
 void script_fire_disabled(dynamic* obj) {
     script_flag_set(kLatchDisabled, script_wing_number(obj));
     run_first_naming(obj, obj, kTriggerDisabled, obj);
-    each_object([&](dynamic* q) {
-        if (q != obj) run_first_naming(q, q, kTriggerDisabled, obj);
-    });
+    each_scripted_object([&](dynamic* q) { return q != obj && run_first_naming(q, q, kTriggerDisabled, obj); });
 }
 
 void script_fire_attacked(dynamic* obj) {
-    each_object([&](dynamic* q) { run_first_naming(q, q, kTriggerAttacked, obj); });
+    each_scripted_object([&](dynamic* q) { return run_first_naming(q, q, kTriggerAttacked, obj); });
 }
 
 void script_fire_damage_band(dynamic* obj, int old_level, int new_level) {
-    for (dynamic* p = obj->region ? obj->region->objects : nullptr; p; p = p->next_dynamic()) {
-        const bool ran = each_trigger(p, kTriggerDamageBand, [&](const script_view& code, const uint8_t* t) {
+    // The first trigger that runs ends the report, so the walk needs only
+    // the objects with script code.
+    const auto runs = [&](dynamic* p) {
+        return each_trigger(p, kTriggerDamageBand, [&](const script_view& code, const uint8_t* t) {
             if (code.end - t < 6) return false;
             const int band = static_cast<int8_t>(t[5]);
             if (!script_id_matches(p, obj, script_i16(t + 3)) || !(new_level <= band && band < old_level)) return false;
             script_run(p, code, t);
             return true;
         });
-        if (ran) return;
+    };
+    region* r = obj->region;
+    if (!r) return;
+    if (!script_index_enabled) {
+        for (dynamic* p = r->objects; p; p = p->next_dynamic())
+            if (runs(p)) return;
+        return;
     }
+    for (dynamic* p : scripted_objects(r))
+        if (runs(p)) return;
 }
 
 void script_fire_reached(dynamic* obj, int32_t id, int key) {
@@ -237,22 +286,30 @@ bool script_region_free_of_hostiles(region* r, dynamic* obj) {
 }
 
 void script_fire_timed() {
-    each_object([](dynamic* q) {
+    each_scripted_object([](dynamic* q) {
+        bool ran = false;
         each_trigger(q, kTriggerRegionClear, [&](const script_view& code, const uint8_t* t) {
             const int16_t index = key_at(t, 3, code.end);
-            if (index >= 0 && index < region_count && script_region_free_of_hostiles(&region_table[index], q))
+            if (index >= 0 && index < region_count && script_region_free_of_hostiles(&region_table[index], q)) {
                 script_run(q, code, t);
+                ran = true;
+            }
             return false;
         });
+        return ran;
     });
 }
 
 void script_signal(int n) {
-    each_object([n](dynamic* q) {
+    each_scripted_object([n](dynamic* q) {
+        bool ran = false;
         each_trigger(q, kTriggerSignal, [&](const script_view& code, const uint8_t* t) {
-            if (key_at(t, 3, code.end) == n) script_run(q, code, t);
+            if (key_at(t, 3, code.end) != n) return false;
+            script_run(q, code, t);
+            ran = true;
             return false;
         });
+        return ran;
     });
 }
 

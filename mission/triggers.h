@@ -31,6 +31,11 @@ enum : uint8_t {
     kTriggerWaterLanding = 100,
 };
 
+// The reports that only scripts hear walk the objects that carry script
+// code (indexed per region); off, they walk every object (the counterpart
+// of the equality tests).
+extern bool script_index_enabled;
+
 void script_fire_start(dynamic* obj);
 void script_fire_init(dynamic* obj);
 void script_fire_arrive(dynamic* obj);

@@ -21,6 +21,9 @@ extern bool crash_use_grid;
 // walking the list for each shot).
 extern bool crash_shots_use_grid;
 
+// A weapon that strikes as one in the pair test (grenades and mines meet
+// other objects as craft do).
+bool crash_strikes_as_weapon(const projectile* o);
 // The pass over one region's objects and shots.
 void crash_update(region* r);
 // The pair test: mode 0 sphere with a tripled margin, 1 sphere, 2 sphere then

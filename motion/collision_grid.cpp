@@ -4,18 +4,25 @@
 #include <cmath>
 #include <cstring>
 
+#include "motion/collision.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 
 namespace {
 
-constexpr double kReachPerRadius = 8.0;  // twice the radii, four times for a shared target
+// The pair test meets two objects at twice their radii; a weapon against a
+// target under 50 m at six times; two craft sharing a target at eight times.
+constexpr double kReachPerRadius = 2.0;
+constexpr double kWeaponReachPerRadius = 6.0;
+constexpr double kSmallTarget = 50.0;
+constexpr double kSharedTargetReachPerRadius = 8.0;
 constexpr double kMineReach = 8.0 * 250.0;
 constexpr double kSlack = 1.0;  // rounding of the test's own arithmetic
 constexpr int64_t kCellLimit = (int64_t{1} << 20) - 1;
 constexpr int64_t kMostCells = 512;  // a box over more cells than this is a partner of everyone
 constexpr int kMineCategory = 10;
 constexpr double kCellsPerSpan = 2.0;  // cell size over the mean span it is taken from
+constexpr size_t kSmallGroup = 24;     // a group this small is paired member by member
 
 int64_t cell_of(double v, double size) {
     const double c = std::floor(v / size);
@@ -33,18 +40,57 @@ constexpr double kShotReachPerRadius = 1.1;
 
 bool same_bits(const vec3d& a, const vec3d& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+
+bool is_mine(const dynamic& d) { return d.class_record && d.class_record->category == kMineCategory; }
+
+double shared_target_reach(const dynamic& d) {
+    return kSharedTargetReachPerRadius * std::fabs(d.radius) + kSlack + (is_mine(d) ? kMineReach : 0.0);
+}
+
 }  // namespace
 
 double collision_grid::reach_of(const dynamic& d) const {
     if (kind_ == reach::shots) return kShotReachPerRadius * std::fabs(d.radius) + kSlack;
-    double reach = kReachPerRadius * std::fabs(d.radius) + kSlack;
-    if (d.class_record && d.class_record->category == kMineCategory) reach += kMineReach;
+    // A weapon's own reach covers the small target's share beyond two radii.
+    double reach = crash_strikes_as_weapon(&d) ? kWeaponReachPerRadius * std::fabs(d.radius) +
+                                                     (kWeaponReachPerRadius - kReachPerRadius) * kSmallTarget
+                                               : kReachPerRadius * std::fabs(d.radius);
+    reach += kSlack;
+    if (is_mine(d)) reach += kMineReach;
     return reach;
+}
+
+const dynamic* collision_grid::group_of(int i) const {
+    const dynamic& d = *(*objects_)[i];
+    return kind_ == reach::pairs && !crash_strikes_as_weapon(&d) ? d.target : nullptr;
+}
+
+bool collision_grid::group_meet(int i, int j) const {
+    const dynamic* g = group_[static_cast<size_t>(i)];
+    if (!g || g != group_[static_cast<size_t>(j)]) return false;
+    const extent &a = group_extents_[static_cast<size_t>(i)], &b = group_extents_[static_cast<size_t>(j)];
+    return a.whole || b.whole || overlap(a, b);
 }
 
 collision_grid::extent collision_grid::extent_of(int i) const {
     const dynamic& d = *(*objects_)[i];
-    const double reach = reach_of(d);
+    return extent_of(d, reach_of(d));
+}
+
+// The grown box alone (whole when not a number), for the groups' own cells.
+collision_grid::extent collision_grid::box_of(const dynamic& d, double reach) {
+    const double a[3] = {d.old_position.x, d.old_position.y, d.old_position.z};
+    const double b[3] = {d.new_position.x, d.new_position.y, d.new_position.z};
+    extent e{};
+    for (int k = 0; k < 3; ++k) {
+        e.low[k] = std::min(a[k], b[k]) - reach;
+        e.high[k] = std::max(a[k], b[k]) + reach;
+        if (!std::isfinite(e.low[k]) || !std::isfinite(e.high[k])) e.whole = true;
+    }
+    return e;
+}
+
+collision_grid::extent collision_grid::extent_of(const dynamic& d, double reach) const {
     const double a[3] = {d.old_position.x, d.old_position.y, d.old_position.z};
     const double b[3] = {d.new_position.x, d.new_position.y, d.new_position.z};
     extent e{};
@@ -86,6 +132,9 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     extents_.assign(static_cast<size_t>(n), extent{});
     entered_late_.assign(static_cast<size_t>(n), 0);
     late_objects_.clear();
+    group_.assign(static_cast<size_t>(n), nullptr);
+    group_extents_.assign(static_cast<size_t>(n), extent{});
+    for (int i = 0; i < n; ++i) group_[static_cast<size_t>(i)] = group_of(i);
     round_ = 0;
     // Pairs: cells of about twice the mean reach, from the radii alone, so
     // that a long sweep does not widen every cell. Shots: cells of about
@@ -110,6 +159,7 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     for (int i = 0; i < n; ++i) enter(i);
     std::sort(cells_.begin(), cells_.end(),
               [](const entry& a, const entry& b) { return a.cell < b.cell || (a.cell == b.cell && a.index < b.index); });
+    index_cells();
     built_ = true;
     if (kind == reach::pairs) find_pairs();
 }
@@ -126,9 +176,10 @@ void collision_grid::find_pairs() {
             for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
                 for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                     const uint64_t k = key(x, y, z);
-                    auto it = std::lower_bound(cells_.begin(), cells_.end(), entry{k, i + 1}, [](const entry& a, const entry& b) {
-                        return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
-                    });
+                    auto it = std::lower_bound(cells_.begin() + first_in(k), cells_.end(), entry{k, i + 1},
+                                               [](const entry& a, const entry& b) {
+                                                   return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
+                                               });
                     for (; it != cells_.end() && it->cell == k; ++it) {
                         const extent& f = extents_[static_cast<size_t>(it->index)];
                         if (x != std::max(e.lo[0], f.lo[0]) || y != std::max(e.lo[1], f.lo[1]) ||
@@ -138,6 +189,11 @@ void collision_grid::find_pairs() {
                     }
                 }
     }
+    find_group_pairs();
+    // Each pair once, lower object first, in order: every object's partners
+    // then come in ascending order, the lower ones before the higher.
+    std::sort(pair_list_.begin(), pair_list_.end());
+    pair_list_.erase(std::unique(pair_list_.begin(), pair_list_.end()), pair_list_.end());
     pair_start_.assign(static_cast<size_t>(n) + 1, 0);
     for (const auto& [i, j] : pair_list_) {
         ++pair_start_[static_cast<size_t>(i) + 1];
@@ -151,10 +207,136 @@ void collision_grid::find_pairs() {
         pairs_[static_cast<size_t>(fill[static_cast<size_t>(i)]++)] = j;
         pairs_[static_cast<size_t>(fill[static_cast<size_t>(j)]++)] = i;
     }
-    // The lower partners came in ascending order; the higher ones by cell.
+}
+
+// The pairs of craft sharing a target whose boxes grown by eight radii
+// overlap, within each target's group: a small group by each pair, a large
+// one through cells of its own, about twice its members' mean box.
+void collision_grid::find_group_pairs() {
+    const int n = static_cast<int>(objects_->size());
+    members_.clear();
     for (int i = 0; i < n; ++i)
-        std::sort(pairs_.begin() + pair_start_[static_cast<size_t>(i)],
-                  pairs_.begin() + pair_start_[static_cast<size_t>(i) + 1]);
+        if (group_[static_cast<size_t>(i)]) members_.push_back(i);
+    if (members_.empty()) return;
+    const auto g_of = [this](int k) { return reinterpret_cast<uintptr_t>(group_[static_cast<size_t>(k)]); };
+    std::sort(members_.begin(), members_.end(), [&](int a, int b) { return g_of(a) < g_of(b) || (g_of(a) == g_of(b) && a < b); });
+    for (size_t begin = 0, end = 0; begin < members_.size(); begin = end) {
+        end = begin + 1;
+        while (end < members_.size() && g_of(members_[end]) == g_of(members_[begin])) ++end;
+        if (end - begin <= kSmallGroup) {
+            for (size_t a = begin; a < end; ++a)
+                for (size_t b = a + 1; b < end; ++b)
+                    if (group_meet(members_[a], members_[b])) pair_list_.emplace_back(members_[a], members_[b]);
+        } else {
+            large_group_pairs(begin, end);
+        }
+    }
+}
+
+void collision_grid::large_group_pairs(size_t begin, size_t end) {
+    double sum = 0.0;
+    int counted = 0;
+    for (size_t m = begin; m < end; ++m) {
+        const extent& e = group_extents_[static_cast<size_t>(members_[m])];
+        if (e.whole) continue;
+        sum += std::max({e.high[0] - e.low[0], e.high[1] - e.low[1], e.high[2] - e.low[2]});
+        ++counted;
+    }
+    const double size = counted ? std::clamp(kCellsPerSpan * sum / counted, 1.0, 1e9) : 1.0;
+    struct box_cells {
+        int64_t lo[3], hi[3];
+        bool whole;
+    };
+    std::vector<box_cells> boxes(end - begin);
+    std::vector<entry> filed;
+    for (size_t m = begin; m < end; ++m) {
+        const extent& e = group_extents_[static_cast<size_t>(members_[m])];
+        box_cells& c = boxes[m - begin];
+        c.whole = e.whole;
+        int64_t cells = 1;
+        for (int k = 0; k < 3 && !c.whole; ++k) {
+            c.lo[k] = cell_of(e.low[k], size);
+            c.hi[k] = cell_of(e.high[k], size);
+            cells *= c.hi[k] - c.lo[k] + 1;
+            c.whole = cells > kMostCells;
+        }
+        if (c.whole) continue;
+        for (int64_t x = c.lo[0]; x <= c.hi[0]; ++x)
+            for (int64_t y = c.lo[1]; y <= c.hi[1]; ++y)
+                for (int64_t z = c.lo[2]; z <= c.hi[2]; ++z) filed.push_back({key(x, y, z), static_cast<int>(m - begin)});
+    }
+    const auto by_cell = [](const entry& a, const entry& b) {
+        return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
+    };
+    std::sort(filed.begin(), filed.end(), by_cell);
+    for (size_t m = begin; m < end; ++m) {
+        const int i = members_[m];
+        const box_cells& c = boxes[m - begin];
+        if (c.whole) {
+            // Too large to file: a partner of its whole group.
+            for (size_t o = begin; o < end; ++o)
+                if (o != m) pair_list_.emplace_back(std::min(i, members_[o]), std::max(i, members_[o]));
+            continue;
+        }
+        for (int64_t x = c.lo[0]; x <= c.hi[0]; ++x)
+            for (int64_t y = c.lo[1]; y <= c.hi[1]; ++y)
+                for (int64_t z = c.lo[2]; z <= c.hi[2]; ++z) {
+                    const entry probe{key(x, y, z), static_cast<int>(m - begin) + 1};
+                    for (auto it = std::lower_bound(filed.begin(), filed.end(), probe, by_cell);
+                         it != filed.end() && it->cell == probe.cell; ++it) {
+                        const box_cells& f = boxes[static_cast<size_t>(it->index)];
+                        const int j = members_[begin + static_cast<size_t>(it->index)];
+                        if (x != std::max(c.lo[0], f.lo[0]) || y != std::max(c.lo[1], f.lo[1]) ||
+                            z != std::max(c.lo[2], f.lo[2]) || !group_meet(i, j))
+                            continue;
+                        pair_list_.emplace_back(i, j);
+                    }
+                }
+    }
+}
+
+void collision_grid::take_group(int i, int after) {
+    const dynamic* g = group_[static_cast<size_t>(i)];
+    if (!g) return;
+    const auto g_of = [this](int k) { return reinterpret_cast<uintptr_t>(group_[static_cast<size_t>(k)]); };
+    const uintptr_t want = reinterpret_cast<uintptr_t>(g);
+    auto it = std::lower_bound(members_.begin(), members_.end(), want, [&](int k, uintptr_t v) { return g_of(k) < v; });
+    for (; it != members_.end() && g_of(*it) == want; ++it)
+        if (*it != i && group_meet(i, *it)) take(*it, after);
+}
+
+// Where each filed cell's run of entries begins, by the cell's key.
+void collision_grid::index_cells() {
+    size_t slots = 16;
+    while (slots < 2 * cells_.size()) slots *= 2;
+    slot_mask_ = slots - 1;
+    slot_cell_.assign(slots, kNoCell);
+    slot_first_.assign(slots, 0);
+    for (size_t e = 0; e < cells_.size(); ++e) {
+        if (e > 0 && cells_[e].cell == cells_[e - 1].cell) continue;
+        size_t at = slot_of(cells_[e].cell);
+        while (slot_cell_[at] != kNoCell) at = (at + 1) & slot_mask_;
+        slot_cell_[at] = cells_[e].cell;
+        slot_first_[at] = static_cast<int>(e);
+    }
+}
+
+std::ptrdiff_t collision_grid::first_in(uint64_t cell) const {
+    for (size_t at = slot_of(cell);; at = (at + 1) & slot_mask_) {
+        if (slot_cell_[at] == cell) return slot_first_[at];
+        if (slot_cell_[at] == kNoCell) return static_cast<std::ptrdiff_t>(cells_.size());
+    }
+}
+
+bool collision_grid::regroup() {
+    if (kind_ != reach::pairs || !objects_) return false;
+    const int n = static_cast<int>(objects_->size());
+    for (int i = 0; i < n; ++i)
+        if (group_of(i) != group_[static_cast<size_t>(i)]) {
+            build(*objects_, kind_);
+            return true;
+        }
+    return false;
 }
 
 void collision_grid::listed_partners(int i) {
@@ -174,7 +356,7 @@ void collision_grid::listed_partners(int i) {
     for (int j : found_) stamp_[static_cast<size_t>(j)] = round_;
     for (int j : whole_) take(j, -1);
     for (int j : late_objects_)
-        if (overlap(extents_[at], extents_[static_cast<size_t>(j)])) take(j, -1);
+        if (overlap(extents_[at], extents_[static_cast<size_t>(j)]) || group_meet(i, j)) take(j, -1);
     std::sort(found_.begin(), found_.end());
 }
 
@@ -184,6 +366,7 @@ void collision_grid::enter(int i) {
     ends_[2 * static_cast<size_t>(i) + 1] = d.new_position;
     const extent e = extent_of(i);
     extents_[static_cast<size_t>(i)] = e;
+    if (group_[static_cast<size_t>(i)]) group_extents_[static_cast<size_t>(i)] = box_of(d, shared_target_reach(d));
     if (built_ && !entered_late_[static_cast<size_t>(i)]) {
         entered_late_[static_cast<size_t>(i)] = 1;
         late_objects_.push_back(i);
@@ -217,6 +400,10 @@ void collision_grid::partners(int i, int after) {
         return;
     }
     take_cells(e, after);
+    if (kind_ != reach::pairs || !group_[static_cast<size_t>(i)]) return;
+    const size_t before = found_.size();
+    take_group(i, after);
+    if (found_.size() != before) std::sort(found_.begin(), found_.end());
 }
 
 void collision_grid::take(int j, int after) {
@@ -231,8 +418,7 @@ void collision_grid::take_cells(const extent& e, int after) {
         for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
             for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                 const uint64_t k = key(x, y, z);
-                auto it = std::lower_bound(cells_.begin(), cells_.end(), k,
-                                           [](const entry& a, uint64_t v) { return a.cell < v; });
+                auto it = cells_.begin() + first_in(k);
                 for (; it != cells_.end() && it->cell == k; ++it) take(it->index, after);
                 for (const entry& l : late_)
                     if (l.cell == k) take(l.index, after);

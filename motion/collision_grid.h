@@ -1,13 +1,16 @@
 // Candidate pairs of the collision pass. Each collidable object's swept box
-// is grown by the farthest reach the pair test can give it (eight radii, and
-// the proximity reach of a mine), and kept in a uniform grid of cells sized
-// from the reaches; two objects whose grown boxes do not overlap cannot pass
-// the test's box stage, so visiting only the pairs whose boxes overlap, in
-// list order, tests the same pairs in the same order as the plain walk over
-// every pair. The build finds each overlapping pair once, in the one cell
-// where both boxes' lowest shared corner lies, and keeps every object's
-// partners in ascending order; an object a push-out moves is looked up again
-// through the cells.
+// is grown by the farthest reach the pair test can give it against any
+// partner (two radii for a craft, six radii and the small target's share for
+// a weapon, and the proximity reach of a mine), and kept in a uniform grid of
+// cells sized from the reaches. Craft sharing a target meet at eight radii:
+// those are grown as far a second time and paired only within their target's
+// group. Two objects whose grown boxes do not overlap cannot pass the test's
+// box stage, so visiting only the pairs whose boxes overlap, in list order,
+// tests the same pairs in the same order as the plain walk over every pair.
+// The build finds each overlapping pair once, in the one cell where both
+// boxes' lowest shared corner lies, and keeps every object's partners in
+// ascending order; an object a push-out moves is looked up again through the
+// cells, and a contact that changes a target has the grid built again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +31,17 @@ public:
     void build(const std::vector<dynamic*>& objects, reach kind = reach::pairs);
     // Calls visit(j) for every candidate partner j of object i, ascending. An
     // object that a visit moves (a push-out) is entered again at its new place.
+    // visit answers whether it may have changed a target.
     template <typename Visit>
     void visit_partners(int i, Visit&& visit) {
         listed_partners(i);
         for (std::size_t k = 0; k < found_.size(); ++k) {
             const int j = found_[k];
-            visit(j);
+            if (visit(j) && regroup()) {
+                partners(i, j);
+                k = static_cast<std::size_t>(-1);
+                continue;
+            }
             if (moved(j)) enter(j);
             if (moved(i)) {
                 enter(i);
@@ -56,6 +64,10 @@ public:
     void refresh(int i) {
         if (moved(i)) enter(i);
     }
+    // After something that may have changed a target: when a craft's target
+    // is no longer the one its group was made from, the grid is built again
+    // from where the objects are now (true then).
+    bool regroup();
 
 private:
     struct entry {
@@ -68,7 +80,16 @@ private:
         double low[3], high[3];  // the grown box
     };
     extent extent_of(int i) const;
+    extent extent_of(const dynamic& d, double reach) const;
+    static extent box_of(const dynamic& d, double reach);
     static bool overlap(const extent& a, const extent& b);
+    // The target whose group object i joins (null: none), and whether two
+    // objects may meet as a shared target's attackers.
+    const dynamic* group_of(int i) const;
+    bool group_meet(int i, int j) const;
+    void find_group_pairs();
+    void large_group_pairs(std::size_t begin, std::size_t end);
+    void take_group(int i, int after);
     // The partners found by the build, with the objects entered since.
     void listed_partners(int i);
     void find_pairs();
@@ -77,6 +98,11 @@ private:
     // The partners of i above `after`, into found_.
     void partners(int i, int after);
     bool box_partners(const vec3d& lo, const vec3d& hi);
+    // The filed cells by key: the first entry of a cell, or the end.
+    void index_cells();
+    std::ptrdiff_t first_in(uint64_t cell) const;
+    std::size_t slot_of(uint64_t cell) const { return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 20) & slot_mask_; }
+    static constexpr uint64_t kNoCell = ~uint64_t{0};
     void take(int j, int after);
     void take_cells(const extent& e, int after);
     double reach_of(const dynamic& d) const;
@@ -98,4 +124,10 @@ private:
     std::vector<int> pair_start_;        // each object's partners: pairs_[start[i], start[i + 1])
     std::vector<int> pairs_;
     std::vector<std::pair<int, int>> pair_list_;
+    std::vector<const dynamic*> group_;       // each object's group as entered
+    std::vector<extent> group_extents_;       // grown by the shared target's reach
+    std::vector<int> members_;                // objects with a group, by group then index
+    std::vector<uint64_t> slot_cell_;         // open addressing over the filed cells
+    std::vector<int> slot_first_;
+    std::size_t slot_mask_ = 0;
 };

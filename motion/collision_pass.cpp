@@ -97,25 +97,26 @@ int weapon_mode(dynamic* w, dynamic* t) {
     return mode;
 }
 
-void test_pair(dynamic* a, dynamic* b) {
+// Answers whether a response ran (one that may have changed a target).
+bool test_pair(dynamic* a, dynamic* b) {
     // A weapon that struck earlier in this pass is spent.
-    if (!(a->frame_flags & kCollidable) || !(b->frame_flags & kCollidable)) return;
-    if (skip_pair(a, b)) return;
-    const int kind = (weapon(a) && !grenade_or_mine_class(a) ? 1 : 0) | (weapon(b) && !grenade_or_mine_class(b) ? 2 : 0);
-    if (kind == 3 && category(a) != 10 && category(b) != 10) return;
-    if (fixed(a) && fixed(b)) return;
+    if (!(a->frame_flags & kCollidable) || !(b->frame_flags & kCollidable)) return false;
+    if (skip_pair(a, b)) return false;
+    const int kind = (crash_strikes_as_weapon(a) ? 1 : 0) | (crash_strikes_as_weapon(b) ? 2 : 0);
+    if (kind == 3 && category(a) != 10 && category(b) != 10) return false;
+    if (fixed(a) && fixed(b)) return false;
     if (kind == 0) {
         const bool same = a->target && a->target == b->target;
         const bool boxes = !a->is_special_ready() && !b->is_special_ready();
         const bool hit = crash_pair_test(a, b, 2, same, boxes);
         if (same && pair_contact) crash_lighter_moves(a, b);
-        if (!hit) return;
-        if (lands_on(b, a) || lands_on(a, b)) return;
+        if (!hit) return false;
+        if (lands_on(b, a) || lands_on(a, b)) return false;
         crash_contact_response(a, b);
-        return;
+        return true;
     }
     const int mode = kind == 1 ? weapon_mode(a, b) : kind == 2 ? weapon_mode(b, a) : 1;
-    if (!crash_pair_test(a, b, mode, false, false)) return;
+    if (!crash_pair_test(a, b, mode, false, false)) return false;
     if (kind == 1) {
         crash_exchange_momentum(b, a);
         crash_projectile_hit(a, b);
@@ -126,6 +127,7 @@ void test_pair(dynamic* a, dynamic* b) {
         crash_projectile_hit(a, nullptr);
         crash_projectile_hit(b, nullptr);
     }
+    return true;
 }
 
 bool swept_boxes_overlap(const projectile& o, double grow, const vec3d& lo, const vec3d& hi) {
@@ -211,7 +213,9 @@ beam_hit beam_cut(region* r, const vec3d& start, const vec3d& end, const dynamic
     return first_cut(r, beam, exclude, boxes);
 }
 
-void beams_of(region* r, dynamic* a) {
+// Answers whether a beam struck (which may have changed a target).
+bool beams_of(region* r, dynamic* a) {
+    bool struck = false;
     const dynamic_class& c = cls(a);
     const bool boxes = !a->is_special_ready();
     if (a->gun_slots)
@@ -223,6 +227,7 @@ void beams_of(region* r, dynamic* a) {
             if (!h.best || !full(h.best)) continue;
             g.beam_end = h.point;
             beam_strikes(a, h, g.impact_timer, g.shot_class, "beam");
+            struck = true;
         }
     if (a->turret_slots)
         for (int k = 0; k < c.turret_count; ++k) {
@@ -241,7 +246,9 @@ void beams_of(region* r, dynamic* a) {
             if (!full(h.best)) continue;
             t.beam_end = h.point;
             beam_strikes(a, h, t.impact_timer, t.shot_class, "turret beam");
+            struck = true;
         }
+    return struck;
 }
 
 bool shot_may_hit(const projectile& s, const dynamic* c) {
@@ -325,6 +332,8 @@ void shots(region* r) {
 
 }  // namespace
 
+bool crash_strikes_as_weapon(const projectile* o) { return weapon(o) && !grenade_or_mine_class(o); }
+
 void crash_update(region* r) {
     if (!r) return;
     if (r == loaded_regions) crash_candidates = crash_detailed_tests = 0;
@@ -345,12 +354,12 @@ void crash_update(region* r) {
         dynamic* a = objects[i];
         if (!moves_pairs(*a)) continue;
         if (crash_use_grid) {
-            grid.visit_partners(i, [&](int j) { test_pair(a, objects[j]); });
+            grid.visit_partners(i, [&](int j) { return test_pair(a, objects[j]); });
         } else {
             for (int j = 0; j < n; ++j)
                 if (j != i) test_pair(a, objects[j]);
         }
-        beams_of(r, a);
+        if (beams_of(r, a) && crash_use_grid) grid.regroup();
     }
     shots(r);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <string>
 
@@ -120,4 +121,67 @@ TEST(MissionWiring, PhasesSignalsAndReportsRunThroughTheInstalledSeams) {
     region_count = 0;
     fs_shutdown();
     scenario_name[0] = '\0';
+}
+
+// Combat's reports reach the scripts through the installed seams past the
+// many objects that carry none: the attacked report runs every watcher's
+// trigger, the damage band report the first watcher's only, and a watcher
+// that joins the region later hears the next report.
+TEST(MissionWiring, CombatReportsReachScriptedCraftAmongManyOthers) {
+    test_support::installed_wiring wiring;
+    region space{};
+    region_table = &space;
+    region_count = 1;
+    loaded_regions = &space;
+    test_support::ScriptAsm s;
+    const size_t block = s.block(0);
+    size_t t = s.trigger(22, {2300});
+    s.flag(1, true, 4096);
+    s.end_trigger(t);
+    t = s.trigger(23, {2300});
+    s.u8(50);
+    s.flag(2, true, 4096);
+    s.end_trigger(t);
+    s.end_block(block);
+    std::vector<uint8_t> bytes = s.bytes();
+    bytes.push_back(0xDD);
+    std::vector<std::unique_ptr<dynamic>> made;
+    const auto add = [&](int16_t id, bool scripted) {
+        made.push_back(std::make_unique<dynamic>());
+        dynamic* d = made.back().get();
+        d->flags = kDynHeadSet | kDynFull;
+        d->status = kStatusActive;
+        d->region = &space;
+        d->script_id = id;
+        if (scripted) {
+            d->mission_buffers[kScriptBuffer] = new uint8_t[bytes.size()];
+            std::memcpy(d->mission_buffers[kScriptBuffer], bytes.data(), bytes.size());
+            d->script_length = static_cast<int16_t>(bytes.size() - 1);
+            d->script_triggers = d->mission_buffers[kScriptBuffer];
+        }
+        region_add_dynamic(&space, d, nullptr);
+        return d;
+    };
+    dynamic* victim = add(2300, false);
+    for (int i = 0; i < 200; ++i) add(static_cast<int16_t>(3000 + i), false);
+    add(2100, true);
+    seam_script_fire_attacked(victim);
+    EXPECT_NE(script_flag_test(kLatchFlag1, 2100), 0u);
+    add(2101, true);
+    seam_script_fire_damage_band(victim, 60, 40);
+    EXPECT_NE(script_flag_test(kLatchFlag1 << 1, 2100), 0u);
+    EXPECT_EQ(script_flag_test(kLatchFlag1 << 1, 2101), 0u) << "the first trigger that runs ends the report";
+    EXPECT_EQ(script_flag_test(kLatchFlag1, 2101), 0u);
+    seam_script_fire_attacked(victim);
+    EXPECT_NE(script_flag_test(kLatchFlag1, 2101), 0u) << "the watcher that joined later";
+
+    for (auto& d : made) {
+        delete[] d->mission_buffers[kScriptBuffer];
+        d->mission_buffers[kScriptBuffer] = nullptr;
+    }
+    space.objects = space.objects_tail = nullptr;
+    script_latches_clear();
+    loaded_regions = nullptr;
+    region_table = nullptr;
+    region_count = 0;
 }

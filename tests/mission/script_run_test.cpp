@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <type_traits>
+
 #include "mission/script_run.h"
 #include "mission/triggers.h"
 #include "tests/mission/mission_fixture.h"
@@ -310,4 +314,74 @@ TEST(ScriptActionName, TextsFitTheirBuffer) {
     EXPECT_STREQ(script_action_name(odd, buffer, sizeof buffer), "(200)");
     const uint8_t flag[] = {94, 1, 0, 0};
     EXPECT_STREQ(script_action_name(flag, buffer, sizeof buffer), "flag5");
+}
+
+// The reports that only scripts hear walk the objects with script code: the
+// same triggers run in the same order as with the walk of every object, also
+// when a script removes the next object of the list or adds a new one.
+TEST_F(MissionFixture, ReportsRunTheSameTriggersThroughTheIndex) {
+    static std::remove_pointer_t<decltype(this)>* self;
+    static int16_t next_id;
+    self = this;
+    std::vector<std::pair<int16_t, uint8_t>> by_mode[2];
+    for (int mode = 0; mode < 2; ++mode) {
+        for (region& r : regions) r.objects = r.objects_tail = nullptr;
+        recorded_actions.clear();
+        next_id = 5000;
+        // A fleeing object takes the next object or the one after it off the
+        // list and brings a new one, which hears signal 1, to the tail.
+        seam_script_action = [](dynamic* me, const uint8_t* p, bool*) {
+            recorded_actions.push_back({me, p[0]});
+            if (p[0] != kFlee) return;
+            dynamic* gone = me->next_dynamic();
+            if (gone && next_id % 2 == 0) gone = gone->next_dynamic();
+            if (gone) region_remove_dynamic(me->listed_in, gone, 0);
+            self->scripted(me->region->index, next_id++, signal_script([](ScriptAsm& s) { s.u8(kJettison).i16(0); }));
+        };
+        std::mt19937 rng(9);
+        std::uniform_int_distribution<int> pick(0, 5), band(0, 99);
+        dynamic* attacked = nullptr;
+        for (int i = 0; i < 120; ++i) {
+            const int r = i % 2;
+            if (i == 61) {
+                attacked = scripted(r, 2300);
+                continue;
+            }
+            if (pick(rng) < 3) {  // most objects carry no script
+                auto* d = new dynamic;
+                made.push_back(d);
+                d->flags = kDynHeadSet | kDynFull;
+                d->status = kStatusActive;
+                d->region = &regions[r];
+                region_add_dynamic(&regions[r], d, nullptr);
+                continue;
+            }
+            ScriptAsm s;
+            const size_t b = s.block(0);
+            for (const uint8_t kind : {uint8_t(22), uint8_t(21), uint8_t(28), uint8_t(33), uint8_t(23)}) {
+                if (pick(rng) < 2) continue;
+                const size_t t = kind == 21 ? s.trigger(kind, {1}) : s.trigger(kind, {2300});
+                if (kind == 23) s.u8(static_cast<uint8_t>(band(rng)));
+                if (pick(rng) == 0) s.u8(kFlee);
+                else s.u8(kJettison).i16(0);
+                s.end_trigger(t);
+            }
+            s.end_block(b);
+            scripted(r, static_cast<int16_t>(1000 + i), s.bytes());
+        }
+        script_index_enabled = mode == 1;
+        script_fire_attacked(attacked);
+        script_signal(1);
+        script_fire_damage_band(attacked, 60, 10);
+        script_fire_damage_band(attacked, 99, 0);
+        script_fire_disabled(attacked);
+        script_fire_arrive(attacked);
+        script_signal(1);
+        script_index_enabled = true;
+        for (const recorded_action& a : recorded_actions) by_mode[mode].emplace_back(a.self->script_id, a.opcode);
+    }
+    EXPECT_GT(std::count_if(by_mode[0].begin(), by_mode[0].end(), [](const auto& a) { return a.first >= 5000; }), 0)
+        << "objects added by a script heard the later reports";
+    EXPECT_GT(std::count_if(by_mode[0].begin(), by_mode[0].end(), [](const auto& a) { return a.second == kFlee; }), 3);
+    EXPECT_EQ(by_mode[0], by_mode[1]);
 }

@@ -302,6 +302,81 @@ TEST(CollisionPass, GridAndPlainWalkGiveTheSameResults) {
     }
 }
 
+// Craft sharing a target meet at eight radii, weapons closing on a small
+// target at six, idle mines at their proximity reach, and a hit that changes
+// a target makes new partners during the pass: the grid visits the same pairs
+// as the walk over every pair (the same model tests, the same shifts of the
+// shared target's attackers, the same hits and ends).
+TEST(CollisionPass, GridKeepsSharedTargetWeaponAndMinePairs) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        struct outcome {
+            std::vector<std::string> hits;
+            std::vector<vec3d> ends;
+            std::vector<int> targets;
+            int model_tests = 0;
+        } by_mode[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            collision_scene s;
+            dynamic_class mine_class = s.weapon_class;
+            mine_class.category = 10;
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> at(-2500.0, 2500.0), step(-150.0, 150.0);
+            std::uniform_real_distribution<float> size(0.5f, 60.0f);
+            std::uniform_int_distribution<int> kind(0, 9), leader(1, 10);
+            for (int i = 0; i < 300; ++i) {
+                const vec3d from(at(rng), at(rng), at(rng) * 0.1);
+                const vec3d to = vec3d_add(from, vec3d(step(rng), step(rng), step(rng)));
+                const int k = kind(rng);
+                dynamic* d = s.add(from, to, size(rng), k == 0 ? &s.weapon_class : k == 1 ? &mine_class : nullptr);
+                d->shields = k < 3 ? 0 : 100;
+                d->damage = 10;
+                if (k == 1) d->flags |= 0x20000000u;  // an idle mine
+                // Most craft attack one of the first eleven: groups of about
+                // fifteen sharing a target, and one of about thirty.
+                if (k >= 4 && i > 11) d->target = s.objects[k == 9 ? 0 : static_cast<size_t>(leader(rng))].get();
+                // Weapons close on the craft before them, often one under 50 m.
+                if (k == 0 && i > 0) d->target = s.objects[static_cast<size_t>(i - 1)].get();
+                if (i == 11) d->old_position.y = NAN;
+            }
+            // A craft hit turns on its attacker's target: new groups mid-pass.
+            seam_take_hit = [](dynamic* d, int damage, dynamic* attacker, const char* reason, bool bypass, bool body) {
+                hits.push_back({d, damage, reason, attacker, bypass, body});
+                if (attacker && attacker->target && attacker->target != d) d->target = attacker->target;
+            };
+            crash_use_grid = mode == 1;
+            game::srand(seed);
+            crash_update(&s.space);
+            outcome& out = by_mode[mode];
+            const auto index_of = [&](const dynamic* p) {
+                for (size_t j = 0; j < s.objects.size(); ++j)
+                    if (s.objects[j].get() == p) return static_cast<int>(j);
+                return -1;
+            };
+            for (const hit_record& h : hits)
+                out.hits.push_back(std::to_string(index_of(h.target)) + h.reason + std::to_string(h.damage));
+            for (auto& o : s.objects) {
+                out.ends.insert(out.ends.end(), {o->position, o->velocity, o->target_offset});
+                out.targets.push_back(index_of(o->target));
+            }
+            out.model_tests = stand_in.calls;
+        }
+        SCOPED_TRACE(seed);
+        EXPECT_GT(by_mode[0].hits.size(), 0u) << "the scene has contacts";
+        EXPECT_EQ(by_mode[0].hits, by_mode[1].hits);
+        EXPECT_EQ(by_mode[0].targets, by_mode[1].targets);
+        EXPECT_EQ(by_mode[0].model_tests, by_mode[1].model_tests);
+        ASSERT_EQ(by_mode[0].ends.size(), by_mode[1].ends.size());
+        int shifted = 0;
+        for (size_t i = 0; i < by_mode[0].ends.size(); ++i) {
+            const vec3d &p = by_mode[0].ends[i], &q = by_mode[1].ends[i];
+            const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+            EXPECT_TRUE(same(p.x, q.x) && same(p.y, q.y) && same(p.z, q.z)) << "value " << i;
+            if (i % 3 == 2 && (p.x != 0.0 || p.y != 0.0 || p.z != 0.0)) ++shifted;
+        }
+        EXPECT_GT(shifted, 0) << "attackers of a shared target made room";
+    }
+}
+
 // Shots look only at the objects near their path: random scenes of craft
 // and shots strike the same objects in the same order as the walk over every
 // object, ties included (a later object in the list at the same distance

@@ -82,6 +82,10 @@ struct region {
     // list, as of `categories_indexed` list changes (`region_objects_of_category`).
     std::unordered_map<int16_t, std::vector<std::pair<int, dynamic*>>> by_category;
     uint32_t categories_indexed = ~0u;
+    // The listed objects that carry script code, in list order, as of
+    // `scripted_indexed` list changes (the scripts' reports walk these).
+    std::vector<dynamic*> scripted;
+    uint32_t scripted_indexed = ~0u;
     projectile* projectiles = nullptr;  // shots in flight, grouped by class
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;
