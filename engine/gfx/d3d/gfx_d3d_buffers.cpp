@@ -365,9 +365,11 @@ void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_i
     IndexBuffer& ib = *bound_ib;
     prepare_draw(input_fvf(vb.format), true);
     bind_buffer_input(vb);
-    // The vertex array keeps its index buffer binding, and binding it again
-    // at every draw costs the driver as much as a tenth of a lit model's draw.
-    // The binding is known by the buffer object's serial, not its name.
+    // The vertex array keeps its index buffer binding: bound again only when
+    // the draw's buffer differs, as most draws repeat their mesh's pair. The
+    // binding is known by the buffer object's serial: a freed buffer's name
+    // may come back for another one, while a vertex array not bound at the
+    // time of the free still holds the old buffer.
     if (vb.vao_indices != ib.serial || !ib.serial) {
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.gl);
         vb.vao_indices = ib.serial;
