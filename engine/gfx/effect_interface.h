@@ -10,8 +10,9 @@
 // a_tangent, a_binormal, a_blendweight and a_blendindices.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/gfx/math/kv_matrix.h"
@@ -95,8 +96,14 @@ private:
     int pass_ = -1;
     Param& param(const char* name);
 
-    // Looked up by the callers' texts without making a string of each.
-    std::map<std::string, size_t, std::less<>> param_index_;
+    // Looked up by the callers' texts without making a string of each: a
+    // lit draw sets half a dozen parameters by name, so a hash beats a tree
+    // of string comparisons.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> param_index_;
     std::vector<std::string> param_names_;
     std::vector<Param> params_;
 };

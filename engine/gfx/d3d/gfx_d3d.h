@@ -344,10 +344,14 @@ private:
         unsigned lock_flags = 0;
         unsigned vao = 0;          // attributes of the buffer, made at its first draw
         uint64_t vao_layout = 0;   // the input layout they were set for
+        uint64_t vao_indices = 0;  // the index buffer object its vertex array holds (its serial)
         bool loader_locked = false;  // a loader thread is filling the shadow (table lock)
     };
     struct IndexBuffer {
         unsigned gl = 0;
+        // Names the GL buffer object for good: a deleted buffer's name may
+        // come back for another one, a serial never does.
+        uint64_t serial = 0;
         int count = 0, id = -1;
         bool dynamic = false;
         std::vector<uint16_t> shadow;
@@ -434,6 +438,7 @@ private:
     GfxTable<VertexBuffer> vertex_buffers_;
     GfxTable<IndexBuffer> index_buffers_;
     int bound_vb_ = -1, bound_ib_ = -1;
+    uint64_t index_buffer_serial_ = 0;  // the last serial given to an index buffer object
     std::map<int, Light> lights_;
     uint64_t lights_serial_ = 0;  // grows at every change of the table, so draws resend lights only then
     GfxMaterial material_;

@@ -146,6 +146,7 @@ void GfxD3D::bind_buffer_input(VertexBuffer& vb) {
     if (!vb.vao) {
         gl.GenVertexArrays(1, &vb.vao);
         vb.vao_layout = ~layout;
+        vb.vao_indices = 0;
     }
     gl.BindVertexArray(vb.vao);
     if (vb.vao_layout == layout) return;
@@ -277,7 +278,10 @@ int GfxD3D::create_index_buffer(int count, bool dynamic) {
 }
 
 void GfxD3D::realize_index_buffer(IndexBuffer& b) {
-    if (!b.gl) gl.GenBuffers(1, &b.gl);
+    if (!b.gl) {
+        gl.GenBuffers(1, &b.gl);
+        b.serial = ++index_buffer_serial_;
+    }
     gl.BindVertexArray(vao_);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.gl);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.shadow.size() * 2), b.shadow.data(),
@@ -361,8 +365,15 @@ void GfxD3D::DrawIndexedRaw(int /*min_index*/, int /*vertex_count*/, int start_i
     IndexBuffer& ib = *bound_ib;
     prepare_draw(input_fvf(vb.format), true);
     bind_buffer_input(vb);
-    // Bound every time: a freed buffer's name may come back for another one.
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.gl);
+    // The vertex array keeps its index buffer binding: bound again only when
+    // the draw's buffer differs, as most draws repeat their mesh's pair. The
+    // binding is known by the buffer object's serial: a freed buffer's name
+    // may come back for another one, while a vertex array not bound at the
+    // time of the free still holds the old buffer.
+    if (vb.vao_indices != ib.serial || !ib.serial) {
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib.gl);
+        vb.vao_indices = ib.serial;
+    }
     gl.DrawElementsBaseVertex(primitive_mode(type), vertex_count_of(type, primitive_count), GL_UNSIGNED_SHORT,
                               reinterpret_cast<const void*>(size_t(start_index) * 2), base_vertex);
 }

@@ -39,10 +39,6 @@ kvMatrix rotation(Axis axis, float theta) {
 
 }  // namespace
 
-void kvMatrix::Identity() {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-}
-
 void kvMatrix::SetRotationTransposed(const kvMatrix& M) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) m[4 * r + c] = M.m[4 * c + r];

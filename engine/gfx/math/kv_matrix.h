@@ -14,7 +14,12 @@ public:
     virtual ~kvMatrix() = default;
 
     void Assign(const kvMatrix& M) { *this = M; }
-    void Identity();
+    // Inline and copied from a constant: every default-made matrix starts
+    // here, and per-draw code makes many of them.
+    void Identity() {
+        static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        for (int i = 0; i < 16; ++i) m[i] = kIdentity[i];
+    }
 
     void SetXAxis(const kvVector& v) { set_row(0, v); }
     void SetYAxis(const kvVector& v) { set_row(1, v); }

@@ -25,11 +25,10 @@ constexpr int kSlotDiffuse = 0, kSlotSpecular = 1, kSlotIllum = 2, kSlotNormal =
 constexpr int kTriangleStrip = 5;
 constexpr int kZFunc = 23, kCmpLessEqual = 4, kShadeMode = 9, kShadeGouraud = 2;
 
-kvMatrix transposed(const kvMatrix& m) {
-    kvMatrix t;
+// Written in place: the light block is made at every lit draw.
+void transpose_into(kvMatrix& t, const kvMatrix& m) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) t.m[4 * r + c] = m.m[4 * c + r];
-    return t;
 }
 
 effect_interface* effect_of(ShaderProgram* p) { return p ? p->Effect() : nullptr; }
@@ -121,15 +120,14 @@ void kvShaderManager::ComputeLightBlock(LightBlock& b) {
         g_gfx->GetWVM(view);
         g_gfx->GetPM(proj);
     }
-    const kvMatrix wv = view.Multiply(world);
-    b.wvp = transposed(proj.Multiply(wv));
-    b.model_view = transposed(wv);
-    b.view = transposed(view);
-    b.world = transposed(world);
-    b.vp = transposed(proj.Multiply(view));
-    kvMatrix normal = wv;
-    normal.ClearTranslation();
-    b.normal = transposed(normal);
+    kvMatrix wv = view.Multiply(world);
+    transpose_into(b.wvp, proj.Multiply(wv));
+    transpose_into(b.model_view, wv);
+    transpose_into(b.view, view);
+    transpose_into(b.world, world);
+    transpose_into(b.vp, proj.Multiply(view));
+    wv.ClearTranslation();
+    transpose_into(b.normal, wv);
     kvMatrix rotation = view;
     rotation.ClearTranslation();
     kvVector l = kvVector(kvSunLight::Instance()).MulMatrix(rotation);
@@ -287,7 +285,9 @@ void kvShaderManager::RenderQueue(bool immediate) {
                     spec = true;
                 }
                 if (diffuse >= 0) g_gfx->SetTexture(diffuse, 0);  // loads it when it is not yet resident
-                g_gfx->SetTexture(diffuse_or_white(diffuse, white_texture), 0);
+                // White only while the map is missing: a loaded map is bound already.
+                const int shown = diffuse_or_white(diffuse, white_texture);
+                if (shown != diffuse) g_gfx->SetTexture(shown, 0);
                 if (lit_program && !override_pass && rec.opaque && mat && (mat->flags & kMaterialIllum) &&
                     mat->texture[kSlotIllum] >= 0) {
                     g_gfx->SetTexture(mat->texture[kSlotIllum], 2);
@@ -319,26 +319,19 @@ void kvShaderManager::RenderQueue(bool immediate) {
                         continue;
                     }
                     if (immediate && j != i) break;
-                    if (!r.light_block) {
-                        r.light_block = std::make_unique<LightBlock>();
-                        g_gfx->PushMWM();
-                        g_gfx->PushWVM();
-                        g_gfx->SetMWM(r.world);
-                        g_gfx->SetWVM(r.view);
-                        ComputeLightBlock(*r.light_block);
-                        g_gfx->PopWVM();
-                        g_gfx->PopMWM();
-                    }
+                    // The device holds the record's matrices from here on, so
+                    // the light block is computed from them where it is used.
                     g_gfx->SetMWM(r.world);
                     g_gfx->SetWVM(r.view);
+                    LightBlock block;
+                    ComputeLightBlock(block);
                     if (program && program == active) {
-                        SetMatrices(program, *r.light_block);
-                        if (effect_interface* e = effect_of(program)) e->CommitChanges();
+                        SetMatrices(program, block);  // the draw commits them to the pass in progress
                     } else {
                         if (active) active->End();
                         active = nullptr;
                         if (program) {
-                            SetMaterialParams(program, r.light_block.get());
+                            SetMaterialParams(program, &block);
                             active = program;
                         }
                     }
@@ -354,7 +347,7 @@ void kvShaderManager::RenderQueue(bool immediate) {
                         g_gfx->PushState(GfxState_SrcBlend, kBlendOne);
                         g_gfx->PushState(GfxState_DestBlend, kBlendOne);
                         set_device_state(kZFunc, kCmpLessEqual);
-                        SetMaterialParams(lit, r.light_block.get());
+                        SetMaterialParams(lit, &block);
                         g_gfx->DrawIndexed(mesh->vertex_buffer, range.lowest_vertex, range.vertex_span,
                                            mesh->index_buffer, range.first_index, range.face_count, type, 0);
                         lit->End();
@@ -362,7 +355,7 @@ void kvShaderManager::RenderQueue(bool immediate) {
                         g_gfx->PopState(GfxState_SrcBlend);
                         g_gfx->PopState(GfxState_AlphaBlendEnable);
                         lit->SetTechnique("DirectLight");
-                        SetMaterialParams(lit, r.light_block.get());
+                        SetMaterialParams(lit, &block);
                     }
                 }
                 g_gfx->PopState(GfxState_CullMode);
@@ -381,12 +374,9 @@ void kvShaderManager::RenderQueue(bool immediate) {
                 g_gfx->SetTextureStageState(1, kAlphaOp, kOpDisable);
             }
         }
-        // Every record of the batch is done now; none keeps its light block.
+        // Every record of the batch is done now.
         for (size_t j = i; j < queue.size() && queue[j].mesh == mesh; ++j)
-            if (queue[j].opaque == rec.opaque && (j == i || !immediate)) {
-                queue[j].done = 1;
-                queue[j].light_block.reset();
-            }
+            if (queue[j].opaque == rec.opaque && (j == i || !immediate)) queue[j].done = 1;
     }
     if (active) active->End();
     set_device_state(kAlphaTestEnable, 0);

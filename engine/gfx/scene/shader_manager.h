@@ -27,7 +27,6 @@ struct QueuedDraw {
     kvMatrix view, world;
     uint8_t opaque = 1;
     uint8_t done = 0;
-    std::unique_ptr<LightBlock> light_block;
 };
 
 // One light the device holds, as the point-light choice sees it.

@@ -159,6 +159,63 @@ TEST(GfxD3DDrawCache, StaticBuffersFollowTheirDeclarationAndIndexBuffer) {
     g.SetTextureStageState(0, 4, 2);
 }
 
+// A static buffer's vertex array keeps the index buffer it last drew with:
+// alternating index buffers each draw their own triangles, and one made after
+// another was freed while a different vertex array was bound (its GL name may
+// come back) is the one drawn.
+TEST(GfxD3DDrawCache, AStaticBufferDrawsWithTheIndexBufferItIsGiven) {
+    D3DDevice d(64, 48);
+    GfxD3D& g = *d.device;
+    const uint32_t red = 0xffff0000, green = 0xff00ff00;
+    auto quad = [&](uint32_t colour) {
+        const GFXVERTEXTM v[4] = {{0, 0, 0.5f, 1, colour, 0, 0}, {64, 0, 0.5f, 1, colour, 0, 0},
+                                  {0, 48, 0.5f, 1, colour, 0, 0}, {64, 48, 0.5f, 1, colour, 0, 0}};
+        const int vb = g.CreateVertexBuffer(4, GfxVertex_TM, 0, 0);
+        std::copy(v, v + 4, static_cast<GFXVERTEXTM*>(g.LockVertexBuffer(vb, 0, 4, 0, false)));
+        g.UnlockVertexBuffer(vb);
+        return vb;
+    };
+    auto index_buffer = [&](const uint16_t* indices) {
+        const int ib = g.CreateIndexBuffer(3);
+        std::copy(indices, indices + 3, g.LockIndexBuffer(ib, 0, 3));
+        g.UnlockIndexBuffer(ib);
+        return ib;
+    };
+    const int red_quad = quad(red), green_quad = quad(green);
+    ASSERT_GE(red_quad, 0);
+    ASSERT_GE(green_quad, 0);
+    const uint16_t upper_left[3] = {0, 1, 2}, lower_right[3] = {2, 1, 3};
+    const int upper = index_buffer(upper_left), lower = index_buffer(lower_right);
+    begin_frame(g);
+    g.SetState(GfxState_ZEnable, 0);
+    g.SetTextureStageState(0, 1, 3);  // colour: the vertices' own
+    g.SetTextureStageState(0, 4, 3);
+    struct Step {
+        int vb, ib;
+        uint32_t upper_left, lower_right;  // the two corners after the draw
+    };
+    const Step steps[] = {{red_quad, upper, red, 0xff000000},
+                          {red_quad, lower, 0xff000000, red},
+                          {red_quad, upper, red, 0xff000000},
+                          {green_quad, lower, 0xff000000, green}};
+    for (const Step& s : steps) {
+        g.Clear(1);
+        g.DrawIndexed(s.vb, 0, 4, s.ib, 0, 1, 4, 0);
+        EXPECT_TRUE(near_colour(d.pixel(2, 2), s.upper_left)) << "draw " << (&s - steps);
+        EXPECT_TRUE(near_colour(d.pixel(60, 44), s.lower_right)) << "draw " << (&s - steps);
+    }
+    // The red quad's vertex array still holds "upper" when it is freed.
+    g.FreeIndexBuffer(upper);
+    const int again = index_buffer(lower_right);
+    g.Clear(1);
+    g.DrawIndexed(red_quad, 0, 4, again, 0, 1, 4, 0);
+    EXPECT_TRUE(near_colour(d.pixel(2, 2), 0xff000000)) << "the freed buffer's triangle is gone";
+    EXPECT_TRUE(near_colour(d.pixel(60, 44), red));
+    g.EndScene();
+    g.SetTextureStageState(0, 1, 2);
+    g.SetTextureStageState(0, 4, 2);
+}
+
 // A dynamic buffer refilled after a draw, with discard or without overwriting
 // what was drawn, keeps the earlier draw as it was and draws the new vertices.
 TEST(GfxD3DDrawCache, DynamicBufferRefillsKeepEarlierDraws) {
