@@ -275,6 +275,9 @@ void tacops_mouse() {
             if (tacops_mouse_in_target_view()) {
                 m.panel_consumed = true;
             } else if (tacops_click_mode == kTacopsNoOrder || tacops_click_mode == kTacopsPickTarget) {
+                // A target waypoint's click enters target picking: the press
+                // that gives the target is the next one.
+                const int mode_at_press = tacops_click_mode;
                 if (tacops_click_select()) {
                     m.ignore_until_released = true;
                 } else if (tacops.view_mode != kTacopsPlanetMap && tacops.view_mode != kTacopsMzoneMap) {
@@ -284,7 +287,8 @@ void tacops_mouse() {
                     m.drag_in_target_view = false;
                     m.drag_anchor = m.world_point;
                 }
-                if (tacops_click_mode == kTacopsPickTarget) set_target_of_selected_waypoint();
+                if (mode_at_press == kTacopsPickTarget && tacops_click_mode == kTacopsPickTarget)
+                    set_target_of_selected_waypoint();
             }
         }
         if (!m.ignore_until_released) m.left_down = true;
