@@ -18,7 +18,7 @@ constexpr std::array<palette_rgb, kPaletteSize> make_base() {
     // 24 hues (blue, magenta, red, yellow, green, cyan) at three saturations,
     // bright, medium and dim, so that maps and markers drawn by index show.
     for (int i = 16; i < 32; ++i) {
-        const uint8_t g = static_cast<uint8_t>((i - 16) * 63 / 15);
+        const uint8_t g = static_cast<uint8_t>((i - 15) * 63 / 16);
         p[i] = {g, g, g};
     }
     constexpr int kHighs[3] = {63, 28, 16};
