@@ -331,3 +331,60 @@ TEST_F(TacopsWiring, AnOrderGivenOnTheMapReachesTheCraft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TacopsWiring, PlanetViewsCentreOnMzonesAndScenes) {
+    // A planet four MZONE cells wide (half width H = 409600).
+    planet_def planet;
+    planet.size = 4;
+    mzone_record& zone = planet.mzones.emplace_back();
+    zone.id = 7;
+    zone.column = 1;
+    zone.row = 2;
+    pte_state.current_planet = &planet;
+    seam_tac_tactical_watch(&ground);
+
+    // The menus' zoom to an MZONE by its id: selected, 204800 wide, centred.
+    tacops.view_mode = kTacopsPlanetMap;
+    seam_tacops_zoom_to_mzone(7);
+    EXPECT_EQ(tacops.mzone, &zone);
+    EXPECT_EQ(tacops.view_mode, kTacopsMzoneMap);
+    EXPECT_FLOAT_EQ(tacops.zoom, kMzoneZoom);
+    EXPECT_DOUBLE_EQ(tacops.camera.x, -102400.0);
+    EXPECT_DOUBLE_EQ(tacops.camera.y, -102400.0);
+    EXPECT_EQ(tacops_mzone_by_index(0), &zone);
+    EXPECT_EQ(tacops_mzone_by_index(1), nullptr);
+
+    // Zooming in on the planet map goes down to the MZONE map there, with
+    // the map's half-scale x doubled.
+    seam_tacops_reset(1);
+    tacops.view_mode = kTacopsPlanetMap;
+    tacops.mouse.world_point = {1000.0, 2000.0, 0.0};
+    tacops_zoom_in();
+    EXPECT_EQ(tacops.view_mode, kTacopsMzoneMap);
+    EXPECT_DOUBLE_EQ(tacops.camera.x, 2000.0);
+    EXPECT_DOUBLE_EQ(tacops.camera.y, 2000.0);
+    // Off the planet's square nothing happens.
+    tacops.mouse.world_point = {0.0, 500000.0, 0.0};
+    tacops_zoom_in();
+    EXPECT_EQ(tacops.view_mode, kTacopsMzoneMap);
+
+    struct Case {
+        double x, y;
+        bool map_mode, inside;
+    } const cases[] = {{204799, 0, true, true},   {204800, 0, true, false}, {204800, 0, false, true},
+                       {0, 409599, false, true}, {0, -409600, false, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(tacops_inside_planet_map(c.x, c.y, c.map_mode), c.inside) << c.x << ", " << c.y;
+
+    // A scene: 1600 m across, centred.
+    seam_tacops_zoom_to_scene({300.0, 400.0, 0.0}, 50.0);
+    EXPECT_FLOAT_EQ(tacops.zoom, kSceneZoom);
+    EXPECT_EQ(tacops.view_mode, kTacopsScene);
+    EXPECT_DOUBLE_EQ(tacops.camera.y, 400.0);
+    pte_state.current_planet = nullptr;
+    EXPECT_FALSE(tacops_inside_planet_map(0, 0, false)) << "no planet loaded";
+}
+
+}  // namespace
