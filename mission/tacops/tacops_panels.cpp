@@ -9,11 +9,16 @@
 
 #include "ai/waypoints/waypoint_record.h"
 #include "display/hud/hud_conventions.h"
+#include "display/hud/instruments/hud_state.h"
+#include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"
+#include "engine/terrain/bridge/surface_names.h"
+#include "engine/terrain/bridge/terrain_bridge.h"
 #include "engine/terrain/pte_records.h"
+#include "engine/terrain/pte_state.h"
 #include "menus/menu_panel.h"
 #include "menus/zones/hot_zones.h"
 #include "menus/zones/zone_tables.h"
@@ -146,17 +151,67 @@ void info_text() {
     };
     next(tacops_mouse_coordinates_line(), hud_colour());
     std::string location = "LOCATION:";
-    location += tacops_region ? hud_trim_name(tacops_region->name) : "";
+    planet_def* planet = pte_state.current_planet;
+    if (tacops_on_surface()) {
+        location += tacops_region->name;
+        if (planet && tacops.view_mode != kTacopsPlanetMap) {
+            location += std::string("/") + pte_region_name_at(tacops.camera, '-', planet) + "/" +
+                        pte_mzone_name_at(tacops.camera, planet) + "/" + pte_scene_name_at(tacops.camera, planet);
+        }
+    } else {
+        location += tacops_region ? hud_trim_name(tacops_region->name) : "";
+    }
     next(location, hud_colour());
     char when[64] = "";
     format_game_datetime(when, sizeof when);
+    std::string time_line = std::string(when).size() > 11 ? std::string(when).substr(11) : std::string(when);
+    if (tacops_on_surface()) {
+        // The local time under the mouse (the planet map shows x at half scale).
+        vec3d at = tacops.mouse.world_point;
+        if (tacops.view_mode == kTacopsPlanetMap) at.x *= 2.0;
+        char local[64] = "";
+        pte_local_time_text(tacops_region, local, sizeof local, at.x, at.y);
+        time_line += std::string("( ") + local + " )";
+    }
     const std::string stamp = when;
-    next(stamp.size() > 11 ? stamp.substr(11) : stamp, hud_colour());
+    next(time_line, hud_colour());
     next(stamp.substr(0, 10), hud_colour());
     next(tacops.link_text, hud_colour());
     if (tacops.tracked) {
         const char* label = dyn_label(tacops.tracked);
         next(std::string(msgtree_lookup("TACOPS_TRACKING")) + ":" + (label ? label : ""), 15);
+    }
+}
+
+// The carrier's craft as small numbered squares, each group while its
+// right-hand button has it shown.
+void status_squares() {
+    if (!player_craft || !g_player_state || g_player_state->career != 0 || player_ships[0].flight_state == 0)
+        return;
+    const uint8_t shown = hud_switches(player_craft).display_interference;
+    struct Group {
+        uint8_t bit;
+        int y, count, first_slot;
+    } const groups[] = {{8, 370, 10, -1},
+                        {4, 356, zone_vehicle_count(), 33},
+                        {2, 342, zone_shuttle_count(), 17},
+                        {1, 328, zone_fighter_count(), 1}};
+    for (const Group& g : groups) {
+        if (!(shown & g.bit)) continue;
+        for (int i = 0; i < g.count && i < 16; ++i) {
+            uint32_t colour = 0;
+            if (g.first_slot > 0) {
+                const auto slot_colour = display_seams().craft_slot_colour;
+                colour = slot_colour ? slot_colour(g.first_slot + i) : tacops_palette(10);
+            } else {
+                colour = tacops_palette(10);
+            }
+            const int x = vx(572 - 10 * i), y = vy(g.y);
+            g2d_fill_box(x, y, x + vx(8), y + vy(8), (colour & 0xFFFFFFu) | 0xC0000000u, true);
+            char number[8];
+            std::snprintf(number, sizeof number, "%d", i + 1);
+            g2d_text(number, x + vx(4), y + vy(4), 9, kFontLabel, tacops_palette(0), 0, true, false);
+        }
     }
 }
 
@@ -332,7 +387,10 @@ void tacops_draw_unit_list() {
 void tacops_draw_map_panel() {
     g2d_set_clip(0, 0, width() - 1, height() - 1);
     crew_messages_draw(0, width() - 1, 0, vy(12));
-    if (info_panel_shown()) info_text();
+    if (info_panel_shown()) {
+        info_text();
+        status_squares();
+    }
     if (!(tacops.mouse.buttons & 3) && tacops_click_mode == kTacopsNoOrder) hot_zones_update();
     if (tacops_region) {
         tacops_draw_order_buttons();
