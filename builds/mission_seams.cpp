@@ -1,6 +1,7 @@
 #include "builds/mission_seams.h"
 
 #include "builds/wiring/effects_wiring.h"
+#include "display/view_state.h"
 #include "frontend/pilot_setup.h"
 #include "mission/actions/player_scripts.h"
 #include "mission/actions/script_actions.h"
@@ -51,7 +52,10 @@ void install_mission_seams() {
     };
     seam_tactical_region = [] { return tacops_region; };
     // Switching craft away from the tactical view leaves no region watched.
-    seam_tactical_region_clear = [] { tacops_region = nullptr; };
+    seam_tactical_region_clear = [] {
+        tacops_region = nullptr;
+        views().watched_region = nullptr;
+    };
     seam_wing_number = script_wing_number;
     seam_script_signal = script_signal;
     seam_script_rearm_detect = script_rearm_detect;

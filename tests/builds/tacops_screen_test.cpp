@@ -6,6 +6,7 @@
 // it, where the route's square and number then stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -43,6 +44,22 @@ int violet(const screen_image& s, const screen_rect& r) {
             const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
             n += blue >= 90 && green <= 30 && red >= 40 && red * 4 < blue * 3;
         }
+    return n;
+}
+
+// Thin vertical lines across a row: pixels that stand out from both
+// neighbours two pixels away the same way (the grid's columns, whatever tint
+// a hit's flash gives the background).
+int thin_columns(const screen_image& s, int left, int right, int y) {
+    const auto level = [&](int x) {
+        const uint32_t c = s.at(x, y);
+        return int(c >> 16 & 0xff) + int(c >> 8 & 0xff) + int(c & 0xff);
+    };
+    int n = 0;
+    for (int x = left + 2; x < right - 2; ++x) {
+        const int a = level(x) - level(x - 2), b = level(x) - level(x + 2);
+        n += (a > 30 && b > 30) || (a < -30 && b < -30);
+    }
     return n;
 }
 
@@ -98,9 +115,17 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     // whole square once its growth has run, and the MENU button's green frame.
     const screen_rect square = at(100, 40, 440, 400);
     const auto grid = [&](const screen_image& s) { return violet(s, square); };
+    // Rows a little off the centre, clear of the unit labels: most cross
+    // some 65 columns (a row that runs along a grid line crosses none).
+    const auto grid_rows = [&](const screen_image& s) {
+        int rows = 0;
+        for (int v : {60, 110, 170, 300, 350, 400})
+            rows += thin_columns(s, square.x, square.x + square.width, area.y + v * area.height / 480) >= 50;
+        return rows;
+    };
     const screen_rect menu_button = at(0, 465, 63, 15);
     const auto map_shown = [&](const screen_image& s) {
-        return grid(s) > square.width * 20 && count(s, menu_button, 0, 255, 0, 40) > 60;
+        return (grid(s) > square.width * 20 || grid_rows(s) >= 4) && count(s, menu_button, 0, 255, 0, 40) > 60;
     };
     display.mouse_move(area.x + area.width - 5, area.y + 20);
     // The key again while the first press came before the flight keys took keys.
@@ -110,10 +135,21 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
         map = display.grab_until(map_shown, 8000);
     }
     test_support::keep_screen(map, "tacops_map.png");
-    ASSERT_TRUE(map_shown(map)) << "grid " << grid(map) << ", MENU frame " << count(map, menu_button, 0, 255, 0, 40);
-    // Every line of the 65 each way reaches the square's edges: the left and
-    // right quarters carry grid columns too.
-    EXPECT_GT(grid(map) - violet(map, at(220, 40, 200, 400)), square.width * 5) << "the grid's outer lines";
+    ASSERT_TRUE(map_shown(map)) << "grid " << grid(map) << " in " << grid_rows(map) << " rows, MENU frame "
+                                << count(map, menu_button, 0, 255, 0, 40);
+    // Every line of the 65 each way reaches the square's edges once the
+    // growth has run: rows cross columns out in its left and right quarters.
+    const auto outer = [&](const screen_image& s) {
+        int most = 0;
+        for (int v : {60, 110, 170, 300, 350}) {
+            const int y = area.y + v * area.height / 480;
+            most = std::max(most, thin_columns(s, square.x, square.x + square.width / 4, y) +
+                                      thin_columns(s, square.x + square.width * 3 / 4, square.x + square.width, y));
+        }
+        return most;
+    };
+    const screen_image grown = display.grab_until([&](const screen_image& s) { return outer(s) >= 25; }, 10000);
+    EXPECT_GE(outer(grown), 25) << "the grid's outer lines";
 
     // The units stand at the centre (the region's craft lie within a few
     // pixels of its middle at this range): the mouse over them lists them.

@@ -62,7 +62,7 @@ LanguageWriter& add_demo_zone_texts(LanguageWriter& language) {
         {"TACOPS_PROBES", "PROBES"}, {"TACOPS_COMMAND", "COMMAND"}, {"TACOPS_PRIORITY", "PRIORITY"},
         {"TACOPS_ZOOM", "ZOOM TO"}, {"TACOPS_OPTIONS", "OPTIONS"}, {"TACOPS_ZOOM_TO", "Zoom to"},
         {"TACOPS_MORE_NOT_SHOWN", "More not shown"}, {"HUD_L_NORTH", "N"}, {"HUD_L_SOUTH", "S"},
-        {"HUD_L_EAST", "E"}, {"HUD_L_WEST", "W"}};
+        {"HUD_L_EAST", "E"}, {"HUD_L_WEST", "W"}, {"RESTART_SHIPNAME", "CARRIER"}};
     for (const auto& t : kTacops) language.quoted(t[0], t[1]);
     return language;
 }
