@@ -19,7 +19,7 @@
 
 #include "bench/per_object_counter.h"
 #include "builds/install_subsystems.h"
-#include "mission/tactical_view.h"
+#include "mission/tacops/tacops_state.h"
 #include "shell/config/customized_config.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
@@ -65,12 +65,12 @@ struct console_server {
     void battle(int n) {
         shell_seams.restart();
         game::srand(7);
-        tactical_region = region_by_name("EARTHZ");
+        tacops_region = region_by_name("EARTHZ");
         auto spread = [] { return rand_float(kCube) - kCube / 2; };
         for (int w = 0; w < n / kWing; ++w) {
             const bool red = w % 2 == 0;
             const vec3d at(spread(), spread(), spread());
-            region_spawn_wing(tactical_region, red ? 0 : 1, red ? test_support::kPatrolCaste : 6, kWing, at,
+            region_spawn_wing(tacops_region, red ? 0 : 1, red ? test_support::kPatrolCaste : 6, kWing, at,
                               vec3d(0, 0, 0), red ? kFighter : kRaider, nullptr, nullptr, true, false);
         }
         for (int k = 0; k < kWarmUpSteps; ++k) world_step();
@@ -88,11 +88,11 @@ void BM_ServerStep(benchmark::State& state) {
     for (auto _ : state) world_step();
     per_object(state);
     int left = 0, targeting = 0, shots = 0;
-    for (dynamic* d = tactical_region->objects; d; d = d->next_dynamic()) {
+    for (dynamic* d = tacops_region->objects; d; d = d->next_dynamic()) {
         ++left;
         targeting += d->target != nullptr;
     }
-    for (object_head* s = tactical_region->projectiles; s; s = s->next) ++shots;
+    for (object_head* s = tacops_region->projectiles; s; s = s->next) ++shots;
     state.counters["objects left"] = left;
     state.counters["targeting"] = targeting;
     state.counters["shots"] = shots;

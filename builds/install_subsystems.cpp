@@ -25,6 +25,7 @@
 #include "builds/wiring/zones_wiring.h"
 #include "builds/wiring/space_scenery_wiring.h"
 #include "builds/wiring/surfaces_wiring.h"
+#include "builds/wiring/tacops_wiring.h"
 #include "builds/wiring/hud_wiring.h"
 #include "builds/wiring/pages_wiring.h"
 #include "builds/wiring/terrain_bridge_wiring.h"
@@ -321,4 +322,5 @@ void install_game_subsystems() {
     install_computers();
     install_menus();
     install_zones();
+    install_tacops();
 }

@@ -1,6 +1,7 @@
 #include "builds/mission_seams.h"
 
 #include "builds/wiring/effects_wiring.h"
+#include "display/view_state.h"
 #include "frontend/pilot_setup.h"
 #include "mission/actions/player_scripts.h"
 #include "mission/actions/script_actions.h"
@@ -11,7 +12,7 @@
 #include "mission/mission_phases.h"
 #include "mission/script_ids.h"
 #include "mission/start_placement.h"
-#include "mission/tactical_view.h"
+#include "mission/tacops/tacops_state.h"
 #include "mission/triggers.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
@@ -49,9 +50,12 @@ void install_mission_seams() {
         mission_world_free();
         tacops_init();
     };
-    seam_tactical_region = [] { return tactical_region; };
+    seam_tactical_region = [] { return tacops_region; };
     // Switching craft away from the tactical view leaves no region watched.
-    seam_tactical_region_clear = [] { tactical_region = nullptr; };
+    seam_tactical_region_clear = [] {
+        tacops_region = nullptr;
+        views().watched_region = nullptr;
+    };
     seam_wing_number = script_wing_number;
     seam_script_signal = script_signal;
     seam_script_rearm_detect = script_rearm_detect;

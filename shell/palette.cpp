@@ -14,6 +14,30 @@ constexpr std::array<palette_rgb, kPaletteSize> make_base() {
         {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
     };
     for (int i = 0; i < 16; ++i) p[i] = vga[i];
+    // Entries 16-191 that no fixed colour names: a grey ramp, then wheels of
+    // 24 hues (blue, magenta, red, yellow, green, cyan) at three saturations,
+    // bright, medium and dim, so that maps and markers drawn by index show.
+    for (int i = 16; i < 32; ++i) {
+        const uint8_t g = static_cast<uint8_t>((i - 15) * 63 / 16);
+        p[i] = {g, g, g};
+    }
+    constexpr int kHighs[3] = {63, 28, 16};
+    for (int i = 32; i < 192; ++i) {
+        const int block = (i - 32) / 72, tier = (i - 32) % 72 / 24, hue = (i - 32) % 24;
+        const int high = kHighs[block], low = tier == 0 ? 0 : tier == 1 ? high / 2 : high * 7 / 10;
+        const int side = hue / 4, step = hue % 4;  // six sides of four steps
+        const int up = low + (high - low) * step / 4, down = high - (high - low) * step / 4;
+        int r = low, g = low, b = low;
+        switch (side) {
+            case 0: r = up; b = high; break;    // blue to magenta
+            case 1: r = high; b = down; break;  // magenta to red
+            case 2: r = high; g = up; break;    // red to yellow
+            case 3: r = down; g = high; break;  // yellow to green
+            case 4: g = high; b = up; break;    // green to cyan
+            default: g = down; b = high; break; // cyan to blue
+        }
+        p[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+    }
     p[32] = {16, 16, 16};
     p[48] = {32, 32, 32};
     p[64] = {10, 0, 0};

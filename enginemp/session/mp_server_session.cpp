@@ -19,7 +19,7 @@
 #include "enginemp/session/mp_server_setup.h"
 #include "enginemp/session/mp_update_sends.h"
 #include "enginemp/stats_store.h"
-#include "mission/tactical_view.h"
+#include "mission/tacops/tacops_state.h"
 #include "platform/clock.h"
 #include "platform/net/local_address.h"
 #include "shell/console.h"
@@ -207,8 +207,8 @@ void mp_server_main() {
     if (const std::optional<uint32_t> seed = mp_random_seed_from_settings()) game::srand(*seed);
     seam_view_slot_set(kServerViewSlot);
     // The tactical screen on the observed region keeps it live without players.
-    tactical_region = region_by_name(kObservedRegion);
-    if (!tactical_region) debug_log_printf("No region %s to watch\n", kObservedRegion);
+    tacops_region = region_by_name(kObservedRegion);
+    if (!tacops_region) debug_log_printf("No region %s to watch\n", kObservedRegion);
     tacops_open();
 
     const int result = session_loop();

@@ -14,7 +14,8 @@
 #include "menus/docs_viewer.h"
 #include "menus/menu_functions.h"
 #include "menus/menu_panel.h"
-#include "mission/tactical_view.h"
+#include "mission/tacops/tacops_input.h"
+#include "mission/tacops/tacops_state.h"
 #include "motion/controls/player_controls.h"
 #include "motion/transit/gate_jump.h"
 #include "motion/transit/transit_launch.h"
@@ -326,6 +327,7 @@ void key_loop() {
             }
         }
         if (route_text_key(code, ch)) return;
+        if (tacops_is_open()) code = tacops_key(code, ch);
         if (code >= 2 && code <= 11) {
             number_key(code - 2);
             continue;

@@ -6,6 +6,8 @@
 #include "display/view_keys.h"
 #include "display/view_state.h"
 #include "menus/menu_panel.h"
+#include "mission/tacops/tacops_input.h"
+#include "mission/tacops/tacops_state.h"
 #include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_launch.h"
 #include "shell/config/customized_config.h"
@@ -280,6 +282,7 @@ void key_loop_fp() {
             if (text_entry_state == 0 && !modal_menu && menu_root) menus_close_all();
         }
         if (route_text_key(code, ch)) return;
+        if (tacops_is_open()) code = tacops_key(code, ch);
         if (!(mouse_buttons & 3)) key_state.list_click = false;
         if (code >= 2 && code <= 11) {
             if (number_key(code - 2)) key_state.suppress_commands = true;

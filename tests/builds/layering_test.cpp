@@ -35,8 +35,10 @@ const layer kLayers[] = {
 // The on-foot gear animates the person's model: the AI's library is built on
 // the models' (its CMake dependencies say so). The surface and probe menus
 // list a planet's zones, scenes and probes from the terrain's tables: the
-// menus' library is built on the terrain's, which needs no menu.
-const std::pair<const char*, const char*> kAllowed[] = {{"ai", "engine/model"}, {"menus", "engine/terrain"}};
+// menus' library is built on the terrain's, which needs no menu. The tactical
+// map reads the same tables for its planet and MZONE maps.
+const std::pair<const char*, const char*> kAllowed[] = {
+    {"ai", "engine/model"}, {"menus", "engine/terrain"}, {"mission", "engine/terrain"}};
 
 const layer* layer_of(const std::string& path) {
     for (const layer& l : kLayers) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mission/tactical_view.h"
+#include "mission/tacops/tacops_state.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/transit/transit_dock.h"
 #include "motion/transit/transit_seams.h"
@@ -124,9 +124,9 @@ namespace {
 // Switching to another craft leaves the tactical screen watching nothing.
 TEST_F(TransitWiring, SwitchingCraftLeavesTheTacticalViewWatchingNoRegion) {
     player_craft = &carrier;
-    tactical_region = &space;
+    tacops_region = &space;
     transit_switch_craft(kSlotCarrier);
-    EXPECT_EQ(tactical_region, nullptr);
+    EXPECT_EQ(tacops_region, nullptr);
 }
 
 }  // namespace

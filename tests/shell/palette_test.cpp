@@ -54,6 +54,12 @@ TEST_F(Palette, LoadCopiesTheBaseAndKeepsWhiteOnTop) {
     EXPECT_EQ(palette_live[128], (palette_rgb{7, 12, 13}));
     EXPECT_EQ(palette_live[200], (palette_rgb{0, 0, 0}));
     EXPECT_EQ(palette_live[255], (palette_rgb{63, 63, 63}));
+    // Below 192 the entries no fixed colour names are not black: the maps
+    // and markers that draw by index show.
+    for (int i = 16; i < 192; ++i)
+        EXPECT_NE(palette_live[i], (palette_rgb{0, 0, 0})) << i;
+    EXPECT_EQ(palette_live[32], (palette_rgb{16, 16, 16}));
+    EXPECT_EQ(palette_live[64], (palette_rgb{10, 0, 0}));
 
     palette_live[7] = {1, 2, 3};
     palette_live[255] = {0, 0, 0};

@@ -54,6 +54,16 @@ LanguageWriter& add_demo_zone_texts(LanguageWriter& language) {
         {"SEAD", "Suppression"}, {"ESCORT", "Escort"}, {"CAP", "Air patrol"}, {"INTERCEPT2", "Intercept 2"},
         {"SAD2", "Search and destroy 2"}, {"ESCORT2", "Escort 2"}};
     for (const auto& p : kProfiles) language.quoted(std::string("MENU_GEN_") + p[0], p[1]);
+    // The tactical operations map's own lines, buttons and hover list.
+    static const char* const kTacops[][2] = {
+        {"TACOPS_TACLINK_LOCAL", "TACLINK: LOCAL"}, {"TACOPS_TRACKING", "TRACKING"},
+        {"TACOPS_EXIT", "EXIT"}, {"TACOPS_BRIDGE", "BRIDGE"}, {"TACOPS_SPACE", "SPACE"},
+        {"TACOPS_FIGHTERS", "FIGHTERS"}, {"TACOPS_SHUTTLES", "SHUTTLES"}, {"TACOPS_VEHICLES", "VEHICLES"},
+        {"TACOPS_PROBES", "PROBES"}, {"TACOPS_COMMAND", "COMMAND"}, {"TACOPS_PRIORITY", "PRIORITY"},
+        {"TACOPS_ZOOM", "ZOOM TO"}, {"TACOPS_OPTIONS", "OPTIONS"}, {"TACOPS_ZOOM_TO", "Zoom to"},
+        {"TACOPS_MORE_NOT_SHOWN", "More not shown"}, {"HUD_L_NORTH", "N"}, {"HUD_L_SOUTH", "S"},
+        {"HUD_L_EAST", "E"}, {"HUD_L_WEST", "W"}, {"RESTART_SHIPNAME", "CARRIER"}};
+    for (const auto& t : kTacops) language.quoted(t[0], t[1]);
     return language;
 }
 
