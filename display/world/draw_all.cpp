@@ -35,6 +35,8 @@
 #include "world/regions/region_lists.h"
 #include "world/vec_math.h"
 
+void (*draw_all_step_probe)(draw_step) = nullptr;
+
 namespace {
 
 constexpr double kRenderOriginJump = 30000.0;
@@ -78,6 +80,10 @@ void settle_view_rotation(view_state& v) {
     }
     v.view_placement.axes = rows;
     vec3d_rotate(&v.view_placement.origin, vec3d_add(vec3d_sub(v.eye_offset, v.view_focus), v.render_origin), rows);
+}
+
+void step_done(draw_step step) {
+    if (draw_all_step_probe) draw_all_step_probe(step);
 }
 
 void statistics_lines() {
@@ -170,6 +176,7 @@ extern "C" void draw_all() {
     g_gfx->SetState(GfxState_ZWriteEnable, 1);
     g_gfx->SetState(GfxState_Ambient, -2);
     g2d_textures_off();
+    step_done(draw_step::view);
 
     view_placement = v.view_placement;
     camera_position = v.render_origin;
@@ -182,15 +189,18 @@ extern "C" void draw_all() {
             s.skybox_update(v.view_placement, r);
         }
         if (s.stars_draw) s.stars_draw(r, v.view_placement, 0);
+        step_done(draw_step::sky);
         g_gfx->SetState(GfxState_ZEnable, 1);
         g_gfx->SetState(GfxState_ZWriteEnable, 1);
         region_refresh_objects(r, refresh_step());
+        step_done(draw_step::objects);
         g_gfx->PushState(GfxState_FogEnable, 0);
         const vec3d saved_origin = v.render_origin;
         kvMatrix identity;
         g_gfx->SetWVM(identity);
         g_gfx->SetMWM(identity);
         draw_world_3d(r);
+        step_done(draw_step::world_pass);
         const int fog = g_gfx->states[GfxState_FogEnable].value;
         g_gfx->PopState(GfxState_FogEnable);
         g2d_textures_on();
@@ -209,6 +219,7 @@ extern "C" void draw_all() {
         g_gfx->PopWVM();
         g_gfx->PopState(GfxState_FogEnable);
         v.render_origin = saved_origin;
+        step_done(draw_step::effects);
     } else {
         g2d_textures_on();
     }
@@ -218,13 +229,17 @@ extern "C" void draw_all() {
         g2d_placement_matrix(view_world, v.view_placement);
         s.sun_flare_draw(view_world);
     }
+    step_done(draw_step::cockpit);
     shaders.EndHdr(r->surface ? 2.6f : 1.2f);
+    step_done(draw_step::hdr);
     if (v.hud_style == kHudAlternate)
         cockpit_draw(r, v.view_placement);
     else
         hud_draw_status_panel(v.view_placement, r);
+    step_done(draw_step::panel);
     if (s.docs_viewer_draw) s.docs_viewer_draw();
     hud_menus_tick();
     if (s.hot_zone_overlay) s.hot_zone_overlay();
     if (frame_stats_on) statistics_lines();
+    step_done(draw_step::overlays);
 }

@@ -10,6 +10,12 @@
 // inside the frame bracket.
 extern "C" void draw_all();
 
+// The frame's drawing steps in their order. When set, the probe is told as
+// each step ends (the frame figures time them; the program leaves it unset).
+enum class draw_step : uint8_t { view, sky, objects, world_pass, effects, cockpit, hdr, panel, overlays };
+inline constexpr int kDrawSteps = 9;
+extern void (*draw_all_step_probe)(draw_step);
+
 // The statistics line's switch (a key command flips it), and the line:
 // the rate is recomputed at most every 500 ms; before the first rate the
 // frame time shows 0.

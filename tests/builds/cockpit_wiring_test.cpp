@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "display/cockpit/cockpit_defs.h"
 #include "display/cockpit/cockpit_model.h"
@@ -114,6 +115,17 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     EXPECT_EQ(views().hud_style, kHudStandard);
     ASSERT_GE(cockpit.definition, 0);
     EXPECT_EQ(cockpit_definitions()[size_t(cockpit.definition)].name, test_support::kDemoCockpitName);
+
+    // The frame's drawing steps end once each, in their order (the frame
+    // figures time them by these ends).
+    static std::vector<draw_step> steps;
+    steps.clear();
+    draw_all_step_probe = [](draw_step step) { steps.push_back(step); };
+    draw_frame();
+    draw_all_step_probe = nullptr;
+    std::vector<draw_step> in_order;
+    for (int i = 0; i < kDrawSteps; ++i) in_order.push_back(draw_step(i));
+    EXPECT_EQ(steps, in_order);
 
     // The status lights in their textures: the first of STATUS1 unlit blue
     // (no target lock), and the hyperdrive's full bar on STATUS3.
