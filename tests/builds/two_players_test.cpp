@@ -266,8 +266,21 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     for (int i = 0; i < 100 && reports() < 20; ++i) pause_ms(200);
     EXPECT_GE(reports(), 20) << "Bravo's craft went quiet";
     EXPECT_EQ(dir.read("server_out.txt").find("remove: Remove xps2"), std::string::npos);
-    EXPECT_EQ(bravo.program->stop(SIGTERM), 0) << bravo.output();
+
+    // The server goes: Bravo is told in a box over the flight (its green
+    // frame and OK in the middle of the screen), and OK takes it away.
+    const screen_rect centre = bravo.at(220, 180, 200, 120);
+    const int flight_green = bravo.display->grab().green_text_pixels(centre);
     EXPECT_EQ(server.stop(SIGTERM), 0);
+    const auto boxed = [&](const screen_image& s) { return s.green_text_pixels(centre) > flight_green + 200; };
+    const screen_image told = bravo.display->grab_until(boxed, 60000);
+    bravo.shot("Bravo_server_lost.png");
+    ASSERT_TRUE(boxed(told)) << "no box for the lost server: " << told.green_text_pixels(centre) << " green against "
+                             << flight_green;
+    bravo.click_at(bravo.area.width / 2, 246 * bravo.area.height / 480);  // OK, the box's second line
+    const screen_image answered = bravo.display->grab_until([&](const screen_image& s) { return !boxed(s); }, 20000);
+    EXPECT_FALSE(boxed(answered)) << "OK left the box open";
+    EXPECT_EQ(bravo.program->stop(SIGTERM), 0) << bravo.output();
 }
 
 }  // namespace
