@@ -1,5 +1,6 @@
 // Dedicated server load: 32 clients on 127.0.0.1, each flying a craft in the
-// one region that also holds 2,000 AI craft. One iteration is one server
+// one region that also holds 2,000 AI craft; and two clients, in that world
+// and in a world of the demo battle's size (ten AI craft). One iteration is one server
 // step of 100 ms on the session clock: the world step and the multiplayer
 // update (joiners, the clients' blocks, every object's reports to the
 // observers). The counterpart in the same run is the world step alone: the
@@ -8,8 +9,8 @@
 // work takes is the time per iteration over 100 ms.
 // The steps keep to the wall clock: between two steps the clients read what
 // arrives, as a player's frames would, until the step's 100 ms are over.
-// Counters: "B/s per client" the bytes each client received per second,
-// against "limit B/s", the bandwidth setting in bytes; "near ms" the mean time
+// Counters: "B/s per client" the bytes each client received per second
+// ("least B/s" the client that received the fewest), against "limit B/s", the bandwidth setting in bytes; "near ms" the mean time
 // between two position reports of an AI craft near a client's craft, as that
 // client received them, "near worst ms" the longest such gap, "near craft"
 // how many such craft a client has, and "all ms" the mean over every AI craft.
@@ -57,8 +58,8 @@
 namespace {
 
 constexpr int kStepMs = 100;
-constexpr int kClients = 32;
-constexpr int kAiCraft = 2000;
+constexpr int kManyClients = 32, kTwoClients = 2;
+constexpr int kManyAiCraft = 2000, kBattleAiCraft = 10;
 constexpr int kBandwidthBits = 512000;  // the setting: 64,000 bytes per second
 constexpr int kSteps = 100;  // ten seconds of session time per run
 // AI craft this close to a client's craft at the start stay within the
@@ -117,6 +118,8 @@ struct bench_client {
 };
 
 struct server_load {
+    const int client_count;
+    const int ai_count;
     test_support::ScratchDir dir;
     platform::ManualClock clock{1000};
     region space{};
@@ -125,7 +128,7 @@ struct server_load {
     std::vector<std::unique_ptr<dynamic>> ai;
     std::vector<std::unique_ptr<bench_client>> clients;
 
-    server_load() {
+    server_load(int clients_wanted, int ai_wanted) : client_count(clients_wanted), ai_count(ai_wanted) {
         game_directory_reset_for_tests();  // the settings of this run's directory
         install_subsystems();
         sin_table_init();
@@ -148,7 +151,7 @@ struct server_load {
         cls.flags |= 0x01;  // a moving kind: its positions are reported
         bench_ring(ring);
         auto spread = [] { return rand_float(40000.0f) - 20000.0f; };
-        for (int i = 0; i < kAiCraft; ++i) {
+        for (int i = 0; i < ai_count; ++i) {
             auto d = bench_craft(cls, space);
             bench_join_ring(*d, ring, i);
             const vec3d p(spread(), spread(), spread());
@@ -166,14 +169,14 @@ struct server_load {
 
         mp_update_server(0);  // hosts the session
         const uint16_t port = mp_channel->Session()->port();
-        for (int i = 0; i < kClients; ++i) clients.push_back(std::make_unique<bench_client>(port));
+        for (int i = 0; i < client_count; ++i) clients.push_back(std::make_unique<bench_client>(port));
         // Joined and logged on, each with its craft in the region.
-        for (int round = 0; round < 20000 && clients_connected < kClients; ++round) {
+        for (int round = 0; round < 20000 && clients_connected < client_count; ++round) {
             mp_update_server(0);
             for (auto& c : clients) c->pump();
             platform::sleep_ms(1);
         }
-        for (int i = 0; i < kClients; ++i) {
+        for (int i = 0; i < client_count; ++i) {
             const std::string name = "P" + std::to_string(i + 1);
             clients[i]->send(mpm_logon_ok(1, 2, name.c_str(), "Skiff", "", 0, 0, 0, 0, 0), true);
             clients[i]->channel.Session()->flush();
@@ -183,7 +186,7 @@ struct server_load {
             for (auto& c : clients) c->pump();
             platform::sleep_ms(1);
         }
-        for (int i = 1; i <= kClients; ++i) {
+        for (int i = 1; i <= client_count; ++i) {
             client_slot& slot = client_table[i];
             if (!slot.in_use()) continue;
             dynamic& craft = clients[i - 1]->craft;
@@ -203,7 +206,7 @@ struct server_load {
         for (auto& c : clients) c->counting = true;
     }
     ~server_load() {
-        for (int i = 1; i <= kClients; ++i) mp_object_table[client_table[i].range_start] = nullptr;
+        for (int i = 1; i <= client_count; ++i) mp_object_table[client_table[i].range_start] = nullptr;
         clients.clear();
         mp_close_session();
         for (auto& d : ai) mp_id_clear(d.get());
@@ -231,13 +234,20 @@ struct server_load {
     }
     int connected() const {
         int n = 0;
-        for (int i = 1; i <= kClients; ++i) n += client_table[i].in_use();
+        for (int i = 1; i <= client_count; ++i) n += client_table[i].in_use();
         return n;
     }
     double bytes_per_client() const {
         double total = 0;
         for (const auto& c : clients) total += c->bytes_received;
-        return total / kClients;
+        return total / client_count;
+    }
+    // The fewest bytes a client received: the two-client case reports each.
+    double bytes_least_client() const {
+        double least = -1;
+        for (const auto& c : clients)
+            if (least < 0 || c->bytes_received < least) least = static_cast<double>(c->bytes_received);
+        return least < 0 ? 0 : least;
     }
     // Each client's AI craft within the range of its craft at the start.
     void note_near_craft() {
@@ -267,7 +277,7 @@ struct server_load {
         }
         *mean_ms = count ? static_cast<double>(total) / count : 0;
         *worst_ms = static_cast<double>(worst);
-        *craft_per_client = static_cast<double>(craft) / kClients;
+        *craft_per_client = static_cast<double>(craft) / client_count;
     }
     int live_objects() const {
         int n = 0;
@@ -279,6 +289,7 @@ struct server_load {
 void report(benchmark::State& state, const server_load& load, double session_seconds) {
     state.counters["clients"] = load.connected();
     state.counters["B/s per client"] = load.bytes_per_client() / session_seconds;
+    state.counters["least B/s"] = load.bytes_least_client() / session_seconds;
     state.counters["limit B/s"] = kBandwidthBits / 8;
     double mean = 0, worst = 0, craft = 0;
     load.report_gaps(true, &mean, &worst, &craft);
@@ -290,8 +301,8 @@ void report(benchmark::State& state, const server_load& load, double session_sec
 }
 
 // The server's step: the world step and the multiplayer update.
-void BM_ServerStepWith32Clients(benchmark::State& state) {
-    server_load load;
+void server_step(benchmark::State& state, int client_count, int ai_craft) {
+    server_load load(client_count, ai_craft);
     int64_t steps = 0;
     for (auto _ : state) {
         const int64_t started = wall_ms();
@@ -305,22 +316,26 @@ void BM_ServerStepWith32Clients(benchmark::State& state) {
     }
     report(state, load, steps * kStepMs / 1000.0);
 }
-BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 // The counterpart: the same world's step alone, no multiplayer update.
-void BM_WorldStepAlone(benchmark::State& state) {
-    server_load load;
+void world_step_alone(benchmark::State& state, int client_count, int ai_craft) {
+    server_load load(client_count, ai_craft);
     for (auto _ : state) {
         load.clock.advance(kStepMs);
         shell_seams.world_regions_step(kStepMs);
     }
     state.counters["objects"] = load.live_objects();
 }
+
+void BM_ServerStepWith32Clients(benchmark::State& state) { server_step(state, kManyClients, kManyAiCraft); }
+BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+void BM_WorldStepAlone(benchmark::State& state) { world_step_alone(state, kManyClients, kManyAiCraft); }
 BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 // The multiplayer update alone on the same world (the world standing still).
 void BM_MultiplayerUpdateAlone(benchmark::State& state) {
-    server_load load;
+    server_load load(kManyClients, kManyAiCraft);
     int64_t steps = 0;
     for (auto _ : state) {
         const int64_t started = wall_ms();
@@ -334,5 +349,19 @@ void BM_MultiplayerUpdateAlone(benchmark::State& state) {
     report(state, load, steps * kStepMs / 1000.0);
 }
 BENCHMARK(BM_MultiplayerUpdateAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+// Two players: in the large world, and in one of the demo battle's size;
+// each against its world's step alone.
+void BM_ServerStepWith2Clients(benchmark::State& state) { server_step(state, kTwoClients, kManyAiCraft); }
+BENCHMARK(BM_ServerStepWith2Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+void BM_WorldStepAloneFor2Clients(benchmark::State& state) { world_step_alone(state, kTwoClients, kManyAiCraft); }
+BENCHMARK(BM_WorldStepAloneFor2Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+void BM_BattleServerStepWith2Clients(benchmark::State& state) { server_step(state, kTwoClients, kBattleAiCraft); }
+BENCHMARK(BM_BattleServerStepWith2Clients)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3);
+
+void BM_BattleWorldStepAlone(benchmark::State& state) { world_step_alone(state, kTwoClients, kBattleAiCraft); }
+BENCHMARK(BM_BattleWorldStepAlone)->Unit(benchmark::kMicrosecond)->Iterations(kSteps)->Repetitions(3);
 
 }  // namespace

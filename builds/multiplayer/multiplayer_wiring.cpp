@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "builds/install_subsystems.h"
+#include "builds/multiplayer/mp_popups.h"
 #include "builds/multiplayer/mp_session_seams.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "enginemp/messages/mp_chat_messages.h"
@@ -89,6 +90,7 @@ void install_multiplayer() {
     s.player_craft_waiting = mp_player_craft_waiting;
     seam_mp_craft_player_name = mp_craft_player_name;
     install_mp_session_seams();
+    install_mp_popups();
 
     // The player record as the logon and the player messages carry it.
     mp_seams.player_stats_read = read_player_stats;

@@ -10,6 +10,7 @@
 #include "audio/game_sound.h"
 #include "audio/music.h"
 #include "display/hud/hud_conventions.h"
+#include "display/hud/instruments/hud_state.h"
 #include "display/targeting/target_selection.h"
 #include "display/view_keys.h"
 #include "display/view_state.h"
@@ -46,7 +47,6 @@
 
 std::string chat_line = "_";
 bool chat_line_full = false;
-bool chat_log_shown = false;
 int chat_recipient_mode = 0;
 int chat_previous_mode = 0;
 std::string chat_previous_text;
@@ -204,14 +204,14 @@ void typing(int code, int ch) {
         if (!typed_text().empty()) text_entry_state = kStateSendTo;
         g_log_scrolled = false;
     } else if (r == 2) {
-        if (!g_log_scrolled) chat_log_shown = !chat_log_shown;
-        if (chat_log_shown) key_state.priority_list_timer = 0;
+        if (!g_log_scrolled) chat_log_on = !chat_log_on;
+        if (chat_log_on) key_state.priority_list_timer = 0;
         close_menus();
         text_entry_state = kStateIdle;
         g_log_scrolled = false;
     } else {
         g_log_scrolled = true;
-        chat_log_shown = true;
+        chat_log_on = 1;
         key_state.priority_list_timer = 0;
         chat_log_scroll(r - 3);
     }
@@ -402,7 +402,8 @@ void set_text_entry_mode(int mode) {
 
 void text_entry_reset() {
     chat_line = "_";
-    chat_line_full = chat_log_shown = false;
+    chat_line_full = false;
+    chat_log_on = 0;
     chat_recipient_mode = chat_previous_mode = 0;
     chat_previous_text.clear();
     chat_single_recipient = 0;

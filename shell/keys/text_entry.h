@@ -10,10 +10,10 @@ struct menu_panel;
 
 inline constexpr int kChatLineMax = 128;
 
-// The chat entry line: typed characters, then the cursor mark '_'.
+// The chat entry line: typed characters, then the cursor mark '_'. The log
+// display it switches is the HUD's (chat_log_on).
 extern std::string chat_line;
 extern bool chat_line_full;
-extern bool chat_log_shown;
 // 1 all, 2 all in a region, 3 the team, 4 one player, 5 a set of players.
 extern int chat_recipient_mode;
 extern int chat_previous_mode;

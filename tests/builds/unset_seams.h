@@ -84,8 +84,6 @@ inline const std::vector<unset_group>& unset_seams() {
          {"player.seam_craft_damage_factor"}},
         {"front end (14): the pilot profile's gear for the player on foot",
          {"on_foot.seam_fp_profile_gear"}},
-        {"in-game menus (10): the pop-ups that a multiplayer client shows",
-         {"mp.popup_open", "mp.popup_message", "mp.popup_prompt", "mp.menu_pump", "mp.popup_list"}},
         {"mission scripting and tactical operations (11): the tactical screen",
          {"world.seam_region_default_race", "shell.mission_ended"}},
         {"planets, terrain and sky (12): the portal sites that the portal menu offers",

@@ -50,8 +50,9 @@ uint32_t channel(uint32_t pixel, uint32_t mask) {
     return ((pixel & mask) >> shift) * 255u / max;
 }
 
-// Runs a program found on PATH with its standard output into a string.
-std::string capture_output(const std::vector<std::string>& args) {
+// Runs a program found on PATH with its standard output into a string, on
+// that X display (empty: the inherited one).
+std::string capture_output(const std::vector<std::string>& args, const std::string& display = {}) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -66,6 +67,7 @@ std::string capture_output(const std::vector<std::string>& args) {
         close(out[1]);
         const int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, 2);
+        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
         std::vector<char*> argv;
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());
@@ -236,7 +238,9 @@ x_display::~x_display() {
     }
 }
 
-std::string x_display::run_tool(const std::vector<std::string>& args) const { return capture_output(args); }
+// The tools address this display whichever display programs start on now (a
+// test may run two).
+std::string x_display::run_tool(const std::vector<std::string>& args) const { return capture_output(args, name_); }
 
 void x_display::pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

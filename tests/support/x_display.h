@@ -53,7 +53,8 @@ class x_display {
 public:
     // Starts Xvfb with one screen of that size (black root) and points DISPLAY
     // and SDL's video driver at it, so every program the test starts from now
-    // on opens its window there.
+    // on opens its window there. The display's own tools (input, read-back)
+    // address it even after a second display has taken DISPLAY over.
     explicit x_display(int width = 1024, int height = 768);
     // Stops the server and puts DISPLAY back.
     ~x_display();

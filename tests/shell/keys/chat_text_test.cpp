@@ -1,8 +1,12 @@
-// The chat line's pieces and the peers' names in menu texts.
+// The chat line's pieces, the peers' names in menu texts, and the chat
+// log's switch that the entry's Escape flips.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "display/hud/instruments/hud_state.h"
+#include "shell/input/key_queue.h"
+#include "shell/keys/key_codes.h"
 #include "shell/keys/text_entry.h"
 
 namespace {
@@ -59,6 +63,20 @@ TEST(MenuSafeName, APeersNameCannotAddItemsOrMarksToAMenu) {
     EXPECT_EQ(menu_safe_name("tab\tbed@"), "tabbed");
     EXPECT_EQ(menu_safe_name(nullptr), "");
     EXPECT_EQ(menu_safe_name("Plain Name (2)"), "Plain Name (2)");
+}
+
+// ESC starts a chat line; Escape in it flips the log display, the one the
+// HUD draws (a flag of the keys' own would leave the HUD's log dark).
+TEST(ChatLogSwitch, EscapeInTheChatEntryFlipsTheLogTheHudDraws) {
+    text_entry_reset();
+    chat_log_on = 0;
+    for (const uint8_t expected : {1, 0}) {
+        set_text_entry_mode(0);
+        text_entry_key(keys::kEsc, 0);
+        EXPECT_EQ(chat_log_on, expected);
+        EXPECT_EQ(text_entry_state, 0);
+    }
+    text_entry_reset();
 }
 
 }  // namespace
