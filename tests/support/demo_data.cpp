@@ -294,8 +294,9 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
-// A Blue raider that lies in wait just ahead of the player's craft, facing
-// away: placed once the player's craft is in the world.
+// A Blue raider that takes its place in formation just ahead of the
+// player's craft, on its heading: placed once the player's craft is in the
+// world, in the player's gunsight.
 MissionCraft demo_scout() {
     MissionCraft c;
     c.own_id = 2210;
@@ -305,7 +306,21 @@ MissionCraft demo_scout() {
     c.race = 1;
     c.caste = 6;
     ScriptAsm script;
-    script.start_beside(kDemoPlayerCraftId, 0, 0);
+    script.start_formation(kDemoPlayerCraftId, 1000, 0);  // clock 0: dead ahead
+    c.script = script.bytes();
+    return c;
+}
+
+// A Red fighter flying in formation beside the player's craft.
+MissionCraft demo_wingman(int8_t clock) {
+    MissionCraft c;
+    c.own_id = static_cast<uint16_t>(2220 + clock);
+    c.class_record = 2;  // FIGHTER
+    c.class_index = 1;
+    c.strings[2] = clock == 3 ? "Red Wing 1" : "Red Wing 2";
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kDemoPlayerCraftId, 300, clock);
     c.script = script.bytes();
     return c;
 }
@@ -350,6 +365,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     craft.push_back(demo_scout());
+    for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
     mission.craft[3] = craft;
     ScriptAsm orbit, formation;
     orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
