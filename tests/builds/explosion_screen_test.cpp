@@ -1,9 +1,9 @@
 // The windowed game shows a destroyed craft's explosion: resumed into flight
-// in the demo carrier's fighter, the scenario puts its Blue Scout in
-// formation dead ahead of the player's craft and two Red wingmen beside it,
-// once the player's craft is in the world; the wingmen go after the scout
-// ahead, and the screen read back shows the orange flares and fire trails of
-// a craft blown up in that fight (the demo's "specialfx.ini").
+// in the demo carrier's fighter, the scenario puts its Blue Scout just ahead
+// of the player's craft and two Red wingmen beside it, once the player's
+// craft is in the world; the scout goes for a wingman, and the screen read
+// back shows the orange flares and fire trails of a craft blown up in that
+// fight in front of the player (the demo's "specialfx.ini").
 #include <gtest/gtest.h>
 
 #include <csignal>
