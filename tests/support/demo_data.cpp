@@ -423,11 +423,37 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
     write_mission(dir, kDemoScenario);
 }
 
+namespace {
+
+// The demo career's carrier: the asset class named as the career's
+// "AssetModel" ("CARRIER"; its craft the world's capital ship class), fitted with
+// power channels, officers, four pilots (fighters 1 and 2 manned), flight
+// and system engineers, and bays of the demo fighter; its loadout arms the
+// first fighter.
+std::string demo_carrier_assets() {
+    std::string assets = assets_class_block(
+        "carrier", "terran", kDemoCarrierWorldClass, "CARRIER",
+        {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 200}", "FUEL {reactor, 100, 50}", "POWER {solar reactor, 100, 20}",
+         "POWER {main life support, 30, 10}", "POWER {engine, 50, 10}", "POWER {weapon systems, 40, 10}",
+         "POWER {shield control, 40, 10}", "POWER {launch control, 20, 5}",
+         "CREW {Officer, 8, 0, CE, FO, CMO, NO, CO, MO, RE, TO}", "CREW {Pilot, 4, 0, Scorpion, Nightwing, Hellraiser, Roamer}",
+         "CREW {Syseng, 10, 0}", "CREW {Flteng, 10, 0}", "CREW {Medic, 4, 0}",
+         "LOADOUT {260, 260, 261, 261, 9999, 9999, 9999, 9999, 9999, 9999}",
+         "CRAFTS {fighter, terran, Fighter, 0, 4}", "CRAFTS {shuttle, terran, Mule, 0, 2}",
+         "CRAFTS {gv, terran, Rover, 0, 1}"});
+    // Its fighters are the demo fighter in the world (the new pilots' class).
+    return assets + assets_class_block("fighter", "terran", "ZIDOZEDUR", "Fighter", {});
+}
+
+}  // namespace
+
 void write_demo_data(const std::filesystem::path& dir) {
     LanguageWriter language;
     language.entry("HELLO", "Hello")
         .entry("PLEASE_WAIT", "Please wait")
-        .entry("RELOAD_RESOURCES", "Reloading resources");
+        .entry("RELOAD_RESOURCES", "Reloading resources")
+        // The call sign of a carrier (and its first fighter) whose career named no ship.
+        .entry("RESTART_SHIPNAME", "Carrier");
     add_demo_page_texts(language);
     add_demo_zone_texts(language);
     add_demo_menu_texts(language);
@@ -451,6 +477,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     bases += lbasesmp_head_line({"LUNAREGION", "LUNA DOCK", "MIXED", "EARTHCOM", "ORBITAL", "", ""});
     bases += lbasesmp_head_line({"VEGAZ", "VEGA OUTPOST", "GAMMULAN", "INSURGENT", "SURFACE", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
+    write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     write_mission(dir, kDemoNewPilotScenario);
     write_server_setup(dir, kDemoServerPort);
     write_demo_effects(dir);

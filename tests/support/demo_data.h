@@ -9,6 +9,8 @@ namespace test_support {
 
 inline constexpr int kDemoServerPort = 2302;
 inline constexpr const char* kDemoScenario = "MP0001";
+// The world class of the demo carrier: the capital ship its bridge commands.
+inline constexpr const char* kDemoCarrierWorldClass = "BATTLECRUISER";
 // The campaign scenario of a new elite force pilot: the same patrol.
 inline constexpr const char* kDemoNewPilotScenario = "efp_C0000";
 // The caste whose craft are sent on patrol when they come without orders.

@@ -215,6 +215,22 @@ void write_table(const std::filesystem::path& dir, const std::string& file_name,
     write_signed_file(dir / file_name, content);
 }
 
+std::string table_set_assets_text() {
+    std::string assets = "; asset classes\n";
+    assets += assets_class_block("carrier", "terran", "BCV", "Battlecruiser",
+                                 {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 200}", "FUEL {reactor, 100, 50}",
+                                  "POWER {engine, 50, 10}", "CREW {Officer, 2, 0, CE, FO}", "LOADOUT {1, 2, 3}",
+                                  "CRAFTS {fighter, terran, Falcon, 0, 4}", "CRAFTS {shuttle, terran, Mule, 0, 2}",
+                                  "CRAFTS {gv, terran, Rover, 0, 1}"});
+    assets += assets_class_block("fighter", "terran", "FC", "Falcon", {});
+    assets += assets_class_block("shuttle", "terran", "SC", "Mule", {});
+    assets += assets_class_block("gv", "terran", "OC", "Rover", {});
+    assets += assets_class_block("FIGHTER", "MEDIUM FIGHTER", "ZIDOZEDUR", "zidozedur.3d",
+                                 {"LOADOUT {25, 25, 30, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
+                                  "FUEL {reactor, 5, 0}", "IEXCLUDE {3}"});
+    return assets;
+}
+
 void write_table_set(const std::filesystem::path& dir) {
     std::vector<system_entry> systems(107);
     for (auto& s : systems) {
@@ -282,19 +298,7 @@ void write_table_set(const std::filesystem::path& dir) {
     medic.lists[0] = {{"MEDPAK", 1, 5, 0, "ITM_MEDPAK"}};
     write_table(dir, "FPGear.ini", fpgear_block("Commander", {assault, medic}));
 
-    std::string assets = "; asset classes\n";
-    assets += assets_class_block("carrier", "terran", "BCV", "Battlecruiser",
-                                 {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 200}", "FUEL {reactor, 100, 50}",
-                                  "POWER {engine, 50, 10}", "CREW {Officer, 2, 0, CE, FO}", "LOADOUT {1, 2, 3}",
-                                  "CRAFTS {fighter, terran, Falcon, 0, 4}", "CRAFTS {shuttle, terran, Mule, 0, 2}",
-                                  "CRAFTS {gv, terran, Rover, 0, 1}"});
-    assets += assets_class_block("fighter", "terran", "FC", "Falcon", {});
-    assets += assets_class_block("shuttle", "terran", "SC", "Mule", {});
-    assets += assets_class_block("gv", "terran", "OC", "Rover", {});
-    assets += assets_class_block("FIGHTER", "MEDIUM FIGHTER", "ZIDOZEDUR", "zidozedur.3d",
-                                 {"LOADOUT {25, 25, 30, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
-                                  "FUEL {reactor, 5, 0}", "IEXCLUDE {3}"});
-    write_table(dir, "assets.ini", assets);
+    write_table(dir, "assets.ini", table_set_assets_text());
     write_table(dir, "entity.ini", entity_ini_text(table_set_castes()));
 }
 

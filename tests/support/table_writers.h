@@ -135,6 +135,9 @@ std::string entity_ini_text(const std::vector<entity_caste_spec>& castes);
 // "MEDIUM FIGHTER"; common: "HEAVY FIGHTER").
 std::vector<entity_caste_spec> table_set_castes();
 
+// The table set's "assets.ini" text (see write_table_set).
+std::string table_set_assets_text();
+
 // Writes content signed with the default salt under dir.
 void write_table(const std::filesystem::path& dir, const std::string& file_name, const std::string& content);
 
