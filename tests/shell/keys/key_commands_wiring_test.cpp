@@ -136,9 +136,20 @@ TEST(KeyCommandsWiring, EveryBoundFlightCommandReachesItsActionOncePerPressEdge)
         {21, 3, clear_target, has_target},
         {22, 3, clear_target, has_target},
         {23, 3, clear_target, has_target},
-        // The contact straight ahead: the nearest one in the view's cone, which
-        // may be none; the pick then leaves the target clear.
-        {24, 0, clear_target, has_target},
+        // The contact straight ahead: another craft of the region is put 3 km
+        // in front of the player's craft every frame.
+        {24, 3,
+         [&] {
+             clear_target();
+             for (dynamic* d = player_craft->region->objects; d; d = d->next_dynamic())
+                 if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive && d->class_record) {
+                     const vec3d ahead = player_craft->placement.axes.column(0);
+                     d->position = vec3d_add(player_craft->position, vec3d_scale(ahead, 3000.0f));
+                     d->velocity = {};
+                     break;
+                 }
+         },
+         has_target},
         {25, 3, unselected, selected},
         {98, 3, no_gun, [] { return gun_fire_request != 0; }},
         {99, 1, no_pod, [] { return pod_fire_request != 0; }},
