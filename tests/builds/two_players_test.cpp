@@ -68,14 +68,6 @@ int hud_pixels(const screen_image& s, const screen_rect& r) {
     return n;
 }
 
-// The dark figures of the target's range over the blue of space.
-int range_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) n += (s.at(x, y) & 0xf0f0f0) == 0;
-    return n;
-}
-
 // One player: a display of its own, the program on it and its window.
 struct player {
     std::string name;
@@ -192,14 +184,27 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     // Each steps its target through the radar contacts until the read-out
     // shows a craft far off (its own craft reads a range of 0).
     for (player* p : {&alpha, &bravo}) {
-        const auto far_target = [&](const screen_image& s) { return range_pixels(s, p->range_text()) > 40; };
+        // A far range's figures reach into the rectangle: the range line's
+        // colour (dark, or the palette's pale blue), not the green name line
+        // above that dips into it.
+        const auto far_target = [&](const screen_image& s) {
+            const screen_rect r = p->range_text();
+            int n = 0;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    const uint32_t c = s.at(x, y);
+                    const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+                    n += (c & 0xf0f0f0) == 0 || (blue > 150 && blue > red + 60 && blue > green + 60);
+                }
+            return n > 40;
+        };
         bool found = false;
         for (int i = 0; i < 4 && !found; ++i) {
             p->display->key("period");
             found = far_target(p->display->grab_until(far_target, 5000));
         }
-        ASSERT_TRUE(found) << p->name << " found no other craft on its radar";
         p->shot(p->name + "_target.png");
+        ASSERT_TRUE(found) << p->name << " found no other craft on its radar";
     }
 
     // Each sees the other's craft move: the read-out stands still while both
