@@ -13,20 +13,13 @@
 #include "engine/model/model.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/scene/world_pass.h"
-#include "platform/clock.h"
-#include "platform/window.h"
 #include "player/career/new_career.h"
 #include "player/player_state.h"
-#include "shell/message_pump.h"
-#include "shell/program_entry.h"
 #include "shell/seams.h"
-#include "shell/session_loop.h"
 #include "shell/startup.h"
-#include "shell/window_proc.h"
-#include "tests/support/demo_career.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -34,8 +27,6 @@
 
 namespace {
 
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
 int frames_left = 0;
 int most_orange = 0;
 int before_orange = -1;
@@ -51,67 +42,38 @@ int orange_pixels() {
 }
 
 TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_server_setup(dir.path(), 0);
-    program_configure("-w");
-    std::string reason;
-    ASSERT_TRUE(platform::window_create("explosion", 800, 600, false, true, &reason)) << reason;
-    platform::window_client_size(&client_width, &client_height);
-    message_pump_reset();
-    window_ready = true;
-    platform::ManualClock clock(1000);
-    frame_clock = &clock;
-    {
-        test_support::installed_wiring wiring;
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        player_state& p = *g_player_state;
-        test_support::set_demo_carrier_career(p);
-        screen_id = kScreenInFlight;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
-        };
-        // The key step follows the frame's drawing: the frames are read back
-        // there. After ten frames of flight a raider is put halfway between the
-        // eye and the carrier the camera watches, and destroyed.
-        frames_left = 90;
-        shell_seams.key_commands = [] {
-            --frames_left;
-            if (frames_left == 80) {
-                before_orange = orange_pixels();
-                for (dynamic* d = player_craft->region->objects; d && !raider; d = d->next_dynamic())
-                    if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive && d->class_record &&
-                        d->class_record->category == 22 && d->model)
-                        raider = d;
-                if (!raider) {
-                    session_result = 1;
-                    return;
-                }
-                const vec3d at = player_craft->position;
-                raider->position = {(at.x + eye_position.x) / 2, (at.y + eye_position.y) / 2,
-                                    (at.z + eye_position.z) / 2};
-                raider->velocity = {};
-                raider->destroy(nullptr, 0, "test");
-            } else if (frames_left < 80) {
-                most_orange = std::max(most_orange, orange_pixels());
+    test_support::demo_session session;
+    ASSERT_TRUE(session.open("explosion", 800, 600));
+    // The key step follows the frame's drawing: the frames are read back
+    // there. After ten frames of flight a raider is put halfway between the
+    // eye and the carrier the camera watches, and destroyed.
+    const int result = session.fly([](int call) {
+        frames_left = 90 - call;
+        if (frames_left == 80) {
+            before_orange = orange_pixels();
+            for (dynamic* d = player_craft->region->objects; d && !raider; d = d->next_dynamic())
+                if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive && d->class_record &&
+                    d->class_record->category == 22 && d->model)
+                    raider = d;
+            if (!raider) {
+                return false;
             }
-            if (frames_left <= 0) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
-        ASSERT_NE(raider, nullptr) << "no raider in the region";
-        // The region's sun and planet may tint a little orange; the flare adds far more.
-        EXPECT_GE(before_orange, 0) << "no frame before the explosion";
-        EXPECT_GT(most_orange, before_orange + 2000) << "no explosion flare on screen";
-        EXPECT_GT(kvEffectsManager::Instance().particleCapacity, 0) << "the first effect brought the resources up";
-
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-    }
-    platform::window_destroy();
+            const vec3d at = player_craft->position;
+            raider->position = {(at.x + eye_position.x) / 2, (at.y + eye_position.y) / 2,
+                                (at.z + eye_position.z) / 2};
+            raider->velocity = {};
+            raider->destroy(nullptr, 0, "test");
+        } else if (frames_left < 80) {
+            most_orange = std::max(most_orange, orange_pixels());
+        }
+        return frames_left > 0;
+    });
+    ASSERT_EQ(result, 1);
+    ASSERT_NE(raider, nullptr) << "no raider in the region";
+    // The region's sun and planet may tint a little orange; the flare adds far more.
+    EXPECT_GE(before_orange, 0) << "no frame before the explosion";
+    EXPECT_GT(most_orange, before_orange + 2000) << "no explosion flare on screen";
+    EXPECT_GT(kvEffectsManager::Instance().particleCapacity, 0) << "the first effect brought the resources up";
 }
 
 // A model that goes away takes its effects out of the manager and deletes

@@ -8,19 +8,13 @@
 #include "engine/effects/effects_manager.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/scene/world_pass.h"
-#include "platform/clock.h"
-#include "platform/window.h"
 #include "player/player_state.h"
-#include "shell/message_pump.h"
-#include "shell/program_entry.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/startup.h"
-#include "shell/window_proc.h"
-#include "tests/support/demo_career.h"
+#include "tests/builds/demo_session.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
@@ -29,8 +23,6 @@
 
 namespace {
 
-platform::ManualClock* frame_clock = nullptr;
-void (*programs_upkeep)(int) = nullptr;
 int frames_left = 0;
 int magenta_before = -1, most_magenta = 0, shots_fired = 0;
 dynamic* shooter = nullptr;
@@ -56,61 +48,34 @@ void place_shooter() {
 }
 
 TEST(WeaponVisualsScreen, ARaidersGunfireDrawsItsBoltsOnScreen) {
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_server_setup(dir.path(), 0);
-    program_configure("-w");
-    std::string reason;
-    ASSERT_TRUE(platform::window_create("weapon visuals", 800, 600, false, true, &reason)) << reason;
-    platform::window_client_size(&client_width, &client_height);
-    message_pump_reset();
-    window_ready = true;
-    platform::ManualClock clock(1000);
-    frame_clock = &clock;
-    {
-        test_support::installed_wiring wiring;
-        init();
-        ASSERT_NE(g_player_state, nullptr);
-        test_support::set_demo_carrier_career(*g_player_state);
-        screen_id = kScreenInFlight;
-        programs_upkeep = shell_seams.frame_upkeep;
-        shell_seams.frame_upkeep = [](int frame_ms) {
-            frame_clock->advance(50);
-            if (programs_upkeep) programs_upkeep(frame_ms);
-        };
-        // The key step follows the frame's drawing: the frames are read back there.
-        frames_left = 60;
-        shell_seams.key_commands = [] {
-            --frames_left;
-            if (frames_left == 50) {
-                for (dynamic* d = player_craft->region->objects; d && !shooter; d = d->next_dynamic())
-                    if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive && d->class_record &&
-                        d->class_record->category == 22 && d->model && d->gun_slots)
-                        shooter = d;
-                if (!shooter) {
-                    session_result = 1;
-                    return;
-                }
-                place_shooter();
-                magenta_before = magenta_pixels();
-            } else if (frames_left < 50 && shooter) {
-                most_magenta = std::max(most_magenta, magenta_pixels());
-                place_shooter();
-                shooter->reload = 0;
-                if (dyn_fire_mount(player_craft->region, kFireGun, 0, nullptr, shooter, 0, nullptr, 0.0f, 0)) ++shots_fired;
+    test_support::demo_session session;
+    ASSERT_TRUE(session.open("weapon visuals", 800, 600));
+    // The key step follows the frame's drawing: the frames are read back there.
+    const int result = session.fly([](int call) {
+        frames_left = 60 - call;
+        if (frames_left == 50) {
+            for (dynamic* d = player_craft->region->objects; d && !shooter; d = d->next_dynamic())
+                if (d != player_craft && (d->flags & kDynFull) && d->status == kStatusActive && d->class_record &&
+                    d->class_record->category == 22 && d->model && d->gun_slots)
+                    shooter = d;
+            if (!shooter) {
+                return false;
             }
-            if (frames_left <= 0 || screen_id != kScreenInFlight) session_result = 1;
-        };
-        ASSERT_EQ(session_loop(), 1);
-        ASSERT_NE(shooter, nullptr) << "no armed raider in the region";
-        EXPECT_GT(shots_fired, 10);
-        EXPECT_GE(magenta_before, 0);
-        EXPECT_GT(most_magenta, magenta_before + 300) << "no bolt on screen";
-        shell_seams.world_reset();
-        game_shutdown();
-        window_cleanup();
-    }
-    platform::window_destroy();
+            place_shooter();
+            magenta_before = magenta_pixels();
+        } else if (frames_left < 50 && shooter) {
+            most_magenta = std::max(most_magenta, magenta_pixels());
+            place_shooter();
+            shooter->reload = 0;
+            if (dyn_fire_mount(player_craft->region, kFireGun, 0, nullptr, shooter, 0, nullptr, 0.0f, 0)) ++shots_fired;
+        }
+        return frames_left > 0 && screen_id == kScreenInFlight;
+    });
+    ASSERT_EQ(result, 1);
+    ASSERT_NE(shooter, nullptr) << "no armed raider in the region";
+    EXPECT_GT(shots_fired, 10);
+    EXPECT_GE(magenta_before, 0);
+    EXPECT_GT(most_magenta, magenta_before + 300) << "no bolt on screen";
 }
 
 }  // namespace
