@@ -82,13 +82,15 @@ protected:
         return {area.x + x * area.width / 640, area.y + y * area.height / 480, w * area.width / 640,
                 h * area.height / 480};
     }
+    // Held and spaced for several frames: a loaded machine draws a few a
+    // second, and each click's menu must stand before the next click.
     void click(int x, int y) {
         display.mouse_move(area.x + x * area.width / 640, area.y + y * area.height / 480);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         display.mouse_up();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
 
     test_support::x_display display;
