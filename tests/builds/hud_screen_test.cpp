@@ -13,21 +13,10 @@
 
 namespace {
 
+using test_support::hud_pixels;
+
 using test_support::screen_image;
 using test_support::screen_rect;
-
-// The HUD's symbols and texts: near white with the HUD colour's green over
-// the blue of space (neither stars nor the sky nor the cockpit take it).
-int hud_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += green > 200 && green >= red + 8 && green >= blue + 8;
-        }
-    return n;
-}
 
 TEST(HudScreen, TheFightersStandardLayoutShowsItsInstrumentsAndTheTargetItsKeyPicks) {
     test_support::demo_game_window run;

@@ -20,6 +20,8 @@
 
 namespace {
 
+using test_support::hud_pixels;
+
 using test_support::screen_image;
 using test_support::screen_rect;
 
@@ -60,18 +62,6 @@ int thin_columns(const screen_image& s, int left, int right, int y) {
         const int a = level(x) - level(x - 2), b = level(x) - level(x + 2);
         n += (a > 30 && b > 30) || (a < -30 && b < -30);
     }
-    return n;
-}
-
-// The HUD's green symbols of the fighter's forward view.
-int hud_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += green > 200 && green >= red + 8 && green >= blue + 8;
-        }
     return n;
 }
 

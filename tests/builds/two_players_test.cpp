@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/mission_writer.h"
 #include "tests/support/run_program.h"
@@ -23,6 +24,8 @@
 #include "tests/support/x_display.h"
 
 namespace {
+
+using test_support::hud_pixels;
 
 using test_support::screen_image;
 using test_support::screen_rect;
@@ -55,18 +58,6 @@ void write_empty_scenario(const std::filesystem::path& dir) {
 }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The HUD's symbols and texts: near white with the HUD colour's green.
-int hud_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += green > 200 && green >= red + 8 && green >= blue + 8;
-        }
-    return n;
-}
 
 // One player: a display of its own, the program on it and its window.
 struct player {

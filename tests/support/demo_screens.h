@@ -88,6 +88,18 @@ inline bool focus_until_start_screen(const x_display& display, const std::string
     const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
     return start_screen(display.grab_until(start_screen));
 }
+// The HUD's symbols and texts in a rectangle: near white with the HUD
+// colour's green (neither stars, the sky nor the cockpit take it).
+inline int hud_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += green > 200 && green >= red + 8 && green >= blue + 8;
+        }
+    return n;
+}
 // A front-end page's background fills most of the window.
 inline bool shows_page_background(const screen_image& s, const screen_rect& window) {
     return s.pixels_near(window, kDemoPageBackground) * 2 > window.width * window.height;
