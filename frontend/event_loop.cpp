@@ -1,9 +1,11 @@
 #include "frontend/event_loop.h"
 
 #include "frontend/hot_zones.h"
+#include "frontend/screen_kit.h"
 #include "frontend/seams.h"
 #include "frontend/text_entry.h"
 #include "audio/game_sound.h"
+#include "engine/gfx/gfx.h"
 #include "platform/clock.h"
 #include "player/player_state.h"
 #include "shell/config/customized_config.h"
@@ -392,6 +394,14 @@ void fe_mouse_position(int* x, int* y) {
     if (!app_active) {
         *x = 0;
         *y = 0;
+        return;
+    }
+    // The front end's 1024 x 768 picture is stretched over the whole window
+    // (menu_fx), so a window point maps into the picture by the same stretch;
+    // without a device the picture's offsets in the window are all we know.
+    if (g_gfx && g_gfx->width > 0 && g_gfx->height > 0) {
+        *x = mouse_x * kFeScreenWidth / g_gfx->width;
+        *y = mouse_y * kFeScreenHeight / g_gfx->height;
         return;
     }
     *x = mouse_x - vbb_offset_x;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_screens.h"
@@ -130,6 +131,33 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
                              "AssetClass=ZIDOZEDUR", "AssetModel=zidozedur.3d", "StartRegion=EARTHZ",
                              "ScenarioFile=efp_C0000", "MPAssetName=MIRREL"})
         EXPECT_NE(config.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config;
+}
+
+// A window smaller than the front end's 1024 x 768 picture shows it
+// stretched: the buttons answer where the player sees them.
+TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
+    dir.write("game_configMP.ini", "[config]\nResolution=800x600\n");
+    start();
+    ASSERT_EQ(area.width, 800);
+    const auto shown = [](int x, int y) { return std::pair{x * 800 / 1024, y * 600 / 768}; };
+    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+    const test_support::DemoMenuEntry& entry = test_support::kDemoMenuEntries[0];  // NEW GAME
+    const auto [new_x, new_y] = shown((entry.x1 + entry.x2) / 2, (entry.y1 + entry.y2) / 2);
+    click_at(new_x, new_y);
+
+    const screen_rect labels{60 * 800 / 1024, 150 * 600 / 768, 130 * 800 / 1024, 220 * 600 / 768};
+    const auto creation = [&](const screen_image& s) { return green_pixels(s, labels) > 100; };
+    ASSERT_TRUE(creation(display.grab_until(creation))) << dir.read("program_output.txt");
+    const auto [name_x, name_y] = shown(195, 158);
+    click_at(name_x, name_y);
+    type_slowly("Ace");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
+    click_at(yes_x, yes_y);
+    EXPECT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
 TEST_F(PilotScreens, ACatalogueWithABadSignatureEndsTheProgram) {
