@@ -4,7 +4,7 @@
 // fog are switches: each set the queue draws with is its own program.
 @switch Fullbright NormalMap SpecMap IllumMap EnvMap Fogged
 @common
-uniform mat4 view_proj_matrix, view_matrix, normal_matrix, proj_matrix, world_matrix;
+uniform mat4 view_proj_matrix, view_matrix, proj_matrix, world_matrix;
 uniform vec4 dlightPos, dlightColor, ambient;
 uniform float specularPower;
 uniform vec4 pLight[4];
@@ -36,8 +36,10 @@ void main() {
     clip.y = -clip.y;
     gl_Position = clip;
     view_pos = (p * view_matrix).xyz;
-    view_normal = (vec4(a_normal, 0.0) * normal_matrix).xyz;
-    view_tangent = (vec4(a_tangent, 0.0) * normal_matrix).xyz;
+    // Directions take the model-view product without its translation (w 0):
+    // one matrix less to send for every draw.
+    view_normal = (vec4(a_normal, 0.0) * view_matrix).xyz;
+    view_tangent = (vec4(a_tangent, 0.0) * view_matrix).xyz;
     uv = a_tex0;
     uv1 = a_tex1;
 }
