@@ -89,6 +89,7 @@ void effect_interface::Release() {
             for (auto& v : p.variants)
                 if (v.program) gl.DeleteProgram(v.program);
     techniques_.clear();
+    bound_program_ = 0;
 }
 
 bool effect_interface::build(const std::string& vertex, const std::string& fragment, uint32_t switches, Variant& out,
@@ -199,7 +200,8 @@ void effect_interface::EndPass() {
 
 void effect_interface::Rebind() {
     if (pass_ < 0 || pass_ >= PassCount()) return;
-    gl.UseProgram(current_variant().program);
+    bound_program_ = current_variant().program;
+    gl.UseProgram(bound_program_);
     CommitChanges();
 }
 
@@ -209,6 +211,11 @@ void effect_interface::CommitChanges() {
     if (pass_ < 0 || pass_ >= PassCount()) return;
     Variant& pass = current_variant();
     const unsigned p = pass.program;
+    // A switch changed since the pass began: the values go to its program.
+    if (p != bound_program_) {
+        bound_program_ = p;
+        gl.UseProgram(p);
+    }
     if (pass.uniforms.size() < params_.size()) pass.uniforms.resize(params_.size());
     int unit = 0;
     for (size_t i = 0; i < params_.size(); ++i) {

@@ -109,6 +109,7 @@ private:
     // every pixel; a switch drops the side not taken from the program.
     EffectSource source_;
     std::vector<size_t> switch_params_;  // parameter index of each switch
+    unsigned bound_program_ = 0;         // the program this effect made current last
     std::vector<Technique> techniques_;
     int technique_ = 0;
     int pass_ = -1;
