@@ -3,7 +3,11 @@
 // drawn by the device itself and once queued to the lit render queue (sorted
 // by mesh, "DLight.fx" under the sun), against the same triangles drawn by a
 // minimal raw GL program on the same context: one program, a vertex array
-// per mesh, the world matrix set per node.
+// per mesh, the world matrix set per node, the same depth test and culling,
+// lit per pixel by the same sun as the queue's program.
+// The paired benchmarks first draw one frame of each side and report how
+// many pixels differ ("differing_px"): both must show the same picture, or
+// the ratio compares different work.
 // The HDR pass alone is measured against a raw two-target bloom of the same
 // half-float frame.
 // Both draw frames untimed first, then report the median of five runs; the
@@ -11,8 +15,10 @@
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/paired_frames.h"
@@ -32,16 +38,27 @@ namespace {
 
 constexpr int kModels = 500;
 
+// The strips' faces turned towards the camera: the game's front faces wind
+// the other way round from the writer's strip, and both sides cull back
+// faces, so unturned strips draw nothing at all.
+test_support::MeshSpec facing_the_camera(test_support::MeshSpec m) {
+    for (test_support::FaceSpec& f : m.faces) {
+        std::swap(f.vertex[1], f.vertex[2]);
+        std::swap(f.texcoord[1], f.texcoord[2]);
+    }
+    return m;
+}
+
 // The models benchmark's ship: a hull of 100 quads and four parts of 25 quads.
 std::string ship_file(int i) {
     using namespace test_support;
     ModelSpec spec;
-    spec.root.mesh = quad_strip_mesh("hull" + std::to_string(i), 100);
+    spec.root.mesh = facing_the_camera(quad_strip_mesh("hull" + std::to_string(i), 100));
     spec.root.mesh.materials[0].textures[0] = "ship.tga";
     for (int p = 0; p < 4; ++p) {
         NodeSpec part;
         part.rows = translation_rows(0, float(p), 0);
-        part.mesh = quad_strip_mesh("part" + std::to_string(p), 25, float(p));
+        part.mesh = facing_the_camera(quad_strip_mesh("part" + std::to_string(p), 25, float(p)));
         part.mesh.materials[0].textures[0] = "ship.tga";
         part.tags.push_back({"/GUN:" + std::to_string(p) + ",LASER", 0, {{0, 0, 1000}}});
         spec.root.children.push_back(part);
@@ -153,19 +170,24 @@ void BM_LitQueueModels(benchmark::State& state) {
 }
 BENCHMARK(BM_LitQueueModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
 
-// The same meshes, matrices and texture with the least GL a lit draw needs.
+// The same meshes, matrices and texture with the least GL a lit draw needs:
+// the queue's program lights each pixel in view space by the sun's direct
+// and ambient colours, so this one does too (with the fog off it adds none).
 struct RawMeshes {
     explicit RawMeshes(Scene& s) {
         using raw_gl::gl;
         program = raw_gl::compile(
             "#version 330 core\nin vec4 a_position;\nin vec3 a_normal;\nin vec4 a_tex0;\n"
-            "uniform mat4 u_world, u_view, u_proj;\nuniform vec3 u_light;\n"
-            "out float v_light;\nout vec2 v_uv;\n"
+            "uniform mat4 u_world, u_view, u_proj;\n"
+            "out vec3 v_normal;\nout vec2 v_uv;\n"
             "void main() { vec4 clip = u_proj * (u_view * (u_world * vec4(a_position.xyz, 1.0)));\n"
             "  clip.y = -clip.y; gl_Position = clip;\n"
-            "  v_light = clamp(0.2 + max(dot(mat3(u_world) * a_normal, -u_light), 0.0), 0.0, 1.0); v_uv = a_tex0.xy; }\n",
-            "#version 330 core\nin float v_light;\nin vec2 v_uv;\nuniform sampler2D u_tex;\nout vec4 frag;\n"
-            "void main() { vec4 t = texture(u_tex, v_uv); frag = vec4(t.rgb * v_light, t.a); }\n");
+            "  v_normal = mat3(u_view) * (mat3(u_world) * a_normal); v_uv = a_tex0.xy; }\n",
+            "#version 330 core\nin vec3 v_normal;\nin vec2 v_uv;\nuniform sampler2D u_tex;\n"
+            "uniform vec3 u_light, u_direct, u_ambient;\nout vec4 frag;\n"
+            "void main() { vec4 t = texture(u_tex, v_uv);\n"
+            "  float d = max(dot(normalize(v_normal), u_light), 0.0);\n"
+            "  frag = vec4(t.rgb * (u_ambient + u_direct * d), t.a); }\n");
         gl.UseProgram(program);
         world = gl.GetUniformLocation(program, "u_world");
         kvMatrix view, proj;
@@ -174,8 +196,16 @@ struct RawMeshes {
         s.g.GetPM(proj);
         gl.UniformMatrix4fv(gl.GetUniformLocation(program, "u_view"), 1, GL_FALSE, view.m);
         gl.UniformMatrix4fv(gl.GetUniformLocation(program, "u_proj"), 1, GL_FALSE, proj.m);
-        const float light[3] = {0.3f, -0.2f, 1};
+        kvMatrix rotation = view;
+        rotation.ClearTranslation();
+        kvVector sun = kvVector(kvSunLight::Instance()).MulMatrix(rotation);
+        sun.Normalize();
+        float direct[4], ambient[4];
+        kvShaderManager::Instance().LightColours(direct, ambient);
+        const float light[3] = {sun.x, sun.y, sun.z};
         gl.Uniform3fv(gl.GetUniformLocation(program, "u_light"), 1, light);
+        gl.Uniform3fv(gl.GetUniformLocation(program, "u_direct"), 1, direct);
+        gl.Uniform3fv(gl.GetUniformLocation(program, "u_ambient"), 1, ambient);
         gl.Uniform1i(gl.GetUniformLocation(program, "u_tex"), 0);
         for (size_t i = 0; i < s.models.size(); ++i) add_tree(*s.models[i], s.placements[i]);
         texture = s.g.GlTexture(s.models[0]->GetMesh()->materials[0].texture[0]);
@@ -213,8 +243,18 @@ struct RawMeshes {
         }
         gl.DeleteProgram(program);
     }
+    // The device's states for an opaque lit draw, set here so that raw GL
+    // never inherits them: depth test less-or-equal with writes, no blending,
+    // the game's back faces (clockwise on its top-down rows) culled.
     void draw() {
         using raw_gl::gl;
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+        gl.Enable(GL_CULL_FACE);
+        gl.FrontFace(GL_CCW);
+        gl.CullFace(GL_FRONT);
         gl.UseProgram(program);
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, texture);
@@ -234,37 +274,54 @@ struct RawMeshes {
     int world = -1;
 };
 
+void raw_frame(Scene& s, RawMeshes& raw) {
+    begin_frame(s.g);
+    raw.draw();
+    s.g.EndScene();
+    platform::gl.Finish();
+}
+
 void BM_RawGLModels(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("no device");
     RawMeshes raw(s);
-    auto frame = [&] {
-        begin_frame(s.g);
-        raw.draw();
-        s.g.EndScene();
-        platform::gl.Finish();
-    };
-    frame();
-    for (auto _ : state) frame();
+    raw_frame(s, raw);
+    for (auto _ : state) raw_frame(s, raw);
     state.counters["models/s"] = benchmark::Counter(double(kModels) * state.iterations(), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(raw.nodes.size()) + " meshes");
 }
 BENCHMARK(BM_RawGLModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// One frame of each side read back: the pixels whose colours differ by more
+// than rounding, and the pixels ours lit. Both sides must draw the same picture.
+template <class Ours, class Raw>
+void compare_pictures(benchmark::State& state, Scene& s, Ours ours, Raw raw) {
+    auto frame = [&](auto& draw) {
+        draw();
+        std::vector<uint8_t> px = s.g.ReadPixels(0, 0, 640, 480);
+        return px;
+    };
+    const std::vector<uint8_t> a = frame(ours), b = frame(raw);
+    int differing = 0, lit = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        bool off = false;
+        for (size_t c = 0; c < 3; ++c) off |= std::abs(int(a[i + c]) - int(b[i + c])) > 8;
+        differing += off ? 1 : 0;
+        lit += (a[i] | a[i + 1] | a[i + 2]) > 8 ? 1 : 0;
+    }
+    state.counters["differing_px"] = differing;
+    state.counters["lit_px"] = lit;
+}
 
 // Ours and raw GL alternating under the same load: the ratio of the medians.
 void BM_DrawModelsAgainstRawGL(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("no device");
     RawMeshes raw(s);
+    compare_pictures(state, s, [&] { draw_models(s); }, [&] { raw_frame(s, raw); });
     bench::paired_frames(
         state, [&] { draw_models(s); },
-        [&] {
-            begin_frame(s.g);
-            raw.draw();
-            s.g.EndScene();
-            platform::gl.Finish();
-        },
-        [] {});
+        [&] { raw_frame(s, raw); }, [] {});
 }
 BENCHMARK(BM_DrawModelsAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
@@ -272,15 +329,10 @@ void BM_LitQueueAgainstRawGL(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("no device");
     RawMeshes raw(s);
+    compare_pictures(state, s, [&] { draw_queued_models(s); }, [&] { raw_frame(s, raw); });
     bench::paired_frames(
         state, [&] { draw_queued_models(s); },
-        [&] {
-            begin_frame(s.g);
-            raw.draw();
-            s.g.EndScene();
-            platform::gl.Finish();
-        },
-        [] {});
+        [&] { raw_frame(s, raw); }, [] {});
 }
 BENCHMARK(BM_LitQueueAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 

@@ -55,6 +55,11 @@ bool effect_parse(const std::string& text, EffectSource& out, std::string* reaso
             if (out.techniques.empty()) return fail("pass outside a technique");
             out.techniques.back().passes.emplace_back(a, b);
             body = nullptr;
+        } else if (directive == "switch") {
+            std::istringstream names(t.substr(1 + directive.size()));
+            for (std::string name; names >> name;) out.switches.push_back(name);
+            if (out.switches.size() > 32) return fail("more than 32 switches");
+            body = nullptr;
         } else {
             return fail("unknown directive @" + directive);
         }
@@ -81,34 +86,44 @@ void effect_interface::Release() {
     if (g_active == this) g_active = nullptr;
     for (auto& t : techniques_)
         for (auto& p : t.passes)
-            if (p.program) gl.DeleteProgram(p.program);
+            for (auto& v : p.variants)
+                if (v.program) gl.DeleteProgram(v.program);
     techniques_.clear();
+    bound_program_ = 0;
 }
 
-bool effect_interface::build(const EffectSource& source, const std::string& vertex, const std::string& fragment, Pass& out,
+bool effect_interface::build(const std::string& vertex, const std::string& fragment, uint32_t switches, Variant& out,
                              std::string* errors) {
-    const std::string header = "#version 330 core\n" + source.common;
+    std::string header = "#version 330 core\n";
+    for (size_t k = 0; k < source_.switches.size(); ++k)
+        header += "#define " + source_.switches[k] + (switches >> k & 1 ? " true\n" : " false\n");
+    header += source_.common;
     std::string vs, fs = "out vec4 frag_unused;\nvoid main() { frag_unused = vec4(0.0); }\n";
-    for (const auto& s : source.shaders) {
+    for (const auto& s : source_.shaders) {
         if (s.vertex && s.name == vertex) vs = s.code;
         if (!s.vertex && s.name == fragment) fs = s.code;
     }
+    out.switches = switches;
     out.program = gfx_compile_program(header + vs, header + fs, errors);
     return out.program != 0;
 }
 
 bool effect_interface::Create(const EffectSource& source, std::string* errors) {
     Release();
-    for (const auto& tech : source.techniques) {
+    source_ = source;
+    find_switches();
+    // Every pass is built with its switches off now, so that a broken file
+    // fails here; the other sets build when first drawn.
+    for (const auto& tech : source_.techniques) {
         Technique t{tech.name, {}};
         for (const auto& [v, f] : tech.passes) {
-            Pass p;
-            if (!build(source, v, f, p, errors)) {
+            Pass p{v, f, {Variant{}}};
+            if (!build(v, f, 0, p.variants[0], errors)) {
                 techniques_.push_back(std::move(t));
                 Release();
                 return false;
             }
-            t.passes.push_back(p);
+            t.passes.push_back(std::move(p));
         }
         techniques_.push_back(std::move(t));
     }
@@ -119,11 +134,42 @@ bool effect_interface::Create(const EffectSource& source, std::string* errors) {
 bool effect_interface::CreatePair(const EffectSource& source, const std::string& vertex, const std::string& fragment,
                                   std::string* errors) {
     Release();
-    Pass p;
-    if (!build(source, vertex, fragment, p, errors)) return false;
-    techniques_.push_back(Technique{"", {p}});
+    source_ = source;
+    find_switches();
+    Pass p{vertex, fragment, {Variant{}}};
+    if (!build(vertex, fragment, 0, p.variants[0], errors)) return false;
+    techniques_.push_back(Technique{"", {std::move(p)}});
     technique_ = 0;
     return true;
+}
+
+void effect_interface::find_switches() {
+    switch_params_.clear();
+    for (const std::string& name : source_.switches) {
+        param(name.c_str());
+        switch_params_.push_back(param_index_.find(name)->second);
+    }
+}
+
+uint32_t effect_interface::switch_mask() const {
+    uint32_t mask = 0;
+    for (size_t k = 0; k < switch_params_.size(); ++k)
+        if (params_[switch_params_[k]].integer_value != 0) mask |= 1u << k;
+    return mask;
+}
+
+effect_interface::Variant& effect_interface::current_variant() {
+    Pass& pass = techniques_[size_t(technique_)].passes[size_t(pass_)];
+    const uint32_t mask = switch_mask();
+    for (Variant& v : pass.variants)
+        if (v.switches == mask) return v;
+    Variant v;
+    std::string errors;
+    // Switches on may not compile where all off did: those draws keep the
+    // program with every switch off.
+    if (!build(pass.vertex, pass.fragment, mask, v, &errors)) return pass.variants[0];
+    pass.variants.push_back(std::move(v));
+    return pass.variants.back();
 }
 
 bool effect_interface::SetTechnique(const char* name) {
@@ -154,7 +200,8 @@ void effect_interface::EndPass() {
 
 void effect_interface::Rebind() {
     if (pass_ < 0 || pass_ >= PassCount()) return;
-    gl.UseProgram(techniques_[size_t(technique_)].passes[size_t(pass_)].program);
+    bound_program_ = current_variant().program;
+    gl.UseProgram(bound_program_);
     CommitChanges();
 }
 
@@ -162,8 +209,13 @@ void effect_interface::Rebind() {
 // program last got them are sent, and each location is looked up once.
 void effect_interface::CommitChanges() {
     if (pass_ < 0 || pass_ >= PassCount()) return;
-    Pass& pass = techniques_[size_t(technique_)].passes[size_t(pass_)];
+    Variant& pass = current_variant();
     const unsigned p = pass.program;
+    // A switch changed since the pass began: the values go to its program.
+    if (p != bound_program_) {
+        bound_program_ = p;
+        gl.UseProgram(p);
+    }
     if (pass.uniforms.size() < params_.size()) pass.uniforms.resize(params_.size());
     int unit = 0;
     for (size_t i = 0; i < params_.size(); ++i) {

@@ -6,6 +6,9 @@
 //   @fragment <name>     a fragment shader
 //   @technique <Name>    starts a technique
 //   @pass <vertex> <fragment>   one pass of the technique
+//   @switch <Name>...    boolean parameters compiled into the programs as
+//                        constants: a pass has a program for each set of
+//                        switches drawn with, built at its first draw
 // Vertex inputs are a_position, a_normal, a_colour, a_tex0, a_tex1, a_tex2,
 // a_tangent, a_binormal, a_blendweight and a_blendindices.
 #pragma once
@@ -30,10 +33,11 @@ struct EffectSource {
     std::string common;
     std::vector<Shader> shaders;
     std::vector<Technique> techniques;
+    std::vector<std::string> switches;
 };
 
 // False with a reason when a directive is unknown, a pass names a missing
-// shader, or a technique has no pass.
+// shader, a technique has no pass, or there are more than 32 switches.
 bool effect_parse(const std::string& text, EffectSource& out, std::string* reason = nullptr);
 
 class effect_interface {
@@ -80,17 +84,32 @@ private:
         int location = -2;
         unsigned serial = 0;
     };
-    struct Pass {
+    // One program of a pass, for one set of switches (bit k: switch k on).
+    struct Variant {
+        uint32_t switches = 0;
         unsigned program = 0;
         std::vector<Uniform> uniforms;  // by parameter index
+    };
+    struct Pass {
+        std::string vertex, fragment;
+        std::vector<Variant> variants;  // the first has every switch off
     };
     struct Technique {
         std::string name;
         std::vector<Pass> passes;
     };
-    bool build(const EffectSource& source, const std::string& vertex, const std::string& fragment, Pass& out,
+    bool build(const std::string& vertex, const std::string& fragment, uint32_t switches, Variant& out,
                std::string* errors);
+    // The program of the pass in progress for the switches as they are now.
+    Variant& current_variant();
+    uint32_t switch_mask() const;
+    void find_switches();
 
+    // A uniform branch costs a software rasteriser both of its sides on
+    // every pixel; a switch drops the side not taken from the program.
+    EffectSource source_;
+    std::vector<size_t> switch_params_;  // parameter index of each switch
+    unsigned bound_program_ = 0;         // the program this effect made current last
     std::vector<Technique> techniques_;
     int technique_ = 0;
     int pass_ = -1;

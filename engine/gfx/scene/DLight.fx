@@ -1,14 +1,15 @@
 // Our "DLight.fx": static meshes lit in view space by the sun (DirectLight)
 // and, in a second additive pass, by up to four point lights (PointLight),
-// with the device's fog applied after lighting.
+// with the device's fog applied after lighting. The material's maps and the
+// fog are switches: each set the queue draws with is its own program.
+@switch Fullbright NormalMap SpecMap IllumMap EnvMap Fogged
 @common
-uniform mat4 view_proj_matrix, view_matrix, normal_matrix, proj_matrix, world_matrix;
+uniform mat4 view_proj_matrix, view_matrix, proj_matrix, world_matrix;
 uniform vec4 dlightPos, dlightColor, ambient;
 uniform float specularPower;
 uniform vec4 pLight[4];
 uniform float lAttn[4];
 uniform int npLights;
-uniform bool Fullbright, NormalMap, SpecMap, IllumMap, EnvMap;
 uniform sampler2D baseMap, specMap, illumMap, normalMap;
 // Fog as the device has it: x start, y end, z density, w mode (0 none,
 // 1 exp, 2 exp2, 3 linear); and its colour.
@@ -35,8 +36,10 @@ void main() {
     clip.y = -clip.y;
     gl_Position = clip;
     view_pos = (p * view_matrix).xyz;
-    view_normal = (vec4(a_normal, 0.0) * normal_matrix).xyz;
-    view_tangent = (vec4(a_tangent, 0.0) * normal_matrix).xyz;
+    // Directions take the model-view product without its translation (w 0):
+    // one matrix less to send for every draw.
+    view_normal = (vec4(a_normal, 0.0) * view_matrix).xyz;
+    view_tangent = (vec4(a_tangent, 0.0) * view_matrix).xyz;
     uv = a_tex0;
     uv1 = a_tex1;
 }
@@ -59,7 +62,7 @@ vec3 surface_normal() {
 }
 vec3 fogged(vec3 c) {
     int mode = int(fogParams.w + 0.5);
-    if (mode == 0) return c;
+    if (!Fogged || mode == 0) return c;
     float d = length(view_pos);
     float f = 1.0;
     if (mode == 3) f = clamp((fogParams.y - d) / max(fogParams.y - fogParams.x, 1e-6), 0.0, 1.0);
@@ -108,7 +111,7 @@ void main() {
     }
     // Added to what the direct pass drew; fog thins it as it thins the rest.
     float f = 1.0;
-    int mode = int(fogParams.w + 0.5);
+    int mode = Fogged ? int(fogParams.w + 0.5) : 0;
     float d = length(view_pos);
     if (mode == 3) f = clamp((fogParams.y - d) / max(fogParams.y - fogParams.x, 1e-6), 0.0, 1.0);
     if (mode == 1) f = clamp(exp(-fogParams.z * d), 0.0, 1.0);

@@ -73,6 +73,7 @@ void set_fog_parameters(effect_interface* e) {
     if (d3d) d3d->FogParameters(params, colour);
     e->SetVector("fogParams", params);
     e->SetVector("fogColour", colour);
+    e->SetBool("Fogged", params[3] != 0.0f);
     e->SetBool("depth01", d3d && d3d->DepthZeroToOne());
 }
 

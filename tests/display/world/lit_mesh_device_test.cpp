@@ -134,6 +134,37 @@ TEST_F(LitMesh, AFarObjectInAFarRangeShows) {
     EXPECT_NE(d.pixel(80, 60) & 0xffffff, 0u);
 }
 
+// The lit program is built for each set of material maps it draws: a
+// fullbright box and a lit one in the same queue run each keep their own
+// light, and the lit one looks as it does alone.
+TEST_F(LitMesh, AFullbrightAndALitMaterialInOneQueueRunEachKeepTheirLight) {
+    kvSunLight::Instance().SetDirection(kvVector(0, 0.5f, -1));
+    ModelSpec bright = box(10.0f);
+    bright.root.mesh.name = "brightbox";
+    bright.root.mesh.materials[0].flags = 0x10;
+    d.dir.write("BRIGHTBOX.3D", write_model(bright));
+    d.remount();
+    kvModel bright_model("BRIGHTBOX.3D", nullptr, true);
+    auto place = [&](kvModel& m, float x) {
+        kvMatrix world;
+        world.SetTranslation(kvVector(x, 0, 60.0f));
+        d.device->SetMWM(world);
+        d.device->IdentityWVM();
+        m.Draw(true, true, 2.0f, 1, true);
+    };
+    d.device->SetState(GfxState_ZEnable, 1);
+    place(*model, -15.0f);
+    kvShaderManager::Instance().RenderQueue(false);
+    const uint32_t alone = d.pixel(54, 60);
+    d.device->Clear(3);
+    place(*model, -15.0f);
+    place(bright_model, 15.0f);
+    kvShaderManager::Instance().RenderQueue(false);
+    EXPECT_TRUE(near_colour(d.pixel(106, 60), 0xffffffffu)) << std::hex << d.pixel(106, 60) << " fullbright: the white map unlit";
+    EXPECT_FALSE(near_colour(alone, 0xffffffffu, 16)) << std::hex << alone << " lit: darker than its map";
+    EXPECT_TRUE(near_colour(d.pixel(54, 60), alone)) << std::hex << d.pixel(54, 60) << " against " << alone;
+}
+
 // The whole frame of a lit, fogged box against the picture this test drew on
 // Mesa when the drawing was last accepted (GAME_UPDATE_GOLDEN=1 draws it
 // again). A few channels may differ by rounding between CPUs.

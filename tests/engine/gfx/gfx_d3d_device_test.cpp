@@ -452,6 +452,63 @@ TEST(ShaderProgram, ChangedParametersReachEveryPassThatDrawsNext) {
     EXPECT_TRUE(near_colour(draw("B", red), 0xff0000ff)) << "B last got green";
 }
 
+// Switches are compiled into the programs: a draw takes the program of the
+// switches as they are at the draw, within one pass, and a program built
+// later still gets the parameters set before it existed.
+TEST(ShaderProgram, SwitchesPickTheirProgramAtEachDraw) {
+    D3DDevice d;
+    d.dir.write("switch.fx",
+                "@switch Swap Bright\n@common\nuniform vec4 tint;\n@vertex vs\nin vec3 a_position;\n"
+                "void main() { gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                "@fragment ps\nout vec4 frag;\n"
+                "void main() { frag = Swap ? tint.bgra : tint; if (Bright) frag.g = 1.0; }\n"
+                "@technique T\n@pass vs ps\n");
+    d.remount();
+    GfxD3D& g = *d.device;
+    ShaderProgram p("switch.fx");
+    ASSERT_NE(p.Effect(), nullptr);
+    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
+    p.CreateVertexDeclaration(position, 2);
+    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
+    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
+    g.UnlockVertexBuffer(vb);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetState(GfxState_ZEnable, 0);
+    const float red[4] = {1, 0, 0, 1};
+    p.Effect()->SetVector("tint", red);
+    p.SetTechnique("T");
+    p.Begin(0);
+    const auto draw = [&](bool swap, bool bright) {
+        p.Effect()->SetBool("Swap", swap);
+        p.Effect()->SetBool("Bright", bright);
+        g.BeginScene();
+        g.DrawVertexBuffer(vb, 0, 2, 5, true);
+        g.EndScene();
+        return d.pixel(32, 24);
+    };
+    struct Case {
+        bool swap, bright;
+        uint32_t want;
+    };
+    const Case cases[] = {{false, false, 0xffff0000}, {true, false, 0xff0000ff}, {true, true, 0xff00ffff},
+                          {false, true, 0xffffff00}, {false, false, 0xffff0000}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(near_colour(draw(c.swap, c.bright), c.want)) << c.swap << c.bright << std::hex << " " << d.pixel(32, 24);
+    p.End();
+}
+
+TEST(ShaderProgram, SwitchesAreParsedUpTo32) {
+    EffectSource src;
+    ASSERT_TRUE(effect_parse("@switch A B\n@switch C\n@vertex v\nvoid main() {}\n@technique T\n@pass v\n", src));
+    EXPECT_EQ(src.switches, (std::vector<std::string>{"A", "B", "C"}));
+    std::string many = "@switch";
+    for (int i = 0; i < 33; ++i) many += " S" + std::to_string(i);
+    std::string reason;
+    EXPECT_FALSE(effect_parse(many + "\n", src, &reason));
+    EXPECT_NE(reason.find("32"), std::string::npos) << reason;
+}
+
 // A shader pair that fails to build names the shader that failed.
 TEST(ShaderProgramDeathTest, FailedPairNamesTheFailingShader) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
