@@ -14,6 +14,8 @@
 #include "world/tables/tables_log.h"
 
 int32_t pilot_choices[kPilotChoices] = {0, 1, 2, 2, 0, 0, 0, 0, 0, 0};
+int32_t pilot_choice_defaults[kPilotChoices] = {0, 1, 2, 2, 0, 0, 0, 0, 0, 0};
+bool pilot_lists_whole = false;
 pilot_list_set pilot_lists;
 const EntityCaste* pilot_caste_record = nullptr;
 const EntityCareer* pilot_career_record = nullptr;
@@ -101,7 +103,8 @@ void build_asset_classes() {
     for (const EntityRaceEntry& entry : pilot_career_record->races) {
         if (!same(entry.name, race_name()) && !same(entry.name, "Common")) continue;
         for (const std::string& type : entry.types)
-            if (same(type, kAssetClassWanted) && pilot_lists.asset_classes.size() < size_t(kAssetClassesMax))
+            if ((pilot_lists_whole || same(type, kAssetClassWanted)) &&
+                pilot_lists.asset_classes.size() < size_t(kAssetClassesMax))
                 pilot_lists.asset_classes.push_back(type);
     }
 }
@@ -111,7 +114,7 @@ void build_asset_types() {
     if (pilot_chosen_career_code() < 0) return;
     const char* wanted = pilot_chosen_asset_class();
     for (const AssetClass* c : asset_manager.classes)
-        if (c && strcasecmp(c->text2, wanted) == 0 && strcasecmp(c->text3, kAssetTypeWanted) == 0 &&
+        if (c && strcasecmp(c->text2, wanted) == 0 && (pilot_lists_whole || strcasecmp(c->text3, kAssetTypeWanted) == 0) &&
             pilot_lists.asset_types.size() < size_t(kAssetTypesMax))
             pilot_lists.asset_types.push_back(c);
 }
@@ -203,14 +206,27 @@ pilot_offer pilot_row_offer(int row) {
         offer.positions.push_back(position);
     };
     switch (row) {
-    case kChoiceRace: add(kPilotRaceNames[1], 1); break;
+    case kChoiceRace:
+        if (!pilot_lists_whole) {
+            add(kPilotRaceNames[1], 1);
+            break;
+        }
+        for (int i = 1; i < kPilotRaces; ++i) add(kPilotRaceNames[i], i);
+        break;
     case kChoiceCaste:
-        add(kPilotCasteRows[1].name, 1);
-        add(kPilotCasteRows[2].name, 2);
+        if (!pilot_lists_whole) {
+            add(kPilotCasteRows[1].name, 1);
+            add(kPilotCasteRows[2].name, 2);
+            break;
+        }
+        // Another race than TERRAN is offered no EARTHCOM or INSURGENT caste.
+        for (int i = pilot_choices[kChoiceRace] != 1 ? 2 : 0; i < kPilotCastes; ++i)
+            if (kPilotCasteRows[i].name[0] != '\0') add(kPilotCasteRows[i].name, i);
         break;
     case kChoiceCareer:
         for (size_t i = 0; i < pilot_lists.careers.size(); ++i)
-            if (same(pilot_lists.careers[i], "ELITE FORCE PILOT")) add(pilot_lists.careers[i], static_cast<int>(i));
+            if (pilot_lists_whole || same(pilot_lists.careers[i], "ELITE FORCE PILOT"))
+                add(pilot_lists.careers[i], static_cast<int>(i));
         break;
     case kChoiceRegion:
         for (size_t i = 0; i < pilot_lists.regions.size(); ++i)
@@ -286,9 +302,15 @@ std::string region_display_name(const std::string& region) {
     return region + " (P)";
 }
 
+void pilot_choice_table_reset() {
+    std::copy(pilot_choice_defaults, pilot_choice_defaults + kPilotChoices, pilot_choices);
+}
+
 void pilot_choices_reset() {
-    const int32_t start[kPilotChoices] = {0, 1, 2, 2, 0, 0, 0, 0, 0, 0};
-    std::copy(start, start + kPilotChoices, pilot_choices);
+    static constexpr int32_t kMultiplayerDefaults[kPilotChoices] = {0, 1, 2, 2, 0, 0, 0, 0, 0, 0};
+    std::copy(kMultiplayerDefaults, kMultiplayerDefaults + kPilotChoices, pilot_choice_defaults);
+    pilot_lists_whole = false;
+    pilot_choice_table_reset();
     pilot_lists = {};
     pilot_caste_record = nullptr;
     pilot_career_record = nullptr;

@@ -32,6 +32,12 @@ inline constexpr int kPilotAllRows = -1;
 inline constexpr int kPilotLoadoutLabels = 11;  // "FE_GAME_D", then rows 1-10 of the loadout table
 
 extern int32_t pilot_choices[kPilotChoices];
+// What pilot_choices_reset restores: the program's own defaults.
+extern int32_t pilot_choice_defaults[kPilotChoices];
+// Set by the single-player program: the asset lists are built without the
+// "MEDIUM FIGHTER" and "ZIDOZEDUR" filters and the race, caste and career
+// rows offer their whole lists (any career, any craft of it).
+extern bool pilot_lists_whole;
 
 struct pilot_list_set {
     std::vector<std::string> careers;           // the chosen caste's careers
@@ -60,8 +66,9 @@ void pilot_check_race_career();
 // The cascade from a row down (kPilotAllRows: everything, choices kept).
 void pilot_lists_changed(int row);
 // The entries a row offers: the value texts and their places in the full
-// list. The race, caste and career rows are offered only "TERRAN",
-// "INSURGENT" and "MILITARY", and the careers named "ELITE FORCE PILOT".
+// list. Unless the lists are whole, the race, caste and career rows are
+// offered only "TERRAN", "INSURGENT" and "MILITARY", and the careers named
+// "ELITE FORCE PILOT".
 struct pilot_offer {
     std::vector<std::string> texts;
     std::vector<int> positions;
@@ -80,5 +87,9 @@ std::string base_display_name(const std::string& name);
 // A space region without its "Z" and " (S)", a planet region with " (P)".
 std::string region_display_name(const std::string& region);
 
-// Tests: the choices and lists back to their start.
+// The choices back to the program's defaults (the profile screen, at each
+// pass of its loop).
+void pilot_choice_table_reset();
+// Tests: the multiplayer program's defaults and restricted lists back, the
+// choices reset and the lists emptied.
 void pilot_choices_reset();

@@ -320,6 +320,7 @@ int profile_screen(int new_pilot) {
 
     int result = screen_id;
     for (bool done = false; !done;) {
+        pilot_choice_table_reset();
         fe_restore_background(0, 0, kFeScreenHeight, kFeScreenWidth);
         screen.profile = screen.save = -1;
         fe_clear_zones(1, true);

@@ -11,12 +11,15 @@
 #include "player/seams.h"
 #include "player/texts/crew_speech.h"
 #include "world/alliance.h"
+#include "world/combat/combat_seams.h"
 #include "world/player_ship.h"
+#include "world/seams.h"
 #include "world/session/restart.h"
 #include "world/session/spawning.h"
 
-// The display's view slot, HUD toggle, view state, camera, radar target and
-// object pair, the ground vehicle's mount view flags, the script time
+// The display's view slot is kept: a resumed game flies from the view it
+// was saved in (without one no cockpit or HUD is drawn). Its HUD toggle,
+// view state, camera, radar target and object pair, the ground vehicle's mount view flags, the script time
 // offset and the tactical and weather words have no owner in this world
 // yet: they are written as a fresh game has them and read past.
 
@@ -59,7 +62,7 @@ void world_settings_save(save_writer& w) {
     w.u8(player_caste);
     w.i16(flown_slot());
     w.i16(static_cast<int16_t>(ag_wings_enabled));
-    w.i16(0);  // view slot
+    w.i16(static_cast<int16_t>(seam_view_mode()));
     w.i16(0);  // HUD toggle
     w.i16(0);  // view state
     w.i32(0);  // camera yaw
@@ -99,7 +102,8 @@ void world_settings_load_head(save_reader& rd) {
     const int16_t slot = rd.i16();
     if (slot < 0 || slot >= kPlayerShipCount) rd.fail("Save file Corrupt, invalid craft slot");
     const int16_t ag_wings = rd.i16();
-    rd.in.skip(6 + 12);
+    const int16_t view_slot = rd.i16();
+    rd.in.skip(4 + 12);
     rd.skip_objref();
     rd.skip_objref();
     const uint8_t switches = rd.u8();
@@ -115,6 +119,7 @@ void world_settings_load_head(save_reader& rd) {
         player_caste = caste;
         player_craft = &player_ships[slot];
         ag_wings_enabled = ag_wings;
+        seam_view_slot_set(view_slot);
         stations_captured = stations;
         fleet_cc_enabled = (switches & kSwitchFleetCommand) ? 1 : 0;
         seam_acm_restore_words(acm);

@@ -3,10 +3,14 @@
 // the career's scenario (throttle, steering and the target key, the target
 // on the HUD), the quit question answered, the program left from the start
 // screen with exit code 0, and a second start that resumes the profile's slot
-// with the same pilot, career and craft. Real key and mouse events; the
-// screen read back at each step (kept with GAME_TEST_SHOTS).
+// with the same pilot, career and craft, flying from its cockpit. The
+// single-player program's journey takes a commander from the same start to
+// the carrier's bridge, TACTICAL and a launched fighter, a quick save, and
+// back. Real key and mouse events; the screen read back at each step (kept
+// with GAME_TEST_SHOTS).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -38,9 +42,9 @@ protected:
         std::filesystem::create_directories(dir.path() / "save");
     }
     // Starts the program and waits for its start screen.
-    void start() {
-        game.emplace(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"}, dir.path());
-        const std::string window = display.wait_for_window("brellis");
+    void start(const std::string& program = BRELLIS_PATH, const std::vector<std::string>& args = {"-w", "-nms"}) {
+        game.emplace(program, args, dir.path());
+        const std::string window = display.wait_for_window(std::filesystem::path(program).filename().string());
         ASSERT_FALSE(window.empty()) << leftovers();
         ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
         area = display.window_rect(window);
@@ -80,6 +84,59 @@ protected:
     bool in_flight(const screen_image& s) const {
         const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
         return s.lit_share(sky) > 0.5 && !test_support::shows_page_background(s, area);
+    }
+    // A point of the 640 x 480 design on the window.
+    void click_design(int x, int y) {
+        display.mouse_move(area.x + x * area.width / 640, area.y + y * area.height / 480);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display.mouse_up();
+    }
+    // A point of the window, pressed as a player's click lasts.
+    void click_point(int x, int y) {
+        display.mouse_move(area.x + x, area.y + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display.mouse_up();
+    }
+    // The ship computers' menu bar unrolled from the top of the window, an entry chosen.
+    void open_menu_bar_entry(int entry) {
+        display.mouse_move(area.x + 700, area.y + 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        display.mouse_move(area.x + 700, area.y + 110 + 17 + entry * 30 + 15);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        display.mouse_up();
+        display.mouse_move(area.x + 600, area.y + 600);
+    }
+    // Pixels of a rectangle of the window near a colour.
+    int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
+        return s.pixels_near(on_screen(r), colour, 40);
+    }
+    // Pixels of the in-game menus' green outline in a rectangle of the window.
+    int menu_green(const screen_image& s, screen_rect r) const {
+        int n = 0;
+        const screen_rect a = on_screen(r);
+        for (int y = a.y; y < a.y + a.height; ++y)
+            for (int x = a.x; x < a.x + a.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                n += (c >> 8 & 0xff) > 150 && (c >> 16 & 0xff) < 60 && (c & 0xff) < 60;
+            }
+        return n;
+    }
+    // Pixels of red text (strong red, little green and blue) in a rectangle of the window.
+    int red_pixels(const screen_image& s, screen_rect r) const {
+        int n = 0;
+        const screen_rect a = on_screen(r);
+        for (int y = a.y; y < a.y + a.height; ++y)
+            for (int x = a.x; x < a.x + a.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                n += (c >> 16 & 0xff) > 150 && (c >> 8 & 0xff) < 80 && (c & 0xff) < 80;
+            }
+        return n;
     }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
@@ -141,7 +198,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
                                            << digits(after_throttle);
     const screen_rect view{0, 0, 1024, 500};
     display.key_down("Left");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
     display.key_up("Left");
     const screen_image turned = display.grab();
     EXPECT_GT(turned.differing_pixels(after_throttle, on_screen(view)), 2000) << "the view did not turn";
@@ -180,9 +237,13 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     // A second start resumes the profile's slot: the same pilot flies again.
     ASSERT_NO_FATAL_FAILURE(start());
     display.key("r");
-    const screen_image resumed = display.grab_until(flying, 90000);
+    // Flight from the cockpit it was saved in: the HUD's date and rank lines.
+    const auto cockpit = [&](const screen_image& s) {
+        return in_flight(s) && s.green_text_pixels(on_screen({850, 160, 174, 70})) > 100;
+    };
+    const screen_image resumed = display.grab_until(cockpit, 90000);
     test_support::keep_screen(resumed, "first_session_5_resumed.png");
-    EXPECT_TRUE(flying(resumed)) << "the slot did not fly\n" << leftovers();
+    EXPECT_TRUE(cockpit(resumed)) << "the slot did not fly from the cockpit\n" << leftovers();
     EXPECT_NE(dir.read("save/player.log").find("Resume Profile... 0"), std::string::npos) << leftovers();
     const std::string config_after = dir.read("game_configMP.ini");
     for (const char* line : {"Name=Kira Voss", "Career=ELITE FORCE PILOT", "AssetModel=zidozedur.3d"})
@@ -195,3 +256,228 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
+constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
+// The creation panel's rows: the career's on line 4 (20 apart from y 155).
+constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = 448;
+// The carrier's target display on the bridge, and the colour of the bridge's panel.
+constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
+constexpr uint32_t kBridgePanel = 0x524937;
+
+}  // namespace
+
+// The single-player program's whole journey with a commander: a new pilot
+// made on the profile screen's first profile with the career chosen from the
+// creation panel's list, the carrier's bridge, TACTICAL loading a fighter and
+// the HUD's fighter row launching it, flight, a saved game, the program left
+// and started again on the same slot.
+TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    const screen_image start_screen = display.grab();
+    test_support::keep_screen(start_screen, "commander_1_start.png");
+    ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
+
+    // NEW GAME: the profiles; the first, empty, opens the creation panel.
+    click_entry(0);
+    const screen_rect first_profile{82, 160, 360, 36};
+    // Its first row's grey "NEW PROFILE" on the row button.
+    const auto profiles = [&](const screen_image& s) {
+        int grey = 0;
+        const screen_rect r = on_screen(first_profile);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+                grey += std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 30;
+            }
+        return grey > 30;
+    };
+    const screen_image profile_list = display.grab_until(profiles);
+    test_support::keep_screen(profile_list, "commander_2a_profiles.png");
+    ASSERT_TRUE(profiles(profile_list)) << "the profiles\n" << leftovers();
+    click_at(kProfileRowX, kProfileRowY);
+    const auto creation = [&](const screen_image& s) {
+        return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+    };
+    const screen_image panel = display.grab_until(creation);
+    test_support::keep_screen(panel, "commander_2b_panel.png");
+    ASSERT_TRUE(creation(panel)) << leftovers();
+
+    // The career's list: COMMANDER, its first entry.
+    click_at(kArrowX, kCareerLineY + 8);
+    const screen_rect careers{kArrowX - 10, kCareerLineY, 250, 60};
+    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+    ASSERT_TRUE(listed(display.grab_until(listed, 5000))) << "the careers' list";
+    click_at(kArrowX + 40, kCareerLineY + 10);
+    // The commander's craft: the carrier class and its type on their rows.
+    const auto commander = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({190, kCareerLineY, 250, 18})) > 100 &&
+               s.lit_pixels(on_screen({190, 155 + 20 * 9, 250, 18})) > 100;
+    };
+    const screen_image chosen = display.grab_until(commander, 5000);
+    test_support::keep_screen(chosen, "commander_2c_career.png");
+    ASSERT_TRUE(commander(chosen)) << "the commander's career and craft type";
+    click_at(195, 158);
+    type_slowly("Ada Rhee");
+    const auto named = [&](const screen_image& s) {
+        return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
+    };
+    const screen_image typed = display.grab_until(named);
+    test_support::keep_screen(typed, "commander_2d_named.png");
+    ASSERT_TRUE(named(typed)) << "the name did not show";
+    click_at(414 + 40, 690 + 20);  // YES
+
+    // The campaign's mission console: its scenario, its description, LAUNCH.
+    const screen_rect first_entry{100, 138, 300, 20};
+    const auto console = [&](const screen_image& s) { return s.lit_pixels(on_screen(first_entry)) > 50; };
+    const screen_image listed_scenario = display.grab_until(console);
+    test_support::keep_screen(listed_scenario, "commander_3a_scenarios.png");
+    ASSERT_TRUE(console(listed_scenario)) << leftovers();
+    click_at(200, 148);
+    const auto described = [&](const screen_image& s) {
+        return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
+    };
+    ASSERT_TRUE(described(display.grab_until(described, 10000))) << "the scenario's description";
+    click_at(147, 709);  // LAUNCH
+
+    // The carrier's bridge in flight: the cockpit's panel below the view, and
+    // its target display saying "NO TARGET" in red.
+    const auto bridge = [&](const screen_image& s) {
+        return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
+    };
+    const screen_image flight = display.grab_until(bridge, 90000);
+    test_support::keep_screen(flight, "commander_3b_bridge.png");
+    ASSERT_TRUE(bridge(flight)) << "no bridge\n" << leftovers();
+    const auto no_target = [&](const screen_image& s) { return red_pixels(s, kTargetDisplay) > 100; };
+    EXPECT_TRUE(no_target(display.grab_until(no_target, 10000))) << "NO TARGET";
+
+    // TACTICAL's loadout page: the interceptors, the first fighter, one more of its weapons.
+    // Alt+C opens COMMLINK, whose menu bar leads on to TACTICAL.
+    press("alt+c");
+    const auto commlink = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    const screen_image commlink_page = display.grab_until(commlink, 30000);
+    test_support::keep_screen(commlink_page, "commander_4_commlink.png");
+    ASSERT_TRUE(commlink(commlink_page)) << "COMMLINK\n" << leftovers();
+    open_menu_bar_entry(2);
+    const auto tabs_shown = [&](const screen_image& s) {
+        return coloured(s, {52, 429, 223, 31}, test_support::kDemoPageFrame) > 223 * 31 / 3;
+    };
+    const screen_image tactical = display.grab_until(tabs_shown, 10000);
+    test_support::keep_screen(tactical, "commander_4_tactical.png");
+    ASSERT_TRUE(tabs_shown(tactical)) << "TACTICAL\n" << leftovers();
+    click_at(192, 444);  // LOAD
+    const int strip_y = 23 + test_support::kDemoStripHeight / 2;
+    const auto strip_shown = [&](const screen_image& s) {
+        return coloured(s, {78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight},
+                        test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
+    };
+    ASSERT_TRUE(strip_shown(display.grab_until(strip_shown))) << "the selection strip";
+    click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);  // FC
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const int row_start = 78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
+    click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);
+    const auto stock_shown = [&](const screen_image& s) { return coloured(s, {23, 100, 320, 300}, 0xaaaaaa) > 200; };
+    const screen_image stock = display.grab_until(stock_shown);
+    ASSERT_TRUE(stock_shown(stock)) << "the fighter's weapons";
+    const int weapon_row_y = 100 + 15 * 3;
+    click_at(343 + 8, weapon_row_y - 1 + 8);
+    const screen_rect count{300, weapon_row_y - 2, 42, 16};
+    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(stock, on_screen(count)) > 5; };
+    const screen_image after_load = display.grab_until(loaded, 10000);
+    test_support::keep_screen(after_load, "commander_4a_loaded.png");
+    EXPECT_TRUE(loaded(after_load)) << "the loaded count";
+
+    // Back on the bridge, the HUD's fighter row opens the fighter's menu,
+    // whose LAUNCH sends it out on INTERCEPT.
+    open_menu_bar_entry(0);
+    ASSERT_TRUE(bridge(display.grab_until(bridge, 60000))) << leftovers();
+    click_design(611, 298);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    click_design(576, 299);
+    const screen_rect fighter_menu{795, 380, 112, 110};
+    const auto menu_shown = [&](const screen_image& s) { return menu_green(s, fighter_menu) > 300; };
+    const screen_image in_bay = display.grab_until(menu_shown, 5000);
+    test_support::keep_screen(in_bay, "commander_4b_fighter_menu.png");
+    ASSERT_TRUE(menu_shown(in_bay)) << "the fighter's menu";
+    click_point(840, 456);  // LAUNCH
+    const screen_rect missions{652, 265, 170, 222};
+    const auto missions_shown = [&](const screen_image& s) { return menu_green(s, missions) > 600; };
+    ASSERT_TRUE(missions_shown(display.grab_until(missions_shown, 5000))) << "the mission menu";
+    click_point(700, 296);  // INTERCEPT
+    const auto menus_closed = [&](const screen_image& s) { return menu_green(s, missions) < 50; };
+    ASSERT_TRUE(menus_closed(display.grab_until(menus_closed, 5000)));
+    // Out of its bay the fighter's menu has a line more (ORDERS, TARGET).
+    click_design(576, 299);
+    const screen_rect top_line{795, 383, 112, 6};
+    const auto flying_menu = [&](const screen_image& s) { return menu_green(s, top_line) > 100; };
+    const screen_image launched = display.grab_until(flying_menu, 5000);
+    test_support::keep_screen(launched, "commander_4c_launched.png");
+    ASSERT_TRUE(flying_menu(launched)) << "the launched fighter's menu";
+    click_design(611, 298);  // the fighter row closed again
+    display.mouse_move(area.x + 300, area.y + 200);
+
+    // K targets the nearest enemy: the target display drops its red "NO
+    // TARGET" and the HUD labels the target in green beside the sight.
+    const screen_rect target_label{600, 250, 150, 70};
+    const int label_before = test_support::hud_pixels(display.grab(), on_screen(target_label));
+    press("k");
+    const auto targeted = [&](const screen_image& s) {
+        return red_pixels(s, kTargetDisplay) < 20 && s.green_text_pixels(on_screen(target_label)) > 100;
+    };
+    const screen_image target = display.grab_until(targeted, 10000);
+    test_support::keep_screen(target, "commander_5_target.png");
+    EXPECT_TRUE(targeted(target)) << "no target on the HUD (before: " << label_before << " label pixels)";
+
+    // Ctrl+S asks; Y saves the game into the profile's save 9.
+    press("ctrl+s");
+    press("y");
+    for (int waited = 0; waited < 20000 && !dir.exists("save/player0.sg9"); waited += 250)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
+
+    // Alt+Q, Y: the start screen, whose QUIT ends the program.
+    press("alt+q");
+    press("y");
+    const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
+    const screen_image back = display.grab_until(at_start, 90000);
+    test_support::keep_screen(back, "commander_6_left_flight.png");
+    ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
+    click_entry(5);  // QUIT
+    EXPECT_EQ(game->wait(30000), 0) << leftovers();
+    const std::string config = dir.read("game_config.ini");
+    // (A key typed under a heavy load may come late: the name is checked by its start.)
+    const std::vector<std::string> pilot = {"Name=Ada", "Career=COMMANDER", "AssetModel=CARRIER",
+                                            "AssetClass=" + std::string(test_support::kDemoCarrierWorldClass)};
+    for (const std::string& line : pilot)
+        EXPECT_NE(config.find("\n" + line), std::string::npos) << line << " in\n" << config;
+    ASSERT_TRUE(dir.exists("save/player0.sgd")) << "no slot saved";
+    // The pilot's record as the program keeps it in its configuration: name,
+    // rank, status, career, craft, pay, credits and experience.
+    const auto player_section = [](const std::string& text) {
+        const size_t from = text.find("[player]"), to = text.find("[player_gear]");
+        return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+    };
+    const std::string record = player_section(config);
+    ASSERT_FALSE(record.empty()) << config;
+
+    // A second start resumes the profile's slot: the commander on the
+    // carrier's bridge again, its HUD drawn (the target display's "NO TARGET").
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    display.key("r");
+    const screen_image resumed = display.grab_until(bridge, 90000);
+    test_support::keep_screen(resumed, "commander_7_resumed.png");
+    EXPECT_TRUE(bridge(resumed)) << "the resumed game shows no bridge\n" << leftovers();
+    // The saved world: the carrier's target is still labelled on the HUD.
+    const auto target_kept = [&](const screen_image& s) { return s.green_text_pixels(on_screen(target_label)) > 100; };
+    EXPECT_TRUE(target_kept(display.grab_until(target_kept, 10000))) << "the target was not kept";
+    EXPECT_NE(dir.read("save/player.log").find("Resume Profile... 0"), std::string::npos) << leftovers();
+    EXPECT_EQ(player_section(dir.read("game_config.ini")), record) << "the resumed pilot's record";
+    press("alt+q");
+    press("y");
+    ASSERT_TRUE(at_start(display.grab_until(at_start, 90000))) << leftovers();
+    click_entry(5);
+    EXPECT_EQ(game->wait(30000), 0) << leftovers();
+}

@@ -1,6 +1,6 @@
 // A restart's world load as the programs install it: the current profile's
-// world file comes back; without a file, or on a multiplayer client, a new
-// world starts.
+// world file comes back with the view it was flown from; without a file, or
+// on a multiplayer client, a new world starts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,9 +39,12 @@ TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
 
     EXPECT_EQ(seam_world_load(), 0) << "no saved world yet";
     EXPECT_EQ(save_slot_current, 0) << "the profile's slot is taken";
+    views().view_slot = 6;  // the fighter's cockpit
     ASSERT_TRUE(world_save_file());
     for (int i = 0; i < 2; ++i) region_free_objects(&world.at(i));
+    views().view_slot = -1;  // a program started again has chosen no view
     ASSERT_EQ(seam_world_load(), 1);
+    EXPECT_EQ(views().view_slot, 6) << "the cockpit view (and with it the HUD) comes back";
     int objects = 0;
     for (int i = 0; i < 2; ++i)
         for (dynamic* d = world.at(i).objects; d; d = d->next_dynamic()) ++objects;

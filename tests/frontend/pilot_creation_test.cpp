@@ -10,6 +10,7 @@
 #include "shell/debug_log.h"
 #include "shell/session_loop.h"
 #include "tests/frontend/pilot_tables_fixture.h"
+#include "tests/support/installed_wiring.h"
 #include "world/tables/bases_table.h"
 
 namespace {
@@ -198,6 +199,53 @@ TEST_F(NewPilot, AnEliteForcePilotStartsInTheFighterAtItsBaseWithGearLoadoutAndP
     player_state& planet = make("Orrin");
     EXPECT_STREQ(planet.Currentloc, "SOLREGION");
     EXPECT_EQ(next_screen_id, 4);
+}
+
+// The single-player program's creation screen: every race, caste and career
+// is offered, and a career's craft types are not narrowed to one fighter,
+// so a new commander takes a carrier.
+TEST_F(NewPilot, TheSinglePlayerProgramOffersEveryCareerAndItsCraft) {
+    const std::string assets = test_support::table_set_assets_text() +
+                               test_support::assets_class_block("carrier", "CARRIER", "FLAGSHIP", "flagship.3d", {}) +
+                               test_support::assets_class_block("FIGHTER", "MEDIUM FIGHTER", "KESTREL", "kestrel.3d", {});
+    asset_manager.Parse(assets.c_str());
+    test_support::installed_wiring wiring;
+    install_single_player();
+    EXPECT_EQ(std::vector<int32_t>(pilot_choices, pilot_choices + kPilotChoices),
+              (std::vector<int32_t>{0, 1, 2, 2, 0, 0, 1, 2, 0, 0}));
+    pilot_lists_changed(kPilotAllRows);
+
+    const pilot_offer careers = pilot_row_offer(kChoiceCareer);
+    EXPECT_EQ(careers.texts, pilot_lists.careers);
+    EXPECT_EQ(careers.positions, (std::vector<int>{0, 1, 2}));
+    const pilot_offer races = pilot_row_offer(kChoiceRace);
+    ASSERT_EQ(races.texts.size(), size_t(kPilotRaces - 1));
+    EXPECT_EQ(races.texts[0], "TERRAN");
+    EXPECT_EQ(races.positions[0], 1);
+    EXPECT_EQ(pilot_row_offer(kChoiceCaste).texts.front(), "EARTHCOM");
+    pilot_choices[kChoiceRace] = 3;  // another race starts at MILITARY
+    EXPECT_EQ(pilot_row_offer(kChoiceCaste).texts.front(), "MILITARY");
+    EXPECT_EQ(pilot_row_offer(kChoiceCaste).positions.front(), 2);
+    pilot_choices[kChoiceRace] = 1;
+
+    // The elite force pilot: the race's and the common craft, every type of each.
+    pilot_choose(kChoiceAssetClass, 0);
+    pilot_lists_changed(kChoiceAssetClass);
+    EXPECT_EQ(pilot_lists.asset_classes, (std::vector<std::string>{"MEDIUM FIGHTER", "HEAVY FIGHTER"}));
+    ASSERT_EQ(pilot_lists.asset_types.size(), 2u);
+    EXPECT_STREQ(pilot_lists.asset_types[1]->text3, "KESTREL");
+
+    // A commander: the carrier, and the new pilot on its bridge.
+    ASSERT_TRUE(pilot_choose(kChoiceCareer, careers.positions[0]));
+    pilot_lists_changed(kChoiceCareer);
+    EXPECT_EQ(pilot_lists.asset_classes, (std::vector<std::string>{"CARRIER"}));
+    ASSERT_EQ(pilot_lists.asset_types.size(), 1u);
+    player_state& ps = make("Ada Rhee");
+    EXPECT_EQ(ps.career, 0);
+    EXPECT_STREQ(ps.AssetClass, "FLAGSHIP");
+    EXPECT_STREQ(ps.AssetModel, "flagship.3d");
+    EXPECT_EQ(ps.capital_ship, 1);
+    EXPECT_EQ(ps.vessel_kind, 0u);
 }
 
 TEST(PilotCredits, FixedSumsByCasteAndThePayForTheRest) {

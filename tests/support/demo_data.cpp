@@ -392,13 +392,14 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
 namespace {
 
 // The demo career's carrier: the asset class named as the career's
-// "AssetModel" ("CARRIER"; its craft the world's capital ship class), fitted with
+// "AssetModel" ("CARRIER"; its craft the world's capital ship class), of the
+// type "CARRIER" that a new commander's career offers, fitted with
 // power channels, officers, four pilots (fighters 1 and 2 manned), flight
 // and system engineers, and bays of the demo fighter; its loadout arms the
 // first fighter.
 std::string demo_carrier_assets() {
     std::string assets = assets_class_block(
-        "carrier", "terran", kDemoCarrierWorldClass, "CARRIER",
+        "carrier", "CARRIER", kDemoCarrierWorldClass, "CARRIER",
         {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 200}", "FUEL {reactor, 100, 50}", "POWER {solar reactor, 100, 20}",
          "POWER {main life support, 30, 10}", "POWER {engine, 50, 10}", "POWER {weapon systems, 40, 10}",
          "POWER {shield control, 40, 10}", "POWER {launch control, 20, 5}",
@@ -445,6 +446,10 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_table(dir, "lbasesmp.ini", bases);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     write_mission(dir, kDemoNewPilotScenario);
+    write_mission(dir, kDemoNewCommanderScenario);
+    // The single-player program's mission console lists the campaign by its description.
+    write_file(dir / (std::string(kDemoNewCommanderScenario) + ".DES"),
+               "[scenario]\r\nEarth patrol\r\n[description]\r\nTake the carrier out round Earth.\r\n");
     write_server_setup(dir, kDemoServerPort);
     write_demo_effects(dir);
     write_demo_particles(dir);

@@ -13,6 +13,9 @@ inline constexpr const char* kDemoScenario = "MP0001";
 inline constexpr const char* kDemoCarrierWorldClass = "BATTLECRUISER";
 // The campaign scenario of a new elite force pilot: the same patrol.
 inline constexpr const char* kDemoNewPilotScenario = "efp_C0000";
+// A new commander's campaign scenario (the single-player program offers
+// the career, with the demo carrier): the same patrol.
+inline constexpr const char* kDemoNewCommanderScenario = "cmdr_C0000";
 // The caste whose craft are sent on patrol when they come without orders.
 inline constexpr uint8_t kPatrolCaste = 16;
 // Earth's planet surface: the terrain's planet "TERRA" (the basic terrain

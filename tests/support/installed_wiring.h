@@ -17,6 +17,7 @@
 #include "enginemp/lobby/lobby_advertise.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/seams.h"
+#include "frontend/pilot_choices.h"
 #include "frontend/seams.h"
 #include "menus/ingame/ingame_seams.h"
 #include "menus/orders/orders_seams.h"
@@ -82,6 +83,7 @@ public:
         ingame_menus_seams_reset();
         menus_seams_reset();
         frontend_seams_reset();
+        pilot_choices_reset();
         computers_seams_reset();
         run_mode_reset();
         display_seams() = DisplaySeams{};
