@@ -395,7 +395,11 @@ void tacops_draw_target_view() {
                            shown->position.z - forward.z * distance};
         q.object = shown;
         q.wide = body;
+        // Drawn straight onto the screen, not into a cockpit display's texture.
+        const int host = hud_draw_context;
+        hud_draw_context = kHudHostAlternate;
         target_view_panel(q);
+        hud_draw_context = host;
         g2d_set_clip(0, 0, width() - 1, height() - 1);
     }
     if (!shown)

@@ -51,6 +51,7 @@
 #include "world/player_ship.h"
 #include "world/regions/object_group.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/state_codes.h"
 
@@ -587,6 +588,7 @@ TEST_F(TacopsWiring, TheTargetViewDrawsTheSelectedObject) {
     frame(20);
     EXPECT_EQ(texts_of(gfx, none), 0);
     EXPECT_EQ(view_clears(), 1) << "the object's own viewport";
+    EXPECT_GT(texts_of(gfx, "--- --- --- ---"), 0) << "what is known of its systems";
     tacops_object = nullptr;
 }
 
