@@ -135,7 +135,9 @@ void tacops_reset(bool full) {
     radar_contact_count = -1;
     menu_view_seen = -1;
     views().view_slot = kViewNone;
-    screen_flash_ms = 0;
+    // Only the open screen's flash: menus and transit reset the map while it
+    // is closed, and the pilot's view keeps its hit and jump flashes.
+    if (tacops_region) screen_flash_ms = 0;
     g2d_clear_screen();
 }
 
