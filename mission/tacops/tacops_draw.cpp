@@ -11,29 +11,40 @@
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/view_state.h"
+#include "display/hud/instruments/hud_state.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/scene/shader_manager.h"
 #include "engine/gfx/scene/world_pass.h"
+#include "engine/gfx/twod/g2d_batch.h"
+#include "engine/gfx/twod/bitmap.h"
+#include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
+#include "engine/terrain/clock_weather.h"
 #include "engine/terrain/ground_query.h"
 #include "engine/terrain/pte_records.h"
 #include "engine/terrain/pte_state.h"
+#include "engine/terrain/space/planet_sphere.h"
 #include "mission/tacops/tacops_input.h"
 #include "mission/tacops/tacops_panels.h"
 #include "mission/tacops/tacops_state.h"
 #include "mission/tacops/tacops_units.h"
 #include "mission/tacops/tacops_view.h"
+#include "menus/orders/order_state.h"
+#include "shell/debug_log.h"
 #include "shell/game_clocks.h"
+#include "shell/message_pump.h"
 #include "shell/redraw.h"
 #include "shell/run_mode.h"
+#include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
+#include "world/seams.h"
 
 namespace {
 
@@ -43,6 +54,8 @@ constexpr float kFarPlane = 80000000.0f;
 constexpr uint32_t kMzoneRevealMs = 4000;
 
 int32_t g_last_refresh = 0;
+// The planet picture is loaded again after the MZONE and scene views.
+bool g_picture_reload = true;
 
 void space_grid() {
     const uint32_t t5 = tacops.map_clock >> 5;
@@ -83,6 +96,74 @@ int mzone_palette(const mzone_record& z) {
         if (name.find("_MBASE") != std::string::npos || name.find("_NBASE") != std::string::npos) return 4;
     }
     return 14;
+}
+
+// A world point's screen position without the view cone's limits (the
+// picture's corners may lie off screen).
+bool project_unbounded(const vec3d& p, float* x, float* y) {
+    const vec3d c = tacops_world_to_camera(p);
+    if (c.z < 4.7683716e-7) return false;
+    int sx = 0, sy = 0;
+    g2d_project(c.x, c.y, c.z, &sx, &sy);
+    *x = static_cast<float>(sx);
+    *y = static_cast<float>(sy);
+    return true;
+}
+
+// The planet's picture over its square, x (north-south) at half scale; north
+// (+x) is the picture's top and east (+y) its right.
+void planet_picture(const region_entry* entry, double h, double z) {
+    if (!entry) return;
+    if (g_picture_reload || !planet_texture_bitmaps[0] || planet_texture_owners[0] != entry) {
+        planet_load_textures(*entry);
+        planet_texture_owners[0] = entry;
+        g_picture_reload = false;
+        if (debug_log) debug_log_printf("Tacops palette %s\n", planet_texture_name(*entry, 0));
+    }
+    bitmap* picture = planet_texture_bitmaps[0];
+    if (!picture) return;
+    const vec3d corners[4] = {{h / 2, -h, z}, {h / 2, h, z}, {-h / 2, h, z}, {-h / 2, -h, z}};
+    float c[8];
+    for (int i = 0; i < 4; ++i)
+        if (!project_unbounded(corners[i], &c[2 * i], &c[2 * i + 1])) return;
+    g2d_textured_quad(c, -1.0f, -1.0f, float(picture->width - 1), float(picture->height - 1), picture, 0,
+                      0xFFFFFFFFu);
+}
+
+// The climates' boundaries as lines of latitude and their names at the
+// west edge, both hemispheres; the last (equatorial) climate's name once.
+void climate_bands(const planet_type& type, double h, double z) {
+    const int n = std::min(type.climate_count, kMaxClimates);
+    if (n <= 0) return;
+    const auto at = [&](int latitude) { return (h - h * latitude / 256.0) / 2.0; };
+    int previous = 0;
+    for (int i = 1; i < n; ++i) {
+        const int b = (type.climates[i - 1].range_high + type.climates[i].range_low) / 2;
+        for (double side : {1.0, -1.0})
+            tacops_world_line({side * at(b), -h, z}, {side * at(b), h, z}, tacops_palette(11));
+        const int m = (previous + b) / 2;
+        for (double side : {1.0, -1.0})
+            tacops_draw_label(type.climates[i - 1].name, {side * at(m), -h, z}, 5, 1, 0xFFFFFFFEu, -1);
+        previous = b;
+    }
+    tacops_draw_label(type.climates[n - 1].name, {0.0, -h, z}, 5, 1, 0xFFFFFFFEu, -1);
+}
+
+// A line of longitude for every hour of local time, the planet turning under
+// them; noon brightest.
+void hour_meridians(const region& r, double h, double z) {
+    static const int kGrey[9] = {80, 120, 160, 210, 255, 210, 160, 120, 80};
+    const int64_t day = r.link_entry && r.link_entry->body_value ? r.link_entry->body_value : 1440;
+    const int64_t offset = seam_script_time_offset ? seam_script_time_offset() : 0;
+    const int now = static_cast<int>(((int64_t{pte2GetTimeOfDay()} + offset / 2) * 1440 / day % 1440 + 1440) % 1440);
+    for (int m = 0; m < 1440; m += 60) {
+        const double y = 2.0 * ((m - now + 1440) % 1440) * h / 1440.0 - h;
+        tacops_world_line({-h / 2, y, z}, {h / 2, y, z}, 0xFF0000FFu);
+        const uint32_t g = static_cast<uint32_t>(kGrey[m / 180]);
+        char hour[8];
+        std::snprintf(hour, sizeof hour, "%02i", m / 60);
+        tacops_draw_label(hour, {-h / 2, y, z}, 8, 1, 0xFF000000u | g << 16 | g << 8 | g, -1);
+    }
 }
 
 void planet_map(const planet_def& planet, double h) {
@@ -151,10 +232,13 @@ void planet_surface(region* r) {
         tacops.camera = {-0.15 * tacops.zoom, 0.0, tacops.camera.z};
         if (tacops_display_flags & kShowPlanetPicture) tacops.camera.z = pte_ground_height(tacops.camera);
         tacops_build_view();
-        growing_box(-h / 2, h / 2, -h, h, tacops.camera.z, 1, 1, tacops_palette(9));
+        if (tacops_display_flags & kShowPlanetPicture) planet_picture(r->link_entry, h, tacops.camera.z);
+        if (planet->type) climate_bands(*planet->type, h, tacops.camera.z);
+        hour_meridians(*r, h, tacops.camera.z);
         planet_map(*planet, h);
         return;
     }
+    g_picture_reload = true;
     if (local_player) pte_update_surface(r, tacops_view.frame.axes, true, tacops.view_mode == kTacopsScene);
     tacops.camera.z = pte_ground_height(tacops.camera);
     if (tacops.mzone) {
@@ -187,6 +271,17 @@ void world_pass(region* r) {
     if (display_seams().particles_draw) display_seams().particles_draw();
 }
 
+// The view holds while the region is the player's own, its parent, the one a
+// menu opened, one the player watches, or one of the carrier's probes is in.
+bool link_holds(const region* r) {
+    const region* own = player_craft->region;
+    if (r == own || (own && r == own->parent) || r == tacops_previous_region || (r->flags & kRegionWatched))
+        return true;
+    for (const probe_slot& p : player_ships[kSlotCarrier].probes)
+        if (p.object && p.object->region == r) return true;
+    return false;
+}
+
 void stalks(bool planetary) {
     for (int i = 0; i < radar_contact_count; ++i) {
         object_head* o = radar_contacts[i].object;
@@ -204,6 +299,33 @@ void stalks(bool planetary) {
 }
 
 }  // namespace
+
+int tacops_noise(const uint16_t* words, int words_count, int width, int height) {
+    if (!words || words_count <= 0 || width <= 0) return 0;
+    int index = std::rand() % words_count, bit = 0, points = 0;
+    bool drawing = true;  // the runs alternate across rows
+    g2d_poly noise;
+    noise.set_palette_colour(255, 255);
+    for (int y = 0; y < height; ++y) {
+        if (std::rand() & 3) continue;
+        for (int x = 0; x < width; drawing = !drawing) {
+            const int end = std::min(width, x + std::rand() % width);
+            for (; x < end; ++x) {
+                if (!drawing) continue;
+                if (words[index] >> bit & 1) noise.point(x, y), ++points;
+                if (++bit == 16) bit = 0, index = (index + 1) % words_count;
+            }
+        }
+    }
+    return points;
+}
+
+void tacops_link_lost() {
+    screen_flash_ms = 0;
+    g2d_clear_screen();
+    if (g_gfx) tacops_noise(random_table(), kRandomTableSize, g_gfx->width, g_gfx->height);
+    pump_messages();
+}
 
 int tacops_grid_palette(int j, uint32_t t5) {
     const int reach = static_cast<int>(std::min<uint32_t>(t5, 1000)) * 2;
@@ -226,6 +348,16 @@ void tacops_draw(int frame_ms) {
     v.view_fov = 60.0f;
     v.watched_region = r;
     tacops.map_clock += static_cast<uint32_t>(frame_ms);
+    if (local_player && player_craft && player_craft->region && !link_holds(r)) {
+        tacops_region = player_craft->region;
+        tacops_reset(true);
+        tacops_object = nullptr;
+        tacops.mouse.world_point = tacops.camera;
+        tacops_link_lost();
+        menu_view = kViewNone;
+        hud_menus_tick();
+        return;
+    }
     tacops_camera_keys(frame_ms);
     const bool surface = r->surface != 0;
     if (tacops.view_mode == kTacopsPlanetMap || tacops.view_mode == kTacopsMzoneMap) {
@@ -282,6 +414,7 @@ void tacops_draw(int frame_ms) {
         if (tacops_display_flags & kShowRoutes) tacops_draw_routes();
     }
     tacops_draw_map_panel();
+    if (chat_log_on) hud_draw_chat_log();
 
     tacops.mouse.x = mouse_x;
     tacops.mouse.y = mouse_y;

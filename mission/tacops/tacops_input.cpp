@@ -160,6 +160,15 @@ int tacops_key(int key, int /*ch*/) {
     }
     if (key >= kKeyF1 && key <= kKeyF9) {
         if (!local_player) return key;
+        view_state& v = views();
+        if (v.camera_external) {
+            // The pad's stick just switched to an external view: the map stays
+            // up, re-aimed. The flag is taken so that the next key closes it.
+            v.camera_external = false;
+            tacops_reset(true);
+            v.watched_object = nullptr;
+            return 0;
+        }
         tacops_close();
         return 0;
     }

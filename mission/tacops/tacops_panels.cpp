@@ -1,6 +1,7 @@
 #include "mission/tacops/tacops_panels.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "display/hud/hud_conventions.h"
 #include "display/hud/instruments/hud_state.h"
 #include "display/seams.h"
+#include "display/pages/target_view_panel.h"
+#include "engine/gfx/gfx.h"
 #include "display/targeting/radar_contacts.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_shapes.h"
@@ -25,6 +28,9 @@
 #include "mission/tacops/tacops_input.h"
 #include "mission/tacops/tacops_state.h"
 #include "mission/tacops/tacops_units.h"
+#include "mission/tacops/tacops_view.h"
+#include "motion/collision.h"
+#include "player/craft_ops/bay_common.h"
 #include "player/player_state.h"
 #include "player/texts/crew_speech.h"
 #include "player/texts/info_texts.h"
@@ -55,6 +61,28 @@ bool info_panel_shown() { return true; }
 
 void text_line(const std::string& s, int y, int palette) {
     g2d_text(s.c_str(), vx(640 - 8), vy(y), 5, kFontSmall, tacops_palette(palette), 0, true, false);
+}
+
+// Seats of a shuttle (20) or a ground vehicle (4) whose holder stands in the
+// craft's compartment (craft slot + 58); a fighter's assigned pilot and co-pilot.
+int people_aboard(int slot) {
+    const player_state* ps = g_player_state;
+    if (!ps) return 0;
+    using namespace bay_ops;
+    int n = 0;
+    if (slot >= 1 && slot <= 16) {
+        n += ps->find_fc_pilot(slot - 1) != kNone;
+        n += ps->find_fc_copilot(slot - 1) != kNone;
+        return n;
+    }
+    const bool shuttle = slot >= 17 && slot <= 32;
+    const int bay = shuttle ? slot - 17 : slot - 33;
+    for (int seat = 0; seat < (shuttle ? 20 : 4); ++seat) {
+        const int holder = shuttle ? ps->nth_on_sc(bay, seat) : ps->nth_on_oc(bay, seat);
+        if (holder == kNone) continue;
+        if (const PERSON_CLASS* p = ps->crew_member(holder)) n += in_room(*p, static_cast<int16_t>(slot + 58));
+    }
+    return n;
 }
 
 const char* standing_order_key(int order) {
@@ -92,7 +120,10 @@ std::string bar_label(int row, const cockpit_zone& z, bool* gated) {
                 return msgtree_lookup(standing_order_key(g_player_state->fc[slot - 1].mission));
             if (slot == 0 || (slot >= 17 && slot <= 48)) return "NONE";
             return "";
-        case 6: return "";
+        case 6:
+            if (slot < 1 || slot > 48) return "";
+            std::snprintf(text, sizeof text, "%d", people_aboard(slot));
+            return text;
         case 7: {
             const int s = waypoint_selected(slot);
             if (s < 0) return "NONE";
@@ -179,7 +210,9 @@ void info_text() {
     next(tacops.link_text, hud_colour());
     if (tacops.tracked) {
         const char* label = dyn_label(tacops.tracked);
-        next(std::string(msgtree_lookup("TACOPS_TRACKING")) + ":" + (label ? label : ""), 15);
+        std::string line = std::string(msgtree_lookup("TACOPS_TRACKING")) + ":" + (label ? label : "");
+        if (!local_player && (tacops.tracked->flags & kDynFull)) line += " 0 dps";
+        next(line, 15);
     }
 }
 
@@ -204,7 +237,7 @@ void status_squares() {
                 const auto slot_colour = display_seams().craft_slot_colour;
                 colour = slot_colour ? slot_colour(g.first_slot + i) : tacops_palette(10);
             } else {
-                colour = tacops_palette(10);
+                colour = tacops_palette(tacops_probe_square_palette(player_ships[kSlotCarrier].probes[i]));
             }
             const int x = vx(572 - 10 * i), y = vy(g.y);
             g2d_fill_box(x, y, x + vx(8), y + vy(8), (colour & 0xFFFFFFu) | 0xC0000000u, true);
@@ -230,6 +263,39 @@ void tacops_callsign(int index, char* out) {
         std::sprintf(out, "OC%d", index - 32);
     else if (index >= 49 && index <= 64)
         std::sprintf(out, "TEAM%d", index - 48);
+}
+
+int tacops_probe_square_palette(const probe_slot& p) {
+    if (p.state == 0) return 4;
+    if (p.state == 1) return 10;
+    // The stored next hop: working the route out again here would halt or
+    // re-route the probe from a drawing.
+    if (p.object && p.object->next_hop() && p.object->next_hop() != p.object) return 14;
+    return 15;
+}
+
+std::string tacops_unit_columns(const dynamic* d) {
+    std::string s;
+    const auto column = [&](const char* c) { (s += c ? c : "") += '\t'; };
+    column(race_code(d->race));
+    column(caste_code(d->caste));
+    column(dyn_full_label(d));
+    column(d->ai_order_name());
+    column(d->target && d->target != d ? dyn_full_label(d->target) : "");
+    char values[64];
+    if (dyn_type_code(d) & 0x1000000)
+        std::snprintf(values, sizeof values, "\t\t\t");
+    else
+        std::snprintf(values, sizeof values, "\tSHE:%d\tHUL:%d\tINT:%d", d->shields, d->hull, int(d->integrity));
+    s += values;
+    if (mp_client && player_craft && d->region == player_craft->region) {
+        const vec3d a = d->position, b = player_craft->position;
+        const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        char range[64];
+        hud_format_range(range, sizeof range, nullptr, std::sqrt(dx * dx + dy * dy + dz * dz));
+        s += std::string("\tRNG:") + range;
+    }
+    return s;
 }
 
 std::string tacops_mouse_coordinates_line() {
@@ -309,7 +375,34 @@ void tacops_draw_target_view() {
     g2d_line_argb(l, b, r, b, amber, true);
     g2d_line_argb(l, t, l, b, amber, true);
     if (tacops_object && tacops_object->region != tacops_region) tacops_object = nullptr;
-    if (!tacops_object)
+    dynamic* shown = tacops_object && tacops_object->group ? tacops_object : nullptr;
+    if (shown && g_gfx) {
+        // The object seen from the window's own angles, at twice its radius
+        // (a body or hazard from 200 km) times the window's distance factor.
+        const bool body = dyn_is_body_or_hazard(shown);
+        const double distance = (body ? 200000.0 : shown->radius) * tacops.target_distance * 2.0;
+        vec3d right, up, forward;
+        tacops_view_axes(tacops.target_heading, tacops.target_pitch, tacops.target_roll, &right, &up, &forward);
+        target_view_request q;
+        q.left = l + 1, q.right = r - 1, q.top = t + 1, q.bottom = b - 1;
+        const vec3d rows[3] = {right, up, forward};
+        for (int i = 0; i < 3; ++i) {
+            q.camera.axes.m[3 * i + 0] = static_cast<float>(rows[i].x);
+            q.camera.axes.m[3 * i + 1] = static_cast<float>(rows[i].y);
+            q.camera.axes.m[3 * i + 2] = static_cast<float>(rows[i].z);
+        }
+        q.camera.origin = {shown->position.x - forward.x * distance, shown->position.y - forward.y * distance,
+                           shown->position.z - forward.z * distance};
+        q.object = shown;
+        q.wide = body;
+        // Drawn straight onto the screen, not into a cockpit display's texture.
+        const int host = hud_draw_context;
+        hud_draw_context = kHudHostAlternate;
+        target_view_panel(q);
+        hud_draw_context = host;
+        g2d_set_clip(0, 0, width() - 1, height() - 1);
+    }
+    if (!shown)
         g2d_text(msgtree_lookup("HUD_NO_TARGET"), (l + r) / 2, (t + b) / 2, 9, 1, tacops_palette(4), 0, true, false);
     g2d_set_clip(saved.left, saved.top, saved.right, saved.bottom);
 }
@@ -338,14 +431,13 @@ std::vector<std::string> tacops_unit_list_lines() {
                 line += static_cast<char>('0' + (o ? radar_contacts[e.a].colour % 10 : 0));
                 if (hits == 1) line += std::string(msgtree_lookup("TACOPS_ZOOM_TO")) + " ";
                 const dynamic* d = static_cast<const dynamic*>(o);
-                const char* label = d ? dyn_label(d) : "";
-                if (d && (o->flags & kDynFull)) {
-                    const char* order = d->ai_order_name();
-                    std::snprintf(text, sizeof text, "\t\t%s\t%s\t", label ? label : "", order ? order : "");
-                } else {
+                if (d && (o->flags & kDynFull)) line += tacops_unit_columns(d);
+                else {
+                    const char* label = d ? dyn_label(d) : "";
                     std::snprintf(text, sizeof text, "\t\t%s", label ? label : "");
+                    line += text;
                 }
-                lines.push_back(line + text);
+                lines.push_back(line);
                 break;
             }
             case kMarkMzone: {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+struct dynamic;
+struct probe_slot;
+
 void tacops_draw_map_panel();
 void tacops_draw_order_buttons();
 void tacops_draw_target_view();
@@ -21,3 +24,10 @@ void tacops_callsign(int index, char* out);
 // lines, as the panel builds them (read by the drawing and by tests).
 std::string tacops_mouse_coordinates_line();
 std::vector<std::string> tacops_unit_list_lines();
+// A full object's hover columns after its colour: race and caste codes, full
+// label, order, target, then shields, hull and integrity (and the range on a
+// multiplayer client).
+std::string tacops_unit_columns(const dynamic* d);
+// The palette of a probe's status square: 4 empty, 10 ready, 14 under way
+// to a next hop, else 15.
+int tacops_probe_square_palette(const probe_slot& p);

@@ -8,6 +8,8 @@
 #include "display/targeting/radar_contacts.h"
 #include "display/view_state.h"
 #include "engine/gfx/twod/g2d_shapes.h"
+#include "engine/effects/fast_effects.h"
+#include "engine/gfx/visuals/weather.h"
 #include "engine/terrain/bridge/surface_names.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
 #include "engine/terrain/pte_state.h"
@@ -76,6 +78,7 @@ void tacops_move_camera(const vec3d& to) {
 }
 
 void tacops_stop_sounds() {
+    if (kvFastEffects* rain = weather().effect) rain->Hide();
     sound_rain(0.0f);
     sound_wind(0.0f);
 }
@@ -132,6 +135,9 @@ void tacops_reset(bool full) {
     radar_contact_count = -1;
     menu_view_seen = -1;
     views().view_slot = kViewNone;
+    // Only the open screen's flash: menus and transit reset the map while it
+    // is closed, and the pilot's view keeps its hit and jump flashes.
+    if (tacops_region) screen_flash_ms = 0;
     g2d_clear_screen();
 }
 

@@ -24,15 +24,21 @@ vec3d sum(const vec3d& a, const vec3d& b) { return {a.x + b.x, a.y + b.y, a.z + 
 
 }  // namespace
 
-void tacops_build_view() {
-    const double h = angle(tacops.heading), p = angle(tacops.pitch), r = angle(tacops.roll);
+void tacops_view_axes(uint32_t heading, uint32_t pitch, uint32_t roll, vec3d* right, vec3d* up, vec3d* forward) {
+    const double h = angle(heading), p = angle(pitch), r = angle(roll);
     const vec3d f{std::cos(p) * std::cos(h), std::cos(p) * std::sin(h), std::sin(p)};
     const vec3d left{-std::sin(h), std::cos(h), 0.0};
     const vec3d up0 = cross(f, left);
     const vec3d right0 = cross(up0, f);
-    tacops_view.forward = f;
-    tacops_view.right = sum(scaled(right0, std::cos(r)), scaled(up0, std::sin(r)));
-    tacops_view.up = sum(scaled(up0, std::cos(r)), scaled(right0, -std::sin(r)));
+    *forward = f;
+    *right = sum(scaled(right0, std::cos(r)), scaled(up0, std::sin(r)));
+    *up = sum(scaled(up0, std::cos(r)), scaled(right0, -std::sin(r)));
+}
+
+void tacops_build_view() {
+    tacops_view_axes(tacops.heading, tacops.pitch, tacops.roll, &tacops_view.right, &tacops_view.up,
+                     &tacops_view.forward);
+    const vec3d f = tacops_view.forward;
     tacops.eye_offset = scaled(f, tacops.zoom);
     tacops_view.eye = {tacops.camera.x - tacops.eye_offset.x, tacops.camera.y - tacops.eye_offset.y,
                        tacops.camera.z - tacops.eye_offset.z};

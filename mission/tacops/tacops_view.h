@@ -14,6 +14,8 @@ struct tacops_frame_view {
 };
 extern tacops_frame_view tacops_view;
 
+// The world axes of a view turned by heading (about z), pitch and roll.
+void tacops_view_axes(uint32_t heading, uint32_t pitch, uint32_t roll, vec3d* right, vec3d* up, vec3d* forward);
 // Builds the axes and the eye from the state's angles, camera and zoom.
 void tacops_build_view();
 // Camera-space (x right, y up, z depth) offset turned into world axes.

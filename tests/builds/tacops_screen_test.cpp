@@ -153,6 +153,9 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     const screen_image hover = display.grab_until(listed, 20000);
     test_support::keep_screen(hover, "tacops_hover.png");
     EXPECT_TRUE(listed(hover)) << "no hover list of the units at the centre";
+    // The lowest line's right-hand columns: shields, hull and integrity.
+    const screen_rect condition = at(215, 216, 100, 14);
+    EXPECT_GT(hover.green_text_pixels(condition), 30) << "no condition columns in the hover list";
 
     // The command bar: MENU, WAYPOINT, ADD (a waypoint for the carrier, the
     // selected craft), SETPOS, then a click on the map places it there.
@@ -168,6 +171,53 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     const screen_image route = display.grab_until(placed, 20000);
     test_support::keep_screen(route, "tacops_waypoint.png");
     EXPECT_TRUE(placed(route)) << "no waypoint square where the map was clicked";
+    // The craft page counts the fighter's pilot and co-pilot aboard.
+    EXPECT_GT(route.green_text_pixels(at(166, 467, 36, 10)), 10) << "no crew count on the command bar";
+
+    // The map options turn the target camera on: its window stands at the
+    // bottom left, right of the open command bar, amber-framed.
+    const screen_rect options_item = at(450, 389, 60, 10);
+    const auto options_open = [&](const screen_image& s) { return s.green_text_pixels(options_item) > 20; };
+    screen_image options;
+    for (int attempt = 0; attempt < 3 && !options_open(options); ++attempt) {
+        click(611, 262);
+        options = display.grab_until(options_open, 10000);
+    }
+    ASSERT_TRUE(options_open(options)) << "no map options menu";
+    click(479, 394);
+    const screen_rect window_top = at(70, 339, 180, 3);
+    const auto framed = [&](const screen_image& s) { return count(s, window_top, 255, 192, 0, 40) > 60; };
+    ASSERT_TRUE(framed(display.grab_until(framed, 15000))) << "no target view window";
+
+    // The options stay up until a click elsewhere, which the map then ignores.
+    ASSERT_TRUE(options_open(display.grab_until(options_open, 10000)));
+    click(20, 200);
+    const auto closed = [&](const screen_image& s) { return !options_open(s); };
+    ASSERT_TRUE(closed(display.grab_until(closed, 10000))) << "the map options stay open";
+
+    // Shift and a click on the units at the centre select the nearest
+    // without moving the view: the window's "no target" text gives way.
+    const screen_rect no_target = at(110, 395, 100, 12);
+    const auto blue_text = [&](const screen_image& s) {
+        int n = 0;
+        for (int y = no_target.y; y < no_target.y + no_target.height; ++y)
+            for (int x = no_target.x; x < no_target.x + no_target.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                n += int(c & 0xff) > 130 && int(c >> 16 & 0xff) < 60 && int(c >> 8 & 0xff) < 60;
+            }
+        return n;
+    };
+    const int empty_window = blue_text(display.grab());
+    ASSERT_GT(empty_window, 20) << "no \"no target\" text in the empty window";
+    display.key_down("shift");
+    click(320, 240);
+    display.key_up("shift");
+    display.mouse_move(area.x + area.width - 5, area.y + 20);
+    const auto selected = [&](const screen_image& s) { return blue_text(s) < empty_window / 4; };
+    const screen_image object = display.grab_until(selected, 20000);
+    test_support::keep_screen(object, "tacops_target_view.png");
+    EXPECT_TRUE(selected(object)) << "the selection did not reach the target view";
+
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 

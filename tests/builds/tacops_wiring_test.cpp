@@ -4,14 +4,22 @@
 // and keys drive it, and an order given on the map reaches the craft.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "ai/waypoints/waypoint_record.h"
+#include "display/cockpit/screen_flash.h"
+#include "display/hud/instruments/hud_state.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/view_state.h"
+#include "engine/effects/particle_bursts.h"
+#include "engine/gfx/twod/g2d_shapes.h"
+#include "engine/gfx/visuals/weather.h"
+#include "engine/terrain/clock_weather.h"
 #include "engine/terrain/pte_records.h"
+#include "engine/terrain/space/planet_sphere.h"
 #include "engine/terrain/pte_state.h"
 #include "menus/ingame/ingame_seams.h"
 #include "menus/orders/orders_seams.h"
@@ -21,6 +29,11 @@
 #include "mission/tacops/tacops_state.h"
 #include "mission/tacops/tacops_units.h"
 #include "motion/tactics/tactics_seams.h"
+#include "player/career/new_career.h"
+#include "player/craft_ops/bay_common.h"
+#include "player/player_state.h"
+#include "player/texts/info_texts.h"
+#include "player/texts/object_labels.h"
 #include "platform/window.h"
 #include "shell/game_clocks.h"
 #include "shell/input/key_queue.h"
@@ -36,13 +49,32 @@
 #include "world/behaviours/orders/orders.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/regions/object_group.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/state_codes.h"
 
 namespace {
 
-constexpr int kScanPad9 = 73, kAltQ = 216;
+constexpr int kScanPad9 = 73, kAltQ = 216, kKeyF1 = 59, kKeyF10 = 68, kKeyPad5 = 76;
+
+// The recording device with the planet pictures it can load.
+class MapGfx : public RecordingGfx {
+public:
+    std::vector<std::string> files;
+    int loads = 0;
+    int LoadTexture(const char* file, int, unsigned, int, int) override {
+        ++loads;
+        return std::find(files.begin(), files.end(), file) != files.end() ? 100 + loads : -1;
+    }
+    int GetTextureWidth(int) override { return 256; }
+    int GetTextureHeight(int) override { return 128; }
+};
+
+int texts_of(const RecordingGfx& gfx, const std::string& text) {
+    return int(std::count_if(gfx.texts.begin(), gfx.texts.end(), [&](const RecordedText& t) { return t.text == text; }));
+}
 
 class TacopsWiring : public testing::Test {
 protected:
@@ -105,8 +137,20 @@ protected:
         return &f;
     }
 
+    // One drawn frame of the session loop.
+    void frame(int ms) {
+        gfx.lines3d.clear();
+        gfx.texts.clear();
+        gfx.draws.clear();
+        gfx.clears.clear();
+        frame_ms = ms;
+        screen_id = kScreenInFlight;
+        Redraw_The_World();
+        screen_id = 0;
+    }
+
     test_support::installed_wiring wiring;
-    RecordingGfx gfx;
+    MapGfx gfx;
     region space{}, ground{};
 };
 
@@ -385,6 +429,305 @@ TEST_F(TacopsWiring, PlanetViewsCentreOnMzonesAndScenes) {
     EXPECT_DOUBLE_EQ(tacops.camera.y, 400.0);
     pte_state.current_planet = nullptr;
     EXPECT_FALSE(tacops_inside_planet_map(0, 0, false)) << "no planet loaded";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TacopsWiring, AViewWithoutALinkFallsBackToTheCraftsRegion) {
+    // The player flies in space; the map shows a surface that is neither
+    // the craft's region nor its parent, nor one a menu opened.
+    static region far{};
+    far.name = "FAR";
+    fly_in(&space, 30.0f);
+    tacops_open();
+    dynamic probe;
+    probe.flags = kDynHeadSet | kDynFull;
+    probe_slot& slot = player_ships[kSlotCarrier].probes[4];
+    struct Case {
+        const char* what;
+        bool parent_of_craft;
+        int16_t flags;
+        bool probe_there, holds;
+    } const cases[] = {{"no link", false, 0, false, false},
+                       {"the parent of the craft's region", true, 0, false, true},
+                       {"watched", false, kRegionWatched, false, true},
+                       {"a probe is there", false, 0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        space.parent = c.parent_of_craft ? &far : nullptr;
+        far.flags = c.flags;
+        probe.region = &far;
+        slot.object = c.probe_there ? &probe : nullptr;
+        tacops_region = &far;
+        tacops.camera = {5.0, 6.0, 7.0};
+        tacops_object = &probe;
+        screen_flash(0);
+        frame(20);
+        if (c.holds) {
+            EXPECT_EQ(tacops_region, &far);
+            continue;
+        }
+        EXPECT_EQ(tacops_region, &space) << "back to the craft's region";
+        EXPECT_EQ(tacops.camera.x, 0.0) << "reset";
+        EXPECT_EQ(tacops_object, nullptr);
+        EXPECT_EQ(screen_flash_ms, 0);
+        EXPECT_TRUE(gfx.lines3d.empty()) << "the noise frame draws no map";
+        EXPECT_EQ(gfx.texts.size(), 0u) << "nor its panels";
+    }
+    slot.object = nullptr;
+    space.parent = nullptr;
+
+    // The noise follows the word stream's bits: none for zero words, and
+    // every point it sets is one the device draws.
+    const uint16_t zeros[3] = {}, ones[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+    gfx.draws.clear();
+    EXPECT_EQ(tacops_noise(zeros, 3, 640, 480), 0);
+    const int points = tacops_noise(ones, 3, 640, 480);
+    EXPECT_GT(points, 640) << "about a quarter of the rows, half of each";
+    EXPECT_LT(points, 640 * 480 / 2);
+    int drawn = 0;
+    for (const RecordedDraw& d : gfx.draws)
+        if (d.type == 1) drawn += d.primitives;
+    EXPECT_EQ(drawn, points);
+    EXPECT_EQ(tacops_noise(nullptr, 0, 640, 480), 0) << "no table before start-up";
+}
+
+TEST_F(TacopsWiring, ThePlanetMapDrawsItsPictureClimatesAndHours) {
+    // A planet 16 MZONE cells wide with three climates, its picture "TERRA".
+    planet_type type;
+    type.climate_count = 3;
+    const struct {
+        const char* name;
+        uint8_t low, high;
+    } climates[] = {{"POLAR", 0, 60}, {"TEMPERATE", 70, 150}, {"TROPICAL", 160, 255}};
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(type.climates[i].name, climates[i].name);
+        type.climates[i].range_low = climates[i].low;
+        type.climates[i].range_high = climates[i].high;
+    }
+    planet_def planet;
+    std::strcpy(planet.name, "GROUND");
+    planet.size = 16;
+    planet.type = &type;
+    pte_state.current_planet = &planet;
+    region_entry entry;
+    entry.label = "TERRA";
+    entry.body_value = 1440;
+    ground.link_entry = &entry;
+    gfx.files = {"TERRA.dds"};
+    pte2SetTimeOfDay(0);
+
+    // On the ground, NUM5 shows the whole planet.
+    fly_in(&ground, 25.0f);
+    tacops_open();
+    EXPECT_EQ(tacops_key(kKeyPad5, 0), 0);
+    frame(20);
+    ASSERT_EQ(tacops.view_mode, kTacopsPlanetMap);
+    EXPECT_EQ(gfx.loads, 1);
+
+    // The picture: north (+x) at the top, west (-y) at the left.
+    const RecordedDraw* picture = nullptr;
+    for (const RecordedDraw& d : gfx.draws)
+        if (d.textured.size() == 6) picture = &d;
+    ASSERT_NE(picture, nullptr) << "no planet picture";
+    const GFXVERTEXTM& north_west = picture->textured[0];
+    const GFXVERTEXTM& south_east = picture->textured[2];
+    EXPECT_EQ(north_west.u, 0.0f);
+    EXPECT_EQ(north_west.v, 0.0f);
+    EXPECT_LT(north_west.x, south_east.x);
+    EXPECT_LT(north_west.y, south_east.y);
+    EXPECT_GT(south_east.x - north_west.x, south_east.y - north_west.y) << "x at half scale";
+
+    // Two boundary lines between each pair of climates, one meridian an hour.
+    EXPECT_EQ(gfx.lines3d.size(), 2u * 2u + 24u);
+    EXPECT_GT(texts_of(gfx, "POLAR"), 0);
+    EXPECT_EQ(texts_of(gfx, "POLAR"), texts_of(gfx, "TEMPERATE")) << "both hemispheres";
+    EXPECT_EQ(texts_of(gfx, "POLAR"), 2 * texts_of(gfx, "TROPICAL")) << "the equator's once";
+    for (const char* hour : {"00", "06", "12", "23"}) EXPECT_GT(texts_of(gfx, hour), 0) << hour;
+
+    // The picture stays in the cache's first slot while the map is up and
+    // is entered again after the MZONE map (seen as a server sees it: no
+    // terrain of its own here), which pushes the older entry down a slot.
+    bitmap* const shown = planet_texture_bitmaps[0];
+    bitmap* const second = planet_texture_bitmaps[1];
+    frame(20);
+    EXPECT_EQ(planet_texture_bitmaps[1], second);
+    tacops.zoom = 100000.0f;
+    local_player = false;
+    frame(20);
+    local_player = true;
+    EXPECT_EQ(tacops.view_mode, kTacopsMzoneMap);
+    EXPECT_EQ(tacops_key(kKeyPad5, 0), 0);
+    frame(20);
+    EXPECT_EQ(planet_texture_bitmaps[0], shown);
+    EXPECT_EQ(planet_texture_bitmaps[1], shown) << "loaded again";
+
+    ground.link_entry = nullptr;
+    planet_texture_cache_reset();
+}
+
+TEST_F(TacopsWiring, TheTargetViewDrawsTheSelectedObject) {
+    fly_in(&space, 30.0f);
+    tacops_open();
+    static object_group group{};
+    dynamic unit;
+    unit.flags = kDynHeadSet | kDynFull;
+    unit.region = &space;
+    unit.radius = 40.0f;
+    tacops_object = &unit;
+    tacops_display_flags |= kShowTargetView;  // the options menu's target view
+    const auto view_clears = [&] { return std::count(gfx.clears.begin(), gfx.clears.end(), 6u); };
+    const std::string none = msgtree_lookup("HUD_NO_TARGET");
+    // Without its model group the window says there is nothing to show.
+    frame(20);
+    EXPECT_EQ(texts_of(gfx, none), 1);
+    EXPECT_EQ(view_clears(), 0);
+    unit.group = &group;
+    frame(20);
+    EXPECT_EQ(texts_of(gfx, none), 0);
+    EXPECT_EQ(view_clears(), 1) << "the object's own viewport";
+    EXPECT_GT(texts_of(gfx, "--- --- --- ---"), 0) << "what is known of its systems";
+    tacops_object = nullptr;
+}
+
+TEST_F(TacopsWiring, TheCommandBarCountsThePeopleAboard) {
+    player_state* ps = player_state_create();
+    ASSERT_NE(ps, nullptr);
+    career_setup(*ps, 0);
+    g_player_state = ps;
+    // Fighter 1's pilot and co-pilot; shuttle 1's crew, one of them still
+    // on the carrier.
+    using namespace bay_ops;
+    crew_move_to(*ps, 9, kFirstFighterRoom, kDutyFcPilot);
+    crew_move_to(*ps, 10, kFirstFighterRoom, kDutyFcCopilot);
+    crew_move_to(*ps, 37, kFirstShuttleRoom, kDutyScCrew);
+    crew_move_to(*ps, 38, kFirstShuttleRoom, kDutyScCrew);
+    crew_move_to(*ps, 39, kShuttleBayRoom, kDutyScCrew);
+    fly_in(&space, 30.0f);
+    tacops_open();
+    tacops_panel_page = 2;
+    struct Case {
+        int slot;
+        const char* count;
+    } const cases[] = {{1, "2"}, {2, "0"}, {17, "2"}, {33, "0"}};
+    for (const Case& c : cases) {
+        tacops_selected_slot = c.slot;
+        frame(20);
+        char sign[32] = "";
+        tacops_callsign(c.slot, sign);
+        ASSERT_EQ(texts_of(gfx, sign), 1) << c.slot << ": the craft row";
+        // The crew row stands right of the craft row at the bar's height.
+        const auto row = std::find_if(gfx.texts.begin(), gfx.texts.end(),
+                                      [&](const RecordedText& t) { return t.text == sign; });
+        const auto crew = std::find_if(gfx.texts.begin(), gfx.texts.end(), [&](const RecordedText& t) {
+            return t.y == row->y && t.x > row->x && t.x < row->x + 80 && t.text != sign;
+        });
+        ASSERT_NE(crew, gfx.texts.end()) << c.slot;
+        EXPECT_EQ(crew->text, c.count) << c.slot;
+    }
+    tacops_panel_page = 0;
+    tacops_selected_slot = 0;
+    g_player_state = nullptr;
+    player_state_free(ps);
+}
+
+TEST_F(TacopsWiring, StatusSquaresColourTheProbesBySlot) {
+    dynamic probe, relay;
+    probe.flags = relay.flags = kDynHeadSet | kDynFull;
+    probe_slot p;
+    EXPECT_EQ(tacops_probe_square_palette(p), 4) << "empty";
+    p.state = 1;
+    EXPECT_EQ(tacops_probe_square_palette(p), 10) << "ready";
+    p.state = 2;
+    p.object = &probe;
+    EXPECT_EQ(tacops_probe_square_palette(p), 15) << "out, going nowhere";
+    probe.links[1] = &relay;
+    EXPECT_EQ(tacops_probe_square_palette(p), 14) << "under way to its next hop";
+}
+
+TEST_F(TacopsWiring, AServerTracksWithItsDpsLineAndTheChatLogShows) {
+    local_player = false;
+    seam_tac_tactical_watch(&space);
+    dynamic unit;
+    unit.flags = kDynHeadSet | kDynFull;
+    unit.region = &space;
+    tacops.tracked = &unit;
+    chat_log_on = 1;
+    frame(20);
+    const auto dps = std::find_if(gfx.texts.begin(), gfx.texts.end(), [](const RecordedText& t) {
+        return t.text.size() > 6 && t.text.compare(t.text.size() - 6, 6, " 0 dps") == 0;
+    });
+    ASSERT_NE(dps, gfx.texts.end()) << "no dps line";
+    EXPECT_EQ(dps->text.rfind(msgtree_lookup("TACOPS_TRACKING"), 0), 0u);
+    EXPECT_GT(texts_of(gfx, msgtree_lookup("MP_CHATLOG_EMPTY")), 0) << "the chat log";
+    chat_log_on = 0;
+    tacops.tracked = nullptr;
+    local_player = true;
+}
+
+TEST_F(TacopsWiring, HoverColumnsNameRaceCasteOrderTargetAndCondition) {
+    dynamic unit, target;
+    unit.flags = target.flags = kDynHeadSet | kDynFull;
+    unit.race = 1;
+    unit.caste = 2;
+    unit.shields = 30;
+    unit.hull = 40;
+    unit.integrity = 50;
+    const std::string columns = tacops_unit_columns(&unit);
+    std::vector<std::string> cells;
+    size_t from = 0;
+    for (size_t tab; (tab = columns.find('\t', from)) != std::string::npos; from = tab + 1)
+        cells.push_back(columns.substr(from, tab - from));
+    cells.push_back(columns.substr(from));
+    ASSERT_EQ(cells.size(), 9u) << columns;
+    EXPECT_EQ(cells[0], race_code(1));
+    EXPECT_EQ(cells[1], caste_code(2));
+    EXPECT_EQ(cells[4], "") << "no target";
+    EXPECT_EQ(cells[6], "SHE:30");
+    EXPECT_EQ(cells[7], "HUL:40");
+    EXPECT_EQ(cells[8], "INT:50");
+    unit.target = &target;
+    EXPECT_NE(tacops_unit_columns(&unit).find(std::string(dyn_full_label(&target)) + "\t"), std::string::npos);
+    unit.target = &unit;
+    EXPECT_EQ(tacops_unit_columns(&unit), columns) << "itself is no target";
+    unit.target = nullptr;
+}
+
+TEST_F(TacopsWiring, FunctionKeysCloseTheMapUnlessAViewWasJustSwitched) {
+    fly_in(&space, 30.0f);
+    dynamic unit;
+    unit.flags = kDynHeadSet | kDynFull;
+    unit.region = &space;
+    tacops_open();
+    tacops_object = &unit;
+    // F10 puts the external camera on the selection; the next F1 only
+    // re-aims the map, the one after closes it.
+    EXPECT_EQ(tacops_key(kKeyF10, 0), 0);
+    EXPECT_TRUE(views().camera_external);
+    tacops.zoom = 1000.0f;
+    EXPECT_EQ(tacops_key(kKeyF1, 0), 0);
+    EXPECT_TRUE(tacops_is_open());
+    EXPECT_EQ(tacops.zoom, kTacopsZoomMax);
+    EXPECT_EQ(views().watched_object, nullptr);
+    EXPECT_EQ(tacops_key(kKeyF1, 0), 0);
+    EXPECT_FALSE(tacops_is_open());
+    tacops_object = nullptr;
+}
+
+TEST_F(TacopsWiring, ResetsStopTheFlashAndOpeningHidesTheWeather) {
+    fly_in(&space, 30.0f);
+    kvFastWeatherFX rain(8, 0);
+    rain.Show();
+    weather().effect = &rain;
+    tacops_open();
+    EXPECT_TRUE(rain.hidden);
+    screen_flash(1);
+    ASSERT_GT(screen_flash_ms, 0);
+    seam_tacops_reset(1);
+    EXPECT_EQ(screen_flash_ms, 0);
+    weather().effect = nullptr;
 }
 
 }  // namespace
