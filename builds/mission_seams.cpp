@@ -19,6 +19,7 @@
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
 #include "shell/game_clocks.h"
+#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
@@ -39,7 +40,13 @@ void install_mission_seams() {
     seam_asset_prefix_name = [](char* name, size_t size, int caste, int race) {
         asset_prefix_name(name, size, caste, race);
     };
-    seam_mission_load_craft = mission_load_craft;
+    // A multiplayer client takes the scenario's craft from the server (it
+    // asks for its region's objects at each launch): copies of its own would
+    // be networked under its own identifiers and reach every other player as
+    // second stations and wings.
+    seam_mission_load_craft = [](region* r) {
+        if (!mp_client) mission_load_craft(r);
+    };
     seam_script_place_object = script_place_object;
     // The world reset drops the phases, the texts, the world section's lists
     // and the tactical screen's view; the tactical map's and terrain's tables

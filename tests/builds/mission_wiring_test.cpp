@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 #include <string>
 
 #include "mission/mission_phases.h"
+#include "platform/message_box.h"
 #include "mission/script_ids.h"
 #include "motion/seams.h"
 #include "motion/transit/region_move.h"
@@ -184,4 +186,29 @@ TEST(MissionWiring, CombatReportsReachScriptedCraftAmongManyOthers) {
     loaded_regions = nullptr;
     region_table = nullptr;
     region_count = 0;
+}
+
+// A multiplayer client takes its region's scenario craft from the server:
+// region loading on a client reads no craft of the mission file (a missing
+// one ends only a program that builds the craft itself).
+TEST(MissionWiring, AMultiplayerClientBuildsNoScenarioCraftOfItsOwn) {
+    for (const bool client : {true, false}) {
+        EXPECT_EXIT(
+            {
+                test_support::ScratchDir dir;
+                platform::set_message_box_handler([](const std::string&, const std::string&) {});
+                fs_init();
+                test_support::installed_wiring wiring;
+                mp_client = client;
+                local_player = client;
+                server_mode = !client;
+                std::snprintf(scenario_name, sizeof scenario_name, "NOPE");
+                region r;
+                r.index = 0;
+                seam_mission_load_craft(&r);
+                std::exit(r.objects ? 3 : 0);
+            },
+            testing::ExitedWithCode(client ? 0 : 1), "")
+            << (client ? "client" : "server");
+    }
 }
