@@ -161,6 +161,7 @@ public:
     void DrawLightning();
     kvVector RandomSurfacePoint(kvVector& point, kvVector* normal);
     void SetTrail(kvFastEffects* trail) { trail_ = trail; }
+    kvFastEffects* GetTrail() const { return trail_; }
     uint32_t GetDisplayFlags() const { return display_flags_; }
     float GetOpacity() const { return opacity_; }
     const std::vector<LightningBolt>& GetBolts() const { return bolts_; }

@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "engine/effects/complex_explosion.h"
+#include "engine/effects/contrails.h"
 #include "engine/effects/effects_manager.h"
 #include "engine/effects/particle_bursts.h"
 #include "engine/model/model.h"
+#include "engine/model/seams.h"
+#include "motion/seams.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/scene/world_pass.h"
 #include "player/career/new_career.h"
@@ -93,6 +96,53 @@ TEST(ExplosionWiring, AModelDeletesItsAttachedEffectsOnce) {
     EXPECT_EQ(fx.FastEffectCount(), before + 3);
     delete model;
     EXPECT_EQ(fx.FastEffectCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// An object's engine trail as the motion code drives it through the
+// programs' seams: made once for the model, shown and hidden, dropped from
+// the effects manager when detached or when its model goes.
+TEST(ExplosionWiring, AnEngineTrailLivesWithItsModel) {
+    test_support::installed_wiring wiring;
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    const int before = fx.FastEffectCount();
+    auto* model = new kvModel();
+    seam_trail_attach(model, 4, true);
+    auto* trail = dynamic_cast<kvFastSmokeContrail*>(seam_model_trail(model));
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->kind, 4);
+    EXPECT_TRUE(trail->planetary) << "the ground flag";
+    seam_trail_attach(model, 2, false);
+    EXPECT_EQ(seam_model_trail(model), trail) << "one trail per model";
+    EXPECT_EQ(fx.FastEffectCount(), before + 1);
+    seam_trail_show(trail, false);
+    EXPECT_TRUE(trail->hidden);
+    seam_trail_show(trail, true);
+    EXPECT_FALSE(trail->hidden);
+    seam_trail_detach(model);
+    EXPECT_EQ(seam_model_trail(model), nullptr);
+    EXPECT_EQ(fx.FastEffectCount(), before);
+    seam_trail_attach(model, 2, false);
+    EXPECT_EQ(fx.FastEffectCount(), before + 1);
+    delete model;
+    EXPECT_EQ(fx.FastEffectCount(), before) << "a destroyed object's model takes its trail along";
+}
+
+// A drawn node with its lightning on comes back to the effects manager after
+// the scene; the queue empties each frame.
+TEST(ExplosionWiring, ALightningNodeIsQueuedForTheEffectsPass) {
+    test_support::installed_wiring wiring;
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    kvModel node;
+    kvMatrix mv;
+    model_seams().add_to_scene(&node, mv);
+    ASSERT_EQ(fx.queuedModels.size(), 1u);
+    EXPECT_EQ(fx.queuedModels[0].model, &node);
+    fx.UpdateFastEffects();
+    EXPECT_TRUE(fx.queuedModels.empty());
 }
 
 }  // namespace
