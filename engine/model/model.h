@@ -156,6 +156,10 @@ public:
     // The level last given to FillEntropyRamp (process-wide).
     static int LastRampLevel();
     void DrawTags(int ignored);
+    // Set around the draw of the viewer's own model from its own eye point
+    // (the cockpit views leave its mesh out): its trail and contrails would
+    // start at the eye and cover the view, so they are not queued then.
+    static void SetDrawnFromOwnEye(bool on);
     void DrawAnimatedTag(ModelNodeTag* tag, const kvMatrix& model_view, int queue_flag);
     void QueueTagItem(ModelNodeTag* tag, const kvMatrix& model_view);
     void DrawLightning();
