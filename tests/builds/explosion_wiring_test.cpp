@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "engine/effects/complex_explosion.h"
-#include "platform/image_decode.h"
-#include <string>
 #include "engine/effects/contrails.h"
 #include "engine/effects/effects_manager.h"
 #include "engine/effects/particle_bursts.h"
@@ -92,7 +90,6 @@ TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
             raider->destroy(nullptr, 0, "test");
         } else if (frames_left < 80) {
             most_added = std::max(most_added, orange_added(orange_mask()));
-            if (frames_left % 10 == 0) { auto* d3d = static_cast<GfxD3D*>(g_gfx); auto px = d3d->ReadPixels(0, 0, g_gfx->width, g_gfx->height); platform::image_write_png("/tmp/expl_h/w" + std::to_string(frames_left) + ".png", g_gfx->width, g_gfx->height, px.data()); }
         }
         return frames_left > 0;
     });
@@ -100,7 +97,9 @@ TEST(ExplosionWiring, ADestroyedRaiderExplodesInOrangeFlaresOnScreen) {
     ASSERT_NE(raider, nullptr) << "no raider in the region";
     EXPECT_FALSE(orange_before.empty()) << "no frame before the explosion";
     // The flares' sprites fade their colour with their alpha, so under the
-    // additive blend their strong orange is a round core, well inside the quad.
+    // additive blend their strong orange is a round core well inside each
+    // quad (about 550 pixels here; some 1,250 while the sprites kept their
+    // full colour out to the quads' corners).
     EXPECT_GT(most_added, 300) << "no explosion flare on screen";
     EXPECT_GT(kvEffectsManager::Instance().particleCapacity, 0) << "the first effect brought the resources up";
 }
