@@ -48,11 +48,13 @@ void install_mission_seams() {
         if (!mp_client) mission_load_craft(r);
     };
     seam_script_place_object = script_place_object;
+    seam_script_place_awaiting_player = script_place_awaiting_player;
     // The world reset drops the phases, the texts, the world section's lists
     // and the tactical screen's view; the tactical map's and terrain's tables
     // join when they are built.
     seam_session_tables_reset = [] {
         acm_free();
+        script_placement_reset();
         mission_text_free();
         mission_world_free();
         tacops_init();

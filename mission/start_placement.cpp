@@ -1,6 +1,9 @@
 #include "mission/start_placement.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ai/ai.h"
 #include "mission/actions/action_common.h"
@@ -9,10 +12,12 @@
 #include "mission/script_code.h"
 #include "mission/script_ids.h"
 #include "shell/debug_log.h"
+#include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/class_db.h"
 #include "world/fixed_point.h"
 #include "world/placement_helpers.h"
+#include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/object_placement.h"
 #include "world/regions/region.h"
@@ -21,6 +26,25 @@
 #include "world/vec_math.h"
 
 namespace {
+
+// Objects placed relative to the player's craft before it was in the world.
+std::vector<std::pair<region*, dynamic*>> awaiting_player;
+bool placing_awaiting = false;  // the second try places whatever it finds
+
+// A local player's craft is placed after the scenario's objects: a start
+// record that names it waits for it rather than landing at the origin.
+bool waits_for_player(int8_t kind, const uint8_t* start, const uint8_t* end) {
+    if (placing_awaiting || !local_player || (player_craft && player_craft->region)) return false;
+    const auto names_player = [&](int offset) {
+        return end - start >= offset + 2 && script_i16(start + offset) == kIdPlayerCraft;
+    };
+    switch (kind) {
+        case 8: return names_player(6) || names_player(12);
+        case 10:
+        case 12: return names_player(6);
+        default: return false;
+    }
+}
 
 constexpr uint32_t kPlacementVisible = 0x01000000u;
 constexpr uint8_t kPlaced = 0x01;
@@ -150,6 +174,11 @@ void script_place_object(region* r, dynamic* obj) {
     const int8_t kind = static_cast<int8_t>(start[5]);
     const uint8_t* after = script_record_end(start, code.end);
     if (!after) return;
+    if (waits_for_player(kind, start, after)) {
+        if (std::find(awaiting_player.begin(), awaiting_player.end(), std::make_pair(r, obj)) == awaiting_player.end())
+            awaiting_player.emplace_back(r, obj);
+        return;
+    }
     switch (kind) {
         case 8: beside_anchor(obj, start); break;
         case 9: on_planet(obj, start); break;
@@ -165,3 +194,14 @@ void script_place_object(region* r, dynamic* obj) {
     if (delay == 0) obj->flags |= kPlacementVisible;
     else obj->status = kStatusHidden;
 }
+
+void script_place_awaiting_player() {
+    std::vector<std::pair<region*, dynamic*>> waiting;
+    waiting.swap(awaiting_player);
+    placing_awaiting = true;
+    for (const auto& [r, obj] : waiting)
+        if (obj->region == r) script_place_object(r, obj);
+    placing_awaiting = false;
+}
+
+void script_placement_reset() { awaiting_player.clear(); }

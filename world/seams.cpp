@@ -140,6 +140,7 @@ void no_shake(float) {}
     X(seam_group_from_model, no_model_group) \
     X(seam_mission_load_craft, no_region_action) \
     X(seam_script_place_object, no_place) \
+    X(seam_script_place_awaiting_player, no_radar) \
     X(seam_script_signal, no_signal) \
     X(seam_script_rearm_detect, no_rearm) \
     X(seam_init_class_cargo, no_effect) \

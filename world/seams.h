@@ -98,6 +98,9 @@ extern void (*seam_mission_load_craft)(region* r);
 // `script_place_object`: starts the script of an object of a loaded region.
 // Default: nothing.
 extern void (*seam_script_place_object)(region* r, dynamic* d);
+// Places the objects whose start record names the player's craft, which the
+// restart puts into the world after the scenario's objects. Default: nothing.
+extern void (*seam_script_place_awaiting_player)();
 // `script_signal` and `script_rearm_detect` of the mission scripts. Defaults: nothing.
 extern void (*seam_script_signal)(int id);
 extern void (*seam_script_rearm_detect)(dynamic* d, int32_t position);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ai/on_foot/on_foot_seams.h"
 #include "display/seams.h"
 #include "engine/effects/complex_explosion.h"
 #include "engine/effects/contrails.h"
@@ -17,9 +18,11 @@
 #include "engine/model/seams.h"
 #include "engine/terrain/space/space_seams.h"
 #include "motion/flight/flight_seams.h"
+#include "motion/seams.h"
 #include "shell/config/customized_config.h"
 #include "motion/transit/transit_seams.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/jetpack_flame.h"
 #include "world/dynamic.h"
 
 namespace {
@@ -132,6 +135,24 @@ void finish_fast_effect(kvFastEffects* e) {
     }
 }
 
+// An object's engine trail: a smoke trail the model holds and captures as it
+// draws (kind 4 on a planet's surface, hugging the ground for some craft).
+// The trail step runs only where frames are drawn.
+void trail_attach(kvModel* m, int kind, bool ground) {
+    if (!m || m->GetTrail()) return;
+    auto* trail = new kvFastSmokeContrail(kind, m, nullptr, nullptr, nullptr, ground, false);
+    trail->model = m;
+    m->SetTrail(trail);
+    fx().AddFastEffect(trail);
+}
+
+void trail_detach(kvModel* m) {
+    if (!m) return;
+    kvFastEffects* trail = m->GetTrail();
+    m->SetTrail(nullptr);
+    remove_and_delete(trail);
+}
+
 int effect_texture(int which) {
     kvEffectsManager& m = fx();
     switch (which) {
@@ -216,6 +237,18 @@ void install_effects() {
     seam_armour_impact = armour_impact;
     seam_contrail_attach = contrail_attach;
     seam_contrail_finish = contrail_finish;
+    seam_model_trail = [](kvModel* m) { return m ? m->GetTrail() : nullptr; };
+    seam_trail_attach = trail_attach;
+    seam_trail_detach = trail_detach;
+    seam_trail_show = [](kvFastEffects* trail, bool shown) {
+        if (!trail) return;
+        if (shown) trail->Show();
+        else trail->Hide();
+    };
+    seam_jetpack_flame_start = jetpack_flame_start;
+    seam_jetpack_flame_stop = jetpack_flame_stop;
+    // Entropy-active and lightning nodes come back after the scene for their bolts.
+    model.add_to_scene = [](kvModel* node, const kvMatrix& model_view) { fx().QueueModelDraw(node, model_view); };
     // Transit: the full-screen blur of the planet transits, the player's shield
     // flaring along the descent and the smoke trail at the cockpit.
     seam_tunnel_effect = [](int frame) { fx().transitBlurFrame = frame; };

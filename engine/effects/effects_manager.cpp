@@ -58,7 +58,7 @@ void kvEffectsManager::UpdateFastEffects() {
             g_gfx->IdentityWVM();
             g_gfx->PushMWM();
             g_gfx->SetMWM(q.matrix);
-            if (q.model) q.model->Draw(true, true, 0.0f, 0, false);
+            if (q.model) q.model->DrawLightning();  // the node's bolts; its mesh drew in the scene
             g_gfx->PopMWM();
             g_gfx->PopWVM();
         }

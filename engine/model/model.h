@@ -156,11 +156,16 @@ public:
     // The level last given to FillEntropyRamp (process-wide).
     static int LastRampLevel();
     void DrawTags(int ignored);
+    // Set around the draw of the viewer's own model from its own eye point
+    // (the cockpit views leave its mesh out): its trail and contrails would
+    // start at the eye and cover the view, so they are not queued then.
+    static void SetDrawnFromOwnEye(bool on);
     void DrawAnimatedTag(ModelNodeTag* tag, const kvMatrix& model_view, int queue_flag);
     void QueueTagItem(ModelNodeTag* tag, const kvMatrix& model_view);
     void DrawLightning();
     kvVector RandomSurfacePoint(kvVector& point, kvVector* normal);
     void SetTrail(kvFastEffects* trail) { trail_ = trail; }
+    kvFastEffects* GetTrail() const { return trail_; }
     uint32_t GetDisplayFlags() const { return display_flags_; }
     float GetOpacity() const { return opacity_; }
     const std::vector<LightningBolt>& GetBolts() const { return bolts_; }

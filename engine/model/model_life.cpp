@@ -101,8 +101,10 @@ kvModel::~kvModel() {
         if (single_effect_a_) hooks.remove_fast_effect(single_effect_a_);
         if (single_effect_b_) hooks.remove_fast_effect(single_effect_b_);
         for (kvFastEffects* e : fast_effects_) hooks.remove_fast_effect(e);
+        if (trail_) hooks.remove_fast_effect(trail_);  // the engine trail goes with its model
     }
     fast_effects_.clear();
+    trail_ = nullptr;
 
     parent_ = nullptr;
     // Only this node's mesh: owned children release theirs as they are

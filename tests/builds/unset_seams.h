@@ -90,14 +90,8 @@ inline const std::vector<unset_group>& unset_seams() {
          {"ingame_menus.seam_site_portals"}},
         {"planets, terrain and sky (12): planets and stars",
          {}},
-        {"particle and special effects (13): fast effects, anomaly visuals and the shader manager",
-         {"gfx.blit_effect", "gfx.hdr_active",
-          "model.add_to_scene",
-          
-          "motion.seam_model_trail", "motion.seam_trail_attach",
-          "motion.seam_trail_detach", "motion.seam_trail_show", "motion.seam_dissolve_effect",
-          "on_foot.seam_jetpack_flame_start",
-          "on_foot.seam_jetpack_flame_stop"}},
+        {"particle and special effects (13): the shader manager's 2D program and high-dynamic-range switch, and the dissolve effect of gas damage",
+         {"gfx.blit_effect", "gfx.hdr_active", "motion.seam_dissolve_effect"}},
         {"front end (14) and ship computers (15): the screens of the ship computers, mission console and multiplayer, and what they share",
          {
           "frontend.seam_scenario_ended",

@@ -14,6 +14,7 @@
 #include "tests/engine/model/model_fixture.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/jetpack_flame.h"
 #include "world/model_tags.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"
@@ -225,4 +226,37 @@ TEST_F(WorldModelBridge, ADestroyedObjectsModelTakesBackItsPrototypesBaseMatrix)
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(now.m[i], prototype.m[i]) << "element " << i;
     object_release_instance(&o);
     combat_seams_reset();
+}
+
+// A person's jet pack flame lights the contrail tags of the nodes whose names
+// begin "jetpack" (in any case), found through the real model tree, and no
+// other; stopping it ends those same trails.
+TEST_F(WorldModelBridge, TheJetPackFlameLightsOnlyTheJetPackNodesTrails) {
+    ModelSpec spec = two_node_model("pilot", "JetPack01");
+    TagSpec contrail;
+    contrail.text = "/CONTRAIL";
+    contrail.points = {{0, 0, 0}};
+    spec.root.tags.push_back(contrail);  // the body's own trail stays off
+    spec.root.children[0].tags.push_back(contrail);
+    write_model("Assets/pilot.3D", spec);
+    start();
+    object_group* g = group_find_or_load("pilot.3D");
+    ASSERT_NE(g, nullptr);
+    static std::vector<const model_node*> lit, ended;
+    lit.clear();
+    ended.clear();
+    seam_contrail_attach = [](const model_node* n, int, bool smoke, bool) {
+        EXPECT_FALSE(smoke);
+        lit.push_back(n);
+    };
+    seam_contrail_finish = [](const model_node* n, int) { ended.push_back(n); };
+    dynamic person;
+    person.model = g->model;
+    const model_node* jetpack = seam_model_access->child(seam_model_root(g->model), 0);
+    EXPECT_TRUE(jetpack_flame_start(&person));
+    EXPECT_EQ(lit, std::vector<const model_node*>{jetpack});
+    jetpack_flame_stop(&person);
+    EXPECT_EQ(ended, std::vector<const model_node*>{jetpack});
+    person.model = nullptr;
+    EXPECT_FALSE(jetpack_flame_start(&person)) << "no model, no flame";
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "mission/script_ids.h"
 #include "mission/start_placement.h"
+#include "shell/run_mode.h"
 #include "tests/mission/mission_fixture.h"
 #include "world/fixed_point.h"
+#include "world/player_ship.h"
+#include "world/regions/region_lists.h"
 #include "world/state_codes.h"
 
 using test_support::ScriptAsm;
@@ -96,4 +100,41 @@ TEST_F(MissionFixture, OrbitAndFormationWithoutAnchorStayUnplaced) {
                   std::string::npos)
             << log;
     }
+}
+
+// The restart places the scenario's objects before the local player's craft:
+// a start beside the player's craft waits for it (rather than landing at the
+// origin) and is placed beside it, where its record says, once it is there.
+TEST_F(MissionFixture, AStartBesideThePlayersCraftWaitsUntilTheCraftIsInTheWorld) {
+    const bool was_local = local_player;
+    local_player = true;
+    player_ship& craft = player_ships[1];
+    player_craft = &craft;
+    craft.region = nullptr;
+    ScriptAsm s;
+    s.start_beside(kIdPlayerCraft, 1, kIdPlayerCraft);
+    dynamic* d = scripted(0, 2100, s.bytes());
+    d->radius = 10;
+    d->position = vec3d(7, 7, 7);
+    script_place_object(&regions[0], d);
+    EXPECT_EQ(d->position.x, 7.0) << "placed before the craft was there";
+    EXPECT_EQ(d->flags & 0x01000000u, 0u);
+
+    craft.flags |= kDynHeadSet | kDynFull;
+    craft.status = kStatusActive;
+    craft.radius = 100;
+    craft.position = craft.placement.origin = vec3d(50000, 0, 0);
+    region_add_dynamic(&regions[0], &craft, nullptr);
+    script_place_awaiting_player();
+    // rand() % 500 + radii + 500 + 1000 ahead of the craft, facing it.
+    const double along = d->position.x - 50000.0;
+    EXPECT_GE(along, 1610.0);
+    EXPECT_LT(along, 2110.0);
+    EXPECT_EQ(d->ai_tactic, kTacticPursue);
+    EXPECT_NE(d->flags & 0x01000000u, 0u);
+
+    region_remove_dynamic(&regions[0], &craft, 0);
+    craft.region = nullptr;
+    player_craft = nullptr;
+    local_player = was_local;
 }

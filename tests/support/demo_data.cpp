@@ -35,6 +35,8 @@ constexpr float kStationLaunchRange = 40000.0f;
 constexpr int16_t kStationBays = 6;
 constexpr uint16_t kBlueWingSize = 4;
 constexpr int16_t kVegaGate = 20;
+constexpr int16_t kDemoPlayerCraftId = 4098;  // scripts' name for the player's craft
+constexpr int16_t kDemoFirstWingmanId = 2220;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -294,6 +296,36 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
+// A Blue raider that lies in wait just ahead of the player's craft and goes
+// for the first Red wingman: placed once the player's craft is in the world.
+MissionCraft demo_scout() {
+    MissionCraft c;
+    c.own_id = 2210;
+    c.class_record = 21;  // RAIDER
+    c.class_index = 5;
+    c.strings[2] = "Blue Scout";
+    c.race = 1;
+    c.caste = 6;
+    ScriptAsm script;
+    script.start_beside(kDemoPlayerCraftId, 0, kDemoFirstWingmanId);
+    c.script = script.bytes();
+    return c;
+}
+
+// A Red fighter flying in formation beside the player's craft.
+MissionCraft demo_wingman(int8_t clock) {
+    MissionCraft c;
+    c.own_id = static_cast<uint16_t>(clock == 3 ? kDemoFirstWingmanId : kDemoFirstWingmanId + 1);
+    c.class_record = 2;  // FIGHTER
+    c.class_index = 1;
+    c.strings[2] = clock == 3 ? "Red Wing 1" : "Red Wing 2";
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kDemoPlayerCraftId, 300, clock);
+    c.script = script.bytes();
+    return c;
+}
+
 // A surveyor of Vega started by the start record; its init trigger sets its
 // flag1 (the debug log shows "flag1 <id> SET") when it stands within reach
 // of Vega's gate, where its start puts it.
@@ -333,6 +365,8 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     base.script = script.bytes();
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
+    for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
+    craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
     mission.craft[3] = craft;
     ScriptAsm orbit, formation;
     orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);

@@ -15,12 +15,16 @@ std::string round_sprite_dds(int size, uint32_t rgb) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float dx = (float(x) + 0.5f) / float(size) - 0.5f, dy = (float(y) + 0.5f) / float(size) - 0.5f;
-            const float a = std::clamp(1.0f - 2.0f * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const float a = std::min(1.0f, 2.0f * std::clamp(1.0f - 2.0f * std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f));
+            // The colour fades with the alpha (premultiplied): blends that add
+            // the source colour whatever its alpha (SrcColour/One, One/One)
+            // then draw a round spot, not the sprite's square.
+            const auto channel = [a](uint32_t c) { return uint8_t(std::lround(float(c & 0xff) * a)); };
             // B, G, R, A as the 32-bit masks lay them out.
-            spec.data.push_back(uint8_t(rgb & 0xff));
-            spec.data.push_back(uint8_t(rgb >> 8 & 0xff));
-            spec.data.push_back(uint8_t(rgb >> 16 & 0xff));
-            spec.data.push_back(uint8_t(std::min(255.0f, a * 2.0f * 255.0f)));
+            spec.data.push_back(channel(rgb));
+            spec.data.push_back(channel(rgb >> 8));
+            spec.data.push_back(channel(rgb >> 16));
+            spec.data.push_back(uint8_t(std::lround(a * 255.0f)));
         }
     return dds_file(spec);
 }

@@ -5,6 +5,7 @@
 
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/jetpack_flame.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
@@ -47,11 +48,13 @@ void contrail_attach(const model_node* node, int kind, bool& found) {
     for (int i = 0, n = a.child_count(node); i < n; ++i) contrail_attach(a.child(node, i), kind, found);
 }
 
-void contrail_finish(const model_node* node) {
+void contrail_finish(const model_node* node, int kind = kTrailLaser) {
     const model_access& a = *seam_model_access;
-    for (int i = 0, n = a.tag_count(node); i < n; ++i)
-        if (a.tag(node, i).kind == kTagContrail) seam_contrail_finish(node, i);
-    for (int i = 0, n = a.child_count(node); i < n; ++i) contrail_finish(a.child(node, i));
+    const char* name = a.mesh_name(node);
+    if (kind != kTrailJetpack || starts_with_jetpack(name ? name : ""))
+        for (int i = 0, n = a.tag_count(node); i < n; ++i)
+            if (a.tag(node, i).kind == kTagContrail) seam_contrail_finish(node, i);
+    for (int i = 0, n = a.child_count(node); i < n; ++i) contrail_finish(a.child(node, i), kind);
 }
 
 const model_node* model_root(dynamic* d) {
@@ -108,4 +111,14 @@ int dynamic::gun_factor() const {
     if (disabled) return 0;
     if (is_player()) return seam_craft_gun_integrity(this);
     return system_condition[1];
+}
+
+bool jetpack_flame_start(dynamic* d) {
+    bool found = false;
+    if (const model_node* root = model_root(d)) contrail_attach(root, kTrailJetpack, found);
+    return found;
+}
+
+void jetpack_flame_stop(dynamic* d) {
+    if (const model_node* root = model_root(d)) contrail_finish(root, kTrailJetpack);
 }

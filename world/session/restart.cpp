@@ -161,6 +161,7 @@ void build_new_world(const player_start_view& player) {
         start_scenario_objects();
     }
     if (local_player && player.exists) place_player_craft(player);
+    seam_script_place_awaiting_player();
     if (server_mode) {
         queue_first_ag_events();
         start_scripted_arrivals();

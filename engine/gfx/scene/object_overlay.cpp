@@ -111,6 +111,8 @@ void g2d_object_overlay(region* /*r*/, object_head* o, const placement& frame, b
     g_gfx->SetMWM(world);
     kvModel* model = d ? seam_dynamic_get_model(d) : o->model;
     if (model && (o->status < 33 || forced)) {
+        // Draw flag a clear: the object's own eye looks out of it.
+        const bool own_eye = !draw_mesh;
         if (d) model->SetEntropyFlagTree(d->shields <= 0 && d->shields_max != 0);
         if (o->status > 0 && !forced) draw_mesh = false;
         if ((o->flags & kDynProjectile) && !d) lit = false;
@@ -123,6 +125,7 @@ void g2d_object_overlay(region* /*r*/, object_head* o, const placement& frame, b
             model->SetBaseMatrix(base);
         }
         g_gfx->PushState(GfxState_CullMode, kCullCW);
+        kvModel::SetDrawnFromOwnEye(own_eye);
         const int decal = d && d->wreck_timer() != 0 ? damage_texture(d->decal_index()) : -1;
         const bool burn = decal >= 0 && d->class_record;
         if (burn) {
@@ -134,6 +137,7 @@ void g2d_object_overlay(region* /*r*/, object_head* o, const placement& frame, b
         } else {
             model->Draw(hide_rules, draw_mesh, scale, 1, true);
         }
+        kvModel::SetDrawnFromOwnEye(false);
         g2d_state.current_material = nullptr;
         g_gfx->PopState(GfxState_CullMode);
         model->SetWorldMatrix(world);

@@ -17,6 +17,8 @@ namespace {
 enum { kSource = 0, kTexture = 1, kShownFrame = 2 };
 enum Source { kUnresolved = -1, kNoSource = -2, kTga = 0, kVideo = 1, kSequence = 2 };
 
+bool drawn_from_own_eye = false;
+
 kvVector column(const kvMatrix& m, int c) { return {m.m[c], m.m[4 + c], m.m[8 + c]}; }
 
 kvVector with_length(kvVector v, float length) {
@@ -77,16 +79,20 @@ int frame_texture(ModelNodeTag& tag) {
 
 }  // namespace
 
+void kvModel::SetDrawnFromOwnEye(bool on) { drawn_from_own_eye = on; }
+
 void kvModel::DrawTags(int /*ignored*/) {
     if (!g_gfx) return;
     ModelSeams& hooks = model_seams();
+    // The trail is neither sampled nor drawn while the eye sits in its model.
+    kvFastEffects* trail = drawn_from_own_eye ? nullptr : trail_;
     // Most nodes' tags (mounts, hard points) draw nothing: spare them the state round trip.
     bool draws = false;
     for (const ModelNodeTag* t = tags_; t && !draws; t = t->next)
         draws = t->kind == ModelNodeTag::kAnimate || t->kind == ModelNodeTag::kSingleFrame ||
                 t->kind == ModelNodeTag::kContrail;
     if (!draws) {
-        if (trail_ && hooks.queue_effect) hooks.queue_effect(trail_);
+        if (trail && hooks.queue_effect) hooks.queue_effect(trail);
         return;
     }
     g_gfx->PushState(GfxState_Lighting, 0);
@@ -111,13 +117,14 @@ void kvModel::DrawTags(int /*ignored*/) {
             QueueTagItem(t, mv);
         }
     }
-    if (trail_ && hooks.queue_effect) hooks.queue_effect(trail_);
+    if (trail && hooks.queue_effect) hooks.queue_effect(trail);
     for (GfxState s : {GfxState_ZWriteEnable, GfxState_DestBlend, GfxState_SrcBlend, GfxState_AlphaBlendEnable,
                        GfxState_CullMode, GfxState_Lighting})
         g_gfx->PopState(s);
 }
 
 void kvModel::QueueTagItem(ModelNodeTag* tag, const kvMatrix& /*model_view*/) {
+    if (drawn_from_own_eye) return;
     if (tag && tag->effect && model_seams().queue_effect) model_seams().queue_effect(tag->effect);
 }
 

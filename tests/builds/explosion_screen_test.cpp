@@ -1,0 +1,154 @@
+// The windowed game in the player's own cockpit view, resumed into flight in
+// the demo carrier's fighter: the view stays clear of the craft's own engine
+// trail while the gun's key fires, and (disabled, see there) a craft
+// destroyed in front of the player shows its explosion's flares from the
+// demo's "specialfx.ini", which come and go where a glare would stay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+
+#include "tests/support/demo_data.h"
+#include "tests/support/demo_saved_slot.h"
+#include "tests/support/demo_screens.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::hud_pixels;
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The flares' orange: strong red, green well below it and blue below that
+// (the red flash of a hit on the player's craft has more blue than green).
+int orange_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += red > 170 && green < red - 40 && green > blue + 20;
+        }
+    return n;
+}
+
+// The bolts' magenta: strong red and blue, little green.
+int magenta_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += red > 120 && blue > 120 && red > green + 60 && blue > green + 60;
+        }
+    return n;
+}
+
+// The player's own view while the craft flies and fires: its engine trail,
+// which starts at the cockpit's eye, never covers the view, and the gun's
+// key (Return) fires bolts that streak out from under the sights.
+TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_saved_slot();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
+    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
+                            48 * area.width / 640, 16 * area.height / 480};
+    display.key("r");
+    const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    // The view of space above the cockpit's panels, between the HUD's side
+    // gauges (the gun's charge turns orange as it runs low).
+    const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
+    const screen_rect sights{area.x + area.width / 2 - 40, area.y + area.height / 2 - 60, 80, 80};
+    int most_orange = 0, bolt_grabs = 0;
+    screen_image worst, bolt;
+    // Ten seconds and more: the engine trail's check (every 3 s) has made it.
+    for (int i = 0; i < 60; ++i) {
+        display.key("Return");
+        const screen_image s = display.grab();
+        const int orange = orange_pixels(s, view);
+        if (orange >= most_orange) {
+            most_orange = orange;
+            worst = s;
+        }
+        if (magenta_pixels(s, sights) > 0) {
+            ++bolt_grabs;
+            bolt = s;
+        }
+    }
+    if (!worst.empty()) test_support::keep_screen(worst, "cockpit_most_orange.png");
+    if (!bolt.empty()) test_support::keep_screen(bolt, "cockpit_bolt.png");
+    EXPECT_LT(most_orange, view.width * view.height / 100) << "a glare covers the cockpit's view";
+    EXPECT_GT(bolt_grabs, 0) << "no bolt of the player's gun under the sights";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+}
+
+// Disabled: in the demo scenario no craft is destroyed in front of the
+// player's craft within the test's time. The scout passes off the line of the
+// sights and the player's gun fires along it, so the real key cannot aim at
+// it; the wingmen and the far battle blow nothing up within view. Until the
+// scenario brings a kill into view this test has nothing honest to see (its
+// earlier passes counted the own trail's glare).
+TEST(ExplosionScreen, DISABLED_TheFightAheadOfThePlayersCraftEndsInAnExplosionOnScreen) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_saved_slot();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
+    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
+                            48 * area.width / 640, 16 * area.height / 480};
+
+    display.key("r");
+    const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
+    const screen_image before = display.grab_until(flying, 90000);
+    ASSERT_TRUE(flying(before)) << "never in the forward view";
+    test_support::keep_screen(before, "explosion_before.png");
+    // The view of space above the cockpit's panels, between the HUD's side
+    // gauges (the gun's charge turns orange as it runs low).
+    const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
+    const int view_pixels = view.width * view.height;
+    const int orange_before = orange_pixels(before, view);
+    EXPECT_LT(orange_before, view_pixels / 100) << "the view is covered before any craft blew up";
+
+    // The player fires the craft's gun with its key (Return) all along; the
+    // scenario's scout and wingmen fight ahead. An explosion's flare comes
+    // and goes: its orange peaks, then fades back, where a glare stays.
+    int most = 0, after_most = 0;
+    screen_image best, faded;
+    for (int i = 0; i < 300 && (most < orange_before + 40 || after_most > orange_before + (most - orange_before) / 4); ++i) {
+        display.key("Return");
+        const screen_image s = display.grab();
+        const int n = orange_pixels(s, view);
+        if (n > most) {
+            most = after_most = n;
+            best = s;
+        } else if (most >= orange_before + 40) {
+            after_most = std::min(after_most, n);
+            if (after_most == n) faded = s;
+        }
+    }
+    if (!best.empty()) test_support::keep_screen(best, "explosion.png");
+    if (!faded.empty()) test_support::keep_screen(faded, "explosion_faded.png");
+    EXPECT_GT(most, orange_before + 40) << "no explosion flare on screen (" << orange_before << " before)";
+    EXPECT_LT(most, view_pixels / 4) << "the view is covered";
+    EXPECT_LE(after_most, orange_before + (most - orange_before) / 4)
+        << "the orange stays (" << after_most << " of " << most << "): a glare, not an explosion's flare";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+}
+
+}  // namespace
