@@ -72,7 +72,7 @@ bool considered(const dynamic* d, const dynamic* r, bool sees_cloaked) {
 // list. A walk of the list finds the objects in that order; a search by
 // place gives their places.
 struct contact_list {
-    dynamic** list;
+    dynamic* list[kMaxTrackedContacts];
     double gaps[kMaxTrackedContacts];
     int places[kMaxTrackedContacts];
     int length;
@@ -101,7 +101,7 @@ void choose_turret_targets(dynamic* d) {
         for (int n = 0; n < d->max_tracked; ++n) {
             dynamic* e = d->tracked[n];
             if (!e || !seam_turret_can_engage(d, e, i)) continue;
-            for (int j = i; j < turrets; ++j) d->turret_slots[j].target = e;
+            for (int j = i; j < turrets; ++j) refer(d, d->turret_slots[j].target, e);
             break;
         }
     }
@@ -226,9 +226,10 @@ bool hostile_craft_listed(dynamic* d) {
 void assign_turret_targets(dynamic* d) {
     if (!d->class_record || !can_target(d) || (dyn_type_code(d) & 1)) return;
     const int length = d->tracked ? std::min<int>(d->max_tracked, kMaxTrackedContacts) : 0;
-    contact_list contacts{d->tracked, {}, {}, length};
+    // The list is made aside and then entered, reference by reference.
+    contact_list contacts{{}, {}, {}, length};
     for (int n = 0; n < length; ++n) {
-        d->tracked[n] = nullptr;
+        contacts.list[n] = nullptr;
         contacts.gaps[n] = kContactGapNone;
         contacts.places[n] = -1;  // an empty entry gives way to no equal gap
     }
@@ -266,6 +267,7 @@ void assign_turret_targets(dynamic* d) {
             for (dynamic* r = d->region->objects; r; r = r->next_dynamic()) consider(r, place++);
         }
     }
+    for (int n = 0; n < length; ++n) refer(d, d->tracked[n], contacts.list[n]);
     choose_turret_targets(d);
 }
 

@@ -73,13 +73,13 @@ bool order_rules(dynamic* d, dynamic* old_target) {
 
 // Guard duty of an armed object; false when the decision ends.
 bool guard_duty(dynamic* d) {
-    if (d->leader && !active(d->leader)) d->leader = nullptr;
+    if (d->leader && !active(d->leader)) refer(d, d->leader, nullptr);
     dynamic* l = d->leader;
     if (l && l->region != d->region) {
         d->set_target(l);
         return false;
     }
-    if (d->defended && !active(d->defended)) d->defended = nullptr;
+    if (d->defended && !active(d->defended)) refer(d, d->defended, nullptr);
     dynamic* g = d->defended;
     dynamic* centre = nullptr;
     if (g) {
@@ -110,7 +110,7 @@ void idle_in_space(dynamic* d) {
     if (!d->home()) {
         if (d->mine_stock != 0) {
             seam_lay_mines(d);
-            d->order_target = nullptr;
+            refer(d, d->order_target, nullptr);
         } else {
             dynamic_flee(d);
         }
@@ -131,7 +131,7 @@ void craft_ai(dynamic* d) {
     if (k.weapon_kind == 9 && d->target) return;
     if (d->next_hop() && d->target) {
         if (d->next_hop()->region != d->target->region) return;
-        d->next_hop() = nullptr;
+        refer(d, d->next_hop(), nullptr);
     }
     if (!order_rules(d, old_target)) return;
     decision::captured_order_target(d, false);
@@ -141,7 +141,7 @@ void craft_ai(dynamic* d) {
     }
     if (!guard_duty(d)) return;
 
-    if (d->order_target && !active(d->order_target)) d->order_target = nullptr;
+    if (d->order_target && !active(d->order_target)) refer(d, d->order_target, nullptr);
     if (!d->target) {
         if (d->set_target(d->order_target)) d->ai_tactic = kTacticPursue;
     } else if (!active(d->target)) {

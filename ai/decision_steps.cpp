@@ -55,7 +55,7 @@ bool dormant_and_walk(dynamic* d) {
 void captured_order_target(dynamic* d, bool person) {
     dynamic* o = d->order_target;
     if (!o || !(o->flags & kDynFull) || !o->held_by || o != d->target) return;
-    d->order_target = nullptr;
+    refer(d, d->order_target, nullptr);
     if (d->ai_order == kOrderStrike || d->ai_order == kOrderCapture) {
         d->ai_order = kOrderSad;
         if (person) {
@@ -85,7 +85,7 @@ void warn_player(dynamic* d, const dynamic* old_target) {
 
 void engage(dynamic* d, dynamic* h) {
     d->set_target(h);
-    d->order_target = h;
+    refer(d, d->order_target, h);
     if (d->ai_tactic != kTacticHalt) d->ai_tactic = kTacticPursue;
 }
 

@@ -96,7 +96,7 @@ dynamic* dynamic_launch_craft(dynamic* d, dynamic* target, int category, int cla
         for (int i = 0; i < d->bay_count; ++i) {
             launch_bay& b = d->bays[i];
             if (b.state == kBayOut && b.craft && !b.craft->order_target) {
-                b.craft->order_target = target;
+                refer(b.craft, b.craft->order_target, target);
                 return nullptr;
             }
         }
@@ -110,20 +110,20 @@ dynamic* dynamic_launch_craft(dynamic* d, dynamic* target, int category, int cla
         object_head* made = dyn_fire_mount(d->region, kFireLaunchBay, i, target, d, 0, nullptr, 1.0f, -1);
         if (!combat::is_full(made)) continue;
         dynamic* r = static_cast<dynamic*>(made);
-        b.craft = r;
+        refer(d, b.craft, r);
         b.state = kBayOut;
         ++launched;
         if (debug_log)
             debug_log_printf(r->is_person() ? "%s marine %d launched\n" : "%s craft %d launched\n", label(d), i);
         if (leader) {
             r->ai_order = kOrderEscort;
-            r->leader = leader;
+            refer(r, r->leader, leader);
         } else {
             r->ai_order = target ? kOrderStrike : kOrderSad;
             if (target) r->add_alliance(target, true);
             leader = r;
         }
-        r->order_target = target;
+        refer(r, r->order_target, target);
         r->set_target(target);
     }
     if (launched) relay_launch(d, target);

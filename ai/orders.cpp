@@ -36,7 +36,7 @@ void order_sad(dynamic* d, int region_index, int16_t param) {
 
 bool order_recover(dynamic* d, dynamic* other, uint32_t word) {
     if (!other || other == d) return false;
-    d->order_target = other;
+    refer(d, d->order_target, other);
     d->set_target(other);
     if (!(other->flags & kDynFull)) return true;
     d->ai_order = kOrderRecover;
@@ -49,11 +49,11 @@ bool order_recover(dynamic* d, dynamic* other, uint32_t word) {
 void order_strike(dynamic* d, dynamic* other) {
     if (other == d) return;
     if (!other) {
-        d->order_target = nullptr;
+        refer(d, d->order_target, nullptr);
         d->set_target(nullptr);
         return;
     }
-    d->order_target = other;
+    refer(d, d->order_target, other);
     d->set_target(other);
     d->ai_tactic = kTacticPursue;
     d->ai_order = kOrderStrike;

@@ -30,7 +30,7 @@ bool order_rules(dynamic* d, dynamic* old_target) {
             return true;
         case kOrderStrike: case kOrderCapture:
             if (d->order_target && d->order_target->region != d->region) {
-                d->order_target = nullptr;
+                refer(d, d->order_target, nullptr);
                 d->ai_order = kOrderSad;
             }
             return true;
@@ -48,17 +48,17 @@ bool order_rules(dynamic* d, dynamic* old_target) {
 // False when the decision ends.
 bool guard_duty(dynamic* d) {
     dynamic* centre = nullptr;
-    if (d->leader && !active(d->leader)) d->leader = nullptr;
+    if (d->leader && !active(d->leader)) refer(d, d->leader, nullptr);
     if (dynamic* l = d->leader) {
         if (l->region != d->region) {
-            d->leader = nullptr;
+            refer(d, d->leader, nullptr);
             return false;
         }
         centre = l;
     }
-    if (d->defended && !active(d->defended)) d->defended = nullptr;
+    if (d->defended && !active(d->defended)) refer(d, d->defended, nullptr);
     if (dynamic* g = d->defended) {
-        if (g->region != d->region) d->defended = nullptr;
+        if (g->region != d->region) refer(d, d->defended, nullptr);
         else centre = g;
     }
     if (!centre) return true;
@@ -106,7 +106,7 @@ void fp_ai(dynamic* d) {
     decision::captured_order_target(d, true);
     if (!guard_duty(d)) return;
 
-    if (d->order_target && !active(d->order_target)) d->order_target = nullptr;
+    if (d->order_target && !active(d->order_target)) refer(d, d->order_target, nullptr);
     if (!d->target) d->set_target(d->order_target);
     else if (!active(d->target)) d->set_target(nullptr);
     if (!d->order_target && (!d->leader || d->defended)) {

@@ -28,7 +28,7 @@ bool watching(int slot, const dynamic* d) {
 }
 
 void head_out(dynamic* d, dynamic* exit) {
-    d->order_target = exit;
+    refer(d, d->order_target, exit);
     d->set_target(exit);
     d->ai_tactic = kTacticCollide;
     d->movement_state = kMoveFollow;
@@ -127,14 +127,14 @@ void pass_wing_lead(dynamic* x) {
         if (better) choice = q;
     }
     if (!choice) return;
-    choice->order_target = x->order_target;
-    choice->leader = x->leader;
-    choice->defended = x->defended;
+    refer(choice, choice->order_target, x->order_target);
+    refer(choice, choice->leader, x->leader);
+    refer(choice, choice->defended, x->defended);
     choice->set_target(x->target);
     choice->ai_order = x->ai_order;
     for (dynamic* q = r->objects; q; q = q->next_dynamic()) {
-        if (q->leader == x) q->leader = choice;
-        if (q->order_target == x) q->order_target = choice;
+        if (q->leader == x) refer(q, q->leader, choice);
+        if (q->order_target == x) refer(q, q->order_target, choice);
     }
 }
 

@@ -115,7 +115,7 @@ struct battle {
             region_add_dynamic(&space, d.get(), nullptr);
             craft.push_back(std::move(d));
         }
-        for (int i = 0; i < kCraft; ++i) craft[i]->target = craft[(i + 1) % kCraft].get();
+        for (int i = 0; i < kCraft; ++i) refer(craft[i].get(), craft[i]->target, craft[(i + 1) % kCraft].get());
         loaded_regions = &space;
         for (int i = 0; i < kShotLifetimeMs / kStepMs + 1; ++i) step();  // fill the sky
     }

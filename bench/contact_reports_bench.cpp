@@ -34,9 +34,9 @@ struct fleet {
     region space{};
     dynamic_class cls{};
     std::vector<std::unique_ptr<dynamic>> craft;
-    std::vector<dynamic*> lists;
+    std::unique_ptr<held_ref[]> lists;
 
-    explicit fleet(int n) : lists(static_cast<size_t>(n) * kListLength) {
+    explicit fleet(int n) : lists(std::make_unique<held_ref[]>(static_cast<size_t>(n) * kListLength)) {
         install_subsystems();
         engage_table_build();
         local_player = true;

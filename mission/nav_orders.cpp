@@ -28,7 +28,9 @@ void move_near(dynamic* obj, const uint8_t* p) {
 
 void navigate_near(dynamic* obj, const uint8_t* p) {
     obj->set_target(nullptr);
-    obj->leader = obj->defended = obj->order_target = nullptr;
+    refer(obj, obj->leader, nullptr);
+    refer(obj, obj->defended, nullptr);
+    refer(obj, obj->order_target, nullptr);
     dynamic* target = find(obj, s16(p + 3));
     if (!target) return;
     order_attack(obj, target);

@@ -77,8 +77,8 @@ dynamic* script_find_object(dynamic* self, int id) {
     switch (id) {
         case kIdSelf: return self;
         case kIdHome: return self ? self->home() : nullptr;
-        case kIdFirstOrderTarget: return self ? self->leader : nullptr;
-        case kIdCurrentTarget: return self ? self->target : nullptr;
+        case kIdFirstOrderTarget: return self ? self->leader.get() : nullptr;
+        case kIdCurrentTarget: return self ? self->target.get() : nullptr;
         case kIdDetected: return script_detection.detected;
         default: break;
     }

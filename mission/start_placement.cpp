@@ -73,8 +73,8 @@ void beside_anchor(dynamic* obj, const uint8_t* start) {
     }
     obj->movement_state = kMoveFollow;
     place_look_at(obj, position, facing);
-    obj->target = nullptr;
-    obj->order_target = nullptr;
+    refer(obj, obj->target, nullptr);
+    refer(obj, obj->order_target, nullptr);
     obj->mode_bits |= kPlaced;
 }
 
@@ -83,8 +83,8 @@ void at_spawn_point(region* r, dynamic* obj) {
     const vec3d offset = random_point_in_shell(65536.0f, 3145727.0f, 65536);
     obj->movement_state = kMoveFollow;
     place_look_at(obj, vec3d_add(p, offset), offset);  // faces along -p
-    obj->target = nullptr;
-    obj->order_target = nullptr;
+    refer(obj, obj->target, nullptr);
+    refer(obj, obj->order_target, nullptr);
     obj->mode_bits |= kPlaced;
 }
 
@@ -147,8 +147,10 @@ bool in_formation(dynamic* obj, const uint8_t* start) {
     const vec3d position = vec3d_add(anchor->position, offset);
     const vec3d facing = vec3d_add(position, vec3d_scale(anchor->placement.axes.column(0), 1000.0f));
     place_look_at(obj, position, facing);
-    obj->order_target = nullptr;
-    obj->target = obj->leader = obj->defended = anchor;
+    refer(obj, obj->order_target, nullptr);
+    refer(obj, obj->target, anchor);
+    refer(obj, obj->leader, anchor);
+    refer(obj, obj->defended, anchor);
     obj->set_speed = obj->class_record ? static_cast<float>(obj->class_record->top_speed) : 0.0f;
     obj->ai_order = kOrderEscort;
     obj->ai_tactic = kTacticEscort;

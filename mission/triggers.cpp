@@ -1,5 +1,9 @@
 #include "mission/triggers.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "mission/script_code.h"
 #include "mission/script_ids.h"
 #include "mission/script_run.h"
@@ -81,6 +85,46 @@ void each_scripted_object(F&& f) {
     }
 }
 
+// As each_object for a report on obj that drops obj as an order target and
+// runs triggers: the objects that can do either are those with script code
+// and those whose order target obj is (the index of references names them).
+// f answers whether a script ran; until one does they are visited in list
+// order, after that the region's walk goes on as each_object's would.
+template <typename F>
+void each_object_concerned(const dynamic* obj, F&& f) {
+    if (!script_index_enabled) {
+        each_object([&](dynamic* q) { f(q); });
+        return;
+    }
+    static thread_local std::vector<projectile*> filed;
+    static thread_local std::vector<dynamic*> ordering, merged;
+    for (region* r = loaded_regions; r; r = r->next_loaded) {
+        const std::vector<dynamic*>& listed = scripted_objects(r);
+        referrers_of(obj, filed);
+        ordering.clear();
+        for (projectile* h : filed) {
+            if (!h->full_record) continue;
+            dynamic* q = static_cast<dynamic*>(h);
+            if (q->listed_in == r && q->order_target == obj) ordering.push_back(q);
+        }
+        const auto by_place = [](const dynamic* a, const dynamic* b) { return a->list_place < b->list_place; };
+        std::sort(ordering.begin(), ordering.end(), by_place);
+        merged.clear();
+        std::merge(listed.begin(), listed.end(), ordering.begin(), ordering.end(), std::back_inserter(merged), by_place);
+        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+        for (size_t k = 0; k < merged.size(); ++k) {
+            dynamic* q = merged[k];
+            dynamic* next = q->next_dynamic();
+            if (!f(q)) continue;
+            for (q = next; q; q = next) {
+                next = q->next_dynamic();
+                f(q);
+            }
+            break;
+        }
+    }
+}
+
 // Runs the first trigger of the kind whose key at offset 3 names target
 // (true when one ran).
 bool run_first_naming(dynamic* owner, dynamic* self, uint8_t kind, const dynamic* target) {
@@ -92,23 +136,27 @@ bool run_first_naming(dynamic* owner, dynamic* self, uint8_t kind, const dynamic
 }
 
 // Destroyed and collected: every trigger whose victim key names obj and
-// whose second key is "any" or names the other object.
-void run_pair_triggers(dynamic* q, uint8_t kind, dynamic* obj, dynamic* other) {
+// whose second key is "any" or names the other object (true when one ran).
+bool run_pair_triggers(dynamic* q, uint8_t kind, dynamic* obj, dynamic* other) {
+    bool ran = false;
     each_trigger(q, kind, [&](const script_view& code, const uint8_t* t) {
         const int16_t second = key_at(t, 5, code.end);
-        if ((second == kIdAny || script_id_matches(q, other, second)) && script_id_matches(q, obj, key_at(t, 3, code.end)))
+        if ((second == kIdAny || script_id_matches(q, other, second)) && script_id_matches(q, obj, key_at(t, 3, code.end))) {
             script_run(q, code, t);
+            ran = true;
+        }
         return false;
     });
+    return ran;
 }
 
 void fire_pair(dynamic* obj, dynamic* other, uint32_t latch, uint8_t kind) {
     script_flag_set(latch, script_wing_number(obj));
     run_pair_triggers(obj, kind, obj, other);
-    each_object([&](dynamic* q) {
-        if (q == obj) return;
-        if (q->order_target == obj) q->order_target = nullptr;
-        run_pair_triggers(q, kind, obj, other);
+    each_object_concerned(obj, [&](dynamic* q) {
+        if (q == obj) return false;
+        if (q->order_target == obj) refer(q, q->order_target, nullptr);
+        return run_pair_triggers(q, kind, obj, other);
     });
 }
 
@@ -193,10 +241,10 @@ bool script_has_arrived(dynamic* obj) {
 void script_fire_depart(dynamic* obj) {
     script_flag_clear(kLatchPresent, script_wing_number(obj));
     run_first_naming(obj, obj, kTriggerDepart, obj);
-    each_object([&](dynamic* q) {
-        if (q == obj) return;
-        if (q->order_target == obj) q->order_target = nullptr;
-        run_first_naming(q, q, kTriggerDepart, obj);
+    each_object_concerned(obj, [&](dynamic* q) {
+        if (q == obj) return false;
+        if (q->order_target == obj) refer(q, q->order_target, nullptr);
+        return run_first_naming(q, q, kTriggerDepart, obj);
     });
 }
 

@@ -62,7 +62,7 @@ double collision_grid::reach_of(const dynamic& d) const {
 
 const dynamic* collision_grid::group_of(int i) const {
     const dynamic& d = *(*objects_)[i];
-    return kind_ == reach::pairs && !crash_strikes_as_weapon(&d) ? d.target : nullptr;
+    return kind_ == reach::pairs && !crash_strikes_as_weapon(&d) ? d.target.get() : nullptr;
 }
 
 bool collision_grid::group_meet(int i, int j) const {

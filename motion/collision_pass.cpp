@@ -239,7 +239,7 @@ bool beams_of(region* r, dynamic* a) {
             if (h.best == a) {  // the beam cut its own hull: the turret stands down
                 t.aimed = 0;
                 t.beam_time = 0;
-                t.target = nullptr;
+                refer(a, t.target, nullptr);
                 t.reload = c.reload_ms + 1000;
                 continue;
             }

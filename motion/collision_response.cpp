@@ -129,7 +129,7 @@ uint32_t dyn_type_code(const dynamic* d) {
 }
 
 bool holds_in_tow(const dynamic* holder) {
-    const dynamic* p = holder ? holder->tow_partner : nullptr;
+    const dynamic* p = holder ? holder->tow_partner.get() : nullptr;
     return p && full(p) && p->held_by == holder && !(p->state_bits & 0x20) && !(holder->state_bits & 0x20);
 }
 

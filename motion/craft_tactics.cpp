@@ -89,7 +89,7 @@ void collide(step_context& c) {
     scratch_destination_set = 1;
     if (d.ai_order == kOrderCapture && full(d.order_target) &&
         (!(d.order_target->sos & 1) || d.order_target->capture_guard != 0)) {
-        d.dock_target = nullptr;
+        refer(&d, d.dock_target, nullptr);
         d.ai_tactic = kTacticPursue;
         return;
     }
@@ -210,7 +210,7 @@ void pursue(step_context& c) {
     switch (d.ai_order) {
         case kOrderCapture:
             if (full(d.order_target) && (d.order_target->sos & 1) && d.order_target->capture_guard == 0) {
-                d.dock_target = d.order_target;
+                refer(&d, d.dock_target, d.order_target);
                 d.ai_tactic = kTacticCollide;
             }
             break;
@@ -396,11 +396,11 @@ void target_search(step_context& c) {
 void route_upkeep(dynamic& d) {
     if (d.destination_region == -1) {
         if (!d.next_hop())
-            for (dynamic* o : {d.order_target, d.leader})
+            for (dynamic* o : {d.order_target.get(), d.leader.get()})
                 if (o && o->region_flag_clear() && o->region != d.region) d.set_target(o);
         dynamic* t = d.target;
         if (t && t->region_flag_clear()) {
-            if (t->region == d.region) d.next_hop() = nullptr;
+            if (t->region == d.region) refer(&d, d.next_hop(), nullptr);
             else if (!d.next_hop()) d.route_next_hop();
         }
     } else if (d.region && d.destination_region == d.region->index) {
@@ -433,8 +433,8 @@ bool aim_at_escort_point(dynamic* escort) {
         return false;
     }
     if (!d.target) {
-        d.target = d.leader;
-        if (d.defended && d.leader->region == d.region && d.defended->region == d.region) d.target = d.defended;
+        refer(&d, d.target, d.leader);
+        if (d.defended && d.leader->region == d.region && d.defended->region == d.region) refer(&d, d.target, d.defended);
     }
     vec3d offset;
     vec3d_rotate(&offset, d.target_offset, d.leader->placement.axes);

@@ -168,7 +168,7 @@ void person_timers(dynamic& d, int32_t step_ms) {
                 seam_fp_heal_full(&d);
                 d.gesture = 0;
                 seam_fp_restore_stance(&d);
-                d.next_hop() = nullptr;
+                refer(&d, d.next_hop(), nullptr);
                 d.platform_slot = -1;
             } else {
                 if (code == 15) seam_fp_treat_once(&d);

@@ -318,7 +318,7 @@ bool timers_and_life(dynamic& d, int32_t step_ms) {
     check_lock(d);
     if (d.destination_region >= 1 && d.region && d.destination_region == d.region->index) {
         d.destination_region = -1;
-        d.next_hop() = nullptr;
+        refer(&d, d.next_hop(), nullptr);
     }
     if (d.structure) d.structure->countdown -= step_ms;
     if (d.wreck_timer() != 0 && wreck_and_revival(d, step_ms)) return false;
@@ -331,8 +331,8 @@ bool timers_and_life(dynamic& d, int32_t step_ms) {
     }
     const int16_t cat = d.class_record->category;
     if (cat >= 19 && cat <= 24 && !d.held_by && d.disabled && d.lifetime == 0) {
-        d.order_target = nullptr;
-        d.target = nullptr;
+        refer(&d, d.order_target, nullptr);
+        refer(&d, d.target, nullptr);
         d.lifetime = (game::rand() % 5000 + 5000) * 60;
     }
     if (d.lifetime != 0) {

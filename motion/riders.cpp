@@ -30,7 +30,7 @@ contact_node* dynamic::add_contact(dynamic* rider) {
         n->next = contacts;
         contacts = n;
     }
-    n->object = rider;
+    refer(this, n->object, rider);
     if (std::isfinite(offset.x) && std::isfinite(offset.y) && std::isfinite(offset.z)) n->point = offset;
     return n;
 }
@@ -40,6 +40,7 @@ void dynamic::remove_contact(dynamic* rider) {
         if ((*link)->object != rider) continue;
         contact_node* n = *link;
         *link = n->next;
+        refer(this, n->object, nullptr);
         delete n;
         return;
     }
@@ -49,6 +50,7 @@ void dynamic::clear_contacts() {
     while (contact_node* n = contacts) {
         if (n->object && n->object->carrier == this) n->object->carrier = nullptr;
         contacts = n->next;
+        refer(this, n->object, nullptr);
         delete n;
     }
 }
@@ -71,7 +73,7 @@ void dynamic::take_over_contact(dynamic* old) {
     if (!old || old == this || !old->carrier) return;
     contact_node* n = record_of(old->carrier->contacts, old);
     if (!n) return;
-    n->object = this;
+    refer(old->carrier, n->object, this);
     carrier = old->carrier;
     old->carrier = nullptr;
     rejoin_holder();
@@ -82,11 +84,17 @@ void dynamic::adopt_contacts(dynamic* old) {
     contact_node* tail = old->contacts;
     for (;; tail = tail->next) {
         if (tail->object == this) {  // no object rides on itself
-            tail->object = nullptr;
+            refer(old, tail->object, nullptr);
             carrier = nullptr;
         }
         if (tail->object) tail->object->carrier = this;
         if (!tail->next) break;
+    }
+    // The riders' records change hands.
+    for (contact_node* n = old->contacts; n; n = n->next) {
+        dynamic* rider = n->object;
+        refer(old, n->object, nullptr);
+        refer(this, n->object, rider);
     }
     tail->next = contacts;
     contacts = old->contacts;

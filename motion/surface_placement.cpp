@@ -82,7 +82,7 @@ void dynamic::place_at_mzone(::region* r, const char* zone, double x_offset, dou
     const vec3d look = vec3d_add(p, vec3d_scale(normalised(vec3d(double(co), double(si), 0.0)), 1000.0f));
     place_look_at(this, p, look);
     seam_halt(this);
-    order_target = set_target(nullptr);
+    refer(this, order_target, set_target(nullptr));
     const float cruise = class_record ? static_cast<float>(class_record->cruise_speed) : 0.0f;
     if (!flier(this)) velocity = vec3d_scale(placement.axes.column(0), cruise);
     mode_bits |= 0x01;

@@ -1,8 +1,8 @@
 // The one record of every object in a region, in three layers: the common
 // head (`object_head`, also the terrain's placed objects), the projectile head
 // (`projectile`: a shot in flight is allocated with these two layers only) and
-// the full part (`dynamic`). Copy code copies the two heads as one block:
-// `projectile` is trivially copyable.
+// the full part (`dynamic`). Records are not copied: their references are
+// filed in the index of who refers to whom (`held_ref`).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/gfx/math/kv_vector.h"
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
+#include "world/held_ref.h"
 #include "world/state_codes.h"
 #include "world/turning.h"
 #include "world/vec_math.h"
@@ -77,9 +78,19 @@ struct object_head {
 object_head* object_init(object_head* o, ::region* r, int16_t class_index, object_group* group, uint8_t race,
                          uint8_t caste, int setup);
 
-// Projectile head: every dynamic and every shot in flight.
+// Projectile head: every dynamic and every shot in flight. Its references
+// (and a full object's) are `held_ref`s: filed in the index while it lives.
 struct projectile : object_head {
-    dynamic* launcher = nullptr;  // who fired or launched it; a craft's home
+    projectile() = default;
+    projectile(const projectile&) = delete;
+    projectile& operator=(const projectile&) = delete;
+    ~projectile() { refer_drop_holder(this); }
+
+    held_ref launcher;  // who fired or launched it; a craft's home
+    // Set by the full object's construction: the rest of the record is there.
+    bool full_record = false;
+    // The region whose shot list holds it (null: none).
+    ::region* shot_listed_in = nullptr;
     vec3d velocity;
     dynamic_class* class_record = nullptr;
     float speed = 0.0f;
@@ -88,7 +99,7 @@ struct projectile : object_head {
     int32_t frame_stamp = 0;  // session time (ms) of the position
     int16_t damage = 0;
     int16_t spare16 = 0;
-    dynamic* source = nullptr;
+    held_ref source;
     int32_t arm_timer = 0;
     vec3d head_vector;
     int32_t head_word = 0;
@@ -103,15 +114,14 @@ struct projectile : object_head {
     // The position carried along the velocity to session time t (movement code).
     vec3d& extrapolate_position(vec3d& out, int32_t t) const;
 };
-static_assert(std::is_trivially_copyable_v<projectile>, "the two heads are copied as one block");
-
-// Copies the two heads of one object onto another as one block.
-inline void projectile_copy_heads(projectile* to, const projectile* from) { *to = *from; }
+// Copies the two heads of one object onto another (the references filed
+// for `to`).
+void projectile_copy_heads(projectile* to, const projectile* from);
 
 struct launch_bay {
     int16_t state = 0;  // 0 free
     int16_t class_index = 0;
-    dynamic* craft = nullptr;
+    held_ref craft;
     int32_t ready_minute = 0;
     uint8_t flag = 0;
 };
@@ -139,7 +149,7 @@ inline void link_reset_timer(surface_structure* s) { s->countdown = 15000; }
 struct turret_mount {
     ::placement orientation;  // first axis along the hardpoint
     int32_t wait = 0;
-    dynamic* target = nullptr;
+    held_ref target;
     int16_t shot_class = 0;
     int32_t beam_time = 0;
     int32_t reload = 0;
@@ -212,7 +222,7 @@ struct path_point {
 
 struct contact_node {
     contact_node* next = nullptr;
-    dynamic* object = nullptr;
+    held_ref object;
     vec3d point;
 };
 
@@ -229,7 +239,7 @@ struct muzzle_beam {
 
 struct alliance_node {
     alliance_node* next = nullptr;
-    dynamic* other = nullptr;
+    held_ref other;
     uint8_t grudge = 0;
     int32_t level = 0;
     int32_t damage = 0;
@@ -254,6 +264,8 @@ inline constexpr int kLastSentStateBytes = 32;
 inline constexpr uint8_t kSpeedSpent = 0x10;
 
 struct dynamic : projectile {
+    dynamic() { full_record = true; }
+
     int16_t craft_slot = -1;
     int16_t crew_index = -1;
     uint8_t ai_order = 0;
@@ -262,19 +274,19 @@ struct dynamic : projectile {
     uint8_t jink_kind = 0;
     int32_t jink_timer = 0;
     int32_t words_a[2] = {};
-    dynamic* target = nullptr;
-    dynamic* leader = nullptr;
-    dynamic* defended = nullptr;
-    dynamic* order_target = nullptr;
-    dynamic** tracked = nullptr;  // max_tracked entries
-    dynamic* links[5] = {};       // [1] next hop of a route, [3] the carrier it belongs to
+    held_ref target;
+    held_ref leader;
+    held_ref defended;
+    held_ref order_target;
+    held_ref* tracked = nullptr;  // max_tracked entries
+    held_ref links[5];            // [1] next hop of a route, [3] the carrier it belongs to
     contact_node* contacts = nullptr;
-    dynamic* dock_target = nullptr;  // what the DOCK order leads to
+    held_ref dock_target;  // what the DOCK order leads to
     vec3d vectors_a[2];
     int32_t words_b[2] = {};
-    dynamic* tow_partner = nullptr;
-    dynamic* held_by = nullptr;
-    dynamic* tow_destination = nullptr;
+    held_ref tow_partner;
+    held_ref held_by;
+    held_ref tow_destination;
     int16_t order_param = 0;
     int16_t order_mode = 0;  // what follows a tractor lock
     int16_t counters_a[2] = {};
@@ -332,6 +344,7 @@ struct dynamic : projectile {
     // Place in a region's object list beside `next`, so that joining and
     // leaving the list cost the same at any length.
     dynamic* list_prev = nullptr;   // null at the head
+    int64_t list_place = 0;         // rises along the list: orders objects as a walk of it would
     ::region* listed_in = nullptr;  // the region whose object list holds it; null when in none
     int32_t grid_slot = -1;         // place in the object grid of a stepping region
     int32_t word_l = 0;
@@ -849,7 +862,7 @@ struct dynamic : projectile {
     // 0-100: how well the crew handles the object (scales speeds and turn rates).
     int crew_skill() const;
 
-    dynamic*& next_hop() { return links[1]; }
+    held_ref& next_hop() { return links[1]; }
     // The wreck and revival countdown: 0 none, INT32_MIN a wreck for good.
     int32_t& wreck_timer() { return respawn_timer; }
 

@@ -20,6 +20,10 @@ void clear_if(T*& field, const void* object) {
     if (field == object) field = nullptr;
 }
 
+void clear_if(dynamic* holder, held_ref& field, const void* object) {
+    if (field == object) refer(holder, field, nullptr);
+}
+
 const char* label_of(const dynamic* d) {
     const char* label = seam_object_label(d);
     return label ? label : "";
@@ -30,6 +34,7 @@ void free_alliances_naming(dynamic* holder, const dynamic* o) {
         if ((*link)->other == o) {
             alliance_node* dead = *link;
             *link = dead->next;
+            refer(holder, dead->other, nullptr);
             delete dead;
         } else {
             link = &(*link)->next;
@@ -38,7 +43,7 @@ void free_alliances_naming(dynamic* holder, const dynamic* o) {
 }
 
 void clear_tracked(dynamic* holder, const dynamic* o) {
-    for (int i = 0; holder->tracked && i < holder->max_tracked; ++i) clear_if(holder->tracked[i], o);
+    for (int i = 0; holder->tracked && i < holder->max_tracked; ++i) clear_if(holder, holder->tracked[i], o);
 }
 
 // A holder whose current target goes loses it; the player's craft also
@@ -52,7 +57,7 @@ void drop_target(dynamic* holder, const dynamic* o) {
 void clear_weapon_targets(dynamic* holder, const dynamic* o) {
     const dynamic_class* c = holder->class_record;
     if (!c) return;
-    for (int i = 0; holder->turret_slots && i < c->turret_count; ++i) clear_if(holder->turret_slots[i].target, o);
+    for (int i = 0; holder->turret_slots && i < c->turret_count; ++i) clear_if(holder, holder->turret_slots[i].target, o);
     for (int i = 0; holder->tubes && i < c->tube_count; ++i) clear_if(holder->tubes[i].target, o);
 }
 
@@ -62,23 +67,23 @@ void forget_everywhere(const dynamic* o) {
         for (dynamic* q = r->objects; q; q = q->next_dynamic()) {
             free_alliances_naming(q, o);
             clear_tracked(q, o);
-            clear_if(q->order_target, o);
+            clear_if(q, q->order_target, o);
             drop_target(q, o);
-            clear_if(q->leader, o);
-            clear_if(q->defended, o);
-            clear_if(q->tow_partner, o);
-            for (int i = 1; i < 5; ++i) clear_if(q->links[i], o);  // the next hop is the second
-            clear_if(q->held_by, o);
-            clear_if(q->tow_destination, o);
+            clear_if(q, q->leader, o);
+            clear_if(q, q->defended, o);
+            clear_if(q, q->tow_partner, o);
+            for (int i = 1; i < 5; ++i) clear_if(q, q->links[i], o);  // the next hop is the second
+            clear_if(q, q->held_by, o);
+            clear_if(q, q->tow_destination, o);
             clear_weapon_targets(q, o);
-            for (contact_node* c = q->contacts; c; c = c->next) clear_if(c->object, o);
+            for (contact_node* c = q->contacts; c; c = c->next) clear_if(q, c->object, o);
         }
     }
 }
 
 void forget_in_player_ships(const dynamic* o, bool drones) {
     for (player_ship& ship : player_ships) {
-        clear_if(ship.launcher, o);  // the craft's home
+        clear_if(&ship, ship.launcher, o);  // the craft's home
         if (drones)
             for (dynamic*& drone : ship.drone_slots) clear_if(drone, o);
     }
@@ -127,15 +132,16 @@ void dynamic::set_disabled(bool flag) {
     if (person) seam_set_posture(this, kPostureProne);
     state_bits &= static_cast<uint8_t>(~kStateFiringBits);
     set_target(nullptr);
-    tow_partner = nullptr;
+    refer(this, tow_partner, nullptr);
     sos = 0;
     while (alliances) {
         alliance_node* dead = alliances;
         alliances = dead->next;
+        refer(this, dead->other, nullptr);
         delete dead;
     }
-    for (int i = 0; tracked && i < max_tracked; ++i) tracked[i] = nullptr;
+    for (int i = 0; tracked && i < max_tracked; ++i) refer(this, tracked[i], nullptr);
     const dynamic_class* c = class_record;
-    for (int i = 0; c && turret_slots && i < c->turret_count; ++i) turret_slots[i].target = nullptr;
+    for (int i = 0; c && turret_slots && i < c->turret_count; ++i) refer(this, turret_slots[i].target, nullptr);
     for (int i = 0; c && tubes && i < c->tube_count; ++i) tubes[i].target = nullptr;
 }

@@ -5,10 +5,13 @@
 #include "world/dynamic.h"
 
 namespace {
-alliance_node* alliance_push(alliance_node** head, dynamic* other, bool grudge) {
-    alliance_node* node = new (std::nothrow) alliance_node{*head, other, static_cast<uint8_t>(grudge), 0, 0};
+alliance_node* alliance_push(dynamic* owner, dynamic* other, bool grudge) {
+    alliance_node* node = new (std::nothrow) alliance_node;
     if (!node) fatal_out_of_memory("Alliance", __LINE__);
-    *head = node;
+    node->next = owner->alliances;
+    refer(owner, node->other, other);
+    node->grudge = static_cast<uint8_t>(grudge);
+    owner->alliances = node;
     return node;
 }
 alliance_node* alliance_find(alliance_node* head, const dynamic* other) {
@@ -20,10 +23,10 @@ alliance_node* alliance_find(alliance_node* head, const dynamic* other) {
 
 alliance_node* dynamic::add_alliance(dynamic* other, bool grudge) {
     if (!other || !(other->flags & kDynFull)) return nullptr;
-    if (!alliance_find(other->alliances, this)) alliance_push(&other->alliances, this, grudge);
+    if (!alliance_find(other->alliances, this)) alliance_push(other, this, grudge);
     if (alliance_node* mine = alliance_find(alliances, other)) {
         if (grudge) mine->grudge = 1;
         return mine;
     }
-    return alliance_push(&alliances, other, grudge);
+    return alliance_push(this, other, grudge);
 }

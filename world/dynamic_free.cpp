@@ -5,6 +5,7 @@
 #include <new>
 
 #include "shell/fatal_error.h"
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/seams.h"
 
@@ -47,6 +48,13 @@ void path_append(path_point*& list, int16_t& count, int16_t& capacity, const vec
 }  // namespace
 
 void dynamic::free_members(bool keep_models) {
+    // The references kept in the lists and mounts go with them.
+    for (contact_node* c = contacts; c; c = c->next) refer(this, c->object, nullptr);
+    for (alliance_node* a = alliances; a; a = a->next) refer(this, a->other, nullptr);
+    for (int i = 0; tracked && i < max_tracked; ++i) refer(this, tracked[i], nullptr);
+    for (int b = 0; bays && b < bay_count; ++b) refer(this, bays[b].craft, nullptr);
+    for (int i = 0; turret_slots && class_record && i < class_record->turret_count; ++i)
+        refer(this, turret_slots[i].target, nullptr);
     free_array(fp_status_text);
     free_chain(contacts);
     if (model) {

@@ -88,7 +88,7 @@ void projectile::init_head(::region* r, int16_t index, dynamic* src) {
     frame_stamp = seam_frame_counter();
     tail_words[0] = tail_words[1] = tail_words[2] = 0;
     group_entry = nullptr;
-    launcher = src;
+    refer(this, launcher, src);
     flags |= kDynProjectile;
     class_record = &objdefs[index];
     shot_speed = static_cast<float>(c.cruise_speed);
@@ -101,7 +101,7 @@ void projectile::init_head(::region* r, int16_t index, dynamic* src) {
         inherited_float = src->inherited_float;
     }
     arm_timer = 3000;
-    source = src;
+    refer(this, source, src);
     head_vector = vec3d();
     velocity = vec3d();
     head_word = 0;
@@ -115,13 +115,18 @@ void full_part_defaults(dynamic* d) {
     d->jink_kind = 0;
     d->jink_timer = 0;
     d->words_a[0] = d->words_a[1] = 0;
-    d->target = d->leader = d->defended = d->order_target = nullptr;
+    refer(d, d->target, nullptr);
+    refer(d, d->leader, nullptr);
+    refer(d, d->defended, nullptr);
+    refer(d, d->order_target, nullptr);
     d->tracked = nullptr;
-    for (dynamic*& link : d->links) link = nullptr;
+    for (held_ref& link : d->links) refer(d, link, nullptr);
     d->contacts = nullptr;
-    d->dock_target = nullptr;
+    refer(d, d->dock_target, nullptr);
     d->words_b[0] = d->words_b[1] = 0;
-    d->tow_partner = d->held_by = d->tow_destination = nullptr;
+    refer(d, d->tow_partner, nullptr);
+    refer(d, d->held_by, nullptr);
+    refer(d, d->tow_destination, nullptr);
     d->order_param = d->order_mode = 0;
     d->counters_a[0] = d->counters_a[1] = 0;
     d->respawn_timer = 0;
@@ -328,7 +333,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
                     for (int k = 0; k < craft_count(entry); ++k, ++n) {
                         bays[n].state = 0;
                         bays[n].class_index = craft_class;
-                        bays[n].craft = nullptr;
+                        refer(this, bays[n].craft, nullptr);
                         bays[n].ready_minute = 0;
                     }
                 }
@@ -371,7 +376,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
 
     // 17
     max_tracked = static_cast<int8_t>(tracked_count > kMaxTrackedContacts ? kMaxTrackedContacts : tracked_count);
-    tracked = dyn_alloc<dynamic*>(max_tracked, __LINE__);
+    tracked = dyn_alloc<held_ref>(max_tracked, __LINE__);
 
     // 18
     if (c.pod_count < 0) class_hardpoints_from_model(kTagPod, &c.pod_count, &c.pods, this);

@@ -2,6 +2,7 @@
 // at, its formation slot, where it is at a given time, and swapping two
 // objects' contents.
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "shell/game_clocks.h"
@@ -129,12 +130,21 @@ vec3d dynamic::position_at(int32_t time) const {
 void dynamic::swap_contents(dynamic* a, dynamic* b) {
     if (a == b) return;
     // Only the dynamic parts move: either object may be a plain dynamic
-    // without the player extension.
-    std::swap(*a, *b);
+    // without the player extension. The records are exchanged byte for byte
+    // and their references filed again under their new holders.
+    refer_drop_holder(a);
+    refer_drop_holder(b);
+    static unsigned char held[sizeof(dynamic)];
+    std::memcpy(held, static_cast<void*>(a), sizeof(dynamic));
+    std::memcpy(static_cast<void*>(a), static_cast<void*>(b), sizeof(dynamic));
+    std::memcpy(static_cast<void*>(b), held, sizeof(dynamic));
     std::swap(a->next, b->next);
     std::swap(a->list_prev, b->list_prev);
     std::swap(a->listed_in, b->listed_in);
+    std::swap(a->list_place, b->list_place);
     std::swap(a->craft_slot, b->craft_slot);
+    refer_file_holder(a);
+    refer_file_holder(b);
 }
 
 vec3d view_anchor_position(int32_t contact) {

@@ -150,7 +150,10 @@ dynamic* dynamic::route_next_hop() {
             } else if (region) {
                 hop = route_first_hop(region, dest);
             }
-            if (hop) return next_hop() = hop;
+            if (hop) {
+                refer(this, next_hop(), hop);
+                return hop;
+            }
         }
     }
     if (crew_index >= 0 && next_hop()) return next_hop();
@@ -179,15 +182,18 @@ dynamic* dynamic::route_next_hop() {
             } else if (region && !region->surface) {
                 hop = region_flag_clear() ? route_first_hop(region, tr) : first_sorted_static(region);
             }
-            if (hop) return next_hop() = hop;
+            if (hop) {
+                refer(this, next_hop(), hop);
+                return hop;
+            }
         } else {
-            next_hop() = nullptr;
+            refer(this, next_hop(), nullptr);
             const bool full_respawning = (t->flags & kDynFull) && t->class_record && t->class_record->respawn_time;
             if (t->status == kStatusActive || t->status == kStatusGone || (crew_index >= 0 && full_respawning))
                 return t;
         }
     } else if (t && t->region == region && region) {
-        if (t == first_sorted_static(region)) next_hop() = t;
+        if (t == first_sorted_static(region)) refer(this, next_hop(), t);
         return t;
     }
     return this;

@@ -90,7 +90,7 @@ namespace {
 void no_update(dynamic*, int32_t, bool) {}
 void no_fire(dynamic*) {}
 bool holds(dynamic*, dynamic*) { return true; }
-void release_lock(dynamic* held) { held->held_by = nullptr; }
+void release_lock(dynamic* held) { refer(held, held->held_by, nullptr); }
 void no_crash(region*) {}
 void no_hyperspace(region*, int32_t) {}
 void no_power_step(int32_t) {}

@@ -65,7 +65,7 @@ void dynamic::fp_weapon_ai() {
     double d = vec3d_length(vec3d_sub(aim->position, position)) - radii;
     if (d < 0.0) d = radii;
     if (loses_attention(*this, aim, d)) {
-        order_target = nullptr;
+        refer(this, order_target, nullptr);
         set_target(nullptr);
     }
     if (aim == player_craft) {

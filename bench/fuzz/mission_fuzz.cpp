@@ -112,7 +112,9 @@ void run_interpreter(const uint8_t* data, size_t size) {
     acm.current = size % 4 == 3 ? -1 : static_cast<int32_t>(size % 3);
     dynamic* a = scripted(0, 2100, data, size);
     dynamic* b = scripted(1, 2200, data, size);
-    dynamic* tracked[2] = {b, a};
+    held_ref tracked[2];
+    refer(a, tracked[0], b);
+    refer(a, tracked[1], a);
     a->tracked = tracked;
     a->max_tracked = 2;
     const script_view code = script_of(a);
@@ -136,6 +138,7 @@ void run_interpreter(const uint8_t* data, size_t size) {
     script_rearm_detect(a, static_cast<int32_t>(size / 2));
     script_place_object(&g_regions[1], b);
     for (int i = 0; i < 4; ++i) script_next_nav_order(b);
+    for (held_ref& t : tracked) refer(a, t, nullptr);
     a->tracked = nullptr;
     for (region& r : g_regions) region_free_objects(&r);
 }

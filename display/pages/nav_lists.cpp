@@ -207,7 +207,7 @@ void nav_probe_page(int left, int right, int top, int bottom) {
     row("HUD_P_DATE", date);
     row("HUD_P_TIME", time);
     row("HUD_P_PROGRAM", p.mode == 0 ? page_text("HUD_P_NORMAL") : p.mode == 1 ? page_text("HUD_P_SILENT") : "---");
-    dynamic* hop = probe ? probe->next_hop() : nullptr;
+    dynamic* hop = probe ? probe->next_hop().get() : nullptr;
     const char* hop_label = hop && hop != probe && s.short_label ? s.short_label(hop) : nullptr;
     row("HUD_P_TARGET", hop_label ? hop_label : "---");
     const int range = p.item_type == 196 ? 8 : p.item_type == 197 ? 6 : 4;

@@ -137,7 +137,7 @@ void mp_handle_status_update(const mpm_status_update& m, client_slot& from) {
         d->status = static_cast<int8_t>(w.status_word);
         std::memcpy(d->system_condition, w.status_bytes, sizeof d->system_condition);
         mp_announce_docking(w.state_bits, d, &acting);
-        d->links[1] = w.bound_for > 0 ? mp_object_by_id(acting, w.bound_for) : nullptr;
+        refer(d, d->links[1], w.bound_for > 0 ? mp_object_by_id(acting, w.bound_for) : nullptr);
         if (w.contents_mark != mp_contents_mark(*d)) transmit(from, mpm_req_contents(*d), true, kChannelGame, 0);
     }
     mp_relay_observers(m, from, region_of(d), false);
@@ -222,14 +222,14 @@ void mp_handle_tractor(const mpm_tractor& m, client_slot& from) {
         if (towed->held_by && towed->held_by != holder) return (void)mp_refuse(m, from, "held by another");
     }
     if (holds_in_tow(holder) && holder->tow_partner != towed) {
-        holder->tow_partner->held_by = nullptr;
-        holder->tow_partner = nullptr;
+        refer(holder->tow_partner, holder->tow_partner->held_by, nullptr);
+        refer(holder, holder->tow_partner, nullptr);
     }
     const bool both_remote = (holder->flags & kDynRemote) && (towed->flags & kDynRemote);
     const bool free = !towed->held_by || towed->held_by == holder;
     if (!holds_in_tow(holder) && (free || (!from_client && both_remote))) {
-        holder->tow_partner = towed;
-        towed->held_by = holder;
+        refer(holder, holder->tow_partner, towed);
+        refer(towed, towed->held_by, holder);
     }
     if (!mp_dedicated_server()) return;
     const int a = region_of(holder), b = region_of(towed);

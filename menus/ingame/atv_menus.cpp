@@ -83,7 +83,7 @@ menu_panel* cargo_menu(menu_function self, bool shuttle_hold, int index) {
 
 menu_panel* collect_pod(dynamic* craft) {
     const char* refusal = nullptr;
-    dynamic* pod = craft ? craft->target : nullptr;
+    dynamic* pod = craft ? craft->target.get() : nullptr;
     if (craft && craft->craft_slot == kLastVehicleSlot) refusal = "SYS_CANNOT_COLLECT_CARGOPOD";
     else if (!pod) refusal = "SYS_NO_CARGOPOD_TARGETED";
     else if (!(pod->flags & kDynFull) || menu_category_of(pod) != kCargoPodCategory) refusal = "SYS_TARGET_ISNOT_CARGOPOD";

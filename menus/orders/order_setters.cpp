@@ -47,8 +47,8 @@ void dynamic::order_dock(dynamic* other, int stay_minutes, int supply_item) {
         supply_item = 0;
     }
     set_target(other);
-    order_target = other;
-    dock_target = other;
+    refer(this, order_target, other);
+    refer(this, dock_target, other);
     shot_speed = class_record ? static_cast<float>(class_record->cruise_speed) : 0.0f;
     stay_time = stay_ms(stay_minutes);
     ai_order = kOrderDock;
@@ -79,15 +79,15 @@ dynamic* dynamic::order_minelay(int region_index, int parameter) {
 void dynamic::order_defend(dynamic* other) {
     if (other == this) return;
     if (!other) {
-        if (order_target == defended) order_target = nullptr;
-        if (target == defended) target = nullptr;
-        defended = nullptr;
+        if (order_target == defended) refer(this, order_target, nullptr);
+        if (target == defended) refer(this, target, nullptr);
+        refer(this, defended, nullptr);
         return;
     }
     ai_order = kOrderEscort;
     ai_tactic = kTacticPursue;
     set_target(other);
-    defended = other;
-    order_target = other;
-    if (!leader) leader = other;
+    refer(this, defended, other);
+    refer(this, order_target, other);
+    if (!leader) refer(this, leader, other);
 }

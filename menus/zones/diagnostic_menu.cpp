@@ -74,7 +74,7 @@ dynamic* craft() { return player_craft; }
 
 // The player craft's current target when it is a full object.
 dynamic* full_target() {
-    dynamic* t = craft() ? craft()->target : nullptr;
+    dynamic* t = craft() ? craft()->target.get() : nullptr;
     return t && (t->flags & kDynFull) && (t->flags & kDynHeadSet) ? t : nullptr;
 }
 
@@ -201,7 +201,7 @@ menu_panel* menu_diag_select_object(menu_panel* panel, int choice) {
         dynamic_halt(d);
         region_add_dynamic(diag_region, d, diag_reference);
         rebuild_contacts();
-        if (diag_reference == craft()) craft()->target = d;
+        if (diag_reference == craft()) refer(craft(), craft()->target, d);
         const bool cargo = concrete >= 0 && concrete < objdefs_count && objdefs[concrete].category == 4;
         return menu_open_submenu(panel, cargo ? menu_diag_set_cargo : menu_diag_set_race);
     }
@@ -239,7 +239,7 @@ menu_panel* menu_diag_set_race(menu_panel* panel, int choice) {
         if (g_player_state) g_player_state->race = static_cast<int16_t>(race);
         apply_player_side();
     } else if (diag_mode == 1) {
-        set_race(craft() ? craft()->target : nullptr, race);
+        set_race(craft() ? craft()->target.get() : nullptr, race);
     } else if (diag_mode == 2) {
         set_race(diag_created, race);
         rebuild_contacts();

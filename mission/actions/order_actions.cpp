@@ -38,7 +38,9 @@ int16_t category_of(const dynamic* d) { return d && d->class_record ? d->class_r
 
 void clear_order_targets(dynamic* d) {
     d->set_target(nullptr);
-    d->leader = d->defended = d->order_target = nullptr;
+    refer(d, d->leader, nullptr);
+    refer(d, d->defended, nullptr);
+    refer(d, d->order_target, nullptr);
 }
 
 int tow_mode(uint8_t byte) { return byte == 169 ? 2 : byte == 170 ? 1 : 0; }
@@ -81,8 +83,8 @@ void tow(dynamic* self, const uint8_t* p) {
     dynamic* towed = find(self, s16(p + 1));
     dynamic* destination = find(self, s16(p + 4));
     if (holds_in_tow(self)) {
-        if (dynamic* held = self->tow_partner) held->held_by = nullptr;
-        self->tow_partner = nullptr;
+        if (dynamic* held = self->tow_partner) refer(held, held->held_by, nullptr);
+        refer(self, self->tow_partner, nullptr);
     }
     dynamic_order_tow(self, towed, static_cast<int16_t>(tow_mode(p[3])), destination,
                       static_cast<int16_t>(tow_follow_up(p[6])));
@@ -90,7 +92,7 @@ void tow(dynamic* self, const uint8_t* p) {
 
 void return_to_base(dynamic* self, int16_t home_id) {
     if (!self->home() && home_id != -1)
-        if (dynamic* home = find(self, home_id)) self->launcher = home;
+        if (dynamic* home = find(self, home_id)) refer(self, self->launcher, home);
     dynamic_break_off(self);
 }
 
@@ -198,7 +200,7 @@ void create_hostile(dynamic* self, const uint8_t* p) {
 void script_order_capture(dynamic* obj, dynamic* target) {
     if (!obj || !target || target == obj) return;
     obj->set_target(target);
-    obj->order_target = target;
+    refer(obj, obj->order_target, target);
     obj->ai_tactic = kTacticPursue;
     obj->ai_order = kOrderStrike;
     const int16_t own = category_of(obj);

@@ -35,8 +35,8 @@ constexpr int kShuttleTractorSystem = 10;
 constexpr int kFirstShuttleSlot = 17;
 
 void drop_partner(dynamic& tower) {
-    if (tower.tow_partner) tower.tow_partner->held_by = nullptr;
-    tower.tow_partner = nullptr;
+    if (tower.tow_partner) refer(tower.tow_partner, tower.tow_partner->held_by, nullptr);
+    refer(&tower, tower.tow_partner, nullptr);
 }
 
 // Over the sea a towed wreck that settles below its resting height is lost.
@@ -78,7 +78,7 @@ void suicidal_crew(dynamic& tower, dynamic& partner) {
                                            game::rand() % 50);
     }
     seam_destroy(&partner, &tower, 1, "Suicidal Crew");
-    tower.tow_partner = nullptr;
+    refer(&tower, tower.tow_partner, nullptr);
 }
 
 void after_lock(dynamic& tower, dynamic& partner) {
@@ -109,8 +109,8 @@ void after_lock(dynamic& tower, dynamic& partner) {
             break;
         case 3:
             tower.set_target(tower.tow_destination);
-            tower.defended = tower.tow_destination;
-            tower.leader = tower.tow_destination;
+            refer(&tower, tower.defended, tower.tow_destination);
+            refer(&tower, tower.leader, tower.tow_destination);
             break;
         default:
             if (tower.tow_destination) {
@@ -134,14 +134,14 @@ void try_lock(dynamic& tower, dynamic& partner) {
     // A beam does not take people: the lock is refused and the order dropped,
     // where destroying the person would be a kill the tower never meant.
     if (person) {
-        tower.tow_partner = nullptr;
+        refer(&tower, tower.tow_partner, nullptr);
         return;
     }
     if (crew_refuses_tow(&partner)) {
         suicidal_crew(tower, partner);
         return;
     }
-    partner.held_by = &tower;
+    refer(&partner, partner.held_by, &tower);
     after_lock(tower, partner);
 }
 
@@ -172,8 +172,8 @@ void tow_step(dynamic* tower, int32_t step_ms) {
         return;
     }
     if (tower->is_incapacitated()) {
-        partner->held_by = nullptr;
-        tower->tow_partner = nullptr;
+        refer(partner, partner->held_by, nullptr);
+        refer(tower, tower->tow_partner, nullptr);
         return;
     }
     if (partner->held_by == tower) carry_locked(*tower, *partner, step_ms);
@@ -187,7 +187,7 @@ bool tow_lock_holds(dynamic* holder, dynamic* held) {
 void release_tractor_lock(dynamic* held) {
     if (held->held_by == &player_ships[kSlotCarrier])
         seam_crew_message_post(8, msgtree_lookup("BCV88ITO"), "BCV88ITO.WAV", 500, 15, 4);
-    held->held_by = nullptr;
+    refer(held, held->held_by, nullptr);
     const char* label = seam_object_label(held);
     debug_log_printf("%s lost tractor lock\n", label ? label : "");
     seam_radar_colour(held);

@@ -74,9 +74,9 @@ void hop_on(dynamic* d) {
     transit_jump_to_region(d, entry, nullptr);
     if (reached_target) {
         d->ai_tactic = kTacticHalt;
-        d->target = nullptr;
+        refer(d, d->target, nullptr);
     }
-    d->next_hop() = nullptr;
+    refer(d, d->next_hop(), nullptr);
     d->route_next_hop();
 }
 
@@ -113,7 +113,7 @@ bool pilot_recovered(dynamic* d, dynamic* w) {
         launch_bay& bay = home->bays[i];
         if (bay.craft != w) continue;
         bay.state = kBayRepairing;
-        bay.craft = nullptr;
+        refer(home, bay.craft, nullptr);
         // The class record keeps no repair time: the craft is ready at once.
         const int32_t repair_time = 0;
         bay.ready_minute = game_minute_count + mul_div(repair_time, 120 - d->integrity, 120000);
@@ -166,26 +166,26 @@ void leave(dynamic* d) {
 // docking request). False when the tower may not dock there.
 bool hand_over(dynamic* d, dynamic* q, dynamic* other) {
     if (d->order_param == 1) {
-        q->held_by = nullptr;
-        d->tow_partner = nullptr;
+        refer(q, q->held_by, nullptr);
+        refer(d, d->tow_partner, nullptr);
     } else if (d->order_param != 2) {
         if (!seam_tac_tow_dock_check(d, other)) return false;
         if (full(other) && seam_can_deliver_tow(d, q, other)) seam_tac_score_tow_delivery(q);
-        q->held_by = nullptr;
+        refer(q, q->held_by, nullptr);
         if (player_ship* towed = own_record(q)) {
             if (player_side(d)) {
                 seam_halt(d);
                 if (towed->is_carrier) seam_tac_dock_with(d, &player_ships[kSlotCarrier]);
             }
             commander_docks(q, other);
-            d->tow_partner = nullptr;
+            refer(d, d->tow_partner, nullptr);
         } else {
             seam_tac_dock_with(q, other);
         }
     }
     if (dynamic* rest = d->tow_partner) {
-        rest->held_by = nullptr;
-        d->tow_partner = nullptr;
+        refer(rest, rest->held_by, nullptr);
+        refer(d, d->tow_partner, nullptr);
     }
     return true;
 }
@@ -196,14 +196,18 @@ void deliver_tow(dynamic* d, dynamic* other) {
     switch (d->order_mode) {
         case 1: seam_halt(d); break;
         case 2: if (full(other)) seam_tac_dock_with(d, other); break;
-        case 3: d->defended = d->leader = d->set_target(other); break;
+        case 3:
+            d->set_target(other);
+            refer(d, d->leader, other);
+            refer(d, d->defended, other);
+            break;
         case 4:
             dyn_tac_ask_orders(d);
             seam_halt(d);
             break;
         default: seam_send_home(d); break;
     }
-    d->tow_destination = nullptr;
+    refer(d, d->tow_destination, nullptr);
     d->order_param = 0;
     d->order_mode = 0;
 }

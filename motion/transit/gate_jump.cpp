@@ -83,7 +83,7 @@ void follow_route(player_ship& craft, region* here) {
         craft.destination_region = -1;
         return;
     }
-    craft.next_hop() = hop;
+    refer(&craft, craft.next_hop(), hop);
     craft.selected_target() = hop;
     craft.route_follow = 1;
     craft.route_engaged = 1;

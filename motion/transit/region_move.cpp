@@ -37,8 +37,8 @@ player_ship* player_record(dynamic* d) {
 
 // Drops a target that stays behind: an object of the region left that is
 // not a full object (a static of that region's group).
-void drop_if_left_behind(dynamic*& target, const region* old_region) {
-    if (target && target->region == old_region && !(target->flags & kDynFull)) target = nullptr;
+void drop_if_left_behind(dynamic* d, held_ref& target, const region* old_region) {
+    if (target && target->region == old_region && !(target->flags & kDynFull)) refer(d, target, nullptr);
 }
 
 void write_left_line() {
@@ -99,8 +99,8 @@ void carry_towed(dynamic* d, dynamic* towed, const vec3d& toward, region* old_re
     vec3d behind;
     d->formation_position(behind);
     transit_move_to_region(towed, behind, toward, old_region, new_region);
-    d->tow_partner = towed;
-    towed->held_by = d;
+    refer(d, d->tow_partner, towed);
+    refer(towed, towed->held_by, d);
     player_ship* tower = player_record(d);
     player_ship* held = player_record(towed);
     if (tower && held) {
@@ -136,10 +136,10 @@ void transit_move_to_region(dynamic* d, const vec3d& start, const vec3d& toward,
 
     d->free_waypoints();
     d->free_route_lists();
-    drop_if_left_behind(d->order_target, old_region);
-    drop_if_left_behind(d->target, old_region);
-    d->next_hop() = nullptr;
-    dynamic* towed = d->tow_partner && d->tow_partner->held_by == d ? d->tow_partner : nullptr;
+    drop_if_left_behind(d, d->order_target, old_region);
+    drop_if_left_behind(d, d->target, old_region);
+    refer(d, d->next_hop(), nullptr);
+    dynamic* towed = d->tow_partner && d->tow_partner->held_by == d ? d->tow_partner.get() : nullptr;
 
     if (old_region) leave(d, old_region, new_region);
     d->orbit_body = nullptr;
@@ -152,7 +152,7 @@ void transit_move_to_region(dynamic* d, const vec3d& start, const vec3d& toward,
         region_add_dynamic(new_region, d, nullptr);
         enter(d, old_region, new_region);
     }
-    if (d->defended && d->defended->region != new_region) d->defended = nullptr;
+    if (d->defended && d->defended->region != new_region) refer(d, d->defended, nullptr);
 
     place_look_at(d, start, toward);
     turn_velocity(d, start, toward);

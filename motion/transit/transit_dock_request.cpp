@@ -64,7 +64,7 @@ bool hostile_refused(const player_ship* craft, const dynamic* target) {
 
 // The person, shuttle, vehicle or fighter taken into a player craft.
 void recover_into(player_ship* craft, dynamic* host) {
-    craft->launcher = host;
+    refer(craft, craft->launcher, host);
     craft->hold_timer = 0;
     transit_recover_craft(craft->craft_slot, host);
 }

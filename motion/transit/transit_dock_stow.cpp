@@ -133,7 +133,7 @@ bool transit_dock(dynamic* host, player_ship* craft) {
     } else if (craft->flight_state != kFlightStowed) {
         craft->ai_order = kOrderEscort;
         craft->ai_tactic = kTacticPursue;
-        craft->leader = host;
+        refer(craft, craft->leader, host);
         seam_crew_message_post(0, refusal, nullptr, 1000, 15, 0);
     }
     if (docked && craft == player_craft && is_player_host(host)) {
@@ -193,7 +193,7 @@ void transit_recover_craft(int slot, dynamic* host) {
 
 void transit_recover_towed() {
     player_ship* craft = player_craft;
-    dynamic* towed = craft ? craft->tow_partner : nullptr;
+    dynamic* towed = craft ? craft->tow_partner.get() : nullptr;
     const bool player_craft_towed = towed && towed >= static_cast<dynamic*>(&player_ships[1]) &&
                                     towed <= static_cast<dynamic*>(&player_ships[kPlayerShipCount - 1]) &&
                                     towed->craft_slot >= 1 && towed->status == kStatusActive;

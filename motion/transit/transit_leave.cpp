@@ -40,7 +40,7 @@ int away_site(const dynamic* d) { return d->region && d->region->link_entry ? d-
 // friendly base, and does not survive a launch into hyperspace.
 void release_stolen(player_ship* craft, const player_ship& carrier) {
     if (craft->flight_state != kFlightStolenAway) return;
-    craft->launcher = nullptr;
+    refer(craft, craft->launcher, nullptr);
     race_caste_pick(craft, kStolenRacePick, kStolenCastePick);
     seam_send_home(craft);
     if (carrier.hyperspace) seam_destroy(craft, nullptr, 0, "Launch in Hyperspace");

@@ -418,21 +418,22 @@ void dyn_load(save_reader& r, dynamic* d) {
     d->words_a[0] = r.i32();
     d->words_a[1] = r.i32();
     const int cargo = r.u8();
-    r.objref(&d->target);
-    r.objref(&d->leader);
-    r.objref(&d->order_target);
-    r.objref(&d->defended);
+    r.objref(d, &d->target);
+    r.objref(d, &d->leader);
+    r.objref(d, &d->order_target);
+    r.objref(d, &d->defended);
     const int8_t max_tracked = static_cast<int8_t>(r.u8());
     if (max_tracked < 0) r.fail("Save file Corrupt, invalid max_tracked count");
+    for (int i = 0; d->tracked && i < d->max_tracked; ++i) refer(d, d->tracked[i], nullptr);
     delete[] d->tracked;
     d->tracked = nullptr;
     d->max_tracked = r.ok() ? max_tracked : 0;
     if (d->max_tracked > 0) {
-        d->tracked = new_array<dynamic*>(d->max_tracked);
-        for (int i = 0; i < d->max_tracked; ++i) r.objref(&d->tracked[i]);
+        d->tracked = new_array<held_ref>(d->max_tracked);
+        for (int i = 0; i < d->max_tracked; ++i) r.objref(d, &d->tracked[i]);
     }
-    r.objref(&d->launcher);
-    for (dynamic*& link : d->links) r.objref(&link);
+    r.objref(d, &d->launcher);
+    for (held_ref& link : d->links) r.objref(d, &link);
     d->vectors_a[0] = r.vec();
     d->words_b[0] = r.i32();
     d->words_b[1] = r.i32();
@@ -445,12 +446,12 @@ void dyn_load(save_reader& r, dynamic* d) {
         d->contacts = c;
     }
     for (contact_node* c = d->contacts; c; c = c->next) {
-        r.objref(&c->object);
+        r.objref(d, &c->object);
         c->point = r.vec();
     }
-    r.objref(&d->tow_partner);
-    r.objref(&d->held_by);
-    r.objref(&d->tow_destination);
+    r.objref(d, &d->tow_partner);
+    r.objref(d, &d->held_by);
+    r.objref(d, &d->tow_destination);
     const uint32_t order = r.u32();
     d->order_param = static_cast<int16_t>(order & 0xFFFF);
     d->order_mode = static_cast<int16_t>(order >> 16);
@@ -494,7 +495,7 @@ void dyn_load(save_reader& r, dynamic* d) {
     if (r.ok() && bays != bays_made) r.fail("Save file Corrupt, launch bays do not match the class");
     for (int i = 0; i < bays_made && r.ok(); ++i) {
         d->bays[i].state = r.i16();
-        r.objref(&d->bays[i].craft);
+        r.objref(d, &d->bays[i].craft);
         d->bays[i].flag = r.u8();
         d->bays[i].ready_minute = r.i32();
     }
@@ -515,7 +516,7 @@ void dyn_load(save_reader& r, dynamic* d) {
     for (int i = 0; i < mount_count(d); ++i) {
         d->turret_slots[i].orientation = r.place();
         d->turret_slots[i].wait = r.i32();
-        r.objref(&d->turret_slots[i].target);
+        r.objref(d, &d->turret_slots[i].target);
         d->turret_slots[i].beam_time = d->turret_slots[i].reload = d->turret_slots[i].timer = 0;
     }
     delete[] d->stock_list;
@@ -530,7 +531,7 @@ void dyn_load(save_reader& r, dynamic* d) {
     for (int i = 0; i < alliances; ++i) {
         auto* a = new (std::nothrow) alliance_node;
         if (!a) fatal_out_of_memory("Loadsave", __LINE__);
-        r.objref(&a->other);
+        r.objref(d, &a->other);
         a->grudge = r.u8();
         a->level = r.i32();
         a->damage = r.i32();

@@ -100,6 +100,14 @@ void save_reader::objref(dynamic** target) {
     if (in.ok()) fixups.push_back({r, serial, target});
 }
 
+void save_reader::objref(projectile* holder, held_ref* field) {
+    refer(holder, *field, nullptr);
+    const uint32_t serial = in.u32();
+    if (serial == 0) return;
+    const int16_t r = in.i16();
+    if (in.ok()) fixups.push_back({r, serial, nullptr, holder, field});
+}
+
 void save_reader::skip_objref() {
     if (in.u32() != 0) in.u16();
 }
@@ -138,13 +146,17 @@ void save_number_objects() {
 
 void link_references(std::vector<save_reader::fixup>& fixups) {
     for (const save_reader::fixup& f : fixups) {
-        *f.target = nullptr;
+        auto set = [&f](dynamic* to) {
+            if (f.field) refer(f.holder, *f.field, to);
+            else *f.target = to;
+        };
+        set(nullptr);
         if (f.region_index < 0 || f.region_index >= region_count) continue;
         region* r = &region_table[f.region_index];
         for (object_head* o = region_first_object(r); o; o = region_next_object(r)) {
             if ((o->flags & kSaveSerialBit) && static_cast<uint32_t>(save_serial(o)) == f.serial) {
                 // Only full objects are saved; a shot found here is a new one.
-                if (o->flags & kDynFull) *f.target = static_cast<dynamic*>(o);
+                if (o->flags & kDynFull) set(static_cast<dynamic*>(o));
                 break;
             }
         }

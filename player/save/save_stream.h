@@ -64,6 +64,7 @@ public:
     void string_into(char* buffer, size_t capacity);
     // Queues the reference; the target stays null until `link_references`.
     void objref(dynamic** target);
+    void objref(projectile* holder, held_ref* field);
     // A reference to something this world does not keep.
     void skip_objref();
     // A region of the table, or null; an index outside it fails the read.
@@ -74,6 +75,8 @@ public:
         int16_t region_index;
         uint32_t serial;
         dynamic** target;
+        projectile* holder = nullptr;  // with field: a held reference
+        held_ref* field = nullptr;
     };
     std::vector<fixup> fixups;
 };

@@ -169,8 +169,8 @@ void tow_key(player_ship* c) {
     if (c->mp_tow_byte & 1) {
         c->mp_tow_byte &= static_cast<uint8_t>(~1);
         if (c->held_by) {
-            c->held_by->tow_partner = nullptr;
-            c->held_by = nullptr;
+            refer(c->held_by, c->held_by->tow_partner, nullptr);
+            refer(c, c->held_by, nullptr);
         }
     } else {
         c->mp_tow_byte |= 1;

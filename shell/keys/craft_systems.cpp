@@ -110,8 +110,8 @@ void tractor_engage(dynamic* d) {
         return;
     }
     if (!keys::is_full(s->target)) return;
-    s->tow_partner = s->target;
-    s->target->held_by = s;
+    refer(s, s->tow_partner, s->target);
+    refer(s->target, s->target->held_by, s);
     cancel_charge(s);
     seam_radar_colour(s->target);
 }
@@ -120,8 +120,8 @@ void tow_release(dynamic* d) {
     player_ship* s = ship_of(d);
     if (!s || !(s->is_carrier || s->is_shuttle) || !s->tow_partner || s->hyperspace) return;
     dynamic* partner = s->tow_partner;
-    partner->held_by = nullptr;
-    s->tow_partner = nullptr;
+    refer(partner, partner->held_by, nullptr);
+    refer(s, s->tow_partner, nullptr);
     seam_radar_colour(partner);
     officer(8, "KVV88ITO", 500, 4);
 }

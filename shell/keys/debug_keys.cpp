@@ -151,8 +151,10 @@ bool debug_key(int code, bool* end) {
         case alt(kSlash):
             if (!is_full(target)) break;
             target->race = kRaceRogue;
-            target->order_target = target->defended = target->leader = nullptr;
-            target->leader = c;
+            refer(target, target->order_target, nullptr);
+            refer(target, target->defended, nullptr);
+            refer(target, target->leader, nullptr);
+            refer(target, target->leader, c);
             target->set_target(c);
             radar_contact_count = -1;
             break;

@@ -209,7 +209,7 @@ void lower_display_click(player_ship* c) {
 }
 
 void target_clear(player_ship* c) {
-    c->links[1] = nullptr;
+    refer(c, c->links[1], nullptr);
     c->destination_region = -1;
     c->set_target(nullptr);
     if (c->launch_records) {

@@ -305,7 +305,7 @@ void order_key(int code) {
     if (keys::is_full(t)) {
         switch (code) {
             case keys::kF1:
-                t->order_target = nullptr;
+                refer(t, t->order_target, nullptr);
                 t->ai_tactic = 0;
                 t->set_target(player_craft);
                 dynamic_set_escort(t, player_craft);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ std::vector<int> postures;
 // A scene whose objects keep contact lists, with the launch, radio and
 // posture hooks recorded.
 struct contact_scene : ai_scene {
-    std::vector<std::vector<dynamic*>> lists;
+    std::vector<std::unique_ptr<held_ref[]>> lists;
     dynamic_class station{}, cruiser{}, carrier{}, marine{};
 
     contact_scene() {
@@ -81,8 +82,8 @@ struct contact_scene : ai_scene {
         mp_client = false;
     }
     void give_list(dynamic* d, int length) {
-        lists.emplace_back(length, nullptr);
-        d->tracked = lists.back().data();
+        lists.emplace_back(std::make_unique<held_ref[]>(static_cast<size_t>(length)));
+        d->tracked = lists.back().get();
         d->max_tracked = static_cast<int8_t>(length);
     }
     dynamic* launcher(dynamic_class* cls, std::vector<launch_bay>& bays) {
@@ -108,7 +109,7 @@ struct contact_scene : ai_scene {
         p.caste = 7;
         p.shields_max = 900;
         p.shield_setting = 0;
-        p.tow_partner = nullptr;
+        refer(&p, p.tow_partner, nullptr);
         give_list(&p, 4);
         return p;
     }
@@ -150,21 +151,22 @@ TEST(ContactList, TheGridBuildsTheListsTheWalkBuilds) {
         s.objects[3]->position.y = NAN;
         s.objects[8]->radius = NAN;
         s.objects[5]->position = vec3d(5e9, 0, 0);
-        std::vector<dynamic*> list(6);
+        held_ref list[6];
         int entries = 0;
         const auto compare_all = [&](const char* when) {
             for (size_t i = 0; i < s.objects.size(); i += 3) {
                 dynamic* d = s.objects[i].get();
                 if (!d->listed_in) continue;
-                d->tracked = list.data();
+                d->tracked = list;
                 d->max_tracked = static_cast<int8_t>(i % 2 ? 6 : 2);
                 object_grid_enabled = false;
                 assign_turret_targets(d);
-                const std::vector<dynamic*> walked = list;
+                const std::vector<dynamic*> walked(list, list + 6);
                 object_grid_enabled = true;
                 assign_turret_targets(d);
-                EXPECT_EQ(list, walked) << when << ": seed " << seed << " object " << i;
+                EXPECT_EQ(std::vector<dynamic*>(list, list + 6), walked) << when << ": seed " << seed << " object " << i;
                 for (dynamic* e : walked) entries += e != nullptr;
+                for (held_ref& r : list) refer(d, r, nullptr);
                 d->tracked = nullptr;
                 d->max_tracked = 0;
             }
@@ -195,7 +197,7 @@ TEST(ContactList, LeavesOutWhatCannotBeEngagedAndKeepsFriendsAndHostilesAlike) {
     dynamic* hidden = s.add(false, {10, 0, 0});
     hidden->state_bits = 0x20;
     dynamic* held = s.add(false, {20, 0, 0});
-    held->held_by = d;
+    refer(held, held->held_by, d);
     dynamic* cloaked = s.add(false, {30, 0, 0});
     cloaked->cloak_state = 2;
     dynamic* inactive = s.add(false, {40, 0, 0});
@@ -220,7 +222,7 @@ TEST(ContactList, ALengthOfZeroLeavesTheTurretsAlone) {
     dynamic* d = s.add(true, {0, 0, 0}, &gunship);
     turret_mount slot;
     dynamic* kept = s.add(false, {5000, 0, 0});
-    slot.target = kept;
+    refer(d, slot.target, kept);
     d->turret_slots = &slot;
     s.add(false, {100, 0, 0});
     seam_turret_can_engage = [](dynamic*, dynamic*, int) { return true; };
@@ -242,7 +244,7 @@ TEST(TurretTargets, EachTurretWritesItsChoiceOnwardAndLaterOnesOverwrite) {
     dynamic* old = s.add(false, {90000, 0, 0});  // beyond the list's reach: stays an old target
     s.give_list(d, 2);
     turret_mount slots[4];
-    for (turret_mount& t : slots) t.target = old;
+    for (turret_mount& t : slots) refer(d, t.target, old);
     d->turret_slots = slots;
     // Turret 0 engages nothing, 1 only the far one, 2 nothing, 3 anything.
     seam_turret_can_engage = [](dynamic*, dynamic* e, int turret) {
@@ -284,7 +286,7 @@ TEST(ContactResponse, StationsAndCarriersAnswerByTheAttackersKind) {
         dynamic_class attacker_class = s.fighter;
         attacker_class.category = r.attacker_category;
         dynamic* e = s.add(false, {3000, 0, 0}, &attacker_class);
-        if (r.attacks) e->target = base;
+        if (r.attacks) refer(e, e->target, base);
         report_contacts(base);
         const bool answered = r.fighters || r.cruisers || r.carriers;
         ASSERT_EQ(responses.size(), answered ? 1u : 0u);
@@ -304,10 +306,10 @@ TEST(ContactResponse, AStationTopsUpItsFightersToTwoAndOnlyAgainstHostilesInRang
     dynamic* station = s.launcher(&s.station, bays);
     dynamic* out = s.add(true, {100, 100, 0});
     bays[0].state = 1;
-    bays[0].craft = out;
+    refer(station, bays[0].craft, out);
     dynamic* cruiser = s.add(false, {60000, 0, 0}, &s.cruiser);
     cruiser->placement.origin = cruiser->position;  // the range is measured between placement origins
-    cruiser->target = station;
+    refer(cruiser, cruiser->target, station);
     report_contacts(station);
     EXPECT_TRUE(launches.empty()) << "beyond the contact range";
     EXPECT_TRUE(responses.empty());
@@ -328,7 +330,7 @@ TEST(ContactResponse, NothingLaunchesWithABrokenLaunchSystemOrOnAClient) {
         contact_scene s;
         std::vector<launch_bay> bays(2);
         dynamic* station = s.launcher(&s.station, bays);
-        s.add(false, {3000, 0, 0}, &s.cruiser)->target = station;
+        refer(s.add(false, {3000, 0, 0}, &s.cruiser), s.add(false, {3000, 0, 0}, &s.cruiser)->target, station);
         if (c == 1) station->system_condition[2] = 9;
         if (c == 2) mp_client = true;
         report_contacts(station);
@@ -344,7 +346,7 @@ TEST(ContactResponse, MarinesGoOutTwoAtATimeAndNoneIntoACrowdedRegion) {
     dynamic* boarder = s.add(false, {200, 0, 0}, &s.person);
     s.add(true, {200, 0, 0}, &s.person);
     bays[1].state = 1;
-    bays[1].craft = s.objects.back().get();  // one marine already out
+    refer(station, bays[1].craft, s.objects.back().get());  // one marine already out
     (void)boarder;
     report_contacts(station);
     ASSERT_EQ(launches.size(), 1u);
@@ -412,7 +414,8 @@ TEST(WingReport, AnInterceptorRaisesShieldsAndReportsOnFirstContactOnly) {
     EXPECT_EQ(radio.size(), 1u) << "the hostile stays: no new report";
 
     s.add(false, {2500, 0, 0});
-    p.tracked[0] = p.tracked[1] = nullptr;  // the hostiles left and came back
+    refer(&p, p.tracked[0], nullptr);
+    refer(&p, p.tracked[1], nullptr);  // the hostiles left and came back
     report_contacts(&p);
     EXPECT_EQ(radio.back(), "PILOT_MULTIPLE_HOSTILES");
 }
@@ -426,15 +429,15 @@ TEST(WingReport, TheCarrierRaisesShieldsOnlyWithItsTacticalOfficerOnStationAndNo
     EXPECT_EQ(announced, 0);
 
     officer_skill = 50;
-    c.tracked[0] = nullptr;
+    refer(&c, c.tracked[0], nullptr);
     dynamic towed;
-    c.tow_partner = &towed;
+    refer(&c, c.tow_partner, &towed);
     report_contacts(&c);
     EXPECT_EQ(c.shield_setting, 0);
     EXPECT_EQ(announced, 1);
 
-    c.tracked[0] = nullptr;
-    c.tow_partner = nullptr;
+    refer(&c, c.tracked[0], nullptr);
+    refer(&c, c.tow_partner, nullptr);
     report_contacts(&c);
     EXPECT_EQ(c.shield_setting, 900);
     (void)hostile;

@@ -78,12 +78,12 @@ TEST(CraftDecision, PicksAHostileWhenOneIsThere) {
 
     dynamic* near = s.add(false, {1000, 0, 0});
     dynamic* attacker = s.add(false, {5000, 0, 0});
-    attacker->target = me;
+    refer(attacker, attacker->target, me);
     craft_ai(me);
     EXPECT_EQ(me->target, attacker) << "whoever targets us first, though farther";
     EXPECT_EQ(me->ai_tactic, kTacticPursue);
     EXPECT_EQ(me->ai_order, kOrderPatrol);
-    attacker->target = nullptr;
+    refer(attacker, attacker->target, nullptr);
     me->set_target(nullptr);
     craft_ai(me);
     EXPECT_EQ(me->target, near) << "then the nearest";
@@ -103,7 +103,7 @@ TEST(CraftDecision, IdleCraftLeaveOrGoHome) {
     EXPECT_EQ(stray->ai_tactic, kTacticCollide);
     dynamic* mother = s.add(true, {500, 0, 0});
     dynamic* pilot = s.add(true, {0, 100, 0});
-    pilot->launcher = mother;
+    refer(pilot, pilot->launcher, mother);
     const int before = home_calls;
     craft_ai(pilot);
     EXPECT_EQ(pilot->ai_order, kOrderSad) << "the home takes care of the order";
@@ -121,11 +121,11 @@ TEST(CraftDecision, GivesUpACapturedOrderTarget) {
         dynamic* me = s.add(true, {0, 0, 0});
         dynamic* prize = s.add(false, {1000, 0, 0});
         dynamic* tower = s.add(true, {1000, 50, 0});
-        prize->held_by = tower;
-        me->launcher = tower;  // a home: an idle craft does not leave
+        refer(prize, prize->held_by, tower);
+        refer(me, me->launcher, tower);  // a home: an idle craft does not leave
         me->ai_order = c.order;
-        me->order_target = prize;
-        me->target = prize;
+        refer(me, me->order_target, prize);
+        refer(me, me->target, prize);
         me->ai_tactic = kTacticPursue;
         craft_ai(me);
         EXPECT_EQ(me->order_target, nullptr);
@@ -144,10 +144,10 @@ TEST(CraftDecision, GuardsItsCharge) {
     dynamic* me = s.add(true, {0, 0, 0});
     dynamic* charge = s.add(true, {100, 0, 0});
     dynamic* raider = s.add(false, {50000, 0, 0});
-    raider->target = charge;
-    me->defended = charge;
+    refer(raider, raider->target, charge);
+    refer(me, me->defended, charge);
     me->ai_order = kOrderEscort;
-    me->leader = charge;
+    refer(me, me->leader, charge);
     craft_ai(me);
     EXPECT_EQ(me->target, raider);
     EXPECT_EQ(me->order_target, raider);
@@ -181,10 +181,11 @@ TEST(WingLead, PassesToAFollower) {
     dynamic* enemy = s.add(false, {9000, 0, 0});
     dynamic* first = s.add(true, {100, 0, 0});
     dynamic* second = s.add(true, {200, 0, 0});
-    first->leader = second->leader = lead;
+    refer(first, first->leader, lead);
+    refer(second, second->leader, lead);
     first->integrity = 80;
     second->integrity = 60;
-    lead->target = enemy;
+    refer(lead, lead->target, enemy);
     lead->ai_order = kOrderStrike;
     pass_wing_lead(lead);
     EXPECT_EQ(second->target, enemy) << "the later, at most as whole, takes over";

@@ -63,7 +63,7 @@ TEST(HostileSearch, TheGridFindsWhatTheListWalkFinds) {
         s.objects[4]->status = 0x10;     // not active
         s.objects[5]->position = vec3d(5e9, 0, 0);  // far beyond every reach
         std::uniform_int_distribution<size_t> other(0, 60);
-        for (size_t i = 0; i < s.objects.size(); i += 2) s.objects[i]->target = s.objects[other(s.rng)].get();
+        for (size_t i = 0; i < s.objects.size(); i += 2) refer(s.objects[i].get(), s.objects[i]->target, s.objects[other(s.rng)].get());
         object_grid_begin(&s.space);
         int found = 0;
         const auto compare_all = [&](const char* when) {

@@ -35,7 +35,7 @@ struct launch_scene : scene {
         seam_set_escort = [](dynamic* d, dynamic* leader) {
             escorts.push_back({d, leader});
             d->ai_order = kOrderEscort;
-            d->leader = leader;
+            refer(d, d->leader, leader);
         };
         station = spawn(kStation, true, {0, 0, 0});
         cruiser = spawn(kCruiser, false, {8000, 0, 0});

@@ -32,7 +32,7 @@ struct rescue_scene : scene {
         sent_home.clear();
         seam_bays_order_tow = [](dynamic* d, dynamic* other, int mode, dynamic* destination, int follow_up) {
             tows.push_back({d, other, destination, mode, follow_up});
-            d->tow_partner = other;
+            refer(d, d->tow_partner, other);
         };
         seam_halt = [](dynamic* d) { halted.push_back(d); };
         seam_send_home = [](dynamic* d) { sent_home.push_back(d); };
@@ -63,13 +63,13 @@ TEST(Rescue, ACrippledBayCraftIsTowedHomeAndAPersonPickedUp) {
             case kDisabled: c->disabled = 1; break;
             case kDistressCall: c->sos = 1; break;
             case kSystemsDown: c->system_condition[0] = 9; break;
-            case kHeld: c->disabled = 1, c->held_by = &holder; break;
+            case kHeld: c->disabled = 1, refer(c, c->held_by, &holder); break;
             case kDead: c->disabled = 1, c->status = 0; break;
         }
         dynamic_launch_rescue(s.station);
         dynamic* shuttle = s.shuttle();
         EXPECT_EQ(shuttle != nullptr, rescued) << cls << " " << t;
-        c->held_by = nullptr;
+        refer(c, c->held_by, nullptr);
         if (!rescued) continue;
         EXPECT_EQ(halted, std::vector<dynamic*>{c});
         if (cls == kMarine) {
@@ -88,7 +88,7 @@ TEST(Rescue, ACraftInTowOfASoundBayCraftGetsNoSecondRescuer) {
         dynamic* wreck = s.out(kFighter);
         dynamic* tug = s.out(kCruiser);
         wreck->disabled = 1;
-        tug->tow_partner = wreck;
+        refer(tug, tug->tow_partner, wreck);
         if (!rescuer_sound) tug->system_condition[0] = 5;
         dynamic_launch_rescue(s.station);
         // A tower in trouble itself is no rescue: the wreck gets the shuttle.
@@ -112,16 +112,16 @@ TEST(TowToStation, TheLastFreeCrippledObjectGoesToTheLastFriendlyStation) {
     dynamic holder;
     first->sos = 1;
     held->disabled = 1;
-    held->held_by = &holder;
+    refer(held, held->held_by, &holder);
     towed->disabled = 1;
-    other->tow_partner = towed;
+    refer(other, other->tow_partner, towed);
     untowable->disabled = 1;
     dynamic_tow_disabled_to_station(tug);
     EXPECT_EQ(tows, (std::vector<tow_order>{{tug, first, s.station, 0, 0}}));
     EXPECT_EQ(halted, std::vector<dynamic*>{first});
     EXPECT_TRUE(sent_home.empty());
     (void)hostile_station;
-    held->held_by = nullptr;
+    refer(held, held->held_by, nullptr);
 }
 
 TEST(TowToStation, WithNothingToTowOrNoFriendlyStationTheTugGoesHome) {

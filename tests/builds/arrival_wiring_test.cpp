@@ -73,7 +73,8 @@ TEST(ArrivalWiring, ACaptorReachesTheDisabledShipTakesItOverAndDocks) {
     captor->ai_order = kOrderCapture;
     captor->ai_tactic = kTacticPursue;
     captor->ai_countdown = 60000;  // no new decision during the run
-    captor->order_target = captor->target = prize;
+    refer(captor, captor->order_target, prize);
+    refer(captor, captor->target, prize);
     for (int step = 0; step < 50 && prize->race != captor->race; ++step) shell_seams.world_regions_step(100);
     EXPECT_EQ(prize->race, captor->race) << "the prize changed sides";
     EXPECT_EQ(prize->caste, captor->caste);
@@ -96,8 +97,8 @@ TEST(ArrivalWiring, AShuttleTowingAWreckMayNotDockWithTheCarrier) {
     dynamic* shuttle = rig.add(true, {0, 100, 0});
     shuttle->craft_slot = 19;
     dynamic* wreck = rig.add(false, {0, 120, 0});
-    shuttle->tow_partner = wreck;
-    wreck->held_by = shuttle;
+    refer(shuttle, shuttle->tow_partner, wreck);
+    refer(wreck, wreck->held_by, shuttle);
     EXPECT_FALSE(seam_tac_tow_dock_check(shuttle, carrier));
     EXPECT_TRUE(seam_tac_tow_dock_check(shuttle, station));
     EXPECT_EQ(shuttle->tow_partner, wreck) << "the tow is kept";

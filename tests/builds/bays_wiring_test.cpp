@@ -48,7 +48,7 @@ struct bays_rig : scene {
 TEST(BaysWiring, ACruiserAttackingAStationMeetsTwoFightersNeverAThirdAttacker) {
     bays_rig rig;
     dynamic* cruiser = rig.spawn(kCruiser, false, {8000, 0, 0});
-    cruiser->order_target = rig.station;
+    refer(cruiser, cruiser->order_target, rig.station);
     int most = 0;
     for (int step = 0; step < 300; ++step) {
         rig.run(1);

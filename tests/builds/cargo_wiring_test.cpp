@@ -63,7 +63,8 @@ TEST(CargoWiring, AFreighterReachingAContainerTakesItsGoodsAndTheContainerGoes) 
     dynamic* freighter = rig.add(&rig.freighter_class, {{40, 1}});
     dynamic* pod = rig.add(&rig.container_class, {{40, 2}, {kFirstPeopleItem, 1}});
     freighter->ai_order = kOrderRecover;
-    freighter->target = freighter->order_target = pod;
+    refer(freighter, freighter->target, pod);
+    refer(freighter, freighter->order_target, pod);
     seam_tac_arrive(freighter, pod);
     EXPECT_EQ(lots_of(freighter), (std::vector<std::pair<int, int>>{{40, 3}, {kFirstPeopleItem, 1}}));
     EXPECT_EQ(pod->cargo_lot_count, 0);
@@ -78,7 +79,7 @@ TEST(CargoWiring, ACargoSweepLeavesThePeopleOut) {
     dynamic* pod = rig.add(&rig.container_class, {{40, 2}, {kLastPeopleItem, 3}});
     sweeper->ai_order = kOrderSweep;
     sweeper->order_param = 4;  // sweeping for cargo
-    sweeper->target = pod;
+    refer(sweeper, sweeper->target, pod);
     seam_tac_arrive(sweeper, pod);
     EXPECT_EQ(lots_of(sweeper), (std::vector<std::pair<int, int>>{{40, 2}}));
     EXPECT_EQ(pod->cargo_lot_count, 0);

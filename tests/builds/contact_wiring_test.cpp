@@ -33,7 +33,7 @@ struct contact_rig {
     dynamic_class station{}, cruiser{};
     hardpoint turret{{0, 0, 0}, {1, 0, 0}};
     std::vector<std::unique_ptr<dynamic>> objects;
-    std::vector<std::vector<dynamic*>> lists;
+    std::vector<std::unique_ptr<held_ref[]>> lists;
     std::vector<launch_bay> bays = std::vector<launch_bay>(4);
     turret_mount turret_slot;
 
@@ -77,8 +77,8 @@ struct contact_rig {
         d->order_param = -1;
         d->ai_tactic = kTacticTargetSearch;
         for (uint8_t& c : d->system_condition) c = 100;
-        lists.emplace_back(8, nullptr);
-        d->tracked = lists.back().data();
+        lists.emplace_back(std::make_unique<held_ref[]>(8));
+        d->tracked = lists.back().get();
         d->max_tracked = 8;
         if (objects.size() == 1) space.objects = d;
         else objects[objects.size() - 2]->next = d;
@@ -94,7 +94,7 @@ TEST(ContactWiring, AStationListsTheCruiserAimsItsTurretAndAnswersTheAttack) {
     base->bay_count = 4;
     base->turret_slots = &rig.turret_slot;
     dynamic* attacker = rig.add(&rig.cruiser, false, {8000, 0, 0});
-    attacker->order_target = base;
+    refer(attacker, attacker->order_target, base);
     for (int step = 0; step < 30 && responses.empty(); ++step) shell_seams.world_regions_step(100);
     EXPECT_EQ(base->tracked[0], attacker);
     EXPECT_EQ(rig.turret_slot.target, attacker) << "the turret faces the cruiser";

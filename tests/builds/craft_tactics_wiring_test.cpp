@@ -194,7 +194,7 @@ TEST(CraftTacticsWiring, APursuerKeepsItsClassMinimumSpeed) {
         slow.velocity = vec3d(10, 0, 0);
         chaser.position = chaser.old_position = chaser.new_position = vec3d(0, 5000, 0);
         chaser.velocity = vec3d(30, 0, 0);
-        chaser.target = &slow;
+        refer(&chaser, chaser.target, &slow);
         chaser.ai_tactic = kTacticPursue;
         // The first step asks for the speed, the next one flies it.
         for (int step = 0; step < 2; ++step) shell_seams.world_regions_step(100);

@@ -57,14 +57,14 @@ TEST_F(DisplayPositionWiring, AnObjectMovedHereIsCarriedOnFromItsCommitAndAShotA
 
 TEST_F(DisplayPositionWiring, TheCarryingPlaceFollowsTheTowersDisplayAndATowLoopEnds) {
     dynamic tower, held;
-    for (dynamic* d : {&tower, &held}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&tower, &held}) {
         d->flags = kDynFull;
         d->radius = 10.0f;
     }
     tower.velocity = vec3d(100, 0, 0);
     tower.frame_stamp = 4000;
-    tower.tow_partner = &held;
-    held.held_by = &tower;
+    refer(&tower, tower.tow_partner, &held);
+    refer(&held, held.held_by, &tower);
     vec3d carry;
     tower.formation_position(carry);
     EXPECT_NEAR(carry.x, 100.0 - 0.866 * 20, 1e-9);  // a second on along its velocity
@@ -73,8 +73,8 @@ TEST_F(DisplayPositionWiring, TheCarryingPlaceFollowsTheTowersDisplayAndATowLoop
     EXPECT_DOUBLE_EQ(shown.x, carry.x);
 
     // Peers may report two copies towing each other.
-    held.tow_partner = &tower;
-    tower.held_by = &held;
+    refer(&held, held.tow_partner, &tower);
+    refer(&tower, tower.held_by, &held);
     held.display_position(shown, sim_target);
     EXPECT_TRUE(vec3d_finite(shown));
 }

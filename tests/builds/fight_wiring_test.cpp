@@ -106,8 +106,8 @@ TEST(FightWiring, TwoWingsPickTargetsAndManoeuvre) {
     dynamic* b1 = rig.add("Blue 1", false, {3000, 0, 0}, 10.0f);
     dynamic* b2 = rig.add("Blue 2", false, {3000, 200, 0}, 10.0f);
     for (int step = 0; step < 20; ++step) shell_seams.world_regions_step(100);
-    for (dynamic* red : {a1, a2}) EXPECT_TRUE(red->target == b1 || red->target == b2) << "a blue is the target";
-    for (dynamic* blue : {b1, b2}) EXPECT_TRUE(blue->target == a1 || blue->target == a2);
+    for (dynamic* red : std::initializer_list<dynamic*>{a1, a2}) EXPECT_TRUE(red->target == b1 || red->target == b2) << "a blue is the target";
+    for (dynamic* blue : std::initializer_list<dynamic*>{b1, b2}) EXPECT_TRUE(blue->target == a1 || blue->target == a2);
     EXPECT_EQ(a1->ai_order, kOrderPatrol) << "the order stands";
     const std::string text = rig.log();
     EXPECT_NE(text.find("Red 1 targetting Blue"), std::string::npos) << text;
@@ -177,7 +177,7 @@ TEST(FightWiring, HeadOnCraftBounceApart) {
         const double start = 1.0 + 0.05 * speed;  // they meet within the first step
         dynamic* a = rig.add("Left", true, {-start, 0, 0}, 0.5f);
         dynamic* b = rig.add("Right", true, {start, 0, 0}, 0.5f);
-        for (dynamic* d : {a, b}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{a, b}) {
             d->ai_tactic = kTacticDrift;
             d->hull = d->hull_max = 100000;  // the impact damage leaves them flying
         }
@@ -205,8 +205,8 @@ TEST(FightWiring, AMissileHitTakesTheShieldsFirst) {
     missile->class_record = &missile_class;
     missile->ai_order = kOrderNone;
     missile->ai_tactic = kTacticDrift;
-    missile->launcher = shooter;
-    missile->target = victim;
+    refer(missile, missile->launcher, shooter);
+    refer(missile, missile->target, victim);
     missile->damage = 30;
     missile->speed = 2000.0f;
     missile->velocity = {2000, 0, 0};
@@ -249,7 +249,7 @@ TEST(FightWiring, APlayersKillScoresOnThePlayersRecord) {
     bolt->class_record = &bolt_class;
     bolt->status = kStatusActive;
     bolt->region = &rig.space;
-    bolt->launcher = &player;
+    refer(bolt, bolt->launcher, &player);
     bolt->damage = 100;
     bolt->lifetime = 2000;
     bolt->radius = 0.1f;

@@ -109,7 +109,7 @@ TEST(HyperspaceWiring, ACraftAtAHundredBrakesThirteenStepsThenJumpsUnseen) {
     beacon.status = kStatusActive;
     beacon.flags = kDynFull;
     beacon.position = vec3d(400000, 0, 0);
-    craft.target = &beacon;
+    refer(&craft, craft.target, &beacon);
     space.objects = &craft;
     craft.next = &beacon;
     hyperspace_node* node = hyperspace_node_create(&space, 1000);

@@ -244,7 +244,7 @@ TEST_F(OnFootWiring, TheInstalledShotDecisionHoldsFireOnABlockedLineAndTheCloakD
     enemy.race = 10;
     enemy.position = vec3d(20.0, 0.0, 0.0);
     enemy.item_mgr = nullptr;
-    person.target = &enemy;
+    refer(&person, person.target, &enemy);
     seam_fp_weapon_ai(&person);
     EXPECT_EQ(person.reload, 1500);
     EXPECT_EQ(person.aim_line_point.x, 10000.0 + 1.0);

@@ -70,7 +70,7 @@ TEST(PersonTacticsWiring, APersonsTacticRunsInTheWorldStep) {
     foe->ai_tactic = kTacticHalt;
     d->ai_order = kOrderSad;
     d->ai_tactic = kTacticPursue;
-    d->target = foe;
+    refer(d, d->target, foe);
     shell_seams.world_regions_step(100);
     EXPECT_EQ(d->ai_tactic, kTacticBreak) << "within 64 m of a hostile person";
     EXPECT_EQ(d->jink_timer, 750);
@@ -114,7 +114,7 @@ TEST_F(PersonSteeringWiring, APersonWalksToItsSteeringPointOverTheWorldSteps) {
     // Its beam has run out: it walks back to where it was beamed from, ahead
     // and to its left.
     dynamic leader;
-    d->leader = &leader;
+    refer(d, d->leader, &leader);
     d->beam_timer = 1;
     d->ai_order = kOrderSad;
     d->ai_tactic = kTacticBreak;
@@ -137,7 +137,7 @@ TEST_F(PersonSteeringWiring, APersonHoldingItsPositionStandsUntilTheHoldIsLifted
     post->ai_tactic = kTacticHalt;
     d->ai_order = kOrderSad;
     d->ai_tactic = kTacticPursue;
-    d->target = post;
+    refer(d, d->target, post);
     d->hold_position = 1;
     for (int i = 0; i < 5; ++i) shell_seams.world_regions_step(100);
     EXPECT_EQ(d->ai_tactic, kTacticPursue);

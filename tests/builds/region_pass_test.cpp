@@ -33,7 +33,7 @@ TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
     loaded_regions = &space;
 
     dynamic local, remote, grounded;
-    for (dynamic* d : {&local, &remote, &grounded}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&local, &remote, &grounded}) {
         d->class_record = &cls;
         d->status = kStatusActive;
         d->flags = kDynHeadSet | kDynFull;
@@ -74,7 +74,7 @@ TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
     loaded_regions = &space;
 
     dynamic rider, carrier;  // the rider first: the landing moves it behind
-    for (dynamic* d : {&rider, &carrier}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&rider, &carrier}) {
         d->class_record = &cls;
         d->status = kStatusActive;
         d->flags = kDynHeadSet | kDynFull;

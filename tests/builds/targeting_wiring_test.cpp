@@ -120,7 +120,7 @@ TEST(TargetingWiring, TheWorldsHooksKeepTheTableAndARefusedContactIsReportedAsRe
     player_craft = &carrier;
     local_player = true;
     dynamic craft, unknown;
-    for (dynamic* d : {&craft, &unknown}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&craft, &unknown}) {
         d->flags = kDynHeadSet | kDynFull;
         d->status = kStatusActive;
         d->region = &space;

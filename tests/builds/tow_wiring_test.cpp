@@ -44,7 +44,7 @@ struct tow_world {
     // Puts the partner at a distance from the tower's carrying place for it.
     void take(dynamic& partner, double distance) {
         tower.next = &partner;
-        tower.tow_partner = &partner;
+        refer(&tower, tower.tow_partner, &partner);
         vec3d carry;
         tower.formation_position(carry);
         partner.position = vec3d_add(carry, vec3d(distance, 0, 0));
@@ -77,7 +77,7 @@ TEST(TowWiring, TheRegionPassReleasesALockWhoseTowHasEnded) {
     region_update_dynamics(100, &w.space, true);
     EXPECT_EQ(wreck.held_by, &w.tower) << "still towed";
 
-    w.tower.tow_partner = nullptr;  // the tower lets go
+    refer(&w.tower, w.tower.tow_partner, nullptr);  // the tower lets go
     region_update_dynamics(100, &w.space, true);
     EXPECT_EQ(wreck.held_by, nullptr);
 }

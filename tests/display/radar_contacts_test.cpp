@@ -122,14 +122,14 @@ TEST_F(RadarContacts, LaterColourRulesOverrideEarlierOnes) {
     launch_record_set_target(carrier().launch_records + 2 * kLaunchRecordSize, &designated);
     dynamic& towed = add(kCraft, vec3d(4000, 0, 0), kHostileCaste);
     towed.disabled = 1;
-    carrier().tow_partner = &towed;
+    refer(&carrier(), carrier().tow_partner, &towed);
     carrier().is_carrier = 1;
     radar_build_contacts(&region_);
     EXPECT_EQ(radar_contacts[missile.radar_contact].colour, kColourMissile);
     EXPECT_EQ(radar_contacts[disabled.radar_contact].colour, kColourDisabled);
     EXPECT_EQ(radar_contacts[designated.radar_contact].colour, kColourCarrierTarget);
     EXPECT_EQ(radar_contacts[towed.radar_contact].colour, kColourTowPartner);
-    carrier().tow_partner = nullptr;
+    refer(&carrier(), carrier().tow_partner, nullptr);
 }
 
 TEST_F(RadarContacts, TheOwnCraftPageListsThePlayersCraftInTheirListColours) {

@@ -83,8 +83,8 @@ TEST_F(TargetSelection, NearestPicksTheClosestCandidateOfTheRule) {
     EXPECT_TRUE(radar_select_nearest(kNearestNotShips));
     EXPECT_EQ(target(), &close_hostile) << "the nearest hostile craft; friends and weapons are no candidates";
 
-    close_hostile.target = &carrier();
-    b_->target = &carrier();
+    refer(&close_hostile, close_hostile.target, &carrier());
+    refer(b_, b_->target, &carrier());
     b_->state_bits |= 0x08;  // its armed weapons aim at the player
     EXPECT_TRUE(radar_select_nearest(kNearestTargeting | kNearestEngaging));
     EXPECT_EQ(target(), b_) << "only the attacker whose weapons are aimed";

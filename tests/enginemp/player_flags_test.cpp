@@ -26,7 +26,7 @@ protected:
         std::strcpy(ana_.player_name, "Ana");
         std::strcpy(ana_.ship_name, "Skiff");
         std::strcpy(ana_.image_file, "ana.tga");
-        for (dynamic* d : {&craft_, &station_, &person_}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&craft_, &station_, &person_}) {
             d->flags = kDynFull | kDynRemote;
             d->status = kStatusActive;
             d->class_record = &craft_class_;

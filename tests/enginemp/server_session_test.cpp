@@ -271,7 +271,7 @@ TEST_F(InstalledServer, ObjectReportsReachTheClientsThatObserveTheirRegionButNev
     static region area;
     area.index = 2;
     static dynamic servers, players;
-    for (dynamic* d : {&servers, &players}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&servers, &players}) {
         d->flags = kDynFull;
         d->class_record = &moving;
         d->region = &area;
@@ -300,7 +300,7 @@ TEST_F(InstalledServer, ObjectReportsReachTheClientsThatObserveTheirRegionButNev
     EXPECT_EQ(mp_object_table[5], nullptr);
     ASSERT_TRUE(run_until(c, [&] { return c.count_of(kMpmDestroyObject) == 1; }));
     mp_object_table[players.mp_id] = nullptr;
-    for (dynamic* d : {&servers, &players}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&servers, &players}) {
         delete[] d->last_sent_state;
         d->last_sent_state = nullptr;
     }
@@ -531,7 +531,7 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     const int near_id = 400, target_id = 401;
     objects.push_back(moving_object(near_id, vec3d(1000, 0, 0)));
     objects.push_back(moving_object(target_id, vec3d(-30000, 0, 0)));
-    craft->target = objects.back().get();
+    refer(craft.get(), craft->target, objects.back().get());
 
     constexpr int kSteps = 30;  // 3 s: 8-15 reports of an object at its own rate
     for (int step = 0; step < kSteps; ++step) {

@@ -210,8 +210,8 @@ TEST_F(UpdateMessages, ATowReportLinksOnlyWhatTheSenderMayTow) {
     dynamic* fixed_hull = server_object(1);
     dynamic* held_crate = server_object(2);
     dynamic* server_tug = server_object(1);
-    held_crate->held_by = server_tug;
-    server_tug->tow_partner = held_crate;
+    refer(held_crate, held_crate->held_by, server_tug);
+    refer(server_tug, server_tug->tow_partner, held_crate);
     ASSERT_TRUE(others_craft && own_cargo);
     struct Case {
         const char* what;
@@ -224,14 +224,14 @@ TEST_F(UpdateMessages, ATowReportLinksOnlyWhatTheSenderMayTow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        craft->tow_partner = nullptr;
+        refer(craft, craft->tow_partner, nullptr);
         const int before = sent(4);
         mpm_tractor_wire w{kMpmTractor, craft->mp_id, c.towed->mp_id, 3};
         deliver(from_wire<mpm_tractor>(w), client_table[3]);
         EXPECT_EQ(craft->tow_partner == c.towed, c.linked);
         EXPECT_EQ(c.towed->held_by == craft, c.linked);
         EXPECT_EQ(sent(4) - before, c.linked ? 1 : 0) << "relayed only when linked";
-        if (c.linked) c.towed->held_by = nullptr;
+        if (c.linked) refer(c.towed, c.towed->held_by, nullptr);
     }
     EXPECT_EQ(held_crate->held_by, server_tug);
     objdefs[2].flags &= ~kTowableClass;

@@ -62,7 +62,10 @@ TEST_F(ActionFixture, TowTranslatesModeAndFollowUpBytes) {
 TEST_F(ActionFixture, EscortOffLeavesSearchAndDestroyWithoutTargets) {
     dynamic* leader = object(0, 2200);
     dynamic* self = object(0, 2100);
-    self->target = self->leader = self->defended = self->order_target = leader;
+    refer(self, self->target, leader);
+    refer(self, self->leader, leader);
+    refer(self, self->defended, leader);
+    refer(self, self->order_target, leader);
     script_action(self, ScriptAsm().u8(12).i16(2200).u8(0).bytes().data(), nullptr);
     EXPECT_EQ(self->ai_order, kOrderSad);
     EXPECT_EQ(self->target, nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <type_traits>
 
@@ -290,7 +291,8 @@ TEST_F(MissionFixture, DetectionRunsOnceAndIsRearmed) {
     s.end_block(b);
     dynamic* d = scripted(0, 2100, s.bytes());
     dynamic* seen = scripted(0, 2300);
-    dynamic* tracked[1] = {seen};
+    held_ref tracked[1];
+    refer(d, tracked[0], seen);
     d->tracked = tracked;
     d->max_tracked = 1;
     script_detect_contacts(d);
@@ -316,14 +318,17 @@ TEST(ScriptActionName, TextsFitTheirBuffer) {
     EXPECT_STREQ(script_action_name(flag, buffer, sizeof buffer), "flag5");
 }
 
-// The reports that only scripts hear walk the objects with script code: the
-// same triggers run in the same order as with the walk of every object, also
-// when a script removes the next object of the list or adds a new one.
+// The reports that only scripts hear walk the objects with script code (and,
+// for a departure or a kill, those whose order target the object is): the
+// same triggers run in the same order as with the walk of every object, and
+// the same order targets are dropped, also when a script removes the next
+// object of the list or adds a new one.
 TEST_F(MissionFixture, ReportsRunTheSameTriggersThroughTheIndex) {
     static std::remove_pointer_t<decltype(this)>* self;
     static int16_t next_id;
     self = this;
     std::vector<std::pair<int16_t, uint8_t>> by_mode[2];
+    std::vector<std::pair<int16_t, bool>> ordered_by_mode[2];
     for (int mode = 0; mode < 2; ++mode) {
         for (region& r : regions) r.objects = r.objects_tail = nullptr;
         recorded_actions.clear();
@@ -358,9 +363,12 @@ TEST_F(MissionFixture, ReportsRunTheSameTriggersThroughTheIndex) {
             }
             ScriptAsm s;
             const size_t b = s.block(0);
-            for (const uint8_t kind : {uint8_t(22), uint8_t(21), uint8_t(28), uint8_t(33), uint8_t(23)}) {
+            for (const uint8_t kind : {uint8_t(22), uint8_t(21), uint8_t(28), uint8_t(33), uint8_t(23),
+                                       uint8_t(kTriggerDestroyed), uint8_t(kTriggerDepart)}) {
                 if (pick(rng) < 2) continue;
-                const size_t t = kind == 21 ? s.trigger(kind, {1}) : s.trigger(kind, {2300});
+                const size_t t = kind == 21                  ? s.trigger(kind, {1})
+                                 : kind == kTriggerDestroyed ? s.trigger(kind, {2300, kIdAny})
+                                                             : s.trigger(kind, {2300});
                 if (kind == 23) s.u8(static_cast<uint8_t>(band(rng)));
                 if (pick(rng) == 0) s.u8(kFlee);
                 else s.u8(kJettison).i16(0);
@@ -369,6 +377,9 @@ TEST_F(MissionFixture, ReportsRunTheSameTriggersThroughTheIndex) {
             s.end_block(b);
             scripted(r, static_cast<int16_t>(1000 + i), s.bytes());
         }
+        for (region& r : regions)
+            for (dynamic* d = r.objects; d; d = d->next_dynamic())
+                if (pick(rng) < 2) refer(d, d->order_target, attacked);
         script_index_enabled = mode == 1;
         script_fire_attacked(attacked);
         script_signal(1);
@@ -377,11 +388,17 @@ TEST_F(MissionFixture, ReportsRunTheSameTriggersThroughTheIndex) {
         script_fire_disabled(attacked);
         script_fire_arrive(attacked);
         script_signal(1);
+        script_fire_depart(attacked);
+        script_fire_destroyed(attacked, nullptr);
         script_index_enabled = true;
+        for (region& r : regions)
+            for (dynamic* d = r.objects; d; d = d->next_dynamic())
+                ordered_by_mode[mode].emplace_back(d->script_id, d->order_target == attacked);
         for (const recorded_action& a : recorded_actions) by_mode[mode].emplace_back(a.self->script_id, a.opcode);
     }
     EXPECT_GT(std::count_if(by_mode[0].begin(), by_mode[0].end(), [](const auto& a) { return a.first >= 5000; }), 0)
         << "objects added by a script heard the later reports";
     EXPECT_GT(std::count_if(by_mode[0].begin(), by_mode[0].end(), [](const auto& a) { return a.second == kFlee; }), 3);
     EXPECT_EQ(by_mode[0], by_mode[1]);
+    EXPECT_EQ(ordered_by_mode[0], ordered_by_mode[1]);
 }

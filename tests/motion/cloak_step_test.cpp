@@ -96,7 +96,7 @@ TEST(CloakStep, ALockedCloakOrATowDropsItAtOnce) {
         rig.obj.mode_bits = 0x20;  // cloaked through `cloak`: reappears
         rig.obj.cloak_state = 2;
         rig.obj.cloak_lock = c.lock;
-        rig.obj.tow_partner = c.towing ? &towed : nullptr;
+        refer(&rig.obj, rig.obj.tow_partner, c.towing ? &towed : nullptr);
         rig.obj.detect_timer = 50000;
         rig.obj.cloak_step();
         EXPECT_EQ(rig.obj.cloak_state, c.state_after) << c.name;

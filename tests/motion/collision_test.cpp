@@ -146,11 +146,11 @@ TEST(CollisionPass, LaunchersTowsAndHiddenObjectsAreNotHit) {
         if (c.setup == 1 || c.setup == 4) {
             a->class_record = &s.weapon_class;
             a->damage = 50;
-            if (c.setup == 1) a->launcher = b;
+            if (c.setup == 1) refer(a, a->launcher, b);
         }
         if (c.setup == 2) {
-            b->tow_partner = a;
-            a->held_by = b;
+            refer(b, b->tow_partner, a);
+            refer(a, a->held_by, b);
         }
         if (c.setup == 3) b->status = kStatusHidden;
         crash_update(&s.space);
@@ -166,8 +166,8 @@ TEST(CollisionPass, AMissileStrikesAndExplodes) {
     dynamic* missile = s.add({-200, 0, 0}, {200, 0, 0}, 2.0f, &s.weapon_class);
     dynamic* launcher = s.add({0, 5000, 0}, {0, 5000, 0}, 20.0f);
     missile->damage = 75;
-    missile->target = craft;
-    missile->launcher = launcher;
+    refer(missile, missile->target, craft);
+    refer(missile, missile->launcher, launcher);
     crash_update(&s.space);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].target, craft);
@@ -203,7 +203,7 @@ TEST(CollisionPass, BeamsStopAtTheNearestHit) {
     shooter->gun_slots = &gun;
     turret.beam_time = 100;
     turret.shot_class = 0;
-    turret.target = far;
+    refer(shooter, turret.target, far);
     turret.beam_start = {-48, 0, 0};  // from inside its own hull
     turret.beam_end = {-2000, 0, 0};
     shooter->turret_slots = &turret;
@@ -275,7 +275,7 @@ TEST(CollisionPass, GridAndPlainWalkGiveTheSameResults) {
                 dynamic* d = s.add(from, to, size(rng), k == 0 ? &s.weapon_class : nullptr);
                 d->shields = k < 3 ? 0 : 100;
                 d->damage = 10;
-                if (k == 9 && i > 0) d->target = s.objects[static_cast<size_t>(i - 1)].get();
+                if (k == 9 && i > 0) refer(d, d->target, s.objects[static_cast<size_t>(i - 1)].get());
                 if (i == 7) d->old_position.x = NAN;  // not a number: a partner of everyone
             }
             crash_use_grid = mode == 1;
@@ -333,15 +333,15 @@ TEST(CollisionPass, GridKeepsSharedTargetWeaponAndMinePairs) {
                 if (k == 1) d->flags |= 0x20000000u;  // an idle mine
                 // Most craft attack one of the first eleven: groups of about
                 // fifteen sharing a target, and one of about thirty.
-                if (k >= 4 && i > 11) d->target = s.objects[k == 9 ? 0 : static_cast<size_t>(leader(rng))].get();
+                if (k >= 4 && i > 11) refer(d, d->target, s.objects[k == 9 ? 0 : static_cast<size_t>(leader(rng))].get());
                 // Weapons close on the craft before them, often one under 50 m.
-                if (k == 0 && i > 0) d->target = s.objects[static_cast<size_t>(i - 1)].get();
+                if (k == 0 && i > 0) refer(d, d->target, s.objects[static_cast<size_t>(i - 1)].get());
                 if (i == 11) d->old_position.y = NAN;
             }
             // A craft hit turns on its attacker's target: new groups mid-pass.
             seam_take_hit = [](dynamic* d, int damage, dynamic* attacker, const char* reason, bool bypass, bool body) {
                 hits.push_back({d, damage, reason, attacker, bypass, body});
-                if (attacker && attacker->target && attacker->target != d) d->target = attacker->target;
+                if (attacker && attacker->target && attacker->target != d) refer(d, d->target, attacker->target);
             };
             crash_use_grid = mode == 1;
             game::srand(seed);
@@ -407,7 +407,7 @@ TEST(CollisionPass, ShotsFindTheSameTargetsThroughTheGrid) {
                 p->new_position = vec3d_add(p->old_position, vec3d(reach(rng) * length, reach(rng), reach(rng) * 0.2));
                 p->radius = k % 5 == 0 ? 0.0f : 2.0f;
                 p->damage = static_cast<int16_t>(50 + k);
-                if (k % 7 == 0) p->launcher = s.objects[static_cast<size_t>(pick(rng))].get();
+                if (k % 7 == 0) refer(p.get(), p->launcher, s.objects[static_cast<size_t>(pick(rng))].get());
                 if (k == 13) p->new_position.x = NAN;
                 p->next = shots.empty() ? nullptr : shots.back().get();
                 shots.push_back(std::move(p));

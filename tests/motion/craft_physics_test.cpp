@@ -282,8 +282,8 @@ TEST(CraftPhysics, JumpHandsTheStepOverAndStartsAPendingPlanetfallWhenItEnds) {
         node.state = c.node_state;
         ship.hyperspace = &node;
         dynamic tower;
-        tower.tow_partner = c.towed ? &ship : nullptr;
-        ship.held_by = c.towed ? &tower : nullptr;
+        refer(&tower, tower.tow_partner, c.towed ? &ship : nullptr);
+        refer(&ship, ship.held_by, c.towed ? &tower : nullptr);
         ship.velocity = vec3d(1, 0, 0);
         ship.speed = 50.0f;
         planet_body.position = vec3d(1, 2, 3);
@@ -305,7 +305,7 @@ TEST(CraftPhysics, JumpHandsTheStepOverAndStartsAPendingPlanetfallWhenItEnds) {
         EXPECT_EQ(ship.status_flags, c.node_state == 6 ? 0x01 : 0x41) << c.name;
         EXPECT_TRUE(near(ship.velocity, vec3d(1, 0, 0))) << c.name;  // no velocity law in a jump
         ship.hyperspace = nullptr;
-        ship.held_by = nullptr;
+        refer(&ship, ship.held_by, nullptr);
     }
 }
 
@@ -399,9 +399,9 @@ TEST(CraftPhysics, NumbersThatAreNotFiniteDoNotSpread) {
 TEST(CraftPhysics, TowedAndOnFootPredicates) {
     dynamic a, b;
     EXPECT_FALSE(a.is_towed());
-    a.held_by = &b;
+    refer(&a, a.held_by, &b);
     EXPECT_FALSE(a.is_towed());  // held, but b tows something else
-    b.tow_partner = &a;
+    refer(&b, b.tow_partner, &a);
     EXPECT_TRUE(a.is_towed());
     a.craft_slot = 66;
     EXPECT_TRUE(a.is_player_on_foot());

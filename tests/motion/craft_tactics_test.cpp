@@ -87,7 +87,7 @@ TEST(CraftTactics, AttackRunBreaksOffInsideItsLength) {
         d->velocity = {c.closing, 0, 0};
         d->ai_order = kOrderSad;
         d->ai_tactic = kTacticPursue;
-        d->target = t;
+        refer(d, d->target, t);
         s.step(d);
         EXPECT_EQ(d->ai_tactic, c.breaks ? kTacticBreak : kTacticPursue) << c.distance;
         if (c.breaks) {
@@ -111,7 +111,7 @@ TEST(CraftTactics, BreakTurnsBackWhenFarEnough) {
     dynamic* t = s.craft_at({5000, 0, 0});
     d->ai_order = kOrderSad;
     d->ai_tactic = kTacticBreak;
-    d->target = t;
+    refer(d, d->target, t);
     d->break_point = {-3000, 0, 0};
     d->jink_timer = 0;
     s.step(d);
@@ -132,7 +132,7 @@ TEST(CraftTactics, EscortKeepsStation) {
     lead->old_position = {900, 0, 0};
     d->ai_order = kOrderEscort;
     d->ai_tactic = kTacticEscort;
-    d->leader = lead;
+    refer(d, d->leader, lead);
     s.step(d);
     EXPECT_EQ(d->target, lead);
     d->target_offset = {0, 50, 0};

@@ -53,8 +53,8 @@ struct jump_rig : physics_rig {
     }
 
     void tow() {
-        obj.tow_partner = &towed;
-        towed.held_by = &obj;
+        refer(&obj, obj.tow_partner, &towed);
+        refer(&towed, towed.held_by, &obj);
     }
     void jump(int steps = 1) {
         for (int i = 0; i < steps; ++i) {
@@ -226,9 +226,9 @@ TEST(HyperspaceMotion, ATowChainThatClosesOnItselfEndsTheWalk) {
     third.flags = kDynFull;
     rig.towed.next = &third;
     rig.tow();
-    rig.towed.tow_partner = &third;
-    third.held_by = &rig.towed;
-    third.tow_partner = &rig.towed;  // ...and back: a loop the craft is not part of
+    refer(&rig.towed, rig.towed.tow_partner, &third);
+    refer(&third, third.held_by, &rig.towed);
+    refer(&third, third.tow_partner, &rig.towed);  // ...and back: a loop the craft is not part of
     rig.jump();
     EXPECT_EQ(rig.node.state, kJumpDissolving);
     EXPECT_LE(g_effects.size(), 5u);

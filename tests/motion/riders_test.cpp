@@ -37,7 +37,7 @@ struct rider_rig : ::testing::Test {
     region space{};
     dynamic carrier, a, b, c;
     rider_rig() {
-        for (dynamic* d : {&carrier, &a, &b, &c}) d->flags = kDynFull;
+        for (dynamic* d : std::initializer_list<dynamic*>{&carrier, &a, &b, &c}) d->flags = kDynFull;
         carrier.position = vec3d(100, 0, 0);
         matrix3_set_column(&carrier.placement.axes, 0, 0, 1, 0);
         matrix3_set_column(&carrier.placement.axes, 1, -1, 0, 0);
@@ -45,7 +45,7 @@ struct rider_rig : ::testing::Test {
         b.position = vec3d(97, 0, 2);
     }
     ~rider_rig() override {
-        for (dynamic* d : {&carrier, &a, &b, &c}) d->clear_contacts();
+        for (dynamic* d : std::initializer_list<dynamic*>{&carrier, &a, &b, &c}) d->clear_contacts();
         motion_seams_reset();
     }
 };
@@ -60,7 +60,7 @@ TEST_F(rider_rig, RecordsHoldOffsetsInTheCarriersAxesAndAreReused) {
     EXPECT_TRUE(near(ra->point, vec3d(8, 0, 2)));
 
     a.carrier = &carrier;
-    ra->object = nullptr;  // left without freeing its record
+    refer(&carrier, ra->object, nullptr);  // left without freeing its record
     EXPECT_EQ(carrier.add_contact(&c), ra) << "a free record is reused";
     EXPECT_EQ(length(carrier.contacts), 2);
 
@@ -72,7 +72,7 @@ TEST_F(rider_rig, RecordsHoldOffsetsInTheCarriersAxesAndAreReused) {
 }
 
 TEST_F(rider_rig, LeavingAndClearingFreeRecordsAndCarrierLinks) {
-    for (dynamic* d : {&a, &b}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&a, &b}) {
         carrier.add_contact(d);
         d->carrier = &carrier;
     }

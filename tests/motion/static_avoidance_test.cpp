@@ -61,7 +61,7 @@ TEST(KeepOutShells, WhoIsLeftAlone) {
         dynamic other;
         switch (who) {
             case kNextHop:
-                rig.obj.target = &rig.planet;
+                refer(&rig.obj, rig.obj.target, &rig.planet);
                 rig.planet.region = &rig.space;
                 rig.planet.status = kStatusActive;
                 break;
@@ -69,7 +69,7 @@ TEST(KeepOutShells, WhoIsLeftAlone) {
             case kOrbiting: rig.obj.orbit_body = &rig.planet; break;
             case kOnDeck: rig.obj.carrier = &other; break;
             case kInJump: rig.obj.hyperspace = reinterpret_cast<hyperspace_node*>(&other); break;
-            case kTowed: rig.obj.held_by = &other; other.tow_partner = &rig.obj; break;
+            case kTowed: refer(&rig.obj, rig.obj.held_by, &other); refer(&other, other.tow_partner, &rig.obj); break;
         }
         EXPECT_DOUBLE_EQ(rig.shelled_x(2000), 2000) << who;
         player_craft = nullptr;

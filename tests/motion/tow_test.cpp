@@ -29,7 +29,7 @@ struct tow_rig : physics_rig {
         partner.integrity = 100;
         space.objects = &obj;
         obj.next = &partner;
-        obj.tow_partner = &partner;
+        refer(&obj, obj.tow_partner, &partner);
         obj.order_mode = 1;
         obj.formation_position(carry);
     }
@@ -61,7 +61,7 @@ TEST(Tow, NoLockOnAnUntowableOrHeldPartnerNorFromAHiddenTowerOrATowLoop) {
         dynamic other;
         switch (blocker) {
             case 0: rig.partner_cls.flags &= ~0x200000u; break;
-            case 1: rig.partner.held_by = &other; break;
+            case 1: refer(&rig.partner, rig.partner.held_by, &other); break;
             case 2: rig.obj.state_bits |= 0x20; break;
             case 3: seam_in_tow_loop = [](dynamic*) { return true; }; break;
         }
@@ -133,7 +133,7 @@ TEST(Tow, ARefusingCrewScuttlesItsCraftAndTheCarriersTractorTakesDamage) {
     craft.status = kStatusActive;
     craft.flags = kDynFull;
     craft.radius = 10.0f;
-    carrier.tow_partner = &craft;
+    refer(&carrier, carrier.tow_partner, &craft);
     vec3d carry;
     carrier.formation_position(carry);
     craft.position = vec3d_add(carry, vec3d(500, 0, 0));
@@ -171,7 +171,7 @@ TEST(Tow, AfterTheLockTheTowerFollowsItsOrderMode) {
         seam_halt = [](dynamic*) { ++halts; };
         seam_send_home = [](dynamic*) { ++homes; };
         rig.obj.order_mode = mode;
-        rig.obj.tow_destination = &destination;
+        refer(&rig.obj, rig.obj.tow_destination, &destination);
         tow_step(&rig.obj, 100);
         ASSERT_EQ(rig.partner.held_by, &rig.obj);
         EXPECT_EQ(homes, mode == 0 ? 1 : 0) << mode;
@@ -218,7 +218,7 @@ TEST(Tow, AnIncapacitatedPartnerInSpaceIsSavedFromSinking) {
 
 TEST(Tow, AHeldObjectRidesAtItsCarryingPlaceAndTurnsWithItsHolder) {
     tow_rig rig;
-    rig.partner.held_by = &rig.obj;
+    refer(&rig.partner, rig.partner.held_by, &rig.obj);
     rig.partner.lock_target = &rig.obj;
     // The holder faces along y; the held object starts facing along x.
     matrix3_set_column(&rig.obj.placement.axes, 0, 0, 1, 0);

@@ -106,7 +106,7 @@ struct transit_rig {
             s.transit_active = 0;
             s.hold_timer = 0;
             s.state_bits = 0;
-            s.launcher = nullptr;
+            refer(&s, s.launcher, nullptr);
         }
         player_craft = nullptr;
         transit_mode_set(0, 0);

@@ -87,7 +87,8 @@ protected:
             s.listed_in = nullptr;
             s.list_prev = nullptr;
             s.next = nullptr;
-            s.tow_partner = s.held_by = nullptr;
+            refer(&s, s.tow_partner, nullptr);
+            refer(&s, s.held_by, nullptr);
         }
         player_ship_reset(&player_ships[kSlotCarrier]);
         player_craft = nullptr;

@@ -142,15 +142,13 @@ TEST_F(PowerBudget, AGunWithoutAReloadTimeChargesWithoutOverflow) {
 
 namespace {
 
-dynamic target_at(double x, uint8_t caste) {
-    dynamic t;
+void target_at(dynamic& t, double x, uint8_t caste) {
     t.flags = kDynHeadSet | kDynFull;
     t.position = vec3d(x, 0, 0);
     t.radius = 50.0f;
     t.emission = 9;
     t.race = 1;
     t.caste = caste;
-    return t;
 }
 
 }  // namespace
@@ -158,9 +156,12 @@ dynamic target_at(double x, uint8_t caste) {
 TEST_F(PowerBudget, AFriendlyTargetIsScannedEightTimesSlower) {
     frame_ms = 100;
     alliance_init();
-    dynamic scanner = target_at(0, 0);
-    dynamic hostile = target_at(969, 7);
-    dynamic friendly = target_at(969, 0);
+    dynamic scanner;
+    target_at(scanner, 0, 0);
+    dynamic hostile;
+    target_at(hostile, 969, 7);
+    dynamic friendly;
+    target_at(friendly, 969, 0);
     ASSERT_TRUE(friendly.is_friendly_to(&scanner));
     ASSERT_FALSE(hostile.is_friendly_to(&scanner));
     dynamic_scan_step(&hostile, &scanner, 8000, false);
@@ -172,19 +173,23 @@ TEST_F(PowerBudget, AFriendlyTargetIsScannedEightTimesSlower) {
 
 TEST_F(PowerBudget, ScansStopWhenDoneAndCompleteAtOnceWithTheDebugLog) {
     frame_ms = 100;
-    dynamic scanner = target_at(0, 1);
-    dynamic t = target_at(969, 2);
+    dynamic scanner;
+    target_at(scanner, 0, 1);
+    dynamic t;
+    target_at(t, 969, 2);
     t.scan_progress = 0x7fff00;
     dynamic_scan_step(&t, &scanner, 8000, false);
     EXPECT_EQ(t.scan_progress, kScanFullyKnown);
     dynamic_scan_step(&t, &scanner, 8000, false);
     EXPECT_EQ(t.scan_progress, kScanFullyKnown);
-    dynamic hidden = target_at(969, 2);
+    dynamic hidden;
+    target_at(hidden, 969, 2);
     hidden.state_bits = 0x20;
     dynamic_scan_step(&hidden, &scanner, 8000, false);
     EXPECT_EQ(hidden.scan_progress, 0);
     debug_log = std::tmpfile();
-    dynamic fresh = target_at(969, 2);
+    dynamic fresh;
+    target_at(fresh, 969, 2);
     dynamic_scan_step(&fresh, &scanner, 1, false);
     EXPECT_EQ(fresh.scan_progress, kScanFullyKnown);
 }

@@ -55,9 +55,9 @@ TEST_F(MovesFixture, ArrivalPlacesTurnsTheVelocityAndDropsTargetsLeftBehind) {
     dynamic* station = object_in(alpha());
     station->flags = kDynHeadSet;  // a static of the region's group
     dynamic* craft = object_in(alpha());
-    d->target = station;
-    d->order_target = craft;  // a full object: kept
-    d->defended = craft;
+    refer(d, d->target, station);
+    refer(d, d->order_target, craft);  // a full object: kept
+    refer(d, d->defended, craft);
     d->velocity = vec3d(30, 40, 0);
     d->orbit_body = station;
     transit_move_to_region(d, vec3d(100, 0, 0), vec3d(100, 200, 0), &alpha(), &beta());
@@ -74,8 +74,8 @@ TEST_F(MovesFixture, ArrivalPlacesTurnsTheVelocityAndDropsTargetsLeftBehind) {
 TEST_F(MovesFixture, ATowedObjectArrivesBehindItsTowerAndStaysInTow) {
     dynamic* tug = object_in(alpha(), vec3d(5, 5, 5));
     dynamic* towed = object_in(alpha(), vec3d(-20, 5, 5));
-    tug->tow_partner = towed;
-    towed->held_by = tug;
+    refer(tug, tug->tow_partner, towed);
+    refer(towed, towed->held_by, tug);
     transit_move_to_region(tug, vec3d(1000, 0, 0), vec3d(2000, 0, 0), &alpha(), &beta());
     EXPECT_EQ(towed->region, &beta());
     EXPECT_EQ(tug->tow_partner, towed);

@@ -108,7 +108,7 @@ TEST_F(CraftSteps, AHostileContactSoundsTheKlaxonThreeTimes) {
     area.objects = &hostile;
     carrier().region = &area;
     alliance_node grudge;
-    grudge.other = &hostile;
+    refer(&carrier(), grudge.other, &hostile);
     grudge.grudge = 1;
     carrier().alliances = &grudge;
 

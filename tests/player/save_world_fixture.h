@@ -116,7 +116,7 @@ public:
             made.push_back(add(i % n, i % 3 == 0 ? world_classes::kLoaded : world_classes::kShip,
                                vec3d(i * 100.0, i * 7.0, 0.5 * i)));
         for (size_t i = 0; i < made.size(); ++i) {
-            made[i]->target = made[(i + 1) % made.size()];
+            refer(made[i], made[i]->target, made[(i + 1) % made.size()]);
             made[i]->shields = static_cast<int32_t>(i % 300);
             made[i]->speed = static_cast<float>(i);
         }

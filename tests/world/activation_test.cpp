@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         for (player_ship& ship : player_ships) {
-            ship.launcher = nullptr;
+            refer(&ship, ship.launcher, nullptr);
             for (dynamic*& drone : ship.drone_slots) drone = nullptr;
         }
         for (dynamic* d = area.objects; d; d = d->next_dynamic()) {
@@ -68,26 +68,30 @@ TEST_F(Activation, DeactivatingHidesTheObjectAndNothingKeepsIt) {
     dynamic* other = object(&craft_class);
     other->turret_slots = new turret_mount[1];
     other->tubes = new missile_tube[1];
-    other->target = other->leader = other->defended = other->order_target = gone;
-    other->tow_partner = other->held_by = gone;
-    other->next_hop() = gone;
-    other->turret_slots[0].target = gone;
+    refer(other, other->target, gone);
+    refer(other, other->leader, gone);
+    refer(other, other->defended, gone);
+    refer(other, other->order_target, gone);
+    refer(other, other->tow_partner, gone);
+    refer(other, other->held_by, gone);
+    refer(other, other->next_hop(), gone);
+    refer(other, other->turret_slots[0].target, gone);
     other->tubes[0].target = gone;
     contact_node rider;
-    rider.object = gone;
+    refer(other, rider.object, gone);
     other->contacts = &rider;
     other->add_alliance(gone, true);
     player_ships[kSlotCarrier].drone_slots[3] = gone;
-    player_ships[5].launcher = gone;
+    refer(&player_ships[5], player_ships[5].launcher, gone);
 
     gone->deactivate();
     EXPECT_EQ(gone->status, kStatusHidden);
     EXPECT_EQ(gone->respawn_timer, INT32_MAX);
     EXPECT_TRUE(vanished.empty());
     EXPECT_EQ(forgotten, std::vector<dynamic*>{gone});
-    for (dynamic* held : {other->target, other->leader, other->defended, other->order_target, other->tow_partner,
+    for (dynamic* held : std::initializer_list<dynamic*>{other->target, other->leader, other->defended, other->order_target, other->tow_partner,
                           other->held_by, other->next_hop(), other->turret_slots[0].target, other->tubes[0].target,
-                          rider.object, player_ships[kSlotCarrier].drone_slots[3], player_ships[5].launcher})
+                          rider.object.get(), player_ships[kSlotCarrier].drone_slots[3], player_ships[5].launcher.get()})
         EXPECT_EQ(held, nullptr);
     EXPECT_EQ(other->alliances, nullptr);
     EXPECT_EQ(area.objects, gone) << "a hidden object stays in its region";
@@ -97,7 +101,7 @@ TEST_F(Activation, AnObjectWaitingToRespawnVanishesForGoodAndActivationRevivesTh
     dynamic* waiting = object(&craft_class);
     dynamic* other = object(&craft_class);
     waiting->respawn_timer = 60000;
-    other->target = waiting;
+    refer(other, other->target, waiting);
     waiting->deactivate();
     EXPECT_EQ(vanished, std::vector<dynamic*>{waiting});
     EXPECT_EQ(other->target, waiting) << "a vanishing object's references are the vanish's business";
@@ -115,8 +119,9 @@ TEST_F(Activation, AMissileKeepsChasingACloakedTargetAndAFighterLosesIt) {
     dynamic* cloaked = object(&craft_class);
     dynamic* fighter = object(&craft_class);
     dynamic* missile = object(&missile_class);
-    fighter->target = missile->target = cloaked;
-    player_ships[2].launcher = cloaked;
+    refer(fighter, fighter->target, cloaked);
+    refer(missile, missile->target, cloaked);
+    refer(&player_ships[2], player_ships[2].launcher, cloaked);
     cloaked->lose_contact();
     EXPECT_EQ(fighter->target, nullptr);
     EXPECT_EQ(missile->target, cloaked);
@@ -126,7 +131,8 @@ TEST_F(Activation, AMissileKeepsChasingACloakedTargetAndAFighterLosesIt) {
 TEST_F(Activation, DisablingDropsTargetsAndGrudgesAndLaysAPersonDown) {
     dynamic* person = object(&person_class);
     dynamic* enemy = object(&craft_class);
-    person->target = person->tow_partner = enemy;
+    refer(person, person->target, enemy);
+    refer(person, person->tow_partner, enemy);
     person->sos = 1;
     person->state_bits = 0x0f;
     person->add_alliance(enemy, true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "tests/world/fake_model.h"
@@ -46,7 +47,8 @@ protected:
         d->add_alliance(other.get(), true);
         other->free_members(false);
         d->fp_status_text = new char[40];
-        d->contacts = new contact_node{new contact_node{}, nullptr, {}};
+        d->contacts = new contact_node;
+        d->contacts->next = new contact_node;
         d->muzzle_beams = new muzzle_beam();
         d->muzzle_beams->next = new muzzle_beam();
         d->add_pa_point(vec3d(1, 0, 0), 1);
@@ -124,7 +126,7 @@ TEST_F(DynamicTeardown, AnObjectWithNothingOwnedFreesHarmlessly) {
 TEST_F(DynamicTeardown, ACopySharesTheMembersAndOneReleaseFreesThemAll) {
     auto original = fully_loaded();
     auto copy = std::make_unique<dynamic>();
-    *copy = *original;
+    std::memcpy(static_cast<void*>(copy.get()), static_cast<const void*>(original.get()), sizeof(dynamic));
     EXPECT_EQ(copy->tracked, original->tracked);
     EXPECT_EQ(copy->pa_list, original->pa_list);
     EXPECT_EQ(copy->alliances, original->alliances);

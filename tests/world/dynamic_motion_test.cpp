@@ -88,13 +88,13 @@ TEST_F(MotionFixture, RemoteObjectsOnlyMoveUnlessInTransitOrLinked) {
         d.radar_contact = -1;
         d.frame_stamp = 3;
         d.hyperspace = k.in_hyperspace ? reinterpret_cast<hyperspace_node*>(&d) : nullptr;
-        d.links[0] = k.linked ? &d : nullptr;
+        refer(&d, d.links[0], k.linked ? &d : nullptr);
         d.move_to(vec3d(1, 2, 3));
         expect_near(d.position, vec3d(1, 2, 3), k.what);
         EXPECT_EQ(d.snapshots[0].valid == 1, k.records) << k.what;
         EXPECT_EQ(d.frame_stamp, k.records ? 500 : 3) << k.what;
         d.hyperspace = nullptr;
-        d.links[0] = nullptr;
+        refer(&d, d.links[0], nullptr);
     }
     EXPECT_TRUE(moved_contacts.empty());
 }
@@ -144,7 +144,7 @@ TEST_F(MotionFixture, FormationSlotIsBehindAndLeftAtTheSummedRadii) {
     dynamic partner;
     craft.radius = 30;
     partner.radius = 70;
-    craft.tow_partner = &partner;
+    refer(&craft, craft.tow_partner, &partner);
     craft.position = vec3d(1000, 0, 0);
     vec3d out;
     craft.formation_position(out);
@@ -159,7 +159,7 @@ TEST_F(MotionFixture, FormationSlotIsBehindAndLeftAtTheSummedRadii) {
     vec3d want;
     vec3d_rotate(&want, vec3d(-86.6, 0, -50), craft.placement.axes);
     expect_near(out, want, "turned with the object");
-    craft.tow_partner = nullptr;
+    refer(&craft, craft.tow_partner, nullptr);
     craft.formation_position(out);
     expect_near(out, craft.position, "no partner");
 }
@@ -176,7 +176,7 @@ TEST_F(MotionFixture, AimPointOfPersonsAndTallObjects) {
     target.position = vec3d(100, 0, 0);
     region here;
     target.region = craft.region = &here;
-    craft.target = &target;
+    refer(&craft, craft.target, &target);
     craft.destination_region = -1;
 
     seam_person_eye_height = [](const dynamic*) { return 1.5f; };
@@ -196,7 +196,7 @@ TEST_F(MotionFixture, AimPointOfPersonsAndTallObjects) {
     target.class_record = &tall_class;
     expect_near(craft.aim_point(out, true), vec3d(100, 0, 0.1 * (40 + 10)), "raised");
     expect_near(craft.aim_point(out, false), vec3d(100, 0, 0), "not raised");
-    craft.target = nullptr;
+    refer(&craft, craft.target, nullptr);
     target.region = craft.region = nullptr;
 }
 
@@ -212,7 +212,7 @@ TEST_F(MotionFixture, AimPointOfASimpleObjectIsWhatItsGroupEntryLinksTo) {
     rock.position = vec3d(9, 9, 9);
     region here;
     rock.region = craft.region = &here;
-    craft.target = &rock;
+    refer(&craft, craft.target, &rock);
     craft.destination_region = -1;
 
     vec3d out;
@@ -222,7 +222,7 @@ TEST_F(MotionFixture, AimPointOfASimpleObjectIsWhatItsGroupEntryLinksTo) {
     expect_near(craft.aim_point(out, false), vec3d(1, 2, 3), "link cleared: its own origin");
     rock.group_entry = nullptr;
     expect_near(craft.aim_point(out, false), vec3d(1, 2, 3), "no group entry");
-    craft.target = nullptr;
+    refer(&craft, craft.target, nullptr);
     rock.region = craft.region = nullptr;
 }
 

@@ -82,7 +82,7 @@ TEST(GroupModels, ObjectsWithoutBoundsFailOnceAndStayFailed) {
     dynamic no_group, no_points;
     no_points.group = &empty_group;
     vec3d lo, hi;
-    for (dynamic* o : {&no_group, &no_points}) {
+    for (dynamic* o : std::initializer_list<dynamic*>{&no_group, &no_points}) {
         EXPECT_FALSE(object_bounds(o, &lo, &hi));
         EXPECT_EQ(o->head_bytes[0], 1);
     }
@@ -122,12 +122,12 @@ TEST(GroupModels, InstancesAreMadeOnceFromTheGroupsModelName) {
     commander.item_mgr = reinterpret_cast<kvItemMgr*>(&person);
     statue.group = &bare;  // a group without a model makes none
 
-    for (dynamic* o : {&craft, &craft, &commander, &statue}) object_create_instance(o);
+    for (dynamic* o : std::initializer_list<dynamic*>{&craft, &craft, &commander, &statue}) object_create_instance(o);
     EXPECT_EQ(made, (std::vector<std::string>{"fighter.3D|-", "OFFICER_FCMDR.3D|Vela"}));
     EXPECT_EQ(finished, 2);
     EXPECT_EQ(handed, 1);
     EXPECT_EQ(statue.model, nullptr);
-    for (dynamic* o : {&craft, &commander}) {
+    for (dynamic* o : std::initializer_list<dynamic*>{&craft, &commander}) {
         object_release_instance(o);
         EXPECT_EQ(o->model, nullptr);
     }

@@ -264,7 +264,7 @@ TEST_F(SurfaceLaunch, AHostileBaseIsPassedOverForTheTerrain) {
     base_class alpha("ALPHA BASE");
     station.class_node = &alpha.info;
     alliance_node grudge;
-    grudge.other = craft;
+    refer(&station, grudge.other, craft);
     grudge.grudge = 1;
     station.alliances = &grudge;
     surface.objects = &station;

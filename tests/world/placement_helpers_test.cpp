@@ -90,20 +90,20 @@ TEST(PlacementHelpers, TowSharesShrinkWithTheChainAndStayWithinBounds) {
         tug.radius = k.own;
         a.radius = k.first;
         b.radius = k.second;
-        if (k.first >= 0) tug.tow_partner = &a;
-        if (k.second >= 0) a.tow_partner = &b;
+        if (k.first >= 0) refer(&tug, tug.tow_partner, &a);
+        if (k.second >= 0) refer(&a, a.tow_partner, &b);
         EXPECT_EQ(tug.tow_speed_percent(), k.expected) << k.what;
     }
     dynamic held, holder, towed;
-    held.tow_partner = &towed;
-    held.held_by = &holder;
+    refer(&held, held.tow_partner, &towed);
+    refer(&held, held.held_by, &holder);
     EXPECT_EQ(held.tow_speed_percent(), 100);
     // A chain that closes on itself ends instead of looping.
     dynamic x, y;
     x.radius = 10;
     y.radius = 30;
-    x.tow_partner = &y;
-    y.tow_partner = &x;
+    refer(&x, x.tow_partner, &y);
+    refer(&y, y.tow_partner, &x);
     EXPECT_EQ(x.tow_speed_percent(), 25);
 }
 

@@ -45,12 +45,12 @@ TEST_F(RegionDetach, TurretAimsAndContactsLetGoEvenWithoutForgetting) {
     dynamic* gunner = object();
     gunner->class_record = &turret_class;
     gunner->turret_slots = new turret_mount[2];
-    gunner->turret_slots[0].target = gunner;
-    gunner->turret_slots[1].target = gone;
+    refer(gunner, gunner->turret_slots[0].target, gunner);
+    refer(gunner, gunner->turret_slots[1].target, gone);
     contact_node rider;
-    rider.object = gone;
+    refer(gunner, rider.object, gone);
     gunner->contacts = &rider;
-    gunner->leader = gone;
+    refer(gunner, gunner->leader, gone);
 
     region_remove_dynamic(&area, gone, 0);
     EXPECT_EQ(gunner->turret_slots[0].target, gunner);
@@ -58,7 +58,7 @@ TEST_F(RegionDetach, TurretAimsAndContactsLetGoEvenWithoutForgetting) {
     EXPECT_EQ(rider.object, nullptr);
     EXPECT_EQ(gunner->leader, gone);  // links that only a forgetting detach drops
     gunner->contacts = nullptr;
-    gunner->leader = nullptr;
+    refer(gunner, gunner->leader, nullptr);
     delete gone;
 }
 

@@ -234,13 +234,13 @@ TEST_F(RegionFixture, DetachMakesTheWorldForgetTheObject) {
     region_add_dynamic(&area, gone, nullptr);
     region_add_dynamic(&area, hunter, nullptr);
     hunter->set_target(gone);
-    hunter->order_target = gone;
-    hunter->leader = gone;
-    hunter->next_hop() = gone;
+    refer(hunter, hunter->order_target, gone);
+    refer(hunter, hunter->leader, gone);
+    refer(hunter, hunter->next_hop(), gone);
     hunter->add_alliance(gone, true);
     hunter->bay_count = 1;
     hunter->bays = new launch_bay[1];
-    hunter->bays[0].craft = gone;
+    refer(hunter, hunter->bays[0].craft, gone);
     player_ships[0].target = gone;
     event_add(kEventResupply, hunter, 5, &event_queue, 0, 0, kResupplyRepair);
     event_add(kEventRstDetect, gone, 6, &event_queue, 9, 0, 0);
@@ -477,7 +477,7 @@ TEST_F(RegionFixture, CyclicListEndsTheProgramWhileTheDebugLogIsOpen) {
     dynamic* a = object();
     dynamic* b = object();
     dynamic* c = object();
-    for (dynamic* d : {a, b, c}) region_add_dynamic(&area, d, nullptr);
+    for (dynamic* d : std::initializer_list<dynamic*>{a, b, c}) region_add_dynamic(&area, d, nullptr);
     // Without the debug log nothing checks, and a second add of a listed
     // object leaves the list as it was instead of closing a cycle.
     region_add_dynamic(&area, b, nullptr);
@@ -534,7 +534,7 @@ TEST_F(RegionFixture, AJoinedListIsCheckedOnceAtTheStepNotAtTheJoin) {
     test_support::ScratchDir dir;
     dynamic* a = object();
     dynamic* b = object();
-    for (dynamic* d : {a, b}) region_add_dynamic(&area, d, nullptr);
+    for (dynamic* d : std::initializer_list<dynamic*>{a, b}) region_add_dynamic(&area, d, nullptr);
     dynamic* joining = object();
     EXPECT_EXIT(
         {
@@ -648,7 +648,7 @@ TEST_F(RegionFixture, SwappedObjectsKeepTheirPlacesInTheList) {
     dynamic* a = object();
     dynamic* b = object();
     dynamic* c = object();
-    for (dynamic* d : {a, b, c}) region_add_dynamic(&area, d, nullptr);
+    for (dynamic* d : std::initializer_list<dynamic*>{a, b, c}) region_add_dynamic(&area, d, nullptr);
     a->hull = 1;
     dynamic::swap_contents(a, c);
     EXPECT_EQ(c->hull, 1);
@@ -791,27 +791,27 @@ TEST_F(RegionFixture, ObjectsLeavingTogetherAreForgottenAsOneByOne) {
             std::uniform_int_distribution<int> coin(0, 2);
             const auto some = [&]() -> dynamic* { return coin(rng) == 0 ? nullptr : everyone[any(rng)]; };
             for (dynamic* d : listed) {
-                d->target = some();
-                d->order_target = some();
-                d->leader = some();
-                d->launcher = some();
-                d->links[coin(rng)] = some();
-                d->tracked = new dynamic*[4];
+                refer(d, d->target, some());
+                refer(d, d->order_target, some());
+                refer(d, d->leader, some());
+                refer(d, d->launcher, some());
+                refer(d, d->links[coin(rng)], some());
+                d->tracked = new held_ref[4];
                 d->max_tracked = 4;
-                for (int k = 0; k < 4; ++k) d->tracked[k] = some();
+                for (int k = 0; k < 4; ++k) refer(d, d->tracked[k], some());
                 for (int k = coin(rng); k > 0; --k)
                     if (dynamic* other = some()) d->add_alliance(other, k == 1);
                 for (int k = coin(rng); k > 0; --k) {
                     auto* c = new contact_node;
-                    c->object = some();
+                    refer(d, c->object, some());
                     c->next = d->contacts;
                     d->contacts = c;
                 }
                 d->bays = new launch_bay[2];
                 d->bay_count = 2;
-                for (int b = 0; b < 2; ++b) d->bays[b].craft = some();
+                for (int b = 0; b < 2; ++b) refer(d, d->bays[b].craft, some());
             }
-            for (projectile* s : shots) s->launcher = some();
+            for (projectile* s : shots) refer(s, s->launcher, some());
 
             // The shots leave the list as the purge takes them out.
             for (dynamic* o : leaving) {

@@ -29,7 +29,7 @@ struct carried_pass : ::testing::Test {
     contact_node record;
 
     carried_pass() {
-        for (dynamic* d : {&carrier, &rider}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&carrier, &rider}) {
             d->flags = kDynFull | kDynHeadSet;
             d->status = kStatusActive;
             d->region = &space;
@@ -39,7 +39,7 @@ struct carried_pass : ::testing::Test {
         carrier.next = &rider;
         carrier.position = vec3d(50, 0, 0);
         rider.position = vec3d(60, 0, 2);
-        record.object = &rider;
+        refer(&carrier, record.object, &rider);
         record.point = vec3d(10, 0, 2);
         carrier.contacts = &record;
         rider.carrier = &carrier;

@@ -8,12 +8,10 @@
 
 namespace {
 
-dynamic full(uint8_t race, uint8_t caste) {
-    dynamic d;
+void full(dynamic& d, uint8_t race, uint8_t caste) {
     d.flags = kDynHeadSet | kDynFull;
     d.race = race;
     d.caste = caste;
-    return d;
 }
 
 class RelationsFixture : public testing::Test {
@@ -52,20 +50,24 @@ TEST_F(RelationsFixture, HostilityBetweenObjectsFollowsTheTablesAndTheirState) {
         {"other ignored, but the player's craft looks",
          1, 0, 1, 6, [](dynamic& a, dynamic& b) { b.ignore = 1; a.craft_slot = 3; }, true, false},
         {"own respawn timer runs", 1, 0, 1, 6, [](dynamic& a, dynamic&) { a.respawn_timer = 500; }, false, false},
-        {"other held in a tractor beam", 1, 1, 5, 1, [](dynamic& a, dynamic& b) { b.held_by = &a; }, false, false},
+        {"other held in a tractor beam", 1, 1, 5, 1, [](dynamic& a, dynamic& b) { refer(&b, b.held_by, &a); }, false, false},
     };
     for (const Case& k : cases) {
-        dynamic a = full(k.race_a, k.caste_a);
-        dynamic b = full(k.race_b, k.caste_b);
+        dynamic a;
+        full(a, k.race_a, k.caste_a);
+        dynamic b;
+        full(b, k.race_b, k.caste_b);
         k.change(a, b);
         EXPECT_EQ(a.is_hostile_to(&b, false), k.hostile) << k.what;
         EXPECT_EQ(a.is_friendly_to(&b), k.friendly) << k.what;
         a.free_members(false);
         b.free_members(false);
     }
-    dynamic a = full(1, 0);
+    dynamic a;
+    full(a, 1, 0);
     EXPECT_FALSE(a.is_hostile_to(nullptr, false));
-    dynamic b = full(1, 6);
+    dynamic b;
+    full(b, 1, 6);
     b.sos = 1;
     EXPECT_TRUE(a.is_hostile_to(&b, true));  // ignore-SOS looks past the other's SOS bit
 }

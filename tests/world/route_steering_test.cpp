@@ -54,7 +54,7 @@ protected:
                                      space("DZ", 40), surface}));
         fs_init();
         connect_load("connect.dat");
-        statics.resize(5);
+        statics = std::make_unique<dynamic[]>(5);
         int next = 0;
         for (int i = 0; i < region_count; ++i)
             for (int k = 0; k < region_table[i].entry_count; ++k) region_table[i].entries[k].static_object = &statics[next++];
@@ -70,7 +70,7 @@ protected:
     dynamic* gate(int region_index, int number) { return at(region_index)->entry_by_number(number)->static_object; }
 
     ScratchDir dir;
-    std::vector<dynamic> statics;
+    std::unique_ptr<dynamic[]> statics;
 };
 
 }  // namespace
@@ -94,7 +94,7 @@ TEST_F(RouteFixture, NextHopTowardTheDestination) {
     EXPECT_EQ(craft.next_hop(), gate(1, 10));
 
     // A planet surface below the object's region: the planet body is the hop.
-    craft.next_hop() = nullptr;
+    refer(&craft, craft.next_hop(), nullptr);
     craft.destination_region = 5;
     EXPECT_EQ(craft.route_next_hop(), gate(1, 12));
     EXPECT_EQ(craft.creation_region, at(5));
@@ -121,7 +121,7 @@ TEST_F(RouteFixture, NextHopTowardTheDestination) {
 TEST_F(RouteFixture, SetTargetForgetsTheWayThere) {
     dynamic craft;
     craft.target_offset = vec3d(1, 2, 3);
-    craft.next_hop() = gate(1, 10);
+    refer(&craft, craft.next_hop(), gate(1, 10));
     craft.add_pa_point(vec3d(), 0);
     craft.add_pp_point(vec3d(), 0, 0);
     craft.set_target(nullptr);  // no target keeps the lists
@@ -159,7 +159,8 @@ TEST_F(RouteFixture, PlayerCourseToANamedRegion) {
     EXPECT_EQ(route_cache, nullptr);
     player_ship_reset(player_craft);
     player_craft->region = nullptr;
-    player_craft->dynamic::target = player_craft->target = nullptr;
+    refer(player_craft, player_craft->dynamic::target, nullptr);
+    player_craft->target = nullptr;
     player_craft = saved;
 }
 
@@ -170,20 +171,22 @@ TEST_F(RouteFixture, NearestFriendlyByRouteLength) {
     depot.category = 26;
     dynamic_class fighter;
     fighter.category = 22;
-    auto make = [](dynamic_class* c, region* r, uint8_t caste) {
-        dynamic d;
+    auto make = [](dynamic& d, dynamic_class* c, region* r, uint8_t caste) {
         d.flags = kDynHeadSet | kDynFull;
         d.class_record = c;
         d.status = kStatusActive;
         d.region = r;
         d.race = 1;
         d.caste = caste;
-        return d;
     };
-    dynamic far_depot = make(&depot, at(4), 1);   // two hops
-    dynamic near_depot = make(&depot, at(2), 1);  // one hop
-    dynamic enemy = make(&depot, at(3), 6);       // caste 6 is hostile to caste 1
-    dynamic other = make(&fighter, at(3), 1);     // wrong category
+    dynamic far_depot;
+    make(far_depot, &depot, at(4), 1);   // two hops
+    dynamic near_depot;
+    make(near_depot, &depot, at(2), 1);  // one hop
+    dynamic enemy;
+    make(enemy, &depot, at(3), 6);       // caste 6 is hostile to caste 1
+    dynamic other;
+    make(other, &fighter, at(3), 1);     // wrong category
     for (region* r : {at(2), at(3), at(4)}) {  // the farther depot comes first
         r->next_loaded = loaded_regions;
         loaded_regions = r;
@@ -193,7 +196,9 @@ TEST_F(RouteFixture, NearestFriendlyByRouteLength) {
     enemy.next = &other;
     at(2)->objects = &near_depot;
 
-    dynamic seeker = make(&fighter, at(1), 1);
+    dynamic seeker;
+
+    make(seeker, &fighter, at(1), 1);
     EXPECT_EQ(route_nearest_friendly(&seeker, 26, 27, 28), &near_depot);
     seeker.region = at(2);
     EXPECT_EQ(route_nearest_friendly(&seeker, 26, 27, 28), &near_depot);  // same region: at once

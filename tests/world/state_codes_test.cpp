@@ -52,15 +52,15 @@ TEST(StateCodes, DockOrderReadsRtbSupplyOrDock) {
     dynamic home, station;
     dynamic d;
     d.ai_order = kOrderDock;
-    d.launcher = &home;
-    d.dock_target = &station;
+    refer(&d, d.launcher, &home);
+    refer(&d, d.dock_target, &station);
     EXPECT_STREQ(d.ai_order_name(), "DOCK");
     d.order_mode = 1;  // the high half of the supply word
     EXPECT_STREQ(d.ai_order_name(), "SUPPLY");
     d.order_mode = 0;
     d.order_param = -1;
     EXPECT_STREQ(d.ai_order_name(), "SUPPLY");
-    d.dock_target = &home;  // going home wins over a supply word
+    refer(&d, d.dock_target, &home);  // going home wins over a supply word
     EXPECT_STREQ(d.ai_order_name(), "RTB");
 }
 

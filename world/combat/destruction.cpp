@@ -146,9 +146,9 @@ void start_explosion(dynamic& o) {
 }
 
 void release_towing(dynamic& o) {
-    o.tow_partner = nullptr;
-    if (o.held_by && o.held_by->tow_partner == &o) o.held_by->tow_partner = nullptr;
-    o.held_by = nullptr;
+    refer(&o, o.tow_partner, nullptr);
+    if (o.held_by && o.held_by->tow_partner == &o) refer(o.held_by, o.held_by->tow_partner, nullptr);
+    refer(&o, o.held_by, nullptr);
 }
 
 void log_destroyed(dynamic& o, dynamic* killer, const char* reason) {
@@ -209,7 +209,7 @@ void fighter_lost(dynamic& o, dynamic* pod, int flag) {
             // The fighter's record becomes the pilot's pod.
             ship->group = seam_group_find_or_load("EJECTED_PILOT1.3D");
             dynamic::swap_contents(&o, pod);
-            o.launcher = &player_ships[kSlotCarrier];
+            refer(&o, o.launcher, &player_ships[kSlotCarrier]);
             ship->autopilot = 3;
             if (on_surface(&o)) {
                 o.ai_tactic = 15;
@@ -238,7 +238,7 @@ void free_launcher_bay(dynamic& o) {
     for (int b = 0; b < l->bay_count; ++b) {
         launch_bay& bay = l->bays[b];
         if (bay.craft != &o) continue;
-        bay.craft = nullptr;
+        refer(l, bay.craft, nullptr);
         bay.state = kBayLost;
         bay.ready_minute = game_minute_count + kBayResupplyMinutes;
         if (debug_log)
@@ -253,11 +253,11 @@ void rehome_launched(dynamic& o) {
         dynamic* craft = o.bays[b].craft;
         if (!craft || craft->launcher != &o) continue;
         if (!craft->is_person()) {
-            craft->launcher = o.launcher;
+            refer(craft, craft->launcher, o.launcher);
         } else if (o.class_record->respawn_time != 0) {
             seam_send_home(craft);
         } else {
-            craft->launcher = o.launcher && o.launcher->region == o.region ? o.launcher : nullptr;
+            refer(craft, craft->launcher, o.launcher && o.launcher->region == o.region ? o.launcher.get() : nullptr);
         }
     }
 }

@@ -21,8 +21,8 @@ void eject_pilot(dynamic& o) {
     std::snprintf(name, sizeof name, "ejected_pilot%d.3d", game::rand() % 3);
     dynamic* pilot = full_record(dyn_fire_mount(o.region, kFireBesideBack, 0, nullptr, &o, 0, name, 0.0f, -1));
     if (!pilot || is_flown(&o)) return;
-    pilot->order_target = nullptr;
-    pilot->target = nullptr;
+    refer(pilot, pilot->order_target, nullptr);
+    refer(pilot, pilot->target, nullptr);
     pilot->lifetime = on_surface(&o) ? (game::rand() % 3000 + 2000) * 60 : (game::rand() % 4000 + 1000) * 60;
 }
 

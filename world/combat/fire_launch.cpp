@@ -122,7 +122,7 @@ dynamic* launch_craft(region* r, int e, dynamic* target, dynamic* shooter, int16
         o->velocity = vec3d_add(shooter->velocity, vec3d_scale(out, static_cast<float>(o->class_record->top_speed)));
     }
     o->set_target(target);
-    o->order_target = target;
+    refer(o, o->order_target, target);
     region_add_dynamic(r, o, target);
     if (r->surface && o->position.z > 0.0) o->template_bits |= 1;
     launch_line(o, shooter, target);

@@ -115,7 +115,7 @@ bool ots_lock_on(dynamic* w) {
     w->aim_point(aim, false);
     if (distance(aim, scratch_position) > planet->radius + kLockOnMargin + w->radius) return false;
 
-    w->target = nullptr;
+    refer(w, w->target, nullptr);
     w->ai_order = kOrderOtsTargetLock;
     region_remove_dynamic(w->region, w, 0);
     region_add_dynamic(surface, w, nullptr);

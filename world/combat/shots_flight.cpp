@@ -54,7 +54,7 @@ void age(projectile& shot, int32_t dt) {
         shot.arm_timer -= dt;
         if (shot.arm_timer < 0) {
             shot.arm_timer = 0;
-            shot.source = nullptr;
+            refer(&shot, shot.source, nullptr);
         }
     }
     if (shot.lifetime == 0) return;

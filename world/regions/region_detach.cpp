@@ -31,37 +31,42 @@ void clear_if(T*& field, const void* object) {
     if (field == object) field = nullptr;
 }
 
+void clear_if(projectile* holder, held_ref& field, const void* object) {
+    if (field == object) refer(holder, field, nullptr);
+}
+
 void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
     for (alliance_node** link = &q->alliances; *link;) {
         if ((*link)->other == o) {
             alliance_node* dead = *link;
             *link = dead->next;
+            refer(q, dead->other, nullptr);
             delete dead;
         } else {
             link = &(*link)->next;
         }
     }
-    for (int i = 0; q->tracked && i < q->max_tracked; ++i) clear_if(q->tracked[i], o);
-    clear_if(q->order_target, o);
+    for (int i = 0; q->tracked && i < q->max_tracked; ++i) clear_if(q, q->tracked[i], o);
+    clear_if(q, q->order_target, o);
     if (q->target == o) {
         q->set_target(nullptr);
         if (q == player_craft) player_craft->target = nullptr;
     }
     if (!forget) return;
-    clear_if(q->source, o);
-    clear_if(q->leader, o);
-    clear_if(q->defended, o);
+    clear_if(q, q->source, o);
+    clear_if(q, q->leader, o);
+    clear_if(q, q->defended, o);
     // A home that will come back stays the home of its persons.
-    if (!respawns || !(q->class_record && q->class_record->is_person())) clear_if(q->launcher, o);
-    clear_if(q->tow_partner, o);
-    clear_if(q->held_by, o);
-    clear_if(q->tow_destination, o);
-    clear_if(q->dock_target, o);
-    for (dynamic*& link : q->links) clear_if(link, o);
+    if (!respawns || !(q->class_record && q->class_record->is_person())) clear_if(q, q->launcher, o);
+    clear_if(q, q->tow_partner, o);
+    clear_if(q, q->held_by, o);
+    clear_if(q, q->tow_destination, o);
+    clear_if(q, q->dock_target, o);
+    for (held_ref& link : q->links) clear_if(q, link, o);
     for (int b = 0; q->bays && b < q->bay_count; ++b) {
         launch_bay& bay = q->bays[b];
         if (bay.craft != o) continue;
-        bay.craft = nullptr;
+        refer(q, bay.craft, nullptr);
         bay.state = kBayLost;
         bay.ready_minute = game_minute_count + kBayResupplyMinutes;
         const char* label = seam_object_label(q);
@@ -73,8 +78,8 @@ void forget_in(dynamic* q, dynamic* o, bool forget, bool respawns) {
 // Turret targets and contacts are dropped whether or not the object is forgotten.
 void forget_in_mounts_and_contacts(dynamic* q, const dynamic* o) {
     if (q->turret_slots && q->class_record)
-        for (int i = 0; i < q->class_record->turret_count; ++i) clear_if(q->turret_slots[i].target, o);
-    for (contact_node* c = q->contacts; c; c = c->next) clear_if(c->object, o);
+        for (int i = 0; i < q->class_record->turret_count; ++i) clear_if(q, q->turret_slots[i].target, o);
+    for (contact_node* c = q->contacts; c; c = c->next) clear_if(q, c->object, o);
 }
 
 // The pilot's own selection (record 0) keeps its weapon and loses the lock;
@@ -117,61 +122,76 @@ void forget_outside_lists(dynamic* o, int forget) {
         for (dynamic*& drone : player_ships[kSlotCarrier].drone_slots) clear_if(drone, o);
 }
 
-// The departing objects, looked up by address: a bitmap of address hashes
-// turns most other addresses away before the sorted list is searched.
-class departing_set {
-public:
-    explicit departing_set(const std::vector<dynamic*>& objects) : sorted_(objects.begin(), objects.end()) {
-        std::sort(sorted_.begin(), sorted_.end());
-        for (const void* p : sorted_) bits_[bit(p) / 64] |= uint64_t{1} << (bit(p) % 64);
-    }
-    bool holds(const void* p) const {
-        if (!p || !(bits_[bit(p) / 64] >> (bit(p) % 64) & 1)) return false;
-        return std::binary_search(sorted_.begin(), sorted_.end(), p);
-    }
-
-private:
-    static size_t bit(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 52; }
-    std::vector<const void*> sorted_;
-    uint64_t bits_[4096 / 64] = {};
-};
-
-// Whether q holds any reference `forget_in` or `forget_in_mounts_and_contacts` may drop.
-bool refers_to_any(const dynamic* q, const departing_set& gone) {
-    for (const alliance_node* a = q->alliances; a; a = a->next)
-        if (gone.holds(a->other)) return true;
-    for (int i = 0; q->tracked && i < q->max_tracked; ++i)
-        if (gone.holds(q->tracked[i])) return true;
-    for (const void* p : {static_cast<const void*>(q->order_target), static_cast<const void*>(q->target),
-                          static_cast<const void*>(q->source), static_cast<const void*>(q->leader),
-                          static_cast<const void*>(q->defended), static_cast<const void*>(q->launcher),
-                          static_cast<const void*>(q->tow_partner), static_cast<const void*>(q->held_by),
-                          static_cast<const void*>(q->tow_destination), static_cast<const void*>(q->dock_target)})
-        if (gone.holds(p)) return true;
-    for (const dynamic* link : q->links)
-        if (gone.holds(link)) return true;
-    for (int b = 0; q->bays && b < q->bay_count; ++b)
-        if (gone.holds(q->bays[b].craft)) return true;
-    if (q->turret_slots && q->class_record)
-        for (int i = 0; i < q->class_record->turret_count; ++i)
-            if (gone.holds(q->turret_slots[i].target)) return true;
-    for (const contact_node* c = q->contacts; c; c = c->next)
-        if (gone.holds(c->object)) return true;
-    return false;
+// The place of a loaded region in the walk of the loaded regions (-1: not loaded).
+int loaded_rank(const region* r) {
+    int rank = 0;
+    for (const region* lr = loaded_regions; lr; lr = lr->next_loaded, ++rank)
+        if (lr == r) return rank;
+    return -1;
 }
 
-}  // namespace
+struct walk_place {
+    int rank;
+    int64_t place;
+    dynamic* q;
+};
 
-void dyn_detach_region(dynamic* o, int forget) {
-    forget_outside_lists(o, forget);
-    const bool respawns = will_respawn(o);
+// Those of the walk over the loaded regions' lists that may refer to o, in
+// the order of that walk: the shots (whose launcher it may be) and the objects.
+void referrers_in_walk(const void* o, std::vector<projectile*>& shots, std::vector<walk_place>& objects) {
+    static thread_local std::vector<projectile*> filed;
+    referrers_of(o, filed);
+    shots.clear();
+    objects.clear();
+    for (projectile* h : filed) {
+        if (!h->full_record) {
+            if (h->shot_listed_in && loaded_rank(h->shot_listed_in) >= 0) shots.push_back(h);
+            continue;
+        }
+        dynamic* q = static_cast<dynamic*>(h);
+        if (!q->listed_in) continue;
+        const int rank = loaded_rank(q->listed_in);
+        if (rank >= 0) objects.push_back({rank, q->list_place, q});
+    }
+    std::sort(objects.begin(), objects.end(), [](const walk_place& a, const walk_place& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.place < b.place;
+    });
+}
+
+void forget_by_walk(dynamic* o, int forget, bool respawns) {
     for (region* lr = loaded_regions; lr; lr = lr->next_loaded) {
-        for (object_head* s = lr->projectiles; s; s = s->next) clear_if(static_cast<projectile*>(s)->launcher, o);
+        for (object_head* s = lr->projectiles; s; s = s->next) {
+            projectile* shot = static_cast<projectile*>(s);
+            if (shot->launcher == o) refer(shot, shot->launcher, nullptr);
+        }
         for (dynamic* q = lr->objects; q; q = q->next_dynamic()) {
             forget_in(q, o, forget != 0, respawns);
             forget_in_mounts_and_contacts(q, o);
         }
     }
+}
+
+void forget_by_index(dynamic* o, int forget, bool respawns) {
+    static thread_local std::vector<projectile*> shots;
+    static thread_local std::vector<walk_place> objects;
+    referrers_in_walk(o, shots, objects);
+    for (projectile* shot : shots)
+        if (shot->launcher == o) refer(shot, shot->launcher, nullptr);
+    for (const walk_place& w : objects) {
+        forget_in(w.q, o, forget != 0, respawns);
+        forget_in_mounts_and_contacts(w.q, o);
+    }
+}
+
+}  // namespace
+
+bool forget_by_walking = false;
+
+void dyn_detach_region(dynamic* o, int forget) {
+    forget_outside_lists(o, forget);
+    const bool respawns = will_respawn(o);
+    if (forget_by_walking) forget_by_walk(o, forget, respawns);
+    else forget_by_index(o, forget, respawns);
     if (o->flags & kDynFull) events_remove_for(&event_queue, o);
 }
 
@@ -182,25 +202,12 @@ void dyn_detach_all(const std::vector<dynamic*>& departing, int forget) {
         forget_outside_lists(o, forget);
         respawns.push_back(will_respawn(o));
     }
-    // One walk finds whoever refers to any of them; forgetting only drops
-    // references, so each object is then forgotten by those alone, in the
-    // order of the walk, as a walk for each would forget it.
-    const departing_set gone(departing);
-    std::vector<dynamic*> referring;
-    for (region* lr = loaded_regions; lr; lr = lr->next_loaded) {
-        for (object_head* s = lr->projectiles; s; s = s->next) {
-            projectile* shot = static_cast<projectile*>(s);
-            if (gone.holds(shot->launcher)) shot->launcher = nullptr;
-        }
-        for (dynamic* q = lr->objects; q; q = q->next_dynamic())
-            if (refers_to_any(q, gone)) referring.push_back(q);
-    }
+    // Forgetting only drops references, so each object is forgotten by those
+    // that name it alone, in the order of the walk, as a walk for each would.
     for (size_t k = 0; k < departing.size(); ++k) {
         dynamic* o = departing[k];
-        for (dynamic* q : referring) {
-            forget_in(q, o, forget != 0, respawns[k]);
-            forget_in_mounts_and_contacts(q, o);
-        }
+        if (forget_by_walking) forget_by_walk(o, forget, respawns[k]);
+        else forget_by_index(o, forget, respawns[k]);
         if (o->flags & kDynFull) events_remove_for(&event_queue, o);
     }
 }

@@ -39,7 +39,16 @@ void group_count(region* r, int delta) {
 
 // The object list is linked both ways and knows its tail; `next` alone is
 // what the walks follow.
+// Places along the list leave room for objects joining between two.
+constexpr int64_t kPlaceGap = int64_t{1} << 20;
+
+void renumber_places(region* r) {
+    int64_t place = 0;
+    for (dynamic* d = r->objects; d; d = d->next_dynamic(), place += kPlaceGap) d->list_place = place;
+}
+
 void link_at_tail(region* r, dynamic* o) {
+    o->list_place = r->objects_tail ? r->objects_tail->list_place + kPlaceGap : 0;
     o->next = nullptr;
     o->list_prev = r->objects_tail;
     if (r->objects_tail) r->objects_tail->next = o;
@@ -53,9 +62,13 @@ void link_at_tail(region* r, dynamic* o) {
 void link_behind(region* r, dynamic* anchor, dynamic* o) {
     o->next = anchor->next;
     o->list_prev = anchor;
-    if (dynamic* after = anchor->next_dynamic()) after->list_prev = o;
+    dynamic* after = anchor->next_dynamic();
+    if (after) after->list_prev = o;
     else r->objects_tail = o;
     anchor->next = o;
+    if (!after) o->list_place = anchor->list_place + kPlaceGap;
+    else if (after->list_place - anchor->list_place >= 2) o->list_place = anchor->list_place + (after->list_place - anchor->list_place) / 2;
+    else renumber_places(r);
     o->listed_in = r;
     ++r->list_changes;
     object_grid_linked(r, o);
@@ -201,6 +214,7 @@ void region_add_sorted(region* r, projectile* shot) {
     if (!r->group) return;
     group_count(r, 1);
     shot->region = r;
+    shot->shot_listed_in = r;
     if (!r->projectiles) {
         shot->next = nullptr;
         r->projectiles = shot;
@@ -344,6 +358,7 @@ void region_purge(region* r, int allow_wrecks) {
             else r->projectiles = next;
             group_count(r, -1);
             shot->next = nullptr;
+            shot->shot_listed_in = nullptr;
             spent.push_back(static_cast<dynamic*>(static_cast<object_head*>(shot)));
         } else {
             shot_previous = shot;

@@ -73,6 +73,9 @@ void dyn_detach_region(dynamic* object, int forget);
 // The same for objects leaving together, in their order, with one walk of
 // the lists instead of one for each.
 void dyn_detach_all(const std::vector<dynamic*>& departing, int forget);
+// On: forgetting walks every object of the loaded regions instead of asking
+// the index of references (the counterpart of the equality tests).
+extern bool forget_by_walking;
 
 placed_object* region_find_mp_entry(region* r, int32_t id, int32_t key);
 placed_object* region_add_mp_entry(region* r, placed_object* record);

@@ -44,10 +44,10 @@ void crew_line(const char* key) {
 }  // namespace
 
 dynamic* dynamic::set_target(dynamic* new_target) {
-    target = new_target;
+    refer(this, target, new_target);
     object_grid_retargeted(this);
     target_offset = vec3d{};
-    next_hop() = nullptr;
+    refer(this, next_hop(), nullptr);
     if (new_target) {
         free_waypoints();
         free_path();

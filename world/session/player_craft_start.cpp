@@ -68,7 +68,7 @@ bool restart_player_craft_setup(player_ship* craft, region* r) {
     craft->race = player_race;
     craft->caste = player_caste;
     craft->target = nullptr;
-    craft->tow_partner = nullptr;
+    refer(craft, craft->tow_partner, nullptr);
     craft->flight_state = 1;
     const bool surface = r && r->surface;
     craft->trs_page = surface ? ((craft->is_vehicle || craft->is_on_foot) ? 1 : 0) : 2;

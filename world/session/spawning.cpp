@@ -77,11 +77,11 @@ dynamic* region_spawn_wing(region* r, int race, int caste, int count, const vec3
     if (target && !(target->flags & kDynFull)) target = nullptr;
     dynamic* leader = region_spawn_dynamic(r, class_index, at, look_at);
     if (!leader) return nullptr;
-    if (home) leader->launcher = home;
+    if (home) refer(leader, leader->launcher, home);
     leader->race = static_cast<uint8_t>(race);
     leader->caste = static_cast<uint8_t>(caste);
     if (target) {
-        leader->order_target = target;
+        refer(leader, leader->order_target, target);
         leader->set_target(target);
         leader->ai_order = kOrderStrike;
         leader->add_alliance(target, true);
@@ -90,7 +90,7 @@ dynamic* region_spawn_wing(region* r, int race, int caste, int count, const vec3
         if (!home) seam_caste_default_order(leader);
     }
     const float cruise = static_cast<float>(leader->class_record->cruise_speed);
-    leader->defended = nullptr;  // the second order target
+    refer(leader, leader->defended, nullptr);  // the second order target
     leader->speed = cruise;
     leader->ai_countdown = leader->ai_interval = 1000;
     leader->movement_state = kMoveFollow;
@@ -107,7 +107,7 @@ dynamic* region_spawn_wing(region* r, int race, int caste, int count, const vec3
         dynamic* f = region_spawn_dynamic(r, class_index, p, vec3d_add(p, leader->placement.axes.column(0)));
         if (!f) break;
         if (carrier_wing) f->cloak_tactics = leader->cloak_tactics;
-        if (home) f->launcher = home;
+        if (home) refer(f, f->launcher, home);
         f->race = leader->race;
         f->caste = leader->caste;
         ai_timer += 1000;
@@ -116,7 +116,7 @@ dynamic* region_spawn_wing(region* r, int race, int caste, int count, const vec3
         f->movement_state = kMoveFollow;
         if (!home && seam_caste_default_order(f)) continue;
         if (join_wing) seam_set_escort(f, leader);
-        f->order_target = leader->order_target;
+        refer(f, f->order_target, leader->order_target);
         f->set_target(leader->target);
     }
     return leader;

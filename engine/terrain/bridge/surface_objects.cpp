@@ -231,8 +231,9 @@ void pte_keep_alive(dynamic* d) {
 
 void pte_mark_object_refs(dynamic* d) {
     if (!d) return;
-    for (dynamic* ref : {d->target, d->leader, d->defended, d->order_target, d->dock_target, d->tow_partner,
-                         d->held_by, d->tow_destination, d->lock_target, d->home()})
+    for (dynamic* ref : {d->target.get(), d->leader.get(), d->defended.get(), d->order_target.get(),
+                         d->dock_target.get(), d->tow_partner.get(), d->held_by.get(), d->tow_destination.get(),
+                         d->lock_target, d->home()})
         pte_keep_alive(ref);
     for (dynamic* ref : d->links) pte_keep_alive(ref);
 }

@@ -51,7 +51,7 @@ protected:
         };
         seam_crew_message_post = [](int, const char* text, const char*, int, int, int) { g_messages.push_back(text); };
         cls_.category = 5;
-        for (dynamic* d : {&person_, &other_}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&person_, &other_}) {
             d->class_record = &cls_;
             d->flags = kDynFull;
             d->status = kStatusActive;

@@ -31,7 +31,7 @@ protected:
         cls_.category = 5;
         cls_.max_yaw_rate = cls_.max_pitch_rate = cls_.max_roll_rate = 180.0f;
         surface_.surface = 1;
-        for (dynamic* d : {&person_, &leader_, &platform_}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&person_, &leader_, &platform_}) {
             d->class_record = &cls_;
             d->flags = kDynFull;
             d->status = kStatusActive;
@@ -42,7 +42,7 @@ protected:
         person_.item_mgr = &load();
         person_.item_mgr->SetPosture(kPostureStand);
         person_.model = body_.get();
-        person_.leader = &leader_;
+        refer(&person_, person_.leader, &leader_);
         platform_.class_index = kPlatformClass;
         platform_.class_record = &platform_cls_;
         saved_platform_class_ = supply_platform_class;
@@ -160,7 +160,7 @@ TEST_F(Steering, OnADeckInSpaceAFarPointIsSprintedTo) {
 }
 
 TEST_F(Steering, AtItsSupplyPlatformSlotThePersonStopsAndRests) {
-    person_.next_hop() = &platform_;
+    refer(&person_, person_.next_hop(), &platform_);
     person_.platform_slot = 2;
     platform_.position = vec3d(10, 0, 0);
     person_.target_offset = vec3d(-9.8, 0, 0);  // the approach point is 0.2 ahead
@@ -181,7 +181,7 @@ TEST_F(Steering, AtItsSupplyPlatformSlotThePersonStopsAndRests) {
     steer();
     EXPECT_EQ(gait(), kGaitWalk);
     EXPECT_FLOAT_EQ(person_.walk_speed, 4.0f);
-    person_.next_hop() = nullptr;
+    refer(&person_, person_.next_hop(), nullptr);
 }
 
 TEST_F(Steering, TheDeadStopKeepsOnlyAFallOverAPlanet) {

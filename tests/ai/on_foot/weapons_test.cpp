@@ -1,6 +1,7 @@
 // The item in hand at work: throws and their fuses, scoped weapons, the
 // target designator, and a computer-run person's shot decision past its
 // leader and friends.
+#include <memory>
 #include <vector>
 
 #include "tests/ai/on_foot/gear_fixture.h"
@@ -29,7 +30,8 @@ class Weapons : public GearTest {
 protected:
     void SetUp() override {
         GearTest::SetUp();
-        g_thrown = dynamic{};
+        std::destroy_at(&g_thrown);
+        std::construct_at(&g_thrown);
         g_shots = 0;
         g_zoom = 1.0f;
         seam_fp_fire_mount = [](dynamic*, int, const char*) {
@@ -44,7 +46,7 @@ protected:
         cls_.category = 5;
         cls_.weapon_range = 100;
         cls_.reload_ms = 1000;
-        for (dynamic* d : {&person_, &leader_, &friend_, &enemy_}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&person_, &leader_, &friend_, &enemy_}) {
             d->class_record = &cls_;
             d->flags = kDynFull;
             d->status = kStatusActive;
@@ -155,7 +157,7 @@ TEST_F(Weapons, TheDesignatorMarksItsTargetUnlessBusy) {
 
 TEST_F(Weapons, AnAIPersonNeverShootsThroughItsLeaderAndPastFriendsOnlyAfterIt) {
     hold(5, 305, 306);
-    person_.target = &enemy_;
+    refer(&person_, person_.target, &enemy_);
     seam_client_gear_state2 = [](const dynamic*) { return false; };
     const struct {
         bool leader_in_line, friend_in_line, leader_fired, shoots;
@@ -171,7 +173,7 @@ TEST_F(Weapons, AnAIPersonNeverShootsThroughItsLeaderAndPastFriendsOnlyAfterIt) 
         if (c.friend_in_line) at.push_back({&friend_, 3.0});
         at.push_back({&enemy_, 20.0});
         line_up(at);
-        person_.leader = &leader_;
+        refer(&person_, person_.leader, &leader_);
         leader_.throw_frames = c.leader_fired ? 1 : 0;
         if (!c.leader_in_line) leader_.position = vec3d(-50, 0, 0);
         person_.reload = 0;
@@ -190,7 +192,7 @@ TEST_F(Weapons, AnAIPersonNeverShootsThroughItsLeaderAndPastFriendsOnlyAfterIt) 
 
 TEST_F(Weapons, ATargetWithinBothRadiiIsNotShotAt) {
     hold(5, 305, 306);
-    person_.target = &enemy_;
+    refer(&person_, person_.target, &enemy_);
     line_up({{&enemy_, 0.5}});
     person_.fp_weapon_ai();
     EXPECT_EQ(g_shots, 0);

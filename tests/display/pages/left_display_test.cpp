@@ -131,7 +131,7 @@ TEST_F(LeftDisplay, TheProbePageNamesTheProbesStateRegionAndLaunch) {
     dynamic probe, planet;
     probe.region = &space;
     probe.orbit_body = &planet;
-    probe.next_hop() = &planet;
+    refer(&probe, probe.next_hop(), &planet);
     probe_slot& slot = p.probes[2];
     slot.object = &probe;
     slot.state = 3;

@@ -272,13 +272,14 @@ TEST(TargetViewPanel, TheConditionWordIsTheFirstThatApplies) {
     for (const Case& c : cases) {
         d.movement_state = uint8_t(c.movement);
         d.ai_order = uint8_t(c.order);
-        d.held_by = c.held ? &towing : nullptr;
+        refer(&d, d.held_by, c.held ? &towing : nullptr);
         d.orbit_body = c.orbit ? &towing : nullptr;
         const char* w = condition_word(&d);
         if (c.word) EXPECT_STREQ(w, c.word) << c.movement << " " << c.order;
         else EXPECT_EQ(w, nullptr) << c.movement << " " << c.order;
     }
-    d.held_by = d.orbit_body = nullptr;
+    refer(&d, d.held_by, nullptr);
+    d.orbit_body = nullptr;
 }
 
 }  // namespace
@@ -294,8 +295,8 @@ TEST_F(MfdPages, TheCaptureReticleShowsAHeldCapture) {
     pod.region = &space;
     pod.radius = 5.0f;
     pod.position = vec3d(100, 0, 0);
-    pod.held_by = &p;
-    p.tow_partner = &pod;
+    refer(&pod, pod.held_by, &p);
+    refer(&p, p.tow_partner, &pod);
     display_seams().short_label = [](dynamic*) { return "POD 1"; };
     target_view_request q;
     q.left = 400, q.right = 600, q.top = 300, q.bottom = 460;
@@ -306,13 +307,13 @@ TEST_F(MfdPages, TheCaptureReticleShowsAHeldCapture) {
     EXPECT_TRUE(shows("POD 1"));
     // Not held: the range to it while the slow blink is off.
     gfx.texts.clear();
-    pod.held_by = nullptr;
+    refer(&pod, pod.held_by, nullptr);
     target_view_panel(q);
     EXPECT_FALSE(shows("HUD_CAPTURE"));
     bool range = false;
     for (const RecordedText& t : gfx.texts) range |= t.text.rfind("HUD_CAPTURE_RNG", 0) == 0;
     EXPECT_TRUE(range);
-    p.tow_partner = nullptr;
+    refer(&p, p.tow_partner, nullptr);
 }
 
 // Following one of the player's missiles, the panel of its target shows the
@@ -333,10 +334,10 @@ TEST_F(MfdPages, AMissileViewReplacesTheStateReadOutsByTheMissiles) {
     missile.flags = kDynHeadSet | kDynFull;
     missile.region = &space;
     missile.position = vec3d(1000, 0, 0);
-    missile.launcher = &p;
+    refer(&missile, missile.launcher, &p);
     missile.lifetime = 12500;
     missile.speed = 1500.0f;
-    missile.next_hop() = &target;
+    refer(&missile, missile.next_hop(), &target);
     char burn[64], speed[64], range[64];
     missile_readout_lines(&missile, burn, speed, range);
     EXPECT_STREQ(burn, "HUD_MC_BURN: 12");
@@ -361,7 +362,7 @@ TEST_F(MfdPages, AMissileViewReplacesTheStateReadOutsByTheMissiles) {
     panel(nullptr);
     EXPECT_FALSE(shows("HUD_MC_BURN: 12"));
     EXPECT_TRUE(shows(" RTB "));
-    missile.launcher = nullptr;  // not the player's
+    refer(&missile, missile.launcher, nullptr);  // not the player's
     panel(&missile);
     EXPECT_FALSE(shows("HUD_MC_BURN: 12"));
     EXPECT_TRUE(shows(" RTB "));

@@ -162,19 +162,19 @@ TEST_F(ObjectDebugInfo, ACraftWithEveryRelationAndItsLeaderAndNextHop) {
     ship->position = vec3d{1000, 0, 0};
     ship->orbit_body = make("Moon", group("MOON"));
     ship->orbit_body->position = vec3d{1000, 5000, 0};
-    ship->launcher = make("Carrier", group("CARRIER"));
+    refer(ship, ship->launcher, make("Carrier", group("CARRIER")));
     ship->last_contact = make("Rock", group("ROCK"));
     ship->destination_region = 1;
-    ship->held_by = make("Tug", group("TUG"));
+    refer(ship, ship->held_by, make("Tug", group("TUG")));
     // Seven objects tracked, one twice, and an empty slot: two lines.
-    dynamic* tracked[9] = {};
+    held_ref tracked[9];
     const char* names[] = {"A", "B", "C", "D", "E", "F", "G"};
-    for (int i = 0; i < 7; ++i) tracked[i] = make(nullptr, group(names[i]));
-    tracked[8] = tracked[2];
+    for (int i = 0; i < 7; ++i) refer(ship, tracked[i], make(nullptr, group(names[i])));
+    refer(ship, tracked[8], tracked[2]);
     ship->tracked = tracked;
     ship->max_tracked = 9;
-    ship->order_target = make("Lead", group("FRIGATE"));
-    ship->next_hop() = make("Marker", group("BUOY"), 0);  // not a full dynamic
+    refer(ship, ship->order_target, make("Lead", group("FRIGATE")));
+    refer(ship, ship->next_hop(), make("Marker", group("BUOY"), 0));  // not a full dynamic
     ship->next_hop()->radius = 5.0f;
 
     const std::vector<debug_line> out = lines_of(ship, 12, "SHIP");
@@ -265,10 +265,10 @@ TEST_F(ObjectDebugInfo, TheLeaderAndNextHopAreReadOutOnlyFromRowsBelow22) {
     dynamic_class cls = craft_class();
     dynamic* ship = make("Kestrel", group("CORVETTE"));
     ship->class_record = &cls;
-    ship->order_target = ship;
+    refer(ship, ship->order_target, ship);
     dynamic* hop = make("Gate", group("GATE"));
     ship->destination_region = 1;  // on its way there through the hop
-    ship->next_hop() = hop;
+    refer(ship, ship->next_hop(), hop);
     const struct {
         int y;
         size_t columns, leaders, targets;
@@ -284,7 +284,7 @@ TEST_F(ObjectDebugInfo, TheLeaderAndNextHopAreReadOutOnlyFromRowsBelow22) {
         EXPECT_EQ(leaders, c.leaders) << c.y;
         EXPECT_EQ(targets, c.targets) << c.y;
     }
-    ship->next_hop() = ship;  // a hop that is the object itself is not read out
+    refer(ship, ship->next_hop(), ship);  // a hop that is the object itself is not read out
     size_t targets = 0;
     for (const debug_line& l : lines_of(ship, 0, "SHIP")) targets += l.text == "TARGET";
     EXPECT_EQ(targets, 0u);

@@ -55,13 +55,13 @@ protected:
     }
     // The player's craft holds a grudge against each of the objects: they are hostile.
     void make_hostile() {
-        grudges.resize(objects.size());
+        grudges = std::make_unique<alliance_node[]>(objects.size());
         for (size_t i = 0; i < objects.size(); ++i) {
-            grudges[i].other = objects[i].get();
+            refer(&player_ships[kSlotCarrier], grudges[i].other, objects[i].get());
             grudges[i].grudge = 1;
             grudges[i].next = i + 1 < objects.size() ? &grudges[i + 1] : nullptr;
         }
-        player_ships[kSlotCarrier].alliances = grudges.empty() ? nullptr : &grudges.front();
+        player_ships[kSlotCarrier].alliances = objects.empty() ? nullptr : &grudges[0];
         player_craft = &player_ships[kSlotCarrier];
     }
     static int choosable_count(const menu_panel* p) {
@@ -77,7 +77,7 @@ protected:
     }
     region area;
     std::vector<std::unique_ptr<dynamic>> objects;
-    std::vector<alliance_node> grudges;
+    std::unique_ptr<alliance_node[]> grudges;
 };
 
 TEST_F(IngameMenus, ACategoryListShowsAtMost1024Objects) {

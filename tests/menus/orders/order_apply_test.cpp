@@ -59,7 +59,7 @@ protected:
         seam_station_manned = [](int) { return false; };
         ship_class.category = 22;
         cargo_class.category = 4;
-        for (dynamic* d : {&target, &launched}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&target, &launched}) {
             d->flags = kDynHeadSet | kDynFull;
             d->class_record = &ship_class;
             d->region = &space;
@@ -81,8 +81,11 @@ protected:
             s.class_record = nullptr;
             s.region = nullptr;
             s.target = nullptr;
-            s.dynamic::target = nullptr;
-            s.order_target = s.dock_target = s.defended = s.leader = nullptr;
+            refer(&s, s.dynamic::target, nullptr);
+            refer(&s, s.order_target, nullptr);
+            refer(&s, s.dock_target, nullptr);
+            refer(&s, s.defended, nullptr);
+            refer(&s, s.leader, nullptr);
         }
         mp_client = false;
         recent_lists_clear();
@@ -154,7 +157,7 @@ TEST_F(OrderApply, DockOrderStaysTenMinutesWithSupplyButNeverForTheCarrierOrHome
     EXPECT_EQ(player_ships[1].stay_time, 600000);
     EXPECT_STREQ(player_ships[1].ai_order_name(), "SUPPLY");
 
-    player_ships[2].launcher = &target;
+    refer(&player_ships[2], player_ships[2].launcher, &target);
     select({0});
     menu_order_code = kMenuOrderDock;
     menu_order_apply();
@@ -163,7 +166,7 @@ TEST_F(OrderApply, DockOrderStaysTenMinutesWithSupplyButNeverForTheCarrierOrHome
     menu_order_apply();
     EXPECT_EQ(player_ships[0].dock_target, nullptr);
     EXPECT_EQ(player_ships[2].dock_target, nullptr);
-    player_ships[2].launcher = nullptr;
+    refer(&player_ships[2], player_ships[2].launcher, nullptr);
 }
 
 TEST_F(OrderApply, APendingLaunchClassLaunchesAndOrdersTheNewcomer) {

@@ -26,12 +26,12 @@ protected:
         region_table = space_regions;
         region_count = 3;
         fighter_class.cruise_speed = 420;
-        for (dynamic* d : {&craft, &other, &base}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&craft, &other, &base}) {
             d->flags = kDynHeadSet | kDynFull;
             d->class_record = &fighter_class;
             d->region = &space_regions[0];
         }
-        craft.launcher = &base;
+        refer(&craft, craft.launcher, &base);
         craft.position = vec3d(1.0, 2.0, 3.0);
     }
     void TearDown() override {
@@ -129,7 +129,7 @@ TEST_F(OrderSetters, AreaOrdersKeepTheRegionOnlyWhenValid) {
 
 TEST_F(OrderSetters, DefendLinksTheOrderAndNoneDropsTheDefendedObject) {
     dynamic leader;
-    craft.leader = &leader;
+    refer(&craft, craft.leader, &leader);
     craft.order_defend(&other);
     EXPECT_EQ(craft.ai_order, kOrderEscort);
     EXPECT_EQ(craft.ai_tactic, kTacticPursue);
@@ -137,7 +137,7 @@ TEST_F(OrderSetters, DefendLinksTheOrderAndNoneDropsTheDefendedObject) {
     EXPECT_EQ(craft.defended, &other);
     EXPECT_EQ(craft.order_target, &other);
     EXPECT_EQ(craft.leader, &leader);  // an existing leader stays
-    craft.leader = nullptr;
+    refer(&craft, craft.leader, nullptr);
     craft.order_defend(&other);
     EXPECT_EQ(craft.leader, &other);
 
@@ -149,7 +149,7 @@ TEST_F(OrderSetters, DefendLinksTheOrderAndNoneDropsTheDefendedObject) {
 
     // A target other than the defended object stays.
     craft.order_defend(&other);
-    craft.target = &base;
+    refer(&craft, craft.target, &base);
     craft.order_defend(nullptr);
     EXPECT_EQ(craft.target, &base);
     craft.order_defend(&craft);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         recent_lists_clear();
         menu_order_state_reset();
-        for (dynamic* d : {&a, &b, &c}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&a, &b, &c}) {
             d->flags = kDynHeadSet | kDynFull;
             d->class_record = &ship_class;
         }
@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(OrdersWiring, ObjectsLeavingPlayLeaveTheListsAndAMoveKeepsThem) {
-    for (dynamic* d : {&a, &b, &c}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&a, &b, &c}) {
         recent_list_touch(kRecentObserved, d);
         recent_list_touch(kRecentOrdered, d);
         recent_list_touch(kPriorityTargets, d);

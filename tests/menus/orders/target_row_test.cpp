@@ -27,7 +27,7 @@ protected:
         seam_radar_contact_colour = [](const dynamic*) { return static_cast<uint8_t>(79); };
         here.name = "Sol Primez";
         elsewhere.name = "Vega";
-        for (dynamic* d : {&ship, &other}) {
+        for (dynamic* d : std::initializer_list<dynamic*>{&ship, &other}) {
             d->flags = kDynHeadSet | kDynFull;
             d->class_record = &ship_class;
             d->region = &here;
@@ -63,9 +63,9 @@ TEST_F(TargetRow, ARegionEntryShowsRegionAndLabelOnly) {
 TEST_F(TargetRow, AShipShowsColourSideOrderAndCondition) {
     const std::string side = std::string(race_code(1)) + "\t" + caste_code(2) + "\t" + label(&ship) + "\t";
     EXPECT_EQ(row(&ship), "|\033c\x4fSol Prime\t" + side + "STRIKE\t\t\tSHE:40\tHUL:7\tINT:93");
-    ship.target = &other;
+    refer(&ship, ship.target, &other);
     EXPECT_EQ(row(&ship), "|\033c\x4fSol Prime\t" + side + "STRIKE\t" + label(&other) + "\t\tSHE:40\tHUL:7\tINT:93");
-    ship.target = &ship;  // itself counts as none
+    refer(&ship, ship.target, &ship);  // itself counts as none
     EXPECT_EQ(row(&ship), "|\033c\x4fSol Prime\t" + side + "STRIKE\t\t\tSHE:40\tHUL:7\tINT:93");
 }
 

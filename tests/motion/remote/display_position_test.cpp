@@ -213,13 +213,13 @@ TEST_F(DisplayPosition, AnObjectMovedHereIsCarriedAlongItsVelocityAndKeepsItsRec
 
 TEST_F(DisplayPosition, AnObjectInTowIsShownAtItsCarrierAndALoopOfTowsEnds) {
     dynamic holder, held;
-    for (dynamic* d : {&holder, &held}) {
+    for (dynamic* d : std::initializer_list<dynamic*>{&holder, &held}) {
         d->flags = kDynFull;
         d->radius = 10.0f;
     }
     holder.position = vec3d(1000, 0, 0);
-    holder.tow_partner = &held;
-    held.held_by = &holder;
+    refer(&holder, holder.tow_partner, &held);
+    refer(&held, held.held_by, &holder);
     held.position = vec3d(5, 5, 5);
     vec3d expected, out;
     holder.formation_position(expected);
@@ -230,8 +230,8 @@ TEST_F(DisplayPosition, AnObjectInTowIsShownAtItsCarrierAndALoopOfTowsEnds) {
 
     // Two copies that peers reported as towing each other, with the carrying
     // place asked of the display as the programs wire it.
-    held.tow_partner = &holder;
-    holder.held_by = &held;
+    refer(&held, held.tow_partner, &holder);
+    refer(&holder, holder.held_by, &held);
     const auto saved = seam_display_position;
     seam_display_position = [](const dynamic* d, vec3d* at) {
         const_cast<dynamic*>(d)->display_position(*at, 0);

@@ -250,10 +250,10 @@ TEST_F(CraftTacticsMore, WayfollowWithoutARouteSearches) {
 TEST_F(CraftTacticsMore, OrbitTacticsHaltOrSettle) {
     dynamic* d = craft(alpha(), {0, 0, 0});
     dynamic* other = craft(alpha(), {90000, 0, 0});
-    d->target = other;
+    refer(d, d->target, other);
     step(d, kTacticEnterOrbit);
     EXPECT_EQ(d->ai_tactic, kTacticHalt);
-    d->target = nullptr;
+    refer(d, d->target, nullptr);
     step(d, kTacticOrbit);
     EXPECT_EQ(d->ai_tactic, kTacticHalt);
 
@@ -279,7 +279,7 @@ TEST_F(CraftTacticsMore, LeavePlanetMovesIntoTheSpaceAbove) {
     entries(alpha(), {{1, 0, {1000000, 0, 0}, 5000.0f, &surface()}});
     dynamic* d = craft(surface(), {0, 0, 15000});
     dynamic* t = craft(alpha(), {1000000, 1000000, 0});
-    d->target = t;
+    refer(d, d->target, t);
     d->ai_tactic = kTacticLeavePlanet;
     step(d, kTacticLeavePlanet);
     EXPECT_EQ(d->region, &surface()) << "still climbing";

@@ -122,13 +122,13 @@ TEST(PersonTactics, TheOpeningPicksTheBranch) {
         dynamic* foe = s.enemy_at({100, 0, 0});
         d->ai_order = kOrderSad;
         d->ai_tactic = c.tactic;
-        d->target = foe;
+        refer(d, d->target, foe);
         d->gesture = c.gesture;
         d->beam_timer = c.beam_timer;
         d->hold_position = c.hold;
         d->destination_region = c.destination;
         d->break_point = {-10, 0, 0};
-        if (c.leader) d->leader = s.person_at({0, 20, 0});
+        if (c.leader) refer(d, d->leader, s.person_at({0, 20, 0}));
         s.step(d);
         EXPECT_EQ(s.a.steers, c.steers) << c.name;
         EXPECT_EQ(s.a.stops, c.stops) << c.name;
@@ -157,7 +157,7 @@ TEST(PersonTactics, PursuitBreaksOffCloseToTheTarget) {
         dynamic* t = c.hostile ? s.enemy_at({c.distance, 0, 0}) : s.person_at({c.distance, 0, 0});
         d->ai_order = kOrderSad;
         d->ai_tactic = kTacticPursue;
-        d->target = t;
+        refer(d, d->target, t);
         d->movement_state = c.movement;
         ASSERT_EQ(d->is_hostile_to(t, false), c.hostile);
         s.step(d);
@@ -182,7 +182,8 @@ TEST(PersonTactics, PursuitOfTheLeaderKeepsToOneSide) {
         dynamic* lead = s.person_at({20, 0, 0});
         d->ai_order = kOrderSad;
         d->ai_tactic = kTacticPursue;
-        d->target = d->leader = lead;
+        refer(d, d->target, lead);
+        refer(d, d->leader, lead);
         s.step(d);
         ASSERT_EQ(s.a.steers, 1);
         EXPECT_NEAR(s.a.steered_to.y, y > 0 ? 2.0 : -2.0, 1e-6) << y;
@@ -216,7 +217,7 @@ TEST(PersonTactics, ABeamedPersonReturnsThroughThePortals) {
         dynamic* near_leader = c.portal_by_leader ? s.add({450000, 0, 0}, {450000, 0, 0}, 2.0f, &portal) : nullptr;
         if (near_self) near_self->class_index = 77;
         if (near_leader) near_leader->class_index = 77;
-        d->leader = lead;
+        refer(d, d->leader, lead);
         d->beam_timer = 1;
         d->ai_order = kOrderHold;
         d->ai_tactic = kTacticHalt;
@@ -243,8 +244,8 @@ TEST(PersonTactics, AFollowerKeepsBesideItsLeaderAndCopiesItsStance) {
     lead->crew_index = 1;
     int gear = 0;
     d->item_mgr = lead->item_mgr = reinterpret_cast<kvItemMgr*>(&gear);  // never looked into here
-    d->leader = lead;
-    d->target = foe;
+    refer(d, d->leader, lead);
+    refer(d, d->target, foe);
     d->ai_order = kOrderSad;
     d->ai_tactic = kTacticBreak;
     s.a.leader_posture = 2;
@@ -265,7 +266,7 @@ TEST(PersonTactics, AFollowerKeepsBesideItsLeaderAndCopiesItsStance) {
     // Without gear on either side the stance stays.
     person_scene t;
     dynamic* e = t.person_at({0, 0, 0});
-    e->leader = t.person_at({-20, 0, 0});
+    refer(e, e->leader, t.person_at({-20, 0, 0}));
     e->leader->crew_index = 1;
     t.a.leader_posture = 2;
     t.a.leader_item = 7;
@@ -279,7 +280,7 @@ TEST(PersonTactics, AFollowerKeepsBesideItsLeaderAndCopiesItsStance) {
 TEST(PersonTactics, AStandingPersonWatchesWhereItsLeaderAims) {
     person_scene s;
     dynamic* d = s.person_at({0, 0, 0});
-    d->leader = s.person_at({-5, 0, 0});
+    refer(d, d->leader, s.person_at({-5, 0, 0}));
     d->ai_order = kOrderHold;
     d->ai_tactic = kTacticHalt;
     d->velocity = {2, 0, 0};
@@ -314,7 +315,7 @@ TEST(PersonTactics, ADeployedTeamWalksOutThenHuntsOrHalts) {
         dynamic* craft = s.add({0, 0, 0}, {0, 0, 0}, 10.0f);
         craft->ai_tactic = c.craft_tactic;
         dynamic* d = s.person_at({0, 0, 0});
-        d->launcher = craft;
+        refer(d, d->launcher, craft);
         d->crew_index = c.crew;
         d->ai_order = c.order;
         d->ai_tactic = kTacticDeploying;

@@ -84,11 +84,11 @@ protected:
         player_ship* carrier = world->carrier(1);
         dynamic* tug = world->at(0).objects;
         dynamic* towed = tug->next_dynamic();
-        tug->tow_partner = towed;
-        towed->tow_partner = tug;
-        tug->tow_destination = world->at(2).objects;
+        refer(tug, tug->tow_partner, towed);
+        refer(towed, towed->tow_partner, tug);
+        refer(tug, tug->tow_destination, world->at(2).objects);
         dynamic* docked = world->at(1).objects;
-        docked->dock_target = carrier;
+        refer(docked, docked->dock_target, carrier);
         docked->dock_stay = -1;
         carrier->target = world->at(2).objects;
         world->shot(1);

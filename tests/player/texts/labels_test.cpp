@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@
 #include "world/regions/region.h"
 
 namespace {
+
+// A copy of a record's bytes: the fixture's ship holds no references, so
+// nothing needs filing for the copy.
+void copy_of(dynamic& to, const dynamic& from) {
+    std::memcpy(static_cast<void*>(&to), static_cast<const void*>(&from), sizeof(dynamic));
+}
+
 
 // Three classes: 0 none, 1 a frigate, 2 the portal; a region whose content
 // entries start at class index 10.
@@ -72,13 +80,16 @@ TEST_F(Labels, FourLabelsLiveAtOnceAndTheFifthReusesTheFirstBuffer) {
 }
 
 TEST_F(Labels, EachKindOfObjectGetsItsLabel) {
-    dynamic marine = ship_;
+    dynamic marine;
+    copy_of(marine, ship_);
     marine.crew_index = 80;
     marine.class_index = 0;
     EXPECT_STREQ(dyn_label(&marine), "INFO_MARINE #4") << "a crew person's label has no prefix";
     EXPECT_STREQ(dyn_full_label(&ship_), "Frigate");
 
-    dynamic shot = ship_;
+    dynamic shot;
+
+    copy_of(shot, ship_);
     shot.flags = kDynProjectile;
     EXPECT_STREQ(dyn_label(&shot), "INFO_LASER");
 
@@ -90,7 +101,9 @@ TEST_F(Labels, EachKindOfObjectGetsItsLabel) {
     debug_log = nullptr;
     std::fclose(open_log);
 
-    dynamic portal = ship_;
+    dynamic portal;
+
+    copy_of(portal, ship_);
     portal.class_index = 2;
     portal.scan_progress = kScanFullyKnown;
     static char hierarchy[] = "DJPB";
@@ -127,7 +140,8 @@ TEST_F(Labels, PlayerCraftShowTheirCallSignsAndOtherPlayersTheirOwners) {
         if (c.sign) EXPECT_STREQ(sign, c.sign) << c.slot;
         else EXPECT_EQ(sign, nullptr) << c.slot;
     }
-    dynamic fighter = ship_;
+    dynamic fighter;
+    copy_of(fighter, ship_);
     fighter.craft_slot = 16;
     EXPECT_STREQ(dyn_label(&fighter), "EMP/MIL Frigate") << "slot 16 has no call sign";
     seam_mp_owner_label = [](const dynamic*) -> const char* { return "Kane (FC-3)"; };

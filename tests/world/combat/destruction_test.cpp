@@ -50,7 +50,7 @@ TEST_F(Destruction, GrenadeBlastFullInsideItsCoreAndBySquareBeyond) {
     // Damage 400, radius 100: the full-damage core is 100 / sqrt(400) = 5 m.
     dynamic* grenade = exploding(kGrenade);
     dynamic* thrower = rig.make(kFighter, vec3d(0, 500, 0));
-    grenade->launcher = thrower;
+    refer(grenade, grenade->launcher, thrower);
     dynamic* near_prone = target(3, kProne);
     dynamic* standing = target(6);
     dynamic* crouched = target(6, kCrouched);
@@ -122,17 +122,18 @@ TEST_F(Destruction, LauncherBayWaitsAndLaunchedCraftFindANewHome) {
     game_minute_count = 1000;
     dynamic* base = rig.make(kStation);
     dynamic* carrier = rig.make(kFrigate);
-    carrier->launcher = base;
+    refer(carrier, carrier->launcher, base);
     launch_bay base_bays[2];
-    base_bays[1].craft = carrier;
+    refer(base, base_bays[1].craft, carrier);
     base->bays = base_bays;
     base->bay_count = 2;
     dynamic* fighter = rig.make(kFighter);
     dynamic* marine = rig.make(kPerson);
-    fighter->launcher = marine->launcher = carrier;
+    refer(fighter, fighter->launcher, carrier);
+    refer(marine, marine->launcher, carrier);
     launch_bay carrier_bays[2];
-    carrier_bays[0].craft = fighter;
-    carrier_bays[1].craft = marine;
+    refer(carrier, carrier_bays[0].craft, fighter);
+    refer(carrier, carrier_bays[1].craft, marine);
     carrier->bays = carrier_bays;
     carrier->bay_count = 2;
     static int gone_home;

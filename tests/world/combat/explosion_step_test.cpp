@@ -167,13 +167,13 @@ TEST_F(ExplosionStep, IntegrityRollAndTowLoop) {
 
     dynamic* a = rig.make(kFighter);
     dynamic* b = rig.make(kFighter);
-    a->tow_partner = b;
-    b->tow_partner = a;
-    a->held_by = b;
-    b->held_by = a;
+    refer(a, a->tow_partner, b);
+    refer(b, b->tow_partner, a);
+    refer(a, a->held_by, b);
+    refer(b, b->held_by, a);
     EXPECT_TRUE(a->in_tow_loop());
     dynamic* c = rig.make(kFighter);
-    c->tow_partner = a;
+    refer(c, c->tow_partner, a);
     EXPECT_FALSE(c->in_tow_loop()) << "a closed chain that misses c ends";
 }
 

@@ -26,7 +26,7 @@ protected:
     }
     dynamic* missile_at(const vec3d& at, dynamic* target) {
         dynamic* m = object(kMissile, at);
-        m->target = target;
+        refer(m, m->target, target);
         m->lifetime = 30000;
         m->velocity = {100, 0, 0};
         m->speed = 100.0f;

@@ -147,7 +147,7 @@ protected:
         w->lifetime = 600000;
         w->speed = 1000.0f;
         w->ai_order = kOrderEnterAtmosphere;
-        w->target = &planet_;
+        refer(w, w->target, &planet_);
         w->destination_region = 1;
         w->vectors_c[1] = kStrikePoint;
         return w;
@@ -314,7 +314,7 @@ TEST_F(OrbitalStrike, WeaponsHomingOnThePlayersCraftRaiseItsWarnings) {
         dynamic* m = in(orbit(), object(k.weapon_class, {k.x, 0, 0}));
         m->lifetime = 30000;
         m->speed = 100.0f;
-        m->target = &carrier;
+        refer(m, m->target, &carrier);
     }
     loaded_regions = &orbit();
     player_incoming.distance = 1.0f;  // left from an earlier step

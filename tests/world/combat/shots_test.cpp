@@ -53,7 +53,10 @@ TEST_F(Shots, CrowdingBitsFollowTheCountsOfThisPass) {
         clear_region();
         space.flags = kRegionCrowdBits;  // stale bits of an earlier pass
         dynamic* launcher = object(r.launcher_class);
-        for (int i = 0; i < r.weapons; ++i) object(kGuided, {1000.0 * i, 0, 0})->launcher = launcher;
+        for (int i = 0; i < r.weapons; ++i) {
+            dynamic* made = object(kGuided, {1000.0 * i, 0, 0});
+            refer(made, made->launcher, launcher);
+        }
         for (int i = 0; i < r.persons; ++i) object(kPerson);
         region_update_dynamics(40, &space, true);
         EXPECT_EQ(space.flags & kRegionCrowdBits, r.expected) << r.weapons << " weapons, " << r.persons << " persons";
@@ -63,9 +66,15 @@ TEST_F(Shots, CrowdingBitsFollowTheCountsOfThisPass) {
 TEST_F(Shots, WeaponsOfThePlayersSideAndPersonsOnASurfaceDoNotCrowd) {
     dynamic* own = object(kCarrier);
     own->craft_slot = 0;
-    for (int i = 0; i < 20; ++i) object(kGuided)->launcher = own;
+    for (int i = 0; i < 20; ++i) {
+        dynamic* made = object(kGuided);
+        refer(made, made->launcher, own);
+    }
     space.surface = 1;
-    for (int i = 0; i < 12; ++i) object(kPerson)->launcher = object(kStation);
+    for (int i = 0; i < 12; ++i) {
+        dynamic* made = object(kPerson);
+        refer(made, made->launcher, object(kStation));
+    }
     region_update_dynamics(40, &space, true);
     EXPECT_EQ(space.flags & kRegionCrowdBits, 0);
 }
@@ -77,7 +86,7 @@ TEST_F(Shots, TheRegionPassAgesAndFliesShots) {
     flying->velocity = {100, 0, 50};
     flying->arm_timer = 30;
     dynamic* shooter = object(kStation);
-    flying->source = shooter;
+    refer(flying, flying->source, shooter);
     projectile* unlimited = shot(kBolt, {5, 5, 5});
     unlimited->velocity = {100, 0, 0};
     projectile* debris = shot(kBolt, {0, 0, 0});

@@ -152,7 +152,7 @@ void dynamic_commandeer(dynamic* o) {
 
     o->craft_slot = -1;
     o->vanish();
-    self->launcher = &q;
+    refer(self, self->launcher, &q);
     if (seam_player_career() != 0) seam_career_craft_texts(asset->name, asset->text3);
     transit_request_dock();
 }

@@ -63,7 +63,7 @@ void craft_gunfire(dynamic* o) {
     bool missiles_wanted = true;
     if (is_full(t)) {
         if (forgets_target(o, t, distance)) {
-            o->order_target = nullptr;
+            refer(o, o->order_target, nullptr);
             o->set_target(nullptr);
         }
         const bool engages = category_can_engage(c.category, t->class_record->category) != 0;

@@ -37,18 +37,18 @@ bool someone_aims_at(const dynamic* o, const dynamic* c) {
 
 void pick_target(dynamic* o, int n) {
     turret_mount& t = o->turret_slots[n];
-    t.target = nullptr;
+    refer(o, t.target, nullptr);
     dynamic* first = nullptr;
     for (int i = 0; o->tracked && i < o->max_tracked; ++i) {
         dynamic* c = o->tracked[i];
         if (!turret_can_engage(o, c, n)) continue;
         if (!someone_aims_at(o, c)) {
-            t.target = c;
+            refer(o, t.target, c);
             return;
         }
         if (!first) first = c;
     }
-    t.target = first;
+    refer(o, t.target, first);
     if (!first) t.wait = kSearchWaitMs;
 }
 
@@ -129,7 +129,7 @@ void turret_fire_remote(dynamic* o, int n, dynamic* target) {
     if (!turret_usable(o, n) || !target) return;
     turret_mount& t = o->turret_slots[n];
     if (t.remote_beam == 0 && beam_class(t.shot_class)) {
-        t.target = target;
+        refer(o, t.target, target);
         beam_setup(o, n, target);
         t.remote_beam = 1;
     }

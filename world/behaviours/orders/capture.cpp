@@ -33,6 +33,10 @@ void clear_if(T*& field, const dynamic* x) {
     if (field == x) field = nullptr;
 }
 
+void clear_if(dynamic* holder, held_ref& field, const dynamic* x) {
+    if (field == x) refer(holder, field, nullptr);
+}
+
 const char* text_or_empty(const char* t) { return t ? t : ""; }
 
 // Carried craft lose their home and scatter; escorts stay where they are.
@@ -41,11 +45,11 @@ void release_carried_craft(dynamic* x) {
         launch_bay& bay = x->bays[b];
         dynamic* craft = bay.craft;
         if (!craft) continue;
-        craft->launcher = nullptr;
+        refer(craft, craft->launcher, nullptr);
         bay.state = kBayScattered;
         bay.ready_minute = game_minute_count + kBayRestockMinutes;
         if (craft->ai_order != kOrderEscort) dynamic_flee(craft);
-        bay.craft = nullptr;
+        refer(x, bay.craft, nullptr);
     }
 }
 
@@ -54,6 +58,7 @@ void unlink_alliances_naming(dynamic* o, const dynamic* x) {
         if ((*link)->other == x) {
             alliance_node* dead = *link;
             *link = dead->next;
+            refer(o, dead->other, nullptr);
             delete dead;
         } else {
             link = &(*link)->next;
@@ -64,31 +69,31 @@ void unlink_alliances_naming(dynamic* o, const dynamic* x) {
 void clear_weapon_targets(dynamic* o, const dynamic* x) {
     const dynamic_class* k = o->class_record;
     if (!k) return;
-    for (int i = 0; o->turret_slots && i < k->turret_count; ++i) clear_if(o->turret_slots[i].target, x);
+    for (int i = 0; o->turret_slots && i < k->turret_count; ++i) clear_if(o, o->turret_slots[i].target, x);
     for (int i = 0; o->tubes && i < k->tube_count; ++i) clear_if(o->tubes[i].target, x);
 }
 
 // What one object of the world drops of x; hostility as it stood before the capture.
 void refit_references(dynamic* o, dynamic* x, dynamic* captor) {
     unlink_alliances_naming(o, x);
-    for (int i = 0; o->tracked && i < o->max_tracked; ++i) clear_if(o->tracked[i], x);
+    for (int i = 0; o->tracked && i < o->max_tracked; ++i) clear_if(o, o->tracked[i], x);
     const bool hostile_to_x = o->is_hostile_to(x, false);
     const bool hostile_to_captor = o->is_hostile_to(captor, false);
     const bool turned = hostile_to_x && !hostile_to_captor;
     const bool abandoning = !hostile_to_x && hostile_to_captor;
-    if (turned) clear_if(o->order_target, x);
+    if (turned) clear_if(o, o->order_target, x);
     if (o->target == x) o->set_target(nullptr);
     if (abandoning) {
-        clear_if(o->launcher, x);
-        clear_if(o->defended, x);
-        clear_if(capture_target(o), x);
+        clear_if(o, o->launcher, x);
+        clear_if(o, o->defended, x);
+        clear_if(o, capture_target(o), x);
         if (o->leader == x) {
-            o->leader = nullptr;
+            refer(o, o->leader, nullptr);
             o->ai_order = kOrderSad;
         }
-        clear_if(o->tow_partner, x);
-        clear_if(o->held_by, x);
-        clear_if(o->tow_destination, x);
+        clear_if(o, o->tow_partner, x);
+        clear_if(o, o->held_by, x);
+        clear_if(o, o->tow_destination, x);
     }
     clear_weapon_targets(o, x);
 }
@@ -96,6 +101,7 @@ void refit_references(dynamic* o, dynamic* x, dynamic* captor) {
 void free_alliances(dynamic* x) {
     for (alliance_node* n = x->alliances; n;) {
         alliance_node* next = n->next;
+        refer(x, n->other, nullptr);
         delete n;
         n = next;
     }
@@ -123,14 +129,14 @@ void dynamic_capture(dynamic* x, dynamic* captor) {
         for (dynamic* o = r->objects; o; o = o->next_dynamic()) refit_references(o, x, captor);
     x->race = captor->race;
     x->caste = captor->caste;
-    x->tow_partner = nullptr;
+    refer(x, x->tow_partner, nullptr);
     x->sos_mark() = 0;
     x->state_bits = static_cast<uint8_t>((x->state_bits & ~kStateBitsCleared) | kStateCaptured);
     x->lowest_integrity() = 100;
     free_alliances(x);
-    for (int i = 0; x->tracked && i < x->max_tracked; ++i) x->tracked[i] = nullptr;
+    for (int i = 0; x->tracked && i < x->max_tracked; ++i) refer(x, x->tracked[i], nullptr);
     for (int i = 0; x->turret_slots && x->class_record && i < x->class_record->turret_count; ++i)
-        x->turret_slots[i].target = nullptr;
+        refer(x, x->turret_slots[i].target, nullptr);
     for (int i = 0; x->tubes && x->class_record && i < x->class_record->tube_count; ++i) x->tubes[i].target = nullptr;
     x->capture_grace_ms() = kCaptureGraceMs;
     announce(x, captor);

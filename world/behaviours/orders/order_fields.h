@@ -11,7 +11,7 @@ inline constexpr int16_t kEntryPlace = 5;
 inline constexpr uint8_t kAutopilotOn = 0x01;
 
 // What a CAPTURE order closes in on is the object it docks with.
-inline dynamic*& capture_target(dynamic* d) { return d->dock_target; }
+inline held_ref& capture_target(dynamic* d) { return d->dock_target; }
 // The wait of the patrol, mine-laying, sweep and rescue orders (ms), counted
 // down by the object update.
 inline int32_t& sweep_timer(dynamic* d) { return d->area_timer; }

@@ -25,7 +25,7 @@ void order_patrol(dynamic* d, int region_index) {
 
 void order_sweep(dynamic* d, int region_index, int16_t mode) {
     sweep_timer(d) = kSweepStartMs;
-    d->order_target = nullptr;
+    refer(d, d->order_target, nullptr);
     travel_to(d, region_index);
     d->order_param = mode;
     d->ai_order = kOrderSweep;
@@ -41,7 +41,8 @@ void follow_waypoints(dynamic* d) {
     if (!seam_next_waypoint(d, &target, &where)) return;
     d->set_target(target);
     if (where == d->region) return;
-    d->defended = d->order_target = nullptr;
+    refer(d, d->defended, nullptr);
+    refer(d, d->order_target, nullptr);
     d->destination_region = -1;
     d->waypoint_region = where;
     if (!where) return;

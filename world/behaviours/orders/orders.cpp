@@ -19,7 +19,7 @@ constexpr float kPersonRestTime = 0.01f;
 // navigation and any capture are given up.
 void drop_script_navigation_and_capture(dynamic* d) {
     d->nav_cursor = nullptr;
-    capture_target(d) = nullptr;
+    refer(d, capture_target(d), nullptr);
 }
 
 void fly_at_cruise_speed(dynamic* d) {
@@ -46,16 +46,18 @@ void dynamic_set_escort(dynamic* d, dynamic* other) {
         d->ai_order = kOrderEscort;
         d->ai_tactic = kTacticPursue;
         d->set_target(other);
-        d->defended = d->leader = d->order_target = other;
+        refer(d, d->defended, other);
+        refer(d, d->leader, other);
+        refer(d, d->order_target, other);
         if (player_craft && other == player_craft) seam_priority_target_add(d);
         return;
     }
     dynamic* leader = d->leader;
-    if (d->order_target == leader) d->order_target = nullptr;
+    if (d->order_target == leader) refer(d, d->order_target, nullptr);
     // Directly: the escort keeps its waypoint and path lists.
-    if (d->target == leader) d->target = nullptr;
-    if (d->defended == leader) d->defended = nullptr;
-    d->leader = nullptr;
+    if (d->target == leader) refer(d, d->target, nullptr);
+    if (d->defended == leader) refer(d, d->defended, nullptr);
+    refer(d, d->leader, nullptr);
 }
 
 void order_navigate(dynamic* d, dynamic* nav) {
@@ -65,14 +67,15 @@ void order_navigate(dynamic* d, dynamic* nav) {
         region* to = e->links[0];
         if (!to || !d->region) return;
         d->set_target(nullptr);  // also clears the next hop, so it comes first
-        d->order_target = nullptr;
+        refer(d, d->order_target, nullptr);
         d->destination_region = to->index;
-        d->next_hop() = d->route_first_hop(d->region, to);
+        refer(d, d->next_hop(), d->route_first_hop(d->region, to));
     } else if (e->kind == kEntryPlace) {
         dynamic* place = e->static_object;
         d->destination_region = -1;
         d->set_target(place);
-        d->next_hop() = d->order_target = place;
+        refer(d, d->order_target, place);
+        refer(d, d->next_hop(), place);
     } else {
         return;
     }
@@ -80,7 +83,7 @@ void order_navigate(dynamic* d, dynamic* nav) {
     drop_script_navigation_and_capture(d);
     if (d->ai_order == kOrderDock) d->ai_order = kOrderSad;
     fly_at_cruise_speed(d);
-    d->leader = nullptr;
+    refer(d, d->leader, nullptr);
     d->ai_tactic = kTacticCollide;
     if (player_ship* ship = player_ship_of(d)) {
         ship->target = nav;
@@ -96,7 +99,9 @@ void order_leave(dynamic* d, int region_index) {
     if (!route) return;
     route_release(route);
     d->set_target(nullptr);
-    d->defended = d->leader = d->order_target = nullptr;
+    refer(d, d->defended, nullptr);
+    refer(d, d->leader, nullptr);
+    refer(d, d->order_target, nullptr);
     drop_script_navigation_and_capture(d);
     d->destination_region = static_cast<int16_t>(region_index);
     d->ai_order = kOrderLeave;
@@ -107,11 +112,11 @@ void order_attack(dynamic* d, dynamic* other) {
     d->nav_cursor = nullptr;
     if (d->ai_order == kOrderDock) d->ai_order = kOrderSad;
     fly_at_cruise_speed(d);
-    d->defended = nullptr;
+    refer(d, d->defended, nullptr);
     d->set_target(nullptr);
-    if (other->region != d->region) d->leader = nullptr;
+    if (other->region != d->region) refer(d, d->leader, nullptr);
     d->set_target(other);
-    d->order_target = other;
+    refer(d, d->order_target, other);
     d->ai_tactic = (other->flags & kDynFull) ? kTacticPursue : kTacticCollide;
     if (player_ship* ship = player_ship_of(d)) ship->autopilot |= kAutopilotOn;
 }

@@ -53,7 +53,7 @@ void sweep_search(dynamic* s) {
         }
         if (!best) return;
         s->set_target(best);
-        s->order_target = best;
+        refer(s, s->order_target, best);
         if (s->order_param == kCategoryCargo) {
             s->ai_tactic = kTacticCollide;  // flies into the cargo to collect it
         } else {
@@ -88,7 +88,7 @@ bool point_reached(dynamic* s) {
     if (!(s->dist_to_goal < blend || s->dist_to_goal < 3.0f * reach)) return false;
     seam_script_fire_reached(s, seam_script_object_id(s->region, s->route_next_hop()), 0);
     s->set_target(nullptr);
-    s->order_target = nullptr;
+    refer(s, s->order_target, nullptr);
     s->ai_tactic = kTacticHalt;
     if (s->ai_order == kOrderLay) lay_one_mine(s);
     else sweep_timer(s) = kWaitAtPointMs;
@@ -101,7 +101,7 @@ bool takes_next_point(dynamic* s) {
         dynamic* point = s->pr_list[s->pr_index++];
         if (!point) continue;
         s->set_target(point);
-        s->order_target = point;
+        refer(s, s->order_target, point);
         s->ai_tactic = kTacticCollide;
         return true;
     }

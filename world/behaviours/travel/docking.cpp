@@ -78,7 +78,7 @@ bool check_into_bay(dynamic* o) {
         launch_bay& bay = m->bays[i];
         if (bay.craft != o) continue;
         const int32_t delay = mul_div(o->class_record->dock_param, 120 - o->integrity, 120000);
-        bay.craft = nullptr;
+        refer(m, bay.craft, nullptr);
         bay.ready_minute = game_minute_count + delay;
         bay.state = kBayBackAboard;
         debug_log_printf("%s fighter %d docked (ready in %d minutes)\n", label(m), i, delay);
@@ -167,12 +167,12 @@ void dynamic_dock_with(dynamic* o, dynamic* host) {
     if (dynamic* towed = o->tow_partner; towed && towed->held_by == o) {
         // The tow is let go before the towed object docks, so that a chain
         // that closes on itself docks each object once.
-        o->tow_partner = nullptr;
-        o->held_by = nullptr;
+        refer(o, o->tow_partner, nullptr);
+        refer(o, o->held_by, nullptr);
         dynamic_dock_with(towed, host);
     }
-    o->tow_partner = nullptr;
-    o->held_by = nullptr;
+    refer(o, o->tow_partner, nullptr);
+    refer(o, o->held_by, nullptr);
     if (!check_into_bay(o)) trade_restock(o, host);
     carry_out_dock_orders(o, host);
     stay_or_vanish(o);
@@ -208,33 +208,33 @@ void dynamic_order_tow(dynamic* tower, dynamic* w, int16_t mode_a, dynamic* dest
     tower->order_mode = mode_b;
     dynamic* old = tower->tow_partner;
     // Only the tower's own lock is let go: a partner held by another tower stays held.
-    if (old && old != w && old->held_by == tower) old->held_by = nullptr;
+    if (old && old != w && old->held_by == tower) refer(old, old->held_by, nullptr);
     if (!w) {
-        if (old && tower->order_target == old) tower->order_target = nullptr;
-        if (old && tower->target == old) tower->target = nullptr;
-        tower->tow_partner = nullptr;
+        if (old && tower->order_target == old) refer(tower, tower->order_target, nullptr);
+        if (old && tower->target == old) refer(tower, tower->target, nullptr);
+        refer(tower, tower->tow_partner, nullptr);
         return;
     }
     if (!full(w)) return;
     if (w == old && w->held_by == tower) {
-        tower->tow_destination = destination;
+        refer(tower, tower->tow_destination, destination);
         tower->set_target(destination);
         tower->ai_tactic = kTacticCollide;
         tower->ai_order = kOrderTow;
         tower->order_param = 0;
         tower->order_mode = 1;
-        if (tower->order_target == w) tower->order_target = nullptr;
+        if (tower->order_target == w) refer(tower, tower->order_target, nullptr);
         return;
     }
     tower->set_target(w);
-    tower->order_target = w;
-    tower->tow_partner = w;
+    refer(tower, tower->order_target, w);
+    refer(tower, tower->tow_partner, w);
     if (w == destination) {
-        tower->tow_destination = nullptr;
+        refer(tower, tower->tow_destination, nullptr);
         tower->order_param = 2;
         tower->order_mode = 1;
     } else {
-        tower->tow_destination = destination;
+        refer(tower, tower->tow_destination, destination);
     }
     tower->ai_tactic = kTacticPursue;
     tower->ai_order = kOrderTow;

@@ -92,7 +92,7 @@ bool search_surface_home(dynamic* o) {
         switch (code) {
             case kHomeRouteSearch:
                 if (dynamic* h = route_search(o)) {
-                    o->launcher = h;
+                    refer(o, o->launcher, h);
                     return true;
                 }
                 break;
@@ -108,7 +108,7 @@ bool search_surface_home(dynamic* o) {
             default:
                 if (code == kHomeCarrier && flies_off) break;
                 if (dynamic* h = nearest_candidate(o, code)) {
-                    o->launcher = h;
+                    refer(o, o->launcher, h);
                     return true;
                 }
                 break;
@@ -136,7 +136,7 @@ void dynamic_go_home(dynamic* o) {
     if (!k.can_leave_region()) return;
     if (dynamic* h = o->home(); h && h->status != kStatusActive) {
         const bool respawns = h->class_record && h->class_record->respawn_time != 0;
-        if (!(k.is_person() && respawns)) o->launcher = nullptr;
+        if (!(k.is_person() && respawns)) refer(o, o->launcher, nullptr);
     }
     if (o->craft_slot >= 0 && !flight_state_may_go_home(o->craft_slot)) return;
     const bool surface = o->region && o->region->surface;
@@ -148,19 +148,19 @@ void dynamic_go_home(dynamic* o) {
         if (surface) {
             if (!search_surface_home(o)) return;
         } else if (dynamic* h = route_search(o)) {
-            o->launcher = h;
+            refer(o, o->launcher, h);
         }
     }
     dynamic* h = o->home();
     if (!h) return;
     const bool elsewhere = h->region != o->region;
     if (elsewhere && surface && !(k.flags & kClassFlies)) return;
-    o->leader = nullptr;
+    refer(o, o->leader, nullptr);
     o->ai_order = kOrderDock;
-    o->dock_target = h;
-    o->order_target = h;
-    o->target = h;  // directly: the waypoint and path lists stay
-    o->next_hop() = nullptr;
+    refer(o, o->dock_target, h);
+    refer(o, o->order_target, h);
+    refer(o, o->target, h);  // directly: the waypoint and path lists stay
+    refer(o, o->next_hop(), nullptr);
     o->ai_tactic = elsewhere && surface ? kTacticLeavePlanet : kTacticCollide;
 }
 

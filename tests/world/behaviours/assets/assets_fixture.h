@@ -78,7 +78,8 @@ struct rig {
         for (player_ship& s : player_ships) {
             s.free_members(false);
             s.flight_state = 0;
-            s.launcher = s.leader = nullptr;
+            refer(&s, s.launcher, nullptr);
+            refer(&s, s.leader, nullptr);
             s.landed = 0;
             s.own_asset_class = nullptr;
             s.region = nullptr;

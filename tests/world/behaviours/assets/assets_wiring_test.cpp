@@ -94,8 +94,9 @@ TEST_F(AssetsWiring, ABeamedLeadersFollowersCountDownToTheirOwnBeams) {
     dynamic* portal = r->add(kStation, r->ground, {300, 0, 0});
     dynamic* first = r->add(kPerson, r->ground, {2, 0, 0});
     dynamic* second = r->add(kPerson, r->ground, {4, 0, 0});
-    first->leader = second->leader = leader;
-    for (dynamic* p : {leader, first, second}) p->ai_countdown = 600000;  // no new decisions
+    refer(first, first->leader, leader);
+    refer(second, second->leader, leader);
+    for (dynamic* p : std::initializer_list<dynamic*>{leader, first, second}) p->ai_countdown = 600000;  // no new decisions
 
     seam_tac_beam_to(leader, portal, vec3d(50, 0, 0));
     shell_seams.world_regions_step(100);

@@ -63,7 +63,7 @@ TEST_F(PlayerAssets, OrdersGoToTheSidesCommandableCraftAsFleetCommandAllows) {
     // The player's own craft, probes and craft he leads take orders even with fleet command off.
     g_fleet = 0;
     dynamic* wingman = ai(kFighter, 3);
-    wingman->leader = &player_ships[kSlotOnFoot];
+    refer(wingman, wingman->leader, &player_ships[kSlotOnFoot]);
     dynamic* probe = ai(kFighter, 3);
     probe->class_record = &objdefs[kNone];
     objdefs[kNone].category = 12;

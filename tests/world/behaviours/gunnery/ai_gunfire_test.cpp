@@ -79,7 +79,7 @@ protected:
         dynamic* t = object(c, {x, 0, 0}, 1);
         t->velocity = {0, 50, 0};
         make_hostile(d, t);
-        d->target = t;
+        refer(d, d->target, t);
         scratch_approach = scratch_destination = t->position;
         scratch_position = d->position;
         return t;
@@ -195,7 +195,7 @@ TEST_F(AiGunfire, ALaunchLocksOnFirstAndWaitsForTheMissileInFlight) {
 
 TEST_F(AiGunfire, TubesAcquireContactsWithinNinetyDegreesAndLaunchAtTheLockTime) {
     dynamic* d = shooter(kStation);
-    dynamic* contacts[2] = {};
+    held_ref contacts[2];
     d->tracked = contacts;
     d->max_tracked = 2;
     cls(kStation).tube_count = 1;
@@ -206,7 +206,7 @@ TEST_F(AiGunfire, TubesAcquireContactsWithinNinetyDegreesAndLaunchAtTheLockTime)
     for (const row& r : rows) {
         dynamic* q = object(kFighter, {r.x, r.y, 0}, 1);
         make_hostile(d, q);
-        contacts[0] = q;
+        refer(d, contacts[0], q);
         tubes_[0] = missile_tube{};
         ordnance_[0].count = 6;
         seam_fire_launchers(d);
@@ -215,7 +215,7 @@ TEST_F(AiGunfire, TubesAcquireContactsWithinNinetyDegreesAndLaunchAtTheLockTime)
     cls(kMissile).range_high = 20000;
     dynamic* q = object(kFighter, {1000, 0, 0}, 1);
     make_hostile(d, q);
-    contacts[0] = q;
+    refer(d, contacts[0], q);
     tubes_[0] = missile_tube{};
     seam_fire_launchers(d);
     ASSERT_EQ(tubes_[0].target, q);

@@ -46,7 +46,7 @@ TEST_F(GunneryWiring, ACraftsGunfireHitsItsTarget) {
     target->hull = target->hull_max = 1000;
     for (uint8_t& c : target->system_condition) c = 100;
     make_hostile(shooter, target);
-    shooter->target = target;
+    refer(shooter, shooter->target, target);
     // What the tactics leave behind when they ask for fire at the target ahead.
     scratch_approach = scratch_destination = target->position;
     scratch_position = shooter->position;

@@ -2,6 +2,7 @@
 // turrets, shots only along a clear line, beams and their announcements, and
 // the gun sound setting.
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "tests/support/scratch_dir.h"
@@ -40,11 +41,17 @@ protected:
 
     dynamic* ship(int shot = kBolt, int c = kShip) {
         dynamic* d = object(c);
-        for (turret_mount& t : turrets_) t = turret_mount{}, t.shot_class = static_cast<int16_t>(shot);
+        for (turret_mount& t : turrets_) {
+            held_ref_backdoor::raw(t.target) = nullptr;  // the fixture's mounts start over for each ship
+            std::destroy_at(&t);
+            std::construct_at(&t);
+            t.shot_class = static_cast<int16_t>(shot);
+        }
         d->turret_slots = turrets_;
         d->tracked = tracked_;
         d->max_tracked = 4;
-        for (dynamic*& q : tracked_) q = nullptr;
+        for (held_ref& q : tracked_) held_ref_backdoor::raw(q) = nullptr;
+        ship_ = d;
         return d;
     }
     dynamic* enemy(dynamic* of, const vec3d& at, int c = kEnemy) {
@@ -55,16 +62,17 @@ protected:
 
     hardpoint points_[2];
     turret_mount turrets_[2];
-    dynamic* tracked_[4] = {};
+    held_ref tracked_[4];
+    dynamic* ship_ = nullptr;  // the last ship made: the holder of the mounts and the list
 };
 
 TEST_F(TurretFire, ATargetOffTheArcIsDroppedForTheFirstContactWithinIt) {
     dynamic* s = ship();
     dynamic* off = enemy(s, at_angle(61, 500));
     dynamic* within = enemy(s, at_angle(59, 500));
-    tracked_[0] = off;
-    tracked_[1] = within;
-    turrets_[0].target = off;
+    refer(ship_, tracked_[0], off);
+    refer(ship_, tracked_[1], within);
+    refer(ship_, turrets_[0].target, off);
     seam_fire_turrets(s);
     EXPECT_EQ(turrets_[0].target, within);
     EXPECT_EQ(turrets_[0].wait, 0);
@@ -76,7 +84,7 @@ TEST_F(TurretFire, WithNoCandidateATurretWaits300msBeforeLookingAgain) {
     seam_fire_turrets(s);
     EXPECT_EQ(turrets_[0].target, nullptr);
     EXPECT_EQ(turrets_[0].wait, 300);
-    tracked_[0] = enemy(s, {500, 0, 0});
+    refer(ship_, tracked_[0], enemy(s, {500, 0, 0}));
     seam_fire_turrets(s);
     EXPECT_EQ(turrets_[0].target, nullptr) << "still waiting";
     turrets_[0].wait = 0;  // the object update counted it down
@@ -86,14 +94,14 @@ TEST_F(TurretFire, WithNoCandidateATurretWaits300msBeforeLookingAgain) {
 
 TEST_F(TurretFire, TurretsShareContactsOutAndDoubleUpOnASingleOne) {
     dynamic* s = ship();
-    tracked_[0] = enemy(s, {500, 0, 0});
-    tracked_[1] = enemy(s, {500, 100, 0});
+    refer(ship_, tracked_[0], enemy(s, {500, 0, 0}));
+    refer(ship_, tracked_[1], enemy(s, {500, 100, 0}));
     seam_fire_turrets(s);
     EXPECT_EQ(turrets_[0].target, tracked_[0]);
     EXPECT_EQ(turrets_[1].target, tracked_[1]);
 
     dynamic* t = ship();
-    tracked_[0] = enemy(t, {400, 0, 0});
+    refer(ship_, tracked_[0], enemy(t, {400, 0, 0}));
     seam_fire_turrets(t);
     EXPECT_EQ(turrets_[0].target, tracked_[0]);
     EXPECT_EQ(turrets_[1].target, tracked_[0]);
@@ -103,7 +111,8 @@ TEST_F(TurretFire, AShotWaitsForAClearLine) {
     dynamic* s = ship();
     dynamic* target = enemy(s, {500, 0, 0});
     dynamic* blocker = object(kEnemy, {250, 0, 0});
-    turrets_[0].target = turrets_[1].target = target;
+    refer(ship_, turrets_[0].target, target);
+    refer(ship_, turrets_[1].target, target);
     seam_fire_turrets(s);
     EXPECT_EQ(shots(), 0);
     EXPECT_EQ(turrets_[0].wait, 500);
@@ -122,7 +131,7 @@ TEST_F(TurretFire, AShotLeadsAMovingCraft) {
     dynamic* s = ship();
     dynamic* target = enemy(s, {500, 0, 0});
     target->velocity = {0, 300, 0};
-    turrets_[0].target = target;
+    refer(ship_, turrets_[0].target, target);
     seam_fire_turrets(s);
     ASSERT_EQ(shots(), 1);
     const projectile* shot = static_cast<const projectile*>(space.projectiles);
@@ -142,7 +151,7 @@ TEST_F(TurretFire, RangeEdges) {
         dynamic* s = ship();
         dynamic* target = enemy(s, {r.gap + 10.0, 0, 0});  // two radii of 5
         EXPECT_EQ(turret_can_engage(s, target, 0), r.engaged) << r.gap;
-        turrets_[0].target = target;
+        refer(ship_, turrets_[0].target, target);
         seam_fire_turrets(s);
         EXPECT_EQ(shots(), r.fired ? 1 : 0) << r.gap;
     }
@@ -180,7 +189,7 @@ TEST_F(TurretFire, ABeamIsHeldAndAnnouncedButNotFromADeadCarrierArray) {
     cls(kShip).turret_count = 1;
     dynamic* s = ship(kBeam);
     dynamic* target = enemy(s, {500, 0, 0});
-    turrets_[0].target = target;
+    refer(ship_, turrets_[0].target, target);
     seam_fire_turrets(s);
     EXPECT_EQ(turrets_[0].beam_time, 400);
     EXPECT_EQ(turrets_[0].announce, 1);
@@ -191,7 +200,7 @@ TEST_F(TurretFire, ABeamIsHeldAndAnnouncedButNotFromADeadCarrierArray) {
     seam_carrier_turret_strength = [](int) { return 0; };
     dynamic* carrier = ship(kBeam);
     carrier->craft_slot = 0;
-    turrets_[0].target = enemy(carrier, {500, 0, 0});
+    refer(ship_, turrets_[0].target, enemy(carrier, {500, 0, 0}));
     seam_fire_turrets(carrier);
     EXPECT_EQ(turrets_[0].beam_time, 0);
     EXPECT_EQ(turrets_[0].announce, 0);

@@ -48,11 +48,12 @@ protected:
         dynamic* s = object(kStation, kSideA);
         s->bay_count = 3;
         s->bays = new launch_bay[3];
-        s->bays[0].craft = carried;
+        refer(s, s->bays[0].craft, carried);
         s->bays[0].state = 6;
-        s->bays[2].craft = escort;
+        refer(s, s->bays[2].craft, escort);
         s->bays[2].state = 6;
-        carried->launcher = escort->launcher = s;
+        refer(carried, carried->launcher, s);
+        refer(escort, escort->launcher, s);
         return s;
     }
     heard heard_;
@@ -100,15 +101,19 @@ TEST_F(Capture, EveryObjectDropsTheReferencesThatNoLongerFitTheSides) {
     dynamic* captor = object(kFighter, kSideB);
     dynamic* wingman = object(kFighter, kSideA);  // escorted x; now x's enemy's side owns it
     wingman->ai_order = kOrderEscort;
-    wingman->leader = wingman->defended = wingman->launcher = wingman->tow_partner = x;
+    refer(wingman, wingman->leader, x);
+    refer(wingman, wingman->defended, x);
+    refer(wingman, wingman->launcher, x);
+    refer(wingman, wingman->tow_partner, x);
     dynamic* attacker = object(kFighter, kSideB, {}, 1);  // in another loaded region
-    attacker->order_target = attacker->target = x;
+    refer(attacker, attacker->order_target, x);
+    refer(attacker, attacker->target, x);
     dynamic* watcher = object(kFighter, kNeutral);
-    watcher->target = x;
-    watcher->order_target = x;
+    refer(watcher, watcher->target, x);
+    refer(watcher, watcher->order_target, x);
     watcher->add_alliance(x, true);
     attacker->turret_slots = new turret_mount[1];
-    attacker->turret_slots[0].target = x;
+    refer(attacker, attacker->turret_slots[0].target, x);
     cls(kFighter).turret_count = 1;
 
     dynamic_capture(x, captor);
@@ -134,9 +139,11 @@ TEST_F(Capture, TheCapturedObjectsOwnState) {
     x->sos_mark() = 1;
     x->state_bits = 0xFF;
     x->lowest_integrity() = 12;
-    x->tow_partner = captor;
+    refer(x, x->tow_partner, captor);
     x->max_tracked = 2;
-    x->tracked = new dynamic*[2]{captor, captor};
+    x->tracked = new held_ref[2];
+    refer(x, x->tracked[0], captor);
+    refer(x, x->tracked[1], captor);
     dynamic_capture(x, captor);
     EXPECT_EQ(x->race, captor->race);
     EXPECT_EQ(x->caste, kSideB);

@@ -30,7 +30,7 @@ TEST_F(Orders, EscortSetsEveryFieldAndEndingItDropsOnlyWhatWasTheLeader) {
     EXPECT_EQ(d->leader, nullptr);
 
     dynamic_set_escort(d, e);
-    d->target = other;
+    refer(d, d->target, other);
     dynamic_set_escort(d, nullptr);
     EXPECT_EQ(d->target, other) << "a target that is another object stays";
 
@@ -59,7 +59,7 @@ TEST_F(Orders, HaltStopsAPersonsMotionAndAnimation) {
     seam_model_animate = [](kvModel*, float t) { animated = t; };
     dynamic* craft = object(kFighter, kSideA);
     craft->destination_region = 1;
-    craft->target = object(kFighter, kSideB);
+    refer(craft, craft->target, object(kFighter, kSideB));
     dynamic_halt(craft);
     EXPECT_EQ(craft->target, nullptr);
     EXPECT_EQ(craft->destination_region, -1);
@@ -79,9 +79,10 @@ TEST_F(Orders, NavigateToAConnectionHeadsForTheLinkedRegionWithoutTarget) {
     dynamic* gate = object(kStation, kNeutral);  // stands for entry 0 of ALPHA, the gate
     gate->class_index = 0;
     dynamic* d = object(kFighter, kSideA);
-    d->target = d->order_target = object(kFighter, kSideB);
-    d->leader = object(kFighter, kSideA);
-    d->dock_target = d->leader;
+    refer(d, d->target, object(kFighter, kSideB));
+    refer(d, d->order_target, object(kFighter, kSideB));
+    refer(d, d->leader, object(kFighter, kSideA));
+    refer(d, d->dock_target, d->leader);
     d->ai_order = kOrderDock;
     order_navigate(d, gate);
     EXPECT_EQ(d->destination_region, 1);
@@ -122,13 +123,17 @@ TEST_F(Orders, NavigateFlownByThePlayersAutopilot) {
     ship.autopilot = 0;
     ship.region = nullptr;
     static_cast<dynamic&>(ship).set_target(nullptr);
-    ship.order_target = ship.next_hop() = nullptr;
+    refer(&ship, ship.next_hop(), nullptr);
+    refer(&ship, ship.order_target, nullptr);
     ship.target = nullptr;
 }
 
 TEST_F(Orders, LeaveOnlyTowardARegionARouteReaches) {
     dynamic* d = object(kFighter, kSideA);
-    d->target = d->leader = d->defended = d->order_target = object(kFighter, kSideB);
+    refer(d, d->target, object(kFighter, kSideB));
+    refer(d, d->leader, object(kFighter, kSideB));
+    refer(d, d->defended, object(kFighter, kSideB));
+    refer(d, d->order_target, object(kFighter, kSideB));
     d->ai_order = kOrderSad;
     for (int unreachable : {-1, 2, 3, 99}) {
         order_leave(d, unreachable);
@@ -149,8 +154,8 @@ TEST_F(Orders, AttackKeepsAnOrderOtherThanDockAndPursuesOnlyFullRecords) {
     dynamic* d = object(kFighter, kSideA);
     dynamic* enemy = object(kFighter, kSideB);
     d->ai_order = kOrderSweep;
-    d->defended = object(kFreighter, kSideA);
-    d->leader = object(kFighter, kSideA, {}, 1);
+    refer(d, d->defended, object(kFreighter, kSideA));
+    refer(d, d->leader, object(kFighter, kSideA, {}, 1));
     order_attack(d, enemy);
     EXPECT_EQ(d->ai_order, kOrderSweep);
     EXPECT_EQ(d->target, enemy);
@@ -186,7 +191,7 @@ TEST_F(Orders, PatrolAndSweepKeepOnlyARegionThatExists) {
     EXPECT_EQ(d->destination_region, 0);
 
     d->area_timer = 100;
-    d->order_target = object(kMine, kSideB);
+    refer(d, d->order_target, object(kMine, kSideB));
     order_sweep(d, -1, 10);
     EXPECT_EQ(d->ai_order, kOrderSweep);
     EXPECT_EQ(d->area_timer, 7500);
@@ -237,7 +242,8 @@ TEST_F(FollowWaypoints, OnlyThePlayersCraftAndCrewFollow) {
 
 TEST_F(FollowWaypoints, AWaypointInTheSameRegionOnlyBecomesTheTarget) {
     dynamic* d = crew_member();
-    d->order_target = d->defended = beacon;
+    refer(d, d->order_target, beacon);
+    refer(d, d->defended, beacon);
     fake.target = gate_ab;
     fake.where = &alpha();
     follow_waypoints(d);
@@ -248,7 +254,7 @@ TEST_F(FollowWaypoints, AWaypointInTheSameRegionOnlyBecomesTheTarget) {
 
 TEST_F(FollowWaypoints, TheSurfaceBelowMeansEnteringTheAtmosphereTowardThePlanet) {
     dynamic* d = crew_member();
-    d->order_target = beacon;
+    refer(d, d->order_target, beacon);
     fake.where = &surface();
     follow_waypoints(d);
     EXPECT_EQ(d->ai_order, kOrderEnterAtmosphere);

@@ -45,8 +45,8 @@ TEST_F(OrdersWiring, ACaptureConfirmedAtADockScoresTheStationAndEmptiesItsBays) 
     dynamic* fighter = object(kFighter, kSideA);
     station->bay_count = 1;
     station->bays = new launch_bay[1];
-    station->bays[0].craft = fighter;
-    fighter->launcher = station;
+    refer(station, station->bays[0].craft, fighter);
+    refer(fighter, fighter->launcher, station);
     player_ship& carrier = player_ships[kSlotCarrier];
     const uint32_t flags = carrier.flags;
     carrier.flags = kDynHeadSet | kDynFull;

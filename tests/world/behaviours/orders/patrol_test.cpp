@@ -116,7 +116,7 @@ TEST_F(Patrol, ASweeperPicksTheNearestFreeObjectOfItsCategory) {
     dynamic* cloaked = object(kMine, kSideB, vec3d(100, 0, 0));
     cloaked->cloak_state = 2;
     dynamic* held = object(kMine, kSideB, vec3d(150, 0, 0));
-    held->held_by = d;
+    refer(held, held->held_by, d);
     dynamic* far = object(kMine, kSideB, vec3d(5000, 0, 0));
     dynamic* near = object(kMine, kSideB, vec3d(-2000, 0, 0));
     object(kCargo, kSideB, vec3d(50, 0, 0));
@@ -131,7 +131,7 @@ TEST_F(Patrol, ASweeperPicksTheNearestFreeObjectOfItsCategory) {
     dynamic_lay_mines(d);
     EXPECT_EQ(d->area_timer, 15000) << "it keeps sweeping while it chases";
     (void)far;
-    held->held_by = nullptr;
+    refer(held, held->held_by, nullptr);
 }
 
 TEST_F(Patrol, ACargoSweeperFliesIntoTheCargoWithoutAGrudge) {
@@ -214,7 +214,7 @@ TEST_F(Patrol, AtTheEndOfATourOnlyAFreeCraftGoesHome) {
         dynamic* d = object(r.cls, kSideA);
         d->ai_order = kOrderPatrol;
         d->script_id = r.script_id;
-        if (r.led) d->leader = object(kFighter, kSideA);
+        if (r.led) refer(d, d->leader, object(kFighter, kSideA));
         for (int i = 0; i < 2; ++i) {
             dynamic_lay_mines(d);
             arrive(d);

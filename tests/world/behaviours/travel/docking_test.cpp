@@ -32,8 +32,8 @@ struct Docking : testing::Test {
     // A craft of the carrier's, out of its bay and heading back to it.
     dynamic* returning_fighter(int bay) {
         dynamic* f = s.add(&s.craft, {500, 0, 0});
-        f->target = carrier;
-        bays[bay].craft = f;
+        refer(f, f->target, carrier);
+        refer(carrier, bays[bay].craft, f);
         bays[bay].state = 1;
         return f;
     }
@@ -119,8 +119,8 @@ TEST_F(Docking, DockOrdersQueueAResupplyOrHandOverTheCargo) {
 TEST_F(Docking, ATowedObjectDocksFirstAndATowLoopDocksEachOnce) {
     dynamic* tug = returning_fighter(0);
     dynamic* towed = s.add(&s.craft, {600, 0, 0});
-    tug->tow_partner = towed;
-    towed->held_by = tug;
+    refer(tug, tug->tow_partner, towed);
+    refer(towed, towed->held_by, tug);
     towed->dock_stay = 900000;
     dynamic_dock_with(tug, carrier);
     EXPECT_EQ(towed->status, kStatusHidden);
@@ -130,10 +130,10 @@ TEST_F(Docking, ATowedObjectDocksFirstAndATowLoopDocksEachOnce) {
 
     dynamic* a = s.add(&s.craft);
     dynamic* b = s.add(&s.craft);
-    a->tow_partner = b;
-    b->held_by = a;
-    b->tow_partner = a;
-    a->held_by = b;
+    refer(a, a->tow_partner, b);
+    refer(b, b->held_by, a);
+    refer(b, b->tow_partner, a);
+    refer(a, a->held_by, b);
     dynamic_dock_with(a, carrier);
     EXPECT_EQ(a->status, kStatusGone);
     EXPECT_EQ(b->status, kStatusGone);
@@ -197,8 +197,8 @@ TEST_F(Docking, AShuttleTowingAnythingButThePlayersCraftMayNotDockWithTheCarrier
     player_ship* home = s.player_craft_at(kSlotCarrier, &s.station);
     player_ship* shuttle = s.player_craft_at(19, &s.craft, {0, 100, 0});
     dynamic* wreck = s.add(&s.craft, {0, 120, 0});
-    shuttle->tow_partner = wreck;
-    wreck->held_by = shuttle;
+    refer(shuttle, shuttle->tow_partner, wreck);
+    refer(wreck, wreck->held_by, shuttle);
 
     dynamic_dock_with(shuttle, home);
     EXPECT_EQ(said, "SC-3 Cannot dock while towing Wreck");
@@ -211,16 +211,16 @@ TEST_F(Docking, AShuttleTowingAnythingButThePlayersCraftMayNotDockWithTheCarrier
     EXPECT_TRUE(dynamic_shuttle_may_dock(shuttle, station)) << "only the carrier refuses";
 
     // Towing the carrier itself toward the carrier: the shuttle stops.
-    shuttle->tow_partner = home;
-    home->held_by = shuttle;
+    refer(shuttle, shuttle->tow_partner, home);
+    refer(home, home->held_by, shuttle);
     EXPECT_FALSE(dynamic_shuttle_may_dock(shuttle, home));
     EXPECT_EQ(halted, 1);
-    home->held_by = nullptr;
+    refer(home, home->held_by, nullptr);
 
     player_ship* fighter = s.player_craft_at(4, &s.craft, {0, 130, 0});
-    shuttle->tow_partner = fighter;
-    fighter->held_by = shuttle;
-    wreck->held_by = nullptr;
+    refer(shuttle, shuttle->tow_partner, fighter);
+    refer(fighter, fighter->held_by, shuttle);
+    refer(wreck, wreck->held_by, nullptr);
     EXPECT_TRUE(dynamic_shuttle_may_dock(shuttle, home)) << "one of the player's craft may be brought in";
 }
 
@@ -236,15 +236,15 @@ TEST(TowDelivery, OnlyAHeldFullActiveObjectGoesToAFriendlyDock) {
     dynamic_class cargo = s.craft;
     cargo.category = 4;
     auto hold = [&] {
-        tug->tow_partner = towed;
-        towed->held_by = tug;
+        refer(tug, tug->tow_partner, towed);
+        refer(towed, towed->held_by, tug);
     };
     hold();
     EXPECT_TRUE(dynamic_can_deliver_tow(tug, towed, dock));
     EXPECT_FALSE(dynamic_can_deliver_tow(tug, towed, enemy_dock));
     EXPECT_FALSE(dynamic_can_deliver_tow(tug, towed, towed));
     EXPECT_FALSE(dynamic_can_deliver_tow(tug, towed, nullptr));
-    towed->held_by = nullptr;
+    refer(towed, towed->held_by, nullptr);
     EXPECT_FALSE(dynamic_can_deliver_tow(tug, towed, dock)) << "not held";
     hold();
     towed->class_record = &cargo;
@@ -273,7 +273,7 @@ TEST(TowOrder, FirstPursuesThePartnerThenCollidesWithTheDestinationOnceHeld) {
     EXPECT_EQ(tug->order_param, 0x11);
     EXPECT_EQ(tug->order_mode, 0x22);
 
-    wreck->held_by = tug;  // the tractor beam took it
+    refer(wreck, wreck->held_by, tug);  // the tractor beam took it
     dynamic_order_tow(tug, wreck, 0x11, station, 0x22);
     EXPECT_EQ(tug->ai_tactic, kTacticCollide);
     EXPECT_EQ(tug->target, station);
@@ -297,8 +297,8 @@ TEST(TowOrder, FirstPursuesThePartnerThenCollidesWithTheDestinationOnceHeld) {
 
     // A partner held by another tower is not taken from it.
     dynamic* other = s.add(&s.craft);
-    tug->tow_partner = pod;
-    pod->held_by = other;
+    refer(tug, tug->tow_partner, pod);
+    refer(pod, pod->held_by, other);
     dynamic_order_tow(tug, wreck, 0, station, 0);
     EXPECT_EQ(pod->held_by, other);
 }

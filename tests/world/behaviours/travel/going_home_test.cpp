@@ -33,9 +33,9 @@ TEST_F(GoingHome, AnActiveHomeTakesTheObjectBack) {
     dynamic* home = s.add(&s.station, {1000, 0, 0});
     dynamic* f = s.add(&s.craft);
     dynamic* leader = s.add(&s.craft);
-    f->launcher = home;
-    f->leader = leader;
-    f->next_hop() = leader;
+    refer(f, f->launcher, home);
+    refer(f, f->leader, leader);
+    refer(f, f->next_hop(), leader);
     f->ai_order = kOrderSad;
     dynamic_go_home(f);
     expect_heading_home(f, home);
@@ -47,7 +47,7 @@ TEST_F(GoingHome, ACrewPersonWithoutAHomeHereIsHaltedAndMarkedWithoutRoute) {
     dynamic* home = s.add(&s.station, {}, &s.elsewhere);
     dynamic* p = s.add(&s.person);
     p->crew_index = 12;
-    p->launcher = home;
+    refer(p, p->launcher, home);
     p->ai_order = kOrderSad;
     dynamic_go_home(p);
     EXPECT_EQ(halted, 1);
@@ -59,13 +59,13 @@ TEST_F(GoingHome, ObjectsThatStayPutAreLeftAlone) {
     dynamic* home = s.add(&s.station, {1000, 0, 0});
     dynamic_class* carrier_on_ground = s.make_class(24);  // no flag 0x8: cannot leave
     dynamic* c = s.add(carrier_on_ground);
-    c->launcher = home;
+    refer(c, c->launcher, home);
     c->ai_order = kOrderSad;
     dynamic_go_home(c);
     EXPECT_EQ(c->ai_order, kOrderSad);
 
     dynamic* placed = s.add(&s.craft);
-    placed->launcher = home;
+    refer(placed, placed->launcher, home);
     placed->ai_order = kOrderSad;
     placed->group_entry = reinterpret_cast<placed_object*>(alignof(std::max_align_t));
     dynamic_go_home(placed);
@@ -82,7 +82,7 @@ TEST_F(GoingHome, ObjectsThatStayPutAreLeftAlone) {
     stowed->flight_state = 1;
     dynamic_go_home(stowed);
     EXPECT_EQ(halted, 1);
-    stowed->launcher = home;
+    refer(stowed, stowed->launcher, home);
     dynamic_go_home(stowed);
     expect_heading_home(stowed, home);
 }
@@ -93,12 +93,12 @@ TEST_F(GoingHome, AnInactiveHomeIsDroppedUnlessAPersonsHomeRespawns) {
     dynamic* base = s.add(respawning, {500, 0, 0}, &s.surface);
     base->status = kStatusGone;
     dynamic* p = s.add(&s.person, {}, &s.surface);
-    p->launcher = base;
+    refer(p, p->launcher, base);
     dynamic_go_home(p);
     expect_heading_home(p, base);
 
     dynamic* f = s.add(&s.craft, {}, &s.surface);  // category 22 looks for a new one
-    f->launcher = base;
+    refer(f, f->launcher, base);
     dynamic* nearby = s.add(s.make_class(11), {800, 0, 0}, &s.surface);
     dynamic_go_home(f);
     expect_heading_home(f, nearby);
@@ -116,7 +116,7 @@ TEST_F(GoingHome, OnASurfaceTheNearestFittingCandidateBecomesHomeFirstInListOnAT
     beaten->disabled = 1;
     dynamic* p = s.add(&s.person, {}, &s.surface);
     p->caste = 7;
-    for (dynamic* b : {far, first_near, second_near, beaten}) b->caste = 7;
+    for (dynamic* b : std::initializer_list<dynamic*>{far, first_near, second_near, beaten}) b->caste = 7;
     dynamic_go_home(p);
     expect_heading_home(p, first_near);
 }
@@ -151,12 +151,12 @@ TEST_F(GoingHome, ASmallCraftOnASurfaceTakesACarrierOnlyWhenItCannotFlyOff) {
 TEST_F(GoingHome, AHomeOffTheSurfaceIsReachedOnlyByCraftThatFlyAndThenByLeavingThePlanet) {
     dynamic* home = s.add(&s.station, {}, &s.space);
     dynamic* walker = s.add(s.make_class(20), {}, &s.surface);
-    walker->launcher = home;
+    refer(walker, walker->launcher, home);
     walker->ai_order = kOrderSad;
     dynamic_go_home(walker);
     EXPECT_EQ(walker->ai_order, kOrderSad);
     dynamic* flier = s.add(s.make_class(20, kFlies), {}, &s.surface);
-    flier->launcher = home;
+    refer(flier, flier->launcher, home);
     dynamic_go_home(flier);
     expect_heading_home(flier, home, kTacticLeavePlanet);
 }
@@ -168,7 +168,7 @@ TEST(CasteDefaultOrder, EachCasteGetsItsOrder) {
     seam_tow_disabled_to_station = [](dynamic*) { ++towed; };
     dynamic* home = s.add(&s.station, {1000, 0, 0});
     dynamic* o = s.add(&s.craft);
-    o->launcher = home;
+    refer(o, o->launcher, home);
 
     o->caste = 3;
     EXPECT_TRUE(dynamic_caste_default_order(o));

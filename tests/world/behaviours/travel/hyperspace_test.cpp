@@ -20,7 +20,7 @@ struct JumpRig : testing::Test {
         craft = s.add(&s.craft);
         craft->radius = 400.0f;  // c = min(5 x 400 + 2 x radius, 2000) = 2000
         hop = s.add(&s.station);
-        craft->target = hop;
+        refer(craft, craft->target, hop);
     }
     // The hop at distance d; the tactics' distance to it says the same.
     void hop_at(float d) {
@@ -67,7 +67,7 @@ TEST_F(JumpRig, TransitTimeGrowsAsCrewSkillAndTowShareFall) {
         craft->hyperspace = nullptr;
         craft->jump_recharge = 0;
         craft->system_condition[0] = static_cast<uint8_t>(c.skill);
-        craft->tow_partner = c.towing ? towed : nullptr;
+        refer(craft, craft->tow_partner, c.towing ? towed : nullptr);
         hop_at(500000.0f);
         dynamic_enter_hyperspace(craft, hop);
         if (c.duration < 0) {

@@ -21,7 +21,7 @@ TEST(Transporter, AnActiveFollowerBeamsAfterItsLeaderTwoSecondsApart) {
     dynamic* stranger = s.add(&s.person, {8, 0, 0}, &s.surface);
     dynamic* second = s.add(&s.person, {9, 0, 0}, &s.surface);
     dynamic* third = s.add(&s.person, {10, 0, 0}, &s.surface);
-    for (dynamic* f : {first, disabled, hidden, second, third}) f->leader = leader;
+    for (dynamic* f : std::initializer_list<dynamic*>{first, disabled, hidden, second, third}) refer(f, f->leader, leader);
     disabled->disabled = 1;
     hidden->status = kStatusHidden;
     leader->beam_timer = 1200;  // a beam of its own still pending
@@ -36,18 +36,18 @@ TEST(Transporter, AnActiveFollowerBeamsAfterItsLeaderTwoSecondsApart) {
     EXPECT_EQ(first->beam_timer, 2000);
     EXPECT_EQ(second->beam_timer, 4000);
     EXPECT_EQ(third->beam_timer, 6000);
-    for (dynamic* f : {first, second, third}) {
+    for (dynamic* f : std::initializer_list<dynamic*>{first, second, third}) {
         EXPECT_DOUBLE_EQ(f->break_point.x, 500.0);
         EXPECT_DOUBLE_EQ(f->break_point.y, 200.0);
     }
-    for (dynamic* f : {disabled, hidden, stranger}) EXPECT_EQ(f->beam_timer, 0);
+    for (dynamic* f : std::initializer_list<dynamic*>{disabled, hidden, stranger}) EXPECT_EQ(f->beam_timer, 0);
 }
 
 TEST(Transporter, ThePlayersOwnBeamWaitsFiveMinutesButNotUnderTheDebugLog) {
     scene s;
     player_ship* self = s.player_craft_at(kSlotOnFoot, &s.person, {}, &s.surface);
     dynamic* follower = s.add(&s.person, {}, &s.surface);
-    follower->leader = self;
+    refer(follower, follower->leader, self);
     player_craft = self;
     dynamic_beam_to(self, nullptr, vec3d(10, 0, 0));
     EXPECT_EQ(self->beam_timer, 300000);

@@ -87,9 +87,11 @@ struct scene {
             s.region = nullptr;
             s.next = nullptr;
             s.flight_state = 0;
-            s.launcher = nullptr;
-            s.tow_partner = s.held_by = nullptr;
-            s.target = s.dynamic::target = nullptr;
+            refer(&s, s.launcher, nullptr);
+            refer(&s, s.tow_partner, nullptr);
+            refer(&s, s.held_by, nullptr);
+            s.target = nullptr;
+            refer(&s, s.dynamic::target, nullptr);
             s.hyperspace = nullptr;
             s.craft_slot = -1;
             s.status = 0;

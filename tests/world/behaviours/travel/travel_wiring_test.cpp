@@ -40,7 +40,7 @@ TEST_F(TravelWiring, AFarCraftJumpsFromItsTacticsAndItsTransitRunsOnTheRegionsCl
     dynamic* station = s.add(&s.station, {600000, 0, 0});
     dynamic* craft = s.add(&s.craft);
     craft->radius = 400.0f;
-    craft->target = station;
+    refer(craft, craft->target, station);
     craft->ai_order = kOrderNavigate;
     craft->ai_tactic = kTacticCollide;
     craft->ai_countdown = 1000000;  // no decision overrides the order
@@ -71,15 +71,15 @@ TEST_F(TravelWiring, AHomelessPersonOnASurfaceDiesOfLackOfMedkits) {
 TEST_F(TravelWiring, SpawnedWingsTakeTheirCastesOrderAndTransitReleasesTows) {
     dynamic* home = s.add(&s.station, {1000, 0, 0});
     dynamic* f = s.add(&s.craft);
-    f->launcher = home;
+    refer(f, f->launcher, home);
     f->caste = 9;
     EXPECT_TRUE(seam_caste_default_order(f));
     EXPECT_EQ(f->ai_order, kOrderDock);
     EXPECT_EQ(f->dock_target, home);
 
     dynamic* wreck = s.add(&s.craft, {0, 50, 0});
-    f->tow_partner = wreck;
-    wreck->held_by = f;
+    refer(f, f->tow_partner, wreck);
+    refer(wreck, wreck->held_by, f);
     EXPECT_TRUE(seam_can_deliver_tow(f, wreck, home));
     seam_order_tow_none(f);
     EXPECT_EQ(f->tow_partner, nullptr);
