@@ -643,7 +643,7 @@ TEST_F(TacopsWiring, StatusSquaresColourTheProbesBySlot) {
     p.state = 2;
     p.object = &probe;
     EXPECT_EQ(tacops_probe_square_palette(p), 15) << "out, going nowhere";
-    probe.links[1] = &relay;
+    refer(&probe, probe.links[1], &relay);
     EXPECT_EQ(tacops_probe_square_palette(p), 14) << "under way to its next hop";
 }
 
@@ -688,11 +688,11 @@ TEST_F(TacopsWiring, HoverColumnsNameRaceCasteOrderTargetAndCondition) {
     EXPECT_EQ(cells[6], "SHE:30");
     EXPECT_EQ(cells[7], "HUL:40");
     EXPECT_EQ(cells[8], "INT:50");
-    unit.target = &target;
+    refer(&unit, unit.target, &target);
     EXPECT_NE(tacops_unit_columns(&unit).find(std::string(dyn_full_label(&target)) + "\t"), std::string::npos);
-    unit.target = &unit;
+    refer(&unit, unit.target, &unit);
     EXPECT_EQ(tacops_unit_columns(&unit), columns) << "itself is no target";
-    unit.target = nullptr;
+    refer(&unit, unit.target, nullptr);
 }
 
 TEST_F(TacopsWiring, FunctionKeysCloseTheMapUnlessAViewWasJustSwitched) {
