@@ -21,7 +21,12 @@ kvMatrix combined(Gfx& gfx) {
 
 }  // namespace
 
-Gfx::Gfx() { SetMode(true, 640, 480, 16, 2, 0); }
+std::uint64_t Gfx::next_identity() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+Gfx::Gfx() : identity(next_identity()) { SetMode(true, 640, 480, 16, 2, 0); }
 
 Gfx::~Gfx() = default;
 

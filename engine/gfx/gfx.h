@@ -253,8 +253,16 @@ public:
     GfxViewport viewports[kGfxViewportCount];
     std::uint8_t defer_texture_loading = 0;  // 1 while the world (re)initialises
     std::int32_t current_viewport = 0;
+    // Never the same for two devices of one process, nor for one device
+    // before and after its release: what was made on one (a buffer id kept
+    // by a process-wide drawer) is never taken for the other's, even when
+    // the new device lies at the old one's address.
+    std::uint64_t identity = 0;
 
 protected:
+    // A fresh identity, for the constructor and a device's release.
+    static std::uint64_t next_identity();
+
     // The flush that a drawing device runs in FlushStates: for each entry, in
     // index order, whose value differs from the applied one, records the value
     // as applied and hands (index, value) to send.

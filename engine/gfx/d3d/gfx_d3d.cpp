@@ -414,6 +414,7 @@ int GfxD3D::ReleaseDevice() {
     index_buffers_.clear();
     release_gl_objects();
     context_.reset();
+    identity = next_identity();
     return 0;
 }
 

@@ -97,9 +97,9 @@ bool g2d_clip_line(int x1, int y1, int x2, int y2) {
 template <int N, class V>
 g2d_batch_render<N, V>::g2d_batch_render() : locked_at_construction_(shared.locked) {
     if (shared.locked) unlock();
-    if (g_gfx && (shared.buffer < 0 || shared.device != g_gfx)) {
+    if (g_gfx && (shared.buffer < 0 || shared.device != g_gfx->identity)) {
         shared.buffer = g_gfx->CreateVertexBuffer(kG2dBufferVertices, N, kUsageWriteOnlyDynamic, 0);
-        shared.device = g_gfx;
+        shared.device = g_gfx->identity;
         shared.count = shared.first_pending = 0;
     }
     lock();
@@ -118,7 +118,7 @@ template <int N, class V>
 void g2d_batch_render<N, V>::lock_from(int first) {
     const int end = std::min(kG2dBufferVertices, shared.count + kG2dLockWindow);
     V* base = nullptr;
-    if (g_gfx && shared.buffer >= 0 && shared.device == g_gfx)
+    if (g_gfx && shared.buffer >= 0 && shared.device == g_gfx->identity)
         base = static_cast<V*>(g_gfx->LockVertexBuffer(shared.buffer, first, end - first,
                                                        first == 0 ? kLockDiscard : kLockNoOverwrite, first == 0));
     if (!base) base = scratch_vertices<V>() + first;
@@ -143,7 +143,7 @@ void g2d_batch_render<N, V>::make_room(int n) {
 template <int N, class V>
 void g2d_batch_render<N, V>::unlock() {
     if (!shared.locked) return;
-    if (g_gfx && shared.buffer >= 0 && shared.device == g_gfx) g_gfx->UnlockVertexBuffer(shared.buffer);
+    if (g_gfx && shared.buffer >= 0 && shared.device == g_gfx->identity) g_gfx->UnlockVertexBuffer(shared.buffer);
     shared.write = nullptr;
     shared.locked = false;
 }
@@ -226,13 +226,13 @@ void g2d_batch_render<N, V>::finish() {
 template <int N, class V>
 void g2d_batch_render<N, V>::release() {
     if (shared.locked) {
-        if (g_gfx && shared.device == g_gfx && shared.buffer >= 0) g_gfx->UnlockVertexBuffer(shared.buffer);
+        if (g_gfx && shared.device == g_gfx->identity && shared.buffer >= 0) g_gfx->UnlockVertexBuffer(shared.buffer);
         shared.locked = false;
         shared.write = nullptr;
     }
-    if (g_gfx && shared.device == g_gfx && shared.buffer >= 0) g_gfx->FreeVertexBuffer(shared.buffer);
+    if (g_gfx && shared.device == g_gfx->identity && shared.buffer >= 0) g_gfx->FreeVertexBuffer(shared.buffer);
     shared.buffer = -1;
-    shared.device = nullptr;
+    shared.device = 0;
     shared.count = shared.first_pending = 0;
 }
 

@@ -77,7 +77,7 @@ public:
     // The statics every object of this instance shares.
     struct shared_state {
         int buffer = -1;
-        const void* device = nullptr;  // the device the buffer belongs to
+        std::uint64_t device = 0;      // the identity of the device the buffer belongs to
         int count = 0;                 // vertices written since the buffer was rewound
         int first_pending = 0;         // first vertex not yet drawn
         V* write = nullptr;

@@ -26,7 +26,7 @@ constexpr int kEnvironmentSlot[kSkyFaces] = {2, 3, 4, 5, 0, 1};
 // Kept for the program's life (released only on request): a program outliving
 // the device must not reach it from a static destructor.
 ShaderProgram* g_program = nullptr;
-Gfx* g_program_device = nullptr;
+std::uint64_t g_program_device = 0;  // the identity of the device it was made on
 
 kvMatrix transposed(const kvMatrix& m) {
     kvMatrix t;
@@ -40,10 +40,10 @@ kvMatrix transposed(const kvMatrix& m) {
 ShaderProgram* skybox_program() {
     // A program made on an earlier device means nothing to this one, and its
     // names must not be deleted in this one's context: it is left behind.
-    if (g_program && g_program_device != g_gfx) g_program = nullptr;
+    if (g_program && (!g_gfx || g_program_device != g_gfx->identity)) g_program = nullptr;
     if (!g_program && g_gfx && g_gfx->Is3D()) {
         g_program = new ShaderProgram("skybox.fx");
-        g_program_device = g_gfx;
+        g_program_device = g_gfx->identity;
     }
     return g_program && g_program->Effect() ? g_program : nullptr;
 }

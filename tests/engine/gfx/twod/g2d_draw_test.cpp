@@ -129,6 +129,29 @@ TEST_F(G2dDraw, LongBatchDrawsEveryTriangle) {
     EXPECT_TRUE(near_colour(d.pixel(3, 0), 0xFF000000));
 }
 
+// The shared batch buffer belongs to the device it was made on: a device
+// released and made again (here on the same object, as a new device may lie
+// at the old one's address) hands its ids out afresh, and a batch must not
+// write its window into a small buffer that now has the old id.
+TEST_F(G2dDraw, ABatchMakesItsBufferAgainOnANewDevice) {
+    g2d_frame_begin();
+    g2d_line(2, 2, 40, 2, 15, false);
+    g2d_frame_end();
+    const int old_buffer = g2d_poly::shared.buffer;
+    ASSERT_GE(old_buffer, 0);
+
+    d.device->ReleaseDevice();
+    ASSERT_EQ(d.device->CreateDevice(nullptr, nullptr), 1);
+    const int small = d.device->CreateVertexBuffer(2, GfxVertex_T, 0x208, 0);
+    ASSERT_EQ(small, old_buffer) << "the new device was expected to hand the old id out again";
+    palette_load(false);
+    g2d_frame_begin();
+    g2d_line(2, 2, 40, 2, 15, false);
+    g2d_frame_end();
+    EXPECT_NE(g2d_poly::shared.buffer, small);
+    EXPECT_GT(lit(2, 2, 41, 3), 30);
+}
+
 TEST_F(G2dDraw, BitmapsUploadOnceAndDrawTheirTexels) {
     bitmap* sheet = two_colour_bitmap("sheet");
     g2d_frame_begin();
