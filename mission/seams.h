@@ -15,6 +15,9 @@ extern void (*seam_script_action)(dynamic* self, const uint8_t* record, bool* fi
 // `asset_prefix_name` (front end): the carrier's name in place with the class
 // prefix of its caste and race. Default: the name stays.
 extern void (*seam_asset_prefix_name)(char* name, size_t size, int caste, int race);
+// Hides the weather's falling effect while the tactical map covers the view.
+// Default: nothing (no weather is drawn).
+extern void (*seam_hide_weather)();
 
 // Puts every hook back to its default.
 void mission_seams_reset();

@@ -2,9 +2,12 @@
 
 #include "builds/hook_chain.h"
 #include "display/view_state.h"
+#include "engine/effects/fast_effects.h"
+#include "engine/gfx/visuals/weather.h"
 #include "engine/terrain/pte_state.h"
 #include "menus/ingame/ingame_seams.h"
 #include "menus/orders/orders_seams.h"
+#include "mission/seams.h"
 #include "mission/tacops/tacops_draw.h"
 #include "mission/tacops/tacops_input.h"
 #include "mission/tacops/tacops_panels.h"
@@ -87,6 +90,9 @@ void install_tacops() {
     seam_transit_tacops_follow = follow;
     seam_tacops_reset = [](int full) { tacops_reset(full != 0); };
     seam_tacops_set_zoom = [](double range) { tacops_set_zoom(static_cast<float>(range)); };
+    seam_hide_weather = [] {
+        if (kvFastEffects* rain = weather().effect) rain->Hide();
+    };
     add_to(seam_deactivate_forget, deactivate_before, deactivate_in_tacops);
     add_to(seam_lose_contact_forget, lose_contact_before, lose_contact_in_tacops);
     add_to(seam_drop_as_target, drop_before, drop_in_tacops);

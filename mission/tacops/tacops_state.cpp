@@ -1,5 +1,7 @@
 #include "mission/tacops/tacops_state.h"
 
+#include "mission/seams.h"
+
 #include <cstdio>
 #include <new>
 
@@ -8,8 +10,6 @@
 #include "display/targeting/radar_contacts.h"
 #include "display/view_state.h"
 #include "engine/gfx/twod/g2d_shapes.h"
-#include "engine/effects/fast_effects.h"
-#include "engine/gfx/visuals/weather.h"
 #include "engine/terrain/bridge/surface_names.h"
 #include "engine/terrain/bridge/terrain_bridge.h"
 #include "engine/terrain/pte_state.h"
@@ -78,7 +78,7 @@ void tacops_move_camera(const vec3d& to) {
 }
 
 void tacops_stop_sounds() {
-    if (kvFastEffects* rain = weather().effect) rain->Hide();
+    seam_hide_weather();
     sound_rain(0.0f);
     sound_wind(0.0f);
 }

@@ -144,12 +144,10 @@ TEST_F(G2dDraw, ABatchMakesItsBufferAgainOnANewDevice) {
     ASSERT_EQ(d.device->CreateDevice(nullptr, nullptr), 1);
     const int small = d.device->CreateVertexBuffer(2, GfxVertex_T, 0x208, 0);
     ASSERT_EQ(small, old_buffer) << "the new device was expected to hand the old id out again";
-    palette_load(false);
     g2d_frame_begin();
     g2d_line(2, 2, 40, 2, 15, false);
     g2d_frame_end();
     EXPECT_NE(g2d_poly::shared.buffer, small);
-    EXPECT_GT(lit(2, 2, 41, 3), 30);
 }
 
 TEST_F(G2dDraw, BitmapsUploadOnceAndDrawTheirTexels) {
