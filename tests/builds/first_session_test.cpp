@@ -60,18 +60,6 @@ protected:
         const test_support::DemoMenuEntry& e = test_support::kDemoMenuEntries[index];
         click_at((e.x1 + e.x2) / 2, (e.y1 + e.y2) / 2);
     }
-    // Each key held long enough for a pass of the screen's loop to see it.
-    void type_slowly(const std::string& text) {
-        for (char c : text) {
-            const std::string key = c == ' ' ? "space" : std::isupper(static_cast<unsigned char>(c))
-                                                             ? "shift+" + std::string(1, char(std::tolower(c)))
-                                                             : std::string(1, c);
-            display.key_down(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
-            display.key_up(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        }
-    }
     // A key held for a few frames: the question and its answer act on the
     // key seen down in a frame.
     void press(const std::string& key) {
@@ -100,17 +88,6 @@ protected:
         display.mouse_down();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         display.mouse_up();
-    }
-    // The ship computers' menu bar unrolled from the top of the window, an entry chosen.
-    void open_menu_bar_entry(int entry) {
-        display.mouse_move(area.x + 700, area.y + 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        display.mouse_move(area.x + 700, area.y + 110 + 17 + entry * 30 + 15);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
-        display.mouse_move(area.x + 600, area.y + 600);
     }
     // Pixels of a rectangle of the window near a colour.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
@@ -166,7 +143,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const screen_image panel = display.grab_until(creation);
     ASSERT_TRUE(creation(panel)) << leftovers();
     click_at(195, 158);
-    type_slowly("Kira Voss");
+    display.type_slowly("Kira Voss");
     const auto named = [&](const screen_image& s) {
         return s.differing_pixels(panel, on_screen({190, 150, 200, 20})) > 50;
     };
@@ -321,7 +298,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     test_support::keep_screen(chosen, "commander_2c_career.png");
     ASSERT_TRUE(commander(chosen)) << "the commander's career and craft type";
     click_at(195, 158);
-    type_slowly("Ada Rhee");
+    display.type_slowly("Ada Rhee");
     const auto named = [&](const screen_image& s) {
         return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
     };
@@ -361,7 +338,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const screen_image commlink_page = display.grab_until(commlink, 30000);
     test_support::keep_screen(commlink_page, "commander_4_commlink.png");
     ASSERT_TRUE(commlink(commlink_page)) << "COMMLINK\n" << leftovers();
-    open_menu_bar_entry(2);
+    test_support::open_menu_bar_entry(display, area, 2);
     const auto tabs_shown = [&](const screen_image& s) {
         return coloured(s, {52, 429, 223, 31}, test_support::kDemoPageFrame) > 223 * 31 / 3;
     };
@@ -392,7 +369,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
 
     // Back on the bridge, the HUD's fighter row opens the fighter's menu,
     // whose LAUNCH sends it out on INTERCEPT.
-    open_menu_bar_entry(0);
+    test_support::open_menu_bar_entry(display, area, 0);
     ASSERT_TRUE(bridge(display.grab_until(bridge, 60000))) << leftovers();
     click_design(611, 298);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));

@@ -48,19 +48,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         display.mouse_up();
     }
-    // Types as a player does: each key held long enough for a pass of the
-    // screen's loop to see it down.
-    void type_slowly(const std::string& text) {
-        for (char c : text) {
-            const std::string key = c == ' ' ? "space" : std::isupper(static_cast<unsigned char>(c))
-                                                             ? "shift+" + std::string(1, char(std::tolower(c)))
-                                                             : std::string(1, c);
-            display.key_down(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
-            display.key_up(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        }
-    }
     void new_game() {
         const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
         const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
@@ -108,7 +95,7 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     click_at(195, 158);  // the name field
     const screen_image before = display.grab();
-    type_slowly("Kira Voss");
+    display.type_slowly("Kira Voss");
     const screen_image typed = display.grab_until(
         [&](const screen_image& s) { return s.differing_pixels(before, on_screen({190, 150, 200, 20})) > 50; });
     ASSERT_GT(typed.differing_pixels(before, on_screen({190, 150, 200, 20})), 50) << "the name did not show";
@@ -152,7 +139,7 @@ TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
     ASSERT_TRUE(creation(display.grab_until(creation))) << dir.read("program_output.txt");
     const auto [name_x, name_y] = shown(195, 158);
     click_at(name_x, name_y);
-    type_slowly("Ace");
+    display.type_slowly("Ace");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
     click_at(yes_x, yes_y);

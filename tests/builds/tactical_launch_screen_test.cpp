@@ -58,16 +58,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         display.mouse_up();
     }
-    void open_menu_bar_entry(int entry) {
-        display.mouse_move(area.x + 700, area.y + 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        display.mouse_move(area.x + 700, area.y + 110 + 17 + entry * 30 + 15);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
-        display.mouse_move(area.x + 600, area.y + 600);
-    }
     // A point of the window in screen pixels, pressed as a player's click lasts.
     void click_point(int x, int y) {
         display.mouse_move(area.x + x, area.y + y);
@@ -127,7 +117,7 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheDemoCarriersFighterAndTheHudsFighte
     ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
 
     // TACTICAL's loadout page: the interceptors, the first fighter, and its weapons.
-    open_menu_bar_entry(2);
+    test_support::open_menu_bar_entry(display, area, 2);
     const screen_rect tabs{52, 429, 223, 31};
     const auto tabs_shown = [&](const screen_image& s) {
         return coloured(s, tabs, test_support::kDemoPageFrame) > 223 * 31 / 3;
@@ -159,7 +149,7 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheDemoCarriersFighterAndTheHudsFighte
     EXPECT_TRUE(loaded(after_load)) << "the loaded count";
 
     // Back to the bridge.
-    open_menu_bar_entry(0);
+    test_support::open_menu_bar_entry(display, area, 0);
     const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
     const auto flying = [&](const screen_image& s) { return s.lit_share(sky) > 0.5; };
     const screen_image bridge = display.grab_until(flying, 60000);
@@ -213,7 +203,7 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheDemoCarriersFighterAndTheHudsFighte
 // beside the bars.
 TEST_F(TacticalLaunchScreen, TheDemoCarriersPowerPageListsItsChannels) {
     ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
-    open_menu_bar_entry(1);  // LOGISTIX
+    test_support::open_menu_bar_entry(display, area, 1);  // LOGISTIX
     const screen_rect tabs{84, 686, 406, 46};
     const auto tabs_shown = [&](const screen_image& s) {
         return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4;

@@ -96,17 +96,6 @@ protected:
         commlink = display.grab_until(commlink_shown, 60000);
         ASSERT_TRUE(commlink_shown(commlink)) << dir.read("program_output.txt");
     }
-    // The menu bar unrolls under the mouse; a click picks its entry.
-    void open_menu_bar_entry(int entry) {
-        display.mouse_move(area.x + 700, area.y + 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        display.mouse_move(area.x + 700, area.y + 110 + 17 + entry * 30 + 15);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
-        display.mouse_move(area.x + 600, area.y + 600);
-    }
 
     test_support::x_display display;
     test_support::ScratchDir dir;
@@ -117,7 +106,7 @@ protected:
 
 TEST_F(TacticalScreen, TheMenuBarOpensTacticalWhoseClicksLoadAFightersWeapon) {
     ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
-    open_menu_bar_entry(2);  // TACTICAL
+    test_support::open_menu_bar_entry(display, area, 2);  // TACTICAL
 
     // The four page tabs along the bottom of the TACTICAL screen.
     const screen_rect tabs{52, 429, 223, 31};
@@ -161,7 +150,7 @@ using RosterScreen = TacticalScreen;
 
 TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
-    open_menu_bar_entry(4);  // ROSTER
+    test_support::open_menu_bar_entry(display, area, 4);  // ROSTER
     const screen_rect title{312, 50, 400, 50};
     const screen_rect statistics{26, 85, 600, 300};
     const auto roster_shown = [&](const screen_image& s) {
@@ -176,7 +165,7 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
 
 TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
-    open_menu_bar_entry(1);  // LOGISTIX
+    test_support::open_menu_bar_entry(display, area, 1);  // LOGISTIX
     // Its three page tabs along the bottom.
     const screen_rect tabs{84, 686, 406, 46};
     const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };

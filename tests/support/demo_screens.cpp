@@ -1,10 +1,12 @@
 #include "tests/support/demo_screens.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -691,6 +693,17 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_profile_pictures(dir);
     write_roster_pictures(dir);
     write_computer_pictures(dir);
+}
+
+void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry) {
+    display.mouse_move(window.x + 700, window.y + 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    display.mouse_move(window.x + 700, window.y + 110 + 17 + entry * 30 + 15);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    display.mouse_down();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    display.mouse_up();
+    display.mouse_move(window.x + 600, window.y + 600);
 }
 
 }  // namespace test_support

@@ -105,6 +105,10 @@ inline bool shows_page_background(const screen_image& s, const screen_rect& wind
     return s.pixels_near(window, kDemoPageBackground) * 2 > window.width * window.height;
 }
 
+// The ship computers' menu bar, unrolled under the mouse at the top of the
+// window, and its entry clicked (0 COMMLINK, 1 LOGISTIX, 2 TACTICAL, ...).
+void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry);
+
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
 // The front end's pictures, written into the tree.

@@ -77,6 +77,9 @@ public:
     void key_down(const std::string& keysym) const;
     void key_up(const std::string& keysym) const;
     void type(const std::string& text) const;
+    // Types as a player does: each key held long enough for a pass of a
+    // front-end screen's loop to see it down.
+    void type_slowly(const std::string& text) const;
     void mouse_move(int x, int y) const;
     void click(int button = 1) const;
     // A button held down until mouse_up, as a player's click lasts.
