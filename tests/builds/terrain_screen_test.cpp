@@ -132,7 +132,9 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
         << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 6);
     EXPECT_GE(high_sky_percent(shot, day_cloud), 5) << "no clouds in the sky";
     EXPECT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
-    EXPECT_TRUE(ground_below(shot)) << run.output();
+    const Band ground = band(shot, 0.55, 0.61);
+    EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
+                                    << " samples\n" << run.output();
 }
 
 TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
