@@ -60,6 +60,23 @@ const std::vector<dynamic*>& scripted_objects(region* r) {
     return r->scripted;
 }
 
+// Visits the listed objects of one region in order until f answers that a
+// script ran; from there on the region's own list, as each_object walks it
+// (a script may have changed who has code or whom an order names).
+template <typename F>
+void walk_from_listed(const std::vector<dynamic*>& listed, F& f) {
+    for (size_t k = 0; k < listed.size(); ++k) {
+        dynamic* q = listed[k];
+        dynamic* next = q->next_dynamic();
+        if (!f(q)) continue;
+        for (q = next; q; q = next) {
+            next = q->next_dynamic();
+            f(q);
+        }
+        return;
+    }
+}
+
 // As each_object over the objects with script code, which alone can run a
 // trigger: f answers whether a script ran. Until one does the list is as
 // indexed; after that the region's walk goes on as each_object's would, from
@@ -72,16 +89,7 @@ void each_scripted_object(F&& f) {
     }
     for (region* r = loaded_regions; r; r = r->next_loaded) {
         const std::vector<dynamic*>& listed = scripted_objects(r);
-        for (size_t k = 0; k < listed.size(); ++k) {
-            dynamic* q = listed[k];
-            dynamic* next = q->next_dynamic();
-            if (!f(q)) continue;
-            for (q = next; q; q = next) {
-                next = q->next_dynamic();
-                f(q);
-            }
-            break;
-        }
+        walk_from_listed(listed, f);
     }
 }
 
@@ -100,7 +108,7 @@ void each_object_concerned(const dynamic* obj, F&& f) {
     static thread_local std::vector<dynamic*> ordering, merged;
     for (region* r = loaded_regions; r; r = r->next_loaded) {
         const std::vector<dynamic*>& listed = scripted_objects(r);
-        referrers_of(obj, filed);
+        referrers_of(obj, filed);  // again for each region: a script may have changed them
         ordering.clear();
         for (projectile* h : filed) {
             if (!h->full_record) continue;
@@ -112,16 +120,7 @@ void each_object_concerned(const dynamic* obj, F&& f) {
         merged.clear();
         std::merge(listed.begin(), listed.end(), ordering.begin(), ordering.end(), std::back_inserter(merged), by_place);
         merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-        for (size_t k = 0; k < merged.size(); ++k) {
-            dynamic* q = merged[k];
-            dynamic* next = q->next_dynamic();
-            if (!f(q)) continue;
-            for (q = next; q; q = next) {
-                next = q->next_dynamic();
-                f(q);
-            }
-            break;
-        }
+        walk_from_listed(merged, f);
     }
 }
 
