@@ -6,6 +6,7 @@
 
 inline constexpr int kServerStepMs = 100;
 inline constexpr int kMaxServerStepsPerFrame = 5;
+inline constexpr int kLongestLocalStepMs = 500;
 inline constexpr int kGameTickMs = 12000;
 inline constexpr int kGameMinuteMs = 60000;
 inline constexpr int kPhaseTimerCount = 10;

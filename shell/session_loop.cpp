@@ -1,5 +1,6 @@
 #include "shell/session_loop.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "shell/config/customized_config.h"
@@ -35,7 +36,10 @@ int session_simulate() {
         if (steps == kMaxServerStepsPerFrame) sim_clock = sim_target;
         return steps;
     }
-    mp_step_ms = sim_target - sim_clock;
+    // A frame that hung (a slow first draw, a busy machine) loses the time
+    // past the longest step, as the server drops its backlog: the flight's
+    // damping and hover are only stable for steps below a second.
+    mp_step_ms = std::min(sim_target - sim_clock, kLongestLocalStepMs);
     sim_clock = sim_target;
     world_step();
     return 1;
@@ -162,6 +166,10 @@ int session_loop() {
     int tenth_counter = 0;
     session_result = 0;
     int32_t frame_start = game_time_ms();
+    // Time the flight did not live through (a menu, a world being loaded, a
+    // pause) is dropped rather than simulated in one step on the way back:
+    // a step of seconds drops a hovering craft through the ground.
+    const auto skip_frame_time = [&frame_start] { frame_start = game_time_ms(); };
     step_ms = 100;
     frame_ms = 100;
     bool debrief_t = false;
@@ -186,19 +194,24 @@ int session_loop() {
                     break;
                 }
                 session_result = s.front_end_dispatch();
+                skip_frame_time();
                 // A pilot out of play (dead, captured, retired) goes back to the menu.
                 const int status = player_status();
                 if (session_result == 0 && screen_id == kScreenInFlight && status > 1) session_result = menu_result();
             }
             if (leaving(session_result, true)) break;
             if (seam_true(s.restart_due)) {
-                if (screen_id != kScreenInFlight) continue;
+                if (screen_id != kScreenInFlight) {
+                    skip_frame_time();
+                    continue;
+                }
                 frame.end();
                 if (s.restart)
                     s.restart();
                 else
                     seam_not_built("restart", false);
                 frame.begin();
+                skip_frame_time();
                 after_restart();
                 if (!seam_true(s.player_craft_exists) || flight_state() == 0) {
                     debrief_t = false;
@@ -213,7 +226,10 @@ int session_loop() {
                 if (s.restart_launch) s.restart_launch();
             }
             if (session_result != 0) break;
-            if (screen_id != kScreenInFlight) continue;
+            if (screen_id != kScreenInFlight) {
+                skip_frame_time();
+                continue;
+            }
             if (debrief_t && player_status() == 0) {
                 debrief_t = false;
                 screen_id = 1;
@@ -242,6 +258,7 @@ int session_loop() {
                     // The session time stands still while paused.
                     key_commands_unless_locked();
                     frame.end();
+                    skip_frame_time();
                     continue;
                 }
                 if (debug_keys) time_skip_keys();

@@ -12,6 +12,7 @@
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
+#include "platform/clock.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/shell/shell_state_guard.h"
 
@@ -35,6 +36,7 @@ struct session_world {
     std::vector<std::string> calls;
     std::vector<int> statuses_set;
     std::vector<int> aged;
+    std::vector<int> steps;         // the world steps' lengths
     int key_calls = 0;
     int ticks = 0;
 };
@@ -272,4 +274,45 @@ TEST_F(Session, FlightFrameRunsItsStepsInOrder) {
                                         // the second frame's keys quit; the controls still take the frame
                                         "crew_draw", "tally", "fleet", "cockpit", "tow", "flight_controls",
                                         "vibration_stop"}));
+}
+
+TEST_F(Session, TimeSpentInTheMenuLoadingOrPausedIsNotOneLongStepBackInFlight) {
+    static platform::ManualClock* clock = nullptr;
+    platform::ManualClock manual(1000);
+    clock = &manual;
+    game_clocks_reset();
+    shell_seams_t& s = shell_seams;
+    s.world_regions_step = [](int ms) { w->steps.push_back(ms); };
+    // The start screen for 20 s takes the pilot into flight, the world then loads for 6 s.
+    screen_id = 7;
+    s.front_end_dispatch = [] {
+        clock->advance(20000);
+        screen_id = kScreenInFlight;
+        w->restart_due = true;
+        return 0;
+    };
+    s.restart = [] {
+        clock->advance(6000);
+        w->restart_due = false;
+    };
+    // Each flight frame takes 50 ms; the second pauses the game for 30 s, the
+    // fifth hangs for 4 s.
+    s.key_commands = [] {
+        ++w->key_calls;
+        if (game_paused) {
+            clock->advance(30000);
+            game_paused = false;
+            return;
+        }
+        clock->advance(w->key_calls == 5 ? 4000 : 50);
+        if (w->key_calls == 2) game_paused = true;
+        if (w->key_calls == 8) session_result = 1;
+    };
+    EXPECT_EQ(session_loop(), 1);
+    clock = nullptr;
+    // The hung frame's step is cut to the longest; no other step lives
+    // through time the flight did not.
+    ASSERT_GE(world.steps.size(), 5u);
+    EXPECT_EQ(std::count(world.steps.begin(), world.steps.end(), kLongestLocalStepMs), 1);
+    for (int ms : world.steps) EXPECT_TRUE(ms <= 100 || ms == kLongestLocalStepMs) << ms;
 }
