@@ -197,8 +197,10 @@ x_display::x_display(int width, int height) {
             dup2(null_fd, 2);
         }
         const std::string fd = std::to_string(ready[1]);
+        // Keys repeat only after 30 s: on a busy machine a typed key's
+        // release can come late enough to repeat it ("Kiraaaa").
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+               "tcp", "-noreset", "-ardelay", "30000", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
