@@ -135,8 +135,8 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     const int view_pixels = view.width * view.height;
     const int orange_before = orange_pixels(before, view);
     EXPECT_LT(orange_before, view_pixels / 100) << "the view is covered before any craft blew up";
-    // The sights, at the middle of the view, and the space round them where
-    // the drone's flares fly.
+    // The sights (the crosshair, a little above the window's middle) and the
+    // space round them where the drone's flares fly.
     const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
     const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
     const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
