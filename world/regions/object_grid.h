@@ -83,6 +83,12 @@ public:
     void odd_objects(std::vector<std::pair<dynamic*, int>>& out) const;
     // The largest radius of a filed object that is a number.
     double max_radius() const { return max_radius_; }
+    // False when no listed object is of class category c (a search for that
+    // category alone can stop before it starts); true for a category past
+    // the counted ones.
+    bool may_hold_category(int c) const {
+        return c < 0 || static_cast<size_t>(c) >= category_count_.size() || category_count_[static_cast<size_t>(c)] > 0;
+    }
 
 private:
     struct filed {
@@ -112,7 +118,11 @@ private:
     std::vector<int> odd_;           // slots once out of the cells or of odd radius
     std::vector<uint8_t> in_odd_;
     double max_radius_ = 0.0;
+    std::vector<int16_t> slot_category_;  // as counted, -1 for none
+    std::vector<int> category_count_;
     void note_odd(int slot);
+    void count_category(int slot);
+    void uncount_category(int slot);
 };
 
 // The grid of the stepping region r, built on first use; null outside the
