@@ -156,6 +156,25 @@ TEST(HostileSearch, CategoryOrdersFindWhatTheListWalkFinds) {
     EXPECT_GT(corvettes_found, 0);
 }
 
+// Objects beyond the last cell are filed in it: a region whose objects all
+// lie far out on one axis still finds what the walk finds, though the last
+// cell's own box lies far from them.
+TEST(HostileSearch, BeyondTheLastCellTheGridFindsWhatTheWalkFinds) {
+    search_scene s(3);
+    for (int i = 0; i < 300; ++i) s.join(i % 2 == 0, vec3d_add(s.lattice_point(), vec3d(0, 0, 1e12)));
+    object_grid_begin(&s.space);
+    int found = 0;
+    for (size_t i = 0; i < s.objects.size(); i += 7) {
+        dynamic* d = s.objects[i].get();
+        for (double range : {0.0, 1500.0}) {
+            dynamic* plain = search(d, d, range, 0, false);
+            EXPECT_EQ(search(d, d, range, 0, true), plain) << "object " << i << " range " << range;
+            found += plain != nullptr;
+        }
+    }
+    EXPECT_GT(found, 40);
+}
+
 // Outside the object step of its region no grid is used at all, nor for a
 // region of a few objects, whose list is walked faster than it is filed.
 TEST(HostileSearch, GridOnlyInTheObjectStepOfACrowdedRegion) {

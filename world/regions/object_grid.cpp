@@ -11,7 +11,7 @@ bool object_grid_enabled = true;
 
 namespace {
 
-constexpr int64_t kCellLimit = (int64_t{1} << 20) - 1;
+constexpr int64_t kCellLimit = object_grid::kEdgeCell;
 constexpr double kCellsPerSpacing = 1.5;
 // Below this many objects a walk of the list costs less than filing them.
 constexpr int kFewObjects = 256;
