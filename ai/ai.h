@@ -28,6 +28,10 @@ void dynamic_flee(dynamic* d);
 void dynamic_break_off(dynamic* d);
 void dynamic_leave_via_body(dynamic* d);
 void pass_wing_lead(dynamic* d);
+// On: the hand-over walks every object of the region instead of asking the
+// index of references who follows or is sent after the leader (the
+// counterpart of the equality tests).
+extern bool wing_lead_by_walking;
 dynamic* pick_exit_body(dynamic* d, bool other_exits, bool large_bodies);
 // Every object of every region launched by the script id breaks off.
 void dyn_recall_wing(int16_t id);

@@ -60,6 +60,30 @@ bool in_band_range(dynamic* d, dynamic* other, double distance) {
     return distance < range;
 }
 
+constexpr int kAnyCategory = -1;
+constexpr int kNoCategory = -2;
+
+bool sead_category(int c) { return c == 10 || c == 11 || c == 13 || c == 14 || c == 18 || c == 27 || c == 28; }
+bool cap_category(int c) { return c == 10 || (c >= 19 && c <= 24); }
+
+// The one class category d's search order admits (as `order_allows_target`
+// decides), kAnyCategory when it admits more, kNoCategory when none.
+int order_category(const dynamic* d) {
+    const int param = d->order_param;
+    switch (d->ai_order) {
+        case kOrderSad:
+            return param < 0 ? kAnyCategory : param;
+        case kOrderSead:
+            if (param < 0) return kAnyCategory;
+            return sead_category(param) ? param : kNoCategory;
+        case kOrderCap:
+            if (param < 0 && d->class_record && (d->class_record->flags & kClassFlies)) return kAnyCategory;
+            return cap_category(param) ? param : kNoCategory;
+        default:
+            return kAnyCategory;
+    }
+}
+
 bool candidate(dynamic* d, dynamic* r, bool sees_cloaked) {
     if (!active(r) || r->is_incapacitated() || (r->state_bits & kStateHidden)) return false;
     if (seam_client_gear_state2(r) || (r->is_cloaked() && !sees_cloaked)) return false;
@@ -87,10 +111,10 @@ bool order_allows_target(const dynamic* d, const dynamic* r) {
         case kOrderSad:
             return param < 0 || c == param;
         case kOrderSead:
-            if (!(c == 10 || c == 11 || c == 13 || c == 14 || c == 18 || c == 27 || c == 28)) return false;
+            if (!sead_category(c)) return false;
             return param < 0 || c == param;
         case kOrderCap:
-            if (!(c == 10 || (c >= 19 && c <= 24))) return false;
+            if (!cap_category(c)) return false;
             if (param < 0 && (d->class_record->flags & kClassFlies)) return true;
             return c == param;
         case kOrderPatrol: case kOrderLay: case kOrderSweep: case kOrderSar: {
@@ -131,6 +155,12 @@ dynamic* find_nearest_hostile(dynamic* d, dynamic* centre, double range, int fla
         return r != d && candidate(d, r, sees_cloaked) && can_attack(d, r, dist);
     };
     object_grid* grid = object_grid_for(d->region);
+    if (grid) {
+        // A search order for one category that no listed object has finds
+        // nobody; left to the grid it would visit every object.
+        const int wanted = order_category(d);
+        if (wanted == kNoCategory || (wanted >= 0 && !grid->may_hold_category(wanted))) return nullptr;
+    }
     if (grid && !(flags & 6) && vec3d_finite(from)) {
         // The list walk keeps the first of the nearest in list order: by
         // distance, then by place in the list.

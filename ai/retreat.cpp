@@ -1,9 +1,13 @@
 // Retreats: flee home or out of the region, break off to the mothership,
 // leave toward a large body, and the hand-over of a leaving leader's wing.
+#include <algorithm>
+#include <vector>
+
 #include "ai/ai.h"
 #include "motion/seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/held_ref.h"
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/region.h"
@@ -114,11 +118,40 @@ void dynamic_break_off(dynamic* d) {
         }
 }
 
+namespace {
+
+// The objects of r's list that follow x or are sent after it, in list order:
+// the index names every holder of a reference to x.
+std::vector<dynamic*> wing_of(region* r, const dynamic* x) {
+    static thread_local std::vector<projectile*> filed;
+    std::vector<dynamic*> wing;
+    if (wing_lead_by_walking) {
+        for (dynamic* q = r->objects; q; q = q->next_dynamic())
+            if (q->leader == x || q->order_target == x) wing.push_back(q);
+        return wing;
+    }
+    referrers_of(x, filed);
+    for (projectile* h : filed) {
+        if (!h->full_record) continue;
+        dynamic* q = static_cast<dynamic*>(h);
+        if (q->listed_in == r && (q->leader == x || q->order_target == x)) wing.push_back(q);
+    }
+    std::sort(wing.begin(), wing.end(), [](const dynamic* a, const dynamic* b) { return a->list_place < b->list_place; });
+    return wing;
+}
+
+}  // namespace
+
+bool wing_lead_by_walking = false;
+
 void pass_wing_lead(dynamic* x) {
     region* r = x->region;
     if (!r) return;
+    // Taken before the hand-over: it changes no one's leader or order
+    // target to x but the new leader's, who is in the wing already.
+    const std::vector<dynamic*> wing = wing_of(r, x);
     dynamic* choice = nullptr;
-    for (dynamic* q = r->objects; q; q = q->next_dynamic()) {
+    for (dynamic* q : wing) {
         if (q->leader != x) continue;
         if (!x->is_player() && (q->is_player() || q->script_id != 0)) continue;
         const bool better = !choice || ((q->region == x->region || choice->region != x->region) &&
@@ -132,7 +165,7 @@ void pass_wing_lead(dynamic* x) {
     refer(choice, choice->defended, x->defended);
     choice->set_target(x->target);
     choice->ai_order = x->ai_order;
-    for (dynamic* q = r->objects; q; q = q->next_dynamic()) {
+    for (dynamic* q : wing) {
         if (q->leader == x) refer(q, q->leader, choice);
         if (q->order_target == x) refer(q, q->order_target, choice);
     }

@@ -1,7 +1,9 @@
 // Taking objects out of play and back, dropping a cloaked object from
 // everybody's sights, and disabling. The world keeps plain pointers to
 // dynamics in many places; these are the complete lists of what is cleaned.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "shell/debug_log.h"
 #include "world/class_db.h"
@@ -9,6 +11,7 @@
 #include "world/player_ship.h"
 #include "world/posture_codes.h"
 #include "world/regions/region.h"
+#include "world/regions/region_lists.h"
 #include "world/seams.h"
 
 namespace {
@@ -115,11 +118,24 @@ void dynamic::lose_contact() {
     seam_lose_contact_forget(this);
     forget_in_player_ships(this, false);
     if (!region) return;
-    for (dynamic* q = region->objects; q; q = q->next_dynamic()) {
+    const auto lose = [this](dynamic* q) {
         clear_tracked(q, this);
         // Guided weapons keep chasing a cloaked target.
         if (!q->is_guided_weapon()) drop_target(q, this);
+    };
+    if (forget_by_walking) {
+        for (dynamic* q = region->objects; q; q = q->next_dynamic()) lose(q);
+        return;
     }
+    // Only those that track or target it can lose it: the index names them,
+    // and they lose it in the order of the region's list.
+    static thread_local std::vector<projectile*> filed;
+    referrers_of(this, filed);
+    std::vector<dynamic*> holders;
+    for (projectile* h : filed)
+        if (h->full_record && static_cast<dynamic*>(h)->listed_in == region) holders.push_back(static_cast<dynamic*>(h));
+    std::sort(holders.begin(), holders.end(), [](const dynamic* a, const dynamic* b) { return a->list_place < b->list_place; });
+    for (dynamic* q : holders) lose(q);
 }
 
 void dynamic::set_disabled(bool flag) {

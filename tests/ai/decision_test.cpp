@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "tests/ai/ai_fixture.h"
 
 namespace {
@@ -174,13 +177,22 @@ TEST(PersonDecision, WalkCycleAndBump) {
     EXPECT_EQ(p->ai_tactic, kTacticWalkPause);
 }
 
+// Objects listed through the region's own joins, as the world lists them,
+// and taken out again at the end.
+struct listed_scene : ai_scene {
+    ~listed_scene() {
+        for (auto& o : objects)
+            if (o->listed_in) region_remove_dynamic(o->listed_in, o.get(), 0);
+    }
+};
+
 // A leaving leader hands its wing to a follower in its region.
 TEST(WingLead, PassesToAFollower) {
-    ai_scene s;
-    dynamic* lead = s.add(true, {0, 0, 0});
-    dynamic* enemy = s.add(false, {9000, 0, 0});
-    dynamic* first = s.add(true, {100, 0, 0});
-    dynamic* second = s.add(true, {200, 0, 0});
+    listed_scene s;
+    dynamic* lead = s.join(true, {0, 0, 0});
+    dynamic* enemy = s.join(false, {9000, 0, 0});
+    dynamic* first = s.join(true, {100, 0, 0});
+    dynamic* second = s.join(true, {200, 0, 0});
     refer(first, first->leader, lead);
     refer(second, second->leader, lead);
     first->integrity = 80;
@@ -192,6 +204,78 @@ TEST(WingLead, PassesToAFollower) {
     EXPECT_EQ(second->ai_order, kOrderStrike);
     EXPECT_EQ(first->leader, second);
     EXPECT_EQ(second->leader, nullptr);
+}
+
+// The hand-over asks the index of references for the wing: it picks the same
+// new leader and rewrites the same leaders and order targets as the walk of
+// the region's list, with the wing listed out of the order it was made in,
+// followers in another region, players' craft, scripted ones and objects
+// sent after the leader without following it.
+TEST(WingLead, TheIndexHandsOverAsTheWalkDoes) {
+    struct outcome {
+        std::vector<int> leaders, order_targets, targets;
+        std::vector<int> orders;
+        bool operator==(const outcome&) const = default;
+    };
+    const auto hand_over = [](unsigned seed, bool walking) {
+        listed_scene s;
+        std::mt19937 rng(seed);
+        dynamic_class heavy = s.fighter;
+        heavy.category = 23;
+        dynamic* lead = s.join(true, {0, 0, 0});
+        dynamic* enemy = s.join(false, {9000, 0, 0});
+        refer(lead, lead->target, enemy);
+        refer(lead, lead->order_target, enemy);
+        lead->ai_order = kOrderStrike;
+        std::uniform_int_distribution<int> pick(0, 9);
+        for (int i = 0; i < 40; ++i) {
+            dynamic* q = s.join(true, {100.0 * i, 0, 0});
+            // Some join behind an early object: list order is not the order made.
+            if (i > 0 && pick(rng) < 3) {
+                dynamic* anchor = s.objects[2 + static_cast<size_t>(pick(rng)) % static_cast<size_t>(i)].get();
+                region_remove_dynamic(&s.space, q, 0);
+                region_add_dynamic(&s.space, q, anchor);
+            }
+            const int kind = pick(rng);
+            if (kind < 6) refer(q, q->leader, lead);
+            if (kind == 6 || kind == 7) refer(q, q->order_target, lead);
+            if (kind == 8) {
+                refer(q, q->leader, lead);
+                q->region = &s.surface;  // follows from another region's list
+                region_remove_dynamic(&s.space, q, 0);
+                region_add_dynamic(&s.surface, q, nullptr);
+            }
+            if (kind == 9) {
+                refer(q, q->leader, lead);
+                q->script_id = 5;
+            }
+            if (pick(rng) < 4) q->class_record = &heavy;
+            q->integrity = static_cast<int16_t>(50 + 10 * pick(rng));
+        }
+        wing_lead_by_walking = walking;
+        pass_wing_lead(lead);
+        wing_lead_by_walking = false;
+        const auto at = [&](const dynamic* p) {
+            for (size_t k = 0; k < s.objects.size(); ++k)
+                if (s.objects[k].get() == p) return static_cast<int>(k);
+            return -1;
+        };
+        outcome out;
+        for (auto& o : s.objects) {
+            out.leaders.push_back(at(o->leader));
+            out.order_targets.push_back(at(o->order_target));
+            out.targets.push_back(at(o->target));
+            out.orders.push_back(o->ai_order);
+        }
+        return out;
+    };
+    int handed = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const outcome walked = hand_over(seed, true);
+        EXPECT_TRUE(hand_over(seed, false) == walked) << "seed " << seed;
+        for (size_t k = 2; k < walked.leaders.size(); ++k) handed += walked.leaders[k] > 1;
+    }
+    EXPECT_GT(handed, 8 * 10) << "most followers get the new leader";
 }
 
 }  // namespace

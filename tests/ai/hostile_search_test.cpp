@@ -102,6 +102,79 @@ TEST(HostileSearch, TheGridFindsWhatTheListWalkFinds) {
     }
 }
 
+// Search orders for one category: the grid's count of categories lets a
+// search for one nobody has stop at once, with the walk's result, also once
+// the last of a category leaves or one joins during the step.
+TEST(HostileSearch, CategoryOrdersFindWhatTheListWalkFinds) {
+    search_scene s(9);
+    dynamic_class corvette{};
+    corvette.category = 10;
+    corvette.flags = 0x28;
+    for (int i = 0; i < 300; ++i) s.join(i % 2 == 0, s.lattice_point());
+    dynamic* lone = s.join(false, s.lattice_point());
+    lone->class_record = &corvette;
+    struct order_case {
+        int16_t order, param;
+    };
+    const order_case orders[] = {
+        {kOrderSad, 22}, {kOrderSad, 10}, {kOrderSad, 0},  {kOrderSad, 200}, {kOrderSead, 10},
+        {kOrderSead, 22}, {kOrderCap, 10}, {kOrderCap, 21}, {kOrderCap, -1},  {kOrderPatrol, 0},
+    };
+    object_grid_begin(&s.space);
+    int corvettes_found = 0;
+    const auto compare_all = [&](const char* when) {
+        for (size_t i = 0; i < s.objects.size(); i += 5) {
+            dynamic* d = s.objects[i].get();
+            if (!d->listed_in || d == lone) continue;
+            for (const order_case& o : orders) {
+                d->ai_order = o.order;
+                d->order_param = o.param;
+                for (int flags : {0, 2}) {
+                    dynamic* plain = search(d, d, 0.0, flags, false);
+                    EXPECT_EQ(search(d, d, 0.0, flags, true), plain)
+                        << when << ": object " << i << " order " << o.order << " param " << o.param << " flags " << flags;
+                    corvettes_found += plain && plain->class_record == &corvette;
+                }
+            }
+            d->ai_order = kOrderSad;
+            d->order_param = -1;
+        }
+    };
+    // Some of side A target the corvette, so the searches by target meet it too.
+    for (size_t i = 0; i < 40; i += 2) refer(s.objects[i].get(), s.objects[i]->target, lone);
+    compare_all("with a corvette");
+    EXPECT_GT(corvettes_found, 0);
+    region_remove_dynamic(&s.space, lone, 0);
+    corvettes_found = 0;
+    compare_all("after the corvette left");
+    EXPECT_EQ(corvettes_found, 0);
+    dynamic* late = s.join(false, s.lattice_point());
+    late->class_record = &corvette;
+    region_remove_dynamic(&s.space, late, 0);
+    region_add_dynamic(&s.space, late, nullptr);
+    compare_all("after another joined");
+    EXPECT_GT(corvettes_found, 0);
+}
+
+// Objects beyond the last cell are filed in it: a region whose objects all
+// lie far out on one axis still finds what the walk finds, though the last
+// cell's own box lies far from them.
+TEST(HostileSearch, BeyondTheLastCellTheGridFindsWhatTheWalkFinds) {
+    search_scene s(3);
+    for (int i = 0; i < 300; ++i) s.join(i % 2 == 0, vec3d_add(s.lattice_point(), vec3d(0, 0, 1e12)));
+    object_grid_begin(&s.space);
+    int found = 0;
+    for (size_t i = 0; i < s.objects.size(); i += 7) {
+        dynamic* d = s.objects[i].get();
+        for (double range : {0.0, 1500.0}) {
+            dynamic* plain = search(d, d, range, 0, false);
+            EXPECT_EQ(search(d, d, range, 0, true), plain) << "object " << i << " range " << range;
+            found += plain != nullptr;
+        }
+    }
+    EXPECT_GT(found, 40);
+}
+
 // Outside the object step of its region no grid is used at all, nor for a
 // region of a few objects, whose list is walked faster than it is filed.
 TEST(HostileSearch, GridOnlyInTheObjectStepOfACrowdedRegion) {

@@ -1,6 +1,7 @@
 // Taking objects out of play and back, losing a cloaked object, disabling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -126,6 +127,60 @@ TEST_F(Activation, AMissileKeepsChasingACloakedTargetAndAFighterLosesIt) {
     EXPECT_EQ(fighter->target, nullptr);
     EXPECT_EQ(missile->target, cloaked);
     EXPECT_EQ(player_ships[2].launcher, nullptr);
+}
+
+// Losing a cloaked object asks the index of references who tracks or targets
+// it: the same holders lose it as in the walk of its region's list, with
+// holders listed out of the order they were made in, missiles that keep it,
+// a holder that names it twice, and one of another region's list.
+TEST_F(Activation, TheIndexLosesACloakedObjectAsTheWalkDoes) {
+    region elsewhere;
+    std::vector<dynamic*> made;
+    const auto scene = [&](bool walking) {
+        made.clear();
+        dynamic* cloaked = object(&craft_class);
+        made.push_back(cloaked);
+        for (int i = 0; i < 24; ++i) {
+            dynamic* q = object(i % 5 == 4 ? &missile_class : &craft_class);
+            made.push_back(q);
+            if (i % 3 == 1) {  // listed behind an earlier one
+                region_remove_dynamic(&area, q, 0);
+                region_add_dynamic(&area, q, made[static_cast<size_t>(i / 2)]);
+            }
+            q->tracked = new held_ref[3];
+            q->max_tracked = 3;
+            if (i % 2 == 0) refer(q, q->target, cloaked);
+            if (i % 4 != 3) refer(q, q->tracked[i % 3], cloaked);
+            if (i % 7 == 0) refer(q, q->tracked[(i + 1) % 3], cloaked);
+        }
+        dynamic* away = made[3];
+        region_remove_dynamic(&area, away, 0);
+        region_add_dynamic(&elsewhere, away, nullptr);
+        forget_by_walking = walking;
+        cloaked->lose_contact();
+        forget_by_walking = false;
+        std::vector<int> kept;  // per holder: its target, then its tracked entries, each 1 when the cloaked one
+        for (dynamic* q : made) {
+            kept.push_back(q->target == cloaked);
+            for (int n = 0; q->tracked && n < q->max_tracked; ++n) kept.push_back(q->tracked[n] == cloaked);
+        }
+        region_remove_dynamic(&elsewhere, away, 0);
+        region_add_dynamic(&area, away, nullptr);
+        for (dynamic* q : made) {
+            for (int n = 0; q->tracked && n < q->max_tracked; ++n) refer(q, q->tracked[n], nullptr);
+            delete[] q->tracked;
+            q->tracked = nullptr;
+            q->max_tracked = 0;
+        }
+        region_free_objects(&area);
+        return kept;
+    };
+    const std::vector<int> walked = scene(true);
+    EXPECT_EQ(scene(false), walked);
+    // The cloaked object's own entry, then four for each holder.
+    EXPECT_EQ(walked[1 + 2 * 4], 1) << "another region's object keeps its target";
+    EXPECT_GT(std::count(walked.begin(), walked.end(), 1), 2) << "missiles keep chasing";
+    EXPECT_LT(std::count(walked.begin(), walked.end(), 1), 12) << "most lose it";
 }
 
 TEST_F(Activation, DisablingDropsTargetsAndGrudgesAndLaysAPersonDown) {

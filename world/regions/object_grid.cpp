@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 
@@ -10,10 +11,12 @@ bool object_grid_enabled = true;
 
 namespace {
 
-constexpr int64_t kCellLimit = (int64_t{1} << 20) - 1;
+constexpr int64_t kCellLimit = object_grid::kEdgeCell;
 constexpr double kCellsPerSpacing = 1.5;
 // Below this many objects a walk of the list costs less than filing them.
 constexpr int kFewObjects = 256;
+// Class categories counted for the category searches; others always may be present.
+constexpr int kCountedCategories = 64;
 
 object_grid the_grid;
 region* stepping = nullptr;
@@ -32,6 +35,8 @@ int64_t clamp_cell(double c) {
 }
 
 bool finite(const vec3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+int16_t category_of(const dynamic* d) { return d->class_record ? d->class_record->category : int16_t{-1}; }
 
 }  // namespace
 
@@ -92,6 +97,9 @@ void object_grid::build(region* r) {
         hi_[a] = -kCellLimit;
     }
     for (size_t s = 0; s < objects_.size(); ++s) file(static_cast<int>(s));
+    slot_category_.assign(objects_.size(), -1);
+    category_count_.assign(kCountedCategories, 0);
+    for (size_t s = 0; s < objects_.size(); ++s) count_category(static_cast<int>(s));
     filed_target_.assign(objects_.size(), nullptr);
     by_target_.clear();
     retargeted_.clear();
@@ -134,6 +142,20 @@ void object_grid::odd_objects(std::vector<std::pair<dynamic*, int>>& out) const 
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
 }
 
+void object_grid::count_category(int slot) {
+    const size_t s = static_cast<size_t>(slot);
+    const int16_t c = category_of(objects_[s]);
+    slot_category_[s] = c;
+    if (c >= 0 && c < kCountedCategories) ++category_count_[static_cast<size_t>(c)];
+}
+
+void object_grid::uncount_category(int slot) {
+    const size_t s = static_cast<size_t>(slot);
+    const int16_t c = slot_category_[s];
+    if (c >= 0 && c < kCountedCategories) --category_count_[static_cast<size_t>(c)];
+    slot_category_[s] = -1;
+}
+
 void object_grid::file(int slot) {
     const size_t s = static_cast<size_t>(slot);
     const float radius = objects_[s]->radius;
@@ -173,6 +195,11 @@ void object_grid::refile(dynamic* d) {
     int64_t c[3];
     const uint64_t key = cell_of(d->position, c) ? pack(c[0], c[1], c[2]) : kNoCell;
     retarget(d);
+    // A class changes only when a listed record is made again; count it anew.
+    if (category_of(d) != slot_category_[static_cast<size_t>(slot)]) {
+        uncount_category(slot);
+        count_category(slot);
+    }
     if (key == cell_[static_cast<size_t>(slot)]) return;
     unfile(slot);
     file(slot);
@@ -192,7 +219,9 @@ void object_grid::added(region* r, dynamic* d) {
     prev_.push_back(-1);
     in_odd_.push_back(0);
     filed_target_.push_back(nullptr);
+    slot_category_.push_back(-1);
     file(d->grid_slot);
+    count_category(d->grid_slot);
     retarget(d);
 }
 
@@ -201,6 +230,7 @@ void object_grid::removed(dynamic* d) {
     if (!built_ || slot < 0 || static_cast<size_t>(slot) >= objects_.size() || objects_[static_cast<size_t>(slot)] != d)
         return;
     unfile(slot);
+    uncount_category(slot);
     objects_[static_cast<size_t>(slot)] = nullptr;
     d->grid_slot = -1;
 }

@@ -21,6 +21,9 @@ struct region;
 
 class object_grid {
 public:
+    // Cells past this one on an axis are clamped to it.
+    static constexpr int64_t kEdgeCell = (int64_t{1} << 20) - 1;
+
     void build(region* r);
     void refile(dynamic* d);
     void added(region* r, dynamic* d);
@@ -45,14 +48,26 @@ public:
             if (k > 0 && (static_cast<double>(k) - 1.0) * cell_size_ * (1.0 - 1e-9) > reach) return;
             bool beyond = true;
             for (int a = 0; a < 3; ++a) beyond = beyond && c[a] - k <= lo_[a] && c[a] + k >= hi_[a];
+            // A cell whose box lies beyond the reach holds nothing worth
+            // visiting (an edge cell also holds what lies beyond its box).
+            const auto gap2 = [&](int64_t cell, int a) {
+                if (cell <= -kEdgeCell || cell >= kEdgeCell) return 0.0;
+                const double low = static_cast<double>(cell) * cell_size_, p = a == 0 ? centre.x : a == 1 ? centre.y : centre.z;
+                const double g = std::max({0.0, low - p, p - (low + cell_size_)}) - cell_size_ * 1e-9;
+                return g > 0.0 ? g * g : 0.0;
+            };
+            double column2 = 0.0;
             const auto in = [&](int64_t x, int64_t y, int64_t z) {
                 if (z < lo_[2] || z > hi_[2]) return;
+                if (column2 + gap2(z, 2) > reach * reach) return;
                 const uint64_t key = pack(x, y, z);
                 for (int s = head_[bucket(key)]; s >= 0; s = next_[static_cast<size_t>(s)])
                     if (cell_[static_cast<size_t>(s)] == key) reach = visit(objects_[static_cast<size_t>(s)], s);
             };
             for (int64_t x = std::max(c[0] - k, lo_[0]); x <= std::min(c[0] + k, hi_[0]); ++x)
                 for (int64_t y = std::max(c[1] - k, lo_[1]); y <= std::min(c[1] + k, hi_[1]); ++y) {
+                    column2 = gap2(x, 0) + gap2(y, 1);
+                    if (column2 > reach * reach) continue;
                     if (x == c[0] - k || x == c[0] + k || y == c[1] - k || y == c[1] + k) {
                         for (int64_t z = std::max(c[2] - k, lo_[2]); z <= std::min(c[2] + k, hi_[2]); ++z) in(x, y, z);
                     } else {
@@ -83,6 +98,12 @@ public:
     void odd_objects(std::vector<std::pair<dynamic*, int>>& out) const;
     // The largest radius of a filed object that is a number.
     double max_radius() const { return max_radius_; }
+    // False when no listed object is of class category c (a search for that
+    // category alone can stop before it starts); true for a category past
+    // the counted ones.
+    bool may_hold_category(int c) const {
+        return c < 0 || static_cast<size_t>(c) >= category_count_.size() || category_count_[static_cast<size_t>(c)] > 0;
+    }
 
 private:
     struct filed {
@@ -112,7 +133,11 @@ private:
     std::vector<int> odd_;           // slots once out of the cells or of odd radius
     std::vector<uint8_t> in_odd_;
     double max_radius_ = 0.0;
+    std::vector<int16_t> slot_category_;  // as counted, -1 for none
+    std::vector<int> category_count_;
     void note_odd(int slot);
+    void count_category(int slot);
+    void uncount_category(int slot);
 };
 
 // The grid of the stepping region r, built on first use; null outside the

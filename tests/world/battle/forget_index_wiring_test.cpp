@@ -1,11 +1,12 @@
-// Forgetting an object asks the index of references instead of walking every
-// object. A console server on the demo tree (the programs' wiring, its debug
-// log open) runs one battle twice: wings of the demo fighter at war in a small
-// cube, with their own tactics, guns, kills and purges; once forgetting by
-// the walk, once by the index. After every step each reference of every
-// object and shot names the same objects in both runs, and the index holds
-// every reference the world keeps. A reference written past the index is
-// caught by both checks.
+// Forgetting an object, and handing a dead leader's wing over, ask the index
+// of references instead of walking every object. A console server on the
+// demo tree (the programs' wiring, its debug log open) runs one battle twice:
+// wings of the demo fighter at war in a small cube, with their own tactics,
+// guns, kills and purges; once forgetting and handing over by the walk, once
+// by the index. After every step each reference of every object and shot
+// names the same objects in both runs, and the index holds every reference
+// the world keeps. A reference written past the index is caught by both
+// checks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
 #include "mission/tacops/tacops_state.h"
 #include "shell/config/customized_config.h"
 #include "shell/debug_log.h"
@@ -118,6 +120,7 @@ protected:
         game_shutdown_reset_for_tests();
         window_cleanup();
         forget_by_walking = false;
+        wing_lead_by_walking = false;
         delete wiring_;
         delete dir_;
     }
@@ -125,6 +128,7 @@ protected:
     // A fresh world with the battle in Earth.
     static void battle(bool walking) {
         forget_by_walking = walking;
+        wing_lead_by_walking = walking;
         shell_seams.restart();
         game::srand(11);
         tacops_region = region_by_name("EARTHZ");
