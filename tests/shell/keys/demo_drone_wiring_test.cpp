@@ -1,10 +1,12 @@
 // The demo's Blue drone through the programs' own wiring: it holds station
 // on the line of the player's sights and stays whole while the gun is quiet;
-// once the gun's key (RETURN) fires, the drone is destroyed.
+// once the gun's key (RETURN) fires, the drone is destroyed and the kill
+// scores on the player's record.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "player/player_state.h"
 #include "tests/shell/keys/demo_flight.h"
 #include "tests/support/demo_data.h"
 #include "world/class_db.h"
@@ -40,13 +42,18 @@ vec3d seen_from_craft(const dynamic& drone) {
 TEST(DemoDroneWiring, TheDroneHoldsStationInTheSightsUntilTheGunsKeyEndsIt) {
     bool found = false;
     int off_the_sights = 0, lost_while_quiet = 0, destroyed_after = -1;
+    int32_t points_before = 0, points_after = 0;
     demo_flight().fly("CARRIER", [&](int call) {
         if (call < kSettle) return true;
         const int frame = call - kSettle;
         dynamic* drone = drone_in(player_craft->region);
-        if (frame == 0) found = drone != nullptr;
+        if (frame == 0) {
+            found = drone != nullptr;
+            points_before = g_player_state->career_points;
+        }
         if (!found) return false;
         if (!drone || drone->status != kStatusActive) {
+            points_after = g_player_state->career_points;
             if (frame <= kQuiet) ++lost_while_quiet;
             destroyed_after = frame - kQuiet;
             return false;
@@ -62,6 +69,8 @@ TEST(DemoDroneWiring, TheDroneHoldsStationInTheSightsUntilTheGunsKeyEndsIt) {
     EXPECT_EQ(off_the_sights, 0) << "the drone left the line of sight";
     EXPECT_EQ(lost_while_quiet, 0) << "the drone was destroyed before the gun fired";
     EXPECT_GT(destroyed_after, 0) << "the gun's bolts never ended the drone";
+    // The kill of a hostile craft is the player's: it scores on the record.
+    EXPECT_GT(points_after, points_before) << "the kill was not credited to the player";
 }
 
 }  // namespace
