@@ -1,7 +1,7 @@
 // The commander's carrier answers the helm as the programs fly it: the
 // bridge career's carrier, once its arrival is over, rolls while the player
-// holds an arrow key, yaws with Q and moves on along its new heading, and
-// the thrust keys change its speed.
+// holds an arrow key, yaws with Q, and the thrust key drives it along its
+// new heading.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -42,11 +42,12 @@ struct helm_log {
     vec3d up_before, up_after;
     double heading_before = 0, heading_after = 0;
     vec3d position_before, position_after;
-    float speed_before = 0, speed_braked = 0;
+    float speed_before = 0, speed_thrust = 0;
+    vec3d nose;
 };
 helm_log helm;
 
-TEST(CarrierHelm, TheArrowKeysTurnTheCarrierAndTheThrustKeysChangeItsSpeed) {
+TEST(CarrierHelm, TheArrowKeysAndQTurnTheCarrierAndWDrivesItAlongItsHeading) {
     test_support::demo_session session;
     test_support::demo_session::options o;
     o.title = "helm";
@@ -54,7 +55,7 @@ TEST(CarrierHelm, TheArrowKeysTurnTheCarrierAndTheThrustKeysChangeItsSpeed) {
     ASSERT_TRUE(session.open(o));
     helm = {};
     // 50 ms frames: the arrival is over by frame 200; Left is held for 3 s,
-    // Q for 3 s, then S (thrust down) for 3 s.
+    // Q for 3 s, then W (thrust up) for 3 s.
     session.fly([](int call) {
         const player_ship* c = player_craft;
         if (!c) return false;
@@ -67,17 +68,18 @@ TEST(CarrierHelm, TheArrowKeysTurnTheCarrierAndTheThrustKeysChangeItsSpeed) {
             helm.up_after = c->placement.axes.column(2);
         } else if (call == 260) {
             helm.heading_before = heading(*c);
-            helm.position_before = c->position;
-            helm.speed_before = vec3d_length(c->velocity);
             key(SDL_KEYDOWN, SDL_SCANCODE_Q);
         } else if (call == 320) {
             key(SDL_KEYUP, SDL_SCANCODE_Q);
             helm.heading_after = heading(*c);
-            helm.position_after = c->position;
-            key(SDL_KEYDOWN, SDL_SCANCODE_S);
+            helm.position_before = c->position;
+            helm.speed_before = vec3d_length(c->velocity);
+            key(SDL_KEYDOWN, SDL_SCANCODE_W);
         } else if (call == 380) {
-            key(SDL_KEYUP, SDL_SCANCODE_S);
-            helm.speed_braked = vec3d_length(c->velocity);
+            key(SDL_KEYUP, SDL_SCANCODE_W);
+            helm.position_after = c->position;
+            helm.speed_thrust = vec3d_length(c->velocity);
+            helm.nose = c->placement.axes.column(0);
         }
         return call < 380;
     });
@@ -87,8 +89,11 @@ TEST(CarrierHelm, TheArrowKeysTurnTheCarrierAndTheThrustKeysChangeItsSpeed) {
     if (turned < -180) turned += 360;
     if (turned > 180) turned -= 360;
     EXPECT_GT(turned, 20.0) << "the carrier did not turn left";
-    EXPECT_GT(vec3d_length(vec3d_sub(helm.position_after, helm.position_before)), 100.0f) << "the carrier stands still";
-    EXPECT_LT(helm.speed_braked, helm.speed_before * 0.8f) << "thrust down did not slow it";
+    // W: full thrust along the new heading.
+    EXPECT_GT(helm.speed_thrust, helm.speed_before + 100.0f) << "thrust up did not speed it up";
+    const vec3d moved = vec3d_sub(helm.position_after, helm.position_before);
+    ASSERT_GT(vec3d_length(moved), 100.0f) << "the carrier stands still";
+    EXPECT_LT(degrees_between(moved, helm.nose), 15.0) << "it did not move along its nose";
 }
 
 }  // namespace
