@@ -8,6 +8,7 @@
 #include "player/player_state.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
+#include "world/behaviours/travel/going_home.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/state_codes.h"
@@ -47,6 +48,46 @@ TEST(FighterIntercept, ALaunchedFighterDestroysARaiderAndTheKillScoresOnThePlaye
     ASSERT_TRUE(intercept.launched) << "the fighter did not leave its bay";
     EXPECT_TRUE(intercept.pursued) << "the fighter never went after a target";
     EXPECT_EQ(intercept.points_after - intercept.points_before, 50) << "a raider fighter's points";
+}
+
+}  // namespace
+
+namespace {
+
+struct recall_log {
+    bool launched = false, stowed = false;
+    int flight_state_after = -1;
+};
+recall_log recall;
+
+// Recalled (the orders menu's RTB sends each chosen craft home), the fighter
+// flies back to the carrier and docks in its bay.
+TEST(FighterIntercept, ARecalledFighterDocksBackInItsBay) {
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "recall";
+    o.before_flight = [](player_state& p) { test_support::set_demo_bridge_career(p); };
+    ASSERT_TRUE(session.open(o));
+    recall = {};
+    session.fly([](int call) {
+        player_ship& fighter = player_ships[1];
+        if (call == 200) {
+            transit_launch_fighter(0);
+            recall.launched = fighter.flight_state == 1;
+            return recall.launched;
+        }
+        if (call == 260) dynamic_go_home(&fighter);
+        if (call > 260) {
+            recall.flight_state_after = fighter.flight_state;
+            if (fighter.flight_state == 0) {
+                recall.stowed = true;
+                return false;
+            }
+        }
+        return call < 1400;
+    });
+    ASSERT_TRUE(recall.launched);
+    EXPECT_TRUE(recall.stowed) << "the fighter did not dock (flight state " << recall.flight_state_after << ")";
 }
 
 }  // namespace
