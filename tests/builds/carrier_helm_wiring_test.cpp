@@ -81,7 +81,9 @@ TEST(CarrierHelm, TheArrowKeysAndQTurnTheCarrierAndWDrivesItAlongItsHeading) {
             helm.speed_thrust = vec3d_length(c->velocity);
             helm.nose = c->placement.axes.column(0);
         }
-        return call < 380;
+        // A few frames more: the released key reaches the window before the
+        // session ends, and no key stays held for whatever runs next.
+        return call < 390;
     });
     ASSERT_TRUE(helm.carrier) << "the player does not fly the carrier";
     EXPECT_GT(degrees_between(helm.up_before, helm.up_after), 10.0) << "the carrier did not roll";
