@@ -58,7 +58,14 @@ void transit_launch_fighter(int n) {
         return;
     }
     if (craft->flight_state != kFlightStowed || carrier.hyperspace || !seam_station_manned(craft->craft_slot)) return;
-    if (transit_launch(craft, &carrier, nullptr) && !craft->dynamic::target) craft->ai_order = kOrderSad;
+    if (transit_launch(craft, &carrier, nullptr) && !craft->dynamic::target) {
+        // Search and destroy among craft of any category: the record's
+        // parameter left at 0 would admit only category 0, the shots, which
+        // no search takes, and the fighter would idle where it came out.
+        craft->ai_order = kOrderSad;
+        craft->order_param = -1;
+        craft->order_mode = 0;
+    }
     seam_radar_cycle_target(0);
 }
 

@@ -6,7 +6,7 @@
 // with the same pilot, career and craft, flying from its cockpit. The
 // single-player program's journey takes a commander from the same start to
 // the carrier's bridge, TACTICAL and a launched fighter, a quick save, and
-// back. Real key and mouse events; the screen read back at each step (kept
+// back to the helm. Real key and mouse events; the screen read back at each step (kept
 // with GAME_TEST_SHOTS).
 #include <gtest/gtest.h>
 
@@ -250,7 +250,7 @@ constexpr uint32_t kBridgePanel = 0x524937;
 // made on the profile screen's first profile with the career chosen from the
 // creation panel's list, the carrier's bridge, TACTICAL loading a fighter and
 // the HUD's fighter row launching it, flight, a saved game, the program left
-// and started again on the same slot.
+// and started again on the same slot, where the carrier answers the helm.
 TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
     const screen_image start_screen = display.grab();
@@ -452,6 +452,19 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_TRUE(target_kept(display.grab_until(target_kept, 10000))) << "the target was not kept";
     EXPECT_NE(dir.read("save/player.log").find("Resume Profile... 0"), std::string::npos) << leftovers();
     EXPECT_EQ(player_section(dir.read("game_config.ini")), record) << "the resumed pilot's record";
+
+    // The helm: the carrier rolls while Left is held, and the stars of the
+    // view above the panel turn with it. (Held for less than the keyboard's
+    // repeat delay: repeated presses would queue behind the quit question's
+    // keys.)
+    const screen_rect view{0, 0, 1024, 440};
+    const screen_image before_helm = display.grab();
+    display.key_down("Left");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    display.key_up("Left");
+    const screen_image helm = display.grab();
+    test_support::keep_screen(helm, "commander_8_helm.png");
+    EXPECT_GT(helm.differing_pixels(before_helm, on_screen(view)), 2000) << "the carrier did not answer the helm";
     press("alt+q");
     press("y");
     ASSERT_TRUE(at_start(display.grab_until(at_start, 90000))) << leftovers();

@@ -5,6 +5,7 @@
 #include "motion/transit/transit_launch.h"
 #include "tests/motion/transit_classes.h"
 #include "tests/motion/transit_fixture.h"
+#include "world/state_codes.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -79,6 +80,18 @@ TEST_F(TransitLaunch, AFighterLeavesItsBayWithTheBaysFiguresAndTheCommanderAboar
     // The commander pilots it: the view follows.
     EXPECT_EQ(player_craft, &rig.fighter);
     EXPECT_EQ(view().view_slot, 6);
+}
+
+// Without a target the fighter searches and destroys: any craft will do,
+// whatever category its record held.
+TEST_F(TransitLaunch, AFighterLaunchedWithoutATargetSearchesForCraftOfAnyCategory) {
+    rig.fighter.order_param = 0;
+    rig.fighter.order_mode = 3;
+    transit_launch_fighter(0);
+    ASSERT_EQ(rig.fighter.flight_state, 1);
+    EXPECT_EQ(rig.fighter.ai_order, kOrderSad);
+    EXPECT_EQ(rig.fighter.order_param, -1);
+    EXPECT_EQ(rig.fighter.order_mode, 0);
 }
 
 TEST_F(TransitLaunch, TheBayRefusesWithItsTextOrSilently) {

@@ -130,6 +130,12 @@ void write_classes(const std::filesystem::path& dir) {
     objdef_entry capital = carrier;
     capital.display_name = "Battlecruiser";
     capital.record.category = 21;
+    // It answers the helm: a flying kind that turns and gathers speed slowly.
+    capital.record.flags = 0x01 | 0x08 | 0x20;
+    capital.record.acceleration = 0.5f;
+    capital.record.max_yaw_rate = 12.0f;
+    capital.record.max_pitch_rate = 8.0f;
+    capital.record.max_roll_rate = 10.0f;
     // The structures the terrain places in Terra's base scene.
     objdef_entry hut = entry("HUT.3D", "Hut");
     hut.record.hull = 2000;

@@ -1,0 +1,101 @@
+// The commander's carrier answers the helm as the programs fly it: the
+// bridge career's carrier, once its arrival is over, rolls while the player
+// holds an arrow key, yaws with Q, and the thrust key drives it along its
+// new heading.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/window.h"
+#include "tests/builds/demo_session.h"
+#include "tests/support/demo_career.h"
+#include "world/player_ship.h"
+#include "world/vec_math.h"
+
+namespace {
+
+void key(Uint32 type, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    SDL_PushEvent(&e);
+}
+
+// The heading in the plane of the region, in degrees.
+double heading(const player_ship& c) {
+    const vec3d nose = c.placement.axes.column(0);
+    return std::atan2(nose.y, nose.x) * 180.0 / M_PI;
+}
+
+// The angle in degrees between two directions.
+double degrees_between(const vec3d& a, const vec3d& b) {
+    return std::acos(std::clamp(vec3d_dot(a, b) / (vec3d_length(a) * vec3d_length(b)), -1.0f, 1.0f)) * 180.0 / M_PI;
+}
+
+struct helm_log {
+    bool carrier = false;
+    vec3d up_before, up_after;
+    double heading_before = 0, heading_after = 0;
+    vec3d position_before, position_after;
+    float speed_before = 0, speed_thrust = 0;
+    vec3d nose;
+};
+helm_log helm;
+
+TEST(CarrierHelm, TheArrowKeysAndQTurnTheCarrierAndWDrivesItAlongItsHeading) {
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "helm";
+    o.before_flight = [](player_state& p) { test_support::set_demo_bridge_career(p); };
+    ASSERT_TRUE(session.open(o));
+    helm = {};
+    // 50 ms frames: the arrival is over by frame 200; Left is held for 3 s,
+    // Q for 3 s, then W (thrust up) for 3 s.
+    session.fly([](int call) {
+        const player_ship* c = player_craft;
+        if (!c) return false;
+        if (call == 200) {
+            helm.carrier = c->is_carrier;
+            helm.up_before = c->placement.axes.column(2);
+            key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+        } else if (call == 240) {
+            key(SDL_KEYUP, SDL_SCANCODE_LEFT);
+            helm.up_after = c->placement.axes.column(2);
+        } else if (call == 260) {
+            helm.heading_before = heading(*c);
+            key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+        } else if (call == 320) {
+            key(SDL_KEYUP, SDL_SCANCODE_Q);
+            helm.heading_after = heading(*c);
+            helm.position_before = c->position;
+            helm.speed_before = vec3d_length(c->velocity);
+            key(SDL_KEYDOWN, SDL_SCANCODE_W);
+        } else if (call == 380) {
+            key(SDL_KEYUP, SDL_SCANCODE_W);
+            helm.position_after = c->position;
+            helm.speed_thrust = vec3d_length(c->velocity);
+            helm.nose = c->placement.axes.column(0);
+        }
+        // A few frames more: the released key reaches the window before the
+        // session ends, and no key stays held for whatever runs next.
+        return call < 390;
+    });
+    ASSERT_TRUE(helm.carrier) << "the player does not fly the carrier";
+    EXPECT_GT(degrees_between(helm.up_before, helm.up_after), 10.0) << "the carrier did not roll";
+    double turned = helm.heading_after - helm.heading_before;
+    if (turned < -180) turned += 360;
+    if (turned > 180) turned -= 360;
+    EXPECT_GT(turned, 20.0) << "the carrier did not turn left";
+    // W: full thrust along the new heading.
+    EXPECT_GT(helm.speed_thrust, helm.speed_before + 100.0f) << "thrust up did not speed it up";
+    const vec3d moved = vec3d_sub(helm.position_after, helm.position_before);
+    ASSERT_GT(vec3d_length(moved), 100.0f) << "the carrier stands still";
+    EXPECT_LT(degrees_between(moved, helm.nose), 15.0) << "it did not move along its nose";
+}
+
+}  // namespace
