@@ -27,6 +27,11 @@ inline constexpr int16_t kDemoLandingText = 2;
 inline constexpr float kDemoLandingU = 3000.0f;
 inline constexpr float kDemoLandingV = 5000.0f;
 
+// The friendly tender (category 24: unarmed, never moving) that multiplayer
+// players launch beside: its class record and its class index.
+inline constexpr uint32_t kDemoTenderClassRecord = 27;
+inline constexpr uint16_t kDemoTenderClassIndex = 10;
+
 void write_demo_data(const std::filesystem::path& dir);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, and the
