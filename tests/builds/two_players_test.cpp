@@ -1,10 +1,12 @@
 // Two players on one server, as they meet it: a `brellis -console` server
 // registered with a lobby master on 127.0.0.1, and two `brellis -w -c`
 // clients, each on its own X display, that pick the server from their list
-// and join it with the mouse. In flight each targets the other's craft and
-// sees it move on its target read-out, a chat line typed in one shows in the
-// other's chat log stamped with its sender, and when one leaves the other
-// plays on. Nothing but the two players' craft is in space.
+// and join it with the mouse. Both launch beside a friendly tender, each at
+// its own place a few kilometres from the other; in flight each targets the
+// other's craft and sees it move on its target read-out, a chat line typed in
+// one shows in the other's chat log stamped with its sender, and when one
+// leaves the other plays on. Nothing but the players' craft and the tender is
+// in space.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -212,17 +214,17 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     }
 
     // Both launched beside the tender, each at its own place: the second
-    // player 750 m higher and 3000 m further out than the first.
-    {
-        // Reports from both players (the server's own entries before their
-        // first report do not count).
+    // player 750 m higher and 3000 m further out than the first. The gap
+    // between the positions they last reported, once both report from there.
+    const auto launch_gap = [&] {
         const std::string log = dir.read("server_out.txt");
         const auto a = last_reported_position(log, 1), b = last_reported_position(log, 2);
-        ASSERT_TRUE(a && b) << "no positions reported";
-        const double gap = std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]);
-        EXPECT_GT(gap, 2500.0);
-        EXPECT_LT(gap, 4000.0);
-    }
+        return a && b ? std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) : -1.0;
+    };
+    for (int i = 0; i < 50 && !(launch_gap() > 2500.0 && launch_gap() < 4000.0); ++i) pause_ms(200);
+    const double gap = launch_gap();
+    EXPECT_GT(gap, 2500.0);
+    EXPECT_LT(gap, 4000.0);
 
     // Each steps its target through the radar contacts until the read-out
     // shows the other player's craft: a player's long name, and a range
