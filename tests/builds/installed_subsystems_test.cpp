@@ -148,7 +148,8 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             names.push_back(m->GetBaseName());
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "CARR_COCKPIT", "FIGHTER", "HUT", "STATION", "TOWER"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "CARR_COCKPIT", "FIGHTER", "HUT", "STATION",
+                                                   "TENDER", "TOWER"}));
     }
 
     // The fighter class counts its pods from its model: the first object

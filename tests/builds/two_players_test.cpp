@@ -1,16 +1,21 @@
 // Two players on one server, as they meet it: a `brellis -console` server
 // registered with a lobby master on 127.0.0.1, and two `brellis -w -c`
 // clients, each on its own X display, that pick the server from their list
-// and join it with the mouse. In flight each targets the other's craft and
-// sees it move on its target read-out, a chat line typed in one shows in the
-// other's chat log stamped with its sender, and when one leaves the other
-// plays on. Nothing but the two players' craft is in space.
+// and join it with the mouse. Both launch beside a friendly tender, each at
+// its own place a few kilometres from the other; in flight each targets the
+// other's craft and sees it move on its target read-out, a chat line typed in
+// one shows in the other's chat log stamped with its sender, and when one
+// leaves the other plays on. Nothing but the players' craft and the tender is
+// in space.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -41,11 +46,24 @@ std::string client_config(const std::string& name) {
            name + "\r\nMPMultiPlayType=1\r\nMPConnectSpeed=5\r\n";
 }
 
-// The server's scenario with nobody but the players in space: whatever a
-// player targets, hits or sees move is the other player's craft.
-void write_empty_scenario(const std::filesystem::path& dir) {
+// The server's scenario with nobody but the players and a friendly tender in
+// space: the players launch beside the tender, each at its own place, a few
+// kilometres apart; whatever else a player targets, hits or sees move is the
+// other player's craft.
+void write_tender_scenario(const std::filesystem::path& dir) {
     test_support::MissionSpec mission;
     mission.region_slots = 5;
+    test_support::MissionCraft tender;
+    tender.own_id = 2400;
+    tender.class_record = test_support::kDemoTenderClassRecord;
+    tender.class_index = test_support::kDemoTenderClassIndex;
+    tender.strings[2] = "Tender";
+    tender.race = 1;   // the players' race and caste: a friend of both
+    tender.caste = 2;
+    test_support::ScriptAsm start;
+    start.start_formation(30, 5000, 0);  // off Earth's gate, always at the same point
+    tender.script = start.bytes();
+    mission.craft[3] = {tender};
     test_support::MissionPhase patrol;
     patrol.id = 1;
     patrol.region = 3;
@@ -55,6 +73,17 @@ void write_empty_scenario(const std::filesystem::path& dir) {
     const std::string name = test_support::kDemoScenario;
     test_support::write_file(dir / (name + ".MIS"), test_support::mission_file_bytes(mission));
     test_support::write_file(dir / (name + ".DAT"), test_support::mission_text_bytes({"", "Two players."}));
+}
+
+// The last position a player's craft reported to the server ("<object_position
+// N at (x y z) from xpidK"); empty when it reported none.
+std::optional<std::array<double, 3>> last_reported_position(const std::string& server_log, int xpid) {
+    const std::regex report("<object_position [0-9]+ at \\((-?[0-9]+) (-?[0-9]+) (-?[0-9]+)\\) from xpid" +
+                            std::to_string(xpid) + "\n");
+    std::optional<std::array<double, 3>> last;
+    for (auto m = std::sregex_iterator(server_log.begin(), server_log.end(), report); m != std::sregex_iterator(); ++m)
+        last = std::array<double, 3>{std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])};
+    return last;
 }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -88,10 +117,22 @@ struct player {
         return {area.x + x * area.width / 640, area.y + y * area.height / 480, w * area.width / 640,
                 h * area.height / 480};
     }
-    // The target read-out right of the centre, and the range line in it
-    // (right-aligned at 460: a far range reaches left of 440).
+    // The target read-out right of the centre: race and caste, name, class,
+    // range and closure, right-aligned at 460.
     screen_rect readout() const { return at(330, 155, 130, 50); }
-    screen_rect range_text() const { return at(400, 181, 38, 11); }
+    // The read-out names another player (a long name) at a distance (a
+    // range in figures left of a "R 0"), in the palette's pale blue.
+    bool shows_other_player(const screen_image& s) const {
+        const screen_rect range = at(428, 182, 12, 9);
+        int pale_blue = 0;
+        for (int y = range.y; y < range.y + range.height; ++y)
+            for (int x = range.x; x < range.x + range.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+                pale_blue += blue > 150 && blue > red + 60 && blue > green + 60;
+            }
+        return s.green_text_pixels(at(336, 166, 38, 10)) > 30 && pale_blue > 10;
+    }
     // The read-out once two grabs a second apart agree; empty when it never settles.
     screen_image steady_readout() const {
         screen_image last = display->grab();
@@ -115,7 +156,7 @@ struct player {
 void join(player& p, const std::filesystem::path& root) {
     p.dir = root / p.name;
     test_support::write_demo_data(p.dir);
-    write_empty_scenario(p.dir);  // a client builds its region's scenario craft itself
+    write_tender_scenario(p.dir);
     test_support::write_file(p.dir / "game_config.ini", client_config(p.name));
     p.display = std::make_unique<test_support::x_display>();
     ASSERT_TRUE(p.display->ok()) << "Xvfb did not start";
@@ -149,7 +190,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     std::string setup = dir.read("game_setupmp.ini");
     setup = std::regex_replace(setup, std::regex("server_type=0"), "server_type=1\r\nmaster_serverIP=127.0.0.1");
     dir.write("game_setupmp.ini", setup);
-    write_empty_scenario(dir.path());
+    write_tender_scenario(dir.path());
     test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-l5"}, dir.path(), "server_out.txt");
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Init Succeeded")) << dir.read("server_out.txt");
     for (int i = 0; i < 300 && master.server_count() == 0; ++i) pause_ms(100);
@@ -172,30 +213,31 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
         p->display->key("0");  // throttle to a stop: what moves after this is the other one
     }
 
+    // Both launched beside the tender, each at its own place: the second
+    // player 750 m higher and 3000 m further out than the first. The gap
+    // between the positions they last reported, once both report from there.
+    const auto launch_gap = [&] {
+        const std::string log = dir.read("server_out.txt");
+        const auto a = last_reported_position(log, 1), b = last_reported_position(log, 2);
+        return a && b ? std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) : -1.0;
+    };
+    for (int i = 0; i < 50 && !(launch_gap() > 2500.0 && launch_gap() < 4000.0); ++i) pause_ms(200);
+    const double gap = launch_gap();
+    EXPECT_GT(gap, 2500.0);
+    EXPECT_LT(gap, 4000.0);
+
     // Each steps its target through the radar contacts until the read-out
-    // shows a craft far off (its own craft reads a range of 0).
+    // shows the other player's craft: a player's long name, and a range
+    // (its own craft reads "R 0", the tender has a short name).
     for (player* p : {&alpha, &bravo}) {
-        // A far range's figures reach into the rectangle: the range line's
-        // colour (dark, or the palette's pale blue), not the green name line
-        // above that dips into it.
-        const auto far_target = [&](const screen_image& s) {
-            const screen_rect r = p->range_text();
-            int n = 0;
-            for (int y = r.y; y < r.y + r.height; ++y)
-                for (int x = r.x; x < r.x + r.width; ++x) {
-                    const uint32_t c = s.at(x, y);
-                    const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-                    n += (c & 0xf0f0f0) == 0 || (blue > 150 && blue > red + 60 && blue > green + 60);
-                }
-            return n > 40;
-        };
+        const auto other_player = [&](const screen_image& s) { return p->shows_other_player(s); };
         bool found = false;
         for (int i = 0; i < 4 && !found; ++i) {
             p->display->key("period");
-            found = far_target(p->display->grab_until(far_target, 5000));
+            found = other_player(p->display->grab_until(other_player, 5000));
         }
         p->shot(p->name + "_target.png");
-        ASSERT_TRUE(found) << p->name << " found no other craft on its radar";
+        ASSERT_TRUE(found) << p->name << " never had the other player as its target";
     }
 
     // Each sees the other's craft move: the read-out stands still while both

@@ -154,8 +154,17 @@ void write_classes(const std::filesystem::path& dir) {
     // fighter's gun ends, under a name of its own.
     objdef_entry drone = surveyor;
     drone.display_name = "Drone";
-    write_file(dir / "objdefs.dat",
-               objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower, surveyor, drone}, 0));
+    // A friendly unarmed tender that never moves: multiplayer players launch
+    // beside it, each at its own place (a client without a station to launch
+    // from takes the region's first carrier-category craft).
+    objdef_entry tender = entry("TENDER.3D", "Tender");
+    tender.record.category = 24;
+    tender.record.hull = 20000;
+    tender.record.flags = 0x01;  // reported in multiplayer: the clients learn of it from the server
+    tender.type_code = kSpaceCraftCode;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut,
+                                                   tower, surveyor, drone, tender},
+                                                  0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -178,6 +187,7 @@ void write_classes(const std::filesystem::path& dir) {
     classes.push_back({"TOWER", 25, 8, {}, {}});
     classes.push_back({"SURVEYOR", 26, 9, {}, {}});
     classes.push_back({"DRONE", 27, 10, {}, {}});
+    classes.push_back({"TENDER", 28, 11, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -203,6 +213,9 @@ void write_classes(const std::filesystem::path& dir) {
     bay.points = {{0, 0, 500000}, {0, 0, 600000}};
     station_model.root.tags.push_back(bay);
     write_file(dir / "Assets" / "STATION.3D", write_model(station_model));
+    ModelSpec tender_model;
+    tender_model.root.mesh = box_mesh("hull", 150.0f);
+    write_file(dir / "Assets" / "TENDER.3D", write_model(tender_model));
     for (const char* structure : {"HUT", "TOWER"}) {
         ModelSpec building;
         building.root.mesh = box_mesh("hull", 100.0f);

@@ -30,6 +30,11 @@ inline constexpr float kDemoLandingV = 5000.0f;
 // in the sights of its gun, where it stays: one bolt ends it.
 inline constexpr int16_t kDemoDroneId = 2211;
 
+// The friendly tender (category 24: unarmed, never moving) that multiplayer
+// players launch beside: its class record and its class index.
+inline constexpr uint32_t kDemoTenderClassRecord = 28;
+inline constexpr uint16_t kDemoTenderClassIndex = 11;
+
 void write_demo_data(const std::filesystem::path& dir);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, and the
