@@ -120,11 +120,13 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
         return (grid(s) > square.width * 20 || grid_rows(s) >= 4) && count(s, menu_button, 0, 255, 0, 40) > 60;
     };
     display.mouse_move(area.x + area.width - 5, area.y + 20);
-    // The key again while the first press came before the flight keys took keys.
+    // The key again while the first press came before the flight keys took
+    // keys; each press waits long enough for a busy machine's slow frames,
+    // as a second press that came before the map showed would close it.
     screen_image map;
-    for (int attempt = 0; attempt < 6 && !map_shown(map); ++attempt) {
+    for (int attempt = 0; attempt < 4 && !map_shown(map); ++attempt) {
         display.key("alt+t");
-        map = display.grab_until(map_shown, 8000);
+        map = display.grab_until(map_shown, 20000);
     }
     test_support::keep_screen(map, "tacops_map.png");
     ASSERT_TRUE(map_shown(map)) << "grid " << grid(map) << " in " << grid_rows(map) << " rows, MENU frame "
