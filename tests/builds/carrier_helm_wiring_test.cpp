@@ -12,19 +12,11 @@
 #include "platform/window.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/demo_career.h"
+#include "tests/support/sdl_key_events.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
 
 namespace {
-
-void key(Uint32 type, SDL_Scancode sc) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    SDL_PushEvent(&e);
-}
 
 // The heading in the plane of the region, in degrees.
 double heading(const player_ship& c) {
@@ -62,21 +54,21 @@ TEST(CarrierHelm, TheArrowKeysAndQTurnTheCarrierAndWDrivesItAlongItsHeading) {
         if (call == 200) {
             helm.carrier = c->is_carrier;
             helm.up_before = c->placement.axes.column(2);
-            key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+            test_support::push_key_event(SDL_SCANCODE_LEFT, true);
         } else if (call == 240) {
-            key(SDL_KEYUP, SDL_SCANCODE_LEFT);
+            test_support::push_key_event(SDL_SCANCODE_LEFT, false);
             helm.up_after = c->placement.axes.column(2);
         } else if (call == 260) {
             helm.heading_before = heading(*c);
-            key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+            test_support::push_key_event(SDL_SCANCODE_Q, true);
         } else if (call == 320) {
-            key(SDL_KEYUP, SDL_SCANCODE_Q);
+            test_support::push_key_event(SDL_SCANCODE_Q, false);
             helm.heading_after = heading(*c);
             helm.position_before = c->position;
             helm.speed_before = vec3d_length(c->velocity);
-            key(SDL_KEYDOWN, SDL_SCANCODE_W);
+            test_support::push_key_event(SDL_SCANCODE_W, true);
         } else if (call == 380) {
-            key(SDL_KEYUP, SDL_SCANCODE_W);
+            test_support::push_key_event(SDL_SCANCODE_W, false);
             helm.position_after = c->position;
             helm.speed_thrust = vec3d_length(c->velocity);
             helm.nose = c->placement.axes.column(0);

@@ -25,6 +25,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/support/sdl_key_events.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
@@ -120,14 +121,7 @@ protected:
         };
         EXPECT_EQ(session_loop(), 1);
     }
-    void key(Uint32 type, SDL_Scancode sc) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
-    }
+    void key(Uint32 type, SDL_Scancode sc) { test_support::push_key_event(sc, type == SDL_KEYDOWN); }
 
     test_support::ScratchDir dir_;
     std::optional<test_support::installed_wiring> wiring_;

@@ -30,6 +30,7 @@
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
+#include "tests/support/sdl_key_events.h"
 #include "tests/support/image_files.h"
 #include "tests/support/scratch_dir.h"
 
@@ -126,16 +127,7 @@ protected:
         b.button.y = y;
         SDL_PushEvent(&b);
     }
-    static void push_key(SDL_Scancode sc, bool down, Uint16 mod = 0) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
-    }
+    static void push_key(SDL_Scancode sc, bool down, Uint16 mod = 0) { test_support::push_key_event(sc, down, mod); }
     static void push_text(const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;

@@ -22,6 +22,7 @@
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/sdl_key_events.h"
 #include "world/seams.h"
 
 namespace test_support {
@@ -51,15 +52,7 @@ bool demo_flight::said(const std::string& text) {
     return false;
 }
 
-void demo_flight::key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    SDL_PushEvent(&e);
-}
+void demo_flight::key(SDL_Scancode sc, bool down) { test_support::push_key_event(sc, down); }
 
 void demo_flight::tap(SDL_Scancode sc) {
     key(sc, true);
