@@ -181,13 +181,14 @@ void effects_graphics_start() {
 void install_effects() {
     DisplaySeams& display = display_seams();
     // The frame's screen effects run under the view matrix after the 3D
-    // scene; the tunnel keeps the frame's projection of viewport 0.
+    // scene. The tunnel takes the projection viewport 0 had at the frame's
+    // start: the 3D pass leaves the device with the near and far planes of
+    // its last depth range, which may lie beyond the tunnel's few units.
     display.hyperspace_tunnel_draw = [] {
         if (!g_gfx) return;
         // The 3D world pass holds the tunnel between world steps.
         fx().SetAutoClearHyperspace(false);
-        kvMatrix pm;
-        fx().SaveFrameProjection(g_gfx->GetPM(pm));
+        fx().SaveFrameProjection(g2d_projection);
         fx().DrawScreenEffects();
     };
     display.sun_flare_draw = [](const kvMatrix& view) { fx().DrawSunFlare(view); };

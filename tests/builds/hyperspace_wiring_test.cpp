@@ -32,10 +32,12 @@ constexpr int kJumpFuel = 71;  // the carrier's jump fuel item
 // The player's own jump as the game starts it (the jump key's request) shows
 // the hyperspace tunnel: a windowed local game on the demo tree, the
 // carrier stocked with jump fuel, its class given a jump time, and aimed at
-// a far beacon; once the jump is
-// in transit the frames read back from the device fill with the tunnel's
-// blue from the demo's "hspace.png".
-int blue_before = -1, blue_in_transit = 0, transit_frames = 0;
+// a far beacon; once the jump is in transit and the 32 frames of the
+// transition's grey tint are over, every frame read back from the device
+// is filled with the tunnel's blue from the demo's "hspace.png".
+constexpr int kFramesJudged = 8;
+int blue_before = -1, transit_frames = 0, tint_over = 0, frames_judged = 0;
+int least_blue_after_tint = -1;
 bool tunnel_was_active = false;
 
 // The tunnel's blue over the dark sky (little red, strong blue).
@@ -64,27 +66,37 @@ TEST(HyperspaceTunnel, ThePlayersJumpShowsTheTunnelOnScreen) {
             beacon->velocity = {};
             player_craft->target = beacon;
             // The demo's craft never leave their region: this one's class
-            // is given a jump of 8 s at full crew skill.
-            const_cast<dynamic_class*>(player_craft->class_record)->transit_time = 8000;
+            // is given a jump of 30 s at full crew skill, long enough for
+            // the frames judged on a slow machine.
+            const_cast<dynamic_class*>(player_craft->class_record)->transit_time = 30000;
             seam_carrier_add_item(kJumpFuel, 100);
             hyperjump_request();
             if (!player_craft->hyperspace) return false;
         } else if (call > 10) {
             const hyperspace_node* node = player_craft->hyperspace;
             if (node && node->state == kJumpInTransit) {
-                tunnel_was_active = tunnel_was_active || kvEffectsManager::Instance().hyperspaceActive;
-                blue_in_transit = std::max(blue_in_transit, tunnel_blue_pixels());
-                if (++transit_frames >= 5) return false;
+                const kvEffectsManager& fx = kvEffectsManager::Instance();
+                tunnel_was_active = tunnel_was_active || fx.hyperspaceActive;
+                ++transit_frames;
+                // The frame that drew the tint's last, faintest level is
+                // passed over too.
+                if (fx.previous_hyperspace && fx.transition_frames == 0 && tint_over++ > 0) {
+                    const int blue = tunnel_blue_pixels();
+                    least_blue_after_tint = least_blue_after_tint < 0 ? blue : std::min(least_blue_after_tint, blue);
+                    if (++frames_judged == kFramesJudged) return false;
+                }
             }
         }
-        return call <= 600;
+        return call <= 1200;
     });
     ASSERT_EQ(result, 1);
     EXPECT_GE(blue_before, 0) << "no frame before the jump";
     EXPECT_GT(transit_frames, 0) << "the jump never went into transit";
+    ASSERT_EQ(frames_judged, kFramesJudged) << "the jump left transit before the tint was over";
     EXPECT_TRUE(tunnel_was_active);
-    // The tunnel's layers cover the view: most of the 800 x 600 frame turns blue.
-    EXPECT_GT(blue_in_transit, blue_before + 200000) << "no tunnel on screen: " << blue_before << " before";
+    // The tunnel's layers cover the view in every frame: most of the frame
+    // is blue, not washed out by the glow blur over the HDR scene.
+    EXPECT_GT(least_blue_after_tint, blue_before + 200000) << "no tunnel on screen: " << blue_before << " before";
 }
 
 TEST(HyperspaceWiring, ACraftAtAHundredBrakesThirteenStepsThenJumpsUnseen) {

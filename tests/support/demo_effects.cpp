@@ -45,7 +45,18 @@ void write_demo_effects(const std::filesystem::path& dir) {
         write_file(dir / fire, round_sprite_dds(16, 0xFF6020));
     // What the effects manager needs before it builds its buffers.
     const std::vector<uint8_t> blue = solid_rgba(8, 8, 0x4060FFFF);
-    platform::image_write_png((dir / "hspace.png").string(), 8, 8, blue.data());
+    // The tunnel's three layers add up: a deep blue with brighter streaks
+    // along the tunnel keeps its blue through the sum and the tone mapping.
+    std::vector<uint8_t> tunnel;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float streak = 0.5f + 0.5f * std::sin(float(x) * 0.8f) * std::sin(float(x) * 0.3f + 1.0f);
+            tunnel.push_back(uint8_t(8 + 24 * streak));
+            tunnel.push_back(uint8_t(16 + 48 * streak));
+            tunnel.push_back(uint8_t(70 + 90 * streak));
+            tunnel.push_back(255);
+        }
+    platform::image_write_png((dir / "hspace.png").string(), 32, 32, tunnel.data());
     platform::image_write_png((dir / "bolt.png").string(), 8, 8, blue.data());
     platform::image_write_png((dir / "decay.png").string(), 8, 8, solid_rgba(8, 8, 0xFFFFFFFF).data());
     write_file(dir / "hjFlare.dds", round_sprite_dds(8, 0xFFFFFF));

@@ -18,7 +18,11 @@ void main() {
     vec4 sum = vec4(0.0);
     for (int i = -2; i <= 2; ++i) sum += texture(quarterMap, uv + vec2(float(i) * blurStepX, float(i) * blurStepY));
     vec4 glow = texture(glowMap, uv / max(uvScale.x > 0.0 ? uvScale.xy : vec2(1.0), vec2(1e-4)));
-    frag = texture(screenMap, uv) + sum * 0.2 * glow.a;
+    // The glow target holds the tunnel's blur factor: where its inner layer
+    // lies the screen softens into the blur. A blend, not a sum: the scene
+    // is HDR, and the blur added over the additive layers washes them white.
+    vec4 screen = texture(screenMap, uv);
+    frag = vec4(mix(screen.rgb, sum.rgb * 0.2, glow.a), 1.0);
 }
 @fragment fs_offset
 in vec2 uv;
