@@ -13,12 +13,21 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
+#include <new>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "player/player_state.h"
+#include "player/save/player_record_save.h"
+#include "player/save/save_slot.h"
+#include "shell/byte_reader.h"
+#include "shell/files/file_signature.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
@@ -74,19 +83,15 @@ protected:
         return s.lit_share(sky) > 0.5 && !test_support::shows_page_background(s, area);
     }
     // A point of the 640 x 480 design on the window.
-    void click_design(int x, int y) {
-        display.mouse_move(area.x + x * area.width / 640, area.y + y * area.height / 480);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
-    }
-    // A point of the window, pressed as a player's click lasts.
+    void click_design(int x, int y) { click_point(x * area.width / 640, y * area.height / 480); }
+    // A point of the window. The game reads the buttons a frame's events
+    // leave: a press released within the same frame is never seen, and a
+    // busy machine's flight frames take up to half a second.
     void click_point(int x, int y) {
         display.mouse_move(area.x + x, area.y + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
         display.mouse_up();
     }
     // Pixels of a rectangle of the window near a colour.
@@ -114,6 +119,19 @@ protected:
                 n += (c >> 16 & 0xff) > 150 && (c >> 8 & 0xff) < 80 && (c & 0xff) < 80;
             }
         return n;
+    }
+    // An action repeated until the screen shows its result: on a busy
+    // machine a page may miss a hover or a click it was not yet ready for.
+    // (Only for actions that do no harm when repeated.)
+    screen_image act_until(const std::function<void()>& act, const std::function<bool(const screen_image&)>& shown,
+                           int wait_ms, int tries = 3) {
+        screen_image s;
+        for (int i = 0; i < tries; ++i) {
+            act();
+            s = display.grab_until(shown, wait_ms);
+            if (shown(s)) break;
+        }
+        return s;
     }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
@@ -243,6 +261,35 @@ constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = 448;
 // The carrier's target display on the bridge, and the colour of the bridge's panel.
 constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
 constexpr uint32_t kBridgePanel = 0x524937;
+// RTB, the last but one line of a launched fighter's orders.
+constexpr int kRtbX = 700, kRtbY = 476;
+
+// The pilot's record as a save slot keeps it, read with the game's own
+// reader: the signature checked, the stamp, the label, the player record.
+struct slot_record {
+    int32_t career_points = 0;
+    int64_t credits = 0;
+    int16_t rank = 0, kills = 0;
+    bool operator==(const slot_record&) const = default;
+};
+std::optional<slot_record> read_slot_record(const std::string& file) {
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    const long content = verify_data_buffer(data, file.size());
+    if (content < 0) return std::nullopt;
+    ByteReader in(data + content, file.size() - size_t(content));
+    if (in.u32() != kSaveDataSize) return std::nullopt;
+    in.skip(kSlotLabelBytes);
+    auto* ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(ps), 0, sizeof *ps);
+    std::optional<slot_record> r;
+    if (player_state_load_record(*ps, in, nullptr) == 0) r = slot_record{ps->career_points, ps->credits, ps->rank, ps->combat_kills};
+    player_state_free(ps);
+    ::operator delete(ps);
+    return r;
+}
+std::ostream& operator<<(std::ostream& out, const slot_record& r) {
+    return out << r.career_points << " points, " << r.credits << " credits, rank " << r.rank << ", " << r.kills << " kills";
+}
 
 }  // namespace
 
@@ -338,20 +385,20 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const screen_image commlink_page = display.grab_until(commlink, 30000);
     test_support::keep_screen(commlink_page, "commander_4_commlink.png");
     ASSERT_TRUE(commlink(commlink_page)) << "COMMLINK\n" << leftovers();
-    test_support::open_menu_bar_entry(display, area, 2);
     const auto tabs_shown = [&](const screen_image& s) {
         return coloured(s, {52, 429, 223, 31}, test_support::kDemoPageFrame) > 223 * 31 / 3;
     };
-    const screen_image tactical = display.grab_until(tabs_shown, 10000);
+    const screen_image tactical =
+        act_until([&] { test_support::open_menu_bar_entry(display, area, 2); }, tabs_shown, 10000);
     test_support::keep_screen(tactical, "commander_4_tactical.png");
     ASSERT_TRUE(tabs_shown(tactical)) << "TACTICAL\n" << leftovers();
-    click_at(192, 444);  // LOAD
     const int strip_y = 23 + test_support::kDemoStripHeight / 2;
     const auto strip_shown = [&](const screen_image& s) {
         return coloured(s, {78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight},
                         test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
     };
-    ASSERT_TRUE(strip_shown(display.grab_until(strip_shown))) << "the selection strip";
+    ASSERT_TRUE(strip_shown(act_until([&] { click_at(192, 444); }, strip_shown, 15000)))  // LOAD
+        << "the selection strip";
     click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);  // FC
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const int row_start = 78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
@@ -369,14 +416,28 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
 
     // Back on the bridge, the HUD's fighter row opens the fighter's menu,
     // whose LAUNCH sends it out on INTERCEPT.
-    test_support::open_menu_bar_entry(display, area, 0);
-    ASSERT_TRUE(bridge(display.grab_until(bridge, 60000))) << leftovers();
-    click_design(611, 298);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    click_design(576, 299);
+    ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000)))
+        << leftovers();
     const screen_rect fighter_menu{795, 380, 112, 110};
     const auto menu_shown = [&](const screen_image& s) { return menu_green(s, fighter_menu) > 300; };
-    const screen_image in_bay = display.grab_until(menu_shown, 5000);
+    // The fighter's square on the fighter row, the row opened (its line
+    // clicked) when the square did not answer: the row may be closed, or
+    // the bridge's first frames may not have taken the click.
+    const auto open_fighter_menu = [&] {
+        screen_image shown;
+        for (int tries = 0; tries < 3; ++tries) {
+            click_design(576, 299);
+            shown = display.grab_until(menu_shown, 2500);
+            if (menu_shown(shown)) break;
+            click_design(611, 298);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            click_design(576, 299);
+            shown = display.grab_until(menu_shown, 5000);
+            if (menu_shown(shown)) break;
+        }
+        return shown;
+    };
+    const screen_image in_bay = open_fighter_menu();
     test_support::keep_screen(in_bay, "commander_4b_fighter_menu.png");
     ASSERT_TRUE(menu_shown(in_bay)) << "the fighter's menu";
     click_point(840, 456);  // LAUNCH
@@ -393,11 +454,39 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const screen_image launched = display.grab_until(flying_menu, 5000);
     test_support::keep_screen(launched, "commander_4c_launched.png");
     ASSERT_TRUE(flying_menu(launched)) << "the launched fighter's menu";
-    click_design(611, 298);  // the fighter row closed again
+    click_design(611, 298);  // the menu closed
     display.mouse_move(area.x + 300, area.y + 200);
 
-    // K targets the nearest enemy: the target display drops its red "NO
-    // TARGET" and the HUD labels the target in green beside the sight.
+    // Recalled: the fighter's menu, its ORDERS, RTB. The fighter flies home
+    // and docks in its bay, where its menu is the bay's again (no ORDERS
+    // nor TARGET: its top line lower than in flight).
+    const screen_image in_flight_menu = open_fighter_menu();
+    test_support::keep_screen(in_flight_menu, "commander_5a_fighter_menu.png");
+    ASSERT_TRUE(flying_menu(in_flight_menu)) << "the launched fighter's menu";
+    click_point(840, 436);  // ORDERS
+    const screen_rect orders{640, 56, 140, 420};
+    const auto orders_shown = [&](const screen_image& s) { return menu_green(s, orders) > 1500; };
+    const screen_image orders_menu = display.grab_until(orders_shown, 5000);
+    test_support::keep_screen(orders_menu, "commander_5b_orders.png");
+    ASSERT_TRUE(orders_shown(orders_menu)) << "the fighter's orders";
+    click_point(kRtbX, kRtbY);
+    const auto orders_closed = [&](const screen_image& s) { return menu_green(s, orders) < 50; };
+    ASSERT_TRUE(orders_closed(display.grab_until(orders_closed, 5000))) << "RTB left the menus open";
+    bool docked = false;
+    screen_image bay_menu;
+    for (int tries = 0; tries < 40 && !docked; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        bay_menu = open_fighter_menu();
+        docked = menu_shown(bay_menu) && !flying_menu(bay_menu);
+        click_design(611, 298);  // the menu closed
+    }
+    test_support::keep_screen(bay_menu, "commander_5c_docked.png");
+    EXPECT_TRUE(docked) << "the recalled fighter did not dock\n" << leftovers();
+    display.mouse_move(area.x + 300, area.y + 200);
+
+    // K targets the nearest enemy (a raider of the far battle): the target
+    // display drops its red "NO TARGET" and the HUD labels the target in
+    // green beside the sight.
     const screen_rect target_label{600, 250, 150, 70};
     const int label_before = test_support::hud_pixels(display.grab(), on_screen(target_label));
     press("k");
@@ -405,7 +494,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
         return red_pixels(s, kTargetDisplay) < 20 && s.green_text_pixels(on_screen(target_label)) > 100;
     };
     const screen_image target = display.grab_until(targeted, 10000);
-    test_support::keep_screen(target, "commander_5_target.png");
+    test_support::keep_screen(target, "commander_5d_target.png");
     EXPECT_TRUE(targeted(target)) << "no target on the HUD (before: " << label_before << " label pixels)";
 
     // Ctrl+S asks; Y saves the game into the profile's save 9.
@@ -439,6 +528,10 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     };
     const std::string record = player_section(config);
     ASSERT_FALSE(record.empty()) << config;
+    // The career's points, credits, rank and kills are kept in the slot.
+    const std::optional<slot_record> saved = read_slot_record(dir.read("save/player0.sgd"));
+    ASSERT_TRUE(saved) << "the slot does not read back";
+    EXPECT_EQ(read_slot_record(dir.read("save/player0.sg9")), saved) << "the quick save and the slot";
 
     // A second start resumes the profile's slot: the commander on the
     // carrier's bridge again, its HUD drawn (the target display's "NO TARGET").
@@ -470,4 +563,6 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     ASSERT_TRUE(at_start(display.grab_until(at_start, 90000))) << leftovers();
     click_entry(5);
     EXPECT_EQ(game->wait(30000), 0) << leftovers();
+    // The resumed career saved again on leaving: the same record.
+    EXPECT_EQ(read_slot_record(dir.read("save/player0.sgd")), saved) << "the resumed pilot's career";
 }
