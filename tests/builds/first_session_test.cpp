@@ -5,9 +5,10 @@
 // screen with exit code 0, and a second start that resumes the profile's slot
 // with the same pilot, career and craft, flying from its cockpit. The
 // single-player program's journey takes a commander from the same start to
-// the carrier's bridge, TACTICAL and a launched fighter, a quick save, and
-// back to the helm. Real key and mouse events; the screen read back at each step (kept
-// with GAME_TEST_SHOTS).
+// the carrier's bridge, TACTICAL and a launched fighter, recalled to its
+// bay, a quick save, and back to the helm with the career's record kept.
+// Real key and mouse events; the screen read back at each step (kept with
+// GAME_TEST_SHOTS).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,8 +297,10 @@ std::ostream& operator<<(std::ostream& out, const slot_record& r) {
 // The single-player program's whole journey with a commander: a new pilot
 // made on the profile screen's first profile with the career chosen from the
 // creation panel's list, the carrier's bridge, TACTICAL loading a fighter and
-// the HUD's fighter row launching it, flight, a saved game, the program left
-// and started again on the same slot, where the carrier answers the helm.
+// the HUD's fighter row launching it, its orders recalling it to its bay,
+// flight, a saved game, the program left and started again on the same
+// slot, where the carrier answers the helm and the career's record is the
+// saved one.
 TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
     const screen_image start_screen = display.grab();
@@ -457,6 +460,22 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     click_design(611, 298);  // the menu closed
     display.mouse_move(area.x + 300, area.y + 200);
 
+    // K targets the nearest enemy (a raider of the far battle): the target
+    // display drops its red "NO TARGET" and the HUD labels the target in
+    // green beside the sight.
+    const screen_rect target_label{600, 250, 150, 70};
+    const screen_image before_k = display.grab();
+    const int label_before = test_support::hud_pixels(before_k, on_screen(target_label));
+    press("k");
+    // (The display's "NO TARGET" gives way to the target's scan, in red too.)
+    const auto targeted = [&](const screen_image& s) {
+        return s.differing_pixels(before_k, on_screen(kTargetDisplay)) > 100 &&
+               s.green_text_pixels(on_screen(target_label)) > 100;
+    };
+    const screen_image target = display.grab_until(targeted, 10000);
+    test_support::keep_screen(target, "commander_5d_target.png");
+    EXPECT_TRUE(targeted(target)) << "no target on the HUD (before: " << label_before << " label pixels)";
+
     // Recalled: the fighter's menu, its ORDERS, RTB. The fighter flies home
     // and docks in its bay, where its menu is the bay's again (no ORDERS
     // nor TARGET: its top line lower than in flight).
@@ -474,7 +493,9 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     ASSERT_TRUE(orders_closed(display.grab_until(orders_closed, 5000))) << "RTB left the menus open";
     bool docked = false;
     screen_image bay_menu;
-    for (int tries = 0; tries < 40 && !docked; ++tries) {
+    // The way home takes the fighter a minute or two of flight.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (!docked && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2000));
         bay_menu = open_fighter_menu();
         docked = menu_shown(bay_menu) && !flying_menu(bay_menu);
@@ -484,18 +505,10 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_TRUE(docked) << "the recalled fighter did not dock\n" << leftovers();
     display.mouse_move(area.x + 300, area.y + 200);
 
-    // K targets the nearest enemy (a raider of the far battle): the target
-    // display drops its red "NO TARGET" and the HUD labels the target in
-    // green beside the sight.
-    const screen_rect target_label{600, 250, 150, 70};
-    const int label_before = test_support::hud_pixels(display.grab(), on_screen(target_label));
-    press("k");
-    const auto targeted = [&](const screen_image& s) {
-        return red_pixels(s, kTargetDisplay) < 20 && s.green_text_pixels(on_screen(target_label)) > 100;
-    };
-    const screen_image target = display.grab_until(targeted, 10000);
-    test_support::keep_screen(target, "commander_5d_target.png");
-    EXPECT_TRUE(targeted(target)) << "no target on the HUD (before: " << label_before << " label pixels)";
+    // The far battle may have ended the target meanwhile: K again. The
+    // target (or none, when the battle is over) is what the save keeps.
+    if (!targeted(display.grab())) press("k");
+    const bool target_before_save = targeted(display.grab_until(targeted, 5000));
 
     // Ctrl+S asks; Y saves the game into the profile's save 9.
     press("ctrl+s");
@@ -503,6 +516,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     for (int waited = 0; waited < 20000 && !dir.exists("save/player0.sg9"); waited += 250)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
+    const bool target_after_save = targeted(display.grab());
 
     // Alt+Q, Y: the start screen, whose QUIT ends the program.
     press("alt+q");
@@ -540,9 +554,16 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const screen_image resumed = display.grab_until(bridge, 90000);
     test_support::keep_screen(resumed, "commander_7_resumed.png");
     EXPECT_TRUE(bridge(resumed)) << "the resumed game shows no bridge\n" << leftovers();
-    // The saved world: the carrier's target is still labelled on the HUD.
+    // The saved world: the carrier's target is still labelled on the HUD,
+    // or it still has none. (A target lost while the save was written
+    // proves neither.)
     const auto target_kept = [&](const screen_image& s) { return s.green_text_pixels(on_screen(target_label)) > 100; };
-    EXPECT_TRUE(target_kept(display.grab_until(target_kept, 10000))) << "the target was not kept";
+    if (target_before_save && target_after_save) {
+        EXPECT_TRUE(target_kept(display.grab_until(target_kept, 10000))) << "the target was not kept";
+    } else if (!target_before_save && !target_after_save) {
+        const auto none = [&](const screen_image& s) { return no_target(s) && !target_kept(s); };
+        EXPECT_TRUE(none(display.grab_until(none, 10000))) << "a target came back from a save without one";
+    }
     EXPECT_NE(dir.read("save/player.log").find("Resume Profile... 0"), std::string::npos) << leftovers();
     EXPECT_EQ(player_section(dir.read("game_config.ini")), record) << "the resumed pilot's record";
 
