@@ -15,6 +15,7 @@ int mouse_motion_x = 0, mouse_motion_y = 0, mouse_wheel_steps = 0;
 unsigned mouse_buttons = 0, mouse_buttons_previous = 0;
 int shift_down = 0;
 int alt_down = 0;
+bool alt_used_as_modifier = false;
 bool suppress_char = false;
 int last_char = 0;
 bool app_active = true;
@@ -45,6 +46,7 @@ bool suppresses_char(int scan) {
 void key_down(const platform::window_event& e) {
     const int scan = e.scan & 0x7F;  // the window's scan code carries no extended bit
     if (e.scan == kScanAlt || e.scan == (kScanAlt | 0x80)) {
+        if (!alt_down) alt_used_as_modifier = false;
         alt_down = 8;
         return;
     }
@@ -53,6 +55,7 @@ void key_down(const platform::window_event& e) {
         return;
     }
     if (alt_down) {  // a system key: queued, never handed to the system (Alt+F4, Alt+Space do nothing)
+        alt_used_as_modifier = true;
         int c = e.key_char & 0xFF;
         if (!shift_down) c = std::tolower(c);
         key_ring.push(key_entry(scan, c));
@@ -96,6 +99,7 @@ void window_input_reset() {
     char_ring.clear();
     for (bool& h : g_held) h = false;
     shift_down = alt_down = 0;
+    alt_used_as_modifier = false;
     suppress_char = false;
     last_char = 0;
     mouse_buttons = mouse_buttons_previous = 0;

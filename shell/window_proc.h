@@ -28,6 +28,10 @@ extern int mouse_motion_x, mouse_motion_y, mouse_wheel_steps;
 extern unsigned mouse_buttons, mouse_buttons_previous;
 extern int shift_down;   // 1 or 0
 extern int alt_down;     // 8 or 0
+// A key went down during the current (or last) press of Alt, as the events
+// came: a key pressed and released between two frames still makes Alt a
+// modifier.
+extern bool alt_used_as_modifier;
 extern bool suppress_char;
 extern int last_char;
 extern bool app_active;

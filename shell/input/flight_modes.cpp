@@ -21,14 +21,16 @@ bool other_key_held() {
 }
 
 // Alt pressed and released with no other key in between is the switch;
-// Alt as a modifier of another key is not.
+// Alt as a modifier of another key is not, even when that key went down and
+// up between two frames (a slow frame, a quick Alt+C).
 void alt_tap() {
     const bool held = key_down(kScanLeftAlt);
     if (held && other_key_held()) g_key_seen_while_alt = true;
+    if (alt_used_as_modifier) g_key_seen_while_alt = true;
     if (held == g_alt_held) return;
     g_alt_held = held;
     if (held) {
-        g_key_seen_while_alt = other_key_held();
+        g_key_seen_while_alt = other_key_held() || alt_used_as_modifier;
     } else if (!g_key_seen_while_alt) {
         flight_modes.mouse_flight = !flight_modes.mouse_flight;
         flight_modes.joystick_alt_mode = !flight_modes.joystick_alt_mode;

@@ -9,6 +9,7 @@
 #include "platform/input_devices.h"
 #include "shell/config/customized_config.h"
 #include "shell/input/controls.h"
+#include "shell/input/flight_modes.h"
 #include "shell/input/key_queue.h"
 #include "shell/message_pump.h"
 #include "shell/window_proc.h"
@@ -251,6 +252,37 @@ TEST_F(InputDevices, KeyHeldReadsTheWindowsKeysUnlessSomethingElseOwnsThem) {
     EXPECT_FALSE(key_down(72));
     EXPECT_TRUE(key_down(42));
     text_entry_state = 0;
+}
+
+// Left Alt tapped alone switches mouse flight; Alt as the modifier of a key
+// does not, however the key's press and release fall between the frames.
+// Scripts: A/a Alt down/up, C/c the key C down/up, | a flight frame.
+TEST_F(InputDevices, OnlyALoneAltTapSwitchesMouseFlight) {
+    use(kControllerMouse);
+    struct {
+        const char* script;
+        bool switched;
+    } const cases[] = {
+        {"A|a|", true},      // a tap seen over two frames
+        {"A|C|c|a|", false}, // Alt+C with C held over a frame
+        {"A|Cc|a|", false},  // C pressed and released between two frames
+        {"ACc|a|", false},   // Alt and C in the frame where Alt is first seen
+        {"ACca|", false},
+    };
+    for (const auto& c : cases) {
+        flight_modes = {};
+        for (const char* p = c.script; *p; ++p) {
+            switch (*p) {
+                case 'A': key(56, true); break;
+                case 'a': key(56, false); break;
+                case 'C': key(46, true); break;
+                case 'c': key(46, false); break;
+                default: flight_input_step(); break;
+            }
+        }
+        EXPECT_EQ(flight_modes.mouse_flight, c.switched) << c.script;
+    }
+    flight_modes = {};
 }
 
 }  // namespace
