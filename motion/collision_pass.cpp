@@ -280,9 +280,9 @@ void shot_strikes(projectile* s, dynamic* t, const vec3d& point, const kvVector&
 // The first object each shot strikes. With the grid, only the objects whose
 // grown boxes may meet the shot's are visited, in list order as the walk of
 // the list visits them; a strike that changes the list or moves its target
-// brings the grid up to date before the next shot.
-void shots(region* r) {
-    static thread_local std::vector<dynamic*> listed;
+// brings the grid up to date before the next shot. `listed` holds the list
+// as it stood at `listed_at` list changes (the pass's first walk).
+void shots(region* r, std::vector<dynamic*>& listed, uint32_t listed_at) {
     static thread_local collision_grid grid;
     bool stale = true;
     uint32_t list_seen = 0;
@@ -315,8 +315,11 @@ void shots(region* r) {
             normal = collision_normal;
         };
         if (crash_shots_use_grid && stale) {
-            listed.clear();
-            for (dynamic* c = r->objects; c; c = c->next_dynamic()) listed.push_back(c);
+            if (r->list_changes != listed_at) {
+                listed.clear();
+                for (dynamic* c = r->objects; c; c = c->next_dynamic()) listed.push_back(c);
+                listed_at = r->list_changes;
+            }
             grid.build(listed, collision_grid::reach::shots);
             list_seen = r->list_changes;
             stale = false;
@@ -338,7 +341,13 @@ void crash_update(region* r) {
     if (!r) return;
     if (r == loaded_regions) crash_candidates = crash_detailed_tests = 0;
     std::vector<dynamic*> objects;
+    // The whole list as this walk finds it: the shots' grid takes it while
+    // the list has not changed since.
+    static thread_local std::vector<dynamic*> listed;
+    listed.clear();
+    const uint32_t listed_at = r->list_changes;
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        listed.push_back(d);
         d->frame_flags &= static_cast<uint8_t>(~(kCollidable | kPushedOut));
         vec3d_normalize(&d->heading, d->velocity);
         if (!collidable(*d)) continue;
@@ -361,5 +370,5 @@ void crash_update(region* r) {
         }
         if (beams_of(r, a) && crash_use_grid) grid.regroup();
     }
-    shots(r);
+    shots(r, listed, listed_at);
 }

@@ -417,6 +417,10 @@ struct dynamic : projectile {
     uint8_t bytes_ai[2] = {};
     vec3d vector_aj;
     uint8_t mounts_filled = 0;
+    // Bit 4 * group + index: that mount's `present`, as the fill found it.
+    // One load answers for every mount (each `present` lies on a cache line
+    // of its own); it sits in the padding before `mounts`.
+    uint16_t mounts_present_bits = 0;
     model_mount mounts[kMountGroups][kMountsPerGroup];
 
     // Heap members made by movement, AI, cargo, the mission loader and the

@@ -397,6 +397,7 @@ void dynamic::init(::region* r, int16_t index, dynamic* tmpl, int keep_slots, in
         w.found = 0;
     }
     mounts_filled = 0;
+    mounts_present_bits = 0;
     for (auto& group_mounts : mounts)
         for (model_mount& m : group_mounts) {
             m.present = 0;

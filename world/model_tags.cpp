@@ -224,6 +224,10 @@ uint8_t dynamic::turret_mount_present(int group, int index) {
                 model_mount_scan(this, root, &count, g, kinds[g]);
             }
         }
+        mounts_present_bits = 0;
+        for (int g = 0; g < kMountGroups; ++g)
+            for (int k = 0; k < kMountsPerGroup; ++k)
+                if (mounts[g][k].present) mounts_present_bits |= static_cast<uint16_t>(1u << (g * kMountsPerGroup + k));
     }
-    return mounts[group][index].present;
+    return (mounts_present_bits >> (group * kMountsPerGroup + index)) & 1u;
 }

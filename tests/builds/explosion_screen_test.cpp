@@ -1,12 +1,14 @@
 // The windowed game in the player's own cockpit view, resumed into flight in
 // the demo carrier's fighter: the view stays clear of the craft's own engine
-// trail while the gun's key fires, and (disabled, see there) a craft
-// destroyed in front of the player shows its explosion's flares from the
-// demo's "specialfx.ini", which come and go where a glare would stay.
+// trail while the gun's key fires, and in the new pilot's first mission the
+// Blue practice drone, holding station in the sights, destroyed by the gun
+// shows its explosion's flares from the demo's "specialfx.ini" where it
+// stood, which come and go where a glare would stay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "tests/support/demo_data.h"
@@ -31,6 +33,18 @@ int orange_pixels(const screen_image& s, const screen_rect& r) {
             const uint32_t c = s.at(x, y);
             const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
             n += red > 170 && green < red - 40 && green > blue + 20;
+        }
+    return n;
+}
+
+// The drone's grey hull: bright, with the channels close together.
+int grey_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
         }
     return n;
 }
@@ -93,18 +107,18 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 
-// Disabled: in the demo scenario no craft is destroyed in front of the
-// player's craft within the test's time. The scout passes off the line of the
-// sights and the player's gun fires along it, so the real key cannot aim at
-// it; the wingmen and the far battle blow nothing up within view. Until the
-// scenario brings a kill into view this test has nothing honest to see (its
-// earlier passes counted the own trail's glare).
-TEST(ExplosionScreen, DISABLED_TheFightAheadOfThePlayersCraftEndsInAnExplosionOnScreen) {
+// The demo's Blue drone holds station dead ahead, in the sights; the player
+// fires the gun with its key (Return) until it blows up. An explosion's
+// flare comes and goes where the drone stood: its orange peaks around the
+// sights, then fades back, where a glare stays; the drone is gone.
+TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
+    // The new pilot's first mission, with its practice drone.
+    test_support::write_demo_saved_slot(
+        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
     test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
     const std::string window = display.wait_for_window("brellis");
     ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
@@ -124,11 +138,15 @@ TEST(ExplosionScreen, DISABLED_TheFightAheadOfThePlayersCraftEndsInAnExplosionOn
     const int view_pixels = view.width * view.height;
     const int orange_before = orange_pixels(before, view);
     EXPECT_LT(orange_before, view_pixels / 100) << "the view is covered before any craft blew up";
+    // The sights (the crosshair, a little above the window's middle) and the
+    // space round them where the drone's flares fly.
+    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
+    const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
+    const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
+    const int drone_before = grey_pixels(before, sights);
+    EXPECT_GT(drone_before, sights.width * sights.height / 20) << "no drone in the sights";
 
-    // The player fires the craft's gun with its key (Return) all along; the
-    // scenario's scout and wingmen fight ahead. An explosion's flare comes
-    // and goes: its orange peaks, then fades back, where a glare stays.
-    int most = 0, after_most = 0;
+    int most = 0, most_around = 0, after_most = 0;
     screen_image best, faded;
     for (int i = 0; i < 300 && (most < orange_before + 40 || after_most > orange_before + (most - orange_before) / 4); ++i) {
         display.key("Return");
@@ -136,6 +154,7 @@ TEST(ExplosionScreen, DISABLED_TheFightAheadOfThePlayersCraftEndsInAnExplosionOn
         const int n = orange_pixels(s, view);
         if (n > most) {
             most = after_most = n;
+            most_around = orange_pixels(s, around);
             best = s;
         } else if (most >= orange_before + 40) {
             after_most = std::min(after_most, n);
@@ -148,6 +167,11 @@ TEST(ExplosionScreen, DISABLED_TheFightAheadOfThePlayersCraftEndsInAnExplosionOn
     EXPECT_LT(most, view_pixels / 4) << "the view is covered";
     EXPECT_LE(after_most, orange_before + (most - orange_before) / 4)
         << "the orange stays (" << after_most << " of " << most << "): a glare, not an explosion's flare";
+    EXPECT_GT(most_around * 4, most * 3) << "the flare is not where the drone stood (" << most_around << " of " << most
+                                         << " round the sights)";
+    if (!faded.empty()) {
+        EXPECT_LT(grey_pixels(faded, sights), drone_before / 4) << "the drone still stands in the sights";
+    }
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 

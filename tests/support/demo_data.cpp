@@ -37,6 +37,7 @@ constexpr uint16_t kBlueWingSize = 4;
 constexpr int16_t kVegaGate = 20;
 constexpr int16_t kDemoPlayerCraftId = 4098;  // scripts' name for the player's craft
 constexpr int16_t kDemoFirstWingmanId = 2220;
+constexpr int32_t kDroneDistance = 1000;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -149,6 +150,10 @@ void write_classes(const std::filesystem::path& dir) {
     surveyor.record.cruise_speed = 200;
     surveyor.record.top_speed = 400;
     surveyor.type_code = kSpaceCraftCode;
+    // Blue's unarmed drone: the surveyor's hull, which one bolt of the
+    // fighter's gun ends, under a name of its own.
+    objdef_entry drone = surveyor;
+    drone.display_name = "Drone";
     // A friendly unarmed tender that never moves: multiplayer players launch
     // beside it, each at its own place (a client without a station to launch
     // from takes the region's first carrier-category craft).
@@ -157,8 +162,9 @@ void write_classes(const std::filesystem::path& dir) {
     tender.record.hull = 20000;
     tender.record.flags = 0x01;  // reported in multiplayer: the clients learn of it from the server
     tender.type_code = kSpaceCraftCode;
-    write_file(dir / "objdefs.dat",
-               objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower, surveyor, tender}, 0));
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut,
+                                                   tower, surveyor, drone, tender},
+                                                  0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -180,7 +186,8 @@ void write_classes(const std::filesystem::path& dir) {
     classes.push_back({"HUT", 24, 7, {}, {}});
     classes.push_back({"TOWER", 25, 8, {}, {}});
     classes.push_back({"SURVEYOR", 26, 9, {}, {}});
-    classes.push_back({"TENDER", 27, 10, {}, {}});
+    classes.push_back({"DRONE", 27, 10, {}, {}});
+    classes.push_back({"TENDER", 28, 11, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -331,6 +338,24 @@ MissionCraft demo_scout() {
     return c;
 }
 
+// A Blue practice drone placed dead ahead of the player's craft, in the
+// sights of its gun (a formation's twelve o'clock lies along the anchor's
+// heading), where it stays: the player's craft closes in on it slowly, and
+// the gun's first hit ends it.
+MissionCraft demo_drone() {
+    MissionCraft c;
+    c.own_id = kDemoDroneId;
+    c.class_record = 27;  // DRONE
+    c.class_index = 10;
+    c.strings[2] = "Blue Drone";
+    c.race = 1;
+    c.caste = 6;
+    ScriptAsm script;
+    script.start_formation(kDemoPlayerCraftId, kDroneDistance, 0);
+    c.script = script.bytes();
+    return c;
+}
+
 // A Red fighter flying in formation beside the player's craft.
 MissionCraft demo_wingman(int8_t clock) {
     MissionCraft c;
@@ -370,7 +395,7 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
 // every patrol, a little way off: the station launches its fighters at them.
-void write_mission(const std::filesystem::path& dir, const std::string& name) {
+void write_mission(const std::filesystem::path& dir, const std::string& name, bool practice_drone = false) {
     MissionSpec mission;
     MissionCraft base;
     base.own_id = 2000;
@@ -386,6 +411,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name) {
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
     craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
+    if (practice_drone) craft.push_back(demo_drone());
     mission.craft[3] = craft;
     ScriptAsm orbit, formation;
     orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
@@ -498,7 +524,8 @@ void write_demo_data(const std::filesystem::path& dir) {
     bases += lbasesmp_head_line({"VEGAZ", "VEGA OUTPOST", "GAMMULAN", "INSURGENT", "SURFACE", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
-    write_mission(dir, kDemoNewPilotScenario);
+    // A new pilot's first mission has a drone to practise the gun on.
+    write_mission(dir, kDemoNewPilotScenario, true);
     write_mission(dir, kDemoNewCommanderScenario);
     // The single-player program's mission console lists the campaign by its description.
     write_file(dir / (std::string(kDemoNewCommanderScenario) + ".DES"),

@@ -26,11 +26,15 @@ inline constexpr uint32_t kDemoPlanetDay = 1000;
 inline constexpr int16_t kDemoLandingText = 2;
 inline constexpr float kDemoLandingU = 3000.0f;
 inline constexpr float kDemoLandingV = 5000.0f;
+// The Blue practice drone of a new pilot's first mission (the scenario
+// kDemoNewPilotScenario), placed dead ahead of the player's craft in Earth's
+// region, in the sights of its gun, where it stays: one bolt ends it.
+inline constexpr int16_t kDemoDroneId = 2211;
 
 // The friendly tender (category 24: unarmed, never moving) that multiplayer
 // players launch beside: its class record and its class index.
-inline constexpr uint32_t kDemoTenderClassRecord = 27;
-inline constexpr uint16_t kDemoTenderClassIndex = 10;
+inline constexpr uint32_t kDemoTenderClassRecord = 28;
+inline constexpr uint16_t kDemoTenderClassIndex = 11;
 
 void write_demo_data(const std::filesystem::path& dir);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the

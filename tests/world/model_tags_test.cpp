@@ -90,6 +90,10 @@ TEST(ModelTags, ATurretWithFiveBarrelsGivesFourMounts) {
     EXPECT_EQ(d.turret_mount_present(1, 0), 0);
     EXPECT_EQ(d.turret_mount_present(2, 0), 1);
     EXPECT_EQ(d.mounts[2][0].barrel, FakeModel::as_node(launcher));
+    // The answers come from one word of bits: each the mount's own flag.
+    for (int g = 0; g < kMountGroups; ++g)
+        for (int k = 0; k < kMountsPerGroup; ++k)
+            EXPECT_EQ(d.turret_mount_present(g, k), d.mounts[g][k].present) << g << " " << k;
 }
 
 }  // namespace

@@ -511,6 +511,22 @@ TEST_F(RegionFixture, CyclicListEndsTheProgramWhileTheDebugLogIsOpen) {
              c->next = a;
              region_remove_static(r, r->group->objects);
          }},
+        {"a purge over a list whose last leads back to the head",
+         [](region* r, dynamic* a, dynamic*, dynamic* c) {
+             c->next = a;
+             region_purge(r, 1);
+         }},
+        {"a purge over a list whose head is its own successor",
+         [](region* r, dynamic* a, dynamic*, dynamic*) {
+             a->next = a;
+             region_purge(r, 1);
+         }},
+        {"a purge that removes objects before a cycle",
+         [](region* r, dynamic* a, dynamic* b, dynamic* c) {
+             a->lifetime = -1;
+             c->next = b;
+             region_purge(r, 1);
+         }},
     };
     for (const Case& k : cases) {
         EXPECT_EXIT(
@@ -572,6 +588,52 @@ TEST_F(RegionFixture, AcyclicListsOfEveryLengthPassTheCheck) {
             std::exit(area.object_count == 5000 && walk().size() == 5000 ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// New shots find their place through the index of the first shot of each
+// class and the last: the same places as the walk of the list that looks for
+// the first shot of the class, through purges, emptied lists and lists
+// relinked by hand.
+TEST_F(RegionFixture, ShotsJoinWhereTheWalkOfTheListPutsThem) {
+    std::vector<projectile*> model;
+    const auto add_by_walk = [&](projectile* s) {
+        auto at = std::find_if(model.begin(), model.end(), [&](projectile* p) { return p->class_index == s->class_index; });
+        model.insert(at == model.end() ? model.end() : at + 1, s);
+    };
+    const auto listed = [&] {
+        std::vector<projectile*> seen;
+        for (object_head* p = area.projectiles; p; p = p->next) seen.push_back(static_cast<projectile*>(p));
+        return seen;
+    };
+    std::mt19937 rng(11);
+    for (int step = 0; step < 4000; ++step) {
+        const int op = static_cast<int>(rng() % 20);
+        if (op < 15) {
+            projectile* s = shot(static_cast<int16_t>(rng() % 4));
+            region_add_sorted(&area, s);
+            add_by_walk(s);
+        } else if (op < 18) {  // the purge takes the spent shots, often the first of a class or the last
+            for (projectile* p : model)
+                if (rng() % 3 == 0 || p == model.back()) p->lifetime = -1;
+            region_purge(&area, 1);
+            std::erase_if(model, [](projectile* p) { return p->lifetime < 0; });
+        } else if (op == 18 && !model.empty()) {  // the first shot unlinked by hand
+            projectile* first = model.front();
+            area.projectiles = static_cast<projectile*>(first->next);
+            first->next = nullptr;
+            region_shots_changed(&area);
+            model.erase(model.begin());
+            delete first;
+        } else if (!model.empty()) {  // the last shot unlinked by hand, the head unchanged
+            projectile* last = model.back();
+            if (model.size() == 1) area.projectiles = nullptr;
+            else model[model.size() - 2]->next = nullptr;
+            region_shots_changed(&area);
+            model.pop_back();
+            delete last;
+        }
+        ASSERT_EQ(listed(), model) << "step " << step << " op " << op;
+    }
 }
 
 // Random adds (at the tail, behind an object, behind one that left),
@@ -822,6 +884,7 @@ TEST_F(RegionFixture, ObjectsLeavingTogetherAreForgottenAsOneByOne) {
                         break;
                     }
             }
+            region_shots_changed(&area);
             if (mode == 0) {
                 for (dynamic* o : leaving) dyn_detach_region(o, 1);
             } else {

@@ -87,6 +87,13 @@ struct region {
     std::vector<dynamic*> scripted;
     uint32_t scripted_indexed = ~0u;
     projectile* projectiles = nullptr;  // shots in flight, grouped by class
+    // Where a new shot joins `projectiles` without a walk: the first listed
+    // shot of each class and the last one, valid while the list's head is
+    // `shots_indexed_head` and `shots_indexed` holds (`region_add_sorted`).
+    std::unordered_map<int16_t, projectile*> first_shot_of_class;
+    projectile* last_shot = nullptr;
+    projectile* shots_indexed_head = nullptr;
+    bool shots_indexed = false;
     uint8_t surface = 0;   // 0 space; non-zero a planet surface
     uint8_t routing = 0;
     int16_t entry_count = 0;

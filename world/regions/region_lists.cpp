@@ -210,23 +210,40 @@ const std::vector<std::pair<int, dynamic*>>& region_objects_of_category(region* 
     return found == r->by_category.end() ? none : found->second;
 }
 
+namespace {
+void index_shots(region* r) {
+    r->first_shot_of_class.clear();
+    r->last_shot = nullptr;
+    for (object_head* p = r->projectiles; p; p = p->next) {
+        r->first_shot_of_class.try_emplace(p->class_index, static_cast<projectile*>(p));
+        r->last_shot = static_cast<projectile*>(p);
+    }
+    r->shots_indexed_head = r->projectiles;
+    r->shots_indexed = true;
+}
+}  // namespace
+
+void region_shots_changed(region* r) { r->shots_indexed = false; }
+
+// The shot goes behind the first listed shot of its class, or behind the
+// last when the list has none: the index finds that place without a walk.
 void region_add_sorted(region* r, projectile* shot) {
     if (!r->group) return;
     group_count(r, 1);
     shot->region = r;
     shot->shot_listed_in = r;
+    if (!r->shots_indexed || r->shots_indexed_head != r->projectiles) index_shots(r);
     if (!r->projectiles) {
         shot->next = nullptr;
-        r->projectiles = shot;
+        r->projectiles = r->shots_indexed_head = r->last_shot = shot;
+        r->first_shot_of_class[shot->class_index] = shot;
         return;
     }
-    for (object_head* p = r->projectiles;; p = p->next) {
-        if ((p->next && p->class_index == shot->class_index) || !p->next) {
-            shot->next = p->next;
-            p->next = shot;
-            return;
-        }
-    }
+    const auto [first, none_yet] = r->first_shot_of_class.try_emplace(shot->class_index, shot);
+    projectile* p = none_yet ? r->last_shot : first->second;
+    shot->next = p->next;
+    p->next = shot;
+    if (p == r->last_shot) r->last_shot = shot;
 }
 
 void region_add_static(region* r, object_head* object) {
@@ -305,13 +322,36 @@ void regions_check_joined_cycles() {
 int32_t wreck_time_ms(int32_t wreck_time) { return wreck_time < 90 ? wreck_time * 60000 : wreck_time * 6000; }
 
 void region_purge(region* r, int allow_wrecks) {
+    // The walk checks the list for a cycle as it goes (Brent, as
+    // `region_check_cycle`), so that no second walk is needed and a cyclic
+    // list ends the program instead of holding the walk. A removal starts
+    // the check afresh: the mark may be the object removed.
+    const bool check = debug_log != nullptr;
+    const object_head* mark = nullptr;
+    int64_t steps = 0, stride = 1;
+    const auto visit = [&](const dynamic* o) {
+        if (!check) return;
+        if (!mark) {
+            mark = o;
+            return;
+        }
+        if (o == mark) cyclic_list_fatal(r);
+        if (++steps == stride) {
+            mark = o;
+            steps = 0;
+            stride *= 2;
+        }
+    };
+    int64_t kept = 0;  // the objects the walk visited and left listed
     dynamic* previous = nullptr;
     dynamic* o = r->objects;
     while (o) {
+        visit(o);
         // A wreck whose respawn timer runs waits; it is turned into a wreck once.
         const bool candidate = (o->lifetime < 0 || o->status == kStatusGone) && o->respawn_timer == 0 &&
                                o->purge_lock == 0;
         if (!candidate) {
+            ++kept;
             previous = o;
             o = o->next_dynamic();
             continue;
@@ -327,12 +367,16 @@ void region_purge(region* r, int allow_wrecks) {
                 if (c->flags & kClassHiddenWreck) o->status = kStatusHidden;
                 else seam_damage_decal(o);
             }
+            ++kept;
             previous = o;
             o = o->next_dynamic();
             continue;
         }
         if (placed && n == 0) placed->flags |= kPlacedDestroyed;
         region_remove_dynamic(r, o, 1);
+        mark = nullptr;
+        steps = 0;
+        stride = 1;
         if (!is_player_record(o)) {
             o->free_members(false);
             delete o;
@@ -345,10 +389,16 @@ void region_purge(region* r, int allow_wrecks) {
         o = previous ? previous->next_dynamic() : r->objects;
     }
 
+    // The check covered the whole list unless an object joined it behind the walk.
+    const bool walked_all = kept == r->object_count;
+    const uint32_t changes_checked = r->list_changes;
+
     // The spent shots leave the list together and the world forgets them in
     // one walk: a walk for each would grow with the square of the battle.
     static thread_local std::vector<dynamic*> spent;
     spent.clear();
+    // The walk also files where new shots join the list.
+    r->first_shot_of_class.clear();
     projectile* shot_previous = nullptr;
     projectile* shot = r->projectiles;
     while (shot) {
@@ -361,10 +411,14 @@ void region_purge(region* r, int allow_wrecks) {
             shot->shot_listed_in = nullptr;
             spent.push_back(static_cast<dynamic*>(static_cast<object_head*>(shot)));
         } else {
+            r->first_shot_of_class.try_emplace(shot->class_index, shot);
             shot_previous = shot;
         }
         shot = next;
     }
+    r->last_shot = shot_previous;
+    r->shots_indexed_head = r->projectiles;
+    r->shots_indexed = true;
     dyn_detach_all(spent, 1);
     for (dynamic* d : spent) {
         projectile* gone = d;
@@ -372,7 +426,9 @@ void region_purge(region* r, int allow_wrecks) {
         seam_shot_particles_remove(gone);
         delete gone;
     }
-    region_check_cycle(r);
+    // Forgetting the shots may have joined objects to the list after the walk.
+    if (!walked_all || r->list_changes != changes_checked) region_check_cycle(r);
+    else r->cycle_check_due = false;
 }
 
 void region_free_objects(region* r) {
@@ -387,6 +443,7 @@ void region_free_objects(region* r) {
         delete r->projectiles;
         r->projectiles = next;
     }
+    region_shots_changed(r);
     while (r->objects) {
         dynamic* d = r->objects;
         r->objects = d->next_dynamic();

@@ -51,7 +51,10 @@ dynamic* region_first_with_script_id(region* r, int16_t id);
 // the list, in list order (category -1: those without a class). A class is
 // set before its object joins a list.
 const std::vector<std::pair<int, dynamic*>>& region_objects_of_category(region* r, int category);
+// Lists a shot behind the first listed shot of its class, or last.
 void region_add_sorted(region* r, projectile* shot);
+// Code that links or unlinks shots of a region's list by hand says so here.
+void region_shots_changed(region* r);
 void region_add_static(region* r, object_head* object);
 void region_remove_static(region* r, object_head* object);
 

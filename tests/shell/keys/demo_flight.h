@@ -20,6 +20,8 @@ public:
     // The single-player program's wiring and command line instead of the
     // multiplayer program's.
     bool single_player = false;
+    // The career's scenario file in place of the demo scenario, when given.
+    const char* scenario = nullptr;
 
     // Flies the asset class named (the carrier "CARRIER" or "FIGHTER"), the
     // program started with the command line given.
