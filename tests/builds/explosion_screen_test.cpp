@@ -144,7 +144,7 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
     const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
     const int drone_before = grey_pixels(before, sights);
-    EXPECT_GT(drone_before, sights.width * sights.height / 20) << "no drone in the sights";
+    ASSERT_GT(drone_before, sights.width * sights.height / 20) << "no drone in the sights";
 
     int most = 0, most_around = 0, after_most = 0;
     screen_image best, faded;

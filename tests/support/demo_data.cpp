@@ -409,9 +409,13 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, bo
     base.script = script.bytes();
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
-    for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
-    craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
-    if (practice_drone) craft.push_back(demo_drone());
+    if (practice_drone) {
+        // The new pilot practises alone: no wingmen to take the drone first.
+        craft.push_back(demo_drone());
+    } else {
+        for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
+        craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
+    }
     mission.craft[3] = craft;
     ScriptAsm orbit, formation;
     orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
@@ -524,7 +528,8 @@ void write_demo_data(const std::filesystem::path& dir) {
     bases += lbasesmp_head_line({"VEGAZ", "VEGA OUTPOST", "GAMMULAN", "INSURGENT", "SURFACE", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
-    // A new pilot's first mission has a drone to practise the gun on.
+    // A new pilot's first mission: a drone to practise the gun on, in place
+    // of the wingmen and the scout beside the player's craft.
     write_mission(dir, kDemoNewPilotScenario, true);
     write_mission(dir, kDemoNewCommanderScenario);
     // The single-player program's mission console lists the campaign by its description.
