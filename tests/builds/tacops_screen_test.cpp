@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "tests/support/demo_data.h"
@@ -91,7 +92,10 @@ protected:
 TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
+    // The new pilot's practice mission: no armed craft beside the player's,
+    // which the demo battle's scout would destroy while the map is studied.
+    test_support::write_demo_saved_slot(
+        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
     test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
     const std::string window = display.wait_for_window("brellis");
     ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
