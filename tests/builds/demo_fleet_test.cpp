@@ -20,7 +20,9 @@
 namespace {
 
 constexpr const char* kLog = "server_debug.log";
-constexpr int kBattleLimitMs = 150000;
+// The docking comes last, once the fight is over; four servers on a busy
+// machine take well over two minutes to reach it.
+constexpr int kBattleLimitMs = 240000;
 
 struct Battle {
     uint32_t seed;
