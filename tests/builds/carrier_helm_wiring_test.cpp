@@ -11,7 +11,6 @@
 
 #include "platform/window.h"
 #include "tests/builds/demo_session.h"
-#include "tests/support/demo_career.h"
 #include "tests/support/sdl_key_events.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
@@ -41,10 +40,7 @@ helm_log helm;
 
 TEST(CarrierHelm, TheArrowKeysAndQTurnTheCarrierAndWDrivesItAlongItsHeading) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "helm";
-    o.before_flight = [](player_state& p) { test_support::set_demo_bridge_career(p); };
-    ASSERT_TRUE(session.open(o));
+    ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("helm")));
     helm = {};
     // 50 ms frames: the arrival is over by frame 200; Left is held for 3 s,
     // Q for 3 s, then W (thrust up) for 3 s.

@@ -10,6 +10,7 @@
 #include "shell/program_entry.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
+#include "tests/support/demo_career.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/support/demo_career.h"
@@ -33,6 +34,13 @@ flight_hooks hooks;
 }  // namespace
 
 demo_session::~demo_session() { close(); }
+
+demo_session::options demo_session::on_the_bridge(const char* title) {
+    options o;
+    o.title = title;
+    o.before_flight = [](player_state& p) { set_demo_bridge_career(p); };
+    return o;
+}
 
 bool demo_session::open(const options& o) {
     write_demo_data(dir.path());

@@ -32,6 +32,9 @@ public:
         // flight: change the career, wrap an installed seam.
         std::function<void(player_state&)> before_flight;
     };
+    // The options of a flight on the demo battlecruiser's bridge (the
+    // commander's career) under the title given.
+    static options on_the_bridge(const char* title);
     // Called once a frame with the number of the call (from 1); false ends
     // the flight. The real key commands do not run.
     using step = std::function<bool(int call)>;

@@ -27,7 +27,6 @@
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "tests/builds/demo_session.h"
-#include "tests/support/demo_career.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
@@ -186,12 +185,10 @@ int cockpit_orange = -1;
 // sprites covered the view); seen from outside the trail follows the craft.
 TEST(ExplosionWiring, ThePlayersOwnTrailShowsOnlyFromOutside) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "own trail";
+    // The capital ship: of a category that has an engine trail.
+    test_support::demo_session::options o = test_support::demo_session::on_the_bridge("own trail");
     o.width = 800;
     o.height = 600;
-    // The capital ship: of a category that has an engine trail.
-    o.before_flight = [](player_state& p) { test_support::set_demo_bridge_career(p); };
     ASSERT_TRUE(session.open(o));
     const int result = session.fly([](int call) {
         own_trail_calls = call;

@@ -7,7 +7,6 @@
 #include "motion/transit/transit_launch.h"
 #include "player/player_state.h"
 #include "tests/builds/demo_session.h"
-#include "tests/support/demo_career.h"
 #include "world/behaviours/travel/going_home.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -23,10 +22,7 @@ intercept_log intercept;
 
 TEST(FighterIntercept, ALaunchedFighterDestroysARaiderAndTheKillScoresOnThePlayersRecord) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "intercept";
-    o.before_flight = [](player_state& p) { test_support::set_demo_bridge_career(p); };
-    ASSERT_TRUE(session.open(o));
+    ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("intercept")));
     intercept = {};
     // 50 ms frames: the arrival is over by frame 200; then a minute of flight at most.
     session.fly([](int call) {
@@ -64,10 +60,7 @@ recall_log recall;
 // flies back to the carrier and docks in its bay.
 TEST(FighterIntercept, ARecalledFighterDocksBackInItsBay) {
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "recall";
-    o.before_flight = [](player_state& p) { test_support::set_demo_bridge_career(p); };
-    ASSERT_TRUE(session.open(o));
+    ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("recall")));
     recall = {};
     session.fly([](int call) {
         player_ship& fighter = player_ships[1];
