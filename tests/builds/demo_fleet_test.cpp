@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,28 @@ bool any_battle_shows(const std::vector<std::unique_ptr<Battle>>& battles, const
     return false;
 }
 
+// Each battle's course as its log tells it: launches, losses and dockings,
+// and the log's last lines, for a failure to show where the fights stood.
+std::string battle_stories(const std::vector<std::unique_ptr<Battle>>& battles) {
+    std::string out;
+    for (const auto& b : battles) {
+        out += "--- seed " + std::to_string(b->seed) + "\n";
+        std::vector<std::string> tail;
+        std::istringstream log(b->dir.read(kLog));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find("object_position") != std::string::npos) continue;
+            if (line.find(" launched") != std::string::npos || line.find(" destroyed by ") != std::string::npos ||
+                line.find(" docked ") != std::string::npos)
+                out += line + "\n";
+            tail.push_back(line);
+            if (tail.size() > 12) tail.erase(tail.begin());
+        }
+        out += "  last lines:\n";
+        for (const std::string& line : tail) out += "  " + line + "\n";
+    }
+    return out;
+}
+
 TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksAmongTheSeeds) {
     std::vector<std::unique_ptr<Battle>> battles;
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
@@ -65,7 +88,8 @@ TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksAmong
     // fighting. Among the seeds' battles each side kills and a fighter comes
     // home to its bay.
     for (const char* event : {" Raider destroyed by ", " Fighter destroyed by ", " docked (ready in "})
-        EXPECT_TRUE(any_battle_shows(battles, event)) << "no seed's battle shows" << event;
+        EXPECT_TRUE(any_battle_shows(battles, event)) << "no seed's battle shows" << event << "\n"
+                                                      << battle_stories(battles);
     for (auto& b : battles) EXPECT_EQ(b->server->stop(SIGTERM), 0);
     // Each scratch directory gives the working directory back to the one before it.
     while (!battles.empty()) battles.pop_back();

@@ -88,7 +88,11 @@ void write_classes(const std::filesystem::path& dir) {
     carrier.record.flags = 0x01;  // a moving kind: its position is reported in multiplayer
     carrier.type_code = kSpaceCraftCode;
     // A crewed fighter that flies its attack runs: two hits of its gun end
-    // another one, so a battle is over within a minute.
+    // another one, so a battle is over within a minute. An attack run breaks
+    // off once the target is nearer than the closing speed covers in a
+    // 60-degree turn, so the fighter pitches 60 degrees a second: at 45 its
+    // runs broke off before the gun's range and a fight could go on for
+    // minutes without a hit.
     objdef_entry fighter = entry("FIGHTER.3D", "Fighter");
     fighter.record.category = 22;
     fighter.record.hull = 400;
@@ -97,7 +101,7 @@ void write_classes(const std::filesystem::path& dir) {
     fighter.record.top_speed = 6000;
     fighter.record.acceleration = 0.05f;  // share of the missing speed gained per step
     fighter.record.max_yaw_rate = 60.0f;
-    fighter.record.max_pitch_rate = 45.0f;
+    fighter.record.max_pitch_rate = 60.0f;
     fighter.record.max_roll_rate = 90.0f;
     fighter.record.pod_count = -1;  // from the model's pod tags
     fighter.record.gun_count = -1;  // and its gun tag
@@ -150,10 +154,13 @@ void write_classes(const std::filesystem::path& dir) {
     surveyor.record.cruise_speed = 200;
     surveyor.record.top_speed = 400;
     surveyor.type_code = kSpaceCraftCode;
-    // Blue's unarmed drone: the surveyor's hull, which one bolt of the
-    // fighter's gun ends, under a name of its own.
+    // Blue's unarmed drone: the surveyor under a name of its own, with a
+    // hull that one bolt of the fighter's gun ends. A craft that survives a
+    // hit with a system shot away calls for quarter, and the kill of a craft
+    // that asked for quarter scores nothing: the practice kill is a clean one.
     objdef_entry drone = surveyor;
     drone.display_name = "Drone";
+    drone.record.hull = 150;
     // A friendly unarmed tender that never moves: multiplayer players launch
     // beside it, each at its own place (a client without a station to launch
     // from takes the region's first carrier-category craft).
