@@ -4,8 +4,10 @@
 // menu beside the zone, and a second click closes it again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo_screens.h"
@@ -51,8 +53,11 @@ TEST(ZonesScreen, AClickOnACockpitZoneOpensItsMenuAndASecondClickClosesIt) {
                                 area.height / 5 + area.height / 20};
     const int green_before = resting.green_text_pixels(menu_area);
     const auto press = [&] {
-        // Held for a few frames, as a player's click lasts.
+        // Held for a few frames, as a player's click lasts: the game reads
+        // the button as a frame leaves it, and a loaded machine's frames
+        // are slow.
         display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         display.grab();
         display.mouse_up();
     };
