@@ -38,6 +38,8 @@ constexpr int16_t kVegaGate = 20;
 constexpr int16_t kDemoPlayerCraftId = 4098;  // scripts' name for the player's craft
 constexpr int16_t kDemoFirstWingmanId = 2220;
 constexpr int32_t kDroneDistance = 1000;
+constexpr int16_t kEarthGate = 30;
+constexpr int32_t kTenderDistance = 9000;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -341,17 +343,41 @@ MissionCraft demo_scout() {
 // A Blue practice drone placed dead ahead of the player's craft, in the
 // sights of its gun (a formation's twelve o'clock lies along the anchor's
 // heading), where it stays: the player's craft closes in on it slowly, and
-// the gun's first hit ends it.
+// the gun's first hit ends it. A Gammulan raider's (the Blue raiders' caste,
+// so they leave it alone): its kill scores for a military pilot however
+// badly the hit leaves it (a craft calling for help counts as no enemy).
 MissionCraft demo_drone() {
     MissionCraft c;
     c.own_id = kDemoDroneId;
     c.class_record = 27;  // DRONE
     c.class_index = 10;
     c.strings[2] = "Blue Drone";
-    c.race = 1;
+    c.race = 10;
     c.caste = 6;
     ScriptAsm script;
     script.start_formation(kDemoPlayerCraftId, kDroneDistance, 0);
+    c.script = script.bytes();
+    return c;
+}
+
+// A friendly unarmed tender off Earth's gate, as far out as Red's base but
+// to its side, always at the same point. A new pilot's
+// dock location names the base the pilot chose on the creation screen, which
+// no station of the region is called: the launch then takes the region's
+// first carrier-category craft, the tender. Both placements of the player's
+// craft at the scenario's start (the restart's, then the relaunch's) put it
+// at the same point beside it, so a start record anchored on the player's
+// craft still stands where the craft flies from.
+MissionCraft demo_tender() {
+    MissionCraft c;
+    c.own_id = 2212;
+    c.class_record = kDemoTenderClassRecord;
+    c.class_index = kDemoTenderClassIndex;
+    c.strings[2] = "Red Tender";
+    c.race = 0;
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kEarthGate, kTenderDistance, 3);
     c.script = script.bytes();
     return c;
 }
@@ -410,7 +436,9 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, bo
     std::vector<MissionCraft> craft = {base};
     for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
     if (practice_drone) {
-        // The new pilot practises alone: no wingmen to take the drone first.
+        // The new pilot practises alone: no wingmen to take the drone first;
+        // the tender gives the pilot a place to launch from.
+        craft.push_back(demo_tender());
         craft.push_back(demo_drone());
     } else {
         for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
