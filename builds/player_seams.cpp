@@ -5,6 +5,7 @@
 
 #include "player/base_dir.h"
 #include "player/bay_records.h"
+#include "player/career_lookups.h"
 #include "player/compartments.h"
 #include "player/player_state.h"
 #include "player/session/craft_steps.h"
@@ -48,7 +49,7 @@ player_start_view player_start() {
     v.base_name = p->PrimaryLaunchBase;
     v.launch_station = p->DockLocation;
     v.race_code = p->race;
-    v.caste_code = p->caste;
+    v.caste_code = caste_code_of_index(p->caste);  // the world's code, not the profile's index
     v.set_launch_site = set_launch_site;
     return v;
 }

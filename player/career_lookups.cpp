@@ -6,6 +6,9 @@ namespace {
 
 constexpr int kRaceCodes = 22;
 
+constexpr int kCasteCodes[] = {4, 7, 0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+constexpr int kCasteIndexes = int(sizeof kCasteCodes / sizeof kCasteCodes[0]);
+
 // Rows 0-13 by columns 0-12; every other entry of the 22 x 22 table is 0.
 constexpr int32_t kStandings[14][13] = {
     {200, 117, 114, 98, 92, 110, 100, 85, 110, 102, 83, 109, 124},
@@ -35,4 +38,12 @@ int32_t race_standing(int row, int column) {
 uint16_t item_default_stock(int row) {
     if (!items_table || row < 0 || row >= kItemCount) return 0;
     return static_cast<uint16_t>(items_table[row].default_inventory);
+}
+
+int caste_code_of_index(int index) { return index >= 0 && index < kCasteIndexes ? kCasteCodes[index] : -1; }
+
+int caste_index_of_code(int code) {
+    for (int i = 0; i < kCasteIndexes; ++i)
+        if (kCasteCodes[i] == code) return i;
+    return -1;
 }

@@ -15,6 +15,7 @@
 #include "mission/seams.h"
 #include "player/bay_records.h"
 #include "player/career/new_career.h"
+#include "player/career_lookups.h"
 #include "player/craft_ops/fleet_cc.h"
 #include "player/person.h"
 #include "player/player_state.h"
@@ -58,8 +59,6 @@ constexpr career_row kCareerTable[kCareers] = {
     {"marine_mcorps.3d", "MEDICAL CORPS MARINE"},
     {"marine_sforce.3d", "SPACE FORCE MARINE"},
 };
-
-constexpr int kCasteCodes[] = {4, 7, 0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
 
 template <size_t N>
 void copy_text(char (&to)[N], const char* from) {
@@ -143,11 +142,9 @@ void set_caste(const uint8_t* p) {
     const int c = caste_pick(p[1]);
     if (!side_in_range(0, c, "set_caste")) return;
     player_caste = static_cast<uint8_t>(c);
-    for (size_t i = 0; i < std::size(kCasteCodes); ++i) {
-        if (kCasteCodes[i] != c) continue;
-        g_player_state->caste = static_cast<int16_t>(i);
+    if (const int index = caste_index_of_code(c); index >= 0) {
+        g_player_state->caste = static_cast<int16_t>(index);
         g_player_state->caste_changed = 1;
-        break;
     }
     side_refresh();
 }

@@ -20,34 +20,11 @@
 
 namespace {
 
+using test_support::grey_pixels;
 using test_support::hud_pixels;
+using test_support::orange_pixels;
 using test_support::screen_image;
 using test_support::screen_rect;
-
-// The flares' orange: strong red, green well below it and blue below that
-// (the red flash of a hit on the player's craft has more blue than green).
-int orange_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += red > 170 && green < red - 40 && green > blue + 20;
-        }
-    return n;
-}
-
-// The drone's grey hull: bright, with the channels close together.
-int grey_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
-        }
-    return n;
-}
 
 // The bolts' magenta: strong red and blue, little green.
 int magenta_pixels(const screen_image& s, const screen_rect& r) {

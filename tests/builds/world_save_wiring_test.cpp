@@ -220,3 +220,44 @@ TEST(WorldSaveWiring, TheMissionPhasesRecentListsAndFleetSwitchComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The carrier's target, in its region or in another, is the same object
+// after the load: the HUD labels it on the resumed bridge.
+TEST(WorldSaveWiring, TheCarriersTargetComesBack) {
+    test_support::ScratchDir dir;
+    test_support::installed_wiring wiring;
+    save_fixture::World world(2);
+    world.populate(3);
+    player_ship* carrier = world.carrier(1);
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    g_player_state = record;
+    local_player = true;
+    save_slot_current = 0;
+
+    for (int region_index : {1, 0}) {
+        dynamic* target = nullptr;
+        for (dynamic* d = world.at(region_index).objects; d; d = d->next_dynamic())
+            if (d != carrier) target = d;
+        ASSERT_NE(target, nullptr);
+        const vec3d at = target->position;
+        carrier->set_target(target);
+        carrier->selected_target() = target;
+        ASSERT_TRUE(world_save_file());
+        for (int i = 0; i < 2; ++i) region_free_objects(&world.at(i));
+        for (player_ship& s : player_ships) player_ship_reset(&s);
+        ASSERT_EQ(seam_world_load(), 1);
+        ASSERT_NE(carrier->selected_target(), nullptr) << "the target in region " << region_index << " was lost";
+        EXPECT_EQ(carrier->selected_target()->position.x, at.x);
+        EXPECT_EQ(carrier->selected_target()->region, &world.at(region_index));
+    }
+
+    for (player_ship& s : player_ships) player_ship_reset(&s);
+    g_player_state = nullptr;
+    ::operator delete(record);
+    save_slot_current = -1;
+}
+
+}  // namespace

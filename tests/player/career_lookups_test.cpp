@@ -1,4 +1,4 @@
-// Race standings, default stocks and the profile keys of the configuration.
+// Race standings, caste codes, default stocks and the profile keys of the configuration.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,21 @@ TEST(CareerLookups, RaceStandings) {
                 {13, 12, 100}, {13, 13, 0}, {14, 3, 0},  {0, 21, 0},  {21, 21, 0},   {22, 0, -1},
                 {0, 22, -1},  {-1, 0, -1}};
     for (const auto& r : rows) EXPECT_EQ(race_standing(r.row, r.column), r.standing) << r.row << "," << r.column;
+}
+
+// The profile's caste (an index: 0 EARTHCOM, 1 INSURGENT, 2 MILITARY, 6
+// POLICE) and the world's code of it (4 EAR, 7 INS, 0 MIL, 5 POL).
+TEST(CareerLookups, CasteCodes) {
+    const struct {
+        int index, code;
+    } rows[] = {{0, 4}, {1, 7}, {2, 0}, {3, 1}, {6, 5}, {7, 6}, {22, 22}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(caste_code_of_index(r.index), r.code) << r.index;
+        EXPECT_EQ(caste_index_of_code(r.code), r.index) << r.code;
+    }
+    EXPECT_EQ(caste_code_of_index(23), -1);
+    EXPECT_EQ(caste_code_of_index(-1), -1);
+    EXPECT_EQ(caste_index_of_code(23), -1);
 }
 
 TEST(CareerLookups, ItemDefaultStock) {

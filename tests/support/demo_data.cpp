@@ -38,6 +38,10 @@ constexpr int16_t kVegaGate = 20;
 constexpr int16_t kDemoPlayerCraftId = 4098;  // scripts' name for the player's craft
 constexpr int16_t kDemoFirstWingmanId = 2220;
 constexpr int32_t kDroneDistance = 1000;
+constexpr int16_t kEarthGate = 30;
+constexpr int16_t kScriptSelf = 4096;  // scripts' name for the object the script runs for
+constexpr uint8_t kSwitchInvincible = 65;
+constexpr int32_t kTenderDistance = 9000;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -309,9 +313,10 @@ void write_regions(const std::filesystem::path& dir) {
     }
 }
 
-// A wing of Blue raiders, started beside Earth's gate.
+// A wing of Blue raiders, started beside Earth's gate; invincible ones (the
+// script's switch on their init trigger) take no damage.
 std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
-                                    int32_t distance_thousands) {
+                                    int32_t distance_thousands, bool invincible = false) {
     std::vector<MissionCraft> wing;
     for (uint16_t i = 0; i < kBlueWingSize; ++i) {
         MissionCraft c;
@@ -322,7 +327,14 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
         c.race = race;
         c.caste = caste;
         ScriptAsm script;
-        script.start_beside(30, distance_thousands, 0);
+        script.start_beside(kEarthGate, distance_thousands, 0);
+        if (invincible) {
+            const size_t block = script.block(0);
+            const size_t init = script.trigger(37);
+            script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
+            script.end_trigger(init);
+            script.end_block(block);
+        }
         c.script = script.bytes();
         wing.push_back(c);
     }
@@ -348,17 +360,41 @@ MissionCraft demo_scout() {
 // A Blue practice drone placed dead ahead of the player's craft, in the
 // sights of its gun (a formation's twelve o'clock lies along the anchor's
 // heading), where it stays: the player's craft closes in on it slowly, and
-// the gun's first hit ends it.
+// the gun's first hit ends it. A Gammulan raider's (the Blue raiders' caste,
+// so they leave it alone): its kill scores for a military pilot however
+// badly the hit leaves it (a craft calling for help counts as no enemy).
 MissionCraft demo_drone() {
     MissionCraft c;
     c.own_id = kDemoDroneId;
     c.class_record = 27;  // DRONE
     c.class_index = 10;
     c.strings[2] = "Blue Drone";
-    c.race = 1;
+    c.race = 10;
     c.caste = 6;
     ScriptAsm script;
     script.start_formation(kDemoPlayerCraftId, kDroneDistance, 0);
+    c.script = script.bytes();
+    return c;
+}
+
+// A friendly unarmed tender off Earth's gate, as far out as Red's base but
+// to its side, always at the same point. A new pilot's
+// dock location names the base the pilot chose on the creation screen, which
+// no station of the region is called: the launch then takes the region's
+// first carrier-category craft, the tender. Both placements of the player's
+// craft at the scenario's start (the restart's, then the relaunch's) put it
+// at the same point beside it, so a start record anchored on the player's
+// craft still stands where the craft flies from.
+MissionCraft demo_tender() {
+    MissionCraft c;
+    c.own_id = 2212;
+    c.class_record = kDemoTenderClassRecord;
+    c.class_index = kDemoTenderClassIndex;
+    c.strings[2] = "Red Tender";
+    c.race = 0;
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kEarthGate, kTenderDistance, 3);
     c.script = script.bytes();
     return c;
 }
@@ -399,10 +435,16 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
     return c;
 }
 
+// Who flies beside the player's craft: the patrol's two Red wingmen and the
+// Blue scout; a new pilot's tender and practice drone; or nobody beside a
+// new commander, whose Blue raiders of the far battle cannot be destroyed
+// (the one the carrier targets stays its target while the game is saved).
+enum class DemoStart { patrol, new_pilot, new_commander };
+
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
 // every patrol, a little way off: the station launches its fighters at them.
-void write_mission(const std::filesystem::path& dir, const std::string& name, bool practice_drone = false) {
+void write_mission(const std::filesystem::path& dir, const std::string& name, DemoStart start = DemoStart::patrol) {
     MissionSpec mission;
     MissionCraft base;
     base.own_id = 2000;
@@ -412,14 +454,18 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, bo
     base.race = 0;
     base.caste = kPatrolCaste;
     ScriptAsm script;
-    script.start_beside(30, kStationDistanceThousands, 0);
+    script.start_beside(kEarthGate, kStationDistanceThousands, 0);
     base.script = script.bytes();
     std::vector<MissionCraft> craft = {base};
-    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands)) craft.push_back(c);
-    if (practice_drone) {
-        // The new pilot practises alone: no wingmen to take the drone first.
+    for (const MissionCraft& c :
+         demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands, start == DemoStart::new_commander))
+        craft.push_back(c);
+    if (start == DemoStart::new_pilot) {
+        // The new pilot practises alone: no wingmen to take the drone first;
+        // the tender gives the pilot a place to launch from.
+        craft.push_back(demo_tender());
         craft.push_back(demo_drone());
-    } else {
+    } else if (start == DemoStart::patrol) {
         for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
         craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
     }
@@ -537,8 +583,8 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen and the scout beside the player's craft.
-    write_mission(dir, kDemoNewPilotScenario, true);
-    write_mission(dir, kDemoNewCommanderScenario);
+    write_mission(dir, kDemoNewPilotScenario, DemoStart::new_pilot);
+    write_mission(dir, kDemoNewCommanderScenario, DemoStart::new_commander);
     // The single-player program's mission console lists the campaign by its description.
     write_file(dir / (std::string(kDemoNewCommanderScenario) + ".DES"),
                "[scenario]\r\nEarth patrol\r\n[description]\r\nTake the carrier out round Earth.\r\n");

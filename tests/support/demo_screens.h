@@ -3,6 +3,7 @@
 // page background, the options page's buttons, arrows and the exit dialog)
 // with their labels drawn in a free font.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -97,6 +98,29 @@ inline int hud_pixels(const screen_image& s, const screen_rect& r) {
             const uint32_t c = s.at(x, y);
             const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
             n += green > 200 && green >= red + 8 && green >= blue + 8;
+        }
+    return n;
+}
+// An explosion's flares: strong red, green well below it and blue below
+// that (the red flash of a hit on the player's craft has more blue than green).
+inline int orange_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += red > 170 && green < red - 40 && green > blue + 20;
+        }
+    return n;
+}
+// The demo drone's grey hull: bright, with the channels close together.
+inline int grey_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
         }
     return n;
 }

@@ -1,7 +1,10 @@
-// The Blue practice drone of the demo's new-pilot mission through the
-// programs' own wiring: it holds station on the line of the player's sights
-// and stays whole while the gun is quiet; once the gun's key (RETURN) fires,
-// the drone is destroyed and the kill scores on the player's record.
+// The practice drone of the demo's new-pilot mission through the programs'
+// own wiring: it holds station on the line of the player's sights and stays
+// whole while the gun is quiet; once the gun's key (RETURN) fires, the drone
+// is destroyed and the kill scores on the player's record. So for a pilot
+// launched beside the region's first station and for a new pilot, whose
+// docked-at base (the one chosen on the creation screen) no station of the
+// region is called: the restart and the relaunch put the craft at one point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,12 +42,15 @@ vec3d seen_from_craft(const dynamic& drone) {
     return local;
 }
 
-TEST(DemoDroneWiring, TheDroneHoldsStationInTheSightsUntilTheGunsKeyEndsIt) {
+void fly_at_the_drone(const char* dock_location) {
     bool found = false;
     int off_the_sights = 0, lost_while_quiet = 0, destroyed_after = -1;
     int32_t points_before = 0, points_after = 0;
+    int16_t kills_before = 0, kills_after = 0;
+    int craft_caste = -1;
     demo_flight flight;
     flight.scenario = test_support::kDemoNewPilotScenario;
+    flight.dock_location = dock_location;
     flight.fly("CARRIER", [&](int call) {
         if (call < kSettle) return true;
         const int frame = call - kSettle;
@@ -52,10 +58,13 @@ TEST(DemoDroneWiring, TheDroneHoldsStationInTheSightsUntilTheGunsKeyEndsIt) {
         if (frame == 0) {
             found = drone != nullptr;
             points_before = g_player_state->career_points;
+            kills_before = g_player_state->combat_kills;
+            craft_caste = player_craft->caste;
         }
         if (!found) return false;
         if (!drone || drone->status != kStatusActive) {
             points_after = g_player_state->career_points;
+            kills_after = g_player_state->combat_kills;
             if (frame <= kQuiet) ++lost_while_quiet;
             destroyed_after = frame - kQuiet;
             return false;
@@ -72,7 +81,17 @@ TEST(DemoDroneWiring, TheDroneHoldsStationInTheSightsUntilTheGunsKeyEndsIt) {
     EXPECT_EQ(lost_while_quiet, 0) << "the drone was destroyed before the gun fired";
     EXPECT_GT(destroyed_after, 0) << "the gun's bolts never ended the drone";
     // The kill of a hostile craft is the player's: it scores on the record.
+    EXPECT_EQ(kills_after, kills_before + 1) << "the kill was not counted";
     EXPECT_GT(points_after, points_before) << "the kill was not credited to the player";
+    // The profile's caste MILITARY (its index 2) flies as the world's MIL (code 0).
+    EXPECT_EQ(craft_caste, 0);
+}
+
+TEST(DemoDroneWiring, TheDroneHoldsStationInTheSightsUntilTheGunsKeyEndsIt) { fly_at_the_drone(nullptr); }
+
+// The creation screen's base, as the 12-character dock location keeps it.
+TEST(DemoDroneWiring, ANewPilotHasTheDroneInTheSightsWhereTheBaseIsNoStationOfTheRegion) {
+    fly_at_the_drone("EARTH STATION");
 }
 
 }  // namespace

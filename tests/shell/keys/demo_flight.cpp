@@ -102,6 +102,7 @@ int demo_flight::fly(const char* asset_class, const step& script, const char* co
         test_support::set_demo_carrier_career(p);
         std::strcpy(p.AssetModel, asset_class);
         if (scenario) std::strcpy(p.ScenarioFile, scenario);
+        if (dock_location) std::snprintf(p.DockLocation, sizeof p.DockLocation, "%s", dock_location);
         screen_id = kScreenInFlight;
         // Time runs every frame, also while the arrival sequence holds the controls.
         h.upkeep = shell_seams.frame_upkeep;

@@ -22,6 +22,9 @@ public:
     bool single_player = false;
     // The career's scenario file in place of the demo scenario, when given.
     const char* scenario = nullptr;
+    // The base the pilot is docked at, in place of none: a new pilot's is the
+    // base chosen on the creation screen.
+    const char* dock_location = nullptr;
 
     // Flies the asset class named (the carrier "CARRIER" or "FIGHTER"), the
     // program started with the command line given.
