@@ -7,6 +7,7 @@
 #include "motion/collision.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/record_prefetch.h"
 
 namespace {
 
@@ -134,14 +135,20 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     late_objects_.clear();
     group_.assign(static_cast<size_t>(n), nullptr);
     group_extents_.assign(static_cast<size_t>(n), extent{});
-    for (int i = 0; i < n; ++i) group_[static_cast<size_t>(i)] = group_of(i);
+    constexpr int kAhead = 8;  // objects whose lines each walk asks for ahead
+    for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetch_sweep_lines(objects[static_cast<size_t>(i + kAhead)]);
+        group_[static_cast<size_t>(i)] = group_of(i);
+    }
     round_ = 0;
     // Pairs: cells of about twice the mean reach, from the radii alone, so
     // that a long sweep does not widen every cell. Shots: cells of about
     // twice the usual grown box, most boxes covering a few cells.
     double sum = 0.0;
     int counted = 0;
-    for (const dynamic* d : objects) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size()) prefetch_sweep_lines(objects[i + kAhead]);
+        const dynamic* d = objects[i];
         const double span =
             kind == reach::pairs
                 ? 2.0 * reach_of(*d)
@@ -156,9 +163,10 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     }
     cell_size_ = counted ? std::clamp(kCellsPerSpan * sum / counted, 1.0, 1e9) : 1.0;
     built_ = false;
-    for (int i = 0; i < n; ++i) enter(i);
-    std::sort(cells_.begin(), cells_.end(),
-              [](const entry& a, const entry& b) { return a.cell < b.cell || (a.cell == b.cell && a.index < b.index); });
+    for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetch_sweep_lines(objects[static_cast<size_t>(i + kAhead)]);
+        enter(i);
+    }
     index_cells();
     built_ = true;
     if (kind == reach::pairs) find_pairs();
@@ -176,11 +184,10 @@ void collision_grid::find_pairs() {
             for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
                 for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                     const uint64_t k = key(x, y, z);
-                    auto it = std::lower_bound(cells_.begin() + first_in(k), cells_.end(), entry{k, i + 1},
-                                               [](const entry& a, const entry& b) {
-                                                   return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
-                                               });
-                    for (; it != cells_.end() && it->cell == k; ++it) {
+                    const auto [first, end] = run_of(k);
+                    auto it = std::lower_bound(cells_.begin() + first, cells_.begin() + end, i + 1,
+                                               [](const entry& a, int index) { return a.index < index; });
+                    for (; it != cells_.begin() + end; ++it) {
                         const extent& f = extents_[static_cast<size_t>(it->index)];
                         if (x != std::max(e.lo[0], f.lo[0]) || y != std::max(e.lo[1], f.lo[1]) ||
                             z != std::max(e.lo[2], f.lo[2]) || !overlap(e, f))
@@ -305,26 +312,40 @@ void collision_grid::take_group(int i, int after) {
         if (*it != i && group_meet(i, *it)) take(*it, after);
 }
 
-// Where each filed cell's run of entries begins, by the cell's key.
+// Gathers the entries of each cell into one run, in ascending index (the
+// entries come in ascending index and a counting sort keeps their order),
+// and files each run's bounds by the cell's key. The runs' own order does
+// not matter: a search finds a cell by its key.
 void collision_grid::index_cells() {
     size_t slots = 16;
     while (slots < 2 * cells_.size()) slots *= 2;
     slot_mask_ = slots - 1;
     slot_cell_.assign(slots, kNoCell);
     slot_first_.assign(slots, 0);
+    slot_end_.assign(slots, 0);
+    entry_slot_.resize(cells_.size());
     for (size_t e = 0; e < cells_.size(); ++e) {
-        if (e > 0 && cells_[e].cell == cells_[e - 1].cell) continue;
         size_t at = slot_of(cells_[e].cell);
-        while (slot_cell_[at] != kNoCell) at = (at + 1) & slot_mask_;
+        while (slot_cell_[at] != kNoCell && slot_cell_[at] != cells_[e].cell) at = (at + 1) & slot_mask_;
         slot_cell_[at] = cells_[e].cell;
-        slot_first_[at] = static_cast<int>(e);
+        ++slot_end_[at];  // a count until the runs are laid out
+        entry_slot_[e] = static_cast<int>(at);
     }
+    int start = 0;
+    for (size_t at = 0; at < slots; ++at) {
+        const int count = slot_end_[at];
+        slot_first_[at] = slot_end_[at] = start;
+        start += count;
+    }
+    gathered_.resize(cells_.size());
+    for (size_t e = 0; e < cells_.size(); ++e) gathered_[static_cast<size_t>(slot_end_[static_cast<size_t>(entry_slot_[e])]++)] = cells_[e];
+    cells_.swap(gathered_);
 }
 
-std::ptrdiff_t collision_grid::first_in(uint64_t cell) const {
+std::pair<std::ptrdiff_t, std::ptrdiff_t> collision_grid::run_of(uint64_t cell) const {
     for (size_t at = slot_of(cell);; at = (at + 1) & slot_mask_) {
-        if (slot_cell_[at] == cell) return slot_first_[at];
-        if (slot_cell_[at] == kNoCell) return static_cast<std::ptrdiff_t>(cells_.size());
+        if (slot_cell_[at] == cell) return {slot_first_[at], slot_end_[at]};
+        if (slot_cell_[at] == kNoCell) return {0, 0};
     }
 }
 
@@ -418,8 +439,8 @@ void collision_grid::take_cells(const extent& e, int after) {
         for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
             for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                 const uint64_t k = key(x, y, z);
-                auto it = cells_.begin() + first_in(k);
-                for (; it != cells_.end() && it->cell == k; ++it) take(it->index, after);
+                const auto [first, end] = run_of(k);
+                for (auto it = cells_.begin() + first; it != cells_.begin() + end; ++it) take(it->index, after);
                 for (const entry& l : late_)
                     if (l.cell == k) take(l.index, after);
             }

@@ -98,9 +98,10 @@ private:
     // The partners of i above `after`, into found_.
     void partners(int i, int after);
     bool box_partners(const vec3d& lo, const vec3d& hi);
-    // The filed cells by key: the first entry of a cell, or the end.
+    // The filed cells by key: the run of a cell's entries in cells_, empty
+    // for a cell with none.
     void index_cells();
-    std::ptrdiff_t first_in(uint64_t cell) const;
+    std::pair<std::ptrdiff_t, std::ptrdiff_t> run_of(uint64_t cell) const;
     std::size_t slot_of(uint64_t cell) const { return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 20) & slot_mask_; }
     static constexpr uint64_t kNoCell = ~uint64_t{0};
     void take(int j, int after);
@@ -109,7 +110,7 @@ private:
 
     const std::vector<dynamic*>* objects_ = nullptr;
     double cell_size_ = 1.0;
-    std::vector<entry> cells_;     // sorted by cell
+    std::vector<entry> cells_;     // by cell, each cell's run in ascending index
     std::vector<entry> late_;      // entered after the build, unsorted
     std::vector<int> whole_;       // partners of everyone
     std::vector<vec3d> ends_;      // old and new position of each object as entered
@@ -128,6 +129,8 @@ private:
     std::vector<extent> group_extents_;       // grown by the shared target's reach
     std::vector<int> members_;                // objects with a group, by group then index
     std::vector<uint64_t> slot_cell_;         // open addressing over the filed cells
-    std::vector<int> slot_first_;
+    std::vector<int> slot_first_, slot_end_;  // each filed cell's run in cells_
+    std::vector<int> entry_slot_;             // scratch of the gathering
+    std::vector<entry> gathered_;
     std::size_t slot_mask_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "shell/game_clocks.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/record_prefetch.h"
 #include "world/regions/region.h"
 #include "world/vec_math.h"
 
@@ -359,8 +360,11 @@ void crash_update(region* r) {
     static thread_local collision_grid grid;
     const int n = static_cast<int>(objects.size());
     if (crash_use_grid) grid.build(objects);
+    constexpr int kAhead = 4;
     for (int i = 0; i < n; ++i) {
         dynamic* a = objects[i];
+        if (i + 2 * kAhead < n) prefetch_collision_lines(objects[i + 2 * kAhead]);
+        if (i + kAhead < n && objects[i + kAhead]->gun_slots) prefetch_line(objects[i + kAhead]->gun_slots);
         if (!moves_pairs(*a)) continue;
         if (crash_use_grid) {
             grid.visit_partners(i, [&](int j) { return test_pair(a, objects[j]); });
