@@ -16,6 +16,7 @@
 #include "world/dynamic.h"
 #include "world/record_prefetch.h"
 #include "world/regions/region.h"
+#include "world/regions/region_pass.h"
 #include "world/vec_math.h"
 
 int32_t crash_candidates = 0;
@@ -347,8 +348,15 @@ void crash_update(region* r) {
     static thread_local std::vector<dynamic*> listed;
     listed.clear();
     const uint32_t listed_at = r->list_changes;
-    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
-        listed.push_back(d);
+    if (const std::vector<dynamic*>* order = region_step_order(r)) {
+        listed.assign(order->begin(), order->end());
+    } else {
+        for (dynamic* d = r->objects; d; d = d->next_dynamic()) listed.push_back(d);
+    }
+    constexpr int kAhead = 8;  // objects whose lines a walk asks for ahead
+    for (size_t k = 0; k < listed.size(); ++k) {
+        if (k + 2 * kAhead < listed.size()) prefetch_collision_lines(listed[k + 2 * kAhead]);
+        dynamic* d = listed[k];
         d->frame_flags &= static_cast<uint8_t>(~(kCollidable | kPushedOut));
         vec3d_normalize(&d->heading, d->velocity);
         if (!collidable(*d)) continue;
@@ -360,7 +368,6 @@ void crash_update(region* r) {
     static thread_local collision_grid grid;
     const int n = static_cast<int>(objects.size());
     if (crash_use_grid) grid.build(objects);
-    constexpr int kAhead = 4;
     for (int i = 0; i < n; ++i) {
         dynamic* a = objects[i];
         if (i + 2 * kAhead < n) prefetch_collision_lines(objects[i + 2 * kAhead]);

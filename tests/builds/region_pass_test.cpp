@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
@@ -12,6 +14,7 @@
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
+#include "world/regions/region_pass.h"
 #include "world/seams.h"
 #include "tests/support/flat_deck.h"
 #include "world/vec_math.h"
@@ -56,6 +59,75 @@ TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
     EXPECT_TRUE(space.flags & 0x02);
 
     loaded_regions = nullptr;
+}
+
+// The step's walks after the first read the list order that walk kept only
+// while it still is the list's order: an object joining, leaving or moved
+// along the list in an update leaves the later walks to follow the links.
+TEST(RegionPass, TheStepsKeptOrderIsTheListsOrderOrNone) {
+    enum change { none, joins, leaves, moves, leaves_and_joins };
+    const struct {
+        change what;
+        bool kept;
+    } cases[] = {{none, true}, {joins, false}, {leaves, false}, {moves, false}, {leaves_and_joins, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.what));
+        test_support::installed_wiring wiring;
+        local_player = true;
+        dynamic_class cls;
+        cls.category = 22;
+        region space{};
+        loaded_regions = &space;
+        std::vector<dynamic*> listed;
+        for (int i = 0; i < 6; ++i) {
+            auto* d = new dynamic;
+            d->class_record = &cls;
+            d->status = kStatusActive;
+            d->flags = kDynHeadSet | kDynFull;
+            d->lifetime = 5000;
+            region_add_dynamic(&space, d, nullptr);
+            listed.push_back(d);
+        }
+        auto* newcomer = new dynamic;
+        newcomer->class_record = &cls;
+        newcomer->flags = kDynHeadSet | kDynFull;
+        newcomer->lifetime = 5000;
+
+        static change what;
+        static std::vector<dynamic*>* objects;
+        static dynamic* joining;
+        what = c.what;
+        objects = &listed;
+        joining = newcomer;
+        // The third object's update changes the list as the case says.
+        seam_object_update = [](dynamic* d, int32_t, bool) {
+            if (d != (*objects)[2]) return;
+            region* r = d->region;
+            if (what == leaves || what == leaves_and_joins) region_remove_dynamic(r, (*objects)[4], 0);
+            if (what == joins || what == leaves_and_joins) region_add_dynamic(r, joining, nullptr);
+            if (what == moves) region_move_behind(r, (*objects)[0], (*objects)[3]);
+        };
+        static bool seen_kept, same_as_links;
+        seen_kept = false;
+        same_as_links = true;
+        seam_crash_update = [](region* r) {
+            const std::vector<dynamic*>* order = region_step_order(r);
+            if (!order) return;
+            seen_kept = true;
+            std::vector<dynamic*> walked;
+            for (dynamic* d = r->objects; d; d = d->next_dynamic()) walked.push_back(d);
+            same_as_links = *order == walked;
+        };
+        shell_seams.world_regions_step(100);
+        EXPECT_EQ(seen_kept, c.kept);
+        EXPECT_TRUE(same_as_links);
+        EXPECT_EQ(region_step_order(&space), nullptr) << "the kept order ends with the step";
+
+        if (c.what == leaves || c.what == leaves_and_joins) delete listed[4];
+        if (newcomer->listed_in != &space) delete newcomer;
+        region_free_objects(&space);
+        loaded_regions = nullptr;
+    }
 }
 
 // A craft resting on a moving carrier's deck is carried along with it and

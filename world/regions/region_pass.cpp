@@ -18,6 +18,13 @@ uint8_t disable_collision_detect = 0;
 
 namespace {
 
+// The objects' order as the first walk of the stepping region found it.
+struct step_order {
+    const region* r = nullptr;
+    uint32_t list_changes = 0;
+    std::vector<dynamic*> objects;
+} the_step_order;
+
 constexpr uint8_t kStateTransient = 0x0c;  // state bits 2 and 3, cleared every pass
 
 constexpr int32_t kDisabledInViewMs = 300000;
@@ -165,7 +172,9 @@ void world_regions_step(int32_t step_ms) {
 void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
     const bool view_work = view_work_runs(r);
     crowd_counts crowd;
+    the_step_order.objects.clear();
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        the_step_order.objects.push_back(d);
         d->state_bits &= static_cast<uint8_t>(~kStateTransient);
         if (!is_local) seam_contrails_off(d);
         d->old_position = d->new_position;
@@ -175,6 +184,8 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
             d->sos_timer = kDisabledInViewMs;
     }
     r->flags = static_cast<int16_t>((r->flags & ~kRegionCrowdBits) | crowd.bits(r->surface));
+    the_step_order.r = r;
+    the_step_order.list_changes = r->list_changes;
     // The searches of the decisions in this loop find objects by place.
     object_grid_begin(r);
     dynamic* next = nullptr;
@@ -207,5 +218,11 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
     seam_shots_step(r, step_ms);
     if (!disable_collision_detect) seam_crash_update(r);
     region_purge(r, 1);
+    the_step_order.r = nullptr;
     seam_strike_camera_step(r, step_ms);
+}
+
+const std::vector<dynamic*>* region_step_order(const region* r) {
+    if (!r || r != the_step_order.r || r->list_changes != the_step_order.list_changes) return nullptr;
+    return &the_step_order.objects;
 }
