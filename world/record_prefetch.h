@@ -36,3 +36,32 @@ inline void prefetch_sweep_lines(const dynamic* d) {
     prefetch_line(&d->new_position);
     prefetch_line(&d->target);
 }
+
+// The lines the purge reads of each object: whether it is spent or gone and
+// whether a timer or lock holds it.
+inline void prefetch_purge_lines(const dynamic* d) {
+    prefetch_line(d);
+    prefetch_line(&d->status);
+    prefetch_line(&d->lifetime);
+    prefetch_line(&d->respawn_timer);
+    prefetch_line(&d->purge_lock);
+}
+
+// The lines the refresh reads of each object: its flags and status.
+inline void prefetch_refresh_lines(const dynamic* d) {
+    prefetch_line(d);
+    prefetch_line(&d->status);
+    prefetch_line(&d->full_record);
+}
+
+// The lines an object's update reads first: the record's head up to its
+// list links, and the collision flags, carrier and structure at its end.
+inline void prefetch_update_lines(const dynamic* d) {
+    if (!d) return;
+    const char* head = reinterpret_cast<const char*>(d);
+    const char* links_end = reinterpret_cast<const char*>(&d->listed_in + 1);
+    for (const char* p = head; p < links_end; p += 64) prefetch_line(p);
+    const char* tail = reinterpret_cast<const char*>(&d->frame_flags);
+    const char* tail_end = reinterpret_cast<const char*>(&d->structure + 1);
+    for (const char* p = tail; p < tail_end; p += 64) prefetch_line(p);
+}

@@ -64,12 +64,14 @@ TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
 // The step's walks after the first read the list order that walk kept only
 // while it still is the list's order: an object joining, leaving or moved
 // along the list in an update leaves the later walks to follow the links.
+// The purge keeps the order without what it removed.
 TEST(RegionPass, TheStepsKeptOrderIsTheListsOrderOrNone) {
-    enum change { none, joins, leaves, moves, leaves_and_joins };
+    enum change { none, joins, leaves, moves, leaves_and_joins, spent };
     const struct {
         change what;
-        bool kept;
-    } cases[] = {{none, true}, {joins, false}, {leaves, false}, {moves, false}, {leaves_and_joins, false}};
+        bool kept, kept_after_purge;
+    } cases[] = {{none, true, true},   {joins, false, false},           {leaves, false, false},
+                 {moves, false, false}, {leaves_and_joins, false, false}, {spent, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.what));
         test_support::installed_wiring wiring;
@@ -106,21 +108,29 @@ TEST(RegionPass, TheStepsKeptOrderIsTheListsOrderOrNone) {
             if (what == leaves || what == leaves_and_joins) region_remove_dynamic(r, (*objects)[4], 0);
             if (what == joins || what == leaves_and_joins) region_add_dynamic(r, joining, nullptr);
             if (what == moves) region_move_behind(r, (*objects)[0], (*objects)[3]);
+            if (what == spent) (*objects)[4]->lifetime = -1;  // the purge removes it
         };
-        static bool seen_kept, same_as_links;
-        seen_kept = false;
-        same_as_links = true;
-        seam_crash_update = [](region* r) {
+        // Before the collision pass and after the purge.
+        static bool seen_kept[2], same_as_links[2];
+        static int listed_after_purge;
+        for (int at = 0; at < 2; ++at) seen_kept[at] = false, same_as_links[at] = true;
+        static const auto compare = [](region* r, int at) {
             const std::vector<dynamic*>* order = region_step_order(r);
             if (!order) return;
-            seen_kept = true;
+            seen_kept[at] = true;
             std::vector<dynamic*> walked;
             for (dynamic* d = r->objects; d; d = d->next_dynamic()) walked.push_back(d);
-            same_as_links = *order == walked;
+            same_as_links[at] = *order == walked;
+            if (at == 1) listed_after_purge = static_cast<int>(walked.size());
         };
+        seam_crash_update = [](region* r) { compare(r, 0); };
+        seam_strike_camera_step = [](region* r, int32_t) { compare(r, 1); };
         shell_seams.world_regions_step(100);
-        EXPECT_EQ(seen_kept, c.kept);
-        EXPECT_TRUE(same_as_links);
+        EXPECT_EQ(seen_kept[0], c.kept);
+        EXPECT_TRUE(same_as_links[0]);
+        EXPECT_EQ(seen_kept[1], c.kept_after_purge);
+        EXPECT_TRUE(same_as_links[1]);
+        if (c.what == spent) EXPECT_EQ(listed_after_purge, 5) << "the spent object left the list and the order";
         EXPECT_EQ(region_step_order(&space), nullptr) << "the kept order ends with the step";
 
         if (c.what == leaves || c.what == leaves_and_joins) delete listed[4];

@@ -7,6 +7,7 @@
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/record_prefetch.h"
 #include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
@@ -151,6 +152,8 @@ void log_position(const dynamic& d) {
                      d.position.y, d.position.z);
 }
 
+void step_region(int32_t step_ms, region* r, bool is_local);
+
 }  // namespace
 
 void world_regions_step(int32_t step_ms) {
@@ -159,17 +162,27 @@ void world_regions_step(int32_t step_ms) {
     for (region* r = loaded_regions; r; r = r->next_loaded) {
         if (!(r->flags & kRegionLive)) continue;
         const bool is_local = watched ? r == watched : local_player && player_craft && r == player_craft->region;
-        region_update_dynamics(step_ms, r, is_local);
+        step_region(step_ms, r, is_local);
         seam_hyperspace_update(r, step_ms);
         // A console server draws nothing, so the per-draw refresh runs here:
         // destroyed objects still break up and leave play.
         if (console_device) region_refresh_objects(r, step_ms);
+        the_step_order.r = nullptr;
     }
     regions_check_joined_cycles();
     seam_player_craft_power(step_ms);
 }
 
 void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
+    step_region(step_ms, r, is_local);
+    the_step_order.r = nullptr;
+}
+
+namespace {
+
+// The region's step; the order its first walk kept stays for the walks after
+// it until the caller ends the step.
+void step_region(int32_t step_ms, region* r, bool is_local) {
     const bool view_work = view_work_runs(r);
     crowd_counts crowd;
     the_step_order.objects.clear();
@@ -190,6 +203,7 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
     object_grid_begin(r);
     dynamic* next = nullptr;
     for (dynamic* d = r->objects; d; d = next) {
+        prefetch_update_lines(d->next_dynamic());
         dynamic* before = d->list_prev;
         const bool listed_here = d->listed_in == r;
         const mat3 axes_before = d->placement.axes;
@@ -218,8 +232,15 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
     seam_shots_step(r, step_ms);
     if (!disable_collision_detect) seam_crash_update(r);
     region_purge(r, 1);
-    the_step_order.r = nullptr;
     seam_strike_camera_step(r, step_ms);
+}
+
+}  // namespace
+
+void region_step_order_purged(const region* r, std::vector<dynamic*>& kept) {
+    if (!r || r != the_step_order.r) return;
+    the_step_order.objects.swap(kept);
+    the_step_order.list_changes = r->list_changes;
 }
 
 const std::vector<dynamic*>* region_step_order(const region* r) {

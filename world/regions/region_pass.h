@@ -18,6 +18,9 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local);
 // otherwise. Later walks of the step read it ahead instead of following the
 // links one record at a time.
 const std::vector<dynamic*>* region_step_order(const region* r);
+// The purge's walk held to that order and removed only what it purged:
+// `kept` is the order now (its contents are taken).
+void region_step_order_purged(const region* r, std::vector<dynamic*>& kept);
 
 // Region flag word bits of this pass.
 inline constexpr int16_t kRegionLive = 0x02;
