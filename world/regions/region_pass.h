@@ -14,8 +14,8 @@ void world_regions_step(int32_t step_ms);
 void region_update_dynamics(int32_t step_ms, region* r, bool is_local);
 
 // The objects of r in list order as its step's first walk found them, while
-// r is stepping and no object has joined or left its list since; null
-// otherwise. Later walks of the step read it ahead instead of following the
+// r's step runs (through the console's refresh) and no object has joined or
+// left its list since but those the purge removed; null otherwise. Later walks of the step read it ahead instead of following the
 // links one record at a time.
 const std::vector<dynamic*>* region_step_order(const region* r);
 // The purge's walk held to that order and removed only what it purged:
