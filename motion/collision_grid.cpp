@@ -7,6 +7,7 @@
 #include "motion/collision.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/record_prefetch.h"
 
 namespace {
 
@@ -72,15 +73,18 @@ bool collision_grid::group_meet(int i, int j) const {
     return a.whole || b.whole || overlap(a, b);
 }
 
-collision_grid::extent collision_grid::extent_of(int i) const {
-    const dynamic& d = *(*objects_)[i];
-    return extent_of(d, reach_of(d));
+collision_grid::sweep collision_grid::sweep_of(const dynamic& d) const {
+    return {d.old_position, d.new_position, reach_of(d), shared_target_reach(d)};
 }
 
-// The grown box alone (whole when not a number), for the groups' own cells.
-collision_grid::extent collision_grid::box_of(const dynamic& d, double reach) {
-    const double a[3] = {d.old_position.x, d.old_position.y, d.old_position.z};
-    const double b[3] = {d.new_position.x, d.new_position.y, d.new_position.z};
+collision_grid::extent collision_grid::extent_of(int i) const { return extent_of(sweep_of(*(*objects_)[i])); }
+
+// The box grown by the shared target's reach alone (whole when not a
+// number), for the groups' own cells.
+collision_grid::extent collision_grid::box_of(const sweep& s) {
+    const double a[3] = {s.from.x, s.from.y, s.from.z};
+    const double b[3] = {s.to.x, s.to.y, s.to.z};
+    const double reach = s.shared_reach;
     extent e{};
     for (int k = 0; k < 3; ++k) {
         e.low[k] = std::min(a[k], b[k]) - reach;
@@ -90,9 +94,10 @@ collision_grid::extent collision_grid::box_of(const dynamic& d, double reach) {
     return e;
 }
 
-collision_grid::extent collision_grid::extent_of(const dynamic& d, double reach) const {
-    const double a[3] = {d.old_position.x, d.old_position.y, d.old_position.z};
-    const double b[3] = {d.new_position.x, d.new_position.y, d.new_position.z};
+collision_grid::extent collision_grid::extent_of(const sweep& s) const {
+    const double a[3] = {s.from.x, s.from.y, s.from.z};
+    const double b[3] = {s.to.x, s.to.y, s.to.z};
+    const double reach = s.reach;
     extent e{};
     int64_t cells = 1;
     for (int k = 0; k < 3; ++k) {
@@ -134,21 +139,26 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     late_objects_.clear();
     group_.assign(static_cast<size_t>(n), nullptr);
     group_extents_.assign(static_cast<size_t>(n), extent{});
-    for (int i = 0; i < n; ++i) group_[static_cast<size_t>(i)] = group_of(i);
+    // One walk over the records reads what places each object; the rest of
+    // the build reads that.
+    sweeps_.resize(static_cast<size_t>(n));
+    constexpr int kAhead = 8;  // objects whose lines the walk asks for ahead
+    for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) prefetch_sweep_lines(objects[static_cast<size_t>(i + kAhead)]);
+        group_[static_cast<size_t>(i)] = group_of(i);
+        sweeps_[static_cast<size_t>(i)] = sweep_of(*objects[static_cast<size_t>(i)]);
+    }
     round_ = 0;
     // Pairs: cells of about twice the mean reach, from the radii alone, so
     // that a long sweep does not widen every cell. Shots: cells of about
     // twice the usual grown box, most boxes covering a few cells.
     double sum = 0.0;
     int counted = 0;
-    for (const dynamic* d : objects) {
-        const double span =
-            kind == reach::pairs
-                ? 2.0 * reach_of(*d)
-                : std::max({std::fabs(d->new_position.x - d->old_position.x),
-                            std::fabs(d->new_position.y - d->old_position.y),
-                            std::fabs(d->new_position.z - d->old_position.z)}) +
-                      2.0 * reach_of(*d);
+    for (const sweep& w : sweeps_) {
+        const double span = kind == reach::pairs ? 2.0 * w.reach
+                                                 : std::max({std::fabs(w.to.x - w.from.x), std::fabs(w.to.y - w.from.y),
+                                                             std::fabs(w.to.z - w.from.z)}) +
+                                                       2.0 * w.reach;
         if (std::isfinite(span)) {
             sum += span;
             ++counted;
@@ -156,9 +166,7 @@ void collision_grid::build(const std::vector<dynamic*>& objects, reach kind) {
     }
     cell_size_ = counted ? std::clamp(kCellsPerSpan * sum / counted, 1.0, 1e9) : 1.0;
     built_ = false;
-    for (int i = 0; i < n; ++i) enter(i);
-    std::sort(cells_.begin(), cells_.end(),
-              [](const entry& a, const entry& b) { return a.cell < b.cell || (a.cell == b.cell && a.index < b.index); });
+    for (int i = 0; i < n; ++i) enter(i, sweeps_[static_cast<size_t>(i)]);
     index_cells();
     built_ = true;
     if (kind == reach::pairs) find_pairs();
@@ -176,11 +184,10 @@ void collision_grid::find_pairs() {
             for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
                 for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                     const uint64_t k = key(x, y, z);
-                    auto it = std::lower_bound(cells_.begin() + first_in(k), cells_.end(), entry{k, i + 1},
-                                               [](const entry& a, const entry& b) {
-                                                   return a.cell < b.cell || (a.cell == b.cell && a.index < b.index);
-                                               });
-                    for (; it != cells_.end() && it->cell == k; ++it) {
+                    const auto [first, end] = run_of(k);
+                    auto it = std::lower_bound(cells_.begin() + first, cells_.begin() + end, i + 1,
+                                               [](const entry& a, int index) { return a.index < index; });
+                    for (; it != cells_.begin() + end; ++it) {
                         const extent& f = extents_[static_cast<size_t>(it->index)];
                         if (x != std::max(e.lo[0], f.lo[0]) || y != std::max(e.lo[1], f.lo[1]) ||
                             z != std::max(e.lo[2], f.lo[2]) || !overlap(e, f))
@@ -305,26 +312,39 @@ void collision_grid::take_group(int i, int after) {
         if (*it != i && group_meet(i, *it)) take(*it, after);
 }
 
-// Where each filed cell's run of entries begins, by the cell's key.
+// Gathers the entries of each cell into one run, in ascending index (the
+// entries come in ascending index and a counting sort keeps their order),
+// and files each run's bounds by the cell's key. The runs' own order does
+// not matter: a search finds a cell by its key.
 void collision_grid::index_cells() {
     size_t slots = 16;
     while (slots < 2 * cells_.size()) slots *= 2;
     slot_mask_ = slots - 1;
-    slot_cell_.assign(slots, kNoCell);
-    slot_first_.assign(slots, 0);
+    slots_.assign(slots, cell_run{kNoCell, 0, 0});
+    entry_slot_.resize(cells_.size());
     for (size_t e = 0; e < cells_.size(); ++e) {
-        if (e > 0 && cells_[e].cell == cells_[e - 1].cell) continue;
         size_t at = slot_of(cells_[e].cell);
-        while (slot_cell_[at] != kNoCell) at = (at + 1) & slot_mask_;
-        slot_cell_[at] = cells_[e].cell;
-        slot_first_[at] = static_cast<int>(e);
+        while (slots_[at].cell != kNoCell && slots_[at].cell != cells_[e].cell) at = (at + 1) & slot_mask_;
+        slots_[at].cell = cells_[e].cell;
+        ++slots_[at].end;  // a count until the runs are laid out
+        entry_slot_[e] = static_cast<int>(at);
     }
+    int start = 0;
+    for (cell_run& run : slots_) {
+        const int count = run.end;
+        run.first = run.end = start;
+        start += count;
+    }
+    gathered_.resize(cells_.size());
+    for (size_t e = 0; e < cells_.size(); ++e)
+        gathered_[static_cast<size_t>(slots_[static_cast<size_t>(entry_slot_[e])].end++)] = cells_[e];
+    cells_.swap(gathered_);
 }
 
-std::ptrdiff_t collision_grid::first_in(uint64_t cell) const {
+std::pair<std::ptrdiff_t, std::ptrdiff_t> collision_grid::run_of(uint64_t cell) const {
     for (size_t at = slot_of(cell);; at = (at + 1) & slot_mask_) {
-        if (slot_cell_[at] == cell) return slot_first_[at];
-        if (slot_cell_[at] == kNoCell) return static_cast<std::ptrdiff_t>(cells_.size());
+        if (slots_[at].cell == cell) return {slots_[at].first, slots_[at].end};
+        if (slots_[at].cell == kNoCell) return {0, 0};
     }
 }
 
@@ -360,13 +380,14 @@ void collision_grid::listed_partners(int i) {
     std::sort(found_.begin(), found_.end());
 }
 
-void collision_grid::enter(int i) {
-    const dynamic& d = *(*objects_)[i];
-    ends_[2 * static_cast<size_t>(i)] = d.old_position;
-    ends_[2 * static_cast<size_t>(i) + 1] = d.new_position;
-    const extent e = extent_of(i);
+void collision_grid::enter(int i) { enter(i, sweep_of(*(*objects_)[i])); }
+
+void collision_grid::enter(int i, const sweep& s) {
+    ends_[2 * static_cast<size_t>(i)] = s.from;
+    ends_[2 * static_cast<size_t>(i) + 1] = s.to;
+    const extent e = extent_of(s);
     extents_[static_cast<size_t>(i)] = e;
-    if (group_[static_cast<size_t>(i)]) group_extents_[static_cast<size_t>(i)] = box_of(d, shared_target_reach(d));
+    if (group_[static_cast<size_t>(i)]) group_extents_[static_cast<size_t>(i)] = box_of(s);
     if (built_ && !entered_late_[static_cast<size_t>(i)]) {
         entered_late_[static_cast<size_t>(i)] = 1;
         late_objects_.push_back(i);
@@ -418,8 +439,8 @@ void collision_grid::take_cells(const extent& e, int after) {
         for (int64_t y = e.lo[1]; y <= e.hi[1]; ++y)
             for (int64_t z = e.lo[2]; z <= e.hi[2]; ++z) {
                 const uint64_t k = key(x, y, z);
-                auto it = cells_.begin() + first_in(k);
-                for (; it != cells_.end() && it->cell == k; ++it) take(it->index, after);
+                const auto [first, end] = run_of(k);
+                for (auto it = cells_.begin() + first; it != cells_.begin() + end; ++it) take(it->index, after);
                 for (const entry& l : late_)
                     if (l.cell == k) take(l.index, after);
             }

@@ -79,9 +79,16 @@ private:
         bool whole;  // too large or not a number: a partner of everyone
         double low[3], high[3];  // the grown box
     };
+    // What places an object: its sweep's ends, its reach and its reach as
+    // a shared target's attacker, as read from its record.
+    struct sweep {
+        vec3d from, to;
+        double reach, shared_reach;
+    };
+    sweep sweep_of(const dynamic& d) const;
     extent extent_of(int i) const;
-    extent extent_of(const dynamic& d, double reach) const;
-    static extent box_of(const dynamic& d, double reach);
+    extent extent_of(const sweep& s) const;
+    static extent box_of(const sweep& s);
     static bool overlap(const extent& a, const extent& b);
     // The target whose group object i joins (null: none), and whether two
     // objects may meet as a shared target's attackers.
@@ -94,13 +101,15 @@ private:
     void listed_partners(int i);
     void find_pairs();
     void enter(int i);
+    void enter(int i, const sweep& s);
     bool moved(int i) const;
     // The partners of i above `after`, into found_.
     void partners(int i, int after);
     bool box_partners(const vec3d& lo, const vec3d& hi);
-    // The filed cells by key: the first entry of a cell, or the end.
+    // The filed cells by key: the run of a cell's entries in cells_, empty
+    // for a cell with none.
     void index_cells();
-    std::ptrdiff_t first_in(uint64_t cell) const;
+    std::pair<std::ptrdiff_t, std::ptrdiff_t> run_of(uint64_t cell) const;
     std::size_t slot_of(uint64_t cell) const { return static_cast<std::size_t>((cell * 0x9E3779B97F4A7C15ull) >> 20) & slot_mask_; }
     static constexpr uint64_t kNoCell = ~uint64_t{0};
     void take(int j, int after);
@@ -109,7 +118,7 @@ private:
 
     const std::vector<dynamic*>* objects_ = nullptr;
     double cell_size_ = 1.0;
-    std::vector<entry> cells_;     // sorted by cell
+    std::vector<entry> cells_;     // by cell, each cell's run in ascending index
     std::vector<entry> late_;      // entered after the build, unsorted
     std::vector<int> whole_;       // partners of everyone
     std::vector<vec3d> ends_;      // old and new position of each object as entered
@@ -118,6 +127,7 @@ private:
     bool built_ = false;  // later entries go to late_
     reach kind_ = reach::pairs;
     std::vector<int> found_;
+    std::vector<sweep> sweeps_;          // of the build
     std::vector<extent> extents_;        // as last entered
     std::vector<uint8_t> entered_late_;  // entered again since the build
     std::vector<int> late_objects_;      // those, once each
@@ -127,7 +137,13 @@ private:
     std::vector<const dynamic*> group_;       // each object's group as entered
     std::vector<extent> group_extents_;       // grown by the shared target's reach
     std::vector<int> members_;                // objects with a group, by group then index
-    std::vector<uint64_t> slot_cell_;         // open addressing over the filed cells
-    std::vector<int> slot_first_;
+    // Open addressing over the filed cells: each one's run in cells_.
+    struct cell_run {
+        uint64_t cell;
+        int first, end;
+    };
+    std::vector<cell_run> slots_;
+    std::vector<int> entry_slot_;             // scratch of the gathering
+    std::vector<entry> gathered_;
     std::size_t slot_mask_ = 0;
 };

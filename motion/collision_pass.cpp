@@ -14,7 +14,9 @@
 #include "shell/game_clocks.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/record_prefetch.h"
 #include "world/regions/region.h"
+#include "world/regions/region_pass.h"
 #include "world/vec_math.h"
 
 int32_t crash_candidates = 0;
@@ -346,8 +348,15 @@ void crash_update(region* r) {
     static thread_local std::vector<dynamic*> listed;
     listed.clear();
     const uint32_t listed_at = r->list_changes;
-    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
-        listed.push_back(d);
+    if (const std::vector<dynamic*>* order = region_step_order(r)) {
+        listed.assign(order->begin(), order->end());
+    } else {
+        for (dynamic* d = r->objects; d; d = d->next_dynamic()) listed.push_back(d);
+    }
+    constexpr int kAhead = 8;  // objects whose lines a walk asks for ahead
+    for (size_t k = 0; k < listed.size(); ++k) {
+        if (k + 2 * kAhead < listed.size()) prefetch_collision_lines(listed[k + 2 * kAhead]);
+        dynamic* d = listed[k];
         d->frame_flags &= static_cast<uint8_t>(~(kCollidable | kPushedOut));
         vec3d_normalize(&d->heading, d->velocity);
         if (!collidable(*d)) continue;
@@ -361,6 +370,8 @@ void crash_update(region* r) {
     if (crash_use_grid) grid.build(objects);
     for (int i = 0; i < n; ++i) {
         dynamic* a = objects[i];
+        if (i + 2 * kAhead < n) prefetch_collision_lines(objects[i + 2 * kAhead]);
+        if (i + kAhead < n && objects[i + kAhead]->gun_slots) prefetch_line(objects[i + kAhead]->gun_slots);
         if (!moves_pairs(*a)) continue;
         if (crash_use_grid) {
             grid.visit_partners(i, [&](int j) { return test_pair(a, objects[j]); });

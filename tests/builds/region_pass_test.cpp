@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
@@ -12,6 +14,7 @@
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
+#include "world/regions/region_pass.h"
 #include "world/seams.h"
 #include "tests/support/flat_deck.h"
 #include "world/vec_math.h"
@@ -56,6 +59,85 @@ TEST(RegionPass, ProgramsUpdateEveryObjectOfTheLiveRegions) {
     EXPECT_TRUE(space.flags & 0x02);
 
     loaded_regions = nullptr;
+}
+
+// The step's walks after the first read the list order that walk kept only
+// while it still is the list's order: an object joining, leaving or moved
+// along the list in an update leaves the later walks to follow the links.
+// The purge keeps the order without what it removed.
+TEST(RegionPass, TheStepsKeptOrderIsTheListsOrderOrNone) {
+    enum change { none, joins, leaves, moves, leaves_and_joins, spent };
+    const struct {
+        change what;
+        bool kept, kept_after_purge;
+    } cases[] = {{none, true, true},   {joins, false, false},           {leaves, false, false},
+                 {moves, false, false}, {leaves_and_joins, false, false}, {spent, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.what));
+        test_support::installed_wiring wiring;
+        local_player = true;
+        dynamic_class cls;
+        cls.category = 22;
+        region space{};
+        loaded_regions = &space;
+        std::vector<dynamic*> listed;
+        for (int i = 0; i < 6; ++i) {
+            auto* d = new dynamic;
+            d->class_record = &cls;
+            d->status = kStatusActive;
+            d->flags = kDynHeadSet | kDynFull;
+            d->lifetime = 5000;
+            region_add_dynamic(&space, d, nullptr);
+            listed.push_back(d);
+        }
+        auto* newcomer = new dynamic;
+        newcomer->class_record = &cls;
+        newcomer->flags = kDynHeadSet | kDynFull;
+        newcomer->lifetime = 5000;
+
+        static change what;
+        static std::vector<dynamic*>* objects;
+        static dynamic* joining;
+        what = c.what;
+        objects = &listed;
+        joining = newcomer;
+        // The third object's update changes the list as the case says.
+        seam_object_update = [](dynamic* d, int32_t, bool) {
+            if (d != (*objects)[2]) return;
+            region* r = d->region;
+            if (what == leaves || what == leaves_and_joins) region_remove_dynamic(r, (*objects)[4], 0);
+            if (what == joins || what == leaves_and_joins) region_add_dynamic(r, joining, nullptr);
+            if (what == moves) region_move_behind(r, (*objects)[0], (*objects)[3]);
+            if (what == spent) (*objects)[4]->lifetime = -1;  // the purge removes it
+        };
+        // Before the collision pass and after the purge.
+        static bool seen_kept[2], same_as_links[2];
+        static int listed_after_purge;
+        for (int at = 0; at < 2; ++at) seen_kept[at] = false, same_as_links[at] = true;
+        static const auto compare = [](region* r, int at) {
+            const std::vector<dynamic*>* order = region_step_order(r);
+            if (!order) return;
+            seen_kept[at] = true;
+            std::vector<dynamic*> walked;
+            for (dynamic* d = r->objects; d; d = d->next_dynamic()) walked.push_back(d);
+            same_as_links[at] = *order == walked;
+            if (at == 1) listed_after_purge = static_cast<int>(walked.size());
+        };
+        seam_crash_update = [](region* r) { compare(r, 0); };
+        seam_strike_camera_step = [](region* r, int32_t) { compare(r, 1); };
+        shell_seams.world_regions_step(100);
+        EXPECT_EQ(seen_kept[0], c.kept);
+        EXPECT_TRUE(same_as_links[0]);
+        EXPECT_EQ(seen_kept[1], c.kept_after_purge);
+        EXPECT_TRUE(same_as_links[1]);
+        if (c.what == spent) EXPECT_EQ(listed_after_purge, 5) << "the spent object left the list and the order";
+        EXPECT_EQ(region_step_order(&space), nullptr) << "the kept order ends with the step";
+
+        if (c.what == leaves || c.what == leaves_and_joins) delete listed[4];
+        if (newcomer->listed_in != &space) delete newcomer;
+        region_free_objects(&space);
+        loaded_regions = nullptr;
+    }
 }
 
 // A craft resting on a moving carrier's deck is carried along with it and

@@ -5,7 +5,9 @@
 
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/record_prefetch.h"
 #include "world/regions/region.h"
+#include "world/regions/region_pass.h"
 
 bool object_grid_enabled = true;
 
@@ -57,9 +59,19 @@ void object_grid::build(region* r) {
     region_ = r;
     objects_.clear();
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
-        d->grid_slot = static_cast<int32_t>(objects_.size());
-        objects_.push_back(d);
+    if (const std::vector<dynamic*>* order = region_step_order(r)) {
+        objects_.assign(order->begin(), order->end());
+    } else {
+        for (dynamic* d = r->objects; d; d = d->next_dynamic()) objects_.push_back(d);
+    }
+    constexpr size_t kAhead = 16;  // objects whose place the walk asks for ahead
+    for (size_t s = 0; s < objects_.size(); ++s) {
+        if (s + kAhead < objects_.size()) {
+            prefetch_line(&objects_[s + kAhead]->position);
+            prefetch_line(&objects_[s + kAhead]->grid_slot);
+        }
+        dynamic* d = objects_[s];
+        d->grid_slot = static_cast<int32_t>(s);
         if (!finite(d->position)) continue;
         const double p[3] = {d->position.x, d->position.y, d->position.z};
         for (int a = 0; a < 3; ++a) {

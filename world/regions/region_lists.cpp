@@ -16,6 +16,8 @@
 #include "world/regions/hyperspace_node.h"
 #include "world/regions/object_grid.h"
 #include "world/regions/object_group.h"
+#include "world/regions/region_pass.h"
+#include "world/record_prefetch.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
@@ -343,15 +345,28 @@ void region_purge(region* r, int allow_wrecks) {
         }
     };
     int64_t kept = 0;  // the objects the walk visited and left listed
+    // The order the step's first walk kept, while it holds, names the
+    // records the walk comes to next: their lines are asked for ahead. It
+    // holds while the only changes to the list are the walk's own removals.
+    const std::vector<dynamic*>* order = region_step_order(r);
+    uint32_t order_changes = r->list_changes;
+    static thread_local std::vector<dynamic*> kept_order;
+    kept_order.clear();
+    size_t place = 0;
+    constexpr size_t kAhead = 16;
     dynamic* previous = nullptr;
     dynamic* o = r->objects;
     while (o) {
+        if (order && r->list_changes != order_changes) order = nullptr;
+        if (order && place + kAhead < order->size()) prefetch_purge_lines((*order)[place + kAhead]);
+        ++place;
         visit(o);
         // A wreck whose respawn timer runs waits; it is turned into a wreck once.
         const bool candidate = (o->lifetime < 0 || o->status == kStatusGone) && o->respawn_timer == 0 &&
                                o->purge_lock == 0;
         if (!candidate) {
             ++kept;
+            if (order) kept_order.push_back(o);
             previous = o;
             o = o->next_dynamic();
             continue;
@@ -368,12 +383,14 @@ void region_purge(region* r, int allow_wrecks) {
                 else seam_damage_decal(o);
             }
             ++kept;
+            if (order) kept_order.push_back(o);
             previous = o;
             o = o->next_dynamic();
             continue;
         }
         if (placed && n == 0) placed->flags |= kPlacedDestroyed;
         region_remove_dynamic(r, o, 1);
+        if (r->list_changes == order_changes + 1) order_changes = r->list_changes;
         mark = nullptr;
         steps = 0;
         stride = 1;
@@ -391,6 +408,7 @@ void region_purge(region* r, int allow_wrecks) {
 
     // The check covered the whole list unless an object joined it behind the walk.
     const bool walked_all = kept == r->object_count;
+    if (order && r->list_changes == order_changes) region_step_order_purged(r, kept_order);
     const uint32_t changes_checked = r->list_changes;
 
     // The spent shots leave the list together and the world forgets them in
@@ -579,7 +597,17 @@ void static_object_tick(object_head* o) {
 }
 
 void region_refresh_objects(region* r, int32_t ms) {
+    // The step's kept order, while it holds, names the listed objects to come.
+    const std::vector<dynamic*>* order = region_step_order(r);
+    const uint32_t order_changes = r->list_changes;
+    size_t place = 0;
+    constexpr size_t kAhead = 16;
     for (object_head* o = region_first_object(r); o; o = region_next_object(r)) {
+        if (order && r->list_changes != order_changes) order = nullptr;
+        if (order && r->cursor_phase == 1) {
+            if (place + kAhead < order->size()) prefetch_refresh_lines((*order)[place + kAhead]);
+            ++place;
+        }
         static_object_tick(o);
         if (is_full(o)) seam_dying_step(static_cast<dynamic*>(o), ms);
     }

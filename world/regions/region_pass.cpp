@@ -7,6 +7,7 @@
 #include "shell/run_mode.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/record_prefetch.h"
 #include "world/regions/object_grid.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
@@ -17,6 +18,13 @@ uint8_t scratch_fire_request = 0;
 uint8_t disable_collision_detect = 0;
 
 namespace {
+
+// The objects' order as the first walk of the stepping region found it.
+struct step_order {
+    const region* r = nullptr;
+    uint32_t list_changes = 0;
+    std::vector<dynamic*> objects;
+} the_step_order;
 
 constexpr uint8_t kStateTransient = 0x0c;  // state bits 2 and 3, cleared every pass
 
@@ -144,6 +152,8 @@ void log_position(const dynamic& d) {
                      d.position.y, d.position.z);
 }
 
+void step_region(int32_t step_ms, region* r, bool is_local);
+
 }  // namespace
 
 void world_regions_step(int32_t step_ms) {
@@ -152,20 +162,32 @@ void world_regions_step(int32_t step_ms) {
     for (region* r = loaded_regions; r; r = r->next_loaded) {
         if (!(r->flags & kRegionLive)) continue;
         const bool is_local = watched ? r == watched : local_player && player_craft && r == player_craft->region;
-        region_update_dynamics(step_ms, r, is_local);
+        step_region(step_ms, r, is_local);
         seam_hyperspace_update(r, step_ms);
         // A console server draws nothing, so the per-draw refresh runs here:
         // destroyed objects still break up and leave play.
         if (console_device) region_refresh_objects(r, step_ms);
+        the_step_order.r = nullptr;
     }
     regions_check_joined_cycles();
     seam_player_craft_power(step_ms);
 }
 
 void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
+    step_region(step_ms, r, is_local);
+    the_step_order.r = nullptr;
+}
+
+namespace {
+
+// The region's step; the order its first walk kept stays for the walks after
+// it until the caller ends the step.
+void step_region(int32_t step_ms, region* r, bool is_local) {
     const bool view_work = view_work_runs(r);
     crowd_counts crowd;
+    the_step_order.objects.clear();
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
+        the_step_order.objects.push_back(d);
         d->state_bits &= static_cast<uint8_t>(~kStateTransient);
         if (!is_local) seam_contrails_off(d);
         d->old_position = d->new_position;
@@ -175,10 +197,13 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
             d->sos_timer = kDisabledInViewMs;
     }
     r->flags = static_cast<int16_t>((r->flags & ~kRegionCrowdBits) | crowd.bits(r->surface));
+    the_step_order.r = r;
+    the_step_order.list_changes = r->list_changes;
     // The searches of the decisions in this loop find objects by place.
     object_grid_begin(r);
     dynamic* next = nullptr;
     for (dynamic* d = r->objects; d; d = next) {
+        prefetch_update_lines(d->next_dynamic());
         dynamic* before = d->list_prev;
         const bool listed_here = d->listed_in == r;
         const mat3 axes_before = d->placement.axes;
@@ -208,4 +233,17 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local) {
     if (!disable_collision_detect) seam_crash_update(r);
     region_purge(r, 1);
     seam_strike_camera_step(r, step_ms);
+}
+
+}  // namespace
+
+void region_step_order_purged(const region* r, std::vector<dynamic*>& kept) {
+    if (!r || r != the_step_order.r) return;
+    the_step_order.objects.swap(kept);
+    the_step_order.list_changes = r->list_changes;
+}
+
+const std::vector<dynamic*>* region_step_order(const region* r) {
+    if (!r || r != the_step_order.r || r->list_changes != the_step_order.list_changes) return nullptr;
+    return &the_step_order.objects;
 }

@@ -2,7 +2,9 @@
 // step, and the update of every object in a live region.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+struct dynamic;
 struct region;
 
 // Region marks, then the update of every region marked live.
@@ -10,6 +12,15 @@ void world_regions_step(int32_t step_ms);
 // One region's step: every object's update and the gunfire its tactics asked
 // for, the collision pass and the purge of the dead.
 void region_update_dynamics(int32_t step_ms, region* r, bool is_local);
+
+// The objects of r in list order as its step's first walk found them, while
+// r's step runs (through the console's refresh) and no object has joined or
+// left its list since but those the purge removed; null otherwise. Later walks of the step read it ahead instead of following the
+// links one record at a time.
+const std::vector<dynamic*>* region_step_order(const region* r);
+// The purge's walk held to that order and removed only what it purged:
+// `kept` is the order now (its contents are taken).
+void region_step_order_purged(const region* r, std::vector<dynamic*>& kept);
 
 // Region flag word bits of this pass.
 inline constexpr int16_t kRegionLive = 0x02;
