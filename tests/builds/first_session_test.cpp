@@ -218,16 +218,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     // K targets the nearest enemy, the practice drone holding station dead
     // ahead: the target display shows it where it said "NO TARGET" in red.
     const screen_rect target_display{705, 560, 310, 195};
-    const auto red_text = [&](const screen_image& s) {
-        int n = 0;
-        const screen_rect r = on_screen(target_display);
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                n += (c >> 16 & 0xff) > 150 && (c >> 8 & 0xff) < 80 && (c & 0xff) < 80;
-            }
-        return n;
-    };
+    const auto red_text = [&](const screen_image& s) { return red_pixels(s, target_display); };
     EXPECT_GT(red_text(flight), 100) << "NO TARGET before the target key";
     // (Keys pressed while the launch's arrival still holds the controls go unseen.)
     const auto targeted = [&](const screen_image& s) { return red_text(s) < 20; };

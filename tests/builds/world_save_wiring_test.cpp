@@ -26,6 +26,27 @@
 
 namespace {
 
+// A zeroed pilot's record as the local player's, on save slot 0; gone with
+// the player's craft records at the end of the test.
+struct local_pilot {
+    player_state* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    local_pilot() {
+        std::memset(static_cast<void*>(record), 0, sizeof *record);
+        g_player_state = record;
+        local_player = true;
+        save_slot_current = 0;
+    }
+    ~local_pilot() {
+        for (player_ship& s : player_ships) player_ship_reset(&s);
+        g_player_state = nullptr;
+        ::operator delete(record);
+        save_slot_current = -1;
+    }
+    local_pilot(const local_pilot&) = delete;
+    local_pilot& operator=(const local_pilot&) = delete;
+};
+
+
 TEST(WorldSaveWiring, TheRestartsWorldLoadRestoresTheSavedWorld) {
     test_support::ScratchDir dir;
     test_support::installed_wiring wiring;
@@ -70,11 +91,7 @@ TEST(WorldSaveWiring, APlayerCraftsOwnStateComesBackFromItsRawBlock) {
     save_fixture::World world(2);
     world.populate(3);
     player_ship* carrier = world.carrier(1);
-    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
-    std::memset(static_cast<void*>(record), 0, sizeof *record);
-    g_player_state = record;
-    local_player = true;
-    save_slot_current = 0;
+    const local_pilot pilot;
 
     carrier->fuel = 4321;
     carrier->flight_state = 1;
@@ -133,10 +150,6 @@ TEST(WorldSaveWiring, APlayerCraftsOwnStateComesBackFromItsRawBlock) {
     EXPECT_EQ(carrier->crew_ids[0], 12) << "a refused file leaves the record";
     EXPECT_EQ(ag_wings_enabled, 1) << "and the settings the new world starts with";
 
-    for (player_ship& s : player_ships) player_ship_reset(&s);
-    g_player_state = nullptr;
-    ::operator delete(record);
-    save_slot_current = -1;
 }
 
 TEST(WorldSaveWiring, APersonsGearComesBackThroughTheInstalledGearSetUp) {
@@ -169,11 +182,7 @@ TEST(WorldSaveWiring, TheMissionPhasesRecentListsAndFleetSwitchComeBack) {
     save_fixture::World world(2);
     world.populate(4);
     world.carrier(1);
-    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
-    std::memset(static_cast<void*>(record), 0, sizeof *record);
-    g_player_state = record;
-    local_player = true;
-    save_slot_current = 0;
+    const local_pilot pilot;
 
     acm.records.resize(3);
     acm.current = 2;
@@ -214,9 +223,6 @@ TEST(WorldSaveWiring, TheMissionPhasesRecentListsAndFleetSwitchComeBack) {
     recent_lists_clear();
     fleet_cc_enabled = 0;
     recent_messages_restore(nullptr, 0);
-    g_player_state = nullptr;
-    ::operator delete(record);
-    save_slot_current = -1;
 }
 
 }  // namespace
@@ -231,11 +237,7 @@ TEST(WorldSaveWiring, TheCarriersTargetComesBack) {
     save_fixture::World world(2);
     world.populate(3);
     player_ship* carrier = world.carrier(1);
-    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
-    std::memset(static_cast<void*>(record), 0, sizeof *record);
-    g_player_state = record;
-    local_player = true;
-    save_slot_current = 0;
+    const local_pilot pilot;
 
     for (int region_index : {1, 0}) {
         dynamic* target = nullptr;
@@ -254,10 +256,6 @@ TEST(WorldSaveWiring, TheCarriersTargetComesBack) {
         EXPECT_EQ(carrier->selected_target()->region, &world.at(region_index));
     }
 
-    for (player_ship& s : player_ships) player_ship_reset(&s);
-    g_player_state = nullptr;
-    ::operator delete(record);
-    save_slot_current = -1;
 }
 
 }  // namespace
