@@ -111,6 +111,21 @@ protected:
         display.key_up(key);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
+    // Alt+Q asks whether to leave the flight and Y answers, back to the start
+    // screen. The question waits its turn behind the crew's messages (a kill
+    // report, a radio call), so Y is pressed until the start screen shows:
+    // in flight Y alone does nothing. The last screen looked at.
+    screen_image leave_flight() {
+        const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
+        press("alt+q");
+        screen_image s;
+        for (int i = 0; i < 20; ++i) {
+            press("y");
+            s = display.grab_until(at_start, 3000);
+            if (at_start(s)) return s;
+        }
+        return display.grab_until(at_start, 60000);
+    }
     // Flight: the view's upper part drawn, no front-end page over the window.
     bool in_flight(const screen_image& s) const {
         const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
@@ -269,10 +284,8 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     EXPECT_GT(turned.differing_pixels(after_throttle, on_screen(view)), 2000) << "the view did not turn";
 
     // Alt+Q asks; Y answers: back to the start screen, whose QUIT ends the program.
-    press("alt+q");
-    press("y");
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
-    const screen_image back = display.grab_until(at_start, 90000);
+    const screen_image back = leave_flight();
     test_support::keep_screen(back, "first_session_4_left_flight.png");
     ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
     click_entry(5);  // QUIT
@@ -302,9 +315,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const std::string config_after = dir.read("game_configMP.ini");
     for (const char* line : {"Name=Kira", "Career=ELITE FORCE PILOT", "AssetModel=zidozedur.3d"})
         EXPECT_NE(config_after.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config_after;
-    press("alt+q");
-    press("y");
-    ASSERT_TRUE(at_start(display.grab_until(at_start, 90000))) << leftovers();
+    ASSERT_TRUE(at_start(leave_flight())) << leftovers();
     click_entry(5);
     EXPECT_EQ(game->wait(30000), 0) << leftovers();
 }
@@ -550,10 +561,8 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
 
     // Alt+Q, Y: the start screen, whose QUIT ends the program.
-    press("alt+q");
-    press("y");
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
-    const screen_image back = display.grab_until(at_start, 90000);
+    const screen_image back = leave_flight();
     test_support::keep_screen(back, "commander_6_left_flight.png");
     ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
     click_entry(5);  // QUIT
@@ -603,9 +612,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const screen_image helm = display.grab();
     test_support::keep_screen(helm, "commander_8_helm.png");
     EXPECT_GT(helm.differing_pixels(before_helm, on_screen(view)), 2000) << "the carrier did not answer the helm";
-    press("alt+q");
-    press("y");
-    ASSERT_TRUE(at_start(display.grab_until(at_start, 90000))) << leftovers();
+    ASSERT_TRUE(at_start(leave_flight())) << leftovers();
     click_entry(5);
     EXPECT_EQ(game->wait(30000), 0) << leftovers();
     // The resumed career saved again on leaving: the same record.

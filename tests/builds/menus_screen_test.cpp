@@ -48,11 +48,16 @@ TEST(MenusScreen, TheMenuKeyOpensTheTargetMenuOverTheFlightView) {
     const screen_image before = display.grab();
     ASSERT_LT(longest_green_run(before, menu_area), 60) << "a menu before the key";
     display.mouse_move(area.x + area.width / 2, area.y + area.height / 3);
-    // Held for a few frames, as a player's click lasts; the menu stays after it.
-    display.mouse_down(3);
+    // Held for a few frames, as a player's click lasts; the menu stays after
+    // it. The launch's arrival holds the controls for its first seconds,
+    // which a loaded machine draws out: the click is repeated until it shows.
     const auto menu_shown = [&](const screen_image& s) { return longest_green_run(s, menu_area) >= 60; };
-    display.grab_until(menu_shown, 5000);
-    display.mouse_up(3);
+    for (int i = 0; i < 6; ++i) {
+        display.mouse_down(3);
+        const bool shown = menu_shown(display.grab_until(menu_shown, 5000));
+        display.mouse_up(3);
+        if (shown) break;
+    }
     const screen_image after = display.grab_until(menu_shown, 20000);
     EXPECT_GE(longest_green_run(after, menu_area), 60) << "no menu lines after the menu key";
     EXPECT_GT(after.green_text_pixels(menu_area), before.green_text_pixels(menu_area) + 200)
