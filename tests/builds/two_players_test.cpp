@@ -338,11 +338,30 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
                                  << log.green_text_pixels(text);
 
     // Bravo shoots at Alpha: it pursues its target on the autopilot (Ctrl+F,
-    // Alt+A) and fires its gun (Return) a bolt at a time until one strikes.
-    // Alpha's machine drives Alpha's craft: the copy of the bolt there hits
-    // it, Alpha's status panel shows less hull (a figure of fewer digits than
-    // the full 100), and the hull Alpha's craft reports goes through the
-    // server to Bravo, whose target read-out shows less armour.
+    // Alt+A), which turns its nose onto Alpha, and fires its gun (Return) a
+    // bolt at a time until one strikes. Alpha's machine drives Alpha's craft:
+    // the copy of the bolt there hits it, Alpha's status panel shows less
+    // hull (a figure of fewer digits than the full 100), and the hull Alpha's
+    // craft reports goes through the server to Bravo, whose target read-out
+    // shows less armour. First both craft come to rest (a stopped throttle
+    // leaves a craft drifting for a while): a drifting target draws the
+    // bolts past it.
+    const auto positions = [&] {
+        const std::string log = dir.read("server_out.txt");
+        return std::pair{last_reported_position(log, 1), last_reported_position(log, 2)};
+    };
+    const auto moved = [](const auto& a, const auto& b) {
+        return !a || !b || std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) > 2.0;
+    };
+    bool at_rest = false;
+    auto last = positions();
+    for (int i = 0; i < 60 && !at_rest; ++i) {
+        pause_ms(2000);
+        const auto now = positions();
+        at_rest = !moved(last.first, now.first) && !moved(last.second, now.second);
+        last = now;
+    }
+    ASSERT_TRUE(at_rest) << "the players' craft never came to rest";
     const screen_image whole = alpha.display->grab();
     alpha.shot("Alpha_before_hit.png");
     const int full_hull = text_span(whole, alpha.hull_figure());
