@@ -43,7 +43,11 @@ mpm_create_laser::mpm_create_laser(const projectile& shot) : mp_message_of(kMpmC
     w.launcher = launcher && (launcher->flags & kDynFull) ? launcher->mp_id : 0;
     w.region = shot.region ? shot.region->index : -1;
     w.class_index = shot.class_index;
-    mp_vec_write(w.position, shot.position);
+    // From where its latest step began: a new shot goes out after the step
+    // it was fired in, which on a slow frame carries a bolt hundreds of
+    // metres; the copies elsewhere fly that stretch too and meet what the
+    // shot met on it.
+    mp_vec_write(w.position, shot.old_position);
     mp_vec_write(w.axis1, shot.placement.axes.column(0));
     mp_vec_write(w.axis2, shot.placement.axes.column(1));
     mp_vec_write_floats(w.velocity, shot.velocity);

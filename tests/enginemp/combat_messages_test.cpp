@@ -1,8 +1,14 @@
 // Shots, impacts, damage and turret fire from other machines.
+#include <cmath>
+
 #include "enginemp/messages/mp_combat_messages.h"
 #include "enginemp/messages/mp_object_messages.h"
+#include "motion/seams.h"
+#include "motion/surface_query.h"
 #include "mp_object_fixture.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/weapon_fire.h"
+#include "world/seams.h"
 
 namespace mp_test {
 namespace {
@@ -55,6 +61,67 @@ TEST_F(CombatMessages, AFloodOfShotsIsCut) {
     for (int i = 0; i < 400; ++i) deliver(from_wire<mpm_create_laser>(laser(sim_clock - 10)), client_table[3]);
     EXPECT_GT(shots_in(regions_[kAlpha]), 0);
     EXPECT_LE(shots_in(regions_[kAlpha]), 130);
+}
+
+// A craft's hull as a ball of 40 units round its place: a segment that
+// passes within it meets it.
+bool hull_ball(kvModel*, float& t_best, const kvVector& s, const kvVector& e, bool, float) {
+    constexpr double kBall = 40.0;
+    const double dx = e.x - s.x, dy = e.y - s.y, dz = e.z - s.z;
+    const double dd = dx * dx + dy * dy + dz * dz;
+    if (dd <= 0.0) return false;
+    const double t = std::fmin(std::fmax(-(s.x * dx + s.y * dy + s.z * dz) / dd, 0.0), 1.0);
+    const double px = s.x + dx * t, py = s.y + dy * t, pz = s.z + dz * t;
+    if (px * px + py * py + pz * pz > kBall * kBall) return false;
+    t_best = static_cast<float>(t);
+    collision_face = 0;
+    return true;
+}
+
+// A bolt fired here goes to the other machines from its muzzle, though it
+// has flown the step it was fired in by the time it is sent (a slow frame's
+// step carries it 800 units): its copy there strikes a craft that the step
+// passed.
+TEST_F(CombatMessages, ABoltsCopyFliesItsWholePathFromTheMuzzle) {
+    constexpr int kFighter = 0, kBolt = 1, kCraft = 2;
+    dynamic* fighter = server_object(kFighter, kBeta);
+    fighter->position = fighter->placement.origin = {1000, 0, 0};
+    hardpoint gun{{0, 0, 0}, {1, 0, 0}};
+    objdefs[kFighter].gun_count = 1;
+    objdefs[kFighter].guns = &gun;
+    objdefs[kFighter].weapon_range = 5000;
+    objdefs[kBolt].top_speed = 8000;
+    objdefs[kBolt].damage = 300;
+    objdefs[kBolt].lifetime = 3000;
+    gun_mount mount;
+    mount.shot_class = kBolt;
+    fighter->gun_slots = &mount;
+    auto* bolt = static_cast<projectile*>(
+        dyn_fire_mount(&regions_[kBeta], kFireGun, 0, nullptr, fighter, 0, nullptr, 1.0f, -1));
+    fighter->gun_slots = nullptr;
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_NEAR(mpm_create_laser(*bolt).w.position[0], 1000.0, 1.0) << "sent before its first step";
+    step_ms = 100;
+    seam_shots_step(&regions_[kBeta], step_ms);
+    ASSERT_NEAR(bolt->position.x, 1800.0, 1.0);
+    mpm_create_laser_wire sent = mpm_create_laser(*bolt).w;
+    EXPECT_NEAR(sent.position[0], 1000.0, 1.0) << "sent after it";
+
+    // The other machine: the copy comes as a shot of client 3's in a region
+    // where a craft stands 300 units ahead of the muzzle.
+    dynamic* craft = server_object(kCraft, kAlpha);
+    craft->position = craft->placement.origin = craft->old_position = craft->new_position = {1300, 0, 0};
+    craft->radius = 40.0f;
+    const int32_t whole = craft->shields + craft->hull;
+    seam_crash_segment_mesh = hull_ball;
+    sent.region = kAlpha;
+    sent.launcher = 0;
+    sim_clock += 50;
+    deliver(from_wire<mpm_create_laser>(sent), client_table[3]);
+    ASSERT_EQ(shots_in(regions_[kAlpha]), 1);
+    seam_shots_step(&regions_[kAlpha], step_ms);
+    seam_crash_update(&regions_[kAlpha]);
+    EXPECT_LT(craft->shields + craft->hull, whole) << "the copy flew past the craft";
 }
 
 TEST_F(CombatMessages, DamageFromANewFoeMakesItHostileBeforeTheHit) {

@@ -84,7 +84,9 @@ objdef_entry entry(const char* model_file, const char* display_name) {
     return e;
 }
 
-void write_classes(const std::filesystem::path& dir) {
+}  // namespace
+
+void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields, int32_t bolt_damage) {
     objdef_entry carrier = entry("CARRIER.3D", "Carrier");
     carrier.record.category = 1;
     carrier.record.hull = 5000;
@@ -100,6 +102,7 @@ void write_classes(const std::filesystem::path& dir) {
     objdef_entry fighter = entry("FIGHTER.3D", "Fighter");
     fighter.record.category = 22;
     fighter.record.hull = 400;
+    fighter.record.shields = fighter_shields;
     fighter.record.flags = 0x01 | 0x08 | 0x20 | 0x80;
     fighter.record.cruise_speed = 2000;
     fighter.record.top_speed = 6000;
@@ -115,7 +118,7 @@ void write_classes(const std::filesystem::path& dir) {
     objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
     bolt.record.top_speed = 8000;
     bolt.record.lifetime = 3000;
-    bolt.record.damage = 1000;
+    bolt.record.damage = bolt_damage;
     bolt.record.flags = 0x40000 | 0x400;  // a laser bolt: drawn as a streak of light, not a model
     // The pieces an exploding craft throws out: harmless, short-lived shots.
     objdef_entry fragment = entry("BOLT.3D", "Fragment");
@@ -237,6 +240,8 @@ void write_classes(const std::filesystem::path& dir) {
     bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
     write_file(dir / "Assets" / "BOLT.3D", write_model(bolt_model));
 }
+
+namespace {
 
 // Earth's planet: its entry in the region round Earth leads down to its
 // surface region, whose day lasts as long as the terrain's planet says.
@@ -563,7 +568,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     add_demo_cockpit_texts(add_demo_hud_texts(add_demo_front_end_texts(language))).write(dir / "LANGUAGE.LNG");
     write_demo_front_end_pictures(dir);
     write_demo_hud_pictures(dir);
-    write_classes(dir);
+    write_demo_classes(dir);
     write_regions(dir);
     write_demo_cockpit(dir);
     // Terra's terrain: the planet with its landing zone and base scene.
