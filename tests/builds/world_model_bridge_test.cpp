@@ -3,6 +3,7 @@
 // and instance-list scenes.
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -163,23 +164,28 @@ TEST_F(WorldModelBridge, ASegmentStrikesTheTrianglesOfALoadedModel) {
 TEST_F(WorldModelBridge, AGroupForAModelNotYetPreloadedWaitsForIt) {
     write_model("Assets/alpha.3D", two_node_model("alpha", "fin"));
     mount();
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool open = false, first = true;
-    preloader_.set_yield_step([&] {  // holds the loader after alpha
-        std::unique_lock<std::mutex> g(mutex);
-        if (!first) return;
-        first = false;
-        cv.wait(g, [&] { return open; });
+    // The hold is shared with the loader thread, which may reach it only
+    // after the test's body is done (a loaded machine): it must outlive the body.
+    struct hold {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false, first = true;
+    };
+    const auto h = std::make_shared<hold>();
+    preloader_.set_yield_step([h] {  // holds the loader after alpha
+        std::unique_lock<std::mutex> g(h->mutex);
+        if (!h->first) return;
+        h->first = false;
+        h->cv.wait(g, [&] { return h->open; });
     });
     gfx_.StartLoaders("Assets/", false);
     install_world_model_bridge();
     std::thread opener([&] {
         for (int i = 0; i < 2000 && preloader_.waiters("tower.3D") == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::lock_guard<std::mutex> g(mutex);
-        open = true;
-        cv.notify_all();
+        std::lock_guard<std::mutex> g(h->mutex);
+        h->open = true;
+        h->cv.notify_all();
     });
     object_group* g = group_find_or_load("tower.3DC");
     opener.join();
