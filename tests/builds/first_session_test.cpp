@@ -149,25 +149,15 @@ protected:
     }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {
-        int n = 0;
-        const screen_rect a = on_screen(r);
-        for (int y = a.y; y < a.y + a.height; ++y)
-            for (int x = a.x; x < a.x + a.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                n += (c >> 8 & 0xff) > 150 && (c >> 16 & 0xff) < 60 && (c & 0xff) < 60;
-            }
-        return n;
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return green > 150 && red < 60 && blue < 60;
+        });
     }
     // Pixels of red text (strong red, little green and blue) in a rectangle of the window.
     int red_pixels(const screen_image& s, screen_rect r) const {
-        int n = 0;
-        const screen_rect a = on_screen(r);
-        for (int y = a.y; y < a.y + a.height; ++y)
-            for (int x = a.x; x < a.x + a.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                n += (c >> 16 & 0xff) > 150 && (c >> 8 & 0xff) < 80 && (c & 0xff) < 80;
-            }
-        return n;
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return red > 150 && green < 80 && blue < 80;
+        });
     }
     // An action repeated until the screen shows its result: on a busy
     // machine a page may miss a hover or a click it was not yet ready for.

@@ -89,40 +89,36 @@ inline bool focus_until_start_screen(const x_display& display, const std::string
     const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
     return start_screen(display.grab_until(start_screen));
 }
-// The HUD's symbols and texts in a rectangle: near white with the HUD
-// colour's green (neither stars, the sky nor the cockpit take it).
-inline int hud_pixels(const screen_image& s, const screen_rect& r) {
+// The pixels of a rectangle whose red, green and blue the test accepts.
+template <class Accept>
+int count_pixels(const screen_image& s, const screen_rect& r, Accept accept) {
     int n = 0;
     for (int y = r.y; y < r.y + r.height; ++y)
         for (int x = r.x; x < r.x + r.width; ++x) {
             const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += green > 200 && green >= red + 8 && green >= blue + 8;
+            n += accept(int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)) ? 1 : 0;
         }
     return n;
+}
+// The HUD's symbols and texts in a rectangle: near white with the HUD
+// colour's green (neither stars, the sky nor the cockpit take it).
+inline int hud_pixels(const screen_image& s, const screen_rect& r) {
+    return count_pixels(s, r, [](int red, int green, int blue) {
+        return green > 200 && green >= red + 8 && green >= blue + 8;
+    });
 }
 // An explosion's flares: strong red, green well below it and blue below
 // that (the red flash of a hit on the player's craft has more blue than green).
 inline int orange_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += red > 170 && green < red - 40 && green > blue + 20;
-        }
-    return n;
+    return count_pixels(s, r, [](int red, int green, int blue) {
+        return red > 170 && green < red - 40 && green > blue + 20;
+    });
 }
 // The demo drone's grey hull: bright, with the channels close together.
 inline int grey_pixels(const screen_image& s, const screen_rect& r) {
-    int n = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            const uint32_t c = s.at(x, y);
-            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-            n += std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
-        }
-    return n;
+    return count_pixels(s, r, [](int red, int green, int blue) {
+        return std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
+    });
 }
 // A front-end page's background fills most of the window.
 inline bool shows_page_background(const screen_image& s, const screen_rect& window) {
