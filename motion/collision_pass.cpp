@@ -346,13 +346,8 @@ void crash_update(region* r) {
     // The whole list as this walk finds it: the shots' grid takes it while
     // the list has not changed since.
     static thread_local std::vector<dynamic*> listed;
-    listed.clear();
     const uint32_t listed_at = r->list_changes;
-    if (const std::vector<dynamic*>* order = region_step_order(r)) {
-        listed.assign(order->begin(), order->end());
-    } else {
-        for (dynamic* d = r->objects; d; d = d->next_dynamic()) listed.push_back(d);
-    }
+    region_objects_in_order(r, listed);
     constexpr int kAhead = 8;  // objects whose lines a walk asks for ahead
     for (size_t k = 0; k < listed.size(); ++k) {
         if (k + 2 * kAhead < listed.size()) prefetch_collision_lines(listed[k + 2 * kAhead]);

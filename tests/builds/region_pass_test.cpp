@@ -130,7 +130,9 @@ TEST(RegionPass, TheStepsKeptOrderIsTheListsOrderOrNone) {
         EXPECT_TRUE(same_as_links[0]);
         EXPECT_EQ(seen_kept[1], c.kept_after_purge);
         EXPECT_TRUE(same_as_links[1]);
-        if (c.what == spent) EXPECT_EQ(listed_after_purge, 5) << "the spent object left the list and the order";
+        if (c.what == spent) {
+            EXPECT_EQ(listed_after_purge, 5) << "the spent object left the list and the order";
+        }
         EXPECT_EQ(region_step_order(&space), nullptr) << "the kept order ends with the step";
 
         if (c.what == leaves || c.what == leaves_and_joins) delete listed[4];

@@ -57,13 +57,8 @@ bool object_grid::cell_of(const vec3d& p, int64_t c[3]) const {
 
 void object_grid::build(region* r) {
     region_ = r;
-    objects_.clear();
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    if (const std::vector<dynamic*>* order = region_step_order(r)) {
-        objects_.assign(order->begin(), order->end());
-    } else {
-        for (dynamic* d = r->objects; d; d = d->next_dynamic()) objects_.push_back(d);
-    }
+    region_objects_in_order(r, objects_);
     constexpr size_t kAhead = 16;  // objects whose place the walk asks for ahead
     for (size_t s = 0; s < objects_.size(); ++s) {
         if (s + kAhead < objects_.size()) {

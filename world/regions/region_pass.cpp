@@ -247,3 +247,12 @@ const std::vector<dynamic*>* region_step_order(const region* r) {
     if (!r || r != the_step_order.r || r->list_changes != the_step_order.list_changes) return nullptr;
     return &the_step_order.objects;
 }
+
+void region_objects_in_order(const region* r, std::vector<dynamic*>& out) {
+    if (const std::vector<dynamic*>* order = region_step_order(r)) {
+        out.assign(order->begin(), order->end());
+        return;
+    }
+    out.clear();
+    for (dynamic* d = r->objects; d; d = d->next_dynamic()) out.push_back(d);
+}

@@ -15,9 +15,13 @@ void region_update_dynamics(int32_t step_ms, region* r, bool is_local);
 
 // The objects of r in list order as its step's first walk found them, while
 // r's step runs (through the console's refresh) and no object has joined or
-// left its list since but those the purge removed; null otherwise. Later walks of the step read it ahead instead of following the
-// links one record at a time.
+// left its list since but those the purge removed; null otherwise. Later
+// walks of the step read it ahead instead of following the links one record
+// at a time.
 const std::vector<dynamic*>* region_step_order(const region* r);
+// r's objects in list order into `out`: the step's kept order when there is
+// one, a walk of the links otherwise.
+void region_objects_in_order(const region* r, std::vector<dynamic*>& out);
 // The purge's walk held to that order and removed only what it purged:
 // `kept` is the order now (its contents are taken).
 void region_step_order_purged(const region* r, std::vector<dynamic*>& kept);
