@@ -117,9 +117,9 @@ protected:
     // in flight Y alone does nothing. The last screen looked at.
     screen_image leave_flight() {
         const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
-        press("alt+q");
         screen_image s;
         for (int i = 0; i < 20; ++i) {
+            if (i % 5 == 0) press("alt+q");  // asked again, should a slow frame have missed it
             press("y");
             s = display.grab_until(at_start, 3000);
             if (at_start(s)) return s;
