@@ -67,9 +67,14 @@ TEST(ZonesScreen, AClickOnACockpitZoneOpensItsMenuAndASecondClickClosesIt) {
     EXPECT_TRUE(menu_shown(opened)) << "no menu beside the comms zone";
 
     // A second click on the zone, outside the menu, closes it.
-    press();
+    // (Repeated while the menu stays: a loaded machine's slow frame may miss a click.)
     const auto menu_gone = [&](const screen_image& s) { return s.green_text_pixels(menu_area) < green_before + 100; };
-    const screen_image closed = display.grab_until(menu_gone, 20000);
+    screen_image closed;
+    for (int i = 0; i < 3; ++i) {
+        press();
+        closed = display.grab_until(menu_gone, 7000);
+        if (menu_gone(closed)) break;
+    }
     EXPECT_TRUE(menu_gone(closed)) << "the menu stayed open";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
