@@ -103,14 +103,8 @@ protected:
         const test_support::DemoMenuEntry& e = test_support::kDemoMenuEntries[index];
         click_at((e.x1 + e.x2) / 2, (e.y1 + e.y2) / 2);
     }
-    // A key held for a few frames: the question and its answer act on the
-    // key seen down in a frame.
-    void press(const std::string& key) {
-        display.key_down(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        display.key_up(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    // The question and its answer act on the key seen down in a frame.
+    void press(const std::string& key) { display.press(key); }
     // Alt+Q asks whether to leave the flight and Y answers, back to the start
     // screen. The question waits its turn behind the crew's messages (a kill
     // report, a radio call), so Y is pressed until the start screen shows:

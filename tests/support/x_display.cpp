@@ -288,6 +288,13 @@ void x_display::key_down(const std::string& keysym) const { run_tool({"xdotool",
 
 void x_display::key_up(const std::string& keysym) const { run_tool({"xdotool", "keyup", keysym}); }
 
+void x_display::press(const std::string& keysym, int hold_ms) const {
+    key_down(keysym);
+    pause_ms(hold_ms);
+    key_up(keysym);
+    pause_ms(500);
+}
+
 void x_display::type(const std::string& text) const { run_tool({"xdotool", "type", "--delay", "60", text}); }
 
 void x_display::type_slowly(const std::string& text) const {

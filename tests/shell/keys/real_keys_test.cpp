@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/demo_screens.h"
 #include "tests/support/demo_game_window.h"
@@ -33,14 +31,8 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     // Alt+Q asks, Y answers: back to the start screen, whose Esc quits.
     // Each key held for a few frames: a busy machine draws slowly, and the
     // question and its answer act on the key seen down in a frame.
-    const auto press = [&](const char* key) {
-        display.key_down(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        display.key_up(key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    };
-    press("alt+q");
-    press("y");
+    display.press("alt+q");
+    display.press("y");
     // (The sky box lights the flight view's corners too: the menu bar tells.)
     const auto back_home = [&](const test_support::screen_image& s) { return test_support::shows_start_screen(s, area); };
     ASSERT_TRUE(back_home(display.grab_until(back_home, 90000))) << "not back at the start screen";
