@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
 #include "tests/support/demo_screens.h"
+#include "tests/support/key_repeater.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -123,10 +126,15 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     const int drone_before = grey_pixels(before, sights);
     ASSERT_GT(drone_before, sights.width * sights.height / 20) << "no drone in the sights";
 
+    // The gun fires on a thread of its own while the screen is read, until
+    // the flare shows; then the screen is read on until it faded.
     int most = 0, most_around = 0, after_most = 0;
     screen_image best, faded;
-    for (int i = 0; i < 300 && (most < orange_before + 40 || after_most > orange_before + (most - orange_before) / 4); ++i) {
-        display.key("Return");
+    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < give_up &&
+           (most < orange_before + 40 || after_most > orange_before + (most - orange_before) / 4)) {
+        if (most >= orange_before + 40) gun.reset();
         const screen_image s = display.grab();
         const int n = orange_pixels(s, view);
         if (n > most) {

@@ -33,6 +33,7 @@
 #include "shell/files/file_signature.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_screens.h"
+#include "tests/support/key_repeater.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -93,12 +94,7 @@ protected:
         area = display.window_rect(window);
     }
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
-    void click_at(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
-    }
+    void click_at(int x, int y) { display.hold_click(area.x + x, area.y + y); }
     void click_entry(int index) {
         const test_support::DemoMenuEntry& e = test_support::kDemoMenuEntries[index];
         click_at((e.x1 + e.x2) / 2, (e.y1 + e.y2) / 2);
@@ -227,7 +223,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
 
     // The drone's grey hull in the sights; Return (the gun, held for a few
     // frames: a press between two slow frames may go unseen) fires until the
-    // drone's explosion flares round the sights.
+    // drone's explosion flares round the sights, the screen read all along.
     const auto drone_in_sights = [&](const screen_image& s) {
         return test_support::grey_pixels(s, on_screen(kSights)) > kSights.width * kSights.height / 20;
     };
@@ -238,15 +234,12 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const auto exploded = [&](const screen_image& s) {
         return test_support::orange_pixels(s, on_screen(kAroundSights)) > orange_before + 40;
     };
-    screen_image blast = sighted;
-    for (int shot = 0; shot < 40 && !exploded(blast); ++shot) {
-        display.key_down("Return");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.key_up("Return");
-        blast = display.grab_until(exploded, 700);
-    }
+    test_support::key_repeater gun(display, "Return");
+    const screen_image blast = display.grab_until(exploded, 40000);
+    const int shots = gun.stop();
     test_support::keep_screen(blast, "first_session_3c_explosion.png");
-    EXPECT_TRUE(exploded(blast)) << "no explosion round the sights (" << orange_before << " orange before)";
+    EXPECT_TRUE(exploded(blast)) << "no explosion round the sights after " << shots << " shots (" << orange_before
+                                 << " orange before)";
 
     // The player flies on: the throttle's number keys change the speed's
     // read-out, the arrow keys turn the view.
@@ -273,7 +266,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     test_support::keep_screen(back, "first_session_4_left_flight.png");
     ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
     click_entry(5);  // QUIT
-    EXPECT_EQ(game->wait(30000), 0) << leftovers();
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
     const std::string config = dir.read("game_configMP.ini");
     // (A key typed under a heavy load may come late: the name is checked by its start.)
     for (const char* line : {"Name=Kira", "Career=ELITE FORCE PILOT", "AssetModel=zidozedur.3d"})
@@ -301,7 +294,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
         EXPECT_NE(config_after.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config_after;
     ASSERT_TRUE(at_start(leave_flight())) << leftovers();
     click_entry(5);
-    EXPECT_EQ(game->wait(30000), 0) << leftovers();
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
 }
 
 }  // namespace
@@ -550,7 +543,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     test_support::keep_screen(back, "commander_6_left_flight.png");
     ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
     click_entry(5);  // QUIT
-    EXPECT_EQ(game->wait(30000), 0) << leftovers();
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
     const std::string config = dir.read("game_config.ini");
     // (A key typed under a heavy load may come late: the name is checked by its start.)
     const std::vector<std::string> pilot = {"Name=Ada", "Career=COMMANDER", "AssetModel=CARRIER",
@@ -598,7 +591,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_GT(helm.differing_pixels(before_helm, on_screen(view)), 2000) << "the carrier did not answer the helm";
     ASSERT_TRUE(at_start(leave_flight())) << leftovers();
     click_entry(5);
-    EXPECT_EQ(game->wait(30000), 0) << leftovers();
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
     // The resumed career saved again on leaving: the same record.
     EXPECT_EQ(read_slot_record(dir.read("save/player0.sgd")), saved) << "the resumed pilot's career";
 }

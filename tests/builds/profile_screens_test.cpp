@@ -131,18 +131,24 @@ protected:
         return n;
     }
     void click_at(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.hold_click(area.x + x, area.y + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    // YES again while the prompt stays on its page: a loaded machine's slow
+    // frame may miss a click (a restore leaves the pages for flight, whose
+    // HUD may be green where the prompt stood).
     void confirm_prompt() {
         const auto prompt = [&](const screen_image& s) {
             return s.green_text_pixels(on_screen({(1024 - 360) / 2, (768 - 160) / 2, 360, 40})) > 30;
         };
         ASSERT_TRUE(prompt(display.grab_until(prompt))) << "no prompt\n" << leftovers();
-        click_at(kYesX, kYesY);
+        const auto gone = [&](const screen_image& s) {
+            return !prompt(s) || !test_support::shows_page_background(s, area);
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            click_at(kYesX, kYesY);
+            if (gone(display.grab_until(gone, 10000))) return;
+        }
     }
     bool wait_until(const std::function<bool()>& done, int limit_ms = 30000) {
         for (int waited = 0; !done() && waited < limit_ms; waited += 200)

@@ -320,6 +320,13 @@ void x_display::mouse_down(int button) const { run_tool({"xdotool", "mousedown",
 
 void x_display::mouse_up(int button) const { run_tool({"xdotool", "mouseup", std::to_string(button)}); }
 
+void x_display::hold_click(int x, int y, int hold_ms) const {
+    mouse_move(x, y);
+    mouse_down();
+    pause_ms(hold_ms);
+    mouse_up();
+}
+
 screen_image x_display::grab() const {
     const std::string bytes = run_tool({"xwd", "-root", "-silent"});
     return read_xwd(std::vector<uint8_t>(bytes.begin(), bytes.end()));

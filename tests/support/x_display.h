@@ -89,6 +89,10 @@ public:
     // A button held down until mouse_up, as a player's click lasts.
     void mouse_down(int button = 1) const;
     void mouse_up(int button = 1) const;
+    // A left click at (x, y) held for a few frames: the game reads the
+    // button as a frame leaves it, so a click released within one slow
+    // frame is never seen.
+    void hold_click(int x, int y, int hold_ms = 500) const;
 
     screen_image grab() const;
     // Grabs until the predicate holds for the image or the time runs out; the
