@@ -67,10 +67,7 @@ protected:
 
     // A click as long as a player's, at a place of the front-end screen.
     void click_at(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.hold_click(area.x + x, area.y + y);
     }
 
     void open_options() {

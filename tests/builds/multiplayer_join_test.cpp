@@ -53,10 +53,7 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     const test_support::screen_rect area = display.window_rect(window);
     display.focus(window);
     auto click_at = [&](int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.hold_click(area.x + x, area.y + y);
     };
 
     // The server's row: its name in green at (150, 112).

@@ -43,10 +43,7 @@ protected:
     // Green text (labels) in a place of the 1024 x 768 screen.
     int green_pixels(const screen_image& s, screen_rect r) const { return s.green_text_pixels(on_screen(r)); }
     void click_at(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.hold_click(area.x + x, area.y + y);
     }
     void new_game() {
         const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};

@@ -148,10 +148,7 @@ TEST(SinglePlayerProgram, MultiplayerStartsTheMultiplayerProgramAndEnds) {
     ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
     const test_support::DemoMenuEntry& multiplayer = test_support::kDemoMenuEntries[3];
     ASSERT_EQ(multiplayer.id, 50);
-    display.mouse_move(area.x + (multiplayer.x1 + multiplayer.x2) / 2, area.y + (multiplayer.y1 + multiplayer.y2) / 2);
-    display.mouse_down();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    display.mouse_up();
+    display.hold_click(area.x + (multiplayer.x1 + multiplayer.x2) / 2, area.y + (multiplayer.y1 + multiplayer.y2) / 2);
 
     EXPECT_EQ(game.wait(60000), 0) << dir.read("program_output.txt");
     for (int i = 0; i < 100 && !dir.exists("started.txt"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -67,10 +67,7 @@ protected:
         return n;
     }
     void click_at(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.hold_click(area.x + x, area.y + y);
         display.mouse_move(area.x + 600, area.y + 600);
     }
 
