@@ -101,21 +101,7 @@ protected:
     }
     // The question and its answer act on the key seen down in a frame.
     void press(const std::string& key) { display.press(key); }
-    // Alt+Q asks whether to leave the flight and Y answers, back to the start
-    // screen. The question waits its turn behind the crew's messages (a kill
-    // report, a radio call), so Y is pressed until the start screen shows:
-    // in flight Y alone does nothing. The last screen looked at.
-    screen_image leave_flight() {
-        const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
-        screen_image s;
-        for (int i = 0; i < 20; ++i) {
-            if (i % 5 == 0) press("alt+q");  // asked again, should a slow frame have missed it
-            press("y");
-            s = display.grab_until(at_start, 3000);
-            if (at_start(s)) return s;
-        }
-        return display.grab_until(at_start, 60000);
-    }
+    screen_image leave_flight() { return test_support::leave_flight(display, area); }
     // Flight: the view's upper part drawn, no front-end page over the window.
     bool in_flight(const screen_image& s) const {
         const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};

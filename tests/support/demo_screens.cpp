@@ -709,4 +709,16 @@ void open_menu_bar_entry(const x_display& display, const screen_rect& window, in
     display.mouse_move(window.x + 600, window.y + 600);
 }
 
+screen_image leave_flight(const x_display& display, const screen_rect& window) {
+    const auto at_start = [&](const screen_image& s) { return shows_start_screen(s, window); };
+    screen_image s;
+    for (int i = 0; i < 20; ++i) {
+        if (i % 5 == 0) display.press("alt+q");  // asked again, should a slow frame have missed it
+        display.press("y");
+        s = display.grab_until(at_start, 3000);
+        if (at_start(s)) return s;
+    }
+    return display.grab_until(at_start, 60000);
+}
+
 }  // namespace test_support

@@ -129,6 +129,12 @@ inline bool shows_page_background(const screen_image& s, const screen_rect& wind
 // window, and its entry clicked (0 COMMLINK, 1 LOGISTIX, 2 TACTICAL, ...).
 void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry);
 
+// Alt+Q asks whether to leave the flight and Y answers, back to the start
+// screen. The question waits its turn behind the crew's messages (a kill
+// report, a radio call), so Y is pressed until the start screen shows: in
+// flight Y alone does nothing. The last screen looked at.
+screen_image leave_flight(const x_display& display, const screen_rect& window);
+
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
 // The front end's pictures, written into the tree.

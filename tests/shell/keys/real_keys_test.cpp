@@ -28,14 +28,11 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     EXPECT_TRUE(run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
         << run.dir.read("save/player.log");
 
-    // Alt+Q asks, Y answers: back to the start screen, whose Esc quits.
-    // Each key held for a few frames: a busy machine draws slowly, and the
-    // question and its answer act on the key seen down in a frame.
-    display.press("alt+q");
-    display.press("y");
+    // Alt+Q asks, Y answers: back to the start screen, whose Esc quits (the
+    // question waits behind the crew's announcement of the priority target).
     // (The sky box lights the flight view's corners too: the menu bar tells.)
-    const auto back_home = [&](const test_support::screen_image& s) { return test_support::shows_start_screen(s, area); };
-    ASSERT_TRUE(back_home(display.grab_until(back_home, 90000))) << "not back at the start screen";
+    ASSERT_TRUE(test_support::shows_start_screen(test_support::leave_flight(display, area), area))
+        << "not back at the start screen";
     display.key("Escape");
     EXPECT_EQ(run.game->wait(60000), 0) << run.output();
 }
