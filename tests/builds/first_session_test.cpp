@@ -180,7 +180,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const auto named = [&](const screen_image& s) {
         return s.differing_pixels(panel, on_screen({190, 150, 200, 20})) > 50;
     };
-    const screen_image typed = display.grab_until(named);
+    const screen_image typed = test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
     test_support::keep_screen(typed, "first_session_2_new_pilot.png");
     ASSERT_TRUE(named(typed)) << "the name did not show";
     click_at(414 + 40, 690 + 20);  // YES
@@ -357,7 +357,7 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const auto named = [&](const screen_image& s) {
         return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
     };
-    const screen_image typed = display.grab_until(named);
+    const screen_image typed = test_support::grab_until_typed(display, chosen, on_screen({190, 150, 200, 20}));
     test_support::keep_screen(typed, "commander_2d_named.png");
     ASSERT_TRUE(named(typed)) << "the name did not show";
     click_at(414 + 40, 690 + 20);  // YES

@@ -93,8 +93,7 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
     click_at(195, 158);  // the name field
     const screen_image before = display.grab();
     display.type_slowly("Kira Voss");
-    const screen_image typed = display.grab_until(
-        [&](const screen_image& s) { return s.differing_pixels(before, on_screen({190, 150, 200, 20})) > 50; });
+    const screen_image typed = test_support::grab_until_typed(display, before, on_screen({190, 150, 200, 20}));
     ASSERT_GT(typed.differing_pixels(before, on_screen({190, 150, 200, 20})), 50) << "the name did not show";
     click_at(414 + 40, 690 + 20);  // YES: the pilot is made
 

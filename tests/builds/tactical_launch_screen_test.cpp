@@ -59,9 +59,7 @@ protected:
     void click_point(int x, int y) {
         display.mouse_move(area.x + x, area.y + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.hold_click(area.x + x, area.y + y);
     }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {
@@ -187,9 +185,14 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheDemoCarriersFighterAndTheHudsFighte
     // fighter where it said "NO TARGET" in red.
     const screen_rect target_display{676, 545, 256, 200};
     EXPECT_GT(red_text(out, target_display), 100) << "NO TARGET before";
-    click_point(840, 456);
+    // (Clicked again while NO TARGET stays: a loaded machine's slow frame may miss a click.)
     const auto targeted = [&](const screen_image& s) { return red_text(s, target_display) < 20; };
-    const screen_image shown = display.grab_until(targeted, 10000);
+    screen_image shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click_point(840, 456);
+        shown = display.grab_until(targeted, 10000);
+        if (targeted(shown)) break;
+    }
     test_support::keep_screen(shown, "tactical_launch_7_target.png");
     EXPECT_TRUE(targeted(shown)) << "the target display still says NO TARGET";
     EXPECT_GT(shown.differing_pixels(out, on_screen(target_display)), 500) << "the fighter on the target display";

@@ -721,4 +721,23 @@ screen_image leave_flight(const x_display& display, const screen_rect& window) {
     return display.grab_until(at_start, 60000);
 }
 
+screen_image grab_until_typed(const x_display& display, const screen_image& before, const screen_rect& field,
+                              int steady_ms, int limit_ms) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::milliseconds(limit_ms);
+    screen_image s = display.grab();
+    int most = s.differing_pixels(before, field);
+    auto grew = clock::now();
+    while (clock::now() < end && clock::now() - grew < std::chrono::milliseconds(steady_ms)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        s = display.grab();
+        const int n = s.differing_pixels(before, field);
+        if (n > most) {
+            most = n;
+            grew = clock::now();
+        }
+    }
+    return s;
+}
+
 }  // namespace test_support

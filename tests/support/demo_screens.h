@@ -135,6 +135,14 @@ void open_menu_bar_entry(const x_display& display, const screen_rect& window, in
 // flight Y alone does nothing. The last screen looked at.
 screen_image leave_flight(const x_display& display, const screen_rect& window);
 
+// Grabs until all of a name typed into a field shows: the pixels of the
+// field that differ from `before` stop growing for `steady_ms` (a front-end
+// page takes its queued characters a pass at a time, so a click right after
+// the typing could come before the last ones; a caret's blink adds nothing
+// new). The last screen looked at.
+screen_image grab_until_typed(const x_display& display, const screen_image& before, const screen_rect& field,
+                              int steady_ms = 1500, int limit_ms = 30000);
+
 // The front end's texts, added to a language table being written.
 LanguageWriter& add_demo_front_end_texts(LanguageWriter& language);
 // The front end's pictures, written into the tree.
