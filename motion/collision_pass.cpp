@@ -375,6 +375,13 @@ void crash_update(region* r) {
         dynamic* a = objects[i];
         if (i + 2 * kAhead < n) prefetch_collision_lines(objects[i + 2 * kAhead]);
         if (i + kAhead < n && mounts[static_cast<size_t>(i + kAhead)]) prefetch_line(mounts[static_cast<size_t>(i + kAhead)]);
+        // The partners of an object a few ahead, as the build found them,
+        // lie anywhere in the list: their lines are asked for too.
+        if (crash_use_grid && i + kAhead < n) {
+            const auto [first, end] = grid.built_partners(i + kAhead);
+            for (const int* j = first; j != end; ++j)
+                if (*j < i || *j > i + 2 * kAhead) prefetch_collision_lines(objects[static_cast<size_t>(*j)]);
+        }
         if (!moves_pairs(*a)) continue;
         if (crash_use_grid) {
             grid.visit_partners(i, [&](int j) { return test_pair(a, objects[j]); });

@@ -81,6 +81,18 @@ inline void prefetch_refresh_lines(const dynamic* d) {
     prefetch_line(&d->full_record);
 }
 
+// The lines an object's update reads of its target: place, radius and
+// flags; status and region; velocity and class.
+inline void prefetch_target_lines(const dynamic* t) {
+    if (!t) return;
+    prefetch_line(&t->position);
+    prefetch_line(&t->radius);
+    prefetch_line(&t->status);
+    prefetch_line(&t->region);
+    prefetch_line(&t->velocity);
+    prefetch_line(&t->class_record);
+}
+
 // The lines an object's update reads first: the record's head up to its
 // list links, and the collision flags, carrier and structure at its end.
 inline void prefetch_update_lines(const dynamic* d) {
@@ -91,4 +103,5 @@ inline void prefetch_update_lines(const dynamic* d) {
     const char* tail = reinterpret_cast<const char*>(&d->frame_flags);
     const char* tail_end = reinterpret_cast<const char*>(&d->structure + 1);
     for (const char* p = tail; p < tail_end; p += 64) prefetch_line(p);
+    prefetch_line(&d->mounts_filled);
 }
