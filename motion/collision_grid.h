@@ -64,6 +64,13 @@ public:
     void refresh(int i) {
         if (moved(i)) enter(i);
     }
+    // The partners the build found for object i: what its visit will
+    // most likely read (objects entered again since may add or drop some).
+    std::pair<const int*, const int*> built_partners(int i) const {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (kind_ != reach::pairs || at + 1 >= pair_start_.size()) return {nullptr, nullptr};
+        return {pairs_.data() + pair_start_[at], pairs_.data() + pair_start_[at + 1]};
+    }
     // After something that may have changed a target: when a craft's target
     // is no longer the one its group was made from, the grid is built again
     // from where the objects are now (true then).

@@ -17,6 +17,7 @@
 #include "world/record_prefetch.h"
 #include "world/regions/region.h"
 #include "world/regions/region_pass.h"
+#include "world/regions/shot_read_ahead.h"
 #include "world/vec_math.h"
 
 int32_t crash_candidates = 0;
@@ -288,7 +289,9 @@ void shots(region* r, std::vector<dynamic*>& listed, uint32_t listed_at) {
     static thread_local collision_grid grid;
     bool stale = true;
     uint32_t list_seen = 0;
+    shot_read_ahead hints(r);
     for (projectile* s = r->projectiles; s; s = static_cast<projectile*>(s->next)) {
+        if (const projectile* ahead = hints.at(s)) prefetch_shot_hit_lines(ahead);
         if (s->damage == 0 || (cls(s).flags & kClassNeverCollides)) continue;
         const double grow = s->radius * 1.1;
         vec3d lo(std::min(s->old_position.x, s->new_position.x) - grow,
@@ -343,6 +346,10 @@ void crash_update(region* r) {
     if (!r) return;
     if (r == loaded_regions) crash_candidates = crash_detailed_tests = 0;
     std::vector<dynamic*> objects;
+    // Each one's gun mounts as this walk finds them: the pair loop asks for
+    // them ahead without waiting on the record for where they lie (a hint).
+    static thread_local std::vector<const gun_mount*> mounts;
+    mounts.clear();
     // The whole list as this walk finds it: the shots' grid takes it while
     // the list has not changed since.
     static thread_local std::vector<dynamic*> listed;
@@ -357,6 +364,7 @@ void crash_update(region* r) {
         if (!collidable(*d)) continue;
         d->frame_flags |= kCollidable;
         objects.push_back(d);
+        mounts.push_back(d->gun_slots);
     }
     // The pairs are walked over the objects collidable when the pass began,
     // in list order; a landing that moves a rider in the list changes nothing.
@@ -366,7 +374,14 @@ void crash_update(region* r) {
     for (int i = 0; i < n; ++i) {
         dynamic* a = objects[i];
         if (i + 2 * kAhead < n) prefetch_collision_lines(objects[i + 2 * kAhead]);
-        if (i + kAhead < n && objects[i + kAhead]->gun_slots) prefetch_line(objects[i + kAhead]->gun_slots);
+        if (i + kAhead < n && mounts[static_cast<size_t>(i + kAhead)]) prefetch_line(mounts[static_cast<size_t>(i + kAhead)]);
+        // The partners of an object a few ahead, as the build found them,
+        // lie anywhere in the list: their lines are asked for too.
+        if (crash_use_grid && i + kAhead < n) {
+            const auto [first, end] = grid.built_partners(i + kAhead);
+            for (const int* j = first; j != end; ++j)
+                if (*j < i || *j > i + 2 * kAhead) prefetch_collision_lines(objects[static_cast<size_t>(*j)]);
+        }
         if (!moves_pairs(*a)) continue;
         if (crash_use_grid) {
             grid.visit_partners(i, [&](int j) { return test_pair(a, objects[j]); });

@@ -47,11 +47,50 @@ inline void prefetch_purge_lines(const dynamic* d) {
     prefetch_line(&d->purge_lock);
 }
 
+// The lines of a shot, all of which its flight step may read or write.
+inline void prefetch_shot_flight_lines(const projectile* s) {
+    const char* p = reinterpret_cast<const char*>(s);
+    for (const char* q = p; q < p + sizeof(projectile); q += 64) prefetch_line(q);
+    prefetch_line(p + sizeof(projectile) - 1);
+}
+
+// The lines the collision pass reads of each shot: link, radius, class,
+// damage and sweep.
+inline void prefetch_shot_hit_lines(const projectile* s) {
+    prefetch_line(s);
+    prefetch_line(&s->radius);
+    prefetch_line(&s->class_record);
+    prefetch_line(&s->damage);
+    prefetch_line(&s->old_position);
+    prefetch_line(&s->new_position);
+}
+
+// The lines the purge and the refresh read of each shot: link, flags,
+// status and lifetime.
+inline void prefetch_shot_state_lines(const projectile* s) {
+    prefetch_line(s);
+    prefetch_line(&s->status);
+    prefetch_line(&s->class_index);
+    prefetch_line(&s->lifetime);
+}
+
 // The lines the refresh reads of each object: its flags and status.
 inline void prefetch_refresh_lines(const dynamic* d) {
     prefetch_line(d);
     prefetch_line(&d->status);
     prefetch_line(&d->full_record);
+}
+
+// The lines an object's update reads of its target: place, radius and
+// flags; status and region; velocity and class.
+inline void prefetch_target_lines(const dynamic* t) {
+    if (!t) return;
+    prefetch_line(&t->position);
+    prefetch_line(&t->radius);
+    prefetch_line(&t->status);
+    prefetch_line(&t->region);
+    prefetch_line(&t->velocity);
+    prefetch_line(&t->class_record);
 }
 
 // The lines an object's update reads first: the record's head up to its
@@ -64,4 +103,5 @@ inline void prefetch_update_lines(const dynamic* d) {
     const char* tail = reinterpret_cast<const char*>(&d->frame_flags);
     const char* tail_end = reinterpret_cast<const char*>(&d->structure + 1);
     for (const char* p = tail; p < tail_end; p += 64) prefetch_line(p);
+    prefetch_line(&d->mounts_filled);
 }

@@ -7,7 +7,9 @@
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/placement_helpers.h"
+#include "world/record_prefetch.h"
 #include "world/regions/region.h"
+#include "world/regions/shot_read_ahead.h"
 #include "world/seams.h"
 #include "world/vec_math.h"
 
@@ -91,7 +93,9 @@ void projectile_flight(projectile* shot, int32_t dt) {
 }
 
 void region_shots_step(region* r, int32_t dt) {
+    shot_read_ahead hints(r);
     for (projectile* shot = r->projectiles; shot; shot = static_cast<projectile*>(shot->next)) {
+        if (const projectile* ahead = hints.at(shot)) prefetch_shot_flight_lines(ahead);
         shot->new_position = shot->old_position = shot->position;
         if (shot->lifetime != kSpent) {
             age(*shot, dt);

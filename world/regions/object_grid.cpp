@@ -163,6 +163,15 @@ void object_grid::uncount_category(int slot) {
     slot_category_[s] = -1;
 }
 
+void object_grid::prefetch_cell(uint64_t key) const {
+    for (int s = head_[bucket(key)]; s >= 0; s = next_[static_cast<size_t>(s)]) {
+        const dynamic* d = objects_[static_cast<size_t>(s)];
+        if (cell_[static_cast<size_t>(s)] != key || !d) continue;
+        prefetch_line(&d->position);
+        prefetch_line(&d->radius);
+    }
+}
+
 void object_grid::file(int slot) {
     const size_t s = static_cast<size_t>(slot);
     const float radius = objects_[s]->radius;

@@ -64,13 +64,23 @@ public:
                 for (int s = head_[bucket(key)]; s >= 0; s = next_[static_cast<size_t>(s)])
                     if (cell_[static_cast<size_t>(s)] == key) reach = visit(objects_[static_cast<size_t>(s)], s);
             };
+            // The objects of a row's cells within reach are asked for before
+            // the first is visited, so that their fetches overlap (a hint:
+            // the visits below are as they were).
+            const auto ask = [&](int64_t x, int64_t y, int64_t z) {
+                if (z >= lo_[2] && z <= hi_[2] && column2 + gap2(z, 2) <= reach * reach) prefetch_cell(pack(x, y, z));
+            };
             for (int64_t x = std::max(c[0] - k, lo_[0]); x <= std::min(c[0] + k, hi_[0]); ++x)
                 for (int64_t y = std::max(c[1] - k, lo_[1]); y <= std::min(c[1] + k, hi_[1]); ++y) {
                     column2 = gap2(x, 0) + gap2(y, 1);
                     if (column2 > reach * reach) continue;
                     if (x == c[0] - k || x == c[0] + k || y == c[1] - k || y == c[1] + k) {
-                        for (int64_t z = std::max(c[2] - k, lo_[2]); z <= std::min(c[2] + k, hi_[2]); ++z) in(x, y, z);
+                        const int64_t z0 = std::max(c[2] - k, lo_[2]), z1 = std::min(c[2] + k, hi_[2]);
+                        for (int64_t z = z0; z <= z1; ++z) ask(x, y, z);
+                        for (int64_t z = z0; z <= z1; ++z) in(x, y, z);
                     } else {
+                        ask(x, y, c[2] - k);
+                        ask(x, y, c[2] + k);
                         in(x, y, c[2] - k);
                         in(x, y, c[2] + k);
                     }
@@ -116,6 +126,8 @@ private:
     // False for a position that is not a number: such an object is never
     // the nearest and stays out of the cells.
     bool cell_of(const vec3d& p, int64_t c[3]) const;
+    // Asks for the lines that place the objects filed in the cell.
+    void prefetch_cell(uint64_t key) const;
     void file(int slot);
     void unfile(int slot);
 

@@ -17,6 +17,7 @@
 #include "world/regions/object_grid.h"
 #include "world/regions/object_group.h"
 #include "world/regions/region_pass.h"
+#include "world/regions/shot_read_ahead.h"
 #include "world/record_prefetch.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -419,12 +420,15 @@ void region_purge(region* r, int allow_wrecks) {
     r->first_shot_of_class.clear();
     projectile* shot_previous = nullptr;
     projectile* shot = r->projectiles;
+    shot_read_ahead hints(r);
     while (shot) {
+        if (const projectile* ahead = hints.at(shot)) prefetch_shot_state_lines(ahead);
         projectile* next = static_cast<projectile*>(shot->next);
         if (shot->status == kStatusGone || (shot->lifetime < 0 && shot->lifetime != -2)) {
             if (shot_previous) shot_previous->next = next;
             else r->projectiles = next;
             group_count(r, -1);
+            hints.left(shot);
             shot->next = nullptr;
             shot->shot_listed_in = nullptr;
             spent.push_back(static_cast<dynamic*>(static_cast<object_head*>(shot)));
@@ -602,12 +606,15 @@ void region_refresh_objects(region* r, int32_t ms) {
     const uint32_t order_changes = r->list_changes;
     size_t place = 0;
     constexpr size_t kAhead = 16;
+    shot_read_ahead shot_hints(r);
     for (object_head* o = region_first_object(r); o; o = region_next_object(r)) {
         if (order && r->list_changes != order_changes) order = nullptr;
         if (order && r->cursor_phase == 1) {
             if (place + kAhead < order->size()) prefetch_refresh_lines((*order)[place + kAhead]);
             ++place;
         }
+        if (r->cursor_phase == 2)
+            if (const projectile* ahead = shot_hints.at(static_cast<const projectile*>(o))) prefetch_shot_state_lines(ahead);
         static_object_tick(o);
         if (is_full(o)) seam_dying_step(static_cast<dynamic*>(o), ms);
     }

@@ -202,8 +202,19 @@ void step_region(int32_t step_ms, region* r, bool is_local) {
     // The searches of the decisions in this loop find objects by place.
     object_grid_begin(r);
     dynamic* next = nullptr;
+    // While the kept order holds it names the objects to come: the record
+    // after the next is asked for, and the next one's target; otherwise the
+    // next record.
+    size_t place = 0;
     for (dynamic* d = r->objects; d; d = next) {
-        prefetch_update_lines(d->next_dynamic());
+        if (const std::vector<dynamic*>* order = region_step_order(r)) {
+            if (place == 0) prefetch_update_lines(d->next_dynamic());
+            if (place + 2 < order->size()) prefetch_update_lines((*order)[place + 2]);
+            if (place + 1 < order->size()) prefetch_target_lines((*order)[place + 1]->target);
+        } else {
+            prefetch_update_lines(d->next_dynamic());
+        }
+        ++place;
         dynamic* before = d->list_prev;
         const bool listed_here = d->listed_in == r;
         const mat3 axes_before = d->placement.axes;
