@@ -245,12 +245,18 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     player alpha, bravo;
     alpha.name = "Alpha";
     bravo.name = "Bravo";
+    // What a player that never got in saw, and what the server last did.
+    const auto stuck = [&](const player& p) {
+        p.shot(p.name + "_joining.png");
+        const std::string log = dir.read("server_debug.log");
+        return p.output() + "\n--- server_debug.log\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    };
     ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path()));
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
-        << alpha.output();
+        << stuck(alpha);
     ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path()));
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
-        << bravo.output();
+        << stuck(bravo);
 
     // Both fly: the HUD's speed read-out shows on each screen.
     for (player* p : {&alpha, &bravo}) {
