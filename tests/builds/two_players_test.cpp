@@ -385,7 +385,8 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     const std::string server_log = dir.read("server_out.txt");
     ASSERT_TRUE(struck) << "Bravo's bolts never hit Alpha: " << presses << " presses, "
                         << occurrences(server_log, "<create_laser from xpid2") << " bolts at the server, "
-                        << occurrences(server_log, ">create_laser to xpid1") << " passed to Alpha\n"
+                        << occurrences(server_log, ">create_laser to xpid1") << " passed to Alpha, "
+                        << launch_gap() << " m apart\n"
                         << alpha.output() << "\n" << bravo.output();
     alpha.shot("Alpha_hit.png");
     const auto armour_down = [&](const screen_image& s) {
