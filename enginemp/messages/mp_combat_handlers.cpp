@@ -2,6 +2,7 @@
 // recreated here; damage is applied only to objects this side drives.
 #include <new>
 
+#include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/messages/mp_combat_messages.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_object_guard.h"
@@ -25,7 +26,13 @@ int region_of(const dynamic* d) { return d && d->region ? d->region->index : -1;
 void mp_handle_create_laser(const mpm_create_laser& m, client_slot& from) {
     const mpm_create_laser_wire& w = m.w;
     const int64_t elapsed = int64_t{sim_clock} - w.start_time;
-    if (elapsed < 1) return;
+    // A client takes the server's clock only when it is more than
+    // kClockJumpMs off, so two machines' clocks may stand that far apart for
+    // a whole session: a shot stamped ahead of this clock by no more than
+    // that was fired a moment ago by a machine whose clock runs ahead, and
+    // is made with its whole life. Stamped further ahead, it comes from no
+    // machine in step.
+    if (elapsed < -kClockJumpMs) return;
     if (w.launcher != 0 && !mp_sender_owns(from, w.launcher)) return (void)mp_refuse(m, from, "not the owner");
     region* r = mp_region_at(w.region);
     if (!r) return (void)mp_refuse(m, from, "region");
@@ -46,7 +53,7 @@ void mp_handle_create_laser(const mpm_create_laser& m, client_slot& from) {
             delete shot;
             return;
         }
-        shot->lifetime -= static_cast<int32_t>(elapsed);
+        if (elapsed > 0) shot->lifetime -= static_cast<int32_t>(elapsed);
     }
     mp_shot_start_time(*shot) = w.start_time;
     shot->velocity = mp_vec_read_floats(w.velocity);

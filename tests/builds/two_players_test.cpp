@@ -4,7 +4,8 @@
 // and join it with the mouse. Both launch beside a friendly tender, each at
 // its own place a few kilometres from the other; in flight each targets the
 // other's craft and sees it move on its target read-out, a chat line typed in
-// one shows in the other's chat log stamped with its sender, and when one
+// one shows in the other's chat log stamped with its sender, a bolt from one
+// strikes the other's craft and both screens show the damage, and when one
 // leaves the other plays on. Nothing but the players' craft and the tender is
 // in space.
 #include <gtest/gtest.h>
@@ -37,6 +38,17 @@ using test_support::screen_rect;
 
 constexpr uint32_t kLoopback = 0x7f000001;
 constexpr uint16_t kMasterPort = 3007;  // where the programs look for the master
+// The players' fighters carry shields, so that the target read-out shows
+// shields and armour, and a bolt takes a part of a fighter's hull, not a
+// system at the first hit.
+constexpr int32_t kFighterShields = 100;
+constexpr int32_t kBoltDamage = 300;
+
+// The demo tree with the shielded fighters, for the server and each player.
+void write_data(const std::filesystem::path& dir) {
+    test_support::write_demo_data(dir);
+    test_support::write_demo_classes(dir, kFighterShields, kBoltDamage);
+}
 
 std::string client_config(const std::string& name) {
     return "[player]\r\nName=" + name +
@@ -86,6 +98,35 @@ std::optional<std::array<double, 3>> last_reported_position(const std::string& s
     return last;
 }
 
+// How wide the green text in the rectangle is, from its first column to its
+// last; 0 without text.
+int text_span(const screen_image& s, const screen_rect& r) {
+    int first = -1, last = -1;
+    for (int x = r.x; x < r.x + r.width; ++x)
+        if (s.green_text_pixels({x, r.y, 1, r.height}) > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Pixels of the rectangle that are green text in one image and not in the
+// other: a figure that changed, whatever moves behind it.
+int differing_text_pixels(const screen_image& a, const screen_image& b, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            n += (a.green_text_pixels({x, y, 1, 1}) > 0) != (b.green_text_pixels({x, y, 1, 1}) > 0);
+    return n;
+}
+
+// How many times the text occurs in the log.
+int occurrences(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+    return n;
+}
+
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // One player: a display of its own, the program on it and its window.
@@ -118,12 +159,17 @@ struct player {
                 h * area.height / 480};
     }
     // The target read-out right of the centre: race and caste, name, class,
-    // range and closure, right-aligned at 460.
-    screen_rect readout() const { return at(330, 155, 130, 50); }
+    // shields and armour (of a craft with both), range and closure,
+    // right-aligned at 460.
+    screen_rect readout() const { return at(330, 155, 130, 58); }
+    // The armour figure at the end of the read-out's shields and armour line.
+    screen_rect armour_figure() const { return at(440, 182, 21, 9); }
+    // The hull figure under the status panel's icon left of the centre.
+    screen_rect hull_figure() const { return at(2, 250, 32, 12); }
     // The read-out names another player (a long name) at a distance (a
     // range in figures left of a "R 0"), in the palette's pale blue.
     bool shows_other_player(const screen_image& s) const {
-        const screen_rect range = at(428, 182, 12, 9);
+        const screen_rect range = at(428, 182, 12, 17);
         int pale_blue = 0;
         for (int y = range.y; y < range.y + range.height; ++y)
             for (int x = range.x; x < range.x + range.width; ++x) {
@@ -155,7 +201,7 @@ struct player {
 // server: its row, JOIN, then YES on the pilot dialog.
 void join(player& p, const std::filesystem::path& root) {
     p.dir = root / p.name;
-    test_support::write_demo_data(p.dir);
+    write_data(p.dir);
     write_tender_scenario(p.dir);
     test_support::write_file(p.dir / "game_config.ini", client_config(p.name));
     p.display = std::make_unique<test_support::x_display>();
@@ -185,7 +231,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     if (!master.start(kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port is taken";
 
     test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
+    write_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
     std::string setup = dir.read("game_setupmp.ini");
     setup = std::regex_replace(setup, std::regex("server_type=0"), "server_type=1\r\nmaster_serverIP=127.0.0.1");
@@ -199,12 +245,18 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     player alpha, bravo;
     alpha.name = "Alpha";
     bravo.name = "Bravo";
+    // What a player that never got in saw, and what the server last did.
+    const auto stuck = [&](const player& p) {
+        p.shot(p.name + "_joining.png");
+        const std::string log = dir.read("server_debug.log");
+        return p.output() + "\n--- server_debug.log\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    };
     ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path()));
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
-        << alpha.output();
+        << stuck(alpha);
     ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path()));
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
-        << bravo.output();
+        << stuck(bravo);
 
     // Both fly: the HUD's speed read-out shows on each screen.
     for (player* p : {&alpha, &bravo}) {
@@ -283,6 +335,66 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     bravo.shot("Bravo_chat_log.png");
     EXPECT_TRUE(line_shown(log)) << "no stamped line: " << log.green_text_pixels(sender) << ", "
                                  << log.green_text_pixels(text);
+
+    // Bravo shoots at Alpha: it pursues its target on the autopilot (Ctrl+F,
+    // Alt+A), which turns its nose onto Alpha, and fires its gun (Return) a
+    // bolt at a time until one strikes. Alpha's machine drives Alpha's craft:
+    // the copy of the bolt there hits it, Alpha's status panel shows less
+    // hull (a figure of fewer digits than the full 100), and the hull Alpha's
+    // craft reports goes through the server to Bravo, whose target read-out
+    // shows less armour. First both craft come to rest (a stopped throttle
+    // leaves a craft drifting for a while): a drifting target draws the
+    // bolts past it.
+    const auto positions = [&] {
+        const std::string log = dir.read("server_out.txt");
+        return std::pair{last_reported_position(log, 1), last_reported_position(log, 2)};
+    };
+    const auto moved = [](const auto& a, const auto& b) {
+        return !a || !b || std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) > 2.0;
+    };
+    bool at_rest = false;
+    auto last = positions();
+    for (int i = 0; i < 60 && !at_rest; ++i) {
+        pause_ms(2000);
+        const auto now = positions();
+        at_rest = !moved(last.first, now.first) && !moved(last.second, now.second);
+        last = now;
+    }
+    ASSERT_TRUE(at_rest) << "the players' craft never came to rest";
+    const screen_image whole = alpha.display->grab();
+    alpha.shot("Alpha_before_hit.png");
+    const int full_hull = text_span(whole, alpha.hull_figure());
+    const int two_digits = 14 * alpha.area.width / 640;  // wider than two digits, narrower than three
+    ASSERT_GT(full_hull, two_digits) << "Alpha's status panel shows no full hull";
+    bravo.display->press("ctrl+f", 300);
+    bravo.display->press("alt+a", 300);
+    const auto shows_armour = [&](const screen_image& s) { return s.green_text_pixels(bravo.armour_figure()) > 30; };
+    const screen_image unhurt = bravo.display->grab_until(shows_armour, 5000);
+    bravo.shot("Bravo_pursues.png");
+    ASSERT_TRUE(shows_armour(unhurt)) << "Bravo's read-out shows no armour";
+    const auto hurt = [&](const screen_image& s) {
+        const int span = text_span(s, alpha.hull_figure());
+        return span > 0 && span <= two_digits;
+    };
+    bool struck = false;
+    int presses = 0;
+    for (; presses < 30 && !struck; ++presses) {
+        bravo.display->press("Return", 300);
+        struck = hurt(alpha.display->grab_until(hurt, 3000));
+    }
+    const std::string server_log = dir.read("server_out.txt");
+    ASSERT_TRUE(struck) << "Bravo's bolts never hit Alpha: " << presses << " presses, "
+                        << occurrences(server_log, "<create_laser from xpid2") << " bolts at the server, "
+                        << occurrences(server_log, ">create_laser to xpid1") << " passed to Alpha, "
+                        << launch_gap() << " m apart\n"
+                        << alpha.output() << "\n" << bravo.output();
+    alpha.shot("Alpha_hit.png");
+    const auto armour_down = [&](const screen_image& s) {
+        return shows_armour(s) && differing_text_pixels(s, unhurt, bravo.armour_figure()) > 20;
+    };
+    EXPECT_TRUE(armour_down(bravo.display->grab_until(armour_down, 20000))) << "Bravo's read-out kept Alpha's armour";
+    bravo.shot("Bravo_sees_hit.png");
+    bravo.display->press("alt+a", 300);  // the autopilot off: Bravo holds its course
 
     // Alpha leaves (its program ends as a closed window ends it); Bravo plays
     // on: the server drops Alpha only, Bravo's log says so, its target is

@@ -1,6 +1,7 @@
 // Shots, impacts, damage and turret fire from other machines.
 #include <cmath>
 
+#include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/messages/mp_combat_messages.h"
 #include "enginemp/messages/mp_object_messages.h"
 #include "motion/seams.h"
@@ -48,8 +49,24 @@ TEST_F(CombatMessages, ALateShotLivesThatMuchLess) {
     EXPECT_FLOAT_EQ(static_cast<float>(shot->velocity.x), 300.0f);
 }
 
-TEST_F(CombatMessages, ShotsFromNowTheFutureOrPastTheirLifeAreNotMade) {
-    for (int32_t start : {sim_clock, sim_clock + 50, sim_clock - 2000, sim_clock - 5000})
+// The sender's clock may run ahead of this one by as much as a client's
+// clock is let stray from the server's before it is set again: a shot
+// stamped that far ahead was fired a moment ago: it flies its whole life
+// here and goes on to the other players.
+TEST_F(CombatMessages, AShotFromAClockRunningAheadLivesItsWholeLife) {
+    join(4);
+    int made = 0;
+    for (int32_t start : {sim_clock, sim_clock + 250, sim_clock + kClockJumpMs}) {
+        deliver(from_wire<mpm_create_laser>(laser(start)), client_table[3]);
+        EXPECT_EQ(shots_in(regions_[kAlpha]), ++made) << "stamped " << start - sim_clock << " ms ahead";
+        EXPECT_EQ(client_table[4].messages_sent, made);
+    }
+    for (const object_head* s = regions_[kAlpha].projectiles; s; s = s->next)
+        EXPECT_EQ(static_cast<const projectile*>(s)->lifetime, 2000);
+}
+
+TEST_F(CombatMessages, ShotsFromBeyondTheClocksStrayOrPastTheirLifeAreNotMade) {
+    for (int32_t start : {sim_clock + kClockJumpMs + 1, sim_clock + 5000, sim_clock - 2000, sim_clock - 5000})
         deliver(from_wire<mpm_create_laser>(laser(start)), client_table[3]);
     // Another's launcher, an unknown region or class.
     deliver(from_wire<mpm_create_laser>(laser(sim_clock - 10, kAlpha, 5)), client_table[3]);
