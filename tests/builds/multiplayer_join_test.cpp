@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
+#include "tests/builds/lobby_master_turn.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -30,7 +31,7 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     lobby_master master;
-    if (!master.start(kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port is taken";
+    if (!start_master_in_turn(master, kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port stayed taken";
 
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
+#include "tests/builds/lobby_master_turn.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/mission_writer.h"
@@ -228,7 +229,7 @@ void join(player& p, const std::filesystem::path& root) {
 
 TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     lobby_master master;
-    if (!master.start(kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port is taken";
+    if (!start_master_in_turn(master, kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port stayed taken";
 
     test_support::ScratchDir dir;
     write_data(dir.path());
