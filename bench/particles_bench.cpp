@@ -13,7 +13,7 @@
 
 #include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
-#include "engine/effects/particles/particle_manager.h"
+#include "scene/effects/particles/particle_manager.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/terrain/cell_grid.h"
-#include "engine/terrain/craters.h"
-#include "engine/terrain/ground_query.h"
-#include "engine/terrain/planet_types.h"
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/scene_templates.h"
-#include "engine/terrain/site_load.h"
-#include "engine/terrain/viewer.h"
+#include "scene/terrain/cell_grid.h"
+#include "scene/terrain/craters.h"
+#include "scene/terrain/ground_query.h"
+#include "scene/terrain/planet_types.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/scene_templates.h"
+#include "scene/terrain/site_load.h"
+#include "scene/terrain/viewer.h"
 #include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/terrain_writers.h"

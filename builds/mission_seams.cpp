@@ -1,7 +1,7 @@
 #include "builds/mission_seams.h"
 
 #include "builds/wiring/effects_wiring.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "frontend/pilot_setup.h"
 #include "mission/actions/player_scripts.h"
 #include "mission/actions/script_actions.h"

@@ -5,10 +5,10 @@
 #include <strings.h>
 
 #include "ai/ai.h"
-#include "engine/terrain/clock_weather.h"
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/site_load.h"
-#include "engine/terrain/viewer.h"
+#include "scene/terrain/clock_weather.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/site_load.h"
+#include "scene/terrain/viewer.h"
 #include "motion/seams.h"
 #include "shell/game_clocks.h"
 #include "world/regions/region.h"

@@ -32,11 +32,12 @@ target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})
 string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
 string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
 
-# game_library(name DEPS ...): a folder's static library, made of every .cpp
-# file in the folder (subfolders that are libraries of their own excluded).
+# game_library(name DEPS ...): a layer folder's one static library, made of
+# every .cpp file in the folder and its sub-folders (a family of files keeps a
+# sub-folder of its own in the same library). DEPS names only lower layers.
 function(game_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC game_options ${ARG_DEPS})
 endfunction()
@@ -46,18 +47,18 @@ endfunction()
 # for them before the data tree. A changed file relinks the target, which
 # copies it again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
-  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/DLight.fx ${CMAKE_SOURCE_DIR}/engine/gfx/scene/pos.vsh
-  ${CMAKE_SOURCE_DIR}/engine/gfx/scene/hdr.fx)
+  ${CMAKE_SOURCE_DIR}/scene/DLight.fx ${CMAKE_SOURCE_DIR}/scene/pos.vsh
+  ${CMAKE_SOURCE_DIR}/scene/hdr.fx)
 # The effects' programs: particles, flares, screen passes, beams, tunnel, shield, ship effects.
-file(GLOB game_effects_programs ${CMAKE_SOURCE_DIR}/engine/effects/fx/*.fx)
+file(GLOB game_effects_programs ${CMAKE_SOURCE_DIR}/scene/effects/fx/*.fx)
 list(APPEND GAME_SHIPPED_EFFECTS ${game_effects_programs})
 # The terrain's programs.
-file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/engine/terrain/render/programs/*
-  ${CMAKE_SOURCE_DIR}/engine/terrain/sky/programs/*)
+file(GLOB GAME_TERRAIN_PROGRAMS ${CMAKE_SOURCE_DIR}/scene/terrain/render/programs/*
+  ${CMAKE_SOURCE_DIR}/scene/terrain/sky/programs/*)
 list(APPEND GAME_SHIPPED_EFFECTS ${GAME_TERRAIN_PROGRAMS})
 # The planet passes and the sky box.
 foreach(program planet_2_0_hi.vsh planetCloud_2_0.vsh planetglow_2_0.vsh skybox.fx)
-  list(APPEND GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/terrain/space/${program})
+  list(APPEND GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/scene/terrain/space/${program})
 endforeach()
 function(ship_effect_files target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "shell/game_clocks.h"
 #include "world/model_tags.h"
 #include "world/player_ship.h"

@@ -1,6 +1,6 @@
 #include "display/view_keys.h"
 
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "world/player_ship.h"

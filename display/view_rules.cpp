@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "world/fixed_point.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"

@@ -2,8 +2,8 @@
 // game minute, the player record's clock, weather and the roster.
 #include <cmath>
 
-#include "engine/terrain/clock_weather.h"
-#include "engine/terrain/pte_state.h"
+#include "scene/terrain/clock_weather.h"
+#include "scene/terrain/pte_state.h"
 #include "enginemp/messages/mp_chat_messages.h"
 #include "enginemp/messages/mp_player_messages.h"
 #include "enginemp/mp_transmit.h"

@@ -3,7 +3,7 @@
 #include "mission/actions/action_common.h"
 #include "mission/mission_file.h"
 #include "shell/debug_log.h"
-#include "world/behaviours/orders/orders.h"
+#include "behaviours/orders/orders.h"
 #include "world/state_codes.h"
 
 using namespace script_actions;

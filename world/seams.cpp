@@ -4,6 +4,7 @@
 #include "shell/seam_table.h"
 #include "world/dynamic.h"
 #include "world/session/restart.h"
+#include "world/vec_math.h"
 
 namespace {
 int32_t frame_zero() { return 0; }
@@ -104,6 +105,10 @@ void no_camera(region*, int32_t) {}
 // The hooks movement shares with combat and the behaviours.
 namespace {
 terrain_height_result no_terrain(double, double) { return {}; }
+float terrain_under(region*, const vec3d& top, const vec3d&, dynamic*) {
+    if (!vec3d_finite(top)) return 0.0f;
+    return seam_terrain_height(top.x, top.y).height;
+}
 void default_destroy(dynamic*, dynamic*, int, const char*) {}
 void no_home(dynamic*) {}
 bool device_not_ready(const dynamic*) { return false; }
@@ -242,6 +247,7 @@ void no_shake(float) {}
     X(seam_player_triggers, no_triggers) \
     X(seam_strike_camera_step, no_camera) \
     X(seam_terrain_height, no_terrain) \
+    X(seam_surface_height_at, terrain_under) \
     X(seam_destroy, default_destroy) \
     X(seam_send_home, no_home) \
     X(seam_carrier_device_437_ready, device_not_ready) \

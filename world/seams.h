@@ -366,6 +366,11 @@ struct terrain_height_result {
     bool fine = false;  // the fine terrain grid answered
 };
 extern terrain_height_result (*seam_terrain_height)(double x, double y);
+// Height (world z) of the surface met by the segment top-bottom: from on's
+// model when given and hit, else the terrain under top (movement's surface
+// query, which also leaves its results for the caller). Default: the terrain
+// under top, 0 where top is not a number.
+extern float (*seam_surface_height_at)(region* r, const vec3d& top, const vec3d& bottom, dynamic* on);
 // `dynamic::destroy` (combat). Default: nothing.
 extern void (*seam_destroy)(dynamic* d, dynamic* killer, int flag, const char* reason);
 // `dynamic::go_home`: back to the home, or to a friendly station. Default: nothing.

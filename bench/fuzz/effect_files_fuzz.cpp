@@ -12,8 +12,8 @@
 #include <string_view>
 #include <strings.h>
 
-#include "engine/effects/complex_explosion.h"
-#include "engine/effects/effect_ini_files.h"
+#include "scene/effects/complex_explosion.h"
+#include "scene/effects/effect_ini_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

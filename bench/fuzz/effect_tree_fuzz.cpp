@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/effects/particles/effect_tree.h"
+#include "scene/effects/particles/effect_tree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

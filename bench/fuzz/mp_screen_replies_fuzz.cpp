@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frontend/missions/mission_scenarios.h"
-#include "frontend/multiplayer/mp_server_text.h"
+#include "enginemp/screen/mp_server_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);

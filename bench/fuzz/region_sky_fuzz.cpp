@@ -21,8 +21,8 @@
 #include "engine/gfx/gfx_con.h"
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/skybox_parser.h"
-#include "engine/terrain/space/region_sky.h"
-#include "engine/terrain/space/sky_box.h"
+#include "scene/terrain/space/region_sky.h"
+#include "scene/terrain/space/sky_box.h"
 #include "shell/files/vfs.h"
 #include "world/regions/region.h"
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/terrain/pte_records.h"
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/sky/sky_dome.h"
+#include "scene/terrain/pte_records.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/sky/sky_dome.h"
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
 

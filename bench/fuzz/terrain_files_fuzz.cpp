@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/terrain/craters.h"
-#include "engine/terrain/planet_types.h"
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/scene_templates.h"
-#include "engine/terrain/site_load.h"
-#include "engine/terrain/viewer.h"
+#include "scene/terrain/craters.h"
+#include "scene/terrain/planet_types.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/scene_templates.h"
+#include "scene/terrain/site_load.h"
+#include "scene/terrain/viewer.h"
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/render/detail_grid.h"
-#include "engine/terrain/render/patch_grid.h"
-#include "engine/terrain/render/terrain_render.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/detail_grid.h"
+#include "scene/terrain/render/patch_grid.h"
+#include "scene/terrain/render/terrain_render.h"
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
 

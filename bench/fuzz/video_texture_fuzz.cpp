@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/effects/particles/animated_textures.h"
+#include "scene/effects/particles/animated_textures.h"
 #include "shell/files/vfs.h"
 
 namespace {

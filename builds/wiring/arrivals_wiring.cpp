@@ -9,8 +9,8 @@
 #include "motion/tactics/tactics_seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "player/seams.h"
-#include "world/behaviours/gunnery/gunnery.h"
-#include "world/behaviours/travel/docking.h"
+#include "behaviours/gunnery/gunnery.h"
+#include "behaviours/travel/docking.h"
 #include "world/combat/kill_scoring.h"
 
 void install_arrivals() {

@@ -11,11 +11,11 @@
 #include "player/craft_ops/takeover_bay.h"
 #include "player/player_state.h"
 #include "player/texts/object_labels.h"
-#include "world/behaviours/assets/assets_seams.h"
-#include "world/behaviours/assets/commandeer.h"
-#include "world/behaviours/assets/drones_and_vehicles.h"
-#include "world/behaviours/assets/player_assets.h"
-#include "world/behaviours/travel/transporter.h"
+#include "behaviours/assets/assets_seams.h"
+#include "behaviours/assets/commandeer.h"
+#include "behaviours/assets/drones_and_vehicles.h"
+#include "behaviours/assets/player_assets.h"
+#include "behaviours/travel/transporter.h"
 #include "world/tables/asset_classes.h"
 
 namespace {

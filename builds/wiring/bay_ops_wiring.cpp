@@ -7,7 +7,7 @@
 #include "player/player_state.h"
 #include "player/seams.h"
 #include "shell/seams.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/combat/combat_seams.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "ai/rescue.h"
 #include "ai/seams.h"
 #include "menus/orders/orders_seams.h"
-#include "world/behaviours/travel/docking.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/docking.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/seams.h"
 
 void install_bays() {

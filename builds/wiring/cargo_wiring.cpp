@@ -5,8 +5,8 @@
 #include "motion/seams.h"
 #include "motion/tactics/tactics_seams.h"
 #include "player/player_state.h"
-#include "world/behaviours/orders/orders_seams.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/orders/orders_seams.h"
+#include "behaviours/travel/travel_seams.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "player/seams.h"
 #include "player/texts/crew_identity.h"
 #include "player/texts/object_labels.h"
-#include "world/behaviours/orders/orders.h"
+#include "behaviours/orders/orders.h"
 #include "world/combat/weapon_fire.h"
 #include "world/dynamic.h"
 

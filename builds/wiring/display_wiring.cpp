@@ -11,7 +11,7 @@
 #include "display/seams.h"
 #include "display/targeting/radar_ping.h"
 #include "display/view_keys.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "menus/orders/orders_seams.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/transit/transit_seams.h"

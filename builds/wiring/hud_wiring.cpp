@@ -4,8 +4,8 @@
 
 #include "display/seams.h"
 #include "engine/gfx/gfx.h"
-#include "engine/terrain/bridge/surface_names.h"
-#include "engine/terrain/ground_query.h"
+#include "scene/terrain/bridge/surface_names.h"
+#include "scene/terrain/ground_query.h"
 #include "menus/menu_functions.h"
 #include "menus/menu_panel.h"
 #include "menus/orders/recent_lists.h"

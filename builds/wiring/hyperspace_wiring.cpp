@@ -4,7 +4,7 @@
 #include "motion/flight/flight_seams.h"
 #include "motion/flight/hyperspace_motion.h"
 #include "motion/seams.h"
-#include "world/behaviours/travel/hyperspace.h"
+#include "behaviours/travel/hyperspace.h"
 
 void install_hyperspace_motion() {
     seam_hyperspace_motion = hyperspace_motion;

@@ -12,7 +12,7 @@
 #include "menus/orders/orders_seams.h"
 #include "menus/seams.h"
 #include "motion/transit/transit_seams.h"
-#include "shell/keys/craft_systems.h"
+#include "keys/craft_systems.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 

@@ -5,9 +5,9 @@
 #include "menus/orders/orders_seams.h"
 #include "menus/orders/recent_lists.h"
 #include "player/seams.h"
-#include "world/behaviours/orders/orders.h"
-#include "world/behaviours/orders/orders_seams.h"
-#include "world/behaviours/travel/docking.h"
+#include "behaviours/orders/orders.h"
+#include "behaviours/orders/orders_seams.h"
+#include "behaviours/travel/docking.h"
 #include "world/seams.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "motion/persons/persons_seams.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
-#include "world/behaviours/gunnery/gunnery_seams.h"
+#include "behaviours/gunnery/gunnery_seams.h"
 #include "player/crew_hands.h"
 #include "player/marines.h"
 #include "player/officers.h"

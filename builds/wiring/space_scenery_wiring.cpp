@@ -3,12 +3,12 @@
 #include "builds/hook_chain.h"
 
 #include "display/seams.h"
-#include "engine/gfx/scene/scene_seams.h"
-#include "engine/gfx/scene/world_pass.h"
-#include "engine/terrain/space/planet_draw.h"
-#include "engine/terrain/space/planet_sphere.h"
-#include "engine/terrain/space/region_sky.h"
-#include "engine/terrain/space/star_field.h"
+#include "scene/scene_seams.h"
+#include "scene/world_pass.h"
+#include "scene/terrain/space/planet_draw.h"
+#include "scene/terrain/space/planet_sphere.h"
+#include "scene/terrain/space/region_sky.h"
+#include "scene/terrain/space/star_field.h"
 #include "shell/seams.h"
 #include "world/regions/region.h"
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "builds/hook_chain.h"
-#include "engine/terrain/bridge/probes.h"
-#include "engine/terrain/bridge/surface_names.h"
-#include "engine/terrain/bridge/surface_objects.h"
-#include "engine/terrain/bridge/terrain_bridge.h"
-#include "engine/terrain/pte_state.h"
+#include "scene/terrain/bridge/probes.h"
+#include "scene/terrain/bridge/surface_names.h"
+#include "scene/terrain/bridge/surface_objects.h"
+#include "scene/terrain/bridge/terrain_bridge.h"
+#include "scene/terrain/pte_state.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "player/seams.h"

@@ -4,7 +4,7 @@
 #include "motion/flight/tow.h"
 #include "motion/seams.h"
 #include "player/player_state.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/dynamic.h"
 #include "world/seams.h"
 

@@ -3,10 +3,10 @@
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/texts/crew_speech.h"
-#include "world/behaviours/travel/docking.h"
-#include "world/behaviours/travel/going_home.h"
-#include "world/behaviours/travel/hyperspace.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/docking.h"
+#include "behaviours/travel/going_home.h"
+#include "behaviours/travel/hyperspace.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/seams.h"
 
 void install_travel() {

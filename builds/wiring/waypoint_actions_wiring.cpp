@@ -4,7 +4,7 @@
 #include "ai/waypoints/waypoint_record.h"
 #include "motion/tactics/tactics_seams.h"
 #include "player/texts/crew_identity.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/dynamic.h"
 
 namespace {

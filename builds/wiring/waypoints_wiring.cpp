@@ -9,7 +9,7 @@
 #include "player/player_state.h"
 #include "player/texts/crew_identity.h"
 #include "player/texts/info_texts.h"
-#include "world/behaviours/orders/orders_seams.h"
+#include "behaviours/orders/orders_seams.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
 

@@ -2,7 +2,7 @@
 
 #include "builds/hook_chain.h"
 #include "display/seams.h"
-#include "engine/gfx/scene/scene_seams.h"
+#include "scene/scene_seams.h"
 #include "menus/seams.h"
 #include "menus/zones/diagnostic_menu.h"
 #include "menus/zones/display_pickers.h"

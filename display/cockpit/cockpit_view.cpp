@@ -15,7 +15,7 @@
 #include "display/hud/instruments/hud_state.h"
 #include "display/seams.h"
 #include "display/targeting/target_marker.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "shell/input/flight_modes.h"
 #include "engine/gfx/twod/g2d_batch.h"

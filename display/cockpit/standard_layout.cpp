@@ -10,7 +10,7 @@
 #include "display/hud/layouts/alternate_layout.h"
 #include "display/hud/layouts/lower_frames.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/bitmap.h"
 #include "engine/gfx/twod/g2d_batch.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "shell/game_clocks.h"

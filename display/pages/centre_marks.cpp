@@ -3,7 +3,7 @@
 #include "display/hud/instruments/hud_craft.h"
 
 #include "display/hud/hud_conventions.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/bitmap.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "motion/intercept.h"

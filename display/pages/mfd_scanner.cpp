@@ -8,7 +8,7 @@
 #include "display/pages/page_common.h"
 #include "display/pages/target_view_panel.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"

@@ -11,7 +11,7 @@
 #include "display/pages/page_common.h"
 #include "display/seams.h"
 #include "display/targeting/target_marker.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"

@@ -8,7 +8,7 @@
 #include "display/pages/mfd_pages.h"
 #include "display/pages/page_common.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_text.h"
 #include "shell/clock_text.h"
 #include "world/player_ship.h"

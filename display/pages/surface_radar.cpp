@@ -8,7 +8,7 @@
 #include "display/pages/left_display.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_shapes.h"

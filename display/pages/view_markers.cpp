@@ -6,7 +6,7 @@
 #include "display/pages/page_common.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "motion/collision.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"

@@ -7,7 +7,7 @@
 #include "display/pages/page_common.h"
 #include "display/seams.h"
 #include "display/targeting/weapon_selection.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/gfx/twod/g2d_shapes.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/game_sound.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "world/player_ship.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "motion/transit/transit_view.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
-#include "world/behaviours/gunnery/gunnery_common.h"
+#include "behaviours/gunnery/gunnery_common.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"

@@ -10,7 +10,7 @@
 #include "shell/fatal_error.h"
 #include "shell/game_clocks.h"
 #include "world/class_db.h"
-#include "world/behaviours/gunnery/gunnery.h"
+#include "behaviours/gunnery/gunnery.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"

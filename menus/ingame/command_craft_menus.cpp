@@ -9,7 +9,7 @@
 #include "player/craft_ops/craft_checks.h"
 #include "player/craft_ops/fleet_cc.h"
 #include "shell/debug_log.h"
-#include "world/behaviours/orders/orders.h"
+#include "behaviours/orders/orders.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 #include "world/tables/asset_classes.h"

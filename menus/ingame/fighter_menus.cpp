@@ -14,8 +14,8 @@
 #include "player/player_state.h"
 #include "shell/debug_log.h"
 #include "shell/input/key_queue.h"
-#include "world/behaviours/orders/orders.h"
-#include "world/behaviours/travel/going_home.h"
+#include "behaviours/orders/orders.h"
+#include "behaviours/travel/going_home.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
 

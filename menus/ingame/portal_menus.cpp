@@ -5,7 +5,7 @@
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_seams.h"
 #include "menus/ingame/ingame_state.h"
-#include "world/behaviours/travel/transporter.h"
+#include "behaviours/travel/transporter.h"
 #include "world/player_ship.h"
 
 namespace {

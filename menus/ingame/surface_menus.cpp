@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/gfx/math/vec3d.h"
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/scene_templates.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/scene_templates.h"
 #include "menus/ingame/ingame_common.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/ingame/ingame_seams.h"
 #include "menus/ingame/ingame_state.h"
 #include "player/texts/info_texts.h"
 #include "shell/seams.h"
-#include "world/behaviours/travel/transporter.h"
+#include "behaviours/travel/transporter.h"
 #include "world/player_ship.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The weapon slot menus (mines, missile selection, hardpoint designation)
 // and the carrier's probe menus (launch, steer, silence, detach, view).
 #include "display/targeting/weapon_selection.h"
-#include "engine/terrain/bridge/probes.h"
+#include "scene/terrain/bridge/probes.h"
 #include "display/hud/hud_conventions.h"
 #include "menus/ingame/ingame_common.h"
 #include "menus/ingame/ingame_menus.h"

@@ -5,7 +5,7 @@
 #include "display/hud/instruments/hud_craft.h"
 #include "display/hud/instruments/hud_state.h"
 #include "display/targeting/radar_contacts.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "menus/menu_functions.h"
 #include "menus/orders/order_state.h"
 #include "menus/zones/tacops_panel.h"

@@ -3,7 +3,7 @@
 
 #include "display/hud/instruments/hud_state.h"
 #include "display/targeting/weapon_selection.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "menus/menu_functions.h"
 #include "menus/orders/order_apply.h"
 #include "menus/orders/order_state.h"

@@ -10,7 +10,7 @@
 #include "display/hud/instruments/hud_state.h"
 #include "display/hud/layouts/lower_frames.h"
 #include "display/targeting/radar_contacts.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"

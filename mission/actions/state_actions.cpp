@@ -13,7 +13,7 @@
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "world/alliance.h"
-#include "world/behaviours/orders/capture.h"
+#include "behaviours/orders/capture.h"
 #include "world/class_db.h"
 #include "world/seams.h"
 #include "world/session/spawning.h"

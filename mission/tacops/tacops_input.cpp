@@ -6,7 +6,7 @@
 #include "ai/waypoints/waypoint_record.h"
 #include "display/camera.h"
 #include "display/targeting/radar_contacts.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/menu_panel.h"

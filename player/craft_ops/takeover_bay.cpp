@@ -2,7 +2,7 @@
 
 #include "player/bay_records.h"
 #include "player/player_state.h"
-#include "world/behaviours/assets/assets_seams.h"
+#include "behaviours/assets/assets_seams.h"
 #include "world/tables/asset_classes.h"
 
 namespace {

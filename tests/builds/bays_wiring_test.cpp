@@ -11,7 +11,7 @@
 #include "shell/seams.h"
 #include "tests/ai/bays_fixture.h"
 #include "tests/support/installed_wiring.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/regions/object_group.h"
 #include "world/seams.h"
 

@@ -12,7 +12,7 @@
 #include "motion/seams.h"
 #include "motion/tactics/tactics.h"
 #include "tests/support/installed_wiring.h"
-#include "world/behaviours/travel/travel_seams.h"
+#include "behaviours/travel/travel_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"

@@ -11,7 +11,7 @@
 
 #include "display/camera.h"
 #include "display/cockpit/cockpit_model.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "player/player_state.h"

@@ -11,7 +11,7 @@
 
 #include "display/camera.h"
 #include "display/targeting/radar_ping.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "motion/transit/transit_view.h"
 #include "menus/orders/target_row.h"
 #include "player/texts/crew_identity.h"

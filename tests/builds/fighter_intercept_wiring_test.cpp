@@ -7,7 +7,7 @@
 #include "motion/transit/transit_launch.h"
 #include "player/player_state.h"
 #include "tests/builds/demo_session.h"
-#include "world/behaviours/travel/going_home.h"
+#include "behaviours/travel/going_home.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/state_codes.h"

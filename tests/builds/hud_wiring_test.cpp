@@ -12,7 +12,7 @@
 #include "display/hud/instruments/hud_state.h"
 #include "display/hud/instruments/instrument_group.h"
 #include "display/hud/layouts/alternate_layout.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "menus/orders/recent_lists.h"
 #include "player/career/new_career.h"

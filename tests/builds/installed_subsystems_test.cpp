@@ -34,9 +34,9 @@
 #include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"
-#include "display/view_state.h"
-#include "engine/terrain/bridge/terrain_bridge.h"
-#include "engine/terrain/ground_query.h"
+#include "scene/view_state.h"
+#include "scene/terrain/bridge/terrain_bridge.h"
+#include "scene/terrain/ground_query.h"
 
 using test_support::ScratchDir;
 using test_support::run_program;

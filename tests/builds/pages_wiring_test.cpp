@@ -18,7 +18,7 @@
 #include "display/pages/nav_route.h"
 #include "display/pages/target_view_panel.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"

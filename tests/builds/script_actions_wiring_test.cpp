@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ai/cargo_tally.h"
-#include "engine/terrain/pte_state.h"
+#include "scene/terrain/pte_state.h"
 #include "mission/script_ids.h"
 #include "player/seams.h"
 #include "shell/debug_log.h"

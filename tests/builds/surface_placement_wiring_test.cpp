@@ -8,12 +8,12 @@
 #include "audio/seams.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
-#include "engine/terrain/craters.h"
-#include "engine/terrain/engine_setup.h"
-#include "engine/terrain/planet_types.h"
-#include "engine/terrain/pte_state.h"
-#include "engine/terrain/scene_templates.h"
-#include "engine/terrain/site_load.h"
+#include "scene/terrain/craters.h"
+#include "scene/terrain/engine_setup.h"
+#include "scene/terrain/planet_types.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/scene_templates.h"
+#include "scene/terrain/site_load.h"
 #include "motion/seams.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
@@ -27,7 +27,7 @@
 #include "player/player_state.h"
 #include "world/session/launch_placement.h"
 #include "world/tables/bases_table.h"
-#include "engine/terrain/viewer.h"
+#include "scene/terrain/viewer.h"
 #include <new>
 
 namespace {

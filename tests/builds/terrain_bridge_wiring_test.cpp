@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx_con.h"
-#include "engine/terrain/bridge/terrain_bridge.h"
-#include "engine/terrain/ground_query.h"
-#include "engine/terrain/pte_state.h"
+#include "scene/terrain/bridge/terrain_bridge.h"
+#include "scene/terrain/ground_query.h"
+#include "scene/terrain/pte_state.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/files/vfs.h"

@@ -14,7 +14,7 @@
 #include "player/save/world_file.h"
 #include "tests/player/save_world_fixture.h"
 #include "tests/support/installed_wiring.h"
-#include "world/behaviours/orders/orders.h"
+#include "behaviours/orders/orders.h"
 #include "world/combat/combat_seams.h"
 #include "world/seams.h"
 

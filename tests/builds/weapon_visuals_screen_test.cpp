@@ -5,9 +5,9 @@
 // laser bolts (the demo's "gunshot01.tga") drawn by the weapon visuals.
 #include <gtest/gtest.h>
 
-#include "engine/effects/effects_manager.h"
+#include "scene/effects/effects_manager.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
-#include "engine/gfx/scene/world_pass.h"
+#include "scene/world_pass.h"
 #include "player/player_state.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"

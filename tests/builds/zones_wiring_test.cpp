@@ -12,7 +12,7 @@
 #include <string>
 
 #include "display/seams.h"
-#include "engine/gfx/scene/scene_seams.h"
+#include "scene/scene_seams.h"
 #include "menus/menu_functions.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/zones/diagnostic_menu.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "shell/debug_log.h"
 #include "shell/run_mode.h"
 #include "world/fixed_point.h"

@@ -11,7 +11,7 @@
 #include "enginemp/lobby/lobby_browser.h"
 #include "enginemp/lobby/lobby_master.h"
 #include "enginemp/lobby/my_advertise.h"
-#include "frontend/multiplayer/mp_front_end.h"
+#include "enginemp/screen/mp_front_end.h"
 #include "frontend/pilot_screen.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/installed_wiring.h"

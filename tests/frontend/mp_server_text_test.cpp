@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "frontend/multiplayer/mp_server_text.h"
+#include "enginemp/screen/mp_server_text.h"
 
 TEST(MpServerText, FilterLinesInTheirFixedOrder) {
     EXPECT_EQ(mp_filter_text(kFilterNoPassword | kFilterDedicated | kFilterFleet),

@@ -43,7 +43,3 @@ extern vec3d strike_camera_target;
 extern float strike_camera_ground;
 // One step of the strike camera; runs for strike_camera_region only.
 void strike_camera_step(region* r, int32_t dt);
-
-// Installs the shot, weapon-flight and fire steps into the seams of the
-// world and movement.
-void install_combat_shots();

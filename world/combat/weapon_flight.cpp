@@ -1,7 +1,6 @@
 // Flight steps of weapons that are full objects: unguided weapons fly along
 // their nose and accelerate toward their top speed; grenades fall, bounce
 // and come to rest.
-#include "motion/surface_query.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
@@ -77,7 +76,7 @@ void dynamic::grenade_flight(float dt_s) {
     }
     if (on_surface(*this)) {
         const vec3d up = vec3d_scale(placement.axes.column(2), radius);
-        const float ground = surface_height_at(region, vec3d_add(position, up), vec3d_sub(position, up), nullptr);
+        const float ground = seam_surface_height_at(region, vec3d_add(position, up), vec3d_sub(position, up), nullptr);
         const float speed_now = vec3d_length(velocity);
         if (ground + radius > scratch_position.z) {
             scratch_position.z = ground + radius;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "shell/input/flight_modes.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"

@@ -10,7 +10,7 @@
 #include "display/hud/instruments/hud_state.h"
 #include "display/hud/instruments/targeting_overlays.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_projection.h"

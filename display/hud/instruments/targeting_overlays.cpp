@@ -13,7 +13,7 @@
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
 #include "display/targeting/weapon_selection.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_projection.h"

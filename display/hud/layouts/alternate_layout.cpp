@@ -13,7 +13,7 @@
 #include "display/hud/layouts/status_panel.h"
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/bitmap.h"
 #include "engine/gfx/twod/g2d_batch.h"

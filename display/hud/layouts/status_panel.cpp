@@ -13,7 +13,7 @@
 #include "display/hud/instruments/hud_state.h"
 #include "display/seams.h"
 #include "display/targeting/weapon_selection.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/bitmap.h"
 #include "engine/gfx/twod/g2d_batch.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/cockpit/vision_masks.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_frame.h"
 #include "shell/palette.h"

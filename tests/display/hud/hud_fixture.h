@@ -14,7 +14,7 @@
 #include "display/hud/layouts/lower_frames.h"
 #include "display/hud/hud_conventions.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "motion/motion_state.h"
 #include "shell/game_clocks.h"

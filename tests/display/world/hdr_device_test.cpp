@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
-#include "engine/gfx/scene/shader_manager.h"
-#include "engine/gfx/scene/sun_light.h"
+#include "scene/shader_manager.h"
+#include "scene/sun_light.h"
 #include "engine/model/model.h"
 #include "engine/model/seams.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"

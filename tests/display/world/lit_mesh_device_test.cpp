@@ -8,9 +8,9 @@
 #include <iterator>
 #include <memory>
 
-#include "engine/gfx/scene/shader_manager.h"
-#include "engine/gfx/scene/sun_light.h"
-#include "engine/gfx/scene/world_pass.h"
+#include "scene/shader_manager.h"
+#include "scene/sun_light.h"
+#include "scene/world_pass.h"
 #include "engine/gfx/math/frame_matrix.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/model/mesh.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/gfx_con.h"
-#include "engine/gfx/scene/object_overlay.h"
-#include "engine/gfx/scene/shader_manager.h"
-#include "engine/gfx/scene/sun_light.h"
-#include "engine/gfx/scene/world_pass.h"
+#include "scene/object_overlay.h"
+#include "scene/shader_manager.h"
+#include "scene/sun_light.h"
+#include "scene/world_pass.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"

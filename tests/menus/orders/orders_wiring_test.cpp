@@ -7,7 +7,7 @@
 #include "menus/orders/order_state.h"
 #include "menus/orders/recent_lists.h"
 #include "tests/support/installed_wiring.h"
-#include "world/behaviours/orders/orders_seams.h"
+#include "behaviours/orders/orders_seams.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "display/hud/instruments/hud_state.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "menus/menu_functions.h"
 #include "menus/zones/diagnostic_menu.h"
 #include "menus/zones/hot_zones.h"

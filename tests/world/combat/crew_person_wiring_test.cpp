@@ -7,7 +7,7 @@
 #include "motion/transit/transit_seams.h"
 #include "player/texts/crew_identity.h"
 #include "tests/world/combat/combat_fixture.h"
-#include "world/behaviours/orders/orders.h"
+#include "behaviours/orders/orders.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "display/hud/instruments/tapes.h"
 #include "display/hud/hud_conventions.h"
 #include "display/seams.h"
-#include "display/view_state.h"
+#include "scene/view_state.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_frame.h"
 #include "motion/motion_state.h"

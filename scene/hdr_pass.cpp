@@ -1,0 +1,234 @@
+// The high-dynamic-range pass: the frame's world is drawn into a half-float
+// target; afterwards the luminance is measured and adapted, the bright parts
+// bloomed in three sizes and everything composed into the back buffer. The
+// techniques are our "hdr.fx".
+#include <cstdio>
+#include <iterator>
+
+#include "engine/gfx/gfx.h"
+#include "scene/shader_manager.h"
+#include "engine/gfx/shader_program.h"
+#include "platform/clock.h"
+
+uint8_t hdr_off = 1;
+
+namespace {
+
+constexpr int kArgb = 21;
+constexpr int kRenderTarget = 0x800;
+constexpr int kAddressU = 1, kAddressV = 2, kMagFilter = 5, kMinFilter = 6;
+constexpr int kWrap = 1, kClamp = 3, kPoint = 1, kLinear = 2;
+constexpr int kTriangleStrip = 5;
+
+void filter(int sampler, int f) {
+    g_gfx->SetSamplerState(sampler, kMinFilter, uint32_t(f));
+    g_gfx->SetSamplerState(sampler, kMagFilter, uint32_t(f));
+}
+
+void address(int sampler, int mode) {
+    g_gfx->SetSamplerState(sampler, kAddressU, uint32_t(mode));
+    g_gfx->SetSamplerState(sampler, kAddressV, uint32_t(mode));
+}
+
+}  // namespace
+
+unsigned NextPowerOfTwo(unsigned n) {
+    if (n == 0 || n > 65536) return 0;
+    unsigned p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+HdrLayout hdr_layout(int mode_width, int mode_height) {
+    HdrLayout l;
+    l.width = int(NextPowerOfTwo(unsigned(mode_width)));
+    l.height = int(NextPowerOfTwo(unsigned(mode_height)));
+    for (int i = 0; i < 3; ++i) {
+        l.bloom_width[i] = (l.width / 2) >> i;
+        l.bloom_height[i] = (l.height / 2) >> i;
+    }
+    if (mode_width > 0 && mode_height > 0) {
+        l.blit_scale[0] = float(l.width) / float(mode_width);
+        l.blit_scale[1] = float(l.height) / float(mode_height);
+    }
+    return l;
+}
+
+void kvShaderManager::CreateHdrTargets() {
+    reset_luminance = 1;
+    if (g_gfx) hdr = hdr_layout(g_gfx->width, g_gfx->height);
+    // Without HDR the frame draws into the 8-bit back buffer.
+    if (hdr_off) {
+        float_hdr = 0;
+        return;
+    }
+    if (!g_gfx || !screen_effect || !screen_effect->Effect() || hdr.width <= 0 || hdr.height <= 0) {
+        hdr_off = 1;
+        float_hdr = 0;
+        return;
+    }
+    // Half-float where the device has it, else 32-bit ARGB (and the lit
+    // programs brighten their light to make up for the lost range).
+    int format = kFormatHalfFloatRgba;
+    auto make = [&](int w, int h, const char* name) {
+        int t = g_gfx->CreateTexture(w, h, name, format, kRenderTarget);
+        if (t < 0 && format == kFormatHalfFloatRgba) {
+            format = kArgb;
+            t = g_gfx->CreateTexture(w, h, name, format, kRenderTarget);
+        }
+        if (t < 0) hdr_off = 1;
+        else g_gfx->FillTexture(t, 0xff000000u);
+        return t;
+    };
+    if (scene_texture < 0) scene_texture = make(hdr.width, hdr.height, "hdr scene");
+    if (!hdr_off) spare_texture = make(hdr.width, hdr.height, "hdr spare");
+    char name[32];
+    for (int i = 0; i < 3 && !hdr_off; ++i) {
+        std::snprintf(name, sizeof name, "hdr bloom a%d", i);
+        bloom_a[i] = make(hdr.bloom_width[i], hdr.bloom_height[i], name);
+        std::snprintf(name, sizeof name, "hdr bloom b%d", i);
+        if (!hdr_off) bloom_b[i] = make(hdr.bloom_width[i], hdr.bloom_height[i], name);
+    }
+    for (int k = 3; k >= 0 && !hdr_off; --k) {
+        const int size = 1 << (2 * k);  // 64, 16, 4, 1
+        std::snprintf(name, sizeof name, "hdr luminance %d", size);
+        luminance[k] = make(size, size, name);
+    }
+    if (!hdr_off) adapted_previous = make(1, 1, "hdr adapted previous");
+    if (!hdr_off) adapted_current = make(1, 1, "hdr adapted current");
+    if (hdr_off) ReleaseHdrTargets();
+    float_hdr = !hdr_off && format == kFormatHalfFloatRgba ? 1 : 0;
+}
+
+void kvShaderManager::ReleaseHdrTargets() {
+    if (hdr_drawing && g_gfx) g_gfx->EndRenderToTexture();
+    hdr_drawing = false;
+    auto drop = [](int& t) {
+        if (t >= 0 && g_gfx) g_gfx->FreeTexture(t);
+        t = -1;
+    };
+    drop(scene_texture);
+    drop(spare_texture);
+    for (int i = 0; i < 3; ++i) {
+        drop(bloom_a[i]);
+        drop(bloom_b[i]);
+    }
+    for (int& t : luminance) drop(t);
+    drop(adapted_current);
+    drop(adapted_previous);
+}
+
+void kvShaderManager::BeginHdr() {
+    if (hdr_off || scene_texture < 0 || !g_gfx) return;
+    // The world viewport stays as set: the scene fills the target's top-left part.
+    hdr_drawing = g_gfx->BeginRenderToTexture(scene_texture, false);
+    if (hdr_drawing) g_gfx->base_render_target = scene_texture;
+}
+
+void kvShaderManager::draw_quad(const char* technique) {
+    ShaderProgram* p = screen_effect.get();
+    p->SetTechnique(technique);
+    p->Begin(0);
+    g_gfx->DrawVertexBuffer(quad_vertex_buffer, 0, 2, kTriangleStrip, true);
+    p->End();
+}
+
+void kvShaderManager::EndHdr(float neutral) {
+    // With HDR off the device keeps its own target and depth.
+    if (!hdr_drawing || !g_gfx) return;
+    hdr_drawing = false;
+    g_gfx->base_render_target = -1;
+    effect_interface* e = screen_effect ? screen_effect->Effect() : nullptr;
+    if (!e || quad_vertex_buffer < 0) {
+        g_gfx->EndRenderToTexture();
+        return;
+    }
+    ++hdr_frames;
+    char name[32];
+    g_gfx->PushState(GfxState_CullMode, 1);
+    g_gfx->PushState(GfxState_ZEnable, 0);
+    g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
+    for (int s = 0; s < 5; ++s) {
+        address(s, kClamp);
+        filter(s, kLinear);
+        std::snprintf(name, sizeof name, "t%d", s);
+        e->SetInt(name, s);
+    }
+    const float scale[4] = {hdr.blit_scale[0], hdr.blit_scale[1], 0, 0};
+    e->SetVector("blitScale", scale);
+    e->SetVector("hdrScale", scale);
+    filter(0, kPoint);
+    if (reset_luminance) {
+        for (int t : luminance) g_gfx->FillTexture(t, 0);
+        g_gfx->FillTexture(adapted_current, 0);
+        g_gfx->FillTexture(adapted_previous, 0);
+        reset_luminance = 0;
+    }
+    auto pass = [&](int target, const char* technique) {
+        g_gfx->BeginRenderToTexture(target, true);
+        draw_quad(technique);
+    };
+    // Luminance: the scene's log average, 64 -> 16 -> 4 -> 1.
+    g_gfx->SetTexture(scene_texture, 0);
+    pass(luminance[3], "LumDownsample");
+    for (int k = 3, s = 64; k > 0; --k, s /= 4) {
+        float offsets[16][4] = {};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                offsets[4 * r + c][0] = (float(r) + 0.5f) / float(s);
+                offsets[4 * r + c][1] = (float(c) + 0.5f) / float(s);
+            }
+        e->SetVectorArray("lumOff", &offsets[0][0], 16);
+        g_gfx->SetTexture(luminance[k], 0);
+        pass(luminance[k - 1], "LumAverage");
+    }
+    // Adaptation over the time since the last frame.
+    const float now = float(platform::now_ms()) * 0.001f;
+    if (last_time < 0) last_time = now;
+    e->SetFloat("elapsed", now - last_time);
+    e->SetFloat("neutral", neutral);
+    last_elapsed = now - last_time;
+    last_time = now;
+    g_gfx->SetTexture(luminance[0], 0);
+    g_gfx->SetTexture(adapted_previous, 1);
+    pass(adapted_current, "LumAdapt");
+    // Bright pass, then the scene and spare textures change places.
+    filter(0, kLinear);
+    filter(1, kPoint);
+    g_gfx->SetTexture(scene_texture, 0);
+    g_gfx->SetTexture(adapted_current, 1);
+    pass(spare_texture, "BrightPass");
+    filter(1, kLinear);
+    std::swap(scene_texture, spare_texture);
+    for (int i = 0; i < 3; ++i) {
+        const float px[4] = {1.0f / float(hdr.bloom_width[i]), 1.0f / float(hdr.bloom_height[i]), 0, 0};
+        e->SetVector("bloomPxSz", px);
+        g_gfx->SetTexture(scene_texture, 0);
+        pass(bloom_a[i], "BloomH");
+        g_gfx->SetTexture(bloom_a[i], 0);
+        pass(bloom_b[i], "BloomV");
+    }
+    // Composed into the device's own target.
+    filter(1, kPoint);
+    g_gfx->EndRenderToTexture();
+    g_gfx->SetTexture(scene_texture, 0);
+    g_gfx->SetTexture(adapted_current, 1);
+    for (int k = 0; k < 3; ++k) {
+        g_gfx->SetTexture(bloom_b[k], 2 + k);
+        const float offs[4] = {-0.5f / float(hdr.bloom_width[k]), -0.5f / float(hdr.bloom_height[k]), 0, 0};
+        std::snprintf(name, sizeof name, "bloomOffs[%d]", k);
+        e->SetVector(name, offs);
+    }
+    draw_quad("HDRBlit");
+    std::swap(adapted_current, adapted_previous);
+    const float one[4] = {1, 1, 0, 0};
+    e->SetVector("blitScale", one);
+    filter(1, kLinear);
+    for (int s = 0; s < 5; ++s) {
+        g_gfx->SetTexture(-1, s);
+        address(s, kWrap);
+    }
+    g_gfx->PopState(GfxState_AlphaBlendEnable);
+    g_gfx->PopState(GfxState_ZEnable);
+    g_gfx->PopState(GfxState_CullMode);
+}

@@ -1,0 +1,255 @@
+#include "scene/terrain/render/surface_scene.h"
+
+#include "engine/gfx/gfx.h"
+#include "engine/gfx/math/placement.h"
+#include "scene/scene_seams.h"
+#include "scene/world_pass.h"
+#include "engine/gfx/math/frame_matrix.h"
+#include "engine/gfx/twod/g2d_projection.h"
+#include "scene/terrain/bridge/terrain_bridge.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/device_states.h"
+#include "scene/terrain/render/distant_mesh.h"
+#include "scene/terrain/render/draw_passes.h"
+#include "scene/terrain/render/gas_layers.h"
+#include "scene/terrain/render/patch_grid.h"
+#include "scene/terrain/render/shader_set.h"
+#include "scene/terrain/render/terrain_render.h"
+#include "scene/terrain/render/terrain_renderer.h"
+#include "scene/terrain/sky/sky_dome.h"
+#include "scene/terrain/sky/vegetation.h"
+
+namespace {
+
+constexpr uint32_t kAirFog = 0x00A0B4C8, kWaterFog = 0x00183848;
+constexpr int kFogLinear = 3;
+
+bool gaseous_type() { return pte_state.current_type && pte_state.current_type->gaseous; }
+bool planet_gaseous_flag() { return pte_state.current_planet && pte_state.current_planet->gaseous; }
+
+void wvm(const kvMatrix& m) { g_gfx->SetWVM(m); }
+
+// Target A holds the terrain's colours, target B its coverage; the depth-only
+// repeat lays the ground's depth into the screen for the objects.
+void draw_ground_layers(const kvMatrix& B, const kvMatrix& A, uint32_t clear_colour) {
+    pte4_shaders& shaders = pte4GetShaders();
+    pte2SetRenderStates(3);
+    g_gfx->PushState(GfxState_ZEnable, 1);
+    g_gfx->SetState(GfxState_FogEnable, 1);
+    g_gfx->SetState(GfxState_CullMode, kTerrainCullGrid);
+    g_gfx->SetState(GfxState_ZWriteEnable, 1);
+    g_gfx->SetState(GfxState_ZEnable, 1);
+    wvm(B);
+    pte4EnsureTargets();
+    g_gfx->BeginRenderToTexture(shaders.target_a, false);
+    g_gfx->Clear(3);
+    pte2DrawTerrain(1);
+    pte2DrawTerrain(2);
+    shaders.second_target = 1;
+    shaders.mask = 1;
+    g_gfx->SetTextureFactor(0xFFFFFFFFu);
+    g_gfx->BeginRenderToTexture(shaders.target_b, false);
+    // The coverage is target B's red. Each target has a depth buffer of its
+    // own here, so B's is cleared as well before the ground is tested against it.
+    const uint32_t no_coverage = 0;
+    g_gfx->SetClearValue(1, &no_coverage);
+    g_gfx->Clear(3);
+    g_gfx->SetClearValue(1, &clear_colour);
+    pte2DrawTerrain(1);
+    g_gfx->EndRenderToTexture();
+    device_render_state(kRsColorWriteEnable, 0);
+    pte2DrawTerrain(1);
+    device_render_state(kRsColorWriteEnable, 0xF);
+    shaders.second_target = 0;
+    shaders.mask = 0;
+    g_gfx->SetTextureFactor(0);
+    pte4BlendTerrain();
+    pte2DrawTerrain(3);
+    g_gfx->SetState(GfxState_ZWriteEnable, 0);
+    wvm(B);
+    g_gfx->SetState(GfxState_FogEnable, 1);
+    pte2DrawCloudPass();
+    g_gfx->SetState(GfxState_ZWriteEnable, 1);
+    g_gfx->SetState(GfxState_ZEnable, 1);
+    g_gfx->SetState(GfxState_ZFunc, kCmpLessEqual);
+    g_gfx->SetState(GfxState_FogEnable, 0);
+    wvm(A);
+    if (planet_gaseous_flag()) pte2DrawGasLayers();
+    g_gfx->SetState(GfxState_ZWriteEnable, 1);
+    g_gfx->PopState(GfxState_ZEnable);
+}
+
+}  // namespace
+
+surface_fog surface_fog_for(float h) {
+    if (h < 0) return {0.0f, 5000.0f, kWaterFog};
+    return {5000.0f, 60000.0f, kAirFog};
+}
+
+void terrain_view_matrix(kvMatrix& out, const placement& view, bool translation) {
+    const pte_state_t& s = pte_state;
+    const double half = pte_half();
+    // Grid point -> world relative to the camera: world x = grid z + cz,
+    // world y = grid x + cx, world z = grid y.
+    const double cx = -(half - double(s.tile_x) * kMzoneUnits - 800.0 * s.viewer_cell_x);
+    const double cz = half - double(s.tile_z) * kMzoneUnits - 800.0 * s.viewer_cell_z;
+    kvMatrix L;
+    L.m[0] = 0, L.m[1] = 1, L.m[2] = 0;
+    L.m[4] = 0, L.m[5] = 0, L.m[6] = 1;
+    L.m[8] = 1, L.m[9] = 0, L.m[10] = 0;
+    L.m[12] = float(cz - camera_position.x);
+    L.m[13] = float(cx - camera_position.y);
+    L.m[14] = float(-camera_position.z);
+    kvMatrix V;
+    scene_view_matrix(V, view);
+    out = V.Multiply(L);
+    if (!translation) out.ClearTranslation();
+}
+
+void draw_surface_scene(region* r, const placement& view, uint8_t* viewport_pending) {
+    if (!g_gfx || !r) return;
+    if (!pte_update_surface(r, view.axes, false, true)) return;
+    draw_surface_frame(r, view, viewport_pending);
+}
+
+void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pending) {
+    if (!g_gfx || !pte_state.current_planet) return;
+    pte2StartRenderer();
+    pte2FollowSite();
+    // Every frame starts with the grass switch off: no pass draws the grass.
+    grass_layer.enabled = 0;
+    pte_state_t& s = pte_state;
+    pte4_shaders& shaders = pte4GetShaders();
+
+    g_gfx->DropQueuedQuads();
+    g_gfx->PushMWM();
+    g_gfx->PushWVM();
+    kvMatrix identity;
+    g_gfx->SetMWM(identity);
+    g_gfx->PushState(GfxState_Lighting, 0);
+    kvMatrix B, A;
+    terrain_view_matrix(B, view, true);
+    terrain_view_matrix(A, view, false);
+    g_gfx->PushState(GfxState_SpecularEnable, 0);
+    device_render_state(kRsAlphaTestEnable, 0);
+    g_gfx->SetState(GfxState_FogEnable, 1);
+    const float h = s.viewer_y - static_cast<float>(s.water_level);
+    surface_fog fog = surface_fog_for(h);
+    // The sky dome's colours for the time of day, once the planet has a table.
+    pte2UpdateSkyColours();
+    if (pte2SkyHasColours()) fog.colour = (h < 0 ? sky_dome.underwater_colour : sky_dome.fog_colour) & 0xFFFFFFu;
+    g_gfx->SetFog(kFogLinear, fog.start, fog.end, 100.0f, fog.colour, false);
+    const uint32_t clear_colour = fog.colour | 0xFF000000u;
+    g_gfx->SetClearValue(1, &clear_colour);
+
+    pte2UpdateTerrain(true);
+    // The water reflection belongs to the water layer; without one the
+    // reflection flags still frame the pass as for a reflection drawn.
+    shaders.pass_enabled = 0;
+    shaders.reflection = 1;
+    pte4SetBumpEnabled(false);
+    g_gfx->SetState(GfxState_ZEnable, 1);
+    g_gfx->Clear(7);
+    shaders.pass_enabled = 1;
+    shaders.reflection = 0;
+    pte4SetBumpEnabled(true);
+    g_gfx->SetState(GfxState_FogEnable, 1);
+    g_gfx->Clear(7);
+
+    // Sky and water surface.
+    g_gfx->PushWVM();
+    g_gfx->SetState(GfxState_SrcBlend, kBlendOne);
+    g_gfx->SetState(GfxState_DestBlend, kBlendOne);
+    wvm(A);
+    g_gfx->PushState(GfxState_ZEnable, 0);
+    g_gfx->SetState(GfxState_AlphaBlendEnable, 0);
+    for (int st = 0; st < 4; ++st) g_gfx->SetTexture(-1, st);
+    pte2DrawSky();
+    g_gfx->PopState(GfxState_ZEnable);
+    if (h >= 0) {
+        g_gfx->PushState(GfxState_ZEnable, 0);
+        g_gfx->PushState(GfxState_ZWriteEnable, 0);
+        wvm(B);
+        pte2DrawWaterPass();
+        g_gfx->PopState(GfxState_ZEnable);
+        g_gfx->PopState(GfxState_ZWriteEnable);
+    }
+    // The distant map mesh under the patch grid, seen only from above.
+    if (!gaseous_type() && s.viewer_y > 0) {
+        wvm(B);
+        pte2DrawDistantPass();
+    }
+    g_gfx->Clear(2);
+    device_render_state(kRsAlphaTestEnable, 1);
+    g_gfx->SetState(GfxState_Lighting, 1);
+    g_gfx->PushState(GfxState_AlphaBlendEnable, 1);
+    device_render_state(kRsAlphaTestEnable, 0);
+
+    if (gaseous_type()) {
+        g_gfx->SetState(GfxState_ZEnable, 0);
+        pte2SetRenderStates(1);
+        wvm(A);
+        pte2DrawGasLayers();
+    } else if (h < 0) {
+        g_gfx->PushState(GfxState_ZEnable, 1);
+        g_gfx->SetState(GfxState_ZWriteEnable, 0);
+        wvm(B);
+        g_gfx->SetState(GfxState_FogEnable, 1);
+        pte2DrawCloudPass();
+        pte2DrawWaterPass();
+        g_gfx->SetState(GfxState_CullMode, kTerrainCullGrid);
+        g_gfx->SetState(GfxState_ZWriteEnable, 1);
+        pte2DrawTerrain(0);
+        g_gfx->SetState(GfxState_ZWriteEnable, 0);
+        wvm(A);
+        if (planet_gaseous_flag()) pte2DrawGasLayers();
+        g_gfx->PopState(GfxState_ZEnable);
+    } else {
+        draw_ground_layers(B, A, clear_colour);
+    }
+    g_gfx->PopState(GfxState_AlphaBlendEnable);
+    g_gfx->SetState(GfxState_CullMode, kCullCounterClockwise);
+    g_gfx->SetState(GfxState_ZEnable, 1);
+    g_gfx->SetState(GfxState_ZWriteEnable, 1);
+    g_gfx->SetState(GfxState_SrcBlend, kBlendOne);
+    g_gfx->SetState(GfxState_DestBlend, kBlendZero);
+    g_gfx->PopWVM();
+
+    // The objects, in the world pass's own frame.
+    g_gfx->PopMWM();
+    g_gfx->PushMWM();
+    if (r) draw_view_objects(r, view, viewport_pending);
+    g_gfx->SetMWM(identity);
+    if (h >= 0) {
+        g_gfx->PushState(GfxState_ZEnable, 1);
+        g_gfx->PushState(GfxState_ZWriteEnable, 1);
+        device_render_state(kRsColorWriteEnable, 0);
+        wvm(B);
+        pte2DrawWaterPass();
+        device_render_state(kRsColorWriteEnable, 0xF);
+        g_gfx->PopState(GfxState_ZEnable);
+        g_gfx->PopState(GfxState_ZWriteEnable);
+    }
+    g_gfx->PopWVM();
+    device_render_state(kRsAlphaTestEnable, 1);
+    g_gfx->PopState(GfxState_SpecularEnable);
+    g_gfx->SetState(GfxState_ZWriteEnable, 1);
+    set_stage(0, kTopSelectArg2, kTaTexture, kTaDiffuse, kTopSelectArg2, kTaTexture, kTaDiffuse);
+    g_gfx->SetTextureStageState(1, kTssColorOp, kTopDisable);
+    g_gfx->SetTextureStageState(1, kTssAlphaOp, kTopDisable);
+    g_gfx->SetState(GfxState_ZEnable, 1);
+    g_gfx->SetState(GfxState_SrcBlend, kBlendOne);
+    g_gfx->SetState(GfxState_DestBlend, kBlendZero);
+    g_gfx->PopState(GfxState_Lighting);
+    // Queued quads in the view's own frame.
+    g_gfx->PushWVM();
+    kvMatrix view_world;
+    g2d_placement_matrix(view_world, view);
+    g_gfx->SetWVM(view_world);
+    g_gfx->DrawQueuedQuads();
+    g_gfx->PopWVM();
+    g_gfx->PopMWM();
+    // The weapon visuals, then the weather.
+    if (r && scene_seams().weapon_visuals) scene_seams().weapon_visuals(r, view);
+    if (scene_seams().weather_draw) scene_seams().weather_draw();
+}

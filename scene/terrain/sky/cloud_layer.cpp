@@ -1,0 +1,288 @@
+#include "scene/terrain/sky/cloud_layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/gfx/gfx.h"
+#include "scene/sun_light.h"
+#include "engine/gfx/shader_program.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/device_states.h"
+#include "scene/terrain/render/shader_set.h"
+#include "scene/terrain/sky/sky_dome.h"
+#include "scene/terrain/viewer.h"
+#include "world/random.h"
+
+cloud_layer_t cloud_layer;
+
+const flat_cloud_vertex kFlatCloudQuad[4] = {{-120000, -120000, 0, 3, 0},
+                                             {120000, -120000, 0, 0, 0},
+                                             {120000, 120000, 0, 0, 3},
+                                             {-120000, 120000, 0, 3, 3}};
+
+namespace {
+
+constexpr int kFloat2 = 1, kFloat3 = 2, kEnd = 17;
+constexpr int kPosition = 0, kTexcoord = 5;
+constexpr int kFormatArgb = 21;
+const GfxVertexElement kFlatDeclaration[] = {
+    {0, 0, kFloat3, 0, kPosition, 0}, {0, 12, kFloat2, 0, kTexcoord, 0}, {0xff, 0, kEnd, 0, 0, 0}};
+const GfxVertexElement kSpriteDeclaration[] = {{0, 0, kFloat3, 0, kPosition, 0},
+                                               {0, 12, kFloat2, 0, kTexcoord, 0},
+                                               {0, 20, kFloat2, 0, kTexcoord, 1},
+                                               {0xff, 0, kEnd, 0, 0, 0}};
+
+bool device_3d() { return g_gfx && g_gfx->Is3D(); }
+float unit_random() { return static_cast<float>(game::rand()) / 32767.0f; }
+
+kvMatrix transposed(const kvMatrix& m) {
+    kvMatrix t;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) t.m[4 * r + c] = m.m[4 * c + r];
+    return t;
+}
+
+void colour_vector(uint32_t c, float out[4]) {
+    out[0] = (c >> 16 & 255) / 255.0f, out[1] = (c >> 8 & 255) / 255.0f, out[2] = (c & 255) / 255.0f, out[3] = 1.0f;
+}
+
+void set_sun(effect_interface* e) {
+    kvVector d = kvSunLight::Instance();
+    d.Normalize();
+    const float sun[4] = {d.y, d.z, d.x, 1.0f};
+    e->SetVector("Sun", sun);
+}
+
+float wrap(float v) {
+    if (v > kCloudWrap) return v - 2 * kCloudWrap;
+    if (v < -kCloudWrap) return v + 2 * kCloudWrap;
+    return v;
+}
+
+}  // namespace
+
+void pte2BuildCloudClusters(std::vector<cloud_vertex>* corners) {
+    volumetric_clouds_t& vc = cloud_layer.volumetric;
+    // A fresh list: appending to the old one grew it by 500 at every reset.
+    vc.clusters.clear();
+    if (corners) corners->clear();
+    for (int n = 0; n < kCloudClusters; ++n) {
+        const float x = (unit_random() - 0.5f) * 75000.0f;
+        const float z = (unit_random() - 0.5f) * 75000.0f;
+        vc.clusters.push_back({x, 0.0f, z, 0.0f, n});
+        for (int k = 0; k < kSpritesPerCluster; ++k) {
+            const int a = game::rand() % 16;
+            const float ox = (unit_random() - 0.5f) * 1000.0f, oz = (unit_random() - 0.5f) * 1000.0f;
+            const float oy = (unit_random() - 0.5f) * 1500.0f;
+            const float w = unit_random() * 0.5f + 1.0f, h = unit_random() * 0.5f + 1.0f;
+            for (const auto& [cx, cy] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
+                if (!corners) continue;
+                corners->push_back({ox, oy, oz, static_cast<float>(a) / 4.0f + 0.25f * cy,
+                                    static_cast<float>(a % 4) / 4.0f + 0.25f * cx, cx * w, cy * h});
+            }
+        }
+    }
+}
+
+void pte2CreateVolumetricClouds() {
+    volumetric_clouds_t& vc = cloud_layer.volumetric;
+    std::vector<cloud_vertex> corners;
+    pte2BuildCloudClusters(&corners);
+    if (!device_3d()) return;
+    vc.texture = g_gfx->LoadTexture("clouds.png", kFormatArgb, 0, 0, 0);
+    vc.vertex_buffer = g_gfx->CreateVertexBuffer(kCloudVertices, GfxVertex_Custom, 0x8, sizeof(cloud_vertex));
+    if (auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, kCloudVertices, 0, false))) {
+        std::copy(corners.begin(), corners.end(), v);
+        g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
+    }
+    vc.index_buffer = g_gfx->CreateIndexBuffer(kCloudIndices);
+    if (uint16_t* ix = g_gfx->LockIndexBuffer(vc.index_buffer, 0, kCloudIndices)) {
+        for (int k = 0; k < kCloudClusters * kSpritesPerCluster; ++k)
+            for (int i : {0, 1, 2, 2, 3, 1}) *ix++ = static_cast<uint16_t>(4 * k + i);
+        g_gfx->UnlockIndexBuffer(vc.index_buffer);
+    }
+    if (!vc.effect) {
+        vc.effect = new ShaderProgram("volClouds.fx");
+        vc.effect->CreateVertexDeclaration(kSpriteDeclaration, static_cast<int>(std::size(kSpriteDeclaration)));
+    }
+}
+
+void pte2ReleaseVolumetricClouds() {
+    volumetric_clouds_t& vc = cloud_layer.volumetric;
+    if (!g_gfx) return;
+    if (vc.texture > 0) g_gfx->FreeTexture(vc.texture);
+    if (vc.vertex_buffer >= 0) g_gfx->FreeVertexBuffer(vc.vertex_buffer);
+    if (vc.index_buffer >= 0) g_gfx->FreeIndexBuffer(vc.index_buffer);
+    vc.texture = vc.vertex_buffer = vc.index_buffer = -1;
+}
+
+void pte2InitClouds() {
+    cloud_layer_t& c = cloud_layer;
+    if (!device_3d() || c.effect) return;
+    if (c.start_time == 0) c.start_time = pte4_milliseconds();
+    c.texture = g_gfx->LoadTexture("cloudsRGB.tga", kFormatArgb, 0, 0, 0);
+    c.vertex_buffer = g_gfx->CreateVertexBuffer(4, GfxVertex_Custom, 0x8, sizeof(flat_cloud_vertex));
+    if (auto* v = static_cast<flat_cloud_vertex*>(g_gfx->LockVertexBuffer(c.vertex_buffer, 0, 4, 0, false))) {
+        std::copy(std::begin(kFlatCloudQuad), std::end(kFlatCloudQuad), v);
+        g_gfx->UnlockVertexBuffer(c.vertex_buffer);
+    }
+    c.effect = new ShaderProgram("clouds.fx");
+    c.effect->CreateVertexDeclaration(kFlatDeclaration, static_cast<int>(std::size(kFlatDeclaration)));
+    pte2CreateVolumetricClouds();
+}
+
+void pte2ReleaseClouds() {
+    cloud_layer_t& c = cloud_layer;
+    if (!device_3d()) return;
+    pte2ReleaseVolumetricClouds();
+    if (c.vertex_buffer >= 0) g_gfx->FreeVertexBuffer(c.vertex_buffer);
+    if (c.texture > 0) g_gfx->FreeTexture(c.texture);
+    delete c.effect;
+    delete c.volumetric.effect;
+    c.effect = c.volumetric.effect = nullptr;
+    c.vertex_buffer = c.texture = -1;
+    c.volumetric.clusters.clear();
+}
+
+float pte2CloudLayerHeight(int quality) {
+    if (quality == 1) return -1.0f;
+    return quality < 1 ? 10000.0f : 15000.0f;
+}
+
+bool pte2VolumetricCloudsShown(int quality) { return quality > 0; }
+
+void pte2MoveCloudClusters(int now) {
+    volumetric_clouds_t& vc = cloud_layer.volumetric;
+    const pte_state_t& s = pte_state;
+    if (vc.last_update == 0) vc.last_update = now;
+    const float dt = static_cast<float>(now - vc.last_update);
+    const size_t count = std::min<size_t>(vc.clusters.size(), kCloudClusters);
+    for (size_t i = 0; i < count; ++i) {
+        cloud_cluster& c = vc.clusters[i];
+        if (s.world_cell_x < vc.last_world_cell_x) c.x += 800.0f;
+        else if (s.world_cell_x > vc.last_world_cell_x) c.x -= 800.0f;
+        if (s.world_cell_z < vc.last_world_cell_z) c.z -= 800.0f;
+        else if (s.world_cell_z > vc.last_world_cell_z) c.z += 800.0f;
+        c.x += dt * 0.03f;
+        c.z += dt * 0.01f;
+        const float x = wrap(c.x), z = wrap(c.z);
+        const bool wrapped = x != c.x || z != c.z;
+        c.x = x, c.z = z;
+        if (!wrapped && c.y != 0.0f) continue;
+        float g = pte2GroundHeightAtWorld(c.x, c.z);
+        if (g < 0) g = 0;
+        c.y = g + 3411.7646f - 250.0f;
+    }
+    vc.last_update = now;
+    vc.last_world_cell_x = s.world_cell_x;
+    vc.last_world_cell_z = s.world_cell_z;
+}
+
+void pte2SortCloudClusters(int now) {
+    volumetric_clouds_t& vc = cloud_layer.volumetric;
+    if (now - vc.last_sort <= 100) return;
+    for (cloud_cluster& c : vc.clusters) c.sort_key = c.x * c.x + c.z * c.z;
+    std::stable_sort(vc.clusters.begin(), vc.clusters.end(),
+                     [](const cloud_cluster& a, const cloud_cluster& b) { return a.sort_key > b.sort_key; });
+    vc.last_sort = now;
+}
+
+void pte2SetCloudLayerParams(float height, float density) {
+    cloud_layer_t& c = cloud_layer;
+    effect_interface* e = c.effect ? c.effect->Effect() : nullptr;
+    if (!e) return;
+    const pte_state_t& s = pte_state;
+    // Level at the height over the viewer: the quad's xy plane turned to xz.
+    kvMatrix world;
+    const float rows[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, s.cell_offset_x, height, -s.cell_offset_z, 1};
+    std::copy(std::begin(rows), std::end(rows), world.m);
+    kvMatrix view, proj;
+    g_gfx->GetWVM(view);
+    g_gfx->GetPM(proj);
+    e->SetMatrix("ViewProj", transposed(proj.Multiply(view.Multiply(world))));
+    e->SetMatrix("World", transposed(world));
+    e->SetFloat("Time", static_cast<float>(pte4_milliseconds() - c.start_time) * 0.001f);
+    e->SetFloat("Density", density / 255.0f);
+    float v[4];
+    colour_vector(sky_dome.colour, v);
+    e->SetVector("SkyColor", v);
+    colour_vector(sky_dome.fog_colour, v);
+    e->SetVector("FogColor", v);
+    set_sun(e);
+    const float at[4] = {s.cell_offset_x, s.viewer_y, -s.cell_offset_z, 1.0f};
+    e->SetVector("ViewPos", at);
+    e->SetInt("cloudMap", 0);
+}
+
+void pte2DrawClouds() {
+    cloud_layer_t& c = cloud_layer;
+    if (!device_3d()) return;
+    const int q = pte4GetShaders().cloud_quality;
+    g_gfx->PushState(GfxState_AlphaBlendEnable, 1);
+    g_gfx->PushState(GfxState_SrcBlend, kBlendSrcAlpha);
+    g_gfx->PushState(GfxState_DestBlend, kBlendInvSrcAlpha);
+    const float height = pte2CloudLayerHeight(q);
+    if (height > 0 && c.effect) {
+        pte2SetCloudLayerParams(height, static_cast<float>(std::max(pte_state.weather, 0)));
+        g_gfx->PushState(GfxState_CullMode, kCullNone);
+        g_gfx->PushState(GfxState_FogEnable, 0);
+        g_gfx->SetTexture(c.texture, 0);
+        if (c.effect->Effect() && c.effect->Begin(0) >= 0) {
+            g_gfx->DrawVertexBuffer(c.vertex_buffer, 0, 2, kTriangleFan, true);
+            c.effect->End();
+        }
+        g_gfx->PopState(GfxState_FogEnable);
+        g_gfx->PopState(GfxState_CullMode);
+    }
+    if (pte2VolumetricCloudsShown(q)) pte2DrawVolumetricClouds();
+    g_gfx->PopState(GfxState_DestBlend);
+    g_gfx->PopState(GfxState_SrcBlend);
+    g_gfx->PopState(GfxState_AlphaBlendEnable);
+}
+
+void pte2DrawVolumetricClouds() {
+    volumetric_clouds_t& vc = cloud_layer.volumetric;
+    if (!device_3d() || vc.vertex_buffer < 0) return;
+    const pte_state_t& s = pte_state;
+    const int now = s.frame_time;
+    pte2MoveCloudClusters(now);
+    pte2SortCloudClusters(now);
+    effect_interface* e = vc.effect ? vc.effect->Effect() : nullptr;
+    if (!e) return;
+    g_gfx->PushState(GfxState_CullMode, kCullNone);
+    g_gfx->PushState(GfxState_FogEnable, 0);
+    kvMatrix view, proj;
+    g_gfx->GetWVM(view);
+    g_gfx->GetPM(proj);
+    kvMatrix turn = view;
+    turn.ClearTranslation();
+    e->SetMatrix("ViewProj", transposed(proj.Multiply(turn)));
+    e->SetMatrix("WorldView", transposed(view));
+    e->SetMatrix("Proj", transposed(proj));
+    e->SetFloat("Density", static_cast<float>(std::max(s.weather, 0)) / 255.0f);
+    set_sun(e);
+    const float at[4] = {s.cell_offset_x, pte4GetShaders().reflection ? -s.viewer_y : s.viewer_y, -s.cell_offset_z, 1.0f};
+    e->SetVector("ViewPos", at);
+    float v[4];
+    colour_vector(sky_dome.fog_colour, v);
+    e->SetVector("FogColor", v);
+    colour_vector(sky_dome.colour, v);
+    e->SetVector("SkyColor", v);
+    e->SetInt("cloudMap", 0);
+    g_gfx->SetTexture(vc.texture, 0);
+    vc.effect->SetTechnique("Clouds");
+    if (vc.effect->Begin(0) >= 0) {
+        const size_t count = std::min<size_t>(vc.clusters.size(), kCloudClusters);
+        for (size_t i = 0; i < count; ++i) {
+            const cloud_cluster& c = vc.clusters[i];
+            const float offset[4] = {c.x, c.y, c.z, 0.0f};
+            e->SetVector("Offset", offset);
+            e->CommitChanges();
+            g_gfx->DrawIndexed(vc.vertex_buffer, 40 * c.number, 40, vc.index_buffer, 60 * c.number, 20, kTriangleList, 0);
+        }
+        vc.effect->End();
+    }
+    g_gfx->PopState(GfxState_FogEnable);
+    g_gfx->PopState(GfxState_CullMode);
+}

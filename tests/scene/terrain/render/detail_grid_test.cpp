@@ -1,0 +1,119 @@
+// The fine grid round the viewer: transition and coast map lookups, the
+// heights, shades and markers of its samples, the ground height it answers,
+// and the meshes' normals.
+#include <gtest/gtest.h>
+
+#include "scene/terrain/render/detail_grid.h"
+#include "scene/terrain/render/patch_grid.h"
+#include "tests/scene/terrain/render/render_fixture.h"
+
+namespace {
+
+struct DetailGrid : ::testing::Test {
+    TraceGfx gfx;
+    SiteFixture site;
+    void SetUp() override {
+        site.place_camera(-5000, 3000, 60, 20);
+        pte2StartRenderer();
+        pte2FollowSite();
+        pte_state.view_radius = 2;
+        pte_state.rebuild_request = 1;
+        pte2UpdateTerrain(false);
+    }
+};
+
+TEST_F(DetailGrid, MapLookupsTurnTheTileAndStayOnTheMap) {
+    uint8_t* map = terrain_detail.transition_map;
+    for (int i = 0; i < kTransitionMapBytes; ++i) map[i] = static_cast<uint8_t>(i * 7 + i / 128);
+    const auto at = [&](int row, int column) { return map[row * 128 + column]; };
+    struct Case {
+        int tile, rotation, a, b, row, column;
+    } cases[] = {
+        {0, 0, 3, 5, 5, 3},     {0, 1, 3, 5, 29, 5},     {0, 2, 0, 0, 32, 32},  // the first pixel of tile 5
+        {0, 3, 3, 5, 3, 27},    {5, 0, 40, -2, 32, 63},  // coordinates clamp to 0..31
+        {3, 2, 0, 0, 32, 127},  // one past the last column stays on the map
+        {15, 2, 0, 0, 127, 127}, {13, 1, 0, 4, 127, 36},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pte2TransitionWeight(c.tile, c.rotation, c.a, c.b), at(c.row, c.column))
+            << "tile " << c.tile << " rotation " << c.rotation << " at " << c.a << "," << c.b;
+    for (int a : {0, 17, 31}) {
+        EXPECT_EQ(pte2TransitionWeight(16, 0, a, a), 4);
+        EXPECT_EQ(pte2CoastWeight(16, 2, a, 3), 5);
+        EXPECT_EQ(pte2TransitionWeight(200, 1, a, 0), 4);
+    }
+}
+
+TEST_F(DetailGrid, TheGroundHeightIsAnsweredInsideTheNineCellsOnly) {
+    const float x0 = 800.0f * static_cast<float>(pte_state.viewer_cell_x);
+    const float z0 = 800.0f * static_cast<float>(pte_state.viewer_cell_z);
+    int gx = 0, gz = 0;
+    const float h = pte2DetailGroundHeight(x0, z0, &gx, &gz);
+    EXPECT_EQ(gx, 32);
+    EXPECT_EQ(gz, 63);
+    EXPECT_FLOAT_EQ(h, pte2DetailHeight(32, 64)) << "the low corner lies on the sample's far edge";
+    EXPECT_GT(h, 1000.0f) << "the cell's corner heights are part of the samples";
+    EXPECT_EQ(pte2DetailGroundHeight(x0 + 1600.0f, z0, &gx, &gz), -1.0f);
+    EXPECT_EQ(gx, 1);
+    EXPECT_EQ(gz, 1);
+    EXPECT_EQ(pte2DetailGroundHeight(x0, z0 - 1601.0f, &gx, &gz), -1.0f);
+}
+
+TEST_F(DetailGrid, MarkersFollowTheHeightAndTheClassAndTheEdgePass) {
+    // Height exactly 0 always clears the marker; the edge pass then takes one
+    // off wherever the 3 x 3 round a sample lies above 0 in sum.
+    for (int z = 1; z < 95; ++z)
+        for (int x = 1; x < 95; ++x) {
+            const detail_sample& s = terrain_detail.samples[z * kDetailSize + x];
+            const uint32_t marker = s.colour >> 24;
+            if (s.height == 0.0f) {
+                EXPECT_TRUE(marker == 0x00 || marker == 0xFF) << x << "," << z;
+            } else if (s.sample_class == 0) {
+                EXPECT_EQ(marker, 0xFEu) << x << "," << z;
+            }
+        }
+    // The outer ring keeps the marker the shading gave it.
+    const detail_sample& corner = terrain_detail.samples[0];
+    if (corner.sample_class == 0 && corner.height != 0.0f) {
+        EXPECT_EQ(corner.colour >> 24, 0xFFu);
+    }
+}
+
+TEST_F(DetailGrid, WithoutANeighbourhoodTheSamplesStayAsTheyWere) {
+    terrain_detail.samples[100].height = 12345.0f;
+    terrain_render.near_index[4] = 0;
+    pte2BuildDetailGrid();
+    EXPECT_EQ(terrain_detail.samples[100].height, 12345.0f);
+}
+
+TEST_F(DetailGrid, LevelGroundHasTheUpwardNormal) {
+    for (detail_sample& s : terrain_detail.samples) s.height = 40.0f;
+    pte2ComputeDetailNormals();
+    for (int i : {0, 4000, kDetailSize * kDetailSize - 1}) {
+        EXPECT_FLOAT_EQ(terrain_detail.normals[i].y, 1.0f) << i;
+        EXPECT_FLOAT_EQ(terrain_detail.normals[i].x, 0.0f) << i;
+        EXPECT_FLOAT_EQ(terrain_detail.tangents[i].x, 1.0f) << i;
+    }
+}
+
+TEST_F(DetailGrid, LayerCopiesTakeTheirWeightAsAlpha) {
+    // A patch with one layer whose weights are the basic map's falling ramp.
+    detail_patch& p = terrain_detail.patches[4];
+    p.layer_count = 1;
+    for (int z = 32; z < 64; ++z)
+        for (int x = 32; x < 64; ++x) {
+            detail_sample& s = terrain_detail.samples[z * kDetailSize + x];
+            s.weight[0] = test_support::basic_transition_weight(x - 32, z - 32);
+            s.colour = 0xFE000000u | (s.colour & 0xFFFFFF);
+        }
+    pte_state.detail_mode = 2;
+    terrain_render.near_index[4] = 0;  // keep the samples as set
+    pte2UpdateDetailPatches();
+    const detail_vertex& first = p.layers[0].vertices[0];
+    const detail_vertex& last = p.layers[0].vertices[31];
+    EXPECT_EQ(first.colour >> 24, 0xFEu) << "weight 255 over marker 0xFE";
+    EXPECT_EQ(last.colour >> 24, 0u) << "weight 0";
+    EXPECT_EQ(first.colour & 0xFFFFFF, p.vertices[0].colour & 0xFFFFFF);
+}
+
+}  // namespace

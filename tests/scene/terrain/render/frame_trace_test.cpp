@@ -1,0 +1,204 @@
+// The surface frame through the hardware device with a record of its calls:
+// the order of the terrain passes, the programs' constants and settings, and
+// the blend targets following the window's size.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "scene/sun_light.h"
+#include "scene/terrain/render/distant_mesh.h"
+#include "scene/terrain/render/surface_scene.h"
+#include "scene/terrain/sky/cloud_layer.h"
+#include "scene/terrain/sky/sky_dome.h"
+#include "scene/terrain/sky/water_layer.h"
+#include "tests/scene/terrain/render/render_fixture.h"
+
+namespace {
+
+// The hardware device, recording what the frame asks of it.
+class RecordingD3D : public GfxD3D {
+public:
+    bool BeginRenderToTexture(int texture, bool fit) override {
+        const pte4_shaders& s = pte4GetShaders();
+        trace.push_back(texture == s.target_a ? "A" : texture == s.target_b ? "B" : "T");
+        return GfxD3D::BeginRenderToTexture(texture, fit);
+    }
+    bool EndRenderToTexture() override {
+        trace.push_back("end");
+        return GfxD3D::EndRenderToTexture();
+    }
+    void DrawIndexed(int vb, int min, int count, int ib, int first, int primitives, int type, int base) override {
+        const terrain_render_state& t = terrain_render;
+        trace.push_back(vb == t.vertex_buffer            ? "grid"
+                        : vb == distant_mesh.vertex_buffer ? "distant"
+                        : vb == sky_dome.vertex_buffer     ? "sky"
+                        : vb == water_layer.vertex_buffer  ? "water"
+                        : vb == cloud_layer.volumetric.vertex_buffer ? "cloud sprites"
+                                                           : "detail");
+        GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
+    }
+    void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
+        trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : "blend");
+        GfxD3D::DrawVertexBuffer(vb, start, primitives, type, keep);
+    }
+    std::vector<std::string> trace;
+};
+
+struct FrameTrace : ::testing::Test {
+    FrameTrace() {
+        fs_init();
+        device = std::make_unique<RecordingD3D>();
+        device->SetMode(true, 160, 120, 32);
+        g_gfx = device.get();
+        created = device->CreateDevice(nullptr, nullptr);
+        device->SetKeepTexturesLoaded(true);
+        GfxViewport v;
+        v.width = 160, v.height = 120, v.fov = 60, v.znear = 0.6f, v.zfar = 200000;
+        device->SetViewport(0, v);
+        device->SelectViewport(0);
+        kvShaderManager::Instance().OnDeviceCreated();
+        device_render_state_hook = [](int state, uint32_t value) {
+            if (state == kRsColorWriteEnable && recording) recording->trace.push_back(value ? "colour on" : "colour off");
+        };
+        recording = device.get();
+    }
+    ~FrameTrace() override {
+        device_render_state_hook = nullptr;
+        recording = nullptr;
+        site.reset();
+        kvShaderManager::Instance().ReleaseShaders();
+        device->ReleaseDevice();
+        device.reset();
+        g_gfx = nullptr;
+        fs_shutdown();
+    }
+    void frame() {
+        uint8_t pending = 1;
+        device->trace.clear();
+        device->BeginScene();
+        draw_surface_frame(nullptr, site->camera, &pending);
+        device->EndScene();
+    }
+    // The trace without the repeats of one step.
+    std::vector<std::string> steps() const {
+        std::vector<std::string> out;
+        for (const std::string& t : device->trace)
+            if (out.empty() || out.back() != t) out.push_back(t);
+        return out;
+    }
+    std::unique_ptr<RecordingD3D> device;
+    int created = -1;
+    std::unique_ptr<SiteFixture> site = std::make_unique<SiteFixture>();
+    static inline RecordingD3D* recording = nullptr;
+};
+
+TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDetail) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    // The sky dome and the water first; after the objects, the water's depth-only pass.
+    const std::vector<std::string> want = {"sky",   "water", "distant", "A",      "grid",       "B",
+                                           "grid",  "end",   "colour off", "grid", "colour on", "blend",
+                                           "detail", "colour off", "water", "colour on"};
+    EXPECT_EQ(steps(), want);
+    ASSERT_NE(pte4GetShaders().fade_terrain, nullptr) << "our programs beside the tests";
+    EXPECT_NE(pte4GetShaders().fade_terrain->Effect(), nullptr);
+
+    // At height 0 the usual passes run, but the distant mesh is not drawn.
+    pte_state.viewer_y = 0.0f;
+    frame();
+    const std::vector<std::string> at_zero = steps();
+    EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
+    EXPECT_EQ(at_zero[2], "A");
+}
+
+TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
+    ASSERT_NE(created, -1);
+    test_support::terrain_files files = SiteFixture::with_textures();
+    files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
+                       "cloudmap cloudsRGB 100 1.0 2.0");
+    site.reset();
+    site = std::make_unique<SiteFixture>(files);
+    site->place_camera(-5000, 3000, 60, 20);
+    struct Case {
+        int quality;
+        std::vector<std::string> clouds;
+    } cases[] = {{0, {"clouds"}}, {1, {"cloud sprites"}}, {2, {"clouds", "cloud sprites"}}};
+    for (const Case& c : cases) {
+        pte4GetShaders().cloud_quality = c.quality;
+        frame();
+        const std::vector<std::string> all = steps();
+        const auto detail = std::find(all.begin(), all.end(), "detail");
+        ASSERT_NE(detail, all.end());
+        const std::vector<std::string> after(detail + 1, detail + 1 + static_cast<long>(c.clouds.size()));
+        EXPECT_EQ(after, c.clouds) << "quality " << c.quality;
+    }
+    // 500 clusters, each its own draw of 20 triangles.
+    EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "cloud sprites"), kCloudClusters);
+}
+
+TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    const int first = pte4GetShaders().target_a;
+    EXPECT_EQ(device->GetTextureWidth(first), 160);
+    device->SetMode(true, 200, 150, 32);
+    frame();
+    const int second = pte4GetShaders().target_a;
+    EXPECT_EQ(device->GetTextureWidth(second), 200);
+    EXPECT_EQ(device->GetTextureHeight(pte4GetShaders().target_b), 150);
+}
+
+TEST_F(FrameTrace, CausticsTimeRunsOneUnitInFiveSecondsFromTheFirstBegin) {
+    ASSERT_NE(created, -1);
+    static uint32_t now = 70000;
+    pte4_milliseconds = [] { return now; };
+    pte4ResetCausticsClock();
+    site->place_camera(-5000, 3000, 60, 20);
+    pte2StartRenderer();
+    pte4BeginCaustics(0.001f);
+    EXPECT_EQ(pte4LastCausticsTime(), 0.0f);
+    now += 5000;
+    pte4BeginCaustics(0.001f);
+    EXPECT_FLOAT_EQ(pte4LastCausticsTime(), 1.0f);
+    now += 2500;
+    pte4BeginCaustics(0.001f);
+    EXPECT_FLOAT_EQ(pte4LastCausticsTime(), 1.5f);
+    pte4EndProgram();
+    pte4_milliseconds = [] { return 0u; };
+}
+
+TEST_F(FrameTrace, TheShaderSetLoadsOnceAndBumpNeedsItsProgram) {
+    ASSERT_NE(created, -1);
+    pte2StartRenderer();
+    pte4_shaders& s = pte4GetShaders();
+    ShaderProgram* fade = s.fade;
+    pte4LoadShaders();
+    EXPECT_EQ(s.fade, fade) << "a second load does nothing";
+    ShaderProgram* bump = s.bump;
+    s.bump = nullptr;
+    pte4SetBumpEnabled(true);
+    EXPECT_EQ(s.use_bump, 0);
+    pte4BeginFade(0.001f);
+    EXPECT_EQ(pte4CurrentProgram(), fade);
+    pte4EndProgram();
+    s.bump = bump;
+    pte4SetBumpEnabled(true);
+    pte4BeginFade(0.001f);
+    EXPECT_EQ(pte4CurrentProgram(), bump);
+    pte4EndProgram();
+}
+
+TEST(ShaderSettings, QualityTextsGiveTheirLevels) {
+    struct Case {
+        const char* text;
+        int cloud, water;
+    } cases[] = {{"LOW", 0, 1}, {"MEDIUM", 1, 2}, {"HIGH", 2, 3}, {"OFF", 2, 0}, {nullptr, 2, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(pte4CloudQualityFromSetting(c.text), c.cloud) << (c.text ? c.text : "none");
+        EXPECT_EQ(pte4WaterReflectionFromSetting(c.text), c.water) << (c.text ? c.text : "none");
+    }
+}
+
+}  // namespace
