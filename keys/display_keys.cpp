@@ -1,8 +1,11 @@
 #include "keys/display_keys.h"
 
+#include <algorithm>
+
 #include "audio/game_sound.h"
 #include "ai/waypoints/waypoint_record.h"
 #include "display/camera.h"
+#include "display/hud/instruments/hud_state.h"
 #include "display/targeting/target_selection.h"
 #include "display/targeting/weapon_selection.h"
 #include "display/view_keys.h"
@@ -19,6 +22,8 @@
 namespace {
 
 using namespace keys;
+
+constexpr int32_t kPriorityListShowMs = 4000;
 
 constexpr int kFocusTrs = 0, kFocusNid = 1, kFocusVdd = 2;
 
@@ -72,7 +77,7 @@ void page_step(player_ship* c, bool forward) {
 }
 
 void priority_next(player_ship* c) {
-    if (key_state.priority_list_timer != 0) {
+    if (priority_list_shown != 0) {
         int first = -1, after = -1;
         bool seen = false;
         for (int i = 0; i < kPriorityTargetsSize; ++i) {
@@ -85,7 +90,7 @@ void priority_next(player_ship* c) {
         const int pick = after >= 0 ? after : first;
         if (pick >= 0) c->target = priority_targets[pick];
     }
-    key_state.priority_list_timer = 4000;
+    priority_list_shown = kPriorityListShowMs;
 }
 
 void designate(player_ship* c, const char* text_key) {
@@ -340,4 +345,8 @@ bool display_key(int code) {
         return true;
     }
     return false;
+}
+
+void priority_list_count_down(int elapsed_ms) {
+    if (priority_list_shown > 0) priority_list_shown = std::max(0, priority_list_shown - elapsed_ms);
 }

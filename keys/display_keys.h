@@ -15,5 +15,7 @@ void target_clear(player_ship* c);
 // The closest attacker: the picks 0x22, then 2, then 0x40.
 void pick_closest_attacker();
 void pad_select_click();
+// The priority target list leaves the screen once its time has run out.
+void priority_list_count_down(int elapsed_ms);
 // True when the code is a display key of the flight loop (acted on).
 bool display_key(int code);

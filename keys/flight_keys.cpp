@@ -6,6 +6,7 @@
 #include "audio/game_sound.h"
 #include "audio/music.h"
 #include "display/cockpit/galaxy_map.h"
+#include "display/world/draw_all.h"
 #include "display/hud/hud_conventions.h"
 #include "display/targeting/target_selection.h"
 #include "display/targeting/weapon_selection.h"
@@ -229,7 +230,7 @@ bool game_key(int code, bool* end) {
                 ask(code == alt(kS) ? "MAINLOOP_SAVEGAME" : "MAINLOOP_QUICKSAVEGAME", code == alt(kS) ? 20 : 19);
             return true;
         case kPause:
-            if (!key_down(kPause) && local_game()) ask("MAINLOOP_PAUSED", 2, nullptr, 15);
+            if (!num_lock_touched() && local_game()) ask("MAINLOOP_PAUSED", 2, nullptr, 15);
             return true;
         case ctrl(alt(kE)):
             if (transit_self_destruct(false)) ask("SYS_CONFIRM_EJECT", 8);
@@ -290,7 +291,7 @@ bool game_key(int code, bool* end) {
             sound_init();
             return true;
         case ctrl(alt(kJ)): joystick_centre(); return true;
-        case ctrl(kV): key_state.frame_statistics = !key_state.frame_statistics; return true;
+        case ctrl(kV): frame_stats_on = !frame_stats_on; return true;
         case ctrl(kN): key_state.full_light = !key_state.full_light; return true;
         default: return false;
     }
@@ -352,6 +353,7 @@ void key_loop() {
 }  // namespace
 
 void process_keys() {
+    priority_list_count_down(frame_ms);
     const int controller = g_config.GetController();
     if (controller != kControllerGamepad && controller != kControllerXbox) key_state.pad_cursor_mode = false;
     pad_stick(controller);

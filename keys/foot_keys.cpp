@@ -306,6 +306,7 @@ bool any_number_held() {
 }  // namespace
 
 void process_keys_fp() {
+    priority_list_count_down(frame_ms);
     flight_modes.gear_wheel = 0;
     dynamic* p = person();
     if (!p) return;

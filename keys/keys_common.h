@@ -34,7 +34,6 @@ bool is_full(const dynamic* d);
 // and the weapons.
 struct key_state_t {
     int32_t orders_panel_timer = 0;   // ms; counted down by the cockpit
-    int32_t priority_list_timer = 0;  // ms
     bool missile_key_latch = false;
     bool space_seen = false;
     bool pad_cursor_mode = false;
@@ -49,7 +48,6 @@ struct key_state_t {
     bool list_click = false;         // the connected-players list was clicked
     int32_t hold_off_ms = 0;         // on foot: keys ignored after a timed use action
     bool full_light = false;
-    bool frame_statistics = false;
     int weather_type = 0;
     float hat_cooldown = 0.0f;
 };

@@ -205,14 +205,14 @@ void typing(int code, int ch) {
         g_log_scrolled = false;
     } else if (r == 2) {
         if (!g_log_scrolled) chat_log_on = !chat_log_on;
-        if (chat_log_on) key_state.priority_list_timer = 0;
+        if (chat_log_on) priority_list_shown = 0;
         close_menus();
         text_entry_state = kStateIdle;
         g_log_scrolled = false;
     } else {
         g_log_scrolled = true;
         chat_log_on = 1;
-        key_state.priority_list_timer = 0;
+        priority_list_shown = 0;
         chat_log_scroll(r - 3);
     }
 }

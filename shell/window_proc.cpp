@@ -27,10 +27,12 @@ bool cursor_wanted = true;
 namespace {
 
 bool g_held[256] = {};
+bool g_num_lock_pressed = false;
 
 bool has_device() { return shell_seams.graphics_device && shell_seams.graphics_device(); }
 
 constexpr int kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38, kScanF10 = 0x44, kScanEsc = 0x01;
+constexpr int kScanNumLock = 0x45;  // Pause is the same code with the extended bit
 
 uint32_t key_entry(int scan, int character) {
     return static_cast<uint32_t>(static_cast<uint8_t>(character)) | static_cast<uint32_t>(scan & 0xFF) << 8 |
@@ -98,6 +100,7 @@ void window_input_reset() {
     key_ring.clear();
     char_ring.clear();
     for (bool& h : g_held) h = false;
+    g_num_lock_pressed = false;
     shift_down = alt_down = 0;
     alt_used_as_modifier = false;
     suppress_char = false;
@@ -110,6 +113,7 @@ void window_proc(const platform::window_event& e) {
     switch (e.type) {
     case T::key_down:
         if (e.scan > 0 && e.scan < 256) g_held[e.scan] = true;
+        if (e.scan == kScanNumLock) g_num_lock_pressed = true;
         // Esc always stops a playing cut-scene, whatever the window mode.
         if (e.scan == kScanEsc && shell_seams.cutscene_stop) shell_seams.cutscene_stop();
         key_down(e);
@@ -198,4 +202,10 @@ void key_state_read(uint8_t out[256]) {
 int scan_code_held(int scan) {
     if (scan <= 0 || scan >= 256) return 0;
     return g_held[scan] || (scan < 0x80 && g_held[scan | 0x80]) ? 1 : 0;
+}
+
+bool num_lock_touched() {
+    const bool touched = g_held[kScanNumLock] || g_num_lock_pressed;
+    g_num_lock_pressed = false;
+    return touched;
 }

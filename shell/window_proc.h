@@ -55,3 +55,6 @@ void device_reset_progress(float fraction);
 void key_state_read(uint8_t out[256]);
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);
+// Num Lock is held, or went down since the last call. Num Lock and Pause
+// reach the key queue with the same scan code; this tells them apart.
+bool num_lock_touched();
