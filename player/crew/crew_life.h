@@ -7,6 +7,7 @@ struct player_state;
 
 // The phase (0-4) the next player tick runs; phase 0 starts a game minute.
 extern int tick_phase;
+inline constexpr int kPlayerTickPhases = 5;
 
 // One tick of the player object: 0, 5 when the reactor core is lost while
 // the reactor still delivers power, 1 + shuttle or 6 + fighter on a hijack.

@@ -19,7 +19,6 @@ int tick_phase = 0;
 
 namespace {
 
-constexpr int kPhases = 5;
 constexpr int16_t kMinutesPerDay = 1440;
 constexpr int kFirstExtraEngineerSlot = 37;
 constexpr int kExtraEngineers = 10;
@@ -140,7 +139,7 @@ int16_t tick(player_state& ps) {
         break;
     }
     tick_walks(ps, suspended);
-    tick_phase = (tick_phase + 1) % kPhases;
+    tick_phase = (tick_phase + 1) % kPlayerTickPhases;
     run_recovery_device(ps);
     return result;
 }
@@ -154,5 +153,5 @@ bool player_state::crew_sim_suspended() const { return mode == 2 && capital_ship
 
 void player_state::advance_minutes(int count) {
     while (tick_phase != 0) tick(*this);
-    for (int i = 0; i < count * kPhases; ++i) tick(*this);
+    for (int i = 0; i < count * kPlayerTickPhases; ++i) tick(*this);
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <strings.h>
 
+#include "player/crew/crew_life.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
 #include "shell/msgtree.h"
@@ -162,14 +163,31 @@ void probe_label(char* out, size_t size, int slot) {
     if (range && n >= 0 && size_t(n) < size) std::snprintf(out + n, size - size_t(n), "%s", msgtree_lookup(range));
 }
 
+namespace {
+
+bool player_keeps_the_minute() { return local_player && g_player_state; }
+
+// The seconds into the minute that game_minutes() shows. The player's minute
+// starts with phase 0 of the player tick, so its seconds count from there:
+// the world's minute counter turns over at another moment, and its seconds
+// would step back within the player's minute.
+int seconds_into_minute() {
+    const int ms = player_keeps_the_minute()
+                       ? (tick_phase + kPlayerTickPhases - 1) % kPlayerTickPhases * kGameTickMs + kGameTickMs - tick_left_ms
+                       : kGameMinuteMs - minute_left_ms;
+    return std::clamp(ms / 1000, 0, 59);
+}
+
+}  // namespace
+
 int32_t game_minutes() {
-    if (local_player && g_player_state) return static_cast<int32_t>(g_player_state->game_minute);
+    if (player_keeps_the_minute()) return static_cast<int32_t>(g_player_state->game_minute);
     return game_minute_count;
 }
 
 void format_game_datetime(char* out, size_t size) {
     if (!out || size == 0) return;
-    const int seconds = std::clamp((kGameMinuteMs - minute_left_ms) / 1000, 0, 59);
+    const int seconds = seconds_into_minute();
     // Minute 0 is 01/01/3000, on the calendar of the year 1030 years earlier.
     const std::time_t t = static_cast<std::time_t>(static_cast<int64_t>(game_minutes()) * 60 + seconds);
     std::tm parts{};
