@@ -84,7 +84,9 @@ void radar_cycle_target(int mode) {
     int first = -1, last = -1, at = -1, before = -1, after = -1, before_other = -1, after_other = -1;
     for (int i = 0; i < radar_contact_count; ++i) {
         const object_head* o = radar_contacts[i].object;
-        if (!eligible(o, focus)) continue;
+        // The craft flown is listed (the own-craft page, a pilot's radar)
+        // but never its own target.
+        if (o == &p || !eligible(o, focus)) continue;
         if (first < 0) first = i;
         last = i;
         if (target && o == target) {
