@@ -238,6 +238,7 @@ extern "C" void draw_all() {
         hud_draw_status_panel(v.view_placement, r);
     step_done(draw_step::panel);
     if (s.docs_viewer_draw) s.docs_viewer_draw();
+    menu_view = v.view_slot;  // a changed view pumps no menu in its first frame
     hud_menus_tick();
     if (s.hot_zone_overlay) s.hot_zone_overlay();
     if (frame_stats_on) statistics_lines();
