@@ -6,6 +6,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/model/model.h"
+#include "scene/sun_light.h"
 #include "world/random.h"
 
 namespace {
@@ -74,7 +75,15 @@ kvFastWeatherFX::kvFastWeatherFX(int count, int) : kvFastBurst(count, "Weather")
     texture = effects_load_texture("particle_snow.tga", 0, 1);
 }
 
-void kvFastWeatherFX::SetParameters(ShaderProgram* p) { p->Effect()->SetBool("israin", rain_); }
+// Drops and flakes are lit as the scene is: by the sun while it stands over
+// the horizon, by the ambient light at night.
+void kvFastWeatherFX::SetParameters(ShaderProgram* p) {
+    p->Effect()->SetBool("israin", rain_);
+    const kvSunLight& sun = kvSunLight::Instance();
+    const float lit = std::min(1.0f, sun.DirectFactor() + sun.ambient[1]);
+    const float tint[4] = {lit, lit, lit, 1.0f};
+    p->Effect()->SetVector("tint", tint);
+}
 
 // The field falls within a few tens of units of the eye, nearer than the
 // objects pass's near plane may reach: it is drawn over the scene untested

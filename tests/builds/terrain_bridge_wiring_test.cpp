@@ -149,6 +149,8 @@ TEST_F(TerrainBridgeWiring, EachSetTimeOfDayLandsOnItsTime) {
     player_ship& ship = player_ships[1];
     const int16_t slot = ship.craft_slot;
     ship.craft_slot = 1;
+    ship.planet_record = nullptr;  // its planet is its region's
+    ship.is_on_foot = false;
     ship.region = terra;
     ship.position = vec3d(landing.x, landing.y, 100.0);
     player_craft = &ship;
@@ -172,6 +174,7 @@ TEST_F(TerrainBridgeWiring, EachSetTimeOfDayLandsOnItsTime) {
     local_player = false;
     ship.region = nullptr;
     ship.craft_slot = slot;
+    shell_seams.pte_shutdown();  // while the wiring stands: the renderer goes with the engine
     regions_flush();
 }
 
@@ -204,6 +207,7 @@ TEST_F(TerrainBridgeWiring, NavigateOnPlanetFindsTheZoneOnTheMoversPlanet) {
     EXPECT_EQ(mover.pp_list[0].flag, 1);
     mover.free_path();
     mission_text_free();
+    shell_seams.pte_shutdown();
 }
 
 TEST_F(TerrainBridgeWiring, ProbesRaiseDetectionAndRelayThroughTheWorldsSeams) {

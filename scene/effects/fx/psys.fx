@@ -203,7 +203,7 @@ void main() {
 @technique ArmorImpact
 @pass vs_burst fs_textured
 @technique Weather
-@pass vs_weather fs_textured
+@pass vs_weather fs_tinted
 @technique SmokeGrenade
 @pass vs_burst fs_textured
 @technique Blackhole
