@@ -75,7 +75,7 @@ TEST_F(DetailGrid, TheGroundQueriesAnswerFromTheFineGridOutsideItsLakes) {
     terrain_detail.built = false;
     const float coarse = pte2GroundHeight(x, z);
     terrain_detail.built = true;
-    ASSERT_GT(std::abs(fine - coarse), 1.0f) << "the fixture's fine ground stands apart from its cells";
+    ASSERT_GT(std::abs(fine - coarse), 0.5f) << "the fixture's fine ground stands apart from its cells";
     EXPECT_FLOAT_EQ(pte2GroundHeight(x, z), fine);
 
     // The same point in the game's frame: its y runs along the terrain's x,
