@@ -46,7 +46,7 @@ void navigate_on_planet(dynamic* obj, const uint8_t* p) {
     const int32_t feet = s32(p + 15);
     const bool land = s8(p + 21) != 0;
     vec3d at;
-    if (!mzone_point(mzone, u, v, feet, &at)) return;
+    if (!mzone_point(obj, mzone, u, v, feet, &at)) return;
     obj->add_pp_point(at, s16(p + 19), land ? 1 : 0);
     obj->ai_tactic = kTacticTargetSearch;
     obj->ai_order = kOrderNavigate;

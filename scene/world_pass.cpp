@@ -330,7 +330,8 @@ void draw_world_3d(region* r) {
     lod_planet_count = 0;
 
     if (r->surface) {
-        if (scene_seams().precipitation_show) scene_seams().precipitation_show(false);
+        // Rain and snow fall only on a surface; space keeps the effect hidden.
+        if (scene_seams().precipitation_show) scene_seams().precipitation_show(true);
         if (scene_seams().surface_scene) scene_seams().surface_scene(view_placement);
         g_gfx->SetState(GfxState_FogEnable, 0);
         g_gfx->PopState(GfxState_Lighting);
@@ -338,7 +339,7 @@ void draw_world_3d(region* r) {
     }
 
     g_gfx->DropQueuedQuads();
-    if (scene_seams().precipitation_show) scene_seams().precipitation_show(true);
+    if (scene_seams().precipitation_show) scene_seams().precipitation_show(false);
     if (scene_seams().weather_loops_stop) scene_seams().weather_loops_stop();
     uint8_t viewport_pending = 1;
     compute_depth_ranges(r, view_placement);

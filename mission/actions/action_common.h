@@ -43,7 +43,7 @@ bool side_in_range(int race, int caste, const char* action);
 // A point of a named grid cell of the loaded planet: u along the terrain's
 // x axis, v along its z axis, the altitude in feet. False when the planet
 // has no cell of that name.
-bool mzone_point(const char* mzone, float u, float v, int32_t feet, vec3d* out);
+bool mzone_point(const dynamic* mover, const char* mzone, float u, float v, int32_t feet, vec3d* out);
 
 }  // namespace script_actions
 

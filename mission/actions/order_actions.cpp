@@ -8,6 +8,8 @@
 #include "mission/actions/script_actions.h"
 #include "mission/mission_file.h"
 #include "motion/collision.h"
+#include "scene/terrain/bridge/surface_names.h"
+#include "scene/terrain/pte_records.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "world/alliance.h"
@@ -17,6 +19,7 @@
 #include "world/placement_helpers.h"
 #include "world/player_ship.h"
 #include "world/regions/object_placement.h"
+#include "world/regions/region.h"
 #include "world/regions/region_lists.h"
 #include "world/seams.h"
 #include "world/session/spawning.h"
@@ -74,7 +77,7 @@ void navigate_on_planet(dynamic* self, const uint8_t* p, bool* first_navigation)
     const int32_t feet = s32(p + 15);
     const bool land = s8(p + 21) != 0;
     vec3d at;
-    if (!mzone_point(mzone, u, v, feet, &at)) return;
+    if (!mzone_point(mover, mzone, u, v, feet, &at)) return;
     path_point(mover, first_navigation, at, s16(p + 19), land ? 1 : 0);
     debug_log_printf("NAVIGATE TO %s %s (%f,%f) %d %s\n", script_label(mover), mzone, u, v, feet, land ? "LAND" : "");
 }
@@ -222,13 +225,17 @@ bool script_actions::side_in_range(int race, int caste, const char* action) {
     return false;
 }
 
-bool script_actions::mzone_point(const char* mzone, float u, float v, int32_t feet, vec3d* out) {
-    int32_t column = 0, row = 0;
-    if (!mzone || !seam_terrain_mzone(mzone, &column, &row)) {
+bool script_actions::mzone_point(const dynamic* mover, const char* mzone, float u, float v, int32_t feet, vec3d* out) {
+    // The zone is looked up on the mover's own planet, which need not be the
+    // one the terrain has loaded (a server keeps many surfaces).
+    const char* planet = mover && mover->region ? region_name(mover->region) : nullptr;
+    double half = 0.0;
+    const mzone_record* zone = mzone ? pte_find_mzone(planet ? planet : "", mzone, &half) : nullptr;
+    if (!zone) {
         debug_log_printf("Cannot locate MZONE: %s\n", mzone ? mzone : "");
         return false;
     }
-    const double half = seam_terrain_planet_cells() * 800.0 * 256.0 / 2.0;
+    const int32_t column = zone->column, row = zone->row;
     out->x = half - (row * kMzoneUnits + v);
     out->y = column * kMzoneUnits + u - half;
     out->z = static_cast<float>(static_cast<float>(feet) * kFeetToUnits);

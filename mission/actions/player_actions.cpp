@@ -14,6 +14,7 @@
 #include "mission/script_run.h"
 #include "mission/seams.h"
 #include "player/bay_records.h"
+#include "player/career/award_names.h"
 #include "player/career/new_career.h"
 #include "player/career_lookups.h"
 #include "player/craft_ops/fleet_cc.h"
@@ -89,8 +90,8 @@ void add_medal(const uint8_t* p) {
     if ((award == 0 || award == 2) && ps.career != 0) return;
     for (int i = 0; i < p[2]; ++i) ps.add_award(award);
     char text[256];
-    // No award-name table is kept: the message is formatted without a name.
-    std::snprintf(text, sizeof text, msgtree_lookup("SCRIPT_AWARD"), "");
+    const char* name = award_name(award);
+    std::snprintf(text, sizeof text, msgtree_lookup("SCRIPT_AWARD"), name ? name : "");
     crew_message_post(0, text, nullptr, kMessageDelayMs, kMessageColour, 0);
 }
 

@@ -102,7 +102,16 @@ void set_time_of_day(const uint8_t* p) {
     if (local == minutes) return;
     int delta = minutes - local;
     if (delta < 0) delta += kMinutesPerDay;
-    script_day_offset = static_cast<int32_t>(uint64_t(planet->body_value) * uint32_t(delta) / kMinutesPerDay);
+    // The local time already runs the offset of an earlier change: the
+    // difference moves the clock on from there, within one planet day.
+    const uint64_t day = planet->body_value;
+    if (day == 0) {
+        script_day_offset = 0;
+        return;
+    }
+    const uint64_t ahead = day * uint32_t(delta) / kMinutesPerDay;
+    const uint64_t before = uint64_t(uint32_t(script_day_offset)) % day;
+    script_day_offset = static_cast<int32_t>((before + ahead) % day);
 }
 
 void set_sound(const uint8_t* p) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "scene/effects/effects_manager.h"
+#include "engine/gfx/gfx.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/model/model.h"
+#include "scene/sun_light.h"
 #include "world/random.h"
 
 namespace {
@@ -67,14 +69,33 @@ kvFastArmorImpactFX::kvFastArmorImpactFX(kvModel* m, const kvVector& at) : kvFas
 void kvFastArmorImpactFX::SetParameters(ShaderProgram* p) { set_vector(p, "offset", offset, 1.0f); }
 
 kvFastWeatherFX::kvFastWeatherFX(int count, int) : kvFastBurst(count, "Weather") {
+    // Both kinds fall in the camera's frame that the weather step captures.
+    useCapturedTransform = true;
     maxLifespan = 50.0f;
     texture = effects_load_texture("particle_snow.tga", 0, 1);
 }
 
-void kvFastWeatherFX::SetParameters(ShaderProgram* p) { p->Effect()->SetBool("israin", rain_); }
+// Drops and flakes are lit as the scene is: by the sun while it stands over
+// the horizon, by the ambient light at night.
+void kvFastWeatherFX::SetParameters(ShaderProgram* p) {
+    p->Effect()->SetBool("israin", rain_);
+    const kvSunLight& sun = kvSunLight::Instance();
+    const float lit = std::min(1.0f, sun.DirectFactor() + sun.ambient[1]);
+    const float tint[4] = {lit, lit, lit, 1.0f};
+    p->Effect()->SetVector("tint", tint);
+}
+
+// The field falls within a few tens of units of the eye, nearer than the
+// objects pass's near plane may reach: it is drawn over the scene untested
+// by depth, its program keeping it inside the depth range.
+void kvFastWeatherFX::Render() {
+    if (!g_gfx) return;
+    g_gfx->PushState(GfxState_ZEnable, 0);
+    kvFastBurst::Render();
+    g_gfx->PopState(GfxState_ZEnable);
+}
 
 kvFastWeatherFXRain::kvFastWeatherFXRain(int count, int weather) : kvFastWeatherFX(count, weather) {
-    useCapturedTransform = true;
     rain_ = true;
 }
 

@@ -51,6 +51,7 @@ protected:
 class kvFastWeatherFX : public kvFastBurst {
 public:
     kvFastWeatherFX(int count, int weather);
+    void Render() override;
 
 protected:
     void SetParameters(ShaderProgram* program) override;

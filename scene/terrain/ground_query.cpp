@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/detail_grid.h"
 #include "scene/terrain/viewer.h"
 
 vec3d pte_ground_normal{0.0, 0.0, 1.0};
@@ -42,6 +43,30 @@ bool in_fine_window(const terrain_point& t) {
     return i >= 1 && i <= 94 && j >= 1 && j <= 94;
 }
 
+// The height the near ground is drawn with: the fine grid's, where it is
+// built and covers the point (a water bed's -1 leaves it to the cells).
+bool fine_height(const terrain_point& t, float* height) {
+    if (!terrain_detail.built) return false;
+    const float x = t.fx * kCellUnits, z = t.fz * kCellUnits;
+    int gx = 0, gz = 0;
+    const float h = pte2DetailGroundHeight(x, z, &gx, &gz);
+    if (h == -1.0f) return false;
+    // The slope across one sample either way gives the normal.
+    constexpr float kStep = kCellUnits / 32.0f;
+    const auto at = [&](float dx, float dz) {
+        const float v = pte2DetailGroundHeight(x + dx, z + dz, &gx, &gz);
+        return v == -1.0f ? h : v;
+    };
+    const float sx = (at(kStep, 0) - at(-kStep, 0)) / (2.0f * kStep);
+    const float sz = (at(0, kStep) - at(0, -kStep)) / (2.0f * kStep);
+    const double length = std::sqrt(double{sz} * sz + double{sx} * sx + 1.0);
+    pte_ground_normal = vec3d(sz / length, -sx / length, 1.0 / length);
+    pte_on_terrain = true;
+    pte_fine_ground = true;
+    *height = h;
+    return true;
+}
+
 }  // namespace
 
 float pte_ground_height(const vec3d& p) {
@@ -50,6 +75,8 @@ float pte_ground_height(const vec3d& p) {
     pte_ground_normal = vec3d(0.0, 0.0, 1.0);
     terrain_point t;
     if (!window_point(p.x, p.y, t)) return 0.0f;
+    float fine = 0.0f;
+    if (fine_height(t, &fine)) return fine;
 
     // The cells split each quad along its diagonal from the low corner.
     const int cx = static_cast<int>(std::floor(t.fx)), cz = static_cast<int>(std::floor(t.fz));

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "scene/terrain/render/detail_grid.h"
+
 namespace {
 
 // Static storage: the record is several megabytes and lives for the whole run.
@@ -77,4 +79,5 @@ void pte2BuildTileUV() { build_uv(pte_state); }
 void pte2InitState() {
     pte_state.~pte_state_t();
     construct_state();
+    terrain_detail.built = false;
 }

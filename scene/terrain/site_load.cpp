@@ -11,6 +11,7 @@
 #include "scene/terrain/planet_types.h"
 #include "scene/terrain/pte_files.h"
 #include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/detail_grid.h"
 #include "scene/terrain/viewer.h"
 
 namespace {
@@ -54,7 +55,10 @@ void pte2LoadGroundTextures() {
     }
 }
 
-void pte2ReleaseSite() { pte_state.site_loaded = false; }
+void pte2ReleaseSite() {
+    pte_state.site_loaded = false;
+    terrain_detail.built = false;  // the next rebuild brings the new site's
+}
 
 void pte2LoadSite(const char* name, uint8_t load_mode) {
     pte_state_t& s = pte_state;

@@ -4,6 +4,7 @@
 
 #include "scene/terrain/cell_grid.h"
 #include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/detail_grid.h"
 
 namespace {
 
@@ -106,6 +107,12 @@ void pte2MoveViewer(float dx, float dy, float dz) {
 float pte2GroundHeight(float x, float z) {
     if (gaseous_type()) return 0.0f;
     // The fine detail grid answers first once it is built; until then the cells do.
+    // A fine height of exactly -1 is a water bed's: the cells answer there too.
+    if (terrain_detail.built) {
+        int gx = 0, gz = 0;
+        const float fine = pte2DetailGroundHeight(x, z, &gx, &gz);
+        if (fine != -1.0f) return fine;
+    }
     float cx = x / kCellUnits, cz = z / kCellUnits;
     if (cx < 0) cx += 256.0f;
     else if (cx > 256.0f) cx -= 256.0f;

@@ -59,6 +59,8 @@ precipitation_choice choose_precipitation(int row, int rain, int snow) {
 
 namespace {
 
+constexpr float kFirstChangeHold = 3600.0f;  // game seconds
+
 bool player_exposed(float* factor) {
     *factor = 0.9f;
     if (!player_craft) return false;
@@ -78,6 +80,13 @@ void thunder(uint32_t* next, int min_s, int max_s, uint32_t now) {
     const int span = max_s - min_s;
     *next = now + uint32_t((span > 0 ? game::rand() % (span + 1) : 0) + min_s) * 1000u;
     if (game::rand() % 4 < 3) weather_lightning_bolt();
+}
+
+// The surface pass leaves the camera matrix as the view transform; the
+// field takes it without its translation, so it falls round the eye.
+void capture_camera_rotation(kvFastEffects* e) {
+    e->CaptureWorldView();
+    e->worldView.ClearTranslation();
 }
 
 void remove_effect(weather_state& w) {
@@ -114,8 +123,12 @@ void draw_weather() {
     const planet_def* planet = pte_state.current_planet;
     if (planet && planet->gaseous && exposed) thunder(&w.next_planet_thunder, 10, 30, now);
 
-    if (w.row_wanted != w.row && w.row_wanted >= 0 && w.row_wanted < kWeatherRows)
+    if (w.row_wanted != w.row && w.row_wanted >= 0 && w.row_wanted < kWeatherRows) {
         pte2SetWeather(kWeatherTable[w.row_wanted].threshold);
+        // The first change after a reset holds for an hour of game time
+        // before the terrain's drift moves the weather on.
+        if (w.row == -1) pte_state.drift_hold = kFirstChangeHold;
+    }
     w.row = w.row_wanted = weather_row_for(pte_state.weather < 0 ? 0 : pte_state.weather);
 
     const precipitation_choice choice = choose_precipitation(w.row, pte_state.rain, pte_state.snow);
@@ -132,14 +145,14 @@ void draw_weather() {
                                            : static_cast<kvFastEffects*>(new kvFastWeatherFX(snow, 0));
             kvEffectsManager::Instance().AddFastEffect(e);
             e->Show();
-            e->CaptureWorldView();
+            capture_camera_rotation(e);
             e->Update(0.0f);
             w.effect = e;
         }
     }
     if (w.effect) {
-        w.effect->CaptureWorldView();
-        w.effect->worldView.ClearTranslation();
+        w.effect->Show();
+        capture_camera_rotation(w.effect);
     }
     const weather_table_row& row = kWeatherTable[w.row];
     sound_rain(exposed ? row.rain_volume * factor : 0.0f);

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/game_sound.h"
 #include "audio/seams.h"
 #include "audio/snd_device.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/seams.h"
+#include "mission/actions/script_actions.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/seams.h"
 #include "platform/audio_device.h"
@@ -45,6 +47,7 @@ protected:
             .entry("PILOT_MSG05A", "Splash one!")
             .entry("INFO_R_TER", "Terran")
             .entry("INFO_MARINE", "Marine")
+            .entry("SCRIPT_AWARD", "Awarded the %s")
             .write(dir_.path() / "LANGUAGE.LNG");
         dir_.write("KVV05ANW.WAV", test_support::wav_tone(0.5));
         fs_init();
@@ -104,6 +107,17 @@ TEST_F(PlayerTextsWiring, TheWorldStepSpeaksTheOfficersReports) {
 
     seam_crew_messages_clear();
     EXPECT_EQ(crew_messages_queued(), 0);
+}
+
+// A mission's medal is announced with the award's own name.
+TEST_F(PlayerTextsWiring, AMedalsMessageNamesTheAward) {
+    const uint8_t medal[] = {111, 1, 1};  // one STAR OF MERIT
+    script_action(nullptr, medal, nullptr);
+    EXPECT_EQ(ps->awards[1], 1);
+    std::vector<std::string> texts;
+    for (const auto& q : message_queues)
+        for (const crew_message& m : q) texts.push_back(m.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Awarded the STAR OF MERIT"});
 }
 
 TEST_F(PlayerTextsWiring, LabelsChatAndNameTablesReachTheOtherSubsystems) {

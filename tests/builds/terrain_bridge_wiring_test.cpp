@@ -12,17 +12,28 @@
 #include <vector>
 
 #include "scene/view_state.h"
+#include "scene/scene_seams.h"
+#include "display/seams.h"
 #include "engine/gfx/gfx_con.h"
+#include "mission/actions/action_common.h"
+#include "mission/actions/script_actions.h"
+#include "mission/actions/world_state.h"
+#include "mission/mission_file.h"
+#include "mission/script_ids.h"
+#include "scene/terrain/bridge/surface_names.h"
 #include "scene/terrain/bridge/terrain_bridge.h"
 #include "scene/terrain/ground_query.h"
 #include "scene/terrain/pte_state.h"
 #include "motion/seams.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "shell/files/vfs.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/mission_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
@@ -60,7 +71,26 @@ protected:
         fs_shutdown();
     }
 
+    // The demo's planet viewed from over its landing place, on a console
+    // device, through the frame's surface pass; the landing place's world
+    // position.
+    vec3d view_landing() {
+        GfxCon* gfx = new GfxCon;
+        device.reset(gfx);
+        g_gfx = gfx;
+        shell_seams.pte_start();
+        terra = region_by_name(test_support::kDemoPlanetRegion);
+        const vec3d landing(-test_support::kDemoLandingV, test_support::kDemoLandingU, 0.0);
+        views().view_focus = vec3d(landing.x, landing.y, 3000.0);
+        EXPECT_EQ(pte_update_surface(terra, mat3{}, false, false), 1);
+        views().watched_region = terra;
+        scene_seams().surface_scene(placement{});
+        return landing;
+    }
+
     test_support::ScratchDir dir;
+    std::unique_ptr<GfxCon> device;
+    region* terra = nullptr;
 };
 
 TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtTheLandingPlace) {
@@ -108,6 +138,76 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
     EXPECT_EQ(pte_state.current_planet, nullptr);
     regions_flush();
     g_gfx = nullptr;
+}
+
+// Each "set time of day" of a mission lands the local time on its own time,
+// whatever an earlier one did to the planet's clock.
+TEST_F(TerrainBridgeWiring, EachSetTimeOfDayLandsOnItsTime) {
+    test_support::installed_wiring wiring;
+    const vec3d landing = view_landing();
+    ASSERT_NE(pte_state.current_planet, nullptr);
+    player_ship& ship = player_ships[1];
+    const int16_t slot = ship.craft_slot;
+    ship.craft_slot = 1;
+    ship.planet_record = nullptr;  // its planet is its region's
+    ship.is_on_foot = false;
+    ship.region = terra;
+    ship.position = vec3d(landing.x, landing.y, 100.0);
+    player_craft = &ship;
+    local_player = true;
+    mp_client = false;
+    script_world_state_reset();
+    const auto local_time = [&] {
+        display_seams().planet_time_of_day(game_minute_count);
+        int minute = -1;
+        EXPECT_TRUE(pte_local_time(terra, landing.x, landing.y, &minute));
+        return minute;
+    };
+    for (const int hhmm : {600, 1800, 630, 2215}) {
+        const uint8_t set_time[] = {139, uint8_t(hhmm & 0xff), uint8_t(hhmm >> 8)};
+        ASSERT_TRUE(script_world_action(nullptr, set_time));
+        // The planet's day is shorter than the world's: a minute either way.
+        EXPECT_NEAR(local_time(), hhmm / 100 * 60 + hhmm % 100, 1) << hhmm;
+    }
+    script_world_state_reset();
+    player_craft = nullptr;
+    local_player = false;
+    ship.region = nullptr;
+    ship.craft_slot = slot;
+    shell_seams.pte_shutdown();  // while the wiring stands: the renderer goes with the engine
+    regions_flush();
+}
+
+// "Navigate on planet" finds its zone on the mover's own planet, whichever
+// site the terrain has loaded (none here, as on a server whose players are
+// elsewhere).
+TEST_F(TerrainBridgeWiring, NavigateOnPlanetFindsTheZoneOnTheMoversPlanet) {
+    test_support::installed_wiring wiring;
+    GfxCon gfx;
+    g_gfx = &gfx;
+    shell_seams.pte_start();
+    ASSERT_EQ(pte_state.current_planet, nullptr);
+    region* planet = region_by_name(test_support::kDemoPlanetRegion);
+    ASSERT_NE(planet, nullptr);
+    const std::string texts = test_support::mission_text_bytes({"", "Landing"});
+    mission_text_from(reinterpret_cast<const uint8_t*>(texts.data()), texts.size());
+    dynamic mover;
+    mover.flags = kDynHeadSet | kDynFull;
+    mover.region = planet;
+    const auto record = test_support::ScriptAsm()
+                            .u8(16).i16(kIdSelf).i16(0).i16(1).f32(300.0f).f32(500.0f).i32(1000).i16(7).u8(1)
+                            .bytes();
+    bool first_navigation = true;
+    script_action(&mover, record.data(), &first_navigation);
+    ASSERT_EQ(mover.pp_count, 1);
+    // Landing is zone (4, 4) of the demo's 8-zone planet: its corner is the
+    // world's origin.
+    EXPECT_DOUBLE_EQ(mover.pp_list[0].position.x, -500.0);
+    EXPECT_DOUBLE_EQ(mover.pp_list[0].position.y, 300.0);
+    EXPECT_EQ(mover.pp_list[0].flag, 1);
+    mover.free_path();
+    mission_text_free();
+    shell_seams.pte_shutdown();
 }
 
 TEST_F(TerrainBridgeWiring, ProbesRaiseDetectionAndRelayThroughTheWorldsSeams) {

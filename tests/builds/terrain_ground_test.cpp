@@ -130,4 +130,25 @@ TEST(TerrainWeather, AMissionsSetWeatherIsAppliedByTheNextWeatherStep) {
     fs_shutdown();
 }
 
+// A weather a mission sets before the first weather step after a reset holds
+// for an hour of game time before the terrain's drift moves it on.
+TEST(TerrainWeather, TheFirstWeatherChangeHoldsAnHour) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    pte2Init();
+    pte2LoadSite("TERRA", 1);
+    weather_reset();
+    pte_state.drift_hold = 0.0f;
+    const uint8_t set_weather[] = {138, 6};
+    ASSERT_TRUE(script_world_action(nullptr, set_weather));
+    scene_seams().weather_draw();
+    EXPECT_EQ(weather().row, 6);
+    EXPECT_FLOAT_EQ(pte_state.drift_hold, 3600.0f);
+    weather_reset();
+    fs_shutdown();
+}
+
 }  // namespace

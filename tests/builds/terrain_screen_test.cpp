@@ -3,7 +3,7 @@
 // scene pass's, never the black of space. At local noon the sky dome is the
 // blue of Terra's colour table over the lake round the landing zone and
 // shaded, textured ground, with white clouds in it; at local midnight the
-// sky, its clouds and its fog are dark.
+// sky, its clouds and its fog are dark. Rain falls round the landing zone.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -107,6 +107,23 @@ protected:
         return samples ? held * 100 / samples : 0;
     }
 
+    // Pixels of the high sky that stand out from the sky two pixels to
+    // either side: the thin falling streaks of rain (clouds and the sky's
+    // blend change far more slowly across the view).
+    int streak_pixels(const screen_image& s) const {
+        const auto sum = [&](int x, int y) {
+            const Channels p = channels(s.at(x, y));
+            return p.r + p.g + p.b;
+        };
+        int streaks = 0;
+        for (int y = area.y + area.height / 25; y < area.y + area.height * 3 / 10; ++y)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; ++x) {
+                const int c = sum(x, y);
+                streaks += c > sum(x - 2, y) + 45 && c > sum(x + 2, y) + 45 ? 1 : 0;
+            }
+        return streaks;
+    }
+
     test_support::demo_game_window run;
     screen_rect area;
     screen_image start;
@@ -155,6 +172,23 @@ TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
     EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
     EXPECT_EQ(high_sky_percent(shot, bright), 0) << "a lit cloud or blue sky at midnight";
     EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+}
+
+// The demo's planet rains round its landing zone (its climate's weather
+// gives rain): streaks fall through the view, in other places from frame
+// to frame.
+TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto raining = [&](const screen_image& s) { return flight_view(s) && streak_pixels(s) >= 150; };
+    const screen_image shot = run.display.grab_until(raining, 90000);
+    test_support::keep_screen(shot, "terrain_rain.png");
+    ASSERT_GE(streak_pixels(shot), 150) << run.output();
+    const screen_rect sky{area.x + area.width * 3 / 20, area.y + area.height / 25, area.width * 7 / 10,
+                          area.height * 13 / 50};
+    const screen_image later = run.display.grab_until(
+        [&](const screen_image& s) { return raining(s) && s.differing_pixels(shot, sky) >= 150; }, 30000);
+    EXPECT_GE(later.differing_pixels(shot, sky), 150) << "the rain stands still";
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "mission/mission_file.h"
 #include "mission/nav_orders.h"
 #include "mission/start_placement.h"
+#include "scene/terrain/pte_state.h"
 #include "tests/mission/action_fixture.h"
 #include "world/seams.h"
 #include "world/state_codes.h"
@@ -103,7 +107,19 @@ TEST_F(ActionFixture, PlanetStartStartsTheFirstOrderAndSearches) {
         *row = std::string(name) == "ALPHA" ? 0 : 1;
         return true;
     };
+    // The navigation point's cell is looked up on the mover's own planet,
+    // among the terrain's planets (none of them loaded).
+    pte2InitState();
+    for (const char* name : {"OTHER", "VEGA PRIME"}) {
+        planet_def& planet = pte_state.planet_defs.emplace_back();
+        std::strncpy(planet.name, name, sizeof planet.name - 1);
+        planet.size = 2;
+        mzone_record& beta = planet.mzones.emplace_back();
+        std::strcpy(beta.name, "BETA");
+        beta.column = beta.row = std::string(name) == "OTHER" ? 0 : 1;
+    }
     regions[0].surface = 1;
+    regions[0].name = "Vega Prime";
     ScriptAsm s;
     s.start_planet(0, 1, 100.0f, 200.0f, 0, 0);
     s.u8(16).i16(kIdSelf).i16(0).i16(2).f32(10.0f).f32(20.0f).i32(1000).i16(7).u8(1);
@@ -122,6 +138,8 @@ TEST_F(ActionFixture, PlanetStartStartsTheFirstOrderAndSearches) {
     EXPECT_EQ(d->pp_list[0].flag, 1);
     EXPECT_EQ(d->ai_order, kOrderSad);
     EXPECT_EQ(d->destination_region, -1);
+    regions[0].name = "";
+    pte2InitState();
     mission_text_free();
     seams_reset();
 }

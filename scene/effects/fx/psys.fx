@@ -43,6 +43,39 @@ void main() {
     uv = a_position.yz;
     gl_Position = clip_of(view);
 }
+@vertex vs_weather
+in vec3 a_position;
+in vec4 a_tex0;
+out vec2 uv;
+out float fade;
+// Rain and snow in a box round the eye, in the camera's frame without its
+// translation (y up): each drop falls through the box and comes in again
+// at its top. A raindrop is a thin streak along its fall, a flake a small
+// drifting quad.
+void main() {
+    const float half_width = 60.0, height = 80.0;
+    float r1 = a_tex0.x / 32767.0, i = a_tex0.z;
+    float speed = israin ? 45.0 : 4.0;
+    vec3 at = vec3((hash(i + float(seed)) - 0.5) * 2.0 * half_width, 0.0,
+                   (hash(i * 1.7 + 3.1) - 0.5) * 2.0 * half_width);
+    at.y = height * 0.5 - mod(r1 * height + time * speed, height);
+    if (!israin) at.xz += vec2(sin(time * 0.7 + i), cos(time * 0.5 + i * 0.3)) * 1.5;
+    // No drop passes closer than a few units to the eye.
+    float reach = length(at.xz);
+    if (reach < 4.0) at.xz = (reach > 0.001 ? at.xz / reach : vec2(1.0, 0.0)) * 4.0;
+    vec4 view;
+    if (israin) {
+        view = vec4(at + vec3(0.0, a_position.z * 2.5, 0.0), 1.0) * world_view_matrix;
+        view.x += (a_position.y - 0.5) * 0.06;
+    } else {
+        view = vec4(at, 1.0) * world_view_matrix;
+        view.xy += (a_position.yz - 0.5) * 0.25;
+    }
+    fade = israin ? 0.7 : 1.0;
+    uv = a_position.yz;
+    gl_Position = clip_of(view);
+    gl_Position.z = 0.0;
+}
 @vertex vs_flare
 in vec3 a_position;
 in vec4 a_tex0;
@@ -170,7 +203,7 @@ void main() {
 @technique ArmorImpact
 @pass vs_burst fs_textured
 @technique Weather
-@pass vs_burst fs_textured
+@pass vs_weather fs_tinted
 @technique SmokeGrenade
 @pass vs_burst fs_textured
 @technique Blackhole

@@ -132,6 +132,7 @@ void pte2BuildDetailGrid() {
             const uint32_t a = ((d.colour >> 24) - 1) & 0xFF;
             d.colour = a << 24 | (d.colour & 0xFFFFFF);
         }
+    terrain_detail.built = true;
 }
 
 float pte2DetailHeight(int x, int z) { return H(x, z); }

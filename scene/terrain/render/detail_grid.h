@@ -33,6 +33,7 @@ struct terrain_detail_t {
     std::vector<uint8_t> coast_heights;
     detail_vector normals[kDetailSize * kDetailSize];
     detail_vector tangents[kDetailSize * kDetailSize];
+    bool built = false;  // the samples hold a neighbourhood's ground
 };
 extern terrain_detail_t& terrain_detail;
 

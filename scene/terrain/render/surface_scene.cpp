@@ -251,5 +251,12 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->PopMWM();
     // The weapon visuals, then the weather.
     if (r && scene_seams().weapon_visuals) scene_seams().weapon_visuals(r, view);
+    // The weather takes the camera matrix from the view transform.
+    g_gfx->PushMWM();
+    g_gfx->PushWVM();
+    g_gfx->SetMWM(identity);
+    wvm(B);
     if (scene_seams().weather_draw) scene_seams().weather_draw();
+    g_gfx->PopWVM();
+    g_gfx->PopMWM();
 }

@@ -3,7 +3,11 @@
 // and the meshes' normals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "scene/terrain/ground_query.h"
 #include "scene/terrain/render/detail_grid.h"
+#include "scene/terrain/viewer.h"
 #include "scene/terrain/render/patch_grid.h"
 #include "tests/scene/terrain/render/render_fixture.h"
 
@@ -57,6 +61,36 @@ TEST_F(DetailGrid, TheGroundHeightIsAnsweredInsideTheNineCellsOnly) {
     EXPECT_EQ(gx, 1);
     EXPECT_EQ(gz, 1);
     EXPECT_EQ(pte2DetailGroundHeight(x0, z0 - 1601.0f, &gx, &gz), -1.0f);
+}
+
+// The ground queries answer from the fine grid the near ground is drawn
+// from; a lake bed's -1 leaves the point to the coarse cells.
+TEST_F(DetailGrid, TheGroundQueriesAnswerFromTheFineGridOutsideItsLakes) {
+    const pte_state_t& s = pte_state;
+    const float x = 800.0f * static_cast<float>(s.viewer_cell_x) + 300.0f;
+    const float z = 800.0f * static_cast<float>(s.viewer_cell_z) + 500.0f;
+    int gx = 0, gz = 0;
+    const float fine = pte2DetailGroundHeight(x, z, &gx, &gz);
+    ASSERT_NE(fine, -1.0f);
+    terrain_detail.built = false;
+    const float coarse = pte2GroundHeight(x, z);
+    terrain_detail.built = true;
+    ASSERT_GT(std::abs(fine - coarse), 0.5f) << "the fixture's fine ground stands apart from its cells";
+    EXPECT_FLOAT_EQ(pte2GroundHeight(x, z), fine);
+
+    // The same point in the game's frame: its y runs along the terrain's x,
+    // its x against the terrain's z.
+    const double half = s.current_planet->size * 256.0 * 800.0 / 2.0;
+    const vec3d game(half - s.origin_z + s.viewer_z - z, x - s.viewer_x + s.origin_x - half, 0.0);
+    EXPECT_NEAR(pte_ground_height(game), fine, 0.01f);
+    EXPECT_TRUE(pte_on_terrain);
+    EXPECT_TRUE(pte_fine_ground);
+
+    for (int k = gz - 2; k <= gz + 2; ++k)
+        for (int i = gx - 2; i <= gx + 2; ++i) terrain_detail.samples[k * kDetailSize + i].height = -1.0f;
+    EXPECT_FLOAT_EQ(pte2GroundHeight(x, z), coarse);
+    EXPECT_NEAR(pte_ground_height(game), coarse, 0.01f);
+    EXPECT_FALSE(pte_fine_ground);
 }
 
 TEST_F(DetailGrid, MarkersFollowTheHeightAndTheClassAndTheEdgePass) {
