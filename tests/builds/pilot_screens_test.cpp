@@ -162,6 +162,38 @@ TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
     EXPECT_TRUE(std::string("\r\n").find(config[name + 14]) != std::string::npos) << config.substr(name, 30);
 }
 
+// Every start region the page offers is one the tree has: the second of
+// the demo's, Terra's surface, flies the new pilot there.
+TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
+    start();
+    new_game();
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    // The start region's list below its arrow (line 5), its second entry.
+    const screen_rect list{440, 255, 110, 90};
+    const auto opened = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(list)) > 500; };
+    screen_image shown;
+    for (int i = 0; i < 3 && !opened(shown); ++i) {
+        click_at(448, 155 + 20 * 5 + 8);
+        shown = display.grab_until(opened, 10000);
+    }
+    ASSERT_TRUE(opened(shown)) << "no list of start regions";
+    display.mouse_move(area.x + 495, area.y + 308);
+    click_at(495, 308);
+    // The region's value changes from Earth's to Terra's.
+    const auto picked = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
+    };
+    ASSERT_TRUE(picked(display.grab_until(picked, 10000))) << "the region was not chosen";
+    type_name("Terra Ace");
+    confirm();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
+    EXPECT_FALSE(dir.exists("FatalError.log")) << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    const std::string config = dir.read("game_configMP.ini");
+    EXPECT_NE(config.find("\nStartRegion=TERRA\r"), std::string::npos) << config;
+}
+
 // A window smaller than the front end's 1024 x 768 picture shows it
 // stretched: the buttons answer where the player sees them.
 TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
