@@ -229,7 +229,13 @@ protected:
         const auto described = [&](const screen_image& s) {
             return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
         };
-        ASSERT_TRUE(described(display.grab_until(described, 10000))) << "the scenario's description";
+        const screen_image description = display.grab_until(described, 10000);
+        ASSERT_TRUE(described(description)) << "the scenario's description";
+        // Its LAUNCH and LIST show before the mouse comes near them.
+        for (const test_support::DemoComputerTab& b : test_support::kDemoMissionButtons)
+            EXPECT_GT(coloured(description, {b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1}, test_support::kDemoPageFrame),
+                      (b.x2 - b.x1) * (b.y2 - b.y1) / 3)
+                << b.label;
         click_at(147, 709);  // LAUNCH
 
         const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
@@ -601,13 +607,8 @@ TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
     screen_image flight;
     ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
 
-    // Grey text on save 0's row (x 512, y 160): the store screen lists the saves.
-    const auto grey_text = [&](const screen_image& s, screen_rect r) {
-        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
-            return std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 30;
-        });
-    };
-    const auto store_page = [&](const screen_image& s) { return grey_text(s, {512, 160, 360, 36}) > 30; };
+    // The store screen: its green title over the page.
+    const auto store_page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({300, 50, 424, 56})) > 200; };
     screen_image page;
     for (int i = 0; i < 20 && !store_page(page); ++i) {
         if (i % 5 == 0) press("alt+s");  // asked again, should a slow frame have missed it
@@ -620,7 +621,7 @@ TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
     // Save 0, then the label box centred on (512, 384): its field and YES.
     const screen_rect box{512 - 150, 384 - 60, 300, 120};
     const auto box_shown = [&](const screen_image& s) {
-        return coloured(s, {box.x, box.y, box.width, 2}, test_support::kDemoPageFrame) > 300;
+        return s.differing_pixels(page, on_screen(box)) > box.width * box.height / 2;
     };
     const screen_image opened = act_until([&] { click_at(512 + 180, 160 + 18); }, box_shown, 10000);
     ASSERT_TRUE(box_shown(opened)) << "no label box\n" << leftovers();

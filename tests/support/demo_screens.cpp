@@ -682,15 +682,15 @@ void write_computer_pictures(const std::filesystem::path& dir) {
     write_bmp(dir / "iibox.bmp", box);
 }
 
-// The mission console's pages: the list (its back button is drawn by the
-// console) and a scenario's description with LAUNCH and LIST.
+// The mission console's pages ("on" a scenario's description reached from
+// the list, "back" the list and a description opened directly), both with
+// LAUNCH and LIST, which the description page answers.
 void write_mission_console_pictures(const std::filesystem::path& dir) {
-    write_overlay(dir / "mis-on.bmp", "MISSIONS");
-    Canvas description(1024, 768, 0);
-    description.text("MISSION", (1024 - Canvas::text_width("MISSION", 36)) / 2, 56, 36, 0x55ff55);
-    for (const DemoComputerTab& b : kDemoMissionButtons)
-        description.button(b.x1, b.y1, b.x2, b.y2, kDemoPageFrame, b.label, false);
-    write_bmp(dir / "mis-back.bmp", description);
+    Canvas page(1024, 768, 0);
+    page.text("MISSIONS", (1024 - Canvas::text_width("MISSIONS", 36)) / 2, 56, 36, 0x55ff55);
+    for (const DemoComputerTab& b : kDemoMissionButtons) page.button(b.x1, b.y1, b.x2, b.y2, kDemoPageFrame, b.label, false);
+    write_bmp(dir / "mis-on.bmp", page);
+    write_bmp(dir / "mis-back.bmp", page);
 }
 
 // The multiplayer screen's page: the pilot's name and squad labels, the
