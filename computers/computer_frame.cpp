@@ -174,7 +174,8 @@ uint32_t logistix_parts_colour(int needed, int available) {
     return kCautionYellow;
 }
 
-int gauge_fill_width(int fill_width, int percent) { return percent * (fill_width - 4) / 100 + 4; }
+// A share outside 0-100 (stores past a bay's size) would draw outside the box.
+int gauge_fill_width(int fill_width, int percent) { return std::clamp(percent, 0, 100) * (fill_width - 4) / 100 + 4; }
 
 void computer_draw_gauge(const MenuBitmap* frame, const MenuBitmap* fill, int y, int x, int percent) {
     fe_restore_background(y, x, frame->height, frame->width);

@@ -257,9 +257,16 @@ int RunFrontEnd(int screen) {
             break;
         case 26: {
             const int result = seam_screen_profiles(0);
-            if (result == 26) session_result = 2;
-            // A restored profile flies on.
-            if (result == kScreenInFlight) id = kScreenInFlight;
+            if (result == 26) {
+                session_result = 2;
+            } else if (result == kScreenInFlight) {
+                id = kScreenInFlight;  // a restored profile flies on
+            } else if (result != 0) {
+                // A pilot made here launches as from a new game; staying on
+                // 26 would open the pilot's page again.
+                pending = result;
+                have_pending = true;
+            }
             break;
         }
         case 27:

@@ -101,6 +101,36 @@ int fire_callback(const HotZone& zone, int event, bool* ends) {
     return result;
 }
 
+// Step 6 of a pass: the characters typed since the last pass go to the
+// focused field, all of them (a player types several between two slow
+// frames, and a key is often up again before a pass looks). Enter or Escape
+// moves the focus on; past the last field the entry ends. True when that
+// ends the loop, with its result.
+bool feed_typed_characters(int* result) {
+    for (;;) {
+        HotZone* focus = fe_focused_zone();
+        if (!focus || !focus->edit) return false;
+        const int key = fe_char_get();
+        if (key == 0) return false;
+        if (fe_edit_zone_key(focus->edit, key) == 0) continue;
+        const HotZone done = *focus;
+        fe_draw_cursor(focus->edit, false);
+        HotZone* next = fe_next_edit();
+        fe_set_focus(next);
+        if (next) {
+            fe_draw_cursor(next->edit, true);
+            continue;
+        }
+        if (!done.callback) {
+            *result = done.id;
+            return true;
+        }
+        bool ends = false;
+        *result = fire_callback(done, done.event, &ends);
+        return ends;
+    }
+}
+
 void next_due_tick() {
     if (g_repeat_count >= 55) return;
     int add = 0;
@@ -245,26 +275,7 @@ int fe_event_loop(int flags) {
 
         if (const int wanted = screen_commands()) return wanted;
 
-        if (HotZone* focus = fe_focused_zone(); focus && focus->edit && fe_key_down() != 0) {
-            const int key = fe_char_get();
-            if (key != 0) {
-                const int r = fe_edit_zone_key(focus->edit, key);
-                if (r != 0) {
-                    const HotZone done = *focus;
-                    fe_draw_cursor(focus->edit, false);
-                    HotZone* next = fe_next_edit();
-                    fe_set_focus(next);
-                    if (next) {
-                        fe_draw_cursor(next->edit, true);
-                    } else {
-                        if (!done.callback) return done.id;
-                        bool ends = false;
-                        const int result = fire_callback(done, done.event, &ends);
-                        if (ends) return result;
-                    }
-                }
-            }
-        }
+        if (int ended = 0; feed_typed_characters(&ended)) return ended;
 
         HotZone* hit = fe_hit_zone(my, mx, zone_layers, kZoneLayers, 0);
         if (!hit) fe_hit_zone(my, mx, zone_layers, kZoneLayers, 1);

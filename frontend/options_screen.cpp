@@ -318,6 +318,8 @@ void options_build_labels() {
     option_rows[3].labels = option_rows[2].labels;
     option_rows[5].labels = {"OFF", "AT MY CRAFT", "ALL"};
     option_rows[7].labels = {"BILINEAR", "TRILINEAR", "ANISO NORMAL", "ANISO HIGH"};
+    // A windowed start never asks for the display's modes: the row would be empty.
+    if (!g_display_enumeration.IsEnumerated()) g_display_enumeration.Enumerate();
     std::vector<std::pair<int, int>> modes;
     if (const DisplayDevice* device = g_display_enumeration.CurrentDevice())
         for (const DisplayMode& m : device->modes) modes.emplace_back(m.width, m.height);

@@ -11,6 +11,7 @@
 #include "shell/debug_log.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/bases_table.h"
+#include "world/regions/region_lists.h"
 #include "world/tables/tables_log.h"
 
 int32_t pilot_choices[kPilotChoices] = {0, 1, 2, 2, 0, 0, 0, 0, 0, 0};
@@ -72,6 +73,11 @@ void build_careers() {
     for (const EntityCareer& career : pilot_caste_record->careers) pilot_lists.careers.push_back(career.name);
 }
 
+// A base in a region that the tree's region file lacks cannot start a pilot:
+// the flight would end on the missing region. Before a region file is
+// read nothing is known to be missing.
+bool region_exists(const std::string& name) { return region_count <= 0 || region_find(name.c_str()); }
+
 void build_regions() {
     pilot_lists.regions.clear();
     const int career = pilot_chosen_career_code();
@@ -80,6 +86,7 @@ void build_regions() {
     for (size_t i = 0; i < lbasesmp_table.size() && pilot_lists.regions.size() < size_t(kListMax); ++i) {
         const lbasesmp_record& base = lbasesmp_table[i];
         if (!waived && !(caste_admits(base) && race_admits(base))) continue;
+        if (!region_exists(base.region)) continue;
         if (career_region_allowed(career, region_in_space(base.region.c_str())))
             pilot_lists.regions.push_back(static_cast<int>(i));
     }

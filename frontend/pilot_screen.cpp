@@ -33,9 +33,10 @@
 
 namespace {
 
-constexpr uint32_t kGreen = 0xff55ff55, kGrey = 0xffaaaaaa, kBlack = 0xff000000;
+constexpr uint32_t kGreen = 0xff55ff55, kGrey = 0xffaaaaaa, kBlack = 0xff000000, kRed = 0xffaa0000;
 constexpr int kLineTop = 155, kLineStep = 20, kValueX = 190;
 constexpr int kMzoneLine = 7;
+constexpr int kRefusalLine = 12;  // below the rows, where a refused confirm says why
 constexpr int kPreviewY = 130, kPreviewX = 505;
 constexpr int kLoadoutY = 480, kLoadoutX = 525;
 constexpr int kButtonsY = 690;
@@ -253,6 +254,12 @@ int pilot_creation_screen() {
         if (result <= 0) break;
         // A pilot needs a name and a base to start from.
         if (!pilot_lists.bases.empty() && pilot_name_buffer[0] != '\0') break;
+        const int y = line_y(kRefusalLine);
+        if (g_gfx) g_gfx->FillRect(kValueX, y - 1, kPreviewX - 1, y + kLineStep - 1, kBlack);
+        fe_select_font(&g_font);
+        fe_set_text_colour(kRed);
+        fe_print_left(y, kValueX,
+                      msgtree_lookup(pilot_name_buffer[0] == '\0' ? "FE_GAME_NONAME" : "FE_GAME_NOBASE"));
     }
     free_pictures(g_career_pictures);
     free_pictures(g_type_pictures);

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include "frontend/start_screen.h"
+#include "platform/paths.h"
 #include "shell/debug_log.h"
 #include "shell/message_pump.h"
 #include "shell/msgtree.h"
@@ -21,8 +22,8 @@ std::vector<std::string> brellis_arguments(const std::string& dir, bool windowed
     return args;
 }
 
-bool start_brellis(const std::string& dir, bool windowed) {
-    const std::vector<std::string> args = brellis_arguments(dir, windowed);
+bool start_brellis(const std::string& program_dir, const std::string& data_dir, bool windowed) {
+    const std::vector<std::string> args = brellis_arguments(program_dir, windowed);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -32,7 +33,7 @@ bool start_brellis(const std::string& dir, bool windowed) {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
     // Its own working directory and process group: it outlives this program.
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, data_dir.c_str());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
@@ -47,9 +48,11 @@ int start_screen_multiplayer(int picture) {
     main_menu_draw(picture, 1, msgtree_lookup("PLEASE WAIT"));
     present_frame();
     start_screen_flag = 0;
-    std::string dir = game_directory();
-    if (dir.empty() || dir.back() != '/') dir.push_back('/');
-    if (start_brellis(dir, window_mode == 2)) {
+    // The programs are installed together; the player's data tree, where
+    // this one runs, holds none.
+    std::string programs = platform::program_directory();
+    if (programs.empty() || programs.back() != '/') programs.push_back('/');
+    if (start_brellis(programs, game_directory(), window_mode == 2)) {
         for (int pass = 0; pass < 2; ++pass) {
             pump_messages();
             pump_messages();

@@ -291,7 +291,8 @@ void mission_scenario_description() {
         const std::string scenario(g_player_state->ScenarioFile,
                                    strnlen(g_player_state->ScenarioFile, sizeof g_player_state->ScenarioFile));
         path = mission_scenario_name_safe(scenario) ? scenario + ".des" : std::string();
-        if (name.empty()) name = scenario.substr(0, 8);
+        // A report names the file looked for, not the list's selected entry.
+        name = path.empty() ? scenario.substr(0, 8) : path;
     }
     std::string text;
     char line[400];

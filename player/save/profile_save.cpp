@@ -1,5 +1,6 @@
 #include "player/save/profile_save.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,7 +52,9 @@ void profile_full_save(int16_t slot, char* label) {
 
     char field[kSlotLabelBytes + 1] = {};
     std::strncpy(field, label ? label : "", kSlotLabelBytes - 1);
-    trim_trailing_blanks(field, kLabelTrimFrom);
+    // Only blanks at the label's end go: a longer label (a typed name and
+    // its time) keeps its blank at position 25 and what follows.
+    trim_trailing_blanks(field, std::max(kLabelTrimFrom, int(std::strlen(field)) - 1));
     if (label)
         for (size_t i = 0; i < kSlotLabelBytes && label[i]; ++i) label[i] = field[i];
 

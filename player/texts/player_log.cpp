@@ -1,6 +1,7 @@
 #include "player/texts/player_log.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/paths.h"
@@ -21,7 +22,13 @@ void put_line(std::FILE* f, const std::string& line) {
     std::fputc('\0', f);
 }
 
-std::FILE* open_log() { return std::fopen(player_log_path(), "ab"); }
+// A new pilot's tree may have no save folder yet: the log makes it.
+std::FILE* open_log() {
+    const std::string path = player_log_path();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    return std::fopen(path.c_str(), "ab");
+}
 
 }  // namespace
 

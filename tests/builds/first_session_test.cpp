@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <new>
 #include <filesystem>
@@ -51,6 +52,14 @@ constexpr screen_rect kValues{190, 190, 250, 180};
 constexpr screen_rect kSights{448, 286, 128, 128};
 constexpr screen_rect kAroundSights{341, 196, 342, 307};
 
+// The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
+constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
+// The creation panel's rows: the career's on line 4 (20 apart from y 155).
+constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = 448;
+// The carrier's target display on the bridge, and the colour of the bridge's panel.
+constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
+constexpr uint32_t kBridgePanel = 0x524937;
+
 // The pilot's record as a save slot keeps it, read with the game's own
 // reader: the signature checked, the stamp, the label, the player record.
 struct slot_record {
@@ -82,8 +91,7 @@ class FirstSession : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        test_support::write_demo_data(dir.path());
-        std::filesystem::create_directories(dir.path() / "save");
+        test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
     }
     // Starts the program and waits for its start screen.
     void start(const std::string& program = BRELLIS_PATH, const std::vector<std::string>& args = {"-w", "-nms"}) {
@@ -148,6 +156,93 @@ protected:
         }
         return s;
     }
+    // The carrier's bridge in flight: the cockpit's panel below the view.
+    bool on_bridge(const screen_image& s) const {
+        return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
+    }
+    // The single-player program from its start screen to a new commander on
+    // the carrier's bridge: NEW GAME, the first profile, the career chosen
+    // from the creation panel's list, a name typed, the campaign launched
+    // from its mission console. The bridge's screen in `flight`.
+    void new_commander_on_bridge(const std::string& name, screen_image& flight) {
+        const screen_image start_screen = display.grab();
+        test_support::keep_screen(start_screen, "commander_1_start.png");
+        ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
+
+        // NEW GAME: the profiles; the first, empty, opens the creation panel.
+        click_entry(0);
+        const screen_rect first_profile{82, 160, 360, 36};
+        // Its first row's grey "NEW PROFILE" on the row button.
+        const auto profiles = [&](const screen_image& s) {
+            int grey = 0;
+            const screen_rect r = on_screen(first_profile);
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    const uint32_t c = s.at(x, y);
+                    const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+                    grey += std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 30;
+                }
+            return grey > 30;
+        };
+        const screen_image profile_list = display.grab_until(profiles);
+        test_support::keep_screen(profile_list, "commander_2a_profiles.png");
+        ASSERT_TRUE(profiles(profile_list)) << "the profiles\n" << leftovers();
+        click_at(kProfileRowX, kProfileRowY);
+        const auto creation = [&](const screen_image& s) {
+            return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+        };
+        const screen_image panel = display.grab_until(creation);
+        test_support::keep_screen(panel, "commander_2b_panel.png");
+        ASSERT_TRUE(creation(panel)) << leftovers();
+
+        // The career's list: COMMANDER, its first entry.
+        click_at(kArrowX, kCareerLineY + 8);
+        const screen_rect careers{kArrowX - 10, kCareerLineY, 250, 60};
+        const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+        ASSERT_TRUE(listed(display.grab_until(listed, 5000))) << "the careers' list";
+        click_at(kArrowX + 40, kCareerLineY + 10);
+        // The commander's craft: the carrier class and its type on their rows.
+        const auto commander = [&](const screen_image& s) {
+            return s.differing_pixels(panel, on_screen({190, kCareerLineY, 250, 18})) > 100 &&
+                   s.lit_pixels(on_screen({190, 155 + 20 * 9, 250, 18})) > 100;
+        };
+        const screen_image chosen = display.grab_until(commander, 5000);
+        test_support::keep_screen(chosen, "commander_2c_career.png");
+        ASSERT_TRUE(commander(chosen)) << "the commander's career and craft type";
+        click_at(195, 158);
+        display.type(name);
+        const auto named = [&](const screen_image& s) {
+            return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
+        };
+        const screen_image typed = test_support::grab_until_typed(display, chosen, on_screen({190, 150, 200, 20}));
+        test_support::keep_screen(typed, "commander_2d_named.png");
+        ASSERT_TRUE(named(typed)) << "the name did not show";
+        click_at(414 + 40, 690 + 20);  // YES
+
+        // The campaign's mission console: its scenario, its description, LAUNCH.
+        const screen_rect first_entry{100, 138, 300, 20};
+        const auto console = [&](const screen_image& s) { return s.lit_pixels(on_screen(first_entry)) > 50; };
+        const screen_image listed_scenario = display.grab_until(console);
+        test_support::keep_screen(listed_scenario, "commander_3a_scenarios.png");
+        ASSERT_TRUE(console(listed_scenario)) << leftovers();
+        click_at(200, 148);
+        const auto described = [&](const screen_image& s) {
+            return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
+        };
+        const screen_image description = display.grab_until(described, 10000);
+        ASSERT_TRUE(described(description)) << "the scenario's description";
+        // Its LAUNCH and LIST show before the mouse comes near them.
+        for (const test_support::DemoComputerTab& b : test_support::kDemoMissionButtons)
+            EXPECT_GT(coloured(description, {b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1}, test_support::kDemoPageFrame),
+                      (b.x2 - b.x1) * (b.y2 - b.y1) / 3)
+                << b.label;
+        click_at(147, 709);  // LAUNCH
+
+        const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
+        flight = display.grab_until(bridge, 90000);
+        test_support::keep_screen(flight, "commander_3b_bridge.png");
+        ASSERT_TRUE(bridge(flight)) << "no bridge\n" << leftovers();
+    }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
         for (const char* file : {"FatalError.log", "save/player.log"})
@@ -176,7 +271,7 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const screen_image panel = display.grab_until(creation);
     ASSERT_TRUE(creation(panel)) << leftovers();
     click_at(195, 158);
-    display.type_slowly("Kira Voss");
+    display.type("Kira Voss");  // at a person's pace
     const auto named = [&](const screen_image& s) {
         return s.differing_pixels(panel, on_screen({190, 150, 200, 20})) > 50;
     };
@@ -287,13 +382,6 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
 
 namespace {
 
-// The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
-constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
-// The creation panel's rows: the career's on line 4 (20 apart from y 155).
-constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = 448;
-// The carrier's target display on the bridge, and the colour of the bridge's panel.
-constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
-constexpr uint32_t kBridgePanel = 0x524937;
 // RTB, the last but one line of a launched fighter's orders.
 constexpr int kRtbX = 700, kRtbY = 476;
 
@@ -308,81 +396,10 @@ constexpr int kRtbX = 700, kRtbY = 476;
 // saved one.
 TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
-    const screen_image start_screen = display.grab();
-    test_support::keep_screen(start_screen, "commander_1_start.png");
-    ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
-
-    // NEW GAME: the profiles; the first, empty, opens the creation panel.
-    click_entry(0);
-    const screen_rect first_profile{82, 160, 360, 36};
-    // Its first row's grey "NEW PROFILE" on the row button.
-    const auto profiles = [&](const screen_image& s) {
-        int grey = 0;
-        const screen_rect r = on_screen(first_profile);
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-                grey += std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 30;
-            }
-        return grey > 30;
-    };
-    const screen_image profile_list = display.grab_until(profiles);
-    test_support::keep_screen(profile_list, "commander_2a_profiles.png");
-    ASSERT_TRUE(profiles(profile_list)) << "the profiles\n" << leftovers();
-    click_at(kProfileRowX, kProfileRowY);
-    const auto creation = [&](const screen_image& s) {
-        return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
-    };
-    const screen_image panel = display.grab_until(creation);
-    test_support::keep_screen(panel, "commander_2b_panel.png");
-    ASSERT_TRUE(creation(panel)) << leftovers();
-
-    // The career's list: COMMANDER, its first entry.
-    click_at(kArrowX, kCareerLineY + 8);
-    const screen_rect careers{kArrowX - 10, kCareerLineY, 250, 60};
-    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
-    ASSERT_TRUE(listed(display.grab_until(listed, 5000))) << "the careers' list";
-    click_at(kArrowX + 40, kCareerLineY + 10);
-    // The commander's craft: the carrier class and its type on their rows.
-    const auto commander = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen({190, kCareerLineY, 250, 18})) > 100 &&
-               s.lit_pixels(on_screen({190, 155 + 20 * 9, 250, 18})) > 100;
-    };
-    const screen_image chosen = display.grab_until(commander, 5000);
-    test_support::keep_screen(chosen, "commander_2c_career.png");
-    ASSERT_TRUE(commander(chosen)) << "the commander's career and craft type";
-    click_at(195, 158);
-    display.type_slowly("Ada Rhee");
-    const auto named = [&](const screen_image& s) {
-        return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
-    };
-    const screen_image typed = test_support::grab_until_typed(display, chosen, on_screen({190, 150, 200, 20}));
-    test_support::keep_screen(typed, "commander_2d_named.png");
-    ASSERT_TRUE(named(typed)) << "the name did not show";
-    click_at(414 + 40, 690 + 20);  // YES
-
-    // The campaign's mission console: its scenario, its description, LAUNCH.
-    const screen_rect first_entry{100, 138, 300, 20};
-    const auto console = [&](const screen_image& s) { return s.lit_pixels(on_screen(first_entry)) > 50; };
-    const screen_image listed_scenario = display.grab_until(console);
-    test_support::keep_screen(listed_scenario, "commander_3a_scenarios.png");
-    ASSERT_TRUE(console(listed_scenario)) << leftovers();
-    click_at(200, 148);
-    const auto described = [&](const screen_image& s) {
-        return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
-    };
-    ASSERT_TRUE(described(display.grab_until(described, 10000))) << "the scenario's description";
-    click_at(147, 709);  // LAUNCH
-
-    // The carrier's bridge in flight: the cockpit's panel below the view, and
-    // its target display saying "NO TARGET" in red.
-    const auto bridge = [&](const screen_image& s) {
-        return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
-    };
-    const screen_image flight = display.grab_until(bridge, 90000);
-    test_support::keep_screen(flight, "commander_3b_bridge.png");
-    ASSERT_TRUE(bridge(flight)) << "no bridge\n" << leftovers();
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
+    // Its target display says "NO TARGET" in red.
     const auto no_target = [&](const screen_image& s) { return red_pixels(s, kTargetDisplay) > 100; };
     EXPECT_TRUE(no_target(display.grab_until(no_target, 10000))) << "NO TARGET";
 
@@ -580,4 +597,52 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_EQ(game->wait(60000), 0) << leftovers();
     // The resumed career saved again on leaving: the same record.
     EXPECT_EQ(read_slot_record(dir.read("save/player0.sgd")), saved) << "the resumed pilot's career";
+}
+
+// Alt+S on the bridge opens the store screen; a save's label typed to the
+// box's full 25 characters is stored with the blank after it and the time,
+// cut to the slot's 31 characters.
+TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+
+    // The store screen: its green title over the page.
+    const auto store_page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({300, 50, 424, 56})) > 200; };
+    screen_image page;
+    for (int i = 0; i < 20 && !store_page(page); ++i) {
+        if (i % 5 == 0) press("alt+s");  // asked again, should a slow frame have missed it
+        press("y");
+        page = display.grab_until(store_page, 3000);
+    }
+    test_support::keep_screen(page, "store_1_saves.png");
+    ASSERT_TRUE(store_page(page)) << "no store screen\n" << leftovers();
+
+    // Save 0, then the label box centred on (512, 384): its field and YES.
+    const screen_rect box{512 - 150, 384 - 60, 300, 120};
+    const auto box_shown = [&](const screen_image& s) {
+        return s.differing_pixels(page, on_screen(box)) > box.width * box.height / 2;
+    };
+    const screen_image opened = act_until([&] { click_at(512 + 180, 160 + 18); }, box_shown, 10000);
+    ASSERT_TRUE(box_shown(opened)) << "no label box\n" << leftovers();
+    click_at(box.x + 89 + 10, box.y + 50 + 6);
+    const std::string label = "Before the jump to Vega 1";  // the field's 25 characters
+    display.type(label);
+    const screen_rect field{box.x + 89, box.y + 44, 205, 24};
+    const screen_image typed = test_support::grab_until_typed(display, opened, on_screen(field));
+    test_support::keep_screen(typed, "store_2_label.png");
+    ASSERT_GT(typed.differing_pixels(opened, on_screen(field)), 50) << "the label did not show";
+    click_at(box.x + 89 + 40, box.y + 77 + 20);
+
+    std::string stored;
+    for (int i = 0; i < 150 && stored.size() <= 33 + 4 + 32; ++i) {
+        if (dir.exists("save/player0.sg0")) stored = dir.read("save/player0.sg0");
+        if (stored.size() <= 33 + 4 + 32) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_GT(stored.size(), 33u + 4 + 32) << "nothing stored\n" << leftovers();
+    // Behind the signature's 32 digits and line end, and the stamp.
+    const std::string stored_label(stored.c_str() + 33 + 4);
+    EXPECT_EQ(stored_label.size(), 31u) << stored_label;
+    EXPECT_EQ(stored_label.substr(0, 26), label + " ") << stored_label;
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }

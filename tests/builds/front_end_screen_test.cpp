@@ -95,6 +95,8 @@ TEST_F(FrontEndScreen, StartScreenShowsItsPicturesAndTheOptionsPageStaysWithItsE
     EXPECT_GT(label_pixels(page), 300);
     EXPECT_GT(value_pixels(page), 100);
     EXPECT_EQ(raw_key_pixels(page), 0);
+    // RESOLUTION (row 6) names the display's size, the only mode Xvfb offers.
+    EXPECT_GT(green_pixels(page, {394, kRowsTop + 22 * 6, 140, 22}), 30) << "no resolution";
     // The page's frame and its buttons are the tree's pictures.
     EXPECT_GT(display.grab().lit_pixels(on_screen({84, 686, 686, 46})), 686 * 46 / 2);
     EXPECT_EQ(game->stop(SIGTERM), 0);

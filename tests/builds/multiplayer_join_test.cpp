@@ -1,7 +1,8 @@
 // The multiplayer screen of the real client program: `brellis -w -c` lists a
 // `brellis -console` server that registered with a lobby master on
 // 127.0.0.1 (run by the test on the master's port), the player picks its
-// row, joins, confirms the pilot, and the player's craft appears on the server.
+// row (the page showing its JOIN, LEAVE and REFRESH), joins, confirms the
+// pilot, and the player's craft appears on the server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "enginemp/lobby/lobby_master.h"
 #include "tests/builds/lobby_master_turn.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -62,6 +64,12 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     const auto listed = [&](const test_support::screen_image& s) { return s.green_text_pixels(row) > 30; };
     ASSERT_TRUE(listed(display.grab_until(listed))) << "the server was never listed\n"
                                                     << test_support::read_file(client_dir / "client_out.txt");
+    // The screen's own buttons show before the mouse comes near them.
+    const test_support::screen_image list = display.grab();
+    for (const test_support::DemoComputerTab& b : test_support::kDemoMultiplayerButtons) {
+        const test_support::screen_rect r{area.x + b.x1, area.y + b.y1, b.x2 - b.x1, b.y2 - b.y1};
+        EXPECT_GT(list.pixels_near(r, test_support::kDemoPageFrame, 40), r.width * r.height / 3) << b.label;
+    }
     click_at(300, 156);
     const auto selected = [&](const test_support::screen_image& s) { return s.lit_pixels(row) > 2000; };
     ASSERT_TRUE(selected(display.grab_until(selected))) << "the row was not highlighted";

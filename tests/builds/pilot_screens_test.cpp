@@ -1,7 +1,8 @@
-// The pilot screens of the windowed game as a player meets them: a new game
-// opens the creation screen, a name typed and the pilot confirmed with the
-// mouse, and the new pilot flies the scenario of its career; a catalogue
-// whose signature fails ends the program.
+// The pilot screens of the windowed game as a player meets them, on a fresh
+// tree: a new game or PILOTS opens the creation screen, a name typed at a
+// person's pace and the pilot confirmed with the mouse, and the new pilot
+// flies the scenario of its career with its message log; a catalogue whose
+// signature fails ends the program.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -24,12 +25,20 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
+// The creation panel's labels, right-aligned at x 190 from y 155.
+constexpr screen_rect kLabels{60, 150, 130, 220};
+// The values of the rows race to loadout, from x 190.
+constexpr screen_rect kValues{190, 190, 250, 180};
+// The name's field on the first row.
+constexpr screen_rect kNameField{190, 150, 200, 20};
+// Below the rows: why a confirm was refused.
+constexpr screen_rect kRefusal{190, 392, 300, 20};
+
 class PilotScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        test_support::write_demo_data(dir.path());
-        std::filesystem::create_directories(dir.path() / "save");  // as a player's tree has it
+        test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
     }
 
     void start() {
@@ -45,12 +54,40 @@ protected:
     void click_at(int x, int y) {
         display.hold_click(area.x + x, area.y + y);
     }
-    void new_game() {
+    // A start screen entry (0 NEW GAME, 2 PILOTS) clicked once the screen shows.
+    void start_screen_entry(int index) {
         const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
         const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
         ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
-        const test_support::DemoMenuEntry& entry = test_support::kDemoMenuEntries[0];  // NEW GAME
+        const test_support::DemoMenuEntry& entry = test_support::kDemoMenuEntries[index];
         click_at((entry.x1 + entry.x2) / 2, (entry.y1 + entry.y2) / 2);
+    }
+    void new_game() { start_screen_entry(0); }
+    int red_text_pixels(const screen_image& s, screen_rect r) const {
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return red > 150 && red > green + 80 && red > blue + 50;  // the page's red, seen through its blend
+        });
+    }
+    bool creation(const screen_image& s) const {
+        return green_pixels(s, kLabels) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+    }
+    // The name typed into its field as a player types, all of it waited for on the screen.
+    void type_name(const std::string& name) {
+        click_at(195, 158);  // the name field
+        const screen_image before = display.grab();
+        display.type(name);
+        const screen_image typed = test_support::grab_until_typed(display, before, on_screen(kNameField));
+        ASSERT_GT(typed.differing_pixels(before, on_screen(kNameField)), 50) << "the name did not show";
+    }
+    void confirm() { click_at(414 + 40, 690 + 20); }
+    // Flight replaces the whole page and no page background fills the window
+    // any more; loading the scenario's world may take a while on a busy machine.
+    bool in_flight(const screen_image& panel) const {
+        const auto flying = [&](const screen_image& s) {
+            return s.differing_pixels(panel, area) * 2 > area.width * area.height &&
+                   !test_support::shows_page_background(s, area);
+        };
+        return flying(display.grab_until(flying, 90000));
     }
 
     // What the program left behind, for a failure's message.
@@ -68,44 +105,34 @@ protected:
     screen_rect area;
 };
 
-// The creation panel's labels, right-aligned at x 190 from y 155.
-constexpr screen_rect kLabels{60, 150, 130, 220};
-// The values of the rows race to loadout, from x 190.
-constexpr screen_rect kValues{190, 190, 250, 180};
 
 TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
     start();
     new_game();
-    const auto creation = [&](const screen_image& s) {
-        return green_pixels(s, kLabels) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
-    };
-    const screen_image panel = display.grab_until(creation);
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
     ASSERT_TRUE(creation(panel)) << "labels " << green_pixels(panel, kLabels) << ", values "
                                  << panel.lit_pixels(on_screen(kValues)) << "\n" << dir.read("program_output.txt");
     // The craft's picture in the preview once the career's lists are built.
     EXPECT_GT(panel.lit_pixels(on_screen({505, 130, 300, 200})), 1000);
 
-    // Confirming without a name is refused: the panel stays.
-    click_at(414 + 40, 690 + 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(creation(display.grab()));
+    // Confirming without a name is refused, and the panel says why in red below its rows.
+    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
+    screen_image after;
+    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
+        confirm();
+        after = display.grab_until(refused, 10000);
+    }
+    EXPECT_TRUE(refused(after)) << "no reason shown";
+    ASSERT_TRUE(creation(after));
 
-    click_at(195, 158);  // the name field
-    const screen_image before = display.grab();
-    display.type_slowly("Kira Voss");
-    const screen_image typed = test_support::grab_until_typed(display, before, on_screen({190, 150, 200, 20}));
-    ASSERT_GT(typed.differing_pixels(before, on_screen({190, 150, 200, 20})), 50) << "the name did not show";
-    click_at(414 + 40, 690 + 20);  // YES: the pilot is made
+    type_name("Kira Voss");
+    confirm();  // YES: the pilot is made
 
-    // The new pilot's campaign: the scenario's first phase gives its orders in the log.
+    // The new pilot's campaign: the scenario's first phase gives its orders in
+    // the log, which the pilot's first save folder holds from its first day.
     ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
-    // Flight replaces the whole page and no page background fills the window
-    // any more; loading the scenario's world may take a while on a busy machine.
-    const auto in_flight = [&](const screen_image& s) {
-        return s.differing_pixels(panel, area) * 2 > area.width * area.height &&
-               !test_support::shows_page_background(s, area);
-    };
-    EXPECT_TRUE(in_flight(display.grab_until(in_flight, 90000))) << "still a front-end page\n" << leftovers();
+    EXPECT_EQ(dir.read("save/player.log").substr(0, 1), "[") << "no date header\n" << leftovers();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 
     // The profile mirrored into the configuration: the pilot, its career and its craft.
@@ -114,6 +141,57 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
                              "AssetClass=ZIDOZEDUR", "AssetModel=zidozedur.3d", "StartRegion=EARTHZ",
                              "ScenarioFile=efp_C0000", "MPAssetName=MIRREL"})
         EXPECT_NE(config.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config;
+}
+
+// PILOTS opens the same page; its pilot launches as a new game's does
+// instead of the page coming back.
+TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
+    start();
+    start_screen_entry(2);
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    type_name("mpuser");
+    confirm();
+    ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    const std::string config = dir.read("game_configMP.ini");
+    // All of the name: the line ends after it.
+    const size_t name = config.find("\nMPName=mpuser");
+    ASSERT_NE(name, std::string::npos) << config;
+    EXPECT_TRUE(std::string("\r\n").find(config[name + 14]) != std::string::npos) << config.substr(name, 30);
+}
+
+// Every start region the page offers is one the tree has: the second of
+// the demo's, Terra's surface, flies the new pilot there.
+TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
+    start();
+    new_game();
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    // The start region's list below its arrow (line 5), its second entry.
+    const screen_rect list{440, 255, 110, 90};
+    const auto opened = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(list)) > 500; };
+    screen_image shown;
+    for (int i = 0; i < 3 && !opened(shown); ++i) {
+        click_at(448, 155 + 20 * 5 + 8);
+        shown = display.grab_until(opened, 10000);
+    }
+    ASSERT_TRUE(opened(shown)) << "no list of start regions";
+    display.mouse_move(area.x + 495, area.y + 308);
+    click_at(495, 308);
+    // The region's value changes from Earth's to Terra's.
+    const auto picked = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
+    };
+    ASSERT_TRUE(picked(display.grab_until(picked, 10000))) << "the region was not chosen";
+    type_name("Terra Ace");
+    confirm();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
+    EXPECT_FALSE(dir.exists("FatalError.log")) << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    const std::string config = dir.read("game_configMP.ini");
+    EXPECT_NE(config.find("\nStartRegion=TERRA\r"), std::string::npos) << config;
 }
 
 // A window smaller than the front end's 1024 x 768 picture shows it

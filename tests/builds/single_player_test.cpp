@@ -1,18 +1,23 @@
 // The single-player program: its own command line, the start screen's start
-// of the multiplayer program (a stand-in records what it was started with),
+// of the multiplayer program installed beside it,
 // the status panel's clock text, the gear page's lines and NAVITRON's state;
 // and what the three programs carry (nm): talvor no multiplayer, pellowar no
 // game controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "builds/talvor/hud_clock_text.h"
 #include "builds/talvor/pilot_gear_page.h"
@@ -127,16 +132,33 @@ TEST(Programs, EachProgramCarriesOnlyItsOwnParts) {
     EXPECT_NE(pellowar.find("mp_client_main"), std::string::npos);
 }
 
-// The windowed single-player program on the demo tree: the start screen's
-// MULTIPLAYER starts "<dir>/brellis" with "/w /c /logchat" (a stand-in here
-// records its arguments and directory) and the program ends.
-TEST(SinglePlayerProgram, MultiplayerStartsTheMultiplayerProgramAndEnds) {
+// The brellis processes running in dir: their ids, found by program and
+// working directory (the started program outlives talvor in a process group
+// of its own, so it is not the test's child).
+std::vector<int> brellis_running_in(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::canonical(BRELLIS_PATH, ec), where = fs::canonical(dir, ec);
+    std::vector<int> ids;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code gone;
+        if (fs::read_symlink(entry.path() / "exe", gone) == program && fs::read_symlink(entry.path() / "cwd", gone) == where)
+            ids.push_back(std::stoi(name));
+    }
+    return ids;
+}
+
+// The windowed single-player program on a fresh demo tree, run where the
+// build puts it beside brellis, as an installation has them: the start
+// screen's MULTIPLAYER starts that brellis with "/w /c /logchat" in the
+// player's tree, whose window opens, and talvor ends.
+TEST(SinglePlayerProgram, MultiplayerStartsTheMultiplayerProgramBesideItAndEnds) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     ScratchDir dir;
     test_support::write_demo_data(dir.path());
-    dir.write("brellis", "#!/bin/sh\necho \"$0 $*\" > started.txt\npwd >> started.txt\n");
-    std::filesystem::permissions(dir.path() / "brellis", std::filesystem::perms::owner_all);
 
     test_support::RunningProgram game(TALVOR_PATH, {"-w"}, dir.path());
     const std::string window = display.wait_for_window("talvor");
@@ -151,10 +173,24 @@ TEST(SinglePlayerProgram, MultiplayerStartsTheMultiplayerProgramAndEnds) {
     display.hold_click(area.x + (multiplayer.x1 + multiplayer.x2) / 2, area.y + (multiplayer.y1 + multiplayer.y2) / 2);
 
     EXPECT_EQ(game.wait(60000), 0) << dir.read("program_output.txt");
-    for (int i = 0; i < 100 && !dir.exists("started.txt"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string started = dir.read("started.txt");
-    const std::string here = std::filesystem::canonical(dir.path()).string();
-    EXPECT_EQ(started, here + "/brellis /w /c /logchat\n" + here + "\n");
+    EXPECT_EQ(dir.read("program_output.txt").find("Cannot start"), std::string::npos) << dir.read("program_output.txt");
+    const std::string started = display.wait_for_window("brellis");
+    std::vector<int> ids = brellis_running_in(dir.path());
+    for (int i = 0; i < 100 && ids.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ids = brellis_running_in(dir.path());
+    }
+    EXPECT_FALSE(started.empty()) << "no brellis window";
+    EXPECT_EQ(ids.size(), 1u) << "no brellis running in the player's tree";
+    for (int id : ids) {
+        std::ifstream command_line("/proc/" + std::to_string(id) + "/cmdline");
+        std::string args((std::istreambuf_iterator<char>(command_line)), std::istreambuf_iterator<char>());
+        std::replace(args.begin(), args.end(), '\0', ' ');
+        EXPECT_EQ(args, std::filesystem::canonical(BRELLIS_PATH).string() + " /w /c /logchat ");
+        kill(id, SIGKILL);
+    }
+    for (int i = 0; i < 100 && !brellis_running_in(dir.path()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 }  // namespace

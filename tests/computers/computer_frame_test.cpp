@@ -84,6 +84,10 @@ TEST_F(Frame, MidpointTruncatesTowardZeroAndTheGaugeShowsFourPixelsAtLeast) {
     EXPECT_EQ(gauge_fill_width(104, 0), 4);
     EXPECT_EQ(gauge_fill_width(104, 100), 104);
     EXPECT_EQ(gauge_fill_width(104, 50), 54);
+    // A share out of range (stores past their bay's size, an overdrawn
+    // account) stays inside the gauge's box.
+    EXPECT_EQ(gauge_fill_width(104, -2092), 4);
+    EXPECT_EQ(gauge_fill_width(104, 250), 104);
 }
 
 TEST_F(Frame, BrighteningDropsGreensLowBitAndKeepsTheFourthByte) {

@@ -51,6 +51,30 @@ TEST_F(Dispatcher, LaunchFromAPlanetDefaultsTheDockAndSavesTheExitOption) {
     EXPECT_NE(dir.read("game_configMP.ini").find("ExitOption=2"), std::string::npos);
 }
 
+// What the profile screen opened on 26 answers: a pilot made there
+// launches (the page is not opened again), 26 goes back to the start screen.
+TEST_F(Dispatcher, TheProfileScreensAnswerLaunchesOrLeaves) {
+    const struct {
+        int answer, id, result;
+    } cases[] = {{5, 20, 0}, {20, 20, 0}, {26, 26, 2}};
+    static int answer = 0;
+    seam_screen_profiles = [](int) {
+        g_screens_run.push_back(26);
+        if (!g_player_state) g_player_state = player_state_create();
+        return answer;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        g_screens_run.clear();
+        session_result = 0;
+        answer = c.answer;
+        screen_id = 26;
+        EXPECT_EQ(RunFrontEnd(26), c.id);
+        EXPECT_EQ(session_result, c.result);
+        EXPECT_EQ(g_screens_run, (std::vector<int>{26}));
+    }
+}
+
 TEST_F(Dispatcher, LogistixOfACraftWithoutClassOpensCommlink) {
     seam_screen_commlink = [] {
         g_screens_run.push_back(17);

@@ -2,6 +2,8 @@
 // player's career lists, the list opened on the current scenario's page, a
 // scenario chosen and launched with the mouse, and a scenario name that may
 // not become a path.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -132,6 +134,27 @@ TEST_F(MissionConsole, AScenarioNameWithPathCharactersIsNotOpened) {
     EXPECT_EQ(description, 0);
     EXPECT_GT(missing, 20);
     EXPECT_EQ(std::string(g_player_state->ScenarioFile), "MRN_R01");  // the launch takes the listed entry
+}
+
+// A missing file is reported by its own name: the player's scenario with
+// ".des", not the list's selected entry. The report's line ends where that
+// name printed after the text would end.
+TEST_F(MissionConsole, AMissingScenarioFileIsReportedByItsName) {
+    dir.write("mrn_R01.DES", des_file("Harbour Patrol", "Guard."));
+    remount();
+    scenario("mrn_R0099");
+    int right = -1, named = 0, listed = 0;
+    pass_script().push_back([&] {
+        const auto p = device->ReadPixels(80, 108, 900, 20);
+        for (size_t i = 0; i + 3 < p.size(); i += 4)
+            if ((p[i] | p[i + 1] | p[i + 2]) > 40) right = std::max(right, int(i / 4 % 900));
+        named = fe_text_width("MISCON_SCENARIOS3 mrn_R0099.des");
+        listed = fe_text_width("MISCON_SCENARIOS3 mrn_R01.DES");
+    });
+    script_last_click(150, 709);
+    seam_screen_mission_console();
+    ASSERT_GT(right, 0) << "no report";
+    EXPECT_LT(std::abs(right - named), std::abs(right - listed)) << right << " " << named << " " << listed;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shell/session_loop.h"
 #include "tests/frontend/pilot_tables_fixture.h"
 #include "tests/support/installed_wiring.h"
+#include "world/regions/region.h"
 #include "world/tables/bases_table.h"
 
 namespace {
@@ -24,6 +25,20 @@ std::vector<std::string> regions() {
 class PilotChoices : public PilotTables {};
 
 }  // namespace
+
+// A base whose region the region file lacks is not offered: the flight
+// would end on the missing region.
+TEST_F(PilotChoices, OnlyRegionsOfTheRegionFileAreOffered) {
+    region known[2];
+    known[0].name = "solregion";  // names match in any case
+    known[1].name = "LUNAREGION";
+    region_table = known;
+    region_count = 2;
+    pilot_lists_changed(kPilotAllRows);
+    region_table = nullptr;
+    region_count = 0;
+    EXPECT_EQ(regions(), (std::vector<std::string>{"SOLREGION", "LUNAREGION"}));
+}
 
 TEST_F(PilotChoices, TheListsCascadeFromTheCasteDownToTheCraftType) {
     pilot_lists_changed(kPilotAllRows);

@@ -62,6 +62,26 @@ protected:
 
 }  // namespace
 
+// Blanks go from a label's end only: a label typed to the field's 25
+// characters keeps the blank after it and its time.
+TEST_F(ProfileSaves, AStoredLabelLosesOnlyItsTrailingBlanks) {
+    const struct {
+        const char* label;
+        const char* stored;
+    } cases[] = {
+        {"Before the jump to Vega 1 01/02/2450 10:00:00", "Before the jump to Vega 1 01/02"},
+        {"Short   ", "Short"},
+        {"Padded to the field's end  ", "Padded to the field's end"},
+        {"  ", ""},
+    };
+    for (const auto& c : cases) {
+        profile_store(4, c.label);
+        const std::string file = dir.read("save/player0.sg4");
+        ASSERT_GT(file.size(), kStampAt + 4 + 32) << c.label;
+        EXPECT_EQ(std::string(file.c_str() + kStampAt + 4), c.stored);
+    }
+}
+
 TEST_F(ProfileSaves, AStoredSaveRestoresTheRecordTheLogAndTheWorldFile) {
     profile_store(3, "Before the jump to Vega 0123456789");
     ASSERT_TRUE(dir.exists("save/player0.sg3")) << fatal_log();

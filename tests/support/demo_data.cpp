@@ -578,17 +578,17 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_demo_sky_pictures(dir);
     write_table_set(dir);
     // Earth's station stands in the region round Earth, where a new elite
-    // force pilot of the military starts and flies the same patrol.
+    // force pilot of the military starts and flies the same patrol. Every
+    // base names a region of the tree's region file.
     std::string bases = "; bases\n";
     bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
-    bases += lbasesmp_head_line({"TERRAZ", "ARMSTRONG BASE", "TERRAN", "MILITARY", "SURFACE", "", ""});
-    bases += lbasesmp_head_line({"LUNAREGION", "LUNA DOCK", "MIXED", "EARTHCOM", "ORBITAL", "", ""});
-    bases += lbasesmp_head_line({"VEGAZ", "VEGA OUTPOST", "GAMMULAN", "INSURGENT", "SURFACE", "", ""});
+    bases += lbasesmp_head_line({kDemoPlanetRegion, "ARMSTRONG BASE", "TERRAN", "MILITARY", "SURFACE", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen and the scout beside the player's craft.
     write_mission(dir, kDemoNewPilotScenario, DemoStart::new_pilot);
+    write_mission(dir, kDemoNewRoamPilotScenario, DemoStart::new_pilot);
     write_mission(dir, kDemoNewCommanderScenario, DemoStart::new_commander);
     // The single-player program's mission console lists the campaign by its description.
     write_file(dir / (std::string(kDemoNewCommanderScenario) + ".DES"),

@@ -13,6 +13,9 @@ inline constexpr const char* kDemoScenario = "MP0001";
 inline constexpr const char* kDemoCarrierWorldClass = "BATTLECRUISER";
 // The campaign scenario of a new elite force pilot: the same patrol.
 inline constexpr const char* kDemoNewPilotScenario = "efp_C0000";
+// The roaming scenario of a new elite force pilot made from PILOTS (the
+// start screen's other choices make roaming pilots): the same patrol.
+inline constexpr const char* kDemoNewRoamPilotScenario = "efp_R0000";
 // A new commander's campaign scenario (the single-player program offers
 // the career, with the demo carrier): the same patrol.
 inline constexpr const char* kDemoNewCommanderScenario = "cmdr_C0000";

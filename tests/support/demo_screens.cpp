@@ -471,7 +471,8 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
         {"ROSTER_PLAYERNAME", "PILOT NAME"}, {"FE_GAME_SEX", "SEX"},           {"FE_GAME_RACE", "RACE"},
         {"FE_GAME_CASTE", "CASTE"},          {"FE_GAME_CAREER", "CAREER"},     {"FE_GAME_REGION", "START REGION"},
         {"FE_GAME_BASE", "BASE"},            {"ROSTER_MZONE", "ZONE"},         {"FE_GAME_ACLASS", "CRAFT CLASS"},
-        {"FE_GAME_ATYPE", "CRAFT TYPE"},     {"FE_GAME_ALOADOUT", "LOADOUT"},  {"FE_GAME_D", "STANDARD"}};
+        {"FE_GAME_ATYPE", "CRAFT TYPE"},     {"FE_GAME_ALOADOUT", "LOADOUT"},  {"FE_GAME_D", "STANDARD"},
+        {"FE_GAME_NONAME", "A PILOT NEEDS A NAME"}, {"FE_GAME_NOBASE", "NO BASE TAKES THIS PILOT"}};
     for (const auto& [key, text] : pilot) language.entry(key, text);
     for (int i = 1; i <= 10; ++i)
         language.entry("FE_GAME_" + std::to_string(i), "LOADOUT " + std::to_string(i));
@@ -681,6 +682,44 @@ void write_computer_pictures(const std::filesystem::path& dir) {
     write_bmp(dir / "iibox.bmp", box);
 }
 
+// The mission console's pages ("on" a scenario's description reached from
+// the list, "back" the list and a description opened directly), both with
+// LAUNCH and LIST, which the description page answers.
+void write_mission_console_pictures(const std::filesystem::path& dir) {
+    Canvas page(1024, 768, 0);
+    page.text("MISSIONS", (1024 - Canvas::text_width("MISSIONS", 36)) / 2, 56, 36, 0x55ff55);
+    for (const DemoComputerTab& b : kDemoMissionButtons) page.button(b.x1, b.y1, b.x2, b.y2, kDemoPageFrame, b.label, false);
+    write_bmp(dir / "mis-on.bmp", page);
+    write_bmp(dir / "mis-back.bmp", page);
+}
+
+// The multiplayer screen's page: the pilot's name and squad labels, the
+// settings panel's labels beside its 18 x 18 buttons at x 720, and JOIN,
+// LEAVE and REFRESH.
+void write_multiplayer_pictures(const std::filesystem::path& dir) {
+    Canvas overlay(1024, 768, 0);
+    overlay.text("MULTIPLAYER", (1024 - Canvas::text_width("MULTIPLAYER", 36)) / 2, 80, 36, 0x55ff55);
+    overlay.text("NAME", 191 - 8 - Canvas::text_width("NAME", 14), 35, 14, 0x55ff55);
+    overlay.text("SQUAD", 191 - 8 - Canvas::text_width("SQUAD", 14), 56, 14, 0x55ff55);
+    const struct {
+        int y;
+        const char* label;
+    } settings[] = {{160, "GAME"},      {186, "LAN"},          {213, "INTERNET"},
+                    {270, "CONNECTION"}, {296, "MODEM"},        {323, "ISDN"},
+                    {349, "CABLE"},     {379, "DSL"},          {405, "LAN"},
+                    {432, "T1, T3 > 1M"}, {487, "FILTERS"},     {513, "NON-PASSWORD ONLY"},
+                    {541, "DEDICATED ONLY"}, {568, "FLEET ONLY"}};
+    for (const auto& row : settings) {
+        const bool heading = row.label == std::string("GAME") || row.label == std::string("CONNECTION") ||
+                             row.label == std::string("FILTERS");
+        if (!heading) overlay.frame(720, row.y, 737, row.y + 17, kDemoPageFrame);
+        overlay.text(row.label, heading ? 720 : 744, row.y + 1, 14, 0x55ff55);
+    }
+    for (const DemoComputerTab& b : kDemoMultiplayerButtons)
+        overlay.button(b.x1, b.y1, b.x2, b.y2, kDemoPageFrame, b.label, false);
+    write_bmp(dir / "ros-mp.bmp", overlay);
+}
+
 void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_start_screens(dir);
     write_pages(dir);
@@ -693,6 +732,8 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_profile_pictures(dir);
     write_roster_pictures(dir);
     write_computer_pictures(dir);
+    write_mission_console_pictures(dir);
+    write_multiplayer_pictures(dir);
 }
 
 void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry) {

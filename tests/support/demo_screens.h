@@ -69,6 +69,11 @@ inline constexpr DemoComputerTab kDemoLogistixTabs[] = {
 inline constexpr DemoComputerTab kDemoTradcomTabs[] = {{53, 428, 135, 460, "TRADE"}, {136, 428, 220, 460, "INFO"}};
 inline constexpr DemoComputerTab kDemoCommlinkTabs[] = {
     {84, 686, 211, 732, "LOG"}, {223, 686, 350, 732, "RECORD"}, {363, 686, 489, 732, "CLEAR"}};
+// The mission console's LAUNCH and LIST on a scenario's page, and the
+// multiplayer screen's JOIN, LEAVE and REFRESH (x1, y1, x2, y2).
+inline constexpr DemoComputerTab kDemoMissionButtons[] = {{84, 686, 211, 732, "LAUNCH"}, {223, 686, 351, 732, "LIST"}};
+inline constexpr DemoComputerTab kDemoMultiplayerButtons[] = {
+    {719, 621, 819, 656, "JOIN"}, {831, 621, 930, 656, "LEAVE"}, {831, 662, 930, 698, "REFRESH"}};
 inline constexpr int kDemoGroupPanelWidth = 400;
 inline constexpr int kDemoTradeButtonWidth = 40;
 inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;

@@ -98,10 +98,14 @@ void unlink_object(region* r, dynamic* o) {
 
 }  // namespace
 
-region* region_by_name(const char* name) {
-    for (int i = 0; i < region_count; ++i) {
+region* region_find(const char* name) {
+    for (int i = 0; i < region_count; ++i)
         if (platform::iequals(region_table[i].name, name)) return &region_table[i];
-    }
+    return nullptr;
+}
+
+region* region_by_name(const char* name) {
+    if (region* found = region_find(name)) return found;
     char text[300];
     std::snprintf(text, sizeof text, "Could not find Region %s", name);
     fatal_error(text);

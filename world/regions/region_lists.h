@@ -36,6 +36,9 @@ struct placed_object {
 // Class flag: a dead object of the class waits hidden instead of as a wreck.
 inline constexpr uint32_t kClassHiddenWreck = 0x100000;
 
+// The region of that name (any case), or null.
+region* region_find(const char* name);
+// As region_find; a missing region is fatal.
 region* region_by_name(const char* name);
 region* region_load(region* r, int spawn, int start_scripts);
 void regions_flush();
