@@ -1,48 +1,81 @@
 #include "shell/palette.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "shell/seams.h"
 
 namespace {
 
+// Every colour the HUD, the pages and the 2D drawing name by index, with the
+// word they use for it. Entries between two rows are filled in a straight
+// line from one to the other, so the ramps that some drawings step through
+// (a box growing from 71 upward, the map grid fading from 159) run smoothly
+// and no entry below 192 is black.
+struct named_colour {
+    int index;
+    palette_rgb rgb;
+    const char* word;
+};
+constexpr named_colour kNamedColours[] = {
+    {0, {0, 0, 0}, "black"},
+    {1, {0, 0, 42}, "blue"},
+    {2, {0, 42, 0}, "green (dark green)"},
+    {3, {0, 42, 42}, "cyan"},
+    {4, {42, 0, 0}, "dark red"},
+    {5, {42, 0, 42}, "magenta"},
+    {6, {42, 21, 0}, "brown"},
+    {7, {42, 42, 42}, "grey"},
+    {8, {21, 21, 21}, "dark grey"},
+    {9, {21, 21, 63}, "light blue"},
+    {10, {21, 63, 21}, "light green"},
+    {11, {21, 63, 63}, "light cyan"},
+    {12, {63, 21, 21}, "light red"},
+    {13, {63, 21, 63}, "light magenta"},
+    {14, {63, 63, 21}, "yellow (pale yellow)"},
+    {15, {63, 63, 63}, "white"},
+    {16, {1, 1, 1}, "foot of the grey ramp"},
+    {20, {4, 4, 4}, "near black"},
+    {32, {16, 16, 16}, "very dark grey"},
+    {40, {24, 24, 24}, "dark grey"},
+    {48, {32, 32, 32}, "grey"},
+    {64, {10, 0, 0}, "darkest red"},
+    {68, {24, 0, 0}, "dark red"},
+    {74, {45, 0, 0}, "dark red"},
+    {79, {63, 0, 0}, "red"},
+    {90, {63, 48, 0}, "amber"},
+    {92, {63, 57, 0}, "amber"},
+    {95, {63, 63, 0}, "yellow"},
+    {96, {0, 21, 0}, "dark green"},
+    {99, {1, 31, 1}, "green"},
+    {101, {4, 38, 4}, "green"},
+    {105, {6, 10, 14}, "navy"},
+    {111, {16, 22, 36}, "steel blue"},
+    {127, {63, 52, 45}, "pale orange"},
+    {128, {7, 12, 13}, "dark slate"},
+    {192, {0, 0, 0}, "black (to 254)"},
+    {255, {kPaletteMax, kPaletteMax, kPaletteMax}, "white"},
+};
+
+constexpr uint8_t between(uint8_t from, uint8_t to, int step, int steps) {
+    // Rounded toward the entry it leaves, so that a fade to black stays lit
+    // up to the black entry itself.
+    const int sum = from * (steps - step) + to * step;
+    return static_cast<uint8_t>(from > to ? (sum + steps - 1) / steps : sum / steps);
+}
+
 constexpr std::array<palette_rgb, kPaletteSize> make_base() {
-    std::array<palette_rgb, kPaletteSize> p{};  // entries not named below are black
-    const palette_rgb vga[16] = {
-        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
-    };
-    for (int i = 0; i < 16; ++i) p[i] = vga[i];
-    // Entries 16-191 that no fixed colour names: a grey ramp, then wheels of
-    // 24 hues (blue, magenta, red, yellow, green, cyan) at three saturations,
-    // bright, medium and dim, so that maps and markers drawn by index show.
-    for (int i = 16; i < 32; ++i) {
-        const uint8_t g = static_cast<uint8_t>((i - 15) * 63 / 16);
-        p[i] = {g, g, g};
+    std::array<palette_rgb, kPaletteSize> p{};  // 193-254 stay black
+    for (size_t row = 0; row < std::size(kNamedColours); ++row) {
+        const named_colour& a = kNamedColours[row];
+        p[a.index] = a.rgb;
+        if (row + 1 == std::size(kNamedColours) || a.index >= 192) continue;
+        const named_colour& b = kNamedColours[row + 1];
+        const int steps = b.index - a.index;
+        for (int k = 1; k < steps; ++k)
+            p[a.index + k] = {between(a.rgb.r, b.rgb.r, k, steps), between(a.rgb.g, b.rgb.g, k, steps),
+                              between(a.rgb.b, b.rgb.b, k, steps)};
     }
-    constexpr int kHighs[3] = {63, 28, 16};
-    for (int i = 32; i < 192; ++i) {
-        const int block = (i - 32) / 72, tier = (i - 32) % 72 / 24, hue = (i - 32) % 24;
-        const int high = kHighs[block], low = tier == 0 ? 0 : tier == 1 ? high / 2 : high * 7 / 10;
-        const int side = hue / 4, step = hue % 4;  // six sides of four steps
-        const int up = low + (high - low) * step / 4, down = high - (high - low) * step / 4;
-        int r = low, g = low, b = low;
-        switch (side) {
-            case 0: r = up; b = high; break;    // blue to magenta
-            case 1: r = high; b = down; break;  // magenta to red
-            case 2: r = high; g = up; break;    // red to yellow
-            case 3: r = down; g = high; break;  // yellow to green
-            case 4: g = high; b = up; break;    // green to cyan
-            default: g = down; b = high; break; // cyan to blue
-        }
-        p[i] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-    }
-    p[32] = {16, 16, 16};
-    p[48] = {32, 32, 32};
-    p[64] = {10, 0, 0};
-    p[128] = {7, 12, 13};
-    p[255] = {kPaletteMax, kPaletteMax, kPaletteMax};
     return p;
 }
 

@@ -15,7 +15,8 @@ struct palette_rgb {
     bool operator==(const palette_rgb&) const = default;
 };
 
-// Entries 0-15 are the 16 standard VGA colours; the HUD takes fixed colours by index.
+// Entries 0-15 are the 16 standard VGA colours; the HUD, the pages and the 2D
+// drawing take their named colours from it by index (see palette.cpp).
 extern const std::array<palette_rgb, kPaletteSize> palette_base;
 extern palette_rgb palette_live[kPaletteSize];
 // The level the ramp was last drawn for; the transit sequences reset it to force a recomputation.

@@ -43,8 +43,12 @@ void light(g2d_poly_alpha& batch, const status_light& l, uint32_t colour) {
                           float(l.v0), float(l.v1), float(l.u0), float(l.u1), 3, colour);
 }
 
+// The device keeps the last clear colour set, which on a planet surface is
+// the scene's fog: the displays clear to black, as they do in space.
 bool render_into(int texture) {
     if (texture < 0 || !g_gfx->BeginRenderToTexture(texture, true)) return false;
+    const uint32_t black = 0xFF000000u;
+    g_gfx->SetClearValue(1, &black);
     g_gfx->Clear(1);
     return true;
 }

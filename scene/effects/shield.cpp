@@ -85,8 +85,10 @@ void kvFastShield::Render() {
     const bool strong = hitStrength >= 0.25f;
     const float tint[4] = {strong ? 0.0f : 1.0f, 0.0f, strong ? 1.0f : 0.0f, 0.3f};
     e->SetVector("shieldTint", tint);
-    g_gfx->SetTexture(m.decayTexture, 0);
+    // Stage 1 first: a shield texture that did not load unbinds every stage,
+    // and the decay ramp of stage 0 must stay.
     g_gfx->SetTexture(strong ? blueTexture : redTexture, 1);
+    g_gfx->SetTexture(m.decayTexture, 0);
     g_gfx->SetSamplerState(1, kAddressU, kClamp);
     g_gfx->SetSamplerState(1, kAddressV, kClamp);
     program->SetTechnique("Lightning");

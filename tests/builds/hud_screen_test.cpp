@@ -4,6 +4,7 @@
 // target read-out shows until the player picks the nearest enemy with its
 // key, and then the target's read-out appears; the fighter's system row runs
 // across the bottom. The view key steps the HUD off and on again.
+// The read-out's range line shows in the palette's red or yellow.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -61,6 +62,21 @@ TEST(HudScreen, TheFightersStandardLayoutShowsItsInstrumentsAndTheTargetItsKeyPi
     const auto targeted = [&](const screen_image& s) { return hud_pixels(s, target_info) > 100; };
     const screen_image after = display.grab_until(targeted, 30000);
     EXPECT_TRUE(targeted(after)) << "no target read-out: " << hud_pixels(after, target_info);
+    // Its range line is in the HUD's full red (252, 0, 0) when the target is
+    // near, else full yellow (252, 252, 0), both drawn at the HUD texts' four
+    // fifths over space: neither is the dimmer red (168, 0, 0) the closing
+    // line may take, nor any other colour of the read-out.
+    const auto range_colour = [](uint32_t c) {
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return r > 180 && b < 60 && (g < 40 || g > 180);
+    };
+    const auto range_line = [&](const screen_image& s) {
+        int n = 0;
+        for (int y = target_info.y; y < target_info.y + target_info.height; ++y)
+            for (int x = target_info.x; x < target_info.x + target_info.width; ++x) n += range_colour(s.at(x, y));
+        return n;
+    };
+    EXPECT_GT(range_line(after), 10) << "the range line is not in the HUD's red or yellow";
     EXPECT_GT(hud_pixels(after, speed), 10) << "the speed read-out went";
 
     // F1 in the forward view steps the HUD style: without the debug log past

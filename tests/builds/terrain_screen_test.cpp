@@ -4,6 +4,7 @@
 // blue of Terra's colour table over the lake round the landing zone and
 // shaded, textured ground, with white clouds in it; at local midnight the
 // sky, its clouds and its fog are dark. Rain falls round the landing zone.
+// The cockpit's displays keep their dark grounds under the day's sky.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -152,6 +153,41 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
     const Band ground = band(shot, 0.55, 0.61);
     EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
                                     << " samples\n" << run.output();
+}
+
+// The cockpit's lower displays by day are as they are in space: the status
+// screen under the two small ones, which shows nothing on a surface, stays
+// black, and the scope's navy ground stays dark behind its lines.
+TEST_F(TerrainScreen, AtNoonTheCockpitsLowerDisplaysStayDark) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto in_area = [&](double x0, double y0, double x1, double y1) {
+        return screen_rect{area.x + int(area.width * x0), area.y + int(area.height * y0),
+                           int(area.width * (x1 - x0)), int(area.height * (y1 - y0))};
+    };
+    // Inside the screens, clear of their edges' glow and of the fighter's system row.
+    const screen_rect status3 = in_area(0.40, 0.885, 0.60, 0.945), scope = in_area(0.11, 0.72, 0.32, 0.95);
+    const auto dark_share = [](const screen_image& s, const screen_rect& r) {
+        int n = 0, dark = 0;
+        for (int y = r.y; y < r.y + r.height; y += 2)
+            for (int x = r.x; x < r.x + r.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                // The scope's navy, lit by the day's sun on the cockpit, stays below these.
+                dark += p.r < 80 && p.g < 80 && p.b < 160 ? 1 : 0;
+            }
+        return n ? dark * 100 / n : 0;
+    };
+    const auto noon = [&](const screen_image& s) {
+        return high_sky_percent(s, blue_sky) >= 30 && flight_view(s) && dark_share(s, status3) >= 90 &&
+               dark_share(s, scope) >= 70;
+    };
+    const screen_image shot = run.display.grab_until(noon, 90000);
+    test_support::keep_screen(shot, "terrain_noon_cockpit.png");
+    ASSERT_GE(high_sky_percent(shot, blue_sky), 30) << "not the flight view by day";
+    EXPECT_GE(dark_share(shot, status3), 90) << "the status screen " << std::hex
+                                             << shot.at(status3.x + status3.width / 2, status3.y + status3.height / 2);
+    EXPECT_GE(dark_share(shot, scope), 70) << "the scope " << std::hex
+                                           << shot.at(scope.x + scope.width / 4, scope.y + scope.height / 4);
 }
 
 TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {

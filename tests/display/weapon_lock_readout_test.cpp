@@ -111,8 +111,7 @@ protected:
         WeaponLockReadout::SetUp();
         g_gfx = &gfx;
         g2d_set_clip(0, 0, gfx.width - 1, gfx.height - 1);
-        std::copy(palette_base.begin(), palette_base.end(), palette_live);
-        palette_live[kPalBrightRed] = palette_rgb{63, 0, 0};
+        palette_load(false);
     }
     void TearDown() override {
         hud_blink = 0;

@@ -72,10 +72,8 @@ TEST_F(DocsViewer, ThePageIsCentredAndTheHelpLineTurnsBlackOnTallImages) {
     docs_viewer.suffix = ".jpg";
     docs_viewer.last_page = 53;
     docs_viewer.page_height = 400;
-    const palette_rgb saved_white = palette_live[15];
-    palette_live[15] = {63, 63, 63};
+    palette_load(false);
     docs_viewer_draw();
-    palette_live[15] = saved_white;
     ASSERT_FALSE(gfx.draws.empty());
     const RecordedDraw& page = gfx.draws.back();
     ASSERT_EQ(page.textured.size(), 6u);

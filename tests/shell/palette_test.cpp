@@ -70,6 +70,38 @@ TEST_F(Palette, LoadCopiesTheBaseAndKeepsWhiteOnTop) {
     EXPECT_EQ(palette_live[7], (palette_rgb{42, 42, 42}));
 }
 
+// The colours the HUD and the pages name by index, as they draw them (6-bit
+// levels scaled by 4), and the ramps some drawings step through.
+TEST_F(Palette, TheColoursTheHudNamesDrawAsNamed) {
+    struct Named {
+        int index;
+        int r, g, b;
+        const char* word;
+    } named[] = {
+        {2, 0, 168, 0, "green"},        {4, 168, 0, 0, "dark red"},      {8, 84, 84, 84, "dark grey"},
+        {14, 252, 252, 84, "yellow"},   {40, 96, 96, 96, "dark grey"},   {68, 96, 0, 0, "dark red"},
+        {74, 180, 0, 0, "dark red"},    {79, 252, 0, 0, "red"},          {92, 252, 228, 0, "amber"},
+        {95, 252, 252, 0, "yellow"},    {96, 0, 84, 0, "dark green"},    {99, 4, 124, 4, "green"},
+        {101, 16, 152, 16, "green"},    {105, 24, 40, 56, "navy"},       {111, 64, 88, 144, "steel blue"},
+        {127, 252, 208, 180, "pale orange"},
+    };
+    for (const Named& n : named) {
+        const palette_rgb& c = palette_base[n.index];
+        EXPECT_EQ((std::vector<int>{c.r * 4, c.g * 4, c.b * 4}), (std::vector<int>{n.r, n.g, n.b}))
+            << n.index << " " << n.word;
+    }
+    // Near black and amber, which no level is given for, are what they say.
+    EXPECT_LT(palette_base[20].r + palette_base[20].g + palette_base[20].b, 16);
+    EXPECT_EQ(palette_base[90].r, 63);
+    EXPECT_GT(palette_base[90].g, 32);
+    EXPECT_EQ(palette_base[90].b, 0);
+    // The growing box steps 71-94 from red to yellow: green only rises, red stays full.
+    for (int i = 80; i <= 94; ++i) {
+        EXPECT_EQ(palette_base[i].r, 63) << i;
+        EXPECT_GE(palette_base[i].g, palette_base[i - 1].g) << i;
+    }
+}
+
 TEST_F(Palette, PulseRisesAndFallsOncePerPeriod) {
     std::vector<int> levels;
     for (world.minutes = 0; world.minutes < 20; ++world.minutes) {

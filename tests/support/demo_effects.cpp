@@ -61,6 +61,43 @@ void write_demo_effects(const std::filesystem::path& dir) {
     platform::image_write_png((dir / "decay.png").string(), 8, 8, solid_rgba(8, 8, 0xFFFFFFFF).data());
     write_file(dir / "hjFlare.dds", round_sprite_dds(8, 0xFFFFFF));
     write_file(dir / "turretshot01.tga", tga_file(8, 8, solid_rgba(8, 8, 0xFF4040FF)));
+    write_demo_hit_textures(dir);
+}
+
+void write_demo_hit_textures(const std::filesystem::path& dir) {
+    // The shield bubble looks its colour up along u by how squarely the hit
+    // faces the point: dark at the edge, bright where it struck.
+    const auto shield_ramp = [](uint32_t rgb) {
+        DdsSpec spec;
+        spec.width = 32, spec.height = 4;
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                const float level = float(x) / float(spec.width - 1);
+                for (int shift : {0, 8, 16}) spec.data.push_back(uint8_t(std::lround(float(rgb >> shift & 0xff) * level)));
+                spec.data.push_back(255);
+            }
+        return dds_file(spec);
+    };
+    write_file(dir / "redshield.dds", shield_ramp(0xFF3020));
+    write_file(dir / "blueshield.dds", shield_ramp(0x4080FF));
+    // A hull hit: a hot cyan-white flash with pale yellow sparks (never the
+    // explosions' orange), and the crackle of a lightning hit.
+    write_file(dir / "explosion.dds", round_sprite_dds(16, kDemoImpactColour));
+    write_file(dir / "sparks01.dds", round_sprite_dds(8, 0xFFF0A0));
+    write_file(dir / "sparks02.dds", round_sprite_dds(8, 0xFFE880));
+    write_file(dir / "lightning.dds", round_sprite_dds(16, 0xC0C0FF));
+    // The glows of the black hole, the transporter and the jump gate; the smoke grenade's cloud.
+    write_file(dir / "particle_glow3.tga", tga_file(8, 8, solid_rgba(8, 8, 0x80C0FF80)));
+    write_file(dir / "particle_glow4.tga", tga_file(8, 8, solid_rgba(8, 8, 0xC080FF80)));
+    platform::image_write_png((dir / "particle_1.png").string(), 8, 8, solid_rgba(8, 8, 0x80808060).data());
+    // The screen effects' lights, and an offset map that moves nothing (its mid grey).
+    platform::image_write_png((dir / "LightFX.png").string(), 8, 8, solid_rgba(8, 8, 0xFFFFFFFF).data());
+    platform::image_write_png((dir / "LightFX2.png").string(), 8, 8, solid_rgba(8, 8, 0xFFFFFFFF).data());
+    platform::image_write_png((dir / "lightning.png").string(), 8, 8, solid_rgba(8, 8, 0xC0C0FFFF).data());
+    DdsSpec offsets;
+    offsets.width = offsets.height = 8;
+    offsets.data.assign(8 * 8 * 4, 0x80);
+    write_file(dir / "TCOffset.dds", dds_file(offsets));
 }
 
 }  // namespace test_support

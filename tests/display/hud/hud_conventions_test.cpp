@@ -88,8 +88,7 @@ TEST_F(HudLayout, ClipIsSavedAndRestoredAroundAChange) {
 }
 
 TEST(HudColours, FadeMovesThePaletteColourTowardWhite) {
-    const palette_rgb saved = palette_live[kPalGrey];
-    palette_live[kPalGrey] = {42, 42, 42};  // 168 once scaled
+    palette_load(false);  // grey is 168 once scaled
     int r = 0, g = 0, b = 0, a = 0;
     fade_palette_colour(&r, &g, &b, &a, kPalGrey, 1);
     EXPECT_EQ(r, 168 + 87 * 222 / 255);
@@ -99,7 +98,6 @@ TEST(HudColours, FadeMovesThePaletteColourTowardWhite) {
     EXPECT_EQ(r, 168);  // fully lit: the colour itself
     fade_palette_colour(&r, &g, &b, &a, kPalGrey, -100);
     EXPECT_EQ(r, 255);  // a negative amount fades all the way
-    palette_live[kPalGrey] = saved;
 }
 
 TEST(HudColours, TheCraftsSchemePicksTheHudColour) {

@@ -86,8 +86,7 @@ TEST_F(MfdPages, TheRadarFilterListLightsTheLinesOfTheSetBits) {
     player_ship& p = as(kSlotCarrier);
     p.vdd_page = kMfdRadarFilter;
     p.view_mode_bits = 0x20 | 0x4000;  // craft, friendly
-    palette_live[kPalSteelBlue] = {16, 22, 36};  // the game palette's lit and dark colours
-    palette_live[kPalDarkRed] = {24, 0, 0};
+    palette_load(false);
     hud_mfd_page(442, 637, 344, 477);
     std::map<std::string, uint32_t> colour;
     for (const RecordedText& t : shown()) colour[t.text] = t.colour;

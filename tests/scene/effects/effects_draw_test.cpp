@@ -1,12 +1,15 @@
 // The effects on a real device on Mesa: one set of resources across device
-// resets, and an explosion's flare drawn where the exploding object stands.
+// resets, an explosion's flare drawn where the exploding object stands, and
+// a shield hit's bubble lit in the colour of the hit's strength.
 #include <gtest/gtest.h>
 
 #include "scene/effects/complex_explosion.h"
 #include "scene/effects/effect_ini_files.h"
 #include "scene/effects/effects_manager.h"
+#include "scene/effects/particle_bursts.h"
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "platform/clock.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/support/demo_effects.h"
 
@@ -93,6 +96,68 @@ TEST_F(EffectsDrawTest, ExplosionFlareShowsWhereTheObjectStands) {
     // The other side of the screen stays dark.
     const uint32_t away = dev.pixel(160 - int(screen.x), int(screen.y));
     EXPECT_LT(int(away >> 16 & 0xff), 30) << std::hex << away;
+}
+
+// The bubble flickers (an alpha test against a random level each frame):
+// the brightest of a run of frames at the bubble's middle, where it faces
+// the hit, is its colour.
+struct ShieldDrawTest : EffectsDrawTest {
+    uint32_t brightest_frame(float strength) {
+        GfxViewport port;
+        port.width = 160;
+        port.height = 120;
+        port.fov = 60.0f;
+        port.znear = 0.5f;
+        port.zfar = 1000.0f;
+        dev.device->SetViewport(0, port);
+        dev.device->SelectViewport(0);
+        dev.device->IdentityWVM();
+        m.Init();
+        auto* shield = new kvFastShield(nullptr);
+        m.AddFastEffect(shield);
+        kvMatrix at;
+        at.SetTranslation(kvVector(0.0f, 0.0f, 6.0f));
+        shield->AddHit(kvVector(0.0f, 0.0f, -1.0f), kvVector(0.0f, 0.0f, -1.0f), strength);
+        uint32_t best = 0;
+        int best_sum = -1;
+        for (int frame = 0; frame < 40; ++frame) {
+            g_now += 50;
+            dev.device->BeginScene();
+            dev.device->Clear(3);
+            dev.device->SetMWM(at);
+            shield->CaptureWorldView();
+            dev.device->IdentityMWM();
+            m.UpdateFastEffects();
+            dev.device->EndScene();
+            const uint32_t c = dev.pixel(80, 60);
+            const int sum = int(c >> 16 & 0xff) + int(c >> 8 & 0xff) + int(c & 0xff);
+            if (sum > best_sum) best_sum = sum, best = c;
+        }
+        return best;
+    }
+};
+
+TEST_F(ShieldDrawTest, AStrongHitLightsTheBubbleBlueAndAWeakOneRed) {
+    ASSERT_NE(dev.created, -1);
+    const uint32_t strong = brightest_frame(1.0f);
+    EXPECT_GT(int(strong & 0xff), 50) << std::hex << strong;
+    EXPECT_GT(int(strong & 0xff), int(strong >> 16 & 0xff) + 30) << std::hex << strong;
+    for (kvFastEffects* e : m.liveEffects) delete e;
+    m.liveEffects.clear();
+    const uint32_t weak = brightest_frame(0.0f);
+    EXPECT_GT(int(weak >> 16 & 0xff), 50) << std::hex << weak;
+    EXPECT_GT(int(weak >> 16 & 0xff), int(weak & 0xff) + 30) << std::hex << weak;
+}
+
+// Without the shield's colour ramps the bubble still shows its decay glow:
+// the missing texture must not unbind the decay texture under it.
+TEST_F(ShieldDrawTest, WithoutItsColourTexturesTheBubbleKeepsItsGlow) {
+    ASSERT_NE(dev.created, -1);
+    std::filesystem::remove(dev.dir.path() / "redshield.dds");
+    std::filesystem::remove(dev.dir.path() / "blueshield.dds");
+    dev.remount();
+    const uint32_t weak = brightest_frame(0.0f);
+    for (int shift : {0, 8, 16}) EXPECT_GT(int(weak >> shift & 0xff), 6) << std::hex << weak;
 }
 
 }  // namespace
