@@ -283,15 +283,17 @@ TEST_F(ConsoleServer, ChatBeyondItsRateIsDroppedWithALogLine) {
     EXPECT_GE(std::stoi(m[1]), 14) << "lines 7 to 20 at least";
 }
 
-// 10,000 malformed blocks from one peer: the log takes the first of each
-// period in full and sums up the rest, every block accounted for, at most
-// two lines a period.
+// 6,000 malformed blocks from one peer (fewer than a peer may have queued,
+// so that none is dropped before it is read): the log takes the first of each
+// period in full and sums up the rest, every block accounted for, at most two
+// lines a period.
 TEST_F(ConsoleServer, AFloodOfMalformedBlocksCostsTheLogAFewLines) {
     start();
     RawClient& peer = join();
     const int slot = log_on(peer, "Flooder");
     ASSERT_GT(slot, 0);
-    constexpr int kBlocks = 10000;
+    constexpr int kBlocks = 6000;
+    static_assert(kBlocks < kQueuedBlocksPerPeerMax);
     const uint8_t block[10] = {kMpmLogonOk, 0, 0, 0, 1, 2, 3, 4, 5, 6};  // a logon is far longer
     const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < kBlocks; ++i) {
