@@ -111,7 +111,8 @@ void new_client(int session_id);
 void remove(client_slot& slot);
 // Server: a peer that has held its slot this long without logging on (the
 // password proven and the player named) loses the slot and its connection.
-inline constexpr int32_t kLogonDeadlineMs = 12000;
+// Long enough for a player to type the password the client asks for.
+inline constexpr int32_t kLogonDeadlineMs = 15000;
 void drop_peers_not_logged_on(int32_t now_ms);
 // Frees an entry without a word and without touching its peer (a session
 // that turned out to be no player); its objects vanish.
