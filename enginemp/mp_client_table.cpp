@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "enginemp/messages/mp_logon_messages.h"
+#include "enginemp/mp_refusal_log.h"
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
 #include "enginemp/mp_session_channel.h"
@@ -60,6 +61,8 @@ void reset_fields(client_slot& s) {
     std::memset(s.sent_asset_class, 0, sizeof s.sent_asset_class);
     std::memset(s.asset_class, 0, sizeof s.asset_class);
     s.lobby_login_id = 0;
+    s.joined_at_ms = 0;
+    s.logged_on = 0;
 }
 
 bool console_and_log() { return console_device && debug_log; }
@@ -107,6 +110,7 @@ void vanish_objects(const client_slot& slot) {
 }
 
 void free_entry(client_slot& slot) {
+    mp_refusal_forget(client_slot_index(slot), game_time_ms());
     slot.session_id = -1;
     slot.player_number = -1;
     slot.controlled = slot.vessel = nullptr;
@@ -189,6 +193,7 @@ void client_table_reset() {
     std::memset(mp_request_time, 0, sizeof mp_request_time);
     client_slot_init_range(client_table[0], 0);
     mp_logon_backoff_reset();
+    mp_refusal_reset();
 }
 
 uint16_t mp_id_assign(dynamic* d) {
@@ -297,7 +302,7 @@ void new_client(int session_id) {
         remove(slot);
         return;
     }
-    slot.last_time_message = game_time_ms();
+    slot.last_time_message = slot.joined_at_ms = game_time_ms();
     const mpm_logon_ok hello(0, 0, "", "", "", index, session_id, slot.password_challenge,
                              mp_server_settings.max_connection, 0);
     transmit(slot, hello, true, kChannelGame, kDeliveryReliable | kDeliverySequenced);
@@ -337,4 +342,17 @@ void client_slot_release(client_slot& slot) {
     if (!slot.in_use()) return;
     vanish_objects(slot);
     free_entry(slot);
+}
+
+void drop_peers_not_logged_on(int32_t now_ms) {
+    for (int i = 1; i < kClientSlots; ++i) {
+        client_slot& slot = client_table[i];
+        if (!slot.in_use() || slot.logged_on || now_ms - slot.joined_at_ms < kLogonDeadlineMs) continue;
+        debug_log_printf("xps %d did not log on within %d s: slot %d freed\n", slot.session_id,
+                         kLogonDeadlineMs / 1000, i);
+        // At once: a peer that no longer answers would hold its place until
+        // the transport gave up on it.
+        if (mp_channel && mp_channel->Session()) mp_channel->Session()->drop(slot.session_id);
+        client_slot_release(slot);
+    }
 }

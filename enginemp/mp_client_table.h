@@ -66,6 +66,9 @@ struct client_slot {
     char sent_asset_class[kAssetChars] = {};
     char asset_class[kAssetChars] = {};
     int32_t lobby_login_id = 0;
+    // Server: when the peer was given the slot, and whether it has logged on since.
+    int32_t joined_at_ms = 0;
+    uint8_t logged_on = 0;
     // Traffic since the start time, as transmit and receive count it.
     time_t traffic_start = 0;
     int32_t total_sent = 0, total_bytes_sent = 0, total_received = 0, total_bytes_received = 0;
@@ -106,6 +109,11 @@ dynamic* mp_object_by_id(client_slot& slot, int id);
 void new_client(int session_id);
 // Drops a player: its objects vanish, its peer is disconnected, its entry is freed.
 void remove(client_slot& slot);
+// Server: a peer that has held its slot this long without logging on (the
+// password proven and the player named) loses the slot and its connection.
+// Long enough for a player to type the password the client asks for.
+inline constexpr int32_t kLogonDeadlineMs = 15000;
+void drop_peers_not_logged_on(int32_t now_ms);
 // Frees an entry without a word and without touching its peer (a session
 // that turned out to be no player); its objects vanish.
 void client_slot_release(client_slot& slot);

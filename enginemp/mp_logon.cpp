@@ -64,6 +64,7 @@ mpm_logon_ok reply_for(const client_slot& slot, int32_t speed_limit) {
 }
 
 void admit(client_slot& slot, const mpm_logon_ok& m) {
+    slot.logged_on = 1;
     debug_log_printf("%s: %s (%s) connected as player no %d (xps %d)\n", mp_time_stamp(), slot.player_name,
                      slot.ship_name, slot.player_number, slot.session_id);
     char line[192];

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "enginemp/messages/mp_message.h"
+#include "enginemp/mp_refusal_log.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
 #include "enginemp/session/mp_send_budget.h"
@@ -68,6 +69,7 @@ bool mp_race_caste_valid(int race, int caste) { return race < kRaceCount && cast
 dynamic* mp_known_object(int mp_id) { return mp_id > 0 && mp_id < kMpIdCount ? mp_object_table[mp_id] : nullptr; }
 
 bool mp_refuse(const mp_message& m, const client_slot& from, const char* why) {
+    if (!mp_refusal_note(client_slot_index(from), mp_refusal::refused, game_time_ms())) return false;
     if (debug_log) debug_log_printf("%s from player %d refused: %s\n", m.describe(), from.player_number, why);
     return false;
 }

@@ -168,6 +168,10 @@ void MPRSAServer::Service(SessionChannel& channel, int32_t now) {
         if (channel.Session()) channel.Session()->disconnect(it->first);
         it = held_joiners_.erase(it);
     }
+    // Saying hello and never proving the password is a failure of its own: the
+    // role is free again and the address waits before its next try.
+    if (admin_session_ >= 0 && !authorised_ && now - hello_at_ >= kRsaPasswordWaitMs)
+        refuse(channel, admin_session_, now);
 }
 
 bool MPRSAServer::HandleMessage(SessionChannel& channel, const SessionChannel::Message& message) {
@@ -203,8 +207,11 @@ bool MPRSAServer::hello(SessionChannel& channel, int sender, int32_t now) {
         Drop(channel, sender);
         return false;
     }
-    // The role stays with an authorised tool while it is connected.
-    if (authorised_ && sender != admin_session_ && connected(channel, admin_session_)) {
+    // The role stays with the tool that holds it while it is connected,
+    // whether it has proven the password or is about to: a second hello
+    // neither takes the role nor spoils the first tool's password. It has done
+    // nothing wrong as such, so its address is not charged.
+    if (admin_session_ >= 0 && sender != admin_session_ && connected(channel, admin_session_)) {
         Drop(channel, sender);
         return false;
     }
@@ -214,6 +221,7 @@ bool MPRSAServer::hello(SessionChannel& channel, int sender, int32_t now) {
     if (client_slot* slot = player_slot_of(sender)) client_slot_release(*slot);
     held_joiners_.erase(sender);
     admin_session_ = sender;
+    hello_at_ = now;
     authorised_ = false;
     reply.write_int(kRsaVersion);
     reply.write_text(kRsaVersionText);

@@ -16,6 +16,8 @@ inline constexpr const char* kRsaVersionText = "2.11.07";
 // A joiner turned away from a full server may still say hello this long.
 inline constexpr int32_t kRsaJoinerGraceMs = 2000;
 inline constexpr int kRsaHeldJoinersMax = 4;
+// A tool that said hello holds the role this long to prove the password.
+inline constexpr int32_t kRsaPasswordWaitMs = 10000;
 
 // Requests (tool to server) and replies (server to tool).
 enum rsa_code : int32_t {
@@ -100,7 +102,8 @@ public:
     // tool: it stays connected for the grace time to say hello. False when
     // administration is off or enough joiners wait already.
     bool HoldJoiner(int session_id, int32_t now);
-    // Disconnects held joiners whose grace time is over.
+    // Disconnects held joiners whose grace time is over, and a tool that said
+    // hello and has not proven the password in its time.
     void Service(SessionChannel& channel, int32_t now);
     void ResetReply() { reply.reset(); }
     void Drop(SessionChannel& channel, int session_id);
@@ -120,6 +123,7 @@ private:
     uint8_t password_key_[32] = {};
     uint8_t password_digest_[platform::kHmacSha256Bytes] = {};
     int admin_session_ = -1;
+    int32_t hello_at_ = 0;  // when admin_session_ said hello
     bool authorised_ = false;
     std::map<int, int32_t> held_joiners_;  // session -> end of its grace time
 };

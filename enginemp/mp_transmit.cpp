@@ -8,6 +8,7 @@
 #include "enginemp/messages/mp_handlers.h"
 #include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/messages/mp_update_messages.h"
+#include "enginemp/mp_refusal_log.h"
 #include "enginemp/session/mp_client_state.h"
 #include "enginemp/session/mp_send_budget.h"
 #include "enginemp/session/mp_server_settings.h"
@@ -15,6 +16,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/console.h"
 #include "shell/debug_log.h"
+#include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 
 mp_traffic_t mp_traffic;
@@ -48,12 +50,14 @@ void apply_connection_speed() {
     if (bytes != 0) platform::NetSession::set_bandwidth_limits(bytes, bytes);
 }
 
-void drop(const uint8_t* bytes, int length, mp_wire_fault fault) {
+void drop(const uint8_t* bytes, int length, mp_wire_fault fault, const client_slot& from) {
     ++mp_traffic.dropped;
+    const mp_refusal kind = fault == mp_wire_fault::unknown_type ? mp_refusal::unknown_type : mp_refusal::malformed;
+    if (!mp_refusal_note(client_slot_index(from), kind, game_time_ms())) return;
     int32_t type = 0;
     if (length >= 4) std::memcpy(&type, bytes, 4);
     if (fault == mp_wire_fault::too_long) {
-        debug_log_printf("Message buffer too short (%d,%d)\n", type, length);
+        debug_log_printf("Message buffer too short (%d,%d) from player %d\n", type, length, from.player_number);
     } else if (fault == mp_wire_fault::unknown_type) {
         if (console_and_log()) {
             char line[64];
@@ -61,7 +65,7 @@ void drop(const uint8_t* bytes, int length, mp_wire_fault fault) {
             console_print(line);
         }
     } else {
-        debug_log_printf("Malformed message dropped (%d,%d)\n", type, length);
+        debug_log_printf("Malformed message dropped (%d,%d) from player %d\n", type, length, from.player_number);
     }
 }
 
@@ -143,7 +147,7 @@ bool receive(const SessionChannel::Message& message, client_slot& slot) {
 
     const mp_wire_fault fault = mp_wire_check(bytes, length);
     if (fault != mp_wire_fault::none) {
-        drop(bytes, length, fault);
+        drop(bytes, length, fault, slot);
         return false;
     }
     int32_t type;

@@ -27,6 +27,11 @@ void fatal_error(const char* text) {
     fatal_error_log(text);
 }
 
+void fatal_error_with_reason(const char* game_line, const char* file, const std::string& why) {
+    const std::string text = std::string(game_line) + "\n" + file + ": " + why;
+    fatal_error(text.c_str());
+}
+
 void fatal_shutdown_exit(int code) {
     if (g_game_shutdown) g_game_shutdown();
     std::exit(code);

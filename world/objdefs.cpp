@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/paths.h"
 #include "shell/byte_reader.h"
@@ -72,18 +73,25 @@ void dynamic_class_read(dynamic_class* c, const uint8_t* bytes) {
 
 namespace {
 
-[[noreturn]] void objdefs_fail() {
-    fatal_error("Error Loading OBJDEFS.DAT");
+[[noreturn]] void objdefs_fail(const std::string& why) {
+    fatal_error_with_reason("Error Loading OBJDEFS.DAT", "objdefs.dat", why);
     if (debug_log) debug_log_printf("%s %s\n", msgtree_lookup("ERROR_LOADING"), "objdefs.dat");
     std::exit(1);
 }
 
+std::string record_text(int record, int count, const char* what) {
+    char text[96];
+    std::snprintf(text, sizeof text, "record %d of %d: %s", record + 1, count, what);
+    return text;
+}
+
 // An i16 length, then always length + 1 bytes: the text and its NUL.
-char* objdefs_string(ByteReader& in) {
+char* objdefs_string(ByteReader& in, int record, int count) {
     const int16_t length = in.i16();
-    if (in.failed() || length < 0) objdefs_fail();
+    if (in.failed()) objdefs_fail(record_text(record, count, "short: the file ends at a name's length"));
+    if (length < 0) objdefs_fail(record_text(record, count, "bad count: a name of negative length"));
     const uint8_t* p = in.view(static_cast<size_t>(length) + 1);
-    if (!p) objdefs_fail();
+    if (!p) objdefs_fail(record_text(record, count, "short: the file ends inside a name"));
     char* text = new (std::nothrow) char[static_cast<size_t>(length) + 1];
     if (!text) fatal_out_of_memory("game_main", __LINE__);
     std::memcpy(text, p, static_cast<size_t>(length));
@@ -100,7 +108,13 @@ void objdefs_load_buffer(const uint8_t* bytes, size_t size, const char* path) {
     const uint16_t count = in.u16();
     in.u16();  // not used
     const uint8_t* records = in.view(static_cast<size_t>(count) * kClassRecordBytes);
-    if (!records) objdefs_fail();
+    if (in.failed() && in.position() < 4) objdefs_fail("short: no record count");
+    if (!records) {
+        char why[128];
+        std::snprintf(why, sizeof why, "%u class records need %zu bytes, the file has %zu left (short, or a bad count)", unsigned{count},
+                      static_cast<size_t>(count) * kClassRecordBytes, in.remaining());
+        objdefs_fail(why);
+    }
 
     objdefs = new (std::nothrow) dynamic_class[count ? count : 1];
     objdef_names = new (std::nothrow) object_def_name[count ? count : 1]();
@@ -110,10 +124,10 @@ void objdefs_load_buffer(const uint8_t* bytes, size_t size, const char* path) {
 
     for (int i = 0; i < count; ++i) {
         object_def_name& n = objdef_names[i];
-        n.model_file = objdefs_string(in);
-        n.display_name = objdefs_string(in);
+        n.model_file = objdefs_string(in, i, count);
+        n.display_name = objdefs_string(in, i, count);
         n.type_code = in.u32();
-        if (in.failed()) objdefs_fail();
+        if (in.failed()) objdefs_fail(record_text(i, count, "short: the file ends inside its type code"));
         // The file's pointer slots are run-time lists; the base height is not computed yet.
         objdefs[i].base_height = -1.0f;
         if (platform::iequals(n.model_file, "DJP.3D")) portal_class = i;
@@ -121,7 +135,7 @@ void objdefs_load_buffer(const uint8_t* bytes, size_t size, const char* path) {
             supply_platform_class = i;
     }
     const uint16_t dud = in.u16();
-    if (in.failed()) objdefs_fail();
+    if (in.failed()) objdefs_fail("short: the file ends before the last class number");
     dud_class = dud;
 }
 

@@ -4,8 +4,9 @@
 // member is opened and read through the archive library.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/zip_directory_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096 CORPUS_DIR
-// A corpus of a few small archives (stored, deflated, with directories) helps
+//   bench/fuzz/zip_seeds /tmp/zip_corpus
+//   bench/fuzz/zip_directory_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096 /tmp/zip_corpus
+// The seeds (small archives: stored, deflated, with directories, ZIP64) take
 // it past the signatures.
 #include <physfs.h>
 #include <unistd.h>

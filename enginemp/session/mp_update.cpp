@@ -5,6 +5,7 @@
 
 #include "enginemp/lobby/mp_lobby_publish.h"
 #include "enginemp/mp_client_table.h"
+#include "enginemp/mp_refusal_log.h"
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
@@ -54,9 +55,11 @@ bool mp_update_server(int /*elapsed_ms*/) {
         traffic_ticks();
         mp_send_budget_refill();
         for (int joiner = session.next_joiner(); joiner != -1; joiner = session.next_joiner()) new_client(joiner);
+        drop_peers_not_logged_on(game_time_ms());
         remote_admin_service();
         // Notices only go out: the channel drops any a client sends.
         receive_from_clients(kChannelGame);
+        mp_refusal_flush(game_time_ms());
         mp_server_sends();
         session.flush();
     }

@@ -28,6 +28,10 @@ std::atomic<uint32_t> g_limit_generation{0};
 // One poll takes at most this many events; the rest wait in the socket for
 // the next, so a flooding peer cannot grow the block queue without bound.
 constexpr int kEventsPerPollMax = 1024;
+// A joiner that has not answered the host's reply to its connect within this
+// time is forgotten: abandoned connects would otherwise hold every place for
+// the transport's full timeout (half a minute).
+constexpr uint32_t kHandshakeTimeoutMs = 5000;
 
 void enet_start() {
     static std::once_flag once;
@@ -134,6 +138,7 @@ NetSession::~NetSession() {
 
 void NetSession::take_event_connect(ENetPeer* peer) {
     send_every_plain_block(peer);
+    enet_peer_timeout(peer, 0, 0, 0);  // a joined peer gets the transport's usual patience
     if (!is_host_) {
         peers_[kNetHostSessionId] = peer;
         return;
@@ -187,13 +192,21 @@ void NetSession::poll() {
         enet_host_bandwidth_limit(host_, incoming, is_host_ ? 0 : outgoing);
         applied_generation_ = generation;
     }
+    if (is_host_) limit_handshakes();
     ENetEvent event;
     for (int events = 0; events < kEventsPerPollMax && enet_host_service(host_, &event, 0) > 0; ++events)
         take_event(event);
 }
 
+void NetSession::limit_handshakes() {
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer)
+        if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer->timeoutMaximum != kHandshakeTimeoutMs)
+            enet_peer_timeout(peer, 0, 0, kHandshakeTimeoutMs);
+}
+
 void NetSession::wait(uint32_t timeout_ms) {
     if (!blocks_.empty() || !joiners_.empty() || !leavers_.empty()) return;
+    if (is_host_) limit_handshakes();
     ENetEvent event;
     if (enet_host_service(host_, &event, timeout_ms) > 0) take_event(event);
 }
@@ -277,6 +290,13 @@ void NetSession::disconnect(int session_id) {
         return;
     }
     if (ENetPeer* peer = find_peer(session_id)) enet_peer_disconnect_later(peer, 0);
+}
+
+void NetSession::drop(int session_id) {
+    auto it = peers_.find(session_id);
+    if (it == peers_.end()) return;
+    enet_peer_disconnect_now(it->second, 0);
+    peers_.erase(it);
 }
 
 uint16_t NetSession::port() const {

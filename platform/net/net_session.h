@@ -82,6 +82,9 @@ public:
     void send(int session_id, const void* data, int length, bool sequenced, bool reliable);
     // Drops a peer once what was queued for it has gone out; -1 drops all.
     void disconnect(int session_id);
+    // Drops a peer at once, unacknowledged: its place is free for the next
+    // joiner even when the peer no longer answers. No leaver is reported.
+    void drop(int session_id);
     // Sends everything queued (end of the frame).
     void flush();
 
@@ -100,6 +103,7 @@ private:
     void take_event_connect(_ENetPeer* peer);
     void take_event_receive(_ENetPeer* peer, uint8_t channel, const uint8_t* data, size_t length);
     void take_event_disconnect(_ENetPeer* peer);
+    void limit_handshakes();
     _ENetPeer* find_peer(int session_id) const;
 
     struct Block {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/file_ops.h"
+#include "platform/message_box.h"
 #include "player/player_state.h"
 #include "player/save/player_record_save.h"
 #include "player/save/save_commit.h"
@@ -209,12 +210,19 @@ int savegame_write(int slot) {
     player_state_save(*g_player_state, out);
     // The slot carries the world file from disk: without the new one it
     // would pair this record with an older world.
-    bool written = world_save();
-    if (written) {
+    const std::string slot_path = savegame_slot_path(slot);
+    const bool world_written = world_save();
+    bool written = false;
+    if (world_written) {
         slot_write_tail(out);
-        written = slot_commit(savegame_slot_path(slot), out.data());
+        written = slot_commit(slot_path, out.data());
     }
-    if (!written) log_fatal_error("Error saving game");
+    if (!written) {
+        log_fatal_error("Error saving game");
+        // The player is told: the game goes on from the start screen as if saved.
+        const std::string file = world_written ? slot_path : save_file_path(kWorldSaveFile);
+        platform::message_box("Error saving game", file + " could not be written: the previous save is kept.");
+    }
     return written ? 0 : 1;
 }
 

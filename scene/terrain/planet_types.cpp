@@ -1,6 +1,7 @@
 #include "scene/terrain/planet_types.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -241,7 +242,15 @@ void read_planet_line(int n, planet_def& p, mzone_record*& last_mzone) {
         p.gaseous = std::strcmp(pte_token(2), "GASEOUS") == 0 ? 1 : 0;
     } else if (key_is("size")) {
         // A multiple of 4, and never 0: the planet's width divides positions.
-        p.size = std::max(pte_int(pte_token(1)) / 4 * 4, 4);
+        const int size = pte_int(pte_token(1));
+        if (size / 4 * 4 <= kPlanetSizeMax) {
+            p.size = std::max(size / 4 * 4, 4);
+        } else {
+            char text[160];
+            std::snprintf(text, sizeof text, "ptedefs.ini: planet %s: size %d is above %d; the line is ignored",
+                          p.name[0] ? p.name : "(unnamed)", size, kPlanetSizeMax);
+            pte2Message(text);
+        }
     } else if (key_is("fog")) p.fog = pte_int(pte_token(1));
     else if (key_is("fogcolor")) {
         p.fog_colour = pte_int(pte_token(1)) * 65536 + pte_int(pte_token(2)) * 256 + pte_int(pte_token(3));

@@ -10,6 +10,9 @@
 #include "scene/terrain/pte_records.h"
 
 inline constexpr int kMzoneUnits = 204800;  // one MZONE cell (a tile): 256 cells
+// The largest planet (MZONE cells a side, a multiple of 4) whose width in world
+// units an int still holds.
+inline constexpr int kPlanetSizeMax = 2147483647 / kMzoneUnits / 4 * 4;
 inline constexpr int kCellUnits = 800;
 inline constexpr int kGridCells = 256;
 inline constexpr int kSiteMapSize = 1024;

@@ -41,6 +41,9 @@ bool ConfigMgr::Open(const char* file_name, const ConfigBinding* bindings, int b
     const std::filesystem::path file = platform::path_resolve(file_name ? file_name : "");
     const std::filesystem::path full = std::filesystem::absolute(file, ec);
     path_ = (ec ? file : full).string();
+    // What a save killed part-way left beside the file; the file itself is
+    // whole, the old one or the new.
+    platform::file_delete(path_ + ".tmp");
 
     settings_.clear();
     for (int i = 0; i < setting_count; ++i) settings_.emplace_back(settings[i]);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,9 +180,40 @@ TEST(Programs, ConnectFileTextsPastTheirLimitAreRefusedAndRepeatedEntriesLoad) {
             EXPECT_TRUE(contains(log, "init() completed\n")) << c.what;
         } else {
             EXPECT_EQ(code, 1) << c.what;
-            EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading connect.dat\n")
-                << c.what;
+            EXPECT_EQ(dir.read("FatalError.log").rfind(
+                          "Game terminated due to FATAL error:\nError Loading connect.dat\nconnect.dat: region 1 of 1, "
+                          "entry 2 of 2: text of length 260",
+                          0),
+                      0u)
+                << c.what << "\n" << dir.read("FatalError.log");
         }
+    }
+}
+
+// A damaged data file is refused with the game's line and, on the next, the
+// file and why.
+TEST(Programs, DamagedDataFilesAreRefusedWithTheirReason) {
+    const struct {
+        const char* file;
+        std::function<void(std::string&)> damage;
+        const char* lines;
+    } cases[] = {
+        {"EARTHZ.3DC", [](std::string& b) { b.resize(b.size() / 2); },
+         "SCRIPT_BAD_GROUP EARTHZ.3DC\nEARTHZ.3DC: short: the file ends inside the header\n"},
+        {"EARTHZ.3DC", [](std::string& b) { b[0] ^= 0x40; },
+         "Error Loading EARTHZ.3DC\nEARTHZ.3DC: bad signature 0B6AD395 (a group file starts with 0B6AD3D5)\n"},
+        {"objdefs.dat", [](std::string& b) { b[0] = 9; },
+         "Error Loading OBJDEFS.DAT\nobjdefs.dat: 9 class records need 1917 bytes, the file has "},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        write_small_tree(dir);
+        std::string bytes = dir.read(c.file);
+        c.damage(bytes);
+        dir.write(c.file, bytes);
+        EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 1) << c.lines;
+        const std::string log = dir.read("FatalError.log");
+        EXPECT_EQ(log.rfind(std::string("Game terminated due to FATAL error:\n") + c.lines, 0), 0u) << log;
     }
 }
 

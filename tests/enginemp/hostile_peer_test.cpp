@@ -78,6 +78,16 @@ protected:
     }
     void TearDown() override { unsetenv(kRemotePasswordVariable); }
 
+    // The setup's client limit made smaller, before the start.
+    void set_client_limit(int limit) {
+        const std::filesystem::path setup = dir_.path() / "game_setupmp.ini";
+        std::string text = dir_.read("game_setupmp.ini");
+        const std::string key = "server_client_limit=32";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, key.size(), "server_client_limit=" + std::to_string(limit));
+        std::ofstream(setup, std::ios::binary) << text;
+    }
     // Starts the server (again) and waits for its port.
     void start() {
         peers_.clear();
@@ -106,6 +116,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+    std::string log_text() const {
+        std::string text;
+        for (const auto& l : log_->lines()) text += l.text + "\n";
+        return text;
     }
     bool logged(const std::string& text) const {
         for (const auto& l : log_->lines())
@@ -164,6 +179,23 @@ TEST_F(ConsoleServer, BlocksOnChannelsNobodyTakesAreDroppedAndNoticesFromAClient
     ASSERT_TRUE(round_trip(peer, "after the notice"));
     EXPECT_FALSE(heard(peer, "on the notice channel"));
     EXPECT_FALSE(peer.lost());
+}
+
+// Peers that take a slot and never log on lose it, and their connection, in
+// bounded time: a player turned away while they held every slot gets in.
+TEST_F(ConsoleServer, PeersThatNeverLogOnLoseTheirSlotsAndAPlayerGetsIn) {
+    set_client_limit(2);
+    start();
+    RawClient& first = join();
+    RawClient& second = join();
+    ASSERT_TRUE(pump_until([&] { return first.last_logon() && second.last_logon(); }));
+    RawClient& early = join();
+    ASSERT_TRUE(pump_until([&] { return early.got_notice("Too many clients, Please try later"); }));
+
+    EXPECT_TRUE(pump_until([&] { return first.lost() && second.lost(); }, 40000));
+    EXPECT_TRUE(logged("did not log on within"));
+    RawClient& player = join();
+    EXPECT_GT(log_on(player, "Latecomer"), 0);
 }
 
 TEST_F(ConsoleServer, AClientCannotTowAnotherPlayersCraft) {
@@ -227,8 +259,10 @@ TEST_F(ConsoleServer, ChatBeyondItsRateIsDroppedWithALogLine) {
     const int slot = log_on(peer, "Talker");
     ASSERT_GT(slot, 0);
     for (int i = 1; i <= 20; ++i) peer.send(chat("line " + std::to_string(i)));
-    EXPECT_TRUE(pump_until([&] { return logged("chat 'line 20' from player " + std::to_string(slot) + " refused"); },
+    // The first refusal is written in full, the rest are summed up in one line.
+    EXPECT_TRUE(pump_until([&] { return logged("chat 'line 6' from player " + std::to_string(slot) + " refused"); },
                            15000));
+    EXPECT_FALSE(logged("chat 'line 7' from player"));
     // A later line gets through once the allowance has grown again.
     int probes = 0;
     ASSERT_TRUE(pump_until([&] {
@@ -240,6 +274,49 @@ TEST_F(ConsoleServer, ChatBeyondItsRateIsDroppedWithALogLine) {
     for (const std::string& l : chat_heard(peer))
         if (l.rfind("line ", 0) == 0) lines.push_back(l);
     EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2", "line 3", "line 4", "line 5"}));
+    EXPECT_TRUE(pump_until([&] { return logged("player " + std::to_string(slot) + ": "); }, 30000));
+    std::smatch m;
+    const std::string text = log_text();
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("player " + std::to_string(slot) +
+                                                      ": ([0-9]+) more messages refused in [0-9]+ s")))
+        << text;
+    EXPECT_GE(std::stoi(m[1]), 14) << "lines 7 to 20 at least";
+}
+
+// 6,000 malformed blocks from one peer (fewer than a peer may have queued,
+// so that none is dropped before it is read): the log takes the first of each
+// period in full and sums up the rest, every block accounted for, at most two
+// lines a period.
+TEST_F(ConsoleServer, AFloodOfMalformedBlocksCostsTheLogAFewLines) {
+    start();
+    RawClient& peer = join();
+    const int slot = log_on(peer, "Flooder");
+    ASSERT_GT(slot, 0);
+    constexpr int kBlocks = 6000;
+    static_assert(kBlocks < kQueuedBlocksPerPeerMax);
+    const uint8_t block[10] = {kMpmLogonOk, 0, 0, 0, 1, 2, 3, 4, 5, 6};  // a logon is far longer
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlocks; ++i) {
+        peer.channel.SendBlock(platform::kNetHostSessionId, kChannelGame, block, sizeof block, true, false);
+        if (i % 50 == 0) peer.pump();
+    }
+    const std::regex full("Malformed message dropped \\(2,10\\) from player " + std::to_string(slot));
+    const std::regex summary("player " + std::to_string(slot) + ": ([0-9]+) more malformed blocks dropped");
+    int accounted = 0, lines = 0;
+    const bool all = pump_until([&] {
+        accounted = lines = 0;
+        for (const auto& l : log_->lines()) {
+            std::smatch m;
+            if (std::regex_search(l.text, full)) ++accounted, ++lines;
+            if (std::regex_search(l.text, m, summary)) accounted += std::stoi(m[1]), ++lines;
+        }
+        return accounted == kBlocks;
+    }, 90000);
+    EXPECT_TRUE(all) << accounted << " of " << kBlocks << " blocks in the log";
+    const auto periods = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+                             .count() / 10 + 1;
+    EXPECT_LE(lines, 2 * periods) << lines << " lines in " << periods << " periods of 10 s";
+    EXPECT_FALSE(peer.lost());
 }
 
 // The remote administration tool's requests and the replies it was sent.
@@ -317,6 +394,27 @@ TEST_F(ConsoleServer, OnceAToolIsAuthorisedAnotherToolsHelloTakesNothing) {
     first.say({kRsaPlayerList});
     EXPECT_TRUE(pump_until([&] { return first.count(kRsaListEnd) == 1; }, 15000)) << "the first tool keeps its role";
     EXPECT_FALSE(first.c.lost());
+}
+
+// A stranger's hello between the tool's hello and its password takes nothing:
+// the tool's password is right and the tool stays.
+TEST_F(ConsoleServer, AHelloBetweenAToolsHelloAndItsPasswordTakesNothing) {
+    setenv(kRemotePasswordVariable, "adm1n", 1);
+    start();
+    Tool tool{join()};
+    Tool stranger{join()};
+    ASSERT_TRUE(pump_until([&] { return tool.c.last_logon() && stranger.c.last_logon(); }));
+    tool.say({kRsaHello, kRsaProtocol});
+    ASSERT_TRUE(pump_until([&] { return tool.count(kRsaVersion) == 1; }));
+    stranger.say({kRsaHello, kRsaProtocol});
+    ASSERT_TRUE(pump_until([&] { return stranger.c.lost(); }, 15000));
+    EXPECT_EQ(stranger.count(kRsaVersion), 0);
+
+    tool.say({kRsaPassword, 5}, "adm1n");
+    EXPECT_TRUE(pump_until([&] { return tool.count(kRsaPasswordRight) == 1; }, 15000));
+    tool.say({kRsaPlayerList});
+    EXPECT_TRUE(pump_until([&] { return tool.count(kRsaListEnd) == 1; }, 15000));
+    EXPECT_FALSE(tool.c.lost());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
 #include "enginemp/session/mp_ban_file.h"
+#include "shell/game_clocks.h"
 #include "shell/startup.h"
 #include "tests/enginemp/mp_test_fixture.h"
 #include "tests/support/scratch_dir.h"
@@ -244,27 +245,35 @@ TEST_F(RemoteAdmin, MalformedRequestsDropTheSender) {
     }
 }
 
-// A tool that has not proven the password yet can be replaced; an authorised
-// one keeps the role until it leaves.
-TEST_F(RemoteAdmin, ASecondToolTakesOverOnlyFromAToolNotYetAuthorised) {
+// The tool that said hello holds the role until it leaves or its time to
+// prove the password runs out: a second hello meanwhile takes nothing and
+// spoils nothing, and is not charged the back-off.
+TEST_F(RemoteAdmin, AToolHoldsTheRoleFromItsHelloUntilItLeavesOrItsTimeRunsOut) {
     RawClient& first = greeted_tool();
-    RawClient& second = greeted_tool();
-    say(first, request({kRsaPlayerList}));
-    ASSERT_TRUE(serve_until([&] { return first.lost(); }));
+    RawClient& second = add_client();
+    ASSERT_TRUE(serve_until([&] { return second.channel.Session()->own_id() >= 0; }));
+    say(second, request({kRsaHello, kRsaProtocol}));
+    ASSERT_TRUE(serve_until([&] { return second.lost(); }));
+    EXPECT_TRUE(replies(second).empty());
+    EXPECT_FALSE(mp_backoff_active(0x0100007fu, game_time_ms())) << "the second hello failed at nothing";
+    EXPECT_EQ(ask(first, password_request("s3cret"), kRsaPasswordRight).back(), request({kRsaPasswordRight}));
 
-    mp_logon_backoff_reset();  // as if the first tool's refusal were long past
-    ask(second, password_request("s3cret"), kRsaPasswordRight);
     RawClient& third = add_client();
     ASSERT_TRUE(serve_until([&] { return third.channel.Session()->own_id() >= 0; }));
     say(third, request({kRsaHello, kRsaProtocol}));
     ASSERT_TRUE(serve_until([&] { return third.lost(); }));
     EXPECT_TRUE(replies(third).empty());
     EXPECT_TRUE(remote_admin.authorised());
-    EXPECT_EQ(code(ask(second, request({kRsaPlayerList}), kRsaListEnd).back()), kRsaListEnd);
+    EXPECT_EQ(code(ask(first, request({kRsaPlayerList}), kRsaListEnd).back()), kRsaListEnd);
 
-    leave(second);
+    leave(first);
     RawClient& fourth = greeted_tool();
     EXPECT_EQ(remote_admin.admin_session(), fourth.channel.Session()->own_id());
+    // A hello never followed by the password: the role is free once its time is over.
+    remote_admin.Service(*channel_, game_time_ms() + kRsaPasswordWaitMs);
+    ASSERT_TRUE(serve_until([&] { return fourth.lost(); }));
+    EXPECT_EQ(remote_admin.admin_session(), -1);
+    EXPECT_TRUE(mp_backoff_active(0x0100007fu, game_time_ms())) << "a tool that never proved the password failed";
 }
 
 TEST_F(RemoteAdmin, AFullServerCanStillBeAdministered) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,18 @@ TEST(ConfigMgr, ANewFileIsCreatedWithItsDefaults) {
     EXPECT_STREQ(config.GetString("Name"), "");
     EXPECT_EQ(slots_of(config, 16), std::vector<std::string>{"key 36 alt"});
     EXPECT_EQ(slots_of(config, 123), std::vector<std::string>{"pad 6"});
+}
+
+// A save killed part-way leaves its copy beside the file: the next start
+// clears it and reads the file as it was.
+TEST(ConfigMgr, TheCopyOfASaveKilledPartWayGoesAtTheNextOpen) {
+    ScratchDir dir;
+    IniWriter().section("config").key("SoundFXVolume", "3").write(dir.path() / "game_config.ini");
+    IniWriter().section("config").key("SoundFXVolume", "9").write(dir.path() / "game_config.ini.tmp");
+    ConfigMgr config;
+    open(config);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "game_config.ini.tmp"));
+    EXPECT_EQ(config.GetInt("SoundFXVolume"), 3);
 }
 
 TEST(ConfigMgr, ReadsEachTypeFromTheFileText) {

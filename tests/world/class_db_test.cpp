@@ -304,16 +304,22 @@ TEST(ClassFilesDeathTest, DamagedObjdefsIsRefused) {
     test_support::ScratchDir dir;
     const std::string good = test_support::objdefs_bytes(records(), 4);
     std::vector<size_t> cuts = {0, 1, 3, 4, 4 + 213, 4 + 5 * 213, 4 + 5 * 213 + 1, good.size() - 6, good.size() - 1};
+    // The game's line, then the reason on a line of its own.
     for (size_t cut : cuts)
-        EXPECT_EXIT(load_objdefs(good.substr(0, cut)), ::testing::ExitedWithCode(1), "Error Loading OBJDEFS.DAT")
+        EXPECT_EXIT(load_objdefs(good.substr(0, cut)), ::testing::ExitedWithCode(1),
+                    "Error Loading OBJDEFS.DAT\nobjdefs.dat: .*short")
             << "cut at " << cut;
+    EXPECT_EXIT(load_objdefs(good.substr(0, 4 + 5 * 213 + 1)), ::testing::ExitedWithCode(1),
+                "objdefs.dat: record 1 of 5: short: the file ends at a name's length");
 
     std::string count_too_large = good;
     count_too_large[0] = 6;
-    EXPECT_EXIT(load_objdefs(count_too_large), ::testing::ExitedWithCode(1), "Error Loading OBJDEFS.DAT");
+    EXPECT_EXIT(load_objdefs(count_too_large), ::testing::ExitedWithCode(1),
+                "Error Loading OBJDEFS.DAT\nobjdefs.dat: 6 class records need 1278 bytes");
     std::string negative_length = good;
     negative_length[4 + 5 * 213 + 1] = '\x80';
-    EXPECT_EXIT(load_objdefs(negative_length), ::testing::ExitedWithCode(1), "Error Loading OBJDEFS.DAT");
+    EXPECT_EXIT(load_objdefs(negative_length), ::testing::ExitedWithCode(1),
+                "Error Loading OBJDEFS.DAT\nobjdefs.dat: record 1 of 5: bad count: a name of negative length");
 }
 
 }  // namespace

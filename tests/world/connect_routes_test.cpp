@@ -101,15 +101,20 @@ TEST(ConnectFile, DamagedFilesAreRefused) {
     std::string negative_text = good;
     negative_text[2] = '\xff';  // first name length becomes negative
     negative_text[3] = '\xff';
-    const std::pair<const char*, std::string> cases[] = {
-        {"truncated", good.substr(0, good.size() - 3)},
-        {"link to a region past the table", bad_link},
-        {"entry number outside the region", bad_number},
-        {"negative text length", negative_text},
-        {"text over 259 characters", overlong},
-        {"empty", ""},
+    // The game's line, then where and why on a line of its own.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() - 3), "region 2 of 2: short: the file ends at byte"},
+        {"link to a region past the table", bad_link, "region 1 of 2, entry 1 of 1: region number 7 of 2 regions"},
+        {"entry number outside the region", bad_number, "region 1 of 1, entry 1 of 1: entry number 99 outside 0 to 0"},
+        {"negative text length", negative_text, "region 1 of 2: text of length -1 at byte 2"},
+        {"text over 259 characters", overlong, "region 1 of 2, entry 1 of 1: text of length 260"},
+        {"empty", "", "short: the file ends at byte 0"},
     };
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, bytes, why] : cases) {
         ScratchDir dir;
         dir.write("connect.dat", bytes);
         EXPECT_EXIT(
@@ -120,7 +125,10 @@ TEST(ConnectFile, DamagedFilesAreRefused) {
             },
             testing::ExitedWithCode(1), "")
             << what;
-        EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading CONNECT.DAT\n") << what;
+        const std::string log = dir.read("FatalError.log");
+        EXPECT_EQ(log.rfind("Game terminated due to FATAL error:\nError Loading CONNECT.DAT\nCONNECT.DAT: ", 0), 0u)
+            << what << "\n" << log;
+        EXPECT_NE(log.find(why), std::string::npos) << what << "\n" << log;
     }
 }
 

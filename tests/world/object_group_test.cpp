@@ -181,7 +181,8 @@ TEST_F(GroupFixture, RegionWhoseGroupFileIsNotAGroupIsFatal) {
             region_load(&region_table[1], 0, 0);
         },
         testing::ExitedWithCode(1), "");
-    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading ALPHA.3DC\n");
+    EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nError Loading ALPHA.3DC\n"
+                                          "ALPHA.3DC: bad signature 12345678 (a group file starts with 0B6AD3D5)\n");
 }
 
 TEST_F(GroupFixture, DamagedGroupFilesAreRefused) {
@@ -201,20 +202,31 @@ TEST_F(GroupFixture, DamagedGroupFilesAreRefused) {
     std::string truncated = with([](GroupSpec&) {});
     truncated.resize(truncated.size() - 30);
 
-    const std::pair<const char*, std::string> cases[] = {
-        {"object shorter than a static record", with([](GroupSpec& g) { g.statics[2].stored_length = 100; })},
-        {"object length negative", with([](GroupSpec& g) { g.statics[2].stored_length = -4; })},
-        {"objects overrun the data size", with([](GroupSpec& g) { g.data_size = 84 + 24 + 8 + 2 * 194; })},
-        {"data size below the header", with([](GroupSpec& g) { g.data_size = 40; })},
-        {"child index past the children", with([](GroupSpec& g) { g.statics[0].child_index = 2; })},
-        {"negative object count", with([](GroupSpec& g) { g.object_count = -2; })},
-        {"more objects than the file holds", with([](GroupSpec& g) { g.object_count = 9; })},
-        {"static names an entry the region lacks", with([](GroupSpec& g) { g.statics[2].id = 12; })},
-        {"negative child name length", bad_name},
-        {"child name without its zero byte", unterminated},
-        {"truncated", truncated},
+    // The game's line, then the reason on a line of its own.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* why;
     };
-    for (const auto& [what, bytes] : cases) {
+    const Case cases[] = {
+        {"object shorter than a static record", with([](GroupSpec& g) { g.statics[2].stored_length = 100; }),
+         "object 3 of 3: length 100 outside 194 to"},
+        {"object length negative", with([](GroupSpec& g) { g.statics[2].stored_length = -4; }),
+         "object 3 of 3: length -4"},
+        {"objects overrun the data size", with([](GroupSpec& g) { g.data_size = 84 + 24 + 8 + 2 * 194; }),
+         "object 3 of 3: length 194 outside 194 to 0"},
+        {"data size below the header", with([](GroupSpec& g) { g.data_size = 40; }), "bad size 40"},
+        {"child index past the children", with([](GroupSpec& g) { g.statics[0].child_index = 2; }),
+         "object 1 of 3: child 2 of 2 children"},
+        {"negative object count", with([](GroupSpec& g) { g.object_count = -2; }), "bad count: 1 points, -2 objects"},
+        {"more objects than the file holds", with([](GroupSpec& g) { g.object_count = 9; }), "9 objects need"},
+        {"static names an entry the region lacks", with([](GroupSpec& g) { g.statics[2].id = 12; }),
+         "object 3 names entry 12, which region"},
+        {"negative child name length", bad_name, "child 1 of 2: bad name"},
+        {"child name without its zero byte", unterminated, "child 1 of 2: bad name"},
+        {"truncated", truncated, "short"},
+    };
+    for (const auto& [what, bytes, why] : cases) {
         dir.write("ALPHA.3DC", bytes);
         EXPECT_EXIT(
             {
@@ -225,8 +237,10 @@ TEST_F(GroupFixture, DamagedGroupFilesAreRefused) {
             },
             testing::ExitedWithCode(1), "")
             << what;
-        EXPECT_EQ(dir.read("FatalError.log"), "Game terminated due to FATAL error:\nSCRIPT_BAD_GROUP ALPHA.3DC\n")
-            << what;
+        const std::string log = dir.read("FatalError.log");
+        EXPECT_EQ(log.rfind("Game terminated due to FATAL error:\nSCRIPT_BAD_GROUP ALPHA.3DC\nALPHA.3DC: ", 0), 0u)
+            << what << "\n" << log;
+        EXPECT_NE(log.find(why), std::string::npos) << what << "\n" << log;
     }
 }
 

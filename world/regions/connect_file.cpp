@@ -23,11 +23,17 @@ namespace {
 
 constexpr int kMaxText = 259;
 
-[[noreturn]] void fail_loading(const char* file_name) {
+[[noreturn]] void fail_loading(const char* file_name, const std::string& why) {
     char text[300];
     std::snprintf(text, sizeof text, "Error Loading %s", file_name);
-    fatal_error(text);
+    fatal_error_with_reason(text, file_name, why);
     std::exit(1);
+}
+
+std::string format(const char* pattern, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
 }
 
 class ConnectReader {
@@ -47,34 +53,38 @@ public:
     // An i16 length, the text and its terminating zero.
     const char* text() {
         const int16_t n = i16();
-        if (n < 0 || n > kMaxText) fail_loading(file_name_);
+        if (n < 0 || n > kMaxText) fail(format("text of length %d at byte %zu (0 to %d)", n, in_.position() - 2, kMaxText));
         const uint8_t* p = in_.view(static_cast<size_t>(n) + 1);
-        if (!p) fail_loading(file_name_);
+        if (!p) fail("short: the file ends inside a text");
         return string_pool_intern(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
     }
 
     region* region_at(int16_t index) {
-        if (index < 0 || index >= region_count) fail_loading(file_name_);
+        if (index < 0 || index >= region_count) fail(format("region number %d of %d regions", index, region_count));
         return &region_table[index];
     }
 
-    [[noreturn]] void fail() { fail_loading(file_name_); }
+    // Where the reading is, for the reason: "region 3 of 9, entry 2 of 4".
+    void at(std::string where) { where_ = std::move(where); }
+    [[noreturn]] void fail(const std::string& why) { fail_loading(file_name_, where_.empty() ? why : where_ + ": " + why); }
 
 private:
     template <typename T>
     T check(T v) {
-        if (in_.failed()) fail_loading(file_name_);
+        if (in_.failed()) fail(format("short: the file ends at byte %zu", in_.position() + in_.remaining()));
         return v;
     }
 
     ByteReader in_;
     const char* file_name_;
+    std::string where_;
 };
 
 void read_entry(ConnectReader& in, region& r) {
     const int16_t number = in.i16();
     const int position = number - r.first_entry;
-    if (position < 0 || position >= r.entry_count) in.fail();
+    if (position < 0 || position >= r.entry_count)
+        in.fail(format("entry number %d outside %d to %d", number, r.first_entry, r.first_entry + r.entry_count - 1));
     region_entry& e = r.entries[position];
     std::free(e.links);  // a number given twice: its earlier links go
     e = region_entry{};
@@ -83,7 +93,7 @@ void read_entry(ConnectReader& in, region& r) {
     e.value = in.i16();
     in.bytes(e.geometry, sizeof e.geometry);
     e.link_count = in.i16();
-    if (e.link_count < 0) in.fail();
+    if (e.link_count < 0) in.fail(format("bad count: %d links", e.link_count));
     if (e.link_count > 0) {
         e.links = static_cast<region**>(std::calloc(static_cast<size_t>(e.link_count), sizeof(region*)));
         if (!e.links) fatal_out_of_memory("game_main", 405);
@@ -108,6 +118,7 @@ void read_entry(ConnectReader& in, region& r) {
 }
 
 void read_region(ConnectReader& in, region& r) {
+    in.at(format("region %d of %d", r.index + 1, region_count));
     r.name = in.text();
     if (platform::iequals(r.name, "nulspace")) nulspace_index = r.index;
     r.display_name = in.text();
@@ -121,12 +132,16 @@ void read_region(ConnectReader& in, region& r) {
     }
     r.first_entry = in.i16();
     r.entry_count = in.i16();
-    if (r.entry_count < 0) in.fail();
+    if (r.entry_count < 0) in.fail(format("bad count: %d entries", r.entry_count));
     if (r.entry_count > 0) {
         r.entries = new (std::nothrow) region_entry[static_cast<size_t>(r.entry_count)];
         if (!r.entries) fatal_out_of_memory("game_main", 381);
     }
-    for (int i = 0; i < r.entry_count; ++i) read_entry(in, r);
+    const std::string region_at = format("region %d of %d", r.index + 1, region_count);
+    for (int i = 0; i < r.entry_count; ++i) {
+        in.at(region_at + format(", entry %d of %d", i + 1, r.entry_count));
+        read_entry(in, r);
+    }
 }
 
 // A planet's entry makes the region below it a surface of the planet's kind.
@@ -173,11 +188,11 @@ void connect_load(const char* file_name) {
     connect_free();
     vfs_file file(file_name);
     const uint8_t* data = file.IsOpen() ? file.ReadAll() : nullptr;
-    if (!data) fail_loading(file_name);
+    if (!data) fail_loading(file_name, file.IsOpen() ? "the file could not be read" : "no such file in the data");
     ConnectReader in(data, static_cast<size_t>(file.Length()), file_name);
 
     const int16_t count = in.i16();
-    if (count < 0) in.fail();
+    if (count < 0) in.fail(format("bad count: %d regions", count));
     region_table = new (std::nothrow) region[static_cast<size_t>(count)];
     if (!region_table) fatal_out_of_memory("game_main", 346);
     region_count = count;

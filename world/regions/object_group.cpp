@@ -37,6 +37,22 @@ constexpr int kMaxNesting = 32;
     fatal_exit(text.c_str());
 }
 
+// Why the last group file was refused, for the line after the game's own.
+std::string g_failure;
+
+[[noreturn]] void fatal_bad_group(const char* file_name) {
+    const std::string line = std::string(msgtree_lookup("SCRIPT_BAD_GROUP")) + " " + file_name;
+    fatal_error_with_reason(line.c_str(), file_name, g_failure);
+    game_shutdown();
+    std::exit(1);
+}
+
+std::string format(const char* pattern, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
 char* copy_text(const char* s) {
     const size_t n = std::strlen(s) + 1;
     char* copy = static_cast<char*>(std::malloc(n));
@@ -114,6 +130,8 @@ void free_group(object_group* g);
 class GroupReader {
 public:
     explicit GroupReader(ByteReader& in) : in_(in) {}
+    // Why read_data refused the group.
+    const std::string& why() const { return why_; }
 
     // Points, child slots, objects and children of one group whose header is
     // read; size is the stored data size (header included).
@@ -125,18 +143,27 @@ public:
             g->point_count = g->object_count = g->child_count = 0;
             return true;
         }
-        if (size < static_cast<uint32_t>(kGroupHeaderBytes) || g->point_count < 0 || g->object_count < 0 ||
-            g->child_count < 0 || depth > kMaxNesting)
-            return false;
+        if (depth > kMaxNesting) return fail(format("groups nested deeper than %d", kMaxNesting));
+        if (size < static_cast<uint32_t>(kGroupHeaderBytes))
+            return fail(format("bad size %u at byte %zu: below the %d bytes of a header", size, in_.position(),
+                               kGroupHeaderBytes));
+        if (g->point_count < 0 || g->object_count < 0 || g->child_count < 0)
+            return fail(format("bad count: %d points, %d objects, %d children", g->point_count, g->object_count,
+                               g->child_count));
         // The block holds the points, the child slots and the objects without
         // their length prefixes; what the counts ask for must fit in it.
         uint64_t block = size - kGroupHeaderBytes;
         const uint64_t fixed = 24ull * g->point_count + 4ull * g->child_count;
-        if (fixed > block) return false;
+        if (fixed > block)
+            return fail(format("bad count: %d points and %d children need %llu bytes, the group holds %llu",
+                               g->point_count, g->child_count, static_cast<unsigned long long>(fixed),
+                               static_cast<unsigned long long>(block)));
         block -= fixed;
         // Nothing is allocated for more than the file can hold.
         const uint64_t smallest = fixed + static_cast<uint64_t>(g->object_count) * (2 + kStaticObjectBytes);
-        if (smallest > in_.remaining()) return false;
+        if (smallest > in_.remaining())
+            return fail(format("%d objects need %llu bytes, the file has %zu left (short, or a bad count)", g->object_count,
+                               static_cast<unsigned long long>(smallest), in_.remaining()));
 
         if (g->point_count > 0) {
             g->points = new (std::nothrow) vec3d[static_cast<size_t>(g->point_count)];
@@ -160,20 +187,24 @@ public:
         object_head** link = &g->objects;
         for (int i = 0; i < g->object_count; ++i) {
             const int16_t length = in_.i16();
-            if (in_.failed() || length < kStaticObjectBytes || static_cast<uint64_t>(length) > block) return false;
+            if (in_.failed()) return fail(format("short: the file ends before object %d of %d", i + 1, g->object_count));
+            if (length < kStaticObjectBytes || static_cast<uint64_t>(length) > block)
+                return fail(format("object %d of %d: length %d outside %d to %llu", i + 1, g->object_count, length,
+                                   kStaticObjectBytes, static_cast<unsigned long long>(block)));
             block -= static_cast<uint64_t>(length);
             const uint8_t* bytes = in_.view(static_cast<size_t>(length));
-            if (!bytes) return false;
+            if (!bytes) return fail(format("short: the file ends inside object %d of %d", i + 1, g->object_count));
             dynamic* o = &g->static_block[i];
             read_static(bytes, o, &child_index[i]);
             *link = o;
             link = &o->next;
         }
-        if (in_.failed()) return false;
+        if (in_.failed()) return fail("short: the file ends inside the objects");
 
         for (int i = 0; i < g->child_count; ++i) {
             std::string child_name;
-            if (!read_text(in_, &child_name)) return false;
+            if (!read_text(in_, &child_name))
+                return fail(format("child %d of %d: bad name at byte %zu", i + 1, g->child_count, in_.position()));
             if (child_name.find(".3D") != std::string::npos) {
                 g->children[i] = group_find_or_load(child_name.c_str());
                 if (!g->children[i]) fatal_key_name("ERROR_LOADING", child_name.c_str());
@@ -186,7 +217,8 @@ public:
             const uint32_t child_size = in_.u32();
             read_header(in_, child);
             in_.skip(kGroupRecordBytes - kGroupHeaderBytes);
-            if (in_.failed() || !read_data(child, child_size, depth + 1)) return false;
+            if (in_.failed()) return fail(format("short: the file ends inside child %d of %d", i + 1, g->child_count));
+            if (!read_data(child, child_size, depth + 1)) return false;
             child->group_flags &= static_cast<uint16_t>(~kGroupRegistered);
             if (!child_name.empty()) child->name = copy_text(child_name.c_str());
         }
@@ -194,14 +226,22 @@ public:
         for (int i = 0; i < g->object_count; ++i) {
             dynamic* o = &g->static_block[i];
             if (!(o->flags & kDynHeadSet)) continue;
-            if (child_index[i] >= static_cast<uint32_t>(g->child_count)) return false;
+            if (child_index[i] >= static_cast<uint32_t>(g->child_count))
+                return fail(format("object %d of %d: child %u of %d children", i + 1, g->object_count, child_index[i],
+                                   g->child_count));
             o->group = g->children[child_index[i]];
         }
         return true;
     }
 
 private:
+    bool fail(std::string why) {
+        why_ = std::move(why);
+        return false;
+    }
+
     ByteReader& in_;
+    std::string why_;
 };
 
 // Binds the group's statics to the region's entries; false when an object
@@ -220,7 +260,10 @@ bool bind_region(object_group* g, region* r) {
         const int id = static_cast<uint16_t>(o->class_index);
         if (id < r->first_entry || id >= kStaticIdLimit) continue;
         region_entry* e = r->entry_by_number(id);
-        if (!e) return false;
+        if (!e) {
+            g_failure = format("object %d names entry %d, which region %s does not have", i + 1, id, r->name);
+            return false;
+        }
         o->position = o->placement.origin;
         e->static_object = o;
         const bool body = (e->kind >= kEntryPlanetFirst && e->kind <= kEntryPlanetLast) ||
@@ -250,6 +293,8 @@ void free_group(object_group* g) {
 }
 
 }  // namespace
+
+const std::string& group_load_failure() { return g_failure; }
 
 object_group* group_register(object_group* g) {
     g->prev = nullptr;
@@ -281,25 +326,39 @@ object_group* group_load(const char* name) {
 object_group* group_load_file(const char* file_name, region* r) {
     if (debug_level > 3) debug_log_printf("Loading group %s\n", file_name);
     vfs_file file(file_name);
-    if (!file.IsOpen()) fatal_key_name("SCRIPT_BAD_GROUP", file_name);
+    if (!file.IsOpen()) {
+        g_failure = "no such file in the data";
+        fatal_bad_group(file_name);
+    }
     const int64_t length = file.Length();
     const uint8_t* data = length > 0 ? file.ReadAll() : nullptr;
     if (length > 0 && !data) fatal_out_of_memory("Scripts", __LINE__);
     ByteReader in(data, data ? static_cast<size_t>(length) : 0);
-    if (in.u32() != kGroupFileMagic || in.failed()) return nullptr;
+    const uint32_t magic = in.u32();
+    if (in.failed()) {
+        g_failure = format("short: %lld bytes, not even a signature", static_cast<long long>(length));
+        return nullptr;
+    }
+    if (magic != kGroupFileMagic) {
+        g_failure = format("bad signature %08X (a group file starts with %08X)", magic, kGroupFileMagic);
+        return nullptr;
+    }
 
     auto* g = new (std::nothrow) object_group{};
     if (!g) fatal_out_of_memory("Scripts", __LINE__);
     std::string stored_name;
-    bool ok = read_text(in, &stored_name);
+    const bool named = read_text(in, &stored_name);
     const uint32_t size = in.u32();
     read_header(in, g);
     GroupReader reader(in);
-    ok = ok && !in.failed() && reader.read_data(g, size, 0);
+    bool ok = false;
+    if (!named) g_failure = "bad name after the signature";
+    else if (in.failed()) g_failure = "short: the file ends inside the header";
+    else if (!(ok = reader.read_data(g, size, 0))) g_failure = reader.why();
     g->model = nullptr;
     if (!ok) {
         free_group(g);
-        if (r) fatal_key_name("SCRIPT_BAD_GROUP", file_name);
+        if (r) fatal_bad_group(file_name);
         return nullptr;
     }
     if (!r) {
@@ -310,7 +369,7 @@ object_group* group_load_file(const char* file_name, region* r) {
     if (!bind_region(g, r)) {
         r->group = nullptr;
         free_group(g);
-        fatal_key_name("SCRIPT_BAD_GROUP", file_name);
+        fatal_bad_group(file_name);
     }
     for (int i = 0; i < r->entry_count; ++i) {
         if (!r->entries[i].static_object) {

@@ -3,6 +3,7 @@
 // and the reader of the binary group files ("%s.3DC").
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/gfx/math/kv_matrix.h"
 #include "engine/gfx/math/vec3d.h"
@@ -62,6 +63,8 @@ object_group* group_load(const char* name);
 // Reads a group file. With a region the group becomes the region's and is
 // registered; a bad file is then fatal. Without a region the result is null.
 object_group* group_load_file(const char* file_name, region* r);
+// Why the last group file that group_load_file refused was refused.
+const std::string& group_load_failure();
 // Frees the oldest registered group; false when none is left.
 bool group_flush();
 // Installs the group finder, radius and name for the class set-up of new

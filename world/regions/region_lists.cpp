@@ -129,7 +129,7 @@ region* region_load(region* r, int spawn, int start_scripts) {
     if (!group_load_file(file_name, r)) {
         char text[80];
         std::snprintf(text, sizeof text, "Error Loading %s", file_name);
-        fatal_error(text);
+        fatal_error_with_reason(text, file_name, group_load_failure());
         std::exit(1);
     }
     r->loaded = 1;

@@ -16,6 +16,7 @@
 #include "mission/script_ids.h"
 #include "motion/transit/transit_seams.h"
 #include "platform/file_ops.h"
+#include "platform/message_box.h"
 #include "player/base_dir.h"
 #include "player/comms_records.h"
 #include "player/crew/crew_life.h"
@@ -284,9 +285,18 @@ TEST_F(SlotTest, AWorldFileThatCannotBeWrittenFailsTheSaveAndKeepsTheOldSlot) {
     const std::string blocked = save_file_path(kWorldSaveFile) + ".new";
     std::filesystem::create_directories(blocked + "/x");
     std::remove(kFatalErrorLog);
+    std::vector<std::string> boxes;
+    platform::set_message_box_handler([&](const std::string& title, const std::string& text) {
+        boxes.push_back(title + ": " + text);
+    });
     EXPECT_EQ(savegame_write(3), 1);
+    platform::set_message_box_handler({});
     EXPECT_EQ(read_bytes(slot_path()), old);
     EXPECT_NE(fatal_log().find("Error saving game"), std::string::npos) << fatal_log();
+    // The player is told, with the file that could not be written.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Error saving game: "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(kWorldSaveFile), std::string::npos) << boxes[0];
     char label[] = "BLOCKED";
     profile_full_save(7, label);
     EXPECT_NE(fatal_log().find("Error saving profile"), std::string::npos) << fatal_log();

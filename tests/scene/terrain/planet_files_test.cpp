@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "scene/terrain/pte_files.h"
+#include "scene/terrain/site_load.h"
 #include "shell/run_mode.h"
 #include "tests/scene/terrain/terrain_fixture.h"
 
@@ -77,6 +78,37 @@ TEST_F(PlanetFiles, PlanetDefinitionsTakeTheirValuesAndDefaults) {
     EXPECT_EQ(tiny.size, 4);  // never a planet without width
     EXPECT_EQ(tiny.mzones[0].id, 0);
     EXPECT_EQ(tiny.type, &pte_state.planet_types[0]);  // "MOON" matches no type: the first
+}
+
+// A size whose width in world units an int cannot hold is refused: the
+// planet keeps the smallest size, and a loaded site has a real width.
+TEST_F(PlanetFiles, SizesBeyondWhatTheUnitsHoldAreRefused) {
+    struct Case {
+        const char* line;
+        int size;
+        bool refused;  // with a message that names the planet
+    };
+    const Case cases[] = {{"size 2147483647", 4, true},
+                          {"size 10488", 4, true},
+                          {"size 10487", 10484, false},
+                          {"size -8", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        terrain_files f = basic_terrain_files();
+        f.defs.insert(f.defs.end(), {"[planet]", "name HUGE", "type ROCKY", c.line, "heightmap terrain1", "[endplanet]"});
+        boxes.clear();
+        load(f);
+        ASSERT_EQ(boxes.size(), c.refused ? 1u : 0u) << (boxes.empty() ? "" : boxes[0]);
+        if (c.refused) {
+            EXPECT_NE(boxes[0].find("planet HUGE: size"), std::string::npos) << boxes[0];
+        }
+        const planet_def* huge = pte2FindPlanetDefNamed("HUGE");
+        ASSERT_NE(huge, nullptr);
+        EXPECT_EQ(huge->size, c.size);
+        pte2LoadSite("HUGE", 0);
+        EXPECT_EQ(pte_state.planet_width, c.size * kMzoneUnits);
+        EXPECT_GT(pte_state.planet_width, 0);
+    }
 }
 
 TEST_F(PlanetFiles, DestroyedTypeLineAndLookups) {
