@@ -168,17 +168,18 @@ struct player {
     // The hull figure under the status panel's icon left of the centre.
     screen_rect hull_figure() const { return at(2, 250, 32, 12); }
     // The read-out names another player (a long name) at a distance (a
-    // range in figures left of a "R 0"), in the palette's pale blue.
+    // range in figures left of a "R 0"), in the HUD's red or yellow.
     bool shows_other_player(const screen_image& s) const {
         const screen_rect range = at(428, 182, 12, 17);
-        int pale_blue = 0;
+        // The range line is drawn in the HUD's red or yellow.
+        int warm = 0;
         for (int y = range.y; y < range.y + range.height; ++y)
             for (int x = range.x; x < range.x + range.width; ++x) {
                 const uint32_t c = s.at(x, y);
-                const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-                pale_blue += blue > 150 && blue > red + 60 && blue > green + 60;
+                const int red = int(c >> 16 & 0xff), blue = int(c & 0xff);
+                warm += red > 150 && blue < 90;
             }
-        return s.green_text_pixels(at(336, 166, 38, 10)) > 30 && pale_blue > 10;
+        return s.green_text_pixels(at(336, 166, 38, 10)) > 30 && warm > 10;
     }
     // The read-out once two grabs a second apart agree; empty when it never settles.
     screen_image steady_readout() const {
