@@ -12,6 +12,7 @@
 #include "frontend/hot_zones.h"
 #include "frontend/screen_kit.h"
 #include "frontend/seams.h"
+#include "player/career/award_names.h"
 #include "player/officers.h"
 #include "player/person.h"
 #include "player/player_state.h"
@@ -292,10 +293,6 @@ void column_heading(const char* key, int y0, int x1, int x2) {
     }
 }
 
-const char* const kMedals[8] = {"ORDER OF THE UNIVERSE", "STAR OF MERIT",       "EYE OF ANDROMEDA",
-                                "COMMANDER'S SHIELD",    "PLANETARY SHIELD",    "ORDER OF THE WRAITH",
-                                "COMBAT SHIELD",         "AWARD FOR GALLANTRY"};
-
 bool medal_named(int medal, bool commander) { return commander || (medal != 0 && medal != 2); }
 
 // The launch status line of the pilot record.
@@ -371,13 +368,13 @@ void medals(int y0, int x1, int x2) {
     column_heading("ROSTER_MEDALS", y0, x1, x2);
     fe_set_text_colour(kGrey);
     int y = y0 + 32, n = 0;
-    for (int m = 0; m < 8; ++m) {
+    for (int m = 0; m < kAwardCount; ++m) {
         if (!medal_named(m, commander)) continue;
-        fe_print_left(y, x1, kMedals[m]);
+        fe_print_left(y, x1, award_name(m));
         fe_print_right(y, x2, number(ps.awards[m]).c_str());
         y += kLineStep;
     }
-    for (int m = 0; m < 8; ++m) {
+    for (int m = 0; m < kAwardCount; ++m) {
         if (!medal_named(m, commander) || ps.awards[m] <= 0) continue;
         fe_draw_bitmap_alpha(&g_medal_pictures[m], 384 + 160 * (n / 3), 550 + 128 * (n % 3));
         fe_print_centred(512 + 160 * (n / 3), 614 + 128 * (n % 3), number(ps.awards[m]).c_str());
