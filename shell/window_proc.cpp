@@ -33,10 +33,14 @@ bool has_device() { return shell_seams.graphics_device && shell_seams.graphics_d
 
 constexpr int kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38, kScanF10 = 0x44, kScanEsc = 0x01;
 constexpr int kScanNumLock = 0x45;  // Pause is the same code with the extended bit
+constexpr int kScanCtrl = 0x1D;
 
+// The modifiers go into the entry as they are when the key goes down: a slow
+// frame reads the queue after a quick Ctrl+V has long been let go.
 uint32_t key_entry(int scan, int character) {
+    const bool ctrl = g_held[kScanCtrl] || g_held[kScanCtrl | 0x80];
     return static_cast<uint32_t>(static_cast<uint8_t>(character)) | static_cast<uint32_t>(scan & 0xFF) << 8 |
-           (shift_down ? 1u << 16 : 0u) | (alt_down ? 1u << 17 : 0u);
+           (shift_down ? kKeyEntryShift : 0u) | (alt_down ? kKeyEntryAlt : 0u) | (ctrl ? kKeyEntryCtrl : 0u);
 }
 
 // A keypad key's character is typed here; the following character event is its echo.

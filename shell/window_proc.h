@@ -20,7 +20,9 @@ struct input_ring {
     int count() const { return (write - read + kInputRingSize) % kInputRingSize; }
 };
 
-extern input_ring key_ring;   // bits 0-7 character, 8-15 scan code, 16 Shift, 17 Alt
+// A key entry: bits 0-7 character, 8-15 scan code, then the modifiers held as it went down.
+constexpr uint32_t kKeyEntryShift = 1u << 16, kKeyEntryAlt = 1u << 17, kKeyEntryCtrl = 1u << 18;
+extern input_ring key_ring;
 extern input_ring char_ring;  // typed characters
 extern int mouse_x, mouse_y;
 // Mouse movement and wheel steps since the input devices last took them.

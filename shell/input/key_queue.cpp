@@ -15,16 +15,13 @@ struct key_queue_t {
     int write = 0;
 } g_queue;
 
-constexpr int kScanLeftCtrl = 29, kScanLeftShift = 42, kScanLeftAlt = 56, kScanRightShift = 54;
+constexpr int kScanLeftCtrl = 29, kScanLeftShift = 42, kScanLeftAlt = 56;
 constexpr int kScanEnter = 28, kScanSpace = 57, kScanUp = 72, kScanDown = 80;
 
 bool menu_owns(int scan) {
     return (scan == kScanEnter || scan == kScanSpace || scan == kScanUp || scan == kScanDown) && shell_seams.menu_open &&
            shell_seams.menu_open();
 }
-
-// Either key of a modifier pair (the extended codes are the right-hand keys).
-bool generic_held(int left, int right) { return scan_code_held(left) || scan_code_held(right); }
 
 }  // namespace
 
@@ -52,9 +49,9 @@ int key_get() {
     const uint32_t entry = key_ring_pop();
     if (entry == 0) return 0;
     int code = static_cast<int>(entry >> 8 & 0xFF);
-    if (generic_held(kScanLeftCtrl, kScanLeftCtrl | 0x80)) code += kKeyCtrl;
-    if (generic_held(kScanLeftShift, kScanRightShift)) code += kKeyShift;
-    if (generic_held(kScanLeftAlt, kScanLeftAlt | 0x80)) code += kKeyAlt;
+    if (entry & kKeyEntryCtrl) code += kKeyCtrl;
+    if (entry & kKeyEntryShift) code += kKeyShift;
+    if (entry & kKeyEntryAlt) code += kKeyAlt;
     return code;
 }
 

@@ -214,8 +214,8 @@ TEST_F(InputDevices, UnpluggingTheStickCentresItsAxesAndPluggingInPicksItUp) {
     EXPECT_EQ(control_axis(0), 800);
 }
 
-// Key codes carry their modifiers; pushed codes come before the window's keys;
-// the queue holds ten.
+// Key codes carry their modifiers, as held when the key went down; pushed
+// codes come before the window's keys; the queue holds ten.
 TEST_F(InputDevices, KeyQueueAddsModifiersAndHoldsTenPushedCodes) {
     struct {
         int modifiers[2];
@@ -233,6 +233,19 @@ TEST_F(InputDevices, KeyQueueAddsModifiersAndHoldsTenPushedCodes) {
         key(c.scan, false);
         for (int m : c.modifiers)
             if (m) key(m, false);
+    }
+    // A slow frame reads the queue after the whole combination was let go:
+    // the code still carries the modifiers held when the key went down.
+    for (const auto& c : cases) {
+        for (int m : c.modifiers)
+            if (m) key(m, true);
+        key_flush();
+        key(c.scan, true);
+        key(c.scan, false);
+        for (int m : c.modifiers)
+            if (m) key(m, false);
+        EXPECT_EQ(key_get(), c.code) << "scan " << c.scan << " read after its modifiers were let go";
+        key_flush();
     }
 
     for (int i = 1; i <= kKeyQueueSize; ++i) EXPECT_EQ(key_push(i), i);

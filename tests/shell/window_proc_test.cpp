@@ -68,7 +68,11 @@ TEST_F(WindowProc, KeyEntriesCarryCharacterScanCodeAndModifiers) {
     window_proc(down(kA, 'A'));
     window_proc(up(kShift));
     window_proc(down(0xC8));  // up arrow: the extended bit is not part of the window's scan code
-    EXPECT_EQ(drain(key_ring), (std::vector<uint32_t>{0x1E61, 0x10000 | 0x1E41, 0x4800}));
+    window_proc(down(0x9D));  // right Ctrl
+    window_proc(down(kA, 'A'));
+    window_proc(up(0x9D));
+    EXPECT_EQ(drain(key_ring),
+              (std::vector<uint32_t>{0x1E61, kKeyEntryShift | 0x1E41, 0x4800, kKeyEntryCtrl | 0x1D00, kKeyEntryCtrl | 0x1E61}));
 }
 
 TEST_F(WindowProc, KeypadDigitTypesItsCharacterAndSuppressesTheEcho) {
@@ -105,10 +109,13 @@ TEST_F(WindowProc, SystemKeysQueueButNeverReachTheSystem) {
 }
 
 TEST_F(WindowProc, FullRingDropsTheNewKeyAndKeepsTheQueue) {
-    for (int i = 0; i < 16; ++i) window_proc(down(0x10 + i, 'A' + i));
+    for (int i = 0; i < 16; ++i) {
+        window_proc(down(0x10 + i, 'A' + i));
+        window_proc(up(0x10 + i));
+    }
     const std::vector<uint32_t> keys = drain(key_ring);
     ASSERT_EQ(keys.size(), 15u);
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(keys[i] >> 8, static_cast<uint32_t>(0x10 + i));
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(keys[i] >> 8 & 0xFF, static_cast<uint32_t>(0x10 + i));
     // The ring works on after the overflow.
     window_proc(down(kA, 'A'));
     EXPECT_EQ(drain(key_ring), (std::vector<uint32_t>{0x1E61}));
