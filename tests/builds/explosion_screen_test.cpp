@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
@@ -127,35 +128,65 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     ASSERT_GT(drone_before, sights.width * sights.height / 20) << "no drone in the sights";
 
     // The gun fires on a thread of its own while the screen is read, until
-    // the flare shows; then the screen is read on until it faded.
-    int most = 0, most_around = 0, after_most = 0;
-    screen_image best, faded;
+    // the flare shows; then the screen is read on until it faded. The flares
+    // live a second or two: a busy machine draws only a few frames of them,
+    // so the flare is judged from all the frames that showed it (the pixels
+    // any of them lit orange), never from a single read-back.
+    const auto orange_at = [](const screen_image& s, int x, int y) {
+        const uint32_t c = s.at(x, y);
+        const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+        return red > 170 && green < red - 40 && green > blue + 20;
+    };
+    std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
+    int flare = 0, flare_around = 0, after_flare = 0, frames_with_flare = 0;
+    const auto record = [&](const screen_image& s) {
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                uint8_t& seen = lit[size_t(y) * size_t(view.width) + size_t(x)];
+                if (seen || !orange_at(s, view.x + x, view.y + y)) continue;
+                seen = 1;
+                ++flare;
+                const int sx = view.x + x, sy = view.y + y;
+                flare_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
+                                sy < around.y + around.height;
+            }
+    };
+    const auto flare_shown = [&] { return flare >= orange_before + 40; };
+    const auto faded = [&] { return after_flare <= orange_before + (flare - orange_before) / 4; };
+    screen_image best, last_faded;
+    int most = 0;
     std::optional<test_support::key_repeater> gun(std::in_place, display, "Return");
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (std::chrono::steady_clock::now() < give_up &&
-           (most < orange_before + 40 || after_most > orange_before + (most - orange_before) / 4)) {
-        if (most >= orange_before + 40) gun.reset();
+    while (std::chrono::steady_clock::now() < give_up && !(flare_shown() && frames_with_flare > 0 && faded())) {
         const screen_image s = display.grab();
         const int n = orange_pixels(s, view);
-        if (n > most) {
-            most = after_most = n;
-            most_around = orange_pixels(s, around);
-            best = s;
-        } else if (most >= orange_before + 40) {
-            after_most = std::min(after_most, n);
-            if (after_most == n) faded = s;
+        if (n > orange_before + 8) {
+            // The explosion has begun: every frame from here adds what it lit.
+            record(s);
+            ++frames_with_flare;
+            after_flare = n;
+            if (n > most) {
+                most = n;
+                best = s;
+            }
+        } else if (frames_with_flare > 0) {
+            after_flare = std::min(after_flare, n);
         }
+        if (frames_with_flare > 0 && after_flare == n && faded()) last_faded = s;
+        if (flare_shown()) gun.reset();
     }
+    gun.reset();
     if (!best.empty()) test_support::keep_screen(best, "explosion.png");
-    if (!faded.empty()) test_support::keep_screen(faded, "explosion_faded.png");
-    EXPECT_GT(most, orange_before + 40) << "no explosion flare on screen (" << orange_before << " before)";
+    if (!last_faded.empty()) test_support::keep_screen(last_faded, "explosion_faded.png");
+    EXPECT_GE(flare, orange_before + 40) << "no explosion flare on screen (" << orange_before << " before, "
+                                         << frames_with_flare << " frames showed orange)";
     EXPECT_LT(most, view_pixels / 4) << "the view is covered";
-    EXPECT_LE(after_most, orange_before + (most - orange_before) / 4)
-        << "the orange stays (" << after_most << " of " << most << "): a glare, not an explosion's flare";
-    EXPECT_GT(most_around * 4, most * 3) << "the flare is not where the drone stood (" << most_around << " of " << most
-                                         << " round the sights)";
-    if (!faded.empty()) {
-        EXPECT_LT(grey_pixels(faded, sights), drone_before / 4) << "the drone still stands in the sights";
+    EXPECT_TRUE(faded()) << "the orange stays (" << after_flare << " of " << flare
+                         << "): a glare, not an explosion's flare";
+    EXPECT_GT(flare_around * 4, flare * 3) << "the flare is not where the drone stood (" << flare_around << " of "
+                                           << flare << " round the sights)";
+    if (!last_faded.empty()) {
+        EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
     }
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }

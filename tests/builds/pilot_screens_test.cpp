@@ -213,7 +213,7 @@ TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
     ASSERT_TRUE(creation(display.grab_until(creation))) << dir.read("program_output.txt");
     const auto [name_x, name_y] = shown(195, 158);
     click_at(name_x, name_y);
-    display.type_slowly("Ace");
+    display.type("Ace");  // at a person's pace, 60 ms a key
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
     click_at(yes_x, yes_y);

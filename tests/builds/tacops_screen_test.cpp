@@ -127,10 +127,11 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     // The key again while the first press came before the flight keys took
     // keys; each press waits long enough for a busy machine's slow frames,
     // as a second press that came before the map showed would close it. The
-    // chord is held: a T taken after Alt's release is another key.
+    // chord lasts as a player's does: the key keeps the Alt it went down with,
+    // however late the frame takes it.
     screen_image map;
     for (int attempt = 0; attempt < 4 && !map_shown(map); ++attempt) {
-        display.press("alt+t");
+        display.press("alt+t", 100);
         map = display.grab_until(map_shown, 20000);
     }
     test_support::keep_screen(map, "tacops_map.png");

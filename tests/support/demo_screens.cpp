@@ -754,7 +754,7 @@ screen_image leave_flight(const x_display& display, const screen_rect& window) {
     const auto at_start = [&](const screen_image& s) { return shows_start_screen(s, window); };
     screen_image s;
     for (int i = 0; i < 20; ++i) {
-        if (i % 5 == 0) display.press("alt+q");  // asked again, should a slow frame have missed it
+        if (i % 5 == 0) display.press("alt+q", 100);  // asked again, should a slow frame have missed it
         display.press("y");
         s = display.grab_until(at_start, 3000);
         if (at_start(s)) return s;

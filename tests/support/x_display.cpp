@@ -1,6 +1,5 @@
 #include "tests/support/x_display.h"
 
-#include <cctype>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -296,19 +295,6 @@ void x_display::press(const std::string& keysym, int hold_ms) const {
 }
 
 void x_display::type(const std::string& text) const { run_tool({"xdotool", "type", "--delay", "60", text}); }
-
-void x_display::type_slowly(const std::string& text) const {
-    for (char c : text) {
-        const std::string key = c == ' ' ? "space"
-                                : std::isupper(static_cast<unsigned char>(c))
-                                    ? "shift+" + std::string(1, char(std::tolower(static_cast<unsigned char>(c))))
-                                    : std::string(1, c);
-        key_down(key);
-        pause_ms(120);
-        key_up(key);
-        pause_ms(60);
-    }
-}
 
 void x_display::mouse_move(int x, int y) const {
     run_tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});

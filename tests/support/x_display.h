@@ -76,14 +76,11 @@ public:
     void key(const std::string& keysym) const;
     void key_down(const std::string& keysym) const;
     void key_up(const std::string& keysym) const;
-    // A key (or chord) held for a few frames, then a pause: the game reads a
-    // key's modifiers as a frame takes it from the queue, so on a busy
-    // machine a chord released within one slow frame loses its Alt or Ctrl.
+    // A key (or chord) held for a while, then a pause: keys the game reads as
+    // held in a frame (the throttle, a question's answer) need a hold that
+    // outlasts a busy machine's slow frame.
     void press(const std::string& keysym, int hold_ms = 500) const;
     void type(const std::string& text) const;
-    // Types as a player does: each key held long enough for a pass of a
-    // front-end screen's loop to see it down.
-    void type_slowly(const std::string& text) const;
     void mouse_move(int x, int y) const;
     void click(int button = 1) const;
     // A button held down until mouse_up, as a player's click lasts.
