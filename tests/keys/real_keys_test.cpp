@@ -20,13 +20,24 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
 
     display.key("r");
     ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << run.output();
+    // The launch's arrival holds the controls for a while after the mission's
+    // first message: the player waits for the HUD's speed read-out.
+    const test_support::screen_rect speed{area.x + (200 - 24) * area.width / 640,
+                                          area.y + (219 - 8) * area.height / 480, 48 * area.width / 640,
+                                          16 * area.height / 480};
+    const auto flying = [&](const test_support::screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
 
     // The nearest enemy becomes the target (K); P puts it on the priority
-    // list, which the crew announces once it has one.
-    display.key("k");
-    display.key("p");
-    EXPECT_TRUE(run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
-        << run.dir.read("save/player.log");
+    // list, which the crew announces once it has one. A player tries again
+    // while the enemy is still beyond the sensors.
+    bool added = false;
+    for (int attempt = 0; attempt < 6 && !added; ++attempt) {
+        display.key("k");
+        display.key("p");
+        added = run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED", 10000);
+    }
+    EXPECT_TRUE(added) << run.dir.read("save/player.log");
 
     // Alt+Q asks, Y answers: back to the start screen, whose Esc quits (the
     // question waits behind the crew's announcement of the priority target).
