@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "tests/support/demo_screens.h"
@@ -13,8 +14,12 @@
 namespace {
 
 TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
+    // The new pilot's first mission: its practice drone holds station dead
+    // ahead, the nearest enemy, while the demo battle's raiders are far off.
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
+        std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario);
+    })) << run.failure;
     const test_support::x_display& display = run.display;
     const test_support::screen_rect area = run.area;
 
