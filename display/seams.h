@@ -14,7 +14,7 @@ struct object_head;
 struct player_ship;
 struct placement;
 struct region;
-struct kvMatrix;
+class kvMatrix;
 struct vec3d;
 class AssetClass;
 

@@ -47,8 +47,6 @@ namespace {
 
 using namespace keys;
 
-constexpr int kController = 0;
-
 void gamepad_message(const char* text_key) { say(0, text_key, "beep08.wav", 500, 15, 4); }
 
 

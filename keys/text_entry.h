@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct menu_panel;
+class menu_panel;
 
 inline constexpr int kChatLineMax = 128;
 

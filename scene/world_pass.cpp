@@ -36,8 +36,6 @@ namespace {
 constexpr float kFloatMax = 3.4028235e38f;
 constexpr int kLightPoint = 1, kLightDirectional = 3;
 constexpr uint32_t kClassLaserA = 0x40000, kClassLaserB = 0x400;
-constexpr int kViewOnFootSlot = 24;
-constexpr int kViewTacticalSlot = 32;
 
 uint32_t planet_light_colour = 0xffffffff;
 int lod_planet_count = 0;

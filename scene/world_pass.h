@@ -35,7 +35,7 @@ extern int planet_light_ids[4];
 
 // The device view matrix of a view placement: camera space (side, up,
 // forward) with the side axis turned to the device's right.
-struct kvMatrix;
+class kvMatrix;
 void scene_view_matrix(kvMatrix& out, const placement& view);
 // The object's place as the view sees it relative to the camera.
 vec3d camera_space(const vec3d& world, const placement& view);

@@ -4,7 +4,7 @@
 #pragma once
 
 struct dynamic;
-struct menu_panel;
+class menu_panel;
 
 // Order codes the menus record.
 enum menu_order_codes {

@@ -7,7 +7,7 @@
 #include <string>
 
 struct dynamic;
-struct menu_panel;
+class menu_panel;
 
 // --- Orders and launches ------------------------------------------------------
 // `dynamic::launch_craft` (no target, category filter 0, count 1): one object

@@ -6,7 +6,7 @@
 #include <string>
 
 struct dynamic;
-struct menu_panel;
+class menu_panel;
 
 inline constexpr int kRecentObservedSize = 10;
 inline constexpr int kRecentOrderedSize = 10;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct kvMatrix;
+class kvMatrix;
 struct placement;
 struct region;
 
