@@ -390,8 +390,11 @@ struct RawBloom {
         gl.DeleteVertexArrays(1, &vao);
         for (unsigned p : {blur_h, blur_v, compose}) gl.DeleteProgram(p);
     }
+    // Composes into the target bound now (the device's back buffer).
     void draw(int screen_width, int screen_height) {
         using raw_gl::gl;
+        GLint frame = 0;
+        gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
         gl.BindVertexArray(vao);
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_BLEND);
@@ -405,7 +408,7 @@ struct RawBloom {
         gl.UseProgram(blur_v);
         gl.BindTexture(GL_TEXTURE_2D, targets[0]);
         gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(frame));
         gl.Viewport(0, 0, screen_width, screen_height);
         gl.UseProgram(compose);
         gl.BindTexture(GL_TEXTURE_2D, scene);
@@ -438,20 +441,18 @@ void BM_HdrPassAgainstRawBloom(benchmark::State& state) {
     m.EndHdr(1.2f);
     s.g.EndScene();
     RawBloom raw(s, s.g.GlTexture(m.scene_texture), m.hdr.width, m.hdr.height);
-    bench::paired_frames(
-        state,
-        [&] {
-            s.g.BeginScene();
-            m.BeginHdr();
-            m.EndHdr(1.2f);
-            s.g.EndScene();
-            platform::gl.Finish();
-        },
-        [&] {
-            raw.draw(s.g.width, s.g.height);
-            platform::gl.Finish();
-        },
-        [] {});
+    const auto ours = [&] {
+        s.g.BeginScene();
+        m.BeginHdr();
+        m.EndHdr(1.2f);
+        s.g.EndScene();
+        platform::gl.Finish();
+    };
+    const auto theirs = [&] {
+        raw.draw(s.g.width, s.g.height);
+        platform::gl.Finish();
+    };
+    if (same_pictures(state, s, ours, theirs)) bench::paired_frames(state, ours, theirs, [] {});
     m.ReleaseHdrTargets();
     hdr_off = 1;
     m.CreateHdrTargets();
