@@ -1,6 +1,8 @@
 // A HUD-like frame through the 2D layer on the hardware device (2,000 text
 // glyphs, 500 lines, 200 bitmaps) against the same primitives drawn with raw
-// OpenGL in one batch per kind on the same context. Both wait for the
+// OpenGL in one batch per kind on the same context, with the same colours,
+// texels and glyphs: the paired benchmark first checks that both sides lit the
+// same pixels, and fails when they did not. Both wait for the
 // rasteriser at the end of each frame (timed by the wall clock, as the
 // rasteriser runs on its own threads), and both draw frames untimed first
 // (shader variants are compiled at first use), then report the median of
@@ -13,8 +15,11 @@
 
 #include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
+#include "bench/same_picture.h"
+#include "engine/gfx/font_texture.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/twod/bitmap.h"
+#include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_frame.h"
 #include "engine/gfx/twod/g2d_shapes.h"
@@ -105,32 +110,56 @@ void quad(std::vector<GFXVERTEXTM>& out, float x, float y, float w, float h, flo
     out.insert(out.end(), {a, b, c, a, c, e});
 }
 
-// The same primitives: lines white-textured, bitmaps from one atlas, glyph
-// quads from one atlas, drawn by a minimal GL program in one draw per kind.
+// The same primitives with the same colours, texels and glyphs: lines
+// white-textured, bitmaps from one atlas of the same texels, glyph quads from
+// an atlas of the same font as the 2D layer's, drawn by a minimal GL program
+// in one draw per kind.
 struct RawHud {
     explicit RawHud(GfxD3D& g) : g(g), raw(g.BackBufferWidth(), g.BackBufferHeight()) {
         for (int i = 0; i < kLines; ++i) {
             const Line l = line_at(i);
-            lines.push_back(vtx(float(l.x1) - 0.5f, float(l.y1) - 0.5f, 0xFFFCFCFC, 0, 0));
-            lines.push_back(vtx(float(l.x2) - 0.5f, float(l.y2) - 0.5f, 0xFFFCFCFC, 0, 0));
+            const uint32_t colour = g2d_palette_argb(10 + i % 6, 255);
+            lines.push_back(vtx(float(l.x1) - 0.5f, float(l.y1) - 0.5f, colour, 0, 0));
+            lines.push_back(vtx(float(l.x2) - 0.5f, float(l.y2) - 0.5f, colour, 0, 0));
         }
+        // The bitmaps' texture coordinates, each kind's in its own column of the atlas.
+        const float inset = 1.0f / kBitmapSize, edge = 0.998f;
         for (int i = 0; i < kBitmaps; ++i) {
-            const float u0 = float(i % kBitmapKinds) / kBitmapKinds;
-            quad(sprites, float(bitmap_x(i)), float(bitmap_y(i)), kBitmapDrawn, kBitmapDrawn, u0, 0,
-                 u0 + 1.0f / kBitmapKinds, 1, 0xFFFFFFFF);
+            const float kind = float(i % kBitmapKinds);
+            quad(sprites, float(bitmap_x(i)), float(bitmap_y(i)), kBitmapDrawn, kBitmapDrawn,
+                 (kind + inset) / kBitmapKinds, inset, (kind + edge) / kBitmapKinds, edge, 0xFFFFFFFF);
         }
-        for (int i = 0; i < kTexts; ++i)
-            for (int c = 0; c < kGlyphsPerText; ++c) {
-                const float u0 = float(c) / 32;
-                quad(glyphs, float(text_x(i) + c * kGlyphW), float(text_y(i)), kGlyphW, kGlyphH, u0, 0,
-                     u0 + 1.0f / 32, 0.5f, 0xFFFFFFFF);
+        std::vector<uint32_t> atlas(size_t(kBitmapSize * kBitmapKinds) * kBitmapSize);
+        for (int k = 0; k < kBitmapKinds; ++k)
+            for (int y = 0; y < kBitmapSize; ++y)
+                for (int x = 0; x < kBitmapSize; ++x)  // bytes R, G, B, A of the bitmaps' texels
+                    atlas[size_t(y * kBitmapSize * kBitmapKinds + k * kBitmapSize + x)] =
+                        0xC0000000u | uint32_t(y * 16) << 16 | uint32_t(x * 16) << 8 | uint32_t(k * 25);
+        // The 2D layer's font 2: Arial of 12 pixels, 9 points.
+        FontAtlas font;
+        int max_size = 0;
+        platform::gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+        font_ok = font_atlas_build("Arial", 12 * 72 / 96, 0, max_size, font);
+        std::vector<uint8_t> font_rgba(font.alpha.size() * 4);
+        for (size_t i = 0; i < font.alpha.size(); ++i) {
+            const uint8_t a = font.alpha[i];
+            font_rgba[i * 4] = font_rgba[i * 4 + 1] = font_rgba[i * 4 + 2] = a ? 255 : 0;
+            font_rgba[i * 4 + 3] = a;
+        }
+        for (int i = 0; i < kTexts; ++i) {
+            float pen = float(text_x(i));
+            for (const char* c = kText; *c; ++c) {
+                const float* r = font.glyphs[uint8_t(*c)];
+                const float w = (r[2] - r[0]) * float(font.size) / font.scale;
+                const float h = (r[3] - r[1]) * float(font.size) / font.scale;
+                quad(glyphs, pen - 0.5f, float(text_y(i)) - 0.5f, w, h, r[0], r[1], r[2], r[3], 0xFFFFFFFF);
+                pen += w;
             }
+        }
         const uint32_t white = 0xFFFFFFFF;
-        std::vector<uint32_t> atlas(size_t(kBitmapSize * kBitmapKinds) * kBitmapSize, 0xC0808080u);
-        std::vector<uint32_t> font(256 * 32, 0x80FFFFFFu);
         white_tex = raw_gl::TexturedScreen::texture(1, 1, &white);
         atlas_tex = raw_gl::TexturedScreen::texture(kBitmapSize * kBitmapKinds, kBitmapSize, atlas.data());
-        font_tex = raw_gl::TexturedScreen::texture(256, 32, font.data());
+        font_tex = raw_gl::TexturedScreen::texture(font.size, font.size, font_rgba.data());
     }
     ~RawHud() {
         for (unsigned t : {white_tex, atlas_tex, font_tex}) platform::gl.DeleteTextures(1, &t);
@@ -143,7 +172,9 @@ struct RawHud {
         raw.begin();
         raw.draw(GL_LINES, lines.data(), int(lines.size()), white_tex);
         raw.draw(GL_TRIANGLES, sprites.data(), int(sprites.size()), atlas_tex);
-        raw.draw(GL_TRIANGLES, glyphs.data(), int(glyphs.size()), font_tex);
+        // The fonts' alpha test: fragments of alpha 8 and more.
+        raw.draw(GL_TRIANGLES, glyphs.data(), int(glyphs.size()), font_tex, 8);
+        raw.end();
         gl.Finish();
         g.EndScene();
     }
@@ -159,6 +190,7 @@ struct RawHud {
     raw_gl::TexturedScreen raw;
     std::vector<GFXVERTEXTM> lines, sprites, glyphs;
     unsigned white_tex = 0, atlas_tex = 0, font_tex = 0;
+    bool font_ok = false;
 };
 
 void BM_RawGLHudFrame(benchmark::State& state) {
@@ -179,7 +211,15 @@ void BM_G2dHudFrameAgainstRawGL(benchmark::State& state) {
     const std::vector<bitmap*> bitmaps = make_bitmaps();
     {
         RawHud raw(d.g);
-        bench::paired_frames(state, [&] { hud_frame(bitmaps); }, [&] { raw.frame(); }, [&] { raw.hand_back(); });
+        hud_frame(bitmaps);
+        const std::vector<uint8_t> ours = d.g.ReadPixels(0, 0, kWidth, kHeight);
+        raw.frame();
+        raw.hand_back();
+        const std::vector<uint8_t> theirs = d.g.ReadPixels(0, 0, kWidth, kHeight);
+        if (!raw.font_ok)
+            state.SkipWithError("no font for the raw side");
+        else if (bench::require_same_picture(state, ours, theirs))
+            bench::paired_frames(state, [&] { hud_frame(bitmaps); }, [&] { raw.frame(); }, [&] { raw.hand_back(); });
     }
     g2d_shutdown();
     bitmap_free_all();

@@ -5,9 +5,8 @@
 // minimal raw GL program on the same context: one program, a vertex array
 // per mesh, the world matrix set per node, the same depth test and culling,
 // lit per pixel by the same sun as the queue's program.
-// The paired benchmarks first draw one frame of each side and report how
-// many pixels differ ("differing_px"): both must show the same picture, or
-// the ratio compares different work.
+// The paired benchmarks first draw one frame of each side and fail when the
+// two lit different pixels: the ratio would compare different work.
 // The HDR pass alone is measured against a raw two-target bloom of the same
 // half-float frame.
 // Both draw frames untimed first, then report the median of five runs; the
@@ -23,6 +22,7 @@
 
 #include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
+#include "bench/same_picture.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "scene/shader_manager.h"
 #include "scene/sun_light.h"
@@ -292,25 +292,15 @@ void BM_RawGLModels(benchmark::State& state) {
 }
 BENCHMARK(BM_RawGLModels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5)->DisplayAggregatesOnly(true);
 
-// One frame of each side read back: the pixels whose colours differ by more
-// than rounding, and the pixels ours lit. Both sides must draw the same picture.
+// One frame of each side read back: both must light the same pixels, or the
+// ratio compares different work.
 template <class Ours, class Raw>
-void compare_pictures(benchmark::State& state, Scene& s, Ours ours, Raw raw) {
-    auto frame = [&](auto& draw) {
-        draw();
-        std::vector<uint8_t> px = s.g.ReadPixels(0, 0, 640, 480);
-        return px;
-    };
-    const std::vector<uint8_t> a = frame(ours), b = frame(raw);
-    int differing = 0, lit = 0;
-    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-        bool off = false;
-        for (size_t c = 0; c < 3; ++c) off |= std::abs(int(a[i + c]) - int(b[i + c])) > 8;
-        differing += off ? 1 : 0;
-        lit += (a[i] | a[i + 1] | a[i + 2]) > 8 ? 1 : 0;
-    }
-    state.counters["differing_px"] = differing;
-    state.counters["lit_px"] = lit;
+bool same_pictures(benchmark::State& state, Scene& s, Ours ours, Raw raw) {
+    ours();
+    const std::vector<uint8_t> a = s.g.ReadPixels(0, 0, 640, 480);
+    raw();
+    const std::vector<uint8_t> b = s.g.ReadPixels(0, 0, 640, 480);
+    return bench::require_same_picture(state, a, b);
 }
 
 // Ours and raw GL alternating under the same load: the ratio of the medians.
@@ -318,7 +308,7 @@ void BM_DrawModelsAgainstRawGL(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("no device");
     RawMeshes raw(s);
-    compare_pictures(state, s, [&] { draw_models(s); }, [&] { raw_frame(s, raw); });
+    if (!same_pictures(state, s, [&] { draw_models(s); }, [&] { raw_frame(s, raw); })) return;
     bench::paired_frames(
         state, [&] { draw_models(s); },
         [&] { raw_frame(s, raw); }, [] {});
@@ -329,7 +319,7 @@ void BM_LitQueueAgainstRawGL(benchmark::State& state) {
     Scene& s = scene();
     if (!s.ok) return state.SkipWithError("no device");
     RawMeshes raw(s);
-    compare_pictures(state, s, [&] { draw_queued_models(s); }, [&] { raw_frame(s, raw); });
+    if (!same_pictures(state, s, [&] { draw_queued_models(s); }, [&] { raw_frame(s, raw); })) return;
     bench::paired_frames(
         state, [&] { draw_queued_models(s); },
         [&] { raw_frame(s, raw); }, [] {});
@@ -400,8 +390,11 @@ struct RawBloom {
         gl.DeleteVertexArrays(1, &vao);
         for (unsigned p : {blur_h, blur_v, compose}) gl.DeleteProgram(p);
     }
+    // Composes into the target bound now (the device's back buffer).
     void draw(int screen_width, int screen_height) {
         using raw_gl::gl;
+        GLint frame = 0;
+        gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &frame);
         gl.BindVertexArray(vao);
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_BLEND);
@@ -415,7 +408,7 @@ struct RawBloom {
         gl.UseProgram(blur_v);
         gl.BindTexture(GL_TEXTURE_2D, targets[0]);
         gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(frame));
         gl.Viewport(0, 0, screen_width, screen_height);
         gl.UseProgram(compose);
         gl.BindTexture(GL_TEXTURE_2D, scene);
@@ -448,20 +441,18 @@ void BM_HdrPassAgainstRawBloom(benchmark::State& state) {
     m.EndHdr(1.2f);
     s.g.EndScene();
     RawBloom raw(s, s.g.GlTexture(m.scene_texture), m.hdr.width, m.hdr.height);
-    bench::paired_frames(
-        state,
-        [&] {
-            s.g.BeginScene();
-            m.BeginHdr();
-            m.EndHdr(1.2f);
-            s.g.EndScene();
-            platform::gl.Finish();
-        },
-        [&] {
-            raw.draw(s.g.width, s.g.height);
-            platform::gl.Finish();
-        },
-        [] {});
+    const auto ours = [&] {
+        s.g.BeginScene();
+        m.BeginHdr();
+        m.EndHdr(1.2f);
+        s.g.EndScene();
+        platform::gl.Finish();
+    };
+    const auto theirs = [&] {
+        raw.draw(s.g.width, s.g.height);
+        platform::gl.Finish();
+    };
+    if (same_pictures(state, s, ours, theirs)) bench::paired_frames(state, ours, theirs, [] {});
     m.ReleaseHdrTargets();
     hdr_off = 1;
     m.CreateHdrTargets();

@@ -13,6 +13,7 @@
 
 #include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
+#include "bench/same_picture.h"
 #include "scene/effects/particles/particle_manager.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 
@@ -83,7 +84,8 @@ struct RawParticles {
             "#version 330 core\nin vec4 a_position;\nin vec4 a_normal;\nin vec4 a_colour;\nuniform mat4 u_proj;\n"
             "out vec4 v_colour;\nout vec2 v_uv;\n"
             "void main() { vec3 c = a_normal.xyz + vec3(a_position.xy * a_normal.w, 0.0);\n"
-            "  gl_Position = u_proj * vec4(c, 1.0); v_colour = a_colour; v_uv = a_position.xy + 0.5; }\n",
+            "  gl_Position = u_proj * vec4(c, 1.0); gl_Position.y = -gl_Position.y;\n"
+            "  v_colour = a_colour; v_uv = a_position.xy + 0.5; }\n",
             "#version 330 core\nin vec4 v_colour;\nin vec2 v_uv;\nuniform sampler2D tex0;\nout vec4 frag;\n"
             "void main() { frag = texture(tex0, v_uv) * v_colour; }\n");
         const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -104,7 +106,8 @@ struct RawParticles {
         gl.VertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 20, reinterpret_cast<void*>(16));
         gl.VertexAttribDivisor(2, 1);
         gl.BindVertexArray(0);
-        // A perspective like the device's (60 degrees, 1 to 1000), column-major.
+        // A perspective like the device's (60 degrees, 1 to 1000), column-major;
+        // rows run top to bottom in the device's targets, as the shader flips them.
         const float f = 1.7320508f, a = float(kWidth) / float(kHeight);
         const float proj[16] = {f / a, 0, 0, 0, 0, f, 0, 0, 0, 0, 1001.0f / 999.0f, 1, 0, 0, -2000.0f / 999.0f, 0};
         gl.UseProgram(program);
@@ -171,23 +174,16 @@ void BM_ParticleManagerFrameAgainstRawGL(benchmark::State& state) {
     Device& d = device();
     if (!d.ok) return state.SkipWithError("no device");
     make_systems();
-    // Both sides must light the same part of the screen.
-    auto lit = [&] {
-        const std::vector<uint8_t> px = d.g.ReadPixels(0, 0, kWidth, kHeight);
-        int n = 0;
-        for (size_t i = 0; i + 3 < px.size(); i += 4) n += px[i] + px[i + 1] + px[i + 2] > 0;
-        return n;
-    };
     {
         RawParticles raw(d.g);
+        // Both sides must light the same part of the screen.
         particle_frame(d.g);
-        const int ours_lit = lit();
+        const std::vector<uint8_t> ours = d.g.ReadPixels(0, 0, kWidth, kHeight);
         raw.frame();
         raw.hand_back();
-        const int raw_lit = lit();
-        state.counters["ours_lit"] = ours_lit;
-        state.counters["raw_lit"] = raw_lit;
-        bench::paired_frames(state, [&] { particle_frame(d.g); }, [&] { raw.frame(); }, [&] { raw.hand_back(); });
+        const std::vector<uint8_t> theirs = d.g.ReadPixels(0, 0, kWidth, kHeight);
+        if (bench::require_same_picture(state, ours, theirs))
+            bench::paired_frames(state, [&] { particle_frame(d.g); }, [&] { raw.frame(); }, [&] { raw.hand_back(); });
     }
     kvParticleManager::Instance().Shutdown();
 }

@@ -161,9 +161,11 @@ struct TexturedScreen {
             "#version 330 core\nin vec4 a_position;\nin vec4 a_colour;\nin vec4 a_tex0;\nuniform vec4 u_viewport;\n"
             "out vec4 v_colour;\nout vec2 v_uv;\n"
             "void main() { vec2 ndc = (a_position.xy + 0.5 - u_viewport.xy) / u_viewport.zw * 2.0 - 1.0;\n"
-            "  gl_Position = vec4(ndc.x, -ndc.y, a_position.z, 1.0); v_colour = a_colour; v_uv = a_tex0.xy; }\n",
-            "#version 330 core\nin vec4 v_colour;\nin vec2 v_uv;\nuniform sampler2D u_texture;\nout vec4 frag;\n"
-            "void main() { frag = texture(u_texture, v_uv) * v_colour; }\n");
+            "  gl_Position = vec4(ndc, a_position.z, 1.0); v_colour = a_colour; v_uv = a_tex0.xy; }\n",
+            "#version 330 core\nin vec4 v_colour;\nin vec2 v_uv;\nuniform sampler2D u_texture;\n"
+            "uniform float u_alpha_ref;\nout vec4 frag;\n"
+            "void main() { frag = texture(u_texture, v_uv) * v_colour;\n"
+            "  if (frag.a * 255.0 < u_alpha_ref) discard; }\n");
         gl.GenVertexArrays(1, &vao);
         gl.GenBuffers(1, &buffer);
         gl.BindVertexArray(vao);
@@ -178,24 +180,36 @@ struct TexturedScreen {
         const float vp[4] = {0, 0, float(width), float(height)};
         gl.Uniform4fv(gl.GetUniformLocation(program, "u_viewport"), 1, vp);
         gl.Uniform1i(gl.GetUniformLocation(program, "u_texture"), 0);
+        alpha_ref = gl.GetUniformLocation(program, "u_alpha_ref");
     }
     ~TexturedScreen() {
         gl.DeleteProgram(program);
         gl.DeleteBuffers(1, &buffer);
         gl.DeleteVertexArrays(1, &vao);
     }
-    // An RGBA texture of the given texels, nearest sampling.
+    // An RGBA texture of the given texels (bytes R, G, B, A), one level,
+    // nearest sampling.
     static unsigned texture(int width, int height, const void* rgba) {
         unsigned t = 0;
         gl.GenTextures(1, &t);
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, t);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         return t;
     }
+    // Binds what the draws use. The device leaves a sampler object of its own
+    // on unit 0, whose filter would override the textures' own (and sample a
+    // texture without mip levels as black): none is used here, and end()
+    // puts the device's back.
     void begin() {
+        GLint sampler = 0;
+        gl.GetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        device_sampler = unsigned(sampler);
+        gl.BindSampler(0, 0);
         gl.UseProgram(program);
         gl.BindVertexArray(vao);
         gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -204,14 +218,18 @@ struct TexturedScreen {
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    // count vertices of 28 bytes as the given primitives with the texture bound.
-    void draw(GLenum mode, const void* vertices, int count, unsigned tex) {
+    void end() { gl.BindSampler(0, device_sampler); }
+    // count vertices of 28 bytes as the given primitives with the texture
+    // bound; fragments below the alpha reference (of 255) are not drawn.
+    void draw(GLenum mode, const void* vertices, int count, unsigned tex, float alpha_reference = 0) {
         gl.ActiveTexture(GL_TEXTURE0);
         gl.BindTexture(GL_TEXTURE_2D, tex);
+        gl.Uniform1f(alpha_ref, alpha_reference);
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count) * 28, vertices, GL_STREAM_DRAW);
         gl.DrawArrays(mode, 0, count);
     }
-    unsigned program = 0, vao = 0, buffer = 0;
+    unsigned program = 0, vao = 0, buffer = 0, device_sampler = 0;
+    int alpha_ref = -1;
 };
 
 }  // namespace raw_gl

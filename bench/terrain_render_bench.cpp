@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/paired_frames.h"
+#include "bench/same_picture.h"
 #include "bench/raw_gl_draws.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/math/placement.h"
@@ -169,6 +170,11 @@ void BM_SurfaceFrameAgainstRawGL(benchmark::State& state) {
     Site& s = site();
     if (!s.ok) return state.SkipWithError("no device");
     RawGround raw(s);
+    surface_frame(s);
+    const std::vector<uint8_t> ours = s.g.ReadPixels(0, 0, 640, 480);
+    raw.frame(s);
+    const std::vector<uint8_t> theirs = s.g.ReadPixels(0, 0, 640, 480);
+    if (!bench::require_same_picture(state, ours, theirs)) return;
     bench::paired_frames(state, [&] { surface_frame(s); }, [&] { raw.frame(s); }, [] {});
     state.SetLabel(std::to_string(terrain_render.grid_rows) + "^2 grid vertices, " +
                    std::to_string(terrain_render.indices_written / 3) + " triangles");

@@ -1,14 +1,22 @@
-// File layer: mount time of a generated data tree and the cost of lookups by
-// upper-cased name through the index, against the archive library's own
-// lookup over a search path with every directory at the root (exact case).
+// File layer: mount time of a generated data tree and of one large archive
+// (warm, and cold in a fresh process as the programs mount it), and the cost
+// of lookups by upper-cased name through the index, against the archive
+// library's own lookup over a search path with every directory at the root
+// (exact case).
 #include <benchmark/benchmark.h>
 #include <physfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -228,8 +236,113 @@ void BM_MountArchive(benchmark::State& state) {
     state.counters["members"] = double(state.range(0));
 }
 
+// The programs mount once, in a fresh process, where every allocation is a
+// first one: each iteration runs this program again, which mounts the
+// archive once and writes the milliseconds it took to a pipe. Its yardstick
+// is the same mount warm, in this process, alternating with the cold ones.
+constexpr const char* kColdMountEnv = "VFS_BENCH_COLD_MOUNT";  // "<fd> <directory>"
+
+// A mount's wall and processor milliseconds (the machine's load stretches the
+// first; the mount runs on this thread alone); -1 when the member is missing.
+struct mount_time {
+    double wall = -1, cpu = -1;
+};
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+mount_time timed_mount() {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = thread_cpu_ms();
+    fs_init();
+    const mount_time t{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                       thread_cpu_ms() - c0};
+    return fs_exists("dir0/sub0/member_0.dds") ? t : mount_time{};
+}
+
+void BM_ColdMountChild(benchmark::State& state) {
+    int fd = -1;
+    char dir[4096] = {};
+    if (std::sscanf(std::getenv(kColdMountEnv), "%d %4095s", &fd, dir) != 2) std::_Exit(2);
+    platform::settle_time_zone();  // as the programs do at start-up
+    in_directory cwd(dir);
+    mount_time t;
+    for (auto _ : state) t = timed_mount();
+    const std::string line = std::to_string(t.wall) + " " + std::to_string(t.cpu) + "\n";
+    if (t.wall < 0 || ::write(fd, line.data(), line.size()) != ssize_t(line.size())) std::_Exit(3);
+    std::_Exit(0);
+}
+
+const bool kColdChildRegistered = [] {
+    if (std::getenv(kColdMountEnv)) benchmark::RegisterBenchmark("ColdMountChild", BM_ColdMountChild)->Iterations(1);
+    return true;
+}();
+
+// One cold mount in a new run of this program.
+mount_time cold_mount(const fs::path& root) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string env = std::to_string(fds[1]) + " " + root.string();
+        ::setenv(kColdMountEnv, env.c_str(), 1);
+        if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(126);
+        char exe[] = "/proc/self/exe", filter[] = "--benchmark_filter=^ColdMountChild";
+        char* argv[] = {exe, filter, nullptr};
+        ::execv(exe, argv);
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    char buf[64] = {};
+    const ssize_t got = pid > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
+    ::close(fds[0]);
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    mount_time t;
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(buf, "%lf %lf", &t.wall, &t.cpu) != 2)
+        return {};
+    return t;
+}
+
+// Cold mounts, each in a fresh process, alternating with warm ones here: the
+// medians and their ratio.
+void BM_ColdMountArchive(benchmark::State& state) {
+    platform::settle_time_zone();
+    const fs::path& root = archive_tree(static_cast<int>(state.range(0)));
+    std::vector<double> cold, warm, cold_cpu, warm_cpu;
+    for (auto _ : state) {
+        const mount_time c = cold_mount(root);
+        mount_time w;
+        {
+            in_directory cwd(root);
+            w = timed_mount();
+            fs_shutdown();
+        }
+        if (c.wall < 0 || w.wall < 0) return state.SkipWithError("a mount failed");
+        cold.push_back(c.wall);
+        warm.push_back(w.wall);
+        cold_cpu.push_back(c.cpu);
+        warm_cpu.push_back(w.cpu);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["cold_ms"] = median(cold);
+    state.counters["warm_ms"] = median(warm);
+    state.counters["cold_vs_warm"] = median(cold) / median(warm);
+    state.counters["cold_cpu_ms"] = median(cold_cpu);
+    state.counters["warm_cpu_ms"] = median(warm_cpu);
+    state.counters["members"] = double(state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ColdMountArchive)->Arg(40000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountArchiveOld)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountArchive)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountTree)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);

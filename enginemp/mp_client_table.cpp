@@ -1,5 +1,6 @@
 #include "enginemp/mp_client_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +34,9 @@ constexpr uint32_t kAvatarFlag = 0x4000000u;
 constexpr int32_t kFreshRangeRequestTime = -600000;
 constexpr int32_t kRequestRepeatMs = 10000;
 constexpr const char* kServerFullText = "Too many clients, Please try later";
+
+// Whether the refusal of a full id range is logged already.
+bool range_full_logged = false;
 
 // The bracketed values of a reset, without its side effects.
 void reset_fields(client_slot& s) {
@@ -188,6 +192,7 @@ void client_table_reset() {
     client_slot_init_range(client_table[0], 0);
     clients_connected = 0;
     mp_last_id = 0;
+    range_full_logged = false;
     own_slot = -1;
     std::memset(mp_object_table, 0, sizeof mp_object_table);
     std::memset(mp_request_time, 0, sizeof mp_request_time);
@@ -201,6 +206,7 @@ uint16_t mp_id_assign(dynamic* d) {
     if (!slot) return 0;
     const int start = slot->range_start, end = slot->range_end;
     auto take = [&](int id) {
+        range_full_logged = false;
         mp_last_id = id;
         mp_object_table[id] = d;
         mp_request_time[id] = 0;
@@ -211,6 +217,13 @@ uint16_t mp_id_assign(dynamic* d) {
         if (id > 0 && id >= start && !mp_object_table[id]) return take(id);
     for (int id = start; id < end; ++id)
         if (id > 0 && !mp_object_table[id]) return take(id);
+    // A full range leaves the object on this machine alone: no other machine
+    // hears of it. Logged once until an id is free again, not per object.
+    if (!range_full_logged) {
+        range_full_logged = true;
+        debug_log_printf("mp_id range %d-%d is full: %s and further new objects stay local\n", std::max(start, 1),
+                         end - 1, label_of(d));
+    }
     return 0;
 }
 

@@ -26,7 +26,7 @@ namespace {
 void check_entries(const zip_directory& d) {
     size_t previous = 0;
     for (const zip_directory_entry& e : d.entries) {
-        if (e.record_end <= previous || e.record_end > d.records.size() || e.name.empty()) std::abort();
+        if (e.record_end <= previous || !d.records || e.record_end > d.records->size() || e.name.empty()) std::abort();
         previous = e.record_end;
     }
 }
@@ -42,7 +42,7 @@ void mount_and_read(const uint8_t* data, size_t size, const zip_directory& d) {
     int slices = 0;
     if (mount_zip_slices(path, d, 0, slices)) {
         for (size_t i = 0; i < d.entries.size(); ++i) {
-            const std::string member = "/z" + std::to_string(zip_slice_of(i)) + "/" + d.entries[i].name;
+            const std::string member = "/z" + std::to_string(zip_slice_of(i)) + "/" + std::string(d.entries[i].name);
             PHYSFS_File* file = PHYSFS_openRead(member.c_str());
             if (!file) continue;
             char buffer[4096];

@@ -41,6 +41,12 @@ void send_to_observers(int region_index, const mp_message& m) {
     }
 }
 
+bool any_client_in_use() {
+    for (int i = 1; i < kClientSlots; ++i)
+        if (client_table[i].in_use()) return true;
+    return false;
+}
+
 void send_to_server(const mp_message& m, bool reliable) { transmit(client_table[0], m, reliable, kChannelGame, 0); }
 
 // The shots of a region not sent yet, each flagged as sent before it goes.
@@ -159,8 +165,11 @@ void mp_server_sends() {
         send_to_observers(region_index_of(d), mpm_create_armor_anim(d, r));
     });
     server_per_client_sends();
-    for (int id = 1; id < kMpIdCount; ++id)
-        if (dynamic* d = mp_object_table[id]) mp_object_updates(*d);
+    // Nobody would hear a report: none is built. The timers stand still, so
+    // a client that joins hears every object at once.
+    if (any_client_in_use())
+        for (int id = 1; id < kMpIdCount; ++id)
+            if (dynamic* d = mp_object_table[id]) mp_object_updates(*d);
     mp_send_budget_flush();
 }
 

@@ -71,7 +71,7 @@ vfs_file::vfs_file(const char* name) {
     if (given.size() > kMaxName) return;  // would have been cut to another name: not open
     const vfs_entry* entry = lookup_file(name_);
     if (!entry) return;
-    handle_ = PHYSFS_openRead(entry->path.c_str());
+    handle_ = PHYSFS_openRead(entry->path);
     if (handle_) PHYSFS_setBuffer(handle_, kReadBuffer);
 }
 

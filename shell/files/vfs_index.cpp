@@ -16,10 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <unordered_map>
 
 #include "platform/paths.h"
 #include "shell/debug_log.h"
+#include "shell/files/vfs_name_index.h"
 #include "shell/files/vfs_zip_directory.h"
 #include "shell/files/vfs_zip_slices.h"
 
@@ -34,7 +34,8 @@ struct dir_node {
     std::string name;                 // real name of this directory
 };
 
-std::unordered_map<std::string, vfs_entry> g_index;
+vfs_text_store g_text;  // the index's keys and paths
+vfs_name_table g_index;
 std::vector<std::string> g_root_names;
 
 // The archive library refuses these characters in a name.
@@ -49,19 +50,25 @@ bool has_extension(const std::string& name, std::string_view extension) {
 
 // The index key of a name: ASCII upper case, "/" between parts, no leading "/".
 void append_key(std::string& key, std::string_view name) {
-    key.clear();
     size_t i = 0;
     while (i < name.size() && (name[i] == '/' || name[i] == '\\')) ++i;
-    for (; i < name.size(); ++i) {
-        const char c = name[i];
-        key += c == '\\' ? '/' : (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    key.resize(name.size() - i);
+    for (char& out : key) {
+        const char c = name[i++];
+        out = c == '\\' ? '/' : (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     }
 }
 
-void add(std::string_view name, std::string path, bool directory) {
-    std::string key;
+// The index key of a name in a buffer reused from call to call.
+std::string_view key_of(std::string_view name) {
+    thread_local std::string key;
     append_key(key, name);
-    g_index.try_emplace(std::move(key), vfs_entry{std::move(path), directory});
+    return key;
+}
+
+void add(std::string_view name, std::string_view path, bool directory) {
+    const auto [entry, fresh] = g_index.try_emplace(key_of(name), g_text);
+    if (fresh) *entry = vfs_entry{g_text.join({path}), directory};
 }
 
 // Lists one directory on disk: subdirectories (recursed, visit order) and
@@ -140,23 +147,29 @@ bool listing_order(std::string_view a, std::string_view b) {
     return rank(*ia) < rank(*ib);
 }
 
+// "/z<slice>/", made once per slice rather than per member.
+std::string_view slice_prefix(int slice) {
+    static int made_for = -1;
+    static char prefix[16];
+    static size_t size = 0;
+    if (slice != made_for) {
+        size = size_t(std::snprintf(prefix, sizeof prefix, "/z%d/", slice));
+        made_for = slice;
+    }
+    return {prefix, size};
+}
+
 // Adds a member of the archive first mounted at "/z<archive>". Names of one
 // archive that differ only in case keep the member that a sorted listing of
 // the archive meets first.
 void add_member(std::string_view name, bool directory, int slice, int archive) {
-    std::string key;
-    append_key(key, name);
-    const auto [it, fresh] = g_index.try_emplace(std::move(key));
-    vfs_entry& entry = it->second;
+    const auto [entry, fresh] = g_index.try_emplace(key_of(name), g_text);
     if (!fresh) {
-        if (entry.archive != archive) return;
-        const std::string_view held = std::string_view(entry.path).substr(entry.path.find('/', 1) + 1);
-        if (!listing_order(name, held)) return;
+        if (entry->archive != archive) return;
+        const std::string_view path(entry->path);
+        if (!listing_order(name, path.substr(path.find('/', 1) + 1))) return;
     }
-    entry.path = "/z" + std::to_string(slice) + "/";
-    entry.path += name;
-    entry.directory = directory;
-    entry.archive = archive;
+    *entry = vfs_entry{g_text.join({slice_prefix(slice), name}), directory, archive};
 }
 
 bool read_directory_of(const std::string& native, zip_directory& directory) {
@@ -239,23 +252,20 @@ bool vfs_index_build(const std::string& base, std::string_view extension) {
         index_archive(mount_point, "");
     }
 
-    for (const auto& [key, entry] : g_index)
-        if (key.find('/') == std::string::npos) g_root_names.push_back(key);
+    g_index.for_each([](std::string_view key, const vfs_entry&) {
+        if (key.find('/') == std::string_view::npos) g_root_names.emplace_back(key);
+    });
     std::sort(g_root_names.begin(), g_root_names.end());
     return true;
 }
 
 void vfs_index_clear() {
     g_index.clear();
+    g_text.clear();
     g_root_names.clear();
 }
 
-const vfs_entry* vfs_index_find(std::string_view name) {
-    // One key buffer per thread: loader threads look names up too.
-    thread_local std::string key;
-    append_key(key, name);
-    const auto it = g_index.find(key);
-    return it == g_index.end() ? nullptr : &it->second;
-}
+// The key buffer is one per thread: loader threads look names up too.
+const vfs_entry* vfs_index_find(std::string_view name) { return g_index.find(key_of(name)); }
 
 const std::vector<std::string>& vfs_index_root_names() { return g_root_names; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct vfs_entry {
-    std::string path;  // archive-library path: "/d/<real path>" or "/z<n>/<real path>"
+    const char* path = nullptr;  // archive-library path: "/d/<real path>" or "/z<n>/<real path>"
     bool directory = false;
     int archive = -1;  // the first "/z<n>" of the archive it lies in, -1 for a directory on disk
 };

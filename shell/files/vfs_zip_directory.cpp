@@ -3,8 +3,10 @@
 #include "shell/files/vfs_zip_directory.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,16 +56,56 @@ enum class name_kind { file, directory, implied_directory };
 
 // One archive holds a name once, and never a file where another entry needs
 // a directory: the library refuses such an archive when it reads it whole.
-bool add_without_clash(std::unordered_map<std::string_view, name_kind>& names, const zip_directory_entry& e) {
-    const std::string_view name = e.name;
-    for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1)) {
-        const auto [it, fresh] = names.try_emplace(name.substr(0, slash), name_kind::implied_directory);
-        if (!fresh && it->second == name_kind::file) return false;
+// The claims on each name (and on each directory above one) are kept in one
+// open-addressed table, not a node per name.
+bool names_without_clash(const std::vector<zip_directory_entry>& entries) {
+    struct claim {
+        std::string_view name;  // none: a free slot
+        name_kind kind = name_kind::file;
+    };
+    std::vector<claim> table(16);
+    size_t used = 0;
+    const auto slot_of = [&](std::string_view name) -> claim& {
+        const size_t mask = table.size() - 1;
+        for (size_t i = std::hash<std::string_view>{}(name) & mask;; i = (i + 1) & mask)
+            if (!table[i].name.data() || table[i].name == name) return table[i];
+    };
+    const auto grow = [&](size_t wanted) {
+        size_t size = table.size();
+        while (size / 4 * 3 < wanted) size *= 2;
+        if (size == table.size()) return;
+        std::vector<claim> old(size);
+        old.swap(table);
+        for (const claim& c : old)
+            if (c.name.data()) slot_of(c.name) = c;
+    };
+    grow(entries.size() + entries.size() / 2);
+    // The claim on the name, made with the given kind when new.
+    const auto claim_of = [&](std::string_view name, name_kind kind) -> std::pair<claim*, bool> {
+        grow(used + 1);
+        claim& c = slot_of(name);
+        if (c.name.data()) return {&c, false};
+        c = claim{name, kind};
+        ++used;
+        return {&c, true};
+    };
+    std::string_view last_parent;
+    for (const zip_directory_entry& e : entries) {
+        const std::string_view name = e.name;
+        const size_t last_slash = name.rfind('/');
+        const std::string_view parent = name.substr(0, last_slash == std::string_view::npos ? 0 : last_slash);
+        if (parent != last_parent) {  // the directories above a name seen last are claimed already
+            for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1)) {
+                const auto [c, fresh] = claim_of(name.substr(0, slash), name_kind::implied_directory);
+                if (!fresh && c->kind == name_kind::file) return false;
+            }
+            last_parent = parent;
+        }
+        const auto [c, fresh] = claim_of(name, e.directory ? name_kind::directory : name_kind::file);
+        if (fresh) continue;
+        if (c->kind != name_kind::implied_directory || !e.directory) return false;
+        c->kind = name_kind::directory;
     }
-    const auto [it, fresh] = names.try_emplace(name, e.directory ? name_kind::directory : name_kind::file);
-    if (fresh) return true;
-    if (it->second != name_kind::implied_directory || !e.directory) return false;
-    it->second = name_kind::directory;
     return true;
 }
 
@@ -144,8 +186,6 @@ bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_dire
 
     std::vector<uint8_t> bytes(static_cast<size_t>(directory_size));
     if (directory_size > 0 && !read_at(out.directory_offset, bytes.data(), bytes.size())) return false;
-    std::unordered_map<std::string_view, name_kind> names;
-    names.reserve(size_t(count) * 2);
     out.entries.reserve(count);
     size_t at = 0;
     for (uint64_t i = 0; i < count; ++i) {
@@ -161,20 +201,18 @@ bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_dire
         if (le32(r + 42) + out.data_start + kLocalHeaderSize > out.directory_offset) return false;
 
         zip_directory_entry e;
-        e.name.assign(reinterpret_cast<const char*>(r + kRecordSize), name_size);
+        e.name = std::string_view(reinterpret_cast<const char*>(r + kRecordSize), name_size);
         if (!e.name.empty() && e.name.back() == '/') {
             e.directory = true;
-            e.name.pop_back();
+            e.name.remove_suffix(1);
         }
         at += kRecordSize + name_size + extra_size + comment_size;
         e.record_end = at;
         if (!plain_name(e.name)) return false;
         out.entries.push_back(std::move(e));
     }
-    // Names are checked once the list no longer moves: the map points into it.
-    for (const zip_directory_entry& e : out.entries)
-        if (!add_without_clash(names, e)) return false;
-    bytes.resize(at);
-    out.records = std::move(bytes);
+    if (!names_without_clash(out.entries)) return false;
+    bytes.resize(at);  // shrinks in place, and the move keeps the bytes: the names stay where they are
+    out.records = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     return true;
 }

@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct zip_directory_entry {
-    std::string name;         // as stored, "/" between parts, no trailing "/"
+    std::string_view name;    // as stored in records, "/" between parts, no trailing "/"
     bool directory = false;
     size_t record_end = 0;    // offset in records just past this entry's record
 };
@@ -20,7 +22,9 @@ struct zip_directory {
     uint64_t directory_offset = 0;  // file offset of the first record
     uint64_t data_start = 0;        // bytes before the archive proper (self-extracting prefix)
     bool zip64 = false;             // sizes and offsets may sit in the records' ZIP64 fields
-    std::vector<uint8_t> records;   // the entries' central directory records, as stored
+    // The entries' central directory records, as stored; shared with the
+    // mounted slices, and the entries' names point into them.
+    std::shared_ptr<const std::vector<uint8_t>> records;
     std::vector<zip_directory_entry> entries;
 };
 

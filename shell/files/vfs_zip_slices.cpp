@@ -69,6 +69,13 @@ PHYSFS_sint64 slice_read(PHYSFS_Io* io, void* buffer, PHYSFS_uint64 len) {
     const slice_view& v = *r.view;
     uint8_t* dst = static_cast<uint8_t*>(buffer);
     const uint64_t records_size = v.records_end - v.records_begin;
+    // The library reads the records field by field at the mount: those reads
+    // lie within the records and are served at once.
+    if (r.position >= v.directory_offset && r.position - v.directory_offset + len <= records_size) {
+        std::memcpy(dst, v.records->data() + v.records_begin + (r.position - v.directory_offset), size_t(len));
+        r.position += len;
+        return PHYSFS_sint64(len);
+    }
     uint64_t done = 0;
     while (done < len && r.position < v.length()) {
         const uint64_t want = len - done;
@@ -159,7 +166,7 @@ std::string slice_name(const std::string& native, int slice) {
 
 bool mount_zip_slices(const std::string& native, const zip_directory& directory, int first_mount, int& slices) {
     slices = 0;
-    auto records = std::make_shared<const std::vector<uint8_t>>(directory.records);
+    const std::shared_ptr<const std::vector<uint8_t>>& records = directory.records;
     const size_t entries = directory.entries.size();
     for (size_t first = 0; first < entries; first += kZipSliceEntries) {
         const size_t last = std::min(entries, first + kZipSliceEntries);

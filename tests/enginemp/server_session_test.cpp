@@ -557,4 +557,59 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     slot.controlled = slot.vessel = nullptr;
 }
 
+// With nobody connected the server builds no report at all; the client that
+// joins then hears the objects at once.
+TEST_F(InstalledServer, WithNoClientNoReportIsBuiltAndAClientThatJoinsHearsTheObjects) {
+    platform::ManualClock clock(1000);
+    game_clocks_reset();
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    std::unique_ptr<dynamic> d = moving_object(5, vec3d());
+    for (int step = 0; step < 20; ++step) {
+        clock.advance(100);
+        shell_seams.mp_update(100);
+    }
+    EXPECT_EQ(d->last_sent_state, nullptr) << "a status was built for nobody";
+
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
+    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    client_table[1].current_region = 2;
+    ASSERT_TRUE(run_until(c, [&] {
+        clock.advance(10);  // the stream's budget fills with the game clock
+        return c.count_of(kMpmPosUpdate) >= 1;
+    }));
+    EXPECT_NE(d->last_sent_state, nullptr) << "its status is built again";
+    mp_object_table[d->mp_id] = nullptr;
+    delete[] d->last_sent_state;
+    d->last_sent_state = nullptr;
+}
+
+// The server's ids end at 8191: an object past them stays on the server, and
+// the log says so once, not once per object, until an id is free again.
+TEST_F(InstalledServer, AServerOutOfIdsKeepsNewObjectsLocalAndLogsItOnce) {
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    static dynamic held, extra, later;
+    for (int id = 1; id < kServerIdEnd; ++id) ASSERT_EQ(seam_mp_id_assign(&held), id);
+    EXPECT_EQ(seam_mp_id_assign(&extra), 0);
+    EXPECT_EQ(seam_mp_id_assign(&later), 0);
+    const auto refusals = [&] {
+        const std::string log = test_support::read_file(dir_.path() / "server_debug.log");
+        int n = 0;
+        for (size_t at = log.find("mp_id range 1-8191 is full"); at != std::string::npos;
+             at = log.find("mp_id range 1-8191 is full", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(refusals(), 1);
+
+    mp_object_table[700] = nullptr;  // an object destroyed frees its id
+    EXPECT_EQ(seam_mp_id_assign(&later), 700);
+    EXPECT_EQ(seam_mp_id_assign(&extra), 0);
+    EXPECT_EQ(refusals(), 2) << "the range filled again";
+    for (int id = 1; id < kServerIdEnd; ++id) mp_object_table[id] = nullptr;
+}
+
 }  // namespace
