@@ -2,7 +2,8 @@
 // craft starts in Terra's landing zone, the frame's world is the surface
 // scene pass's, never the black of space. At local noon the sky dome is the
 // blue of Terra's colour table over the lake round the landing zone and
-// shaded, textured ground, with white clouds in it; at local midnight the
+// shaded, textured ground, with white clouds in it, and the lake mirrors
+// the haze over the horizon; at local midnight the
 // sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // The cockpit's displays keep their dark grounds under the day's sky.
 #include <gtest/gtest.h>
@@ -68,11 +69,11 @@ protected:
     // blue grey).
     struct Band {
         size_t shades;
-        int samples, blue, water;
+        int samples, blue, water, mirroring;
     };
     Band band(const screen_image& s, double top, double bottom) const {
         std::set<uint32_t> shades;
-        Band b{0, 0, 0, 0};
+        Band b{0, 0, 0, 0, 0};
         for (int y = area.y + int(area.height * top); y < area.y + int(area.height * bottom); y += 3)
             for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 5) {
                 const uint32_t c = s.at(x, y);
@@ -80,7 +81,11 @@ protected:
                 shades.insert(c);
                 ++b.samples;
                 b.blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
-                b.water += p.b > p.r + 64 && p.b > p.g ? 1 : 0;
+                const bool water = p.b > p.r + 64 && p.b > p.g;
+                b.water += water ? 1 : 0;
+                // The pale haze over the horizon mirrored: the sky's colour
+                // alone leaves the lake's red far lower (about 125).
+                b.mirroring += water && p.r >= 150 ? 1 : 0;
             }
         b.shades = shades.size();
         return b;
@@ -153,6 +158,24 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
     const Band ground = band(shot, 0.55, 0.61);
     EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
                                     << " samples\n" << run.output();
+}
+
+// The lake beyond the landing zone mirrors what lies over it: looking out
+// level, the pale haze and clouds over the horizon, tinted by the water.
+TEST_F(TerrainScreen, AtNoonTheLakeMirrorsTheHazeOverTheHorizon) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto mirrored = [&](const screen_image& s) {
+        const Band b = band(s, 0.47, 0.52);
+        return flight_view(s) && water_beyond(s) && b.mirroring * 2 >= b.water;
+    };
+    const screen_image shot = run.display.grab_until(mirrored, 90000);
+    test_support::keep_screen(shot, "terrain_lake.png");
+    const Band lake = band(shot, 0.47, 0.52);
+    ASSERT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
+    EXPECT_GE(lake.mirroring * 2, lake.water)
+        << lake.mirroring << " of " << lake.water << " lake samples mirror the haze; one is " << std::hex
+        << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.49));
 }
 
 // The cockpit's lower displays by day are as they are in space: the status

@@ -185,10 +185,12 @@ void pte2DrawBatches(int pass) {
 
 // The water surface and the cloud layer are layers of their own; these
 // gates decide whether they run.
+bool pte2WaterPassDrawn() {
+    return pte_state.load_mode && terrain_render.water_enabled && pte_state.water_pass_present;
+}
+
 void pte2DrawWaterPass() {
-    const terrain_render_state& t = terrain_render;
-    if (!pte_state.load_mode || !t.water_enabled || !pte_state.water_pass_present) return;
-    pte2DrawWater();
+    if (pte2WaterPassDrawn()) pte2DrawWater();
 }
 
 void pte2DrawCloudPass() {

@@ -9,5 +9,7 @@ int pte2CurrentPreset();
 // 1 ground textures; 2 transition layers; 3 the detail patches.
 void pte2DrawTerrain(int pass);
 void pte2DrawBatches(int pass);
+// The site has water and the renderer draws it.
+bool pte2WaterPassDrawn();
 void pte2DrawWaterPass();
 void pte2DrawCloudPass();

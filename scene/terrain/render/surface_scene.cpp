@@ -17,6 +17,7 @@
 #include "scene/terrain/render/terrain_render.h"
 #include "scene/terrain/render/terrain_renderer.h"
 #include "scene/terrain/sky/sky_dome.h"
+#include "scene/terrain/sky/water_layer.h"
 #include "scene/terrain/sky/vegetation.h"
 
 namespace {
@@ -77,6 +78,47 @@ void draw_ground_layers(const kvMatrix& B, const kvMatrix& A, uint32_t clear_col
     if (planet_gaseous_flag()) pte2DrawGasLayers();
     g_gfx->SetState(GfxState_ZWriteEnable, 1);
     g_gfx->PopState(GfxState_ZEnable);
+}
+
+// The view mirrored in the water plane (height 0): a point of the plane lands
+// where the unmirrored view puts it, so the water program reads its
+// reflection at its own place on the screen.
+kvMatrix mirrored(const kvMatrix& view) {
+    kvMatrix flip;
+    flip.m[5] = -1.0f;
+    return view.Multiply(flip);
+}
+
+// The sky, and at the highest level the clouds, mirrored into the water
+// layer's reflection target; under water the target gets them as seen.
+void draw_water_reflection(const kvMatrix& B, const kvMatrix& A, float h) {
+    water_layer_t& w = water_layer;
+    w.reflection_drawn = false;
+    const int level = pte4GetShaders().water_reflection;
+    if (level < 1 || w.reflection_texture < 0 || !pte2WaterPassDrawn()) return;
+    if (!g_gfx->BeginRenderToTexture(w.reflection_texture, true)) return;
+    g_gfx->Clear(7);
+    g_gfx->PushWVM();
+    // The mirror turns the winding: nothing is culled.
+    g_gfx->PushState(GfxState_CullMode, kCullNone);
+    g_gfx->PushState(GfxState_ZEnable, 0);
+    g_gfx->PushState(GfxState_ZWriteEnable, 0);
+    g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
+    for (int st = 0; st < 4; ++st) g_gfx->SetTexture(-1, st);
+    wvm(h >= 0 ? mirrored(A) : A);
+    pte2DrawSky();
+    if (level == 3) {
+        wvm(h >= 0 ? mirrored(B) : B);
+        g_gfx->SetState(GfxState_AlphaBlendEnable, 1);
+        pte2DrawCloudPass();
+    }
+    g_gfx->PopState(GfxState_AlphaBlendEnable);
+    g_gfx->PopState(GfxState_ZWriteEnable);
+    g_gfx->PopState(GfxState_ZEnable);
+    g_gfx->PopState(GfxState_CullMode);
+    g_gfx->PopWVM();
+    g_gfx->EndRenderToTexture();
+    w.reflection_drawn = true;
 }
 
 }  // namespace
@@ -143,13 +185,12 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->SetClearValue(1, &clear_colour);
 
     pte2UpdateTerrain(true);
-    // The water reflection belongs to the water layer; without one the
-    // reflection flags still frame the pass as for a reflection drawn.
     shaders.pass_enabled = 0;
     shaders.reflection = 1;
     pte4SetBumpEnabled(false);
     g_gfx->SetState(GfxState_ZEnable, 1);
     g_gfx->Clear(7);
+    draw_water_reflection(B, A, h);
     shaders.pass_enabled = 1;
     shaders.reflection = 0;
     pte4SetBumpEnabled(true);

@@ -143,6 +143,7 @@ void pte2DrawWater() {
         e->SetBool("depth01", d3d && d3d->DepthZeroToOne());
         e->SetInt("bumpMap", 0);
         e->SetInt("reflectMap", 1);
+        e->SetFloat("reflectionShare", w.reflection_drawn ? 1.0f : 0.0f);
         if (w.effect->Begin(0) >= 0) {
             g_gfx->DrawIndexed(w.vertex_buffer, 0, 4, w.index_buffer, 0, 2, kTriangleList, 0);
             w.effect->End();

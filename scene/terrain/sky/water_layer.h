@@ -19,6 +19,9 @@ struct water_layer_t {
     ShaderProgram* effect = nullptr;
     int reflection_texture = -1;
     int refraction_texture = -1;
+    // The surface pass drew this frame's reflection into its target (the
+    // water mirrors the sky's colour alone while it has not).
+    bool reflection_drawn = false;
 };
 extern water_layer_t water_layer;
 

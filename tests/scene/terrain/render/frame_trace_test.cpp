@@ -20,7 +20,10 @@ class RecordingD3D : public GfxD3D {
 public:
     bool BeginRenderToTexture(int texture, bool fit) override {
         const pte4_shaders& s = pte4GetShaders();
-        trace.push_back(texture == s.target_a ? "A" : texture == s.target_b ? "B" : "T");
+        trace.push_back(texture == s.target_a                    ? "A"
+                        : texture == s.target_b                  ? "B"
+                        : texture == water_layer.reflection_texture ? "reflection"
+                                                                 : "T");
         return GfxD3D::BeginRenderToTexture(texture, fit);
     }
     bool EndRenderToTexture() override {
@@ -96,11 +99,13 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     frame();
-    // The sky dome and the water first; after the objects, the water's depth-only pass.
-    const std::vector<std::string> want = {"sky",   "water", "distant", "A",      "grid",       "B",
-                                           "grid",  "end",   "colour off", "grid", "colour on", "blend",
-                                           "detail", "colour off", "water", "colour on"};
+    // The mirrored sky into the water's reflection, then the sky dome and the
+    // water; after the objects, the water's depth-only pass.
+    const std::vector<std::string> want = {"reflection", "sky", "end", "sky",   "water", "distant", "A",
+                                           "grid",       "B",   "grid", "end",  "colour off", "grid", "colour on",
+                                           "blend",      "detail", "colour off", "water", "colour on"};
     EXPECT_EQ(steps(), want);
+    EXPECT_TRUE(water_layer.reflection_drawn);
     ASSERT_NE(pte4GetShaders().fade_terrain, nullptr) << "our programs beside the tests";
     EXPECT_NE(pte4GetShaders().fade_terrain->Effect(), nullptr);
 
@@ -109,7 +114,36 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     frame();
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
-    EXPECT_EQ(at_zero[2], "A");
+    EXPECT_EQ(at_zero[5], "A");
+}
+
+// "LOW" mirrors the sky into the water, "HIGH" the clouds as well; "OFF"
+// draws no reflection and the water mirrors the sky's colour alone.
+TEST_F(FrameTrace, TheWaterReflectionHoldsWhatItsLevelAsks) {
+    ASSERT_NE(created, -1);
+    test_support::terrain_files files = SiteFixture::with_textures();
+    files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
+                       "cloudmap cloudsRGB 100 1.0 2.0");
+    site.reset();
+    site = std::make_unique<SiteFixture>(files);
+    site->place_camera(-5000, 3000, 60, 20);
+    pte4GetShaders().cloud_quality = 0;
+    struct Case {
+        int level;
+        std::vector<std::string> reflection;
+    } cases[] = {{0, {}}, {1, {"reflection", "sky", "end"}}, {3, {"reflection", "sky", "clouds", "end"}}};
+    for (const Case& c : cases) {
+        pte4GetShaders().water_reflection = c.level;
+        frame();
+        const std::vector<std::string> all = steps();
+        const auto sky = std::find(all.begin(), all.end(), "sky");
+        ASSERT_NE(sky, all.end());
+        std::vector<std::string> before(all.begin(), sky);
+        if (!c.reflection.empty()) before.assign(all.begin(), all.begin() + static_cast<long>(c.reflection.size()));
+        EXPECT_EQ(before, c.reflection) << "level " << c.level;
+        EXPECT_EQ(water_layer.reflection_drawn, c.level > 0) << "level " << c.level;
+    }
+    pte4GetShaders().water_reflection = 1;
 }
 
 TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
