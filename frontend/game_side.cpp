@@ -198,9 +198,12 @@ void front_end_from_game(bool profile) {
         if (profile) {
             screen_id = 11;
             EnterFrontEnd(11);
+            // A pilot made on the new pilot's page launches (the dispatcher
+            // ends on 20 with the launch's id as the next screen): it flies
+            // too, as a pilot kept on screen 11 does.
             if (!g_player_state) {
                 screen_id = next_screen_id = kScreenQuit;
-            } else if (screen_id == 11) {
+            } else if (screen_id == 11 || screen_id == kScreenInFlight) {
                 screen_id = next_screen_id = kScreenInFlight;
             }
         } else {

@@ -17,11 +17,9 @@
 #include "frontend/pilot_tables.h"
 #include "frontend/popup_list.h"
 #include "frontend/screen_kit.h"
-#include "player/career/new_career.h"
 #include "player/player_state.h"
 #include "shell/config/customized_config.h"
 #include "shell/msgtree.h"
-#include "shell/run_mode.h"
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "world/tables/asset_classes.h"
@@ -324,9 +322,9 @@ int profile_menu_screen() {
     return result > 0 ? 1 : result;
 }
 
+// A client joining a server makes its pilot here too, the name offered
+// from its configured multiplayer name.
 int pilot_screen_for_profiles(int) {
-    // A client whose configuration keeps its pilot joins with it.
-    if (mp_client && profile_from_config()) return 0;
     if (profile_menu_screen() > 0) return next_screen_id;
     session_result = 2;
     return 0;

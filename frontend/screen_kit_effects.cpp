@@ -6,6 +6,7 @@
 #include "engine/gfx/gfx.h"
 #include "frontend/screen_kit.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "shell/message_pump.h"
 
 void screen_kit_text_reset();  // screen_kit.cpp
@@ -136,15 +137,18 @@ void fe_tooltip_show(int y, int x, const char* text) {
     if (g_tooltip.shown_at == 0) g_tooltip.shown_at = 1;  // 0 means none shown
 }
 
+// The folder is the one flight makes as "Shots": names are looked up without
+// regard to case, so both kinds of screenshot share it and its numbers.
 void fe_screenshot() {
     if (!g_gfx) return;
     g_gfx->FlushText();
     for (int n = g_screenshot_number; n <= 998; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "SHOTS/PHOTO%03d.png", n);
+        const std::string path = platform::path_resolve(name);
         std::error_code ec;
-        if (std::filesystem::exists(name, ec)) continue;
-        g_gfx->SaveScreenshot(name);
+        if (std::filesystem::exists(path, ec)) continue;
+        g_gfx->SaveScreenshot(path.c_str());
         g_screenshot_number = n;
         return;
     }

@@ -182,3 +182,14 @@ TEST_F(FrontEnd, ScreenshotTakesTheFirstFreeNumber) {
     fe_screenshot();
     EXPECT_TRUE(dir.exists("SHOTS/PHOTO006.png"));
 }
+
+// Flight makes the folder as "Shots" and numbers its ".PNG" files; the front
+// end's shots join them there on the next number.
+TEST_F(FrontEnd, ScreenshotUsesTheFolderFlightMadeInAnyCase) {
+    dir.write("Shots/PHOTO000.PNG", "x");
+    device->Clear(1);
+    fe_screenshot();
+    EXPECT_TRUE(dir.exists("Shots/PHOTO001.png"));
+    EXPECT_EQ(dir.read("Shots/PHOTO001.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(dir.exists("SHOTS"));
+}
