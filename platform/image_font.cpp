@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/paths.h"
@@ -37,14 +38,32 @@ std::string find_font_file(const std::string& family, bool bold, bool italic) {
     return file;
 }
 
+// True when the name ends in " <word>" (any case); the word is taken off.
+bool take_style_word(std::string& name, const char* word) {
+    const std::string suffix = std::string(" ") + word;
+    if (name.size() <= suffix.size() || !iequals(name.substr(name.size() - suffix.size()), suffix)) return false;
+    name.resize(name.size() - suffix.size());
+    return true;
+}
+
 }  // namespace
 
-std::string font_face_substitute(const std::string& game_face) {
-    if (iequals(game_face, "Arial") || iequals(game_face, "Tahoma") || iequals(game_face, "Verdana"))
-        return "Liberation Sans";
-    if (iequals(game_face, "Courier New") || iequals(game_face, "Courier")) return "Liberation Mono";
-    if (iequals(game_face, "Times New Roman")) return "Liberation Serif";
-    return game_face;
+FontFamily font_face_substitute(const std::string& game_face) {
+    FontFamily f;
+    f.family = game_face;
+    for (bool more = true; more;) {
+        more = false;
+        if (take_style_word(f.family, "Bold")) more = f.bold = true;
+        if (take_style_word(f.family, "Italic")) more = f.italic = true;
+    }
+    const std::string& name = f.family;
+    if (iequals(name, "Arial") || iequals(name, "Tahoma") || iequals(name, "Verdana"))
+        f.family = "Liberation Sans";
+    else if (iequals(name, "Courier New") || iequals(name, "Courier"))
+        f.family = "Liberation Mono";
+    else if (iequals(name, "Times New Roman"))
+        f.family = "Liberation Serif";
+    return f;
 }
 
 uint32_t cp1252_to_unicode(uint8_t code) {
@@ -55,9 +74,12 @@ uint32_t cp1252_to_unicode(uint8_t code) {
     return code >= 0x80 && code < 0xA0 ? high[code - 0x80] : code;
 }
 
-std::unique_ptr<FontRasterizer> FontRasterizer::open(const std::string& game_face, int em_pixels, bool bold,
+std::unique_ptr<FontRasterizer> FontRasterizer::open(const std::string& game_face, int height, bool bold,
                                                      bool italic, std::string* reason) {
-    const std::string file = find_font_file(font_face_substitute(game_face), bold, italic);
+    const FontFamily family = font_face_substitute(game_face);
+    bold = bold || family.bold;
+    italic = italic || family.italic;
+    const std::string file = find_font_file(family.family, bold, italic);
     if (file.empty()) {
         if (reason) *reason = "no font for " + game_face;
         return nullptr;
@@ -76,9 +98,15 @@ std::unique_ptr<FontRasterizer> FontRasterizer::open(const std::string& game_fac
     }
     r->face_ = face;
     r->file_ = file;
-    FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::max(1, em_pixels)));
+    // A cell height takes the whole line, ascent and descent, as Windows does.
+    FT_Size_RequestRec request{};
+    request.type = height > 0 ? FT_SIZE_REQUEST_TYPE_CELL : FT_SIZE_REQUEST_TYPE_NOMINAL;
+    request.height = FT_Long(std::max(1, std::abs(height))) * 64;
+    FT_Request_Size(face, &request);
     r->ascent_ = int(std::lround(face->size->metrics.ascender / 64.0));
     r->descent_ = int(std::lround(-face->size->metrics.descender / 64.0));
+    // The rounded metrics can make the line a pixel off the cell asked for.
+    if (height > 0) r->descent_ = std::max(0, height - r->ascent_);
     r->synthetic_bold_ = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
     return r;
 }

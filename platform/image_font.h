@@ -1,6 +1,8 @@
 // Glyph images of a named font face, found through fontconfig and drawn by
 // FreeType. The game's faces map to metric-compatible free fonts: "Arial" and
-// "Tahoma" to Liberation Sans, "Courier New" to Liberation Mono.
+// "Tahoma" to Liberation Sans, "Courier New" to Liberation Mono. A face named
+// with its style ("Tahoma Bold", "Courier New Bold Italic") is that family in
+// that style.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,18 +11,24 @@
 
 namespace platform {
 
-// The face the game's name stands for on this system (before fontconfig).
-std::string font_face_substitute(const std::string& game_face);
+// The family the game's face name stands for on this system (before
+// fontconfig), with the style words of the name taken off into the flags.
+struct FontFamily {
+    std::string family;
+    bool bold = false, italic = false;
+};
+FontFamily font_face_substitute(const std::string& game_face);
 
 // Unicode code point of a Windows-1252 character code (0-255).
 uint32_t cp1252_to_unicode(uint8_t code);
 
 class FontRasterizer {
 public:
-    // em_pixels: the character height in pixels (a Windows font height of
-    // -em_pixels). Null with a reason when no font file can be had.
-    static std::unique_ptr<FontRasterizer> open(const std::string& game_face, int em_pixels, bool bold,
-                                                bool italic, std::string* reason = nullptr);
+    // height in pixels as a Windows font height gives it: negative the
+    // character (em) height, positive the cell height (ascent + descent, the
+    // line). Null with a reason when no font file can be had.
+    static std::unique_ptr<FontRasterizer> open(const std::string& game_face, int height, bool bold, bool italic,
+                                                std::string* reason = nullptr);
     ~FontRasterizer();
     FontRasterizer(const FontRasterizer&) = delete;
     FontRasterizer& operator=(const FontRasterizer&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/gfx/font_texture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -18,11 +19,20 @@ constexpr int kFail = -1;
 int font_atlas_size(int points) { return points < 21 ? 256 : points < 41 ? 512 : 1024; }
 
 namespace {
+// The Windows height in pixels the glyphs are rastered at: a LOGFONT's own
+// height (positive the cell, negative the character height), else the
+// character height of the points at 96 logical pixels per inch.
+int raster_height(int points, int logfont_height, float raster_scale) {
+    if (logfont_height != 0) {
+        const int h = std::max(1, int(float(std::abs(logfont_height)) * raster_scale));
+        return logfont_height > 0 ? h : -h;
+    }
+    return -std::max(1, int(float(points) * 96.0f * raster_scale) / 72);
+}
+
 // Lays the glyphs out at one raster scale; false when they run off the atlas.
-bool lay_out(const char* face, int points, int style, int size, float raster_scale, FontAtlas& out) {
-    // Height in pixels at 96 logical pixels per inch.
-    const int em = int(float(points) * 96.0f * raster_scale) / 72;
-    auto raster = platform::FontRasterizer::open(face ? face : "Arial", std::max(em, 1), style & 1, style & 2);
+bool lay_out(const char* face, int height, int style, int size, FontAtlas& out) {
+    auto raster = platform::FontRasterizer::open(face ? face : "Arial", height, style & 1, style & 2);
     if (!raster) return false;
     out.alpha.assign(size_t(size) * size, 0);
     int pen_x = 0, pen_y = 0;
@@ -48,7 +58,8 @@ bool lay_out(const char* face, int points, int style, int size, float raster_sca
 }
 }  // namespace
 
-bool font_atlas_build(const char* face, int points, int style, int max_texture_size, FontAtlas& out) {
+bool font_atlas_build(const char* face, int points, int style, int max_texture_size, FontAtlas& out,
+                      int logfont_height) {
     out = FontAtlas{};
     int size = font_atlas_size(points);
     float scale = 1.0f;
@@ -61,7 +72,7 @@ bool font_atlas_build(const char* face, int points, int style, int max_texture_s
     // asks for; rather than run glyphs off the atlas, raster them smaller and
     // scale them back up when drawn, as for a device with a small texture limit.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (lay_out(face, points, style, size, scale, out)) {
+        if (lay_out(face, raster_height(points, logfont_height, scale), style, size, out)) {
             out.scale = scale;
             return true;
         }
@@ -89,7 +100,8 @@ int TextureFont::InitDeviceObjects(GfxD3D* device) {
     device_ = device;
     int max_size = 0;
     if (device) gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (!font_atlas_build(face_.c_str(), points_, style_, max_size, atlas_)) return kFail;
+    if (!font_atlas_build(face_.c_str(), points_, style_, max_size, atlas_, has_logfont_ ? logfont_.height : 0))
+        return kFail;
     if (!device) return 0;
     std::vector<uint8_t> rgba(atlas_.alpha.size() * 4);
     for (size_t i = 0; i < atlas_.alpha.size(); ++i) {

@@ -20,8 +20,12 @@ struct FontAtlas {
 };
 // Atlas side for a height in points: 256 below 21, 512 below 41, else 1024.
 int font_atlas_size(int points);
-// Renders the atlas; false when no font file can be had for the face.
-bool font_atlas_build(const char* face, int points, int style, int max_texture_size, FontAtlas& out);
+// Renders the atlas; false when no font file can be had for the face. The
+// points choose the atlas side; a LOGFONT's height, when not 0, is the size
+// the glyphs are drawn at (positive the cell height, negative the character
+// height, in pixels), else the points are.
+bool font_atlas_build(const char* face, int points, int style, int max_texture_size, FontAtlas& out,
+                      int logfont_height = 0);
 
 class TextureFont {
 public:

@@ -4,6 +4,8 @@
 // textures carry. The G key opens the galaxy map over it and closes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 
@@ -40,6 +42,59 @@ int lamp_pixels(const screen_image& s, const screen_rect& r) {
     return n;
 }
 
+
+// The hyperdrive's status screen under the two small ones: its label "HDR
+// 100" in light green at the top left, the gauge's bar from red through
+// yellow to green beside it.
+struct HyperdriveLabel {
+    int label_pixels = 0;
+    int label_left = -1, label_right = -1, label_top = -1;
+    int gauge_left = -1;
+    int screen_top = -1;  // the first row of the screen's black above the label
+};
+
+HyperdriveLabel find_hyperdrive_label(const screen_image& s, const screen_rect& area) {
+    HyperdriveLabel h;
+    const auto rgb = [&](int x, int y) {
+        const uint32_t c = s.at(x, y);
+        return std::array<int, 3>{int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)};
+    };
+    // The gauge's red end, searched round the screen's place (the cockpit
+    // moves with the pilot's head).
+    const screen_rect band{area.x + area.width * 30 / 100, area.y + area.height * 78 / 100, area.width * 40 / 100,
+                           area.height * 15 / 100};
+    int gauge_top = -1;
+    for (int y = band.y; y < band.y + band.height; ++y)
+        for (int x = band.x; x < band.x + band.width; ++x) {
+            const auto [r, g, b] = rgb(x, y);
+            if (r < 110 || r < g + 60 || b > 80) continue;
+            if (h.gauge_left < 0 || x < h.gauge_left) h.gauge_left = x;
+            if (gauge_top < 0) gauge_top = y;
+        }
+    if (h.gauge_left < 0) return h;
+    // The label: light green left of the gauge's red end, or over it.
+    const screen_rect near_gauge{h.gauge_left - 120, gauge_top - 12, 160, 32};
+    for (int y = near_gauge.y; y < near_gauge.y + near_gauge.height; ++y)
+        for (int x = near_gauge.x; x < near_gauge.x + near_gauge.width; ++x) {
+            const auto [r, g, b] = rgb(x, y);
+            if (g < 110 || g < r + 40 || g < b + 40) continue;
+            ++h.label_pixels;
+            if (h.label_left < 0 || x < h.label_left) h.label_left = x;
+            h.label_right = std::max(h.label_right, x);
+            if (h.label_top < 0) h.label_top = y;
+        }
+    if (h.label_left < 0) return h;
+    for (int y = near_gauge.y; y < near_gauge.y + near_gauge.height && h.screen_top < 0; ++y) {
+        int dark = 0;
+        for (int x = h.label_left; x <= h.label_right; ++x) {
+            const auto [r, g, b] = rgb(x, y);
+            dark += r < 40 && g < 40 && b < 40;
+        }
+        if (dark * 10 >= (h.label_right - h.label_left + 1) * 8) h.screen_top = y;
+    }
+    return h;
+}
+
 TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     test_support::demo_game_window run;
     ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
@@ -58,6 +113,20 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     EXPECT_GT(dashboard_share(bridge, dashboard), 0.6) << "no dashboard across the lower view";
     EXPECT_GT(lamp_pixels(bridge, lower), 100) << "no status light on the cockpit's displays";
     EXPECT_LT(dashboard_share(bridge, sky), 0.5) << "the cockpit covers the whole view";
+
+    // The hyperdrive's label sits whole inside its screen, below the screen's
+    // top edge, and ends before its gauge begins.
+    const auto label_shown = [&](const screen_image& s) {
+        const HyperdriveLabel h = find_hyperdrive_label(s, area);
+        return h.label_pixels > 20 && h.screen_top >= 0;
+    };
+    const screen_image status = display.grab_until(label_shown, 20000);
+    test_support::keep_screen(status, "cockpit_hyperdrive_label.png");
+    const HyperdriveLabel hdr = find_hyperdrive_label(status, area);
+    ASSERT_GT(hdr.label_pixels, 20) << "no hyperdrive label";
+    ASSERT_GE(hdr.screen_top, 0) << "no screen's black above the label";
+    EXPECT_GT(hdr.label_top, hdr.screen_top) << "the label cut at the screen's top";
+    EXPECT_LT(hdr.label_right, hdr.gauge_left) << "the gauge runs through the label (from x " << hdr.label_left << ")";
 
     // G opens the galaxy map over the whole window (the demo's picture is a
     // dark brown), the arrow keys scroll it, and G closes it again.

@@ -14,16 +14,20 @@ TEST(ImageFont, GameFacesMapToLiberationFonts) {
         {"Arial", false, "LiberationSans-Regular"},
         {"Tahoma", true, "LiberationSans-Bold"},
         {"Courier New", false, "LiberationMono-Regular"},
+        // The style named in the face: the family in that style.
+        {"Tahoma Bold", false, "LiberationSans-Bold"},
+        {"Courier New Bold", false, "LiberationMono-Bold"},
+        {"courier new bold italic", false, "LiberationMono-BoldItalic"},
     };
     for (const auto& c : cases) {
-        auto font = platform::FontRasterizer::open(c.face, 16, c.bold, false);
+        auto font = platform::FontRasterizer::open(c.face, -16, c.bold, false);
         ASSERT_TRUE(font) << c.face;
         EXPECT_NE(font->file().find(c.file_part), std::string::npos) << c.face << " -> " << font->file();
     }
 }
 
 TEST(ImageFont, GlyphsFillTheirCellsAtTheBaseline) {
-    auto font = platform::FontRasterizer::open("Arial", 32, false, false);
+    auto font = platform::FontRasterizer::open("Arial", -32, false, false);
     ASSERT_TRUE(font);
     EXPECT_GE(font->line_height(), 32);
     auto a = font->render('A');
@@ -48,4 +52,19 @@ TEST(ImageFont, GlyphsFillTheirCellsAtTheBaseline) {
     }
     EXPECT_EQ(platform::cp1252_to_unicode(0x80), 0x20ACu);
     EXPECT_EQ(platform::cp1252_to_unicode(0xE9), 0xE9u);
+}
+
+// As the Windows font height: positive sizes the whole line (the cell),
+// negative the character, so a cell-sized face is the smaller one.
+TEST(ImageFont, APositiveHeightIsTheLineANegativeOneTheCharacter) {
+    for (const char* face : {"Tahoma Bold", "Courier New Bold", "Arial"}) {
+        for (int height : {8, 16, 20}) {
+            auto cell = platform::FontRasterizer::open(face, height, false, false);
+            auto character = platform::FontRasterizer::open(face, -height, false, false);
+            ASSERT_TRUE(cell && character) << face;
+            EXPECT_EQ(cell->line_height(), height) << face << " " << height;
+            EXPECT_EQ(cell->render('W').cell_height, height) << face << " " << height;
+            EXPECT_GT(character->line_height(), height) << face << " " << height;
+        }
+    }
 }

@@ -57,7 +57,7 @@ platform::FontRasterizer* font(int size) {
     static std::vector<std::pair<int, std::unique_ptr<platform::FontRasterizer>>> fonts;
     for (auto& [s, f] : fonts)
         if (s == size) return f.get();
-    fonts.emplace_back(size, platform::FontRasterizer::open("Arial", size, true, false));
+    fonts.emplace_back(size, platform::FontRasterizer::open("Arial", -size, true, false));
     return fonts.back().second.get();
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 
 #include "engine/gfx/font_texture.h"
@@ -206,6 +208,24 @@ TEST(TextureFonts, AtlasSizesFollowThePointSize) {
     const float w_small = (small.glyphs['M'][2] - small.glyphs['M'][0]) * small.size / small.scale;
     const float w_large = (large.glyphs['M'][2] - large.glyphs['M'][0]) * large.size / large.scale;
     EXPECT_NEAR(w_small, w_large, w_large * 0.15f);
+}
+
+// A font made from a LOGFONT takes its height as Windows does: positive the
+// line (cell) height, negative the character height; a text line is then
+// exactly as tall as a positive height asks.
+TEST(TextureFonts, ALogfontsPositiveHeightIsTheLineHeight) {
+    D3DDevice d(64, 32);
+    GfxD3D& g = *d.device;
+    for (int height : {8, 16, 20}) {
+        GfxLogFont lf;
+        lf.height = height;
+        std::snprintf(lf.face_name, sizeof lf.face_name, "%s", "Tahoma Bold");
+        g.SelectFont(g.CreateFontIndirect("Courier New Bold", &lf));
+        EXPECT_EQ(g.GetTextHeight("HDR 100", -1) - 1, height);
+        lf.height = -height;
+        g.SelectFont(g.CreateFontIndirect("Courier New Bold", &lf));
+        EXPECT_GT(g.GetTextHeight("HDR 100", -1) - 1, height);
+    }
 }
 
 TEST(TextureFonts, TextMeasuresAndDrawsWithinItsBox) {
