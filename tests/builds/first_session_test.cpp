@@ -646,3 +646,15 @@ TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
     EXPECT_EQ(stored_label.substr(0, 26), label + " ") << stored_label;
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
+
+// A commander on the bridge opens NAVITRON with Alt+N: its page and the
+// galaxy map over the window, in the single-player program, which loads the map.
+TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    const auto page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    const screen_image navitron = act_until([&] { press("alt+n"); }, page, 15000);
+    test_support::keep_screen(navitron, "commander_navitron.png");
+    EXPECT_TRUE(page(navitron)) << "no NAVITRON page\n" << leftovers();
+}
