@@ -13,6 +13,7 @@
 #include "player/player_state.h"
 #include "shell/config/customized_config.h"
 #include "shell/message_pump.h"
+#include "shell/window_proc.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
 #include "world/tables/starchart_table.h"
@@ -195,7 +196,10 @@ bool fe_exit_dialog() {
 
 int RunFrontEnd(int screen) {
     seam_logistix_select_player_craft();
-    if (g_nesting == 0) Initialize_System();
+    if (g_nesting == 0) {
+        Initialize_System();
+        mouse_presses_take();  // a click made in flight is not one for the screens
+    }
     ++g_nesting;
     int id = screen;
     int pending = screen;

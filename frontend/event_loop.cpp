@@ -261,17 +261,22 @@ int fe_event_loop(int flags) {
         if (fe_refresh_callback) fe_refresh_callback();
         int mx = 0, my = 0;
         fe_mouse_position(&mx, &my);
+        // A click is its press, taken once: at a few frames a second a short
+        // click is often up again before the pass looks, and a long one is
+        // seen held by several passes.
+        unsigned pressed = mouse_presses_take() & 3;
         unsigned buttons = mouse_buttons & 3;
 
         if ((flags & kLoopMenuBar) && fe_point_in_rect(my, mx, 37, 628, 86, 912)) {
             const int chosen = fe_menu_bar();
             if (chosen > 0 && chosen != screen_id) return chosen;
             fe_mouse_position(&mx, &my);
+            pressed = mouse_presses_take() & 3;
             buttons = mouse_buttons & 3;
         }
         fe_loop_mouse_x = mx;
         fe_loop_mouse_y = my;
-        fe_loop_buttons = buttons;
+        fe_loop_buttons = buttons | pressed;
 
         if (const int wanted = screen_commands()) return wanted;
 
@@ -296,19 +301,20 @@ int fe_event_loop(int flags) {
             hover = *hit;
         }
 
-        if (hit && buttons == 0 && (hit->flags & kZoneHover) && hit->callback) {
+        if (hit && fe_loop_buttons == 0 && (hit->flags & kZoneHover) && hit->callback) {
             HotZone copy = *hit;
             copy.event = 1;
             hit->callback(copy);
             hit = fe_hit_zone(my, mx, zone_layers, kZoneLayers, 0);  // the callback may have cleared it
         }
 
-        if (hit && buttons && (hit->flags & kZoneEdit)) {
+        if (hit && fe_loop_buttons && (hit->flags & kZoneEdit)) {
             if (HotZone* focus = fe_focused_zone(); focus && focus->edit) fe_draw_cursor(focus->edit, false);
             fe_set_focus(hit);
             if (hit->edit) fe_draw_cursor(hit->edit, true);
-        } else if (hit && buttons) {
-            if (!same_rect(*hit)) {
+        } else if (hit && fe_loop_buttons) {
+            // A new press acts at once; a button held since repeats by the clock alone.
+            if (pressed || !same_rect(*hit)) {
                 g_repeat_count = 0;
                 g_due_tick = fe_ticks() + 2;
                 g_pressed_rect[0] = hit->y1;
@@ -318,7 +324,7 @@ int fe_event_loop(int flags) {
             }
             sound_stop_all();
             if (g_repeat_count == 0) fe_sound("fe03.wav");
-            if (g_repeat_count == 0 || fe_ticks() > g_due_tick) {
+            if (g_repeat_count == 0 || (buttons && fe_ticks() > g_due_tick)) {
                 ++g_repeat_count;
                 const HotZone fired = *hit;
                 next_due_tick();
@@ -424,6 +430,7 @@ void fe_wait_buttons_up() {
         pump_messages();
         platform::sleep_ms(1);
     }
+    mouse_presses_take();  // the click waited out is spent
 }
 
 void event_loop_reset() {

@@ -68,6 +68,7 @@ int main_menu_run(int picture) {
             platform::sleep_ms(10);
             continue;
         }
+        mouse_presses_take();  // the start screen's click is spent: the screen it opens never sees it
         switch (choice % 100) {
         case 1: case 16: case 18: status_frame(picture, nullptr); break;
         case 19: status_frame(picture, "RESTORING_GAME"); break;

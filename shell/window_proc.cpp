@@ -28,6 +28,7 @@ namespace {
 
 bool g_held[256] = {};
 bool g_num_lock_pressed = false;
+unsigned g_mouse_presses = 0;
 
 bool has_device() { return shell_seams.graphics_device && shell_seams.graphics_device(); }
 
@@ -110,6 +111,7 @@ void window_input_reset() {
     suppress_char = false;
     last_char = 0;
     mouse_buttons = mouse_buttons_previous = 0;
+    g_mouse_presses = 0;
 }
 
 void window_proc(const platform::window_event& e) {
@@ -140,6 +142,7 @@ void window_proc(const platform::window_event& e) {
     case T::mouse_move:
         mouse_buttons_previous = mouse_buttons;
         mouse_buttons = e.buttons;
+        g_mouse_presses |= e.buttons & ~mouse_buttons_previous;
         mouse_motion_x += (e.x & 0xFFFF) - mouse_x;
         mouse_motion_y += (e.y & 0xFFFF) - mouse_y;
         mouse_x = e.x & 0xFFFF;
@@ -197,6 +200,12 @@ void device_reset_progress(float fraction) {
     } else if (s.loading_screen) {
         s.loading_screen(fraction, msgtree_lookup("RELOAD_RESOURCES"), msgtree_lookup("PLEASE_WAIT"));
     }
+}
+
+unsigned mouse_presses_take() {
+    const unsigned presses = g_mouse_presses;
+    g_mouse_presses = 0;
+    return presses;
 }
 
 void key_state_read(uint8_t out[256]) {

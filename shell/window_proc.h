@@ -55,6 +55,9 @@ void cursor_sync();
 void device_reset_progress(float fraction);
 // The held keys by the game's scan code, extended keys apart (1 down).
 void key_state_read(uint8_t out[256]);
+// The mouse buttons pressed since the last call, held or let go since: a
+// click between two slow frames still counts, and counts once.
+unsigned mouse_presses_take();
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);
 // Num Lock is held, or went down since the last call. Num Lock and Pause

@@ -367,7 +367,7 @@ int32_t mission_scenario_clicked(HotZone zone) {
         mission_hover = zone.id;
         mission_scenario_row_draw(zone.id, true);
     }
-    if (mouse_buttons & 1) {
+    if (fe_loop_buttons & 1) {  // the pass's click, seen even when let go before the pass
         mission_selected = mission_launch_index = static_cast<int16_t>(zone.id);
         mission_launch_campaign =
             instant_action() || mission_is_campaign(mission_entries[size_t(zone.id)].file_name) ? 1 : 0;
@@ -378,7 +378,7 @@ int32_t mission_scenario_clicked(HotZone zone) {
 
 int32_t mission_launch_clicked(HotZone zone) {
     seam_ui_highlight_zone(zone.event ? &zone : nullptr);
-    if (!(mouse_buttons & 1)) return 0;
+    if (!(fe_loop_buttons & 1)) return 0;
     if (zone.id == next_screen_id + 1) {
         mission_scenario_list();
         return 0;

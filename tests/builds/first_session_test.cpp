@@ -646,3 +646,55 @@ TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
     EXPECT_EQ(stored_label.substr(0, 26), label + " ") << stored_label;
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
+
+// A commander on the bridge opens NAVITRON with Alt+N: its page and the
+// galaxy map over the window, in the single-player program, which loads the map.
+TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    const auto page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    const screen_image navitron = act_until([&] { press("alt+n"); }, page, 15000);
+    test_support::keep_screen(navitron, "commander_navitron.png");
+    EXPECT_TRUE(page(navitron)) << "no NAVITRON page\n" << leftovers();
+}
+
+// A new pilot asks the tender it launched beside, a craft of its own side,
+// to take it aboard: Ctrl+D docks it there (the README's "ask to dock").
+TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    click_entry(0);
+    const auto creation = [&](const screen_image& s) {
+        return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+    };
+    const screen_image panel = display.grab_until(creation);
+    ASSERT_TRUE(creation(panel)) << leftovers();
+    click_at(195, 158);
+    display.type("Kira Voss");
+    test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
+    click_at(414 + 40, 690 + 20);  // YES
+    const screen_rect speed{280, 335, 80, 30};
+    const auto flying = [&](const screen_image& s) {
+        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) > 10;
+    };
+    const screen_image moving = display.grab_until(flying, 90000);
+    ASSERT_TRUE(flying(moving)) << "no flight view\n" << leftovers();
+    // The throttle at 0 (the speed read-out changes): the craft stays within
+    // the tender's dock range, 10 km.
+    const auto stopped = [&](const screen_image& s) { return s.differing_pixels(moving, on_screen(speed)) > 20; };
+    ASSERT_TRUE(stopped(act_until([&] { press("0"); }, stopped, 5000))) << "the throttle key";
+    // "." steps through the craft about, the nearest first; Ctrl+D on the
+    // drone, a raider or Red's base is refused; on the tender it takes the
+    // craft through the dock's approach and aboard, where LOGISTIX shows.
+    const screen_rect target_display{705, 560, 310, 195};
+    const auto targeted = [&](const screen_image& s) { return red_pixels(s, target_display) < 20; };
+    const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    screen_image last;
+    for (int i = 0; i < 8 && !docked(last); ++i) {
+        act_until([&] { press("period"); }, targeted, 5000);
+        press("ctrl+d");
+        last = display.grab_until(docked, 15000);
+    }
+    test_support::keep_screen(last, "new_pilot_docked.png");
+    EXPECT_TRUE(docked(last)) << leftovers();
+}

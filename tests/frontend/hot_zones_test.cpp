@@ -82,6 +82,43 @@ TEST_F(Zones, HeldClickRepeatsFasterAndFiresEveryPassFromFiftyFive) {
     for (size_t i = 55; i < 61; ++i) EXPECT_EQ(fired_at[i + 1] - fired_at[i], 1) << i;  // every pass
 }
 
+// A person's click of 100 ms acts once whatever the frame time: the press and
+// the release may both come between two slow passes, or one fast pass after another.
+TEST_F(Zones, AShortClickActsOnceAtAnyFrameRate) {
+    for (const uint32_t frame_ms : {10u, 50u, 120u, 200u, 300u}) {
+        SCOPED_TRACE(frame_ms);
+        event_loop_reset();
+        g_fired.clear();
+        platform::ManualClock clock(1000);
+        fe_add_zone(10, 10, 30, 30, 0, 7, record);
+        const uint32_t press_at = 1035, release_at = press_at + 100;
+        static bool pressed, released;
+        pressed = released = false;
+        static platform::ManualClock* now;
+        now = &clock;
+        static uint32_t press_ms, release_ms;
+        press_ms = press_at;
+        release_ms = release_at;
+        // Events reach the window when their time has come, before the pass reads them.
+        fe_refresh_callback = [] {
+            if (!pressed && now->now() >= press_ms) {
+                push_mouse(20, 20, true);
+                pressed = true;
+            }
+            if (!released && now->now() >= release_ms) {
+                push_mouse(20, 20, false);
+                released = true;
+            }
+        };
+        for (uint32_t t = 1000; t < 2200; t += frame_ms) {
+            clock.set(t);
+            EXPECT_EQ(one_pass(), -1);
+        }
+        EXPECT_EQ(g_fired, std::vector<int>{7});
+        hot_zones_reset();
+    }
+}
+
 TEST_F(Zones, MovingTheHeldButtonToAnotherZoneStartsTheCountAgain) {
     platform::ManualClock clock(1000);
     fe_add_zone(10, 10, 30, 30, 0, 1, record);

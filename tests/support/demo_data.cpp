@@ -201,7 +201,8 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     classes.push_back({"TOWER", 25, 8, {}, {}});
     classes.push_back({"SURVEYOR", 26, 9, {}, {}});
     classes.push_back({"DRONE", 27, 10, {}, {}});
-    classes.push_back({"TENDER", 28, 11, {}, {}});
+    // The tender takes a new pilot's craft aboard: a dock names its place.
+    classes.push_back({"TENDER", 28, 11, {}, {{24, class_var::string("RED TENDER")}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
