@@ -89,8 +89,9 @@ TEST(Screenshots, AComputerPagesShotJoinsTheFlightShotsInTheirFolder) {
         EXPECT_NE(name, "PHOTO000.png") << "the page's shot took the flight shot's number";
     }
     // No second folder beside the one flight made.
-    for (const std::string& name : files_in(run.dir.path()))
+    for (const std::string& name : files_in(run.dir.path())) {
         if (name != "Shots") EXPECT_NE(platform::to_upper(name), "SHOTS") << name;
+    }
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
