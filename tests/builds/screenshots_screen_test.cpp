@@ -90,7 +90,8 @@ TEST(Screenshots, AComputerPagesShotJoinsTheFlightShotsInTheirFolder) {
     }
     // No second folder beside the one flight made.
     for (const std::string& name : files_in(run.dir.path())) {
-        if (name != "Shots") EXPECT_NE(platform::to_upper(name), "SHOTS") << name;
+        if (name == "Shots") continue;
+        EXPECT_NE(platform::to_upper(name), "SHOTS") << name;
     }
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
