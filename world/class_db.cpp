@@ -75,6 +75,8 @@ struct class_reader {
     int16_t element_count() {
         const int16_t count = i16();
         if (count < 0) class_fatal(1, "Bad element count %d in %s", count, path);
+        // Each element takes at least two bytes: refuse a count the file cannot hold.
+        if (static_cast<size_t>(count) * 2 > in.remaining()) truncated();
         return count;
     }
 
