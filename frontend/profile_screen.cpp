@@ -43,36 +43,6 @@ enum : int { kRestoreId = 1, kStartId = 2, kDeleteId = 3, kCancelId = -1 };
 
 int g_rows[kProfiles] = {};
 
-// What the list shows of a profile: the pilot of its save slot, read beside
-// the live game without touching the message log or the world file.
-struct listed_profile {
-    bool has_game = false;
-    std::string name;
-    uint32_t minute = 0;
-};
-
-listed_profile read_profile(int profile) {
-    listed_profile listed;
-    const std::optional<std::vector<uint8_t>> bytes = save_read_file(savegame_slot_path(profile));
-    if (!bytes || bytes->empty()) return listed;
-    const long content = verify_data_buffer(bytes->data(), bytes->size());
-    if (content < 0) return listed;
-    ByteReader in(bytes->data() + content, bytes->size() - static_cast<size_t>(content));
-    if (in.u32() != save_data_size() || !in.ok()) return listed;
-    in.skip(kSlotLabelBytes);
-    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state), std::nothrow));
-    if (!record) return listed;
-    std::memset(static_cast<void*>(record), 0, sizeof *record);
-    if (player_state_load_record(*record, in, nullptr) == 0) {
-        listed.has_game = true;
-        listed.name.assign(record->name, strnlen(record->name, sizeof record->name));
-        listed.minute = record->game_minute;
-    }
-    player_state_free(record);
-    ::operator delete(record);
-    return listed;
-}
-
 void delete_game_files() {
     platform::file_delete(save_file_path(kWorldSaveFile));
     platform::file_delete(save_file_path(kPlayerLogFile));
@@ -295,6 +265,28 @@ void leave() {
 
 }  // namespace
 
+listed_profile profile_list_read(int profile) {
+    listed_profile listed;
+    const std::optional<std::vector<uint8_t>> bytes = save_read_file(savegame_slot_path(profile));
+    if (!bytes || bytes->empty()) return listed;
+    const long content = verify_data_buffer(bytes->data(), bytes->size());
+    if (content < 0) return listed;
+    ByteReader in(bytes->data() + content, bytes->size() - static_cast<size_t>(content));
+    if (in.u32() != save_data_size() || !in.ok()) return listed;
+    in.skip(kSlotLabelBytes);
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state), std::nothrow));
+    if (!record) return listed;
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    if (player_state_load_record(*record, in, nullptr) == 0) {
+        listed.has_game = true;
+        listed.name.assign(record->name, strnlen(record->name, sizeof record->name));
+        listed.minute = record->game_minute;
+    }
+    player_state_free(record);
+    ::operator delete(record);
+    return listed;
+}
+
 int profile_row(int profile) { return profile >= 0 && profile < kProfiles ? g_rows[profile] : kProfileHidden; }
 
 int profile_screen(int new_pilot) {
@@ -329,7 +321,7 @@ int profile_screen(int new_pilot) {
             savegame_save_current();
             player_state_delete();
         }
-        for (int r = 0; r < kProfiles; ++r) list_profile(r, read_profile(r));
+        for (int r = 0; r < kProfiles; ++r) list_profile(r, profile_list_read(r));
         if (screen.mode == kNewPilot) delete_game_files();
 
         int event = 0;

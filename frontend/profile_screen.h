@@ -3,8 +3,19 @@
 // started (a new pilot on an empty one), continued, restored from one of its
 // saves or deleted. The multiplayer programs go straight to pilot creation.
 #pragma once
+#include <cstdint>
+#include <string>
 
 inline constexpr int kProfiles = 10;
+
+// What the list shows of a profile: the pilot of its save slot, read beside
+// the live game without touching the message log or the world file.
+struct listed_profile {
+    bool has_game = false;
+    std::string name;
+    uint32_t minute = 0;
+};
+listed_profile profile_list_read(int profile);
 
 // What a profile row was listed with: 0 not selectable, 1 a pilot with a
 // game, 3 an empty or new profile.

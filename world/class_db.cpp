@@ -1,10 +1,13 @@
 #include "world/class_db.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "shell/byte_reader.h"
 #include "shell/debug_log.h"
@@ -75,6 +78,8 @@ struct class_reader {
     int16_t element_count() {
         const int16_t count = i16();
         if (count < 0) class_fatal(1, "Bad element count %d in %s", count, path);
+        // Each element takes at least two bytes: refuse a count the file cannot hold.
+        if (static_cast<size_t>(count) * 2 > in.remaining()) truncated();
         return count;
     }
 
@@ -253,34 +258,70 @@ void class_free() {
 
 namespace {
 
-// A damaged file can make classes their own ancestors: the walks up the
-// hierarchy stop at a depth that no sound file reaches.
+// A damaged file can make classes their own ancestors, or reach one class
+// along many paths: a walk up the hierarchy enters each class once (the
+// classes it entered are stamped with the walk's number) and stops at a depth
+// that no sound file reaches.
 constexpr int kMaxClassDepth = 256;
 
-bool derives_from_at(const class_info* c, const class_info* other, int depth) {
-    if (depth > kMaxClassDepth) return false;
+struct class_walk {
+    class_walk() {
+        static thread_local uint32_t last = 0;
+        stamps().resize(static_cast<size_t>(class_count > 0 ? class_count : 0));
+        number = ++last;
+        if (number == 0) {  // the numbers wrapped: no old stamp may match a new walk
+            std::fill(stamps().begin(), stamps().end(), 0u);
+            number = ++last;
+        }
+    }
+    // False when the class was entered already in this walk. A class from
+    // outside the table (made by a caller) is not stamped.
+    bool enter(const class_info* c) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(c), first = reinterpret_cast<uintptr_t>(class_table);
+        if (!class_table || at < first) return true;
+        const uintptr_t i = (at - first) / sizeof(class_info);
+        if (i >= stamps().size()) return true;
+        if (stamps()[i] == number) return false;
+        stamps()[i] = number;
+        return true;
+    }
+    static std::vector<uint32_t>& stamps() {
+        static thread_local std::vector<uint32_t> s;
+        return s;
+    }
+    uint32_t number;
+};
+
+bool derives_from_at(const class_info* c, const class_info* other, int depth, class_walk& walk) {
+    if (depth > kMaxClassDepth || !walk.enter(c)) return false;
     for (int i = 0; i < c->parent_count; ++i) {
         const class_info* p = c->parents[i];
         if (p == other) return true;
-        if (p->concrete_index == 0 && derives_from_at(p, other, depth + 1)) return true;
+        if (p->concrete_index == 0 && derives_from_at(p, other, depth + 1, walk)) return true;
     }
     return false;
 }
 
-const class_variable_node* find_tag_at(const class_info* c, int16_t tag, int depth) {
-    if (depth > kMaxClassDepth) return nullptr;
+const class_variable_node* find_tag_at(const class_info* c, int16_t tag, int depth, class_walk& walk) {
+    if (depth > kMaxClassDepth || !walk.enter(c)) return nullptr;
     for (const class_variable_node* n = c->variables; n; n = n->next)
         if (n->tag == tag) return n;
     for (int i = 0; i < c->parent_count; ++i)
-        if (const class_variable_node* n = find_tag_at(c->parents[i], tag, depth + 1)) return n;
+        if (const class_variable_node* n = find_tag_at(c->parents[i], tag, depth + 1, walk)) return n;
     return nullptr;
 }
 
 }  // namespace
 
-bool class_info::derives_from(const class_info* other) const { return derives_from_at(this, other, 0); }
+bool class_info::derives_from(const class_info* other) const {
+    class_walk walk;
+    return derives_from_at(this, other, 0, walk);
+}
 
-const class_variable_node* class_info::find_tag(int16_t tag) const { return find_tag_at(this, tag, 0); }
+const class_variable_node* class_info::find_tag(int16_t tag) const {
+    class_walk walk;
+    return find_tag_at(this, tag, 0, walk);
+}
 
 int16_t class_info::jetpack_value() const {
     const class_variable_node* n = find_tag(29);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "mission/actions/script_actions.h"
 #include "mission/mission_file.h"
 #include "mission/mission_phases.h"
@@ -146,8 +147,7 @@ void run_interpreter(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/mission_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    fuzz_support::enter_work_dir("mission_fuzz");
     FILE* f = std::fopen("FUZZ.3DC", "wb");
     if (!f) std::abort();
     std::fclose(f);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "enginemp/lobby/mp_lobby_publish.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/session/mp_server_setup.h"
@@ -29,8 +30,7 @@ void write_setup(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/server_setup_fuzz_XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    fuzz_support::enter_work_dir("server_setup_fuzz");
     return 0;
 }
 

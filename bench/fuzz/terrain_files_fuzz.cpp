@@ -1,15 +1,18 @@
 // libFuzzer target for the terrain engine's readers: pteObjects.ini,
-// pteScene.ini, ptetypes.ini and ptedefs.ini as text, then (when the first
-// byte is odd) the first planet read loaded as a site from height maps, ground
-// tables and a crater profile made of the input's last part, with the viewer
-// paged about and the scenes placed. Every input must be read without
-// reading or writing out of bounds and without ending the program.
+// pteScene.ini, ptetypes.ini and ptedefs.ini as text, then (in a run with
+// sites, when the first byte is odd) the first planet read loaded as a site
+// from height maps, ground tables and a crater profile made of the input's
+// last part, with the viewer paged about and the scenes placed. Every input
+// must be read without reading or writing out of bounds and without ending
+// the program.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/terrain_files_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
 // The input is split at 0x01 bytes: objects, scenes, types, definitions, raw.
-// With TERRAIN_FUZZ_TEXT_ONLY set in the environment no site is loaded, which
-// runs the text readers many times faster.
+// A site costs as much as a hundred readings of the text (every cell round
+// the viewer is built, twice), so sites are loaded only in a run of their own,
+// with TERRAIN_FUZZ_SITES set in the environment:
+//   TERRAIN_FUZZ_SITES=1 bench/fuzz/terrain_files_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
 #include <unistd.h>
 
 #include <cctype>
@@ -22,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/terrain/craters.h"
 #include "scene/terrain/planet_types.h"
 #include "scene/terrain/pte_state.h"
@@ -54,9 +58,7 @@ void write(const std::string& name, const std::string& bytes) { std::ofstream(na
 
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path dir = [] {
-        char templ[] = "/tmp/terrain_fuzz_XXXXXX";
-        const std::filesystem::path d = mkdtemp(templ);
-        std::filesystem::current_path(d);
+        const std::filesystem::path d = fuzz_support::enter_work_dir("terrain_files_fuzz");
         platform::set_message_box_handler([](const std::string&, const std::string&) {});
         return d;
     }();
@@ -103,8 +105,8 @@ void load_sites(const std::string& raw) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const bool text_only = std::getenv("TERRAIN_FUZZ_TEXT_ONLY") != nullptr;
-    const bool sites = (data[0] & 1) && !text_only;
+    static const bool with_sites = std::getenv("TERRAIN_FUZZ_SITES") != nullptr;
+    const bool sites = (data[0] & 1) && with_sites;
     std::vector<std::string> parts = split(data + 1, size - 1);
     pte2InitState();
     pte_text objects, scenes, types, defs;

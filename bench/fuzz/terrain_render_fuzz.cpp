@@ -14,11 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/render/detail_grid.h"
 #include "scene/terrain/render/patch_grid.h"
@@ -40,8 +42,7 @@ std::vector<std::string> split(const uint8_t* data, size_t size) {
 
 void enter_work_dir() {
     static const bool done = [] {
-        char templ[] = "/tmp/terrain_render_fuzz_XXXXXX";
-        std::filesystem::current_path(mkdtemp(templ));
+        fuzz_support::enter_work_dir("terrain_render_fuzz");
         platform::set_message_box_handler([](const std::string&, const std::string&) {});
         pte2InitState();
         return true;
@@ -62,11 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pte2LoadTransitionMaps();
     fs_shutdown();
 
-    for (int t = 0; t < 256; ++t)
-        for (int i = 0; i < 1024; ++i) {
-            pte_state.ground_textures[t].heights[i] = byte_at(parts[2], size_t(i));
-            pte_state.ground_textures[t].features[i] = byte_at(parts[2], size_t(1024 + i));
-        }
+    // Every ground texture gets the same tables: built once, copied 256 times.
+    uint8_t heights[1024], features[1024];
+    for (int i = 0; i < 1024; ++i) {
+        heights[i] = byte_at(parts[2], size_t(i));
+        features[i] = byte_at(parts[2], size_t(1024 + i));
+    }
+    for (ground_texture& g : pte_state.ground_textures) {
+        std::memcpy(g.heights, heights, sizeof heights);
+        std::memcpy(g.features, features, sizeof features);
+    }
     // A 5 x 5 patch grid (6 x 6 vertices) whose patches come from the input.
     terrain_render_state& r = terrain_render;
     r.grid_rows = r.grid_cols = 6;
@@ -92,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int nine[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
     for (int k = 0; k < 9; ++k) r.near_index[k] = nine[k];
     pte2BuildDetailGrid();
-    pte2ComputeDetailNormals();
+    // The normals index nothing the input chooses and cost more than all the
+    // rest: one input in eight computes them.
+    if ((byte_at(parts[3], 0) & 7) == 0) pte2ComputeDetailNormals();
     int gx = 0, gz = 0;
     pte2DetailGroundHeight(float(byte_at(parts[3], 1)) * 10.0f, float(byte_at(parts[3], 2)) * 10.0f, &gx, &gz);
     pte2BuildBatches();

@@ -128,3 +128,10 @@ bool texture_decode(const uint8_t* data, size_t size, const TextureDecodeRequest
     out.levels.push_back(TextureLevel{nw, nh, depth, std::move(rgba)});
     return true;
 }
+
+namespace {
+thread_local std::string g_load_failure;
+}  // namespace
+
+const std::string& texture_load_failure() { return g_load_failure; }
+void texture_load_failure_note(std::string why) { g_load_failure = std::move(why); }

@@ -33,5 +33,10 @@ struct TextureDecodeRequest {
 bool texture_decode(const uint8_t* data, size_t size, const TextureDecodeRequest& req, DecodedTexture& out,
                     std::string* reason = nullptr);
 
+// Why the device's last load of a texture file on this thread failed ("not
+// found", "empty file" or the decoder's reason); "" once one loads.
+const std::string& texture_load_failure();
+void texture_load_failure_note(std::string why);
+
 // Scales RGBA8 pixels to another size (bilinear); used for power-of-two rounding.
 std::vector<uint8_t> texture_resample(const std::vector<uint8_t>& rgba, int w, int h, int new_w, int new_h);

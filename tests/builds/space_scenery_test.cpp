@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/support/demo_data.h"
@@ -75,6 +76,33 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
     EXPECT_GT(count_in(flying, area, land), samples(area) / 400) << "no land of Terra";
     EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 400) << "no ring";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// A damaged planet texture ends the game with a message that names the file
+// and says why, in the window's box and the fatal error log alike.
+TEST(SpaceScenery, ADamagedPlanetTextureIsRefusedWithItsNameAndReason) {
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, "Terra.dds: DDS pixel data truncated"},
+        {"cut to zero", [](std::string& b) { b.clear(); }, "Terra.dds: empty file"},
+    };
+    for (const auto& c : cases) {
+        test_support::demo_game_window run;
+        const auto damage = [&](test_support::ScratchDir& tree) {
+            std::string bytes = tree.read("Terra.dds");
+            c.damage(bytes);
+            tree.write("Terra.dds", bytes);
+        };
+        ASSERT_TRUE(run.start(BRELLIS_PATH, {}, {"-w", "-nms"}, damage)) << c.what << ": " << run.failure;
+        run.display.key("r");
+        ASSERT_TRUE(run.game->wait_for_text("FatalError.log", c.reason)) << c.what << ": " << run.output();
+        EXPECT_EQ(run.game->wait(), 1) << c.what << ": " << run.output();
+        const std::string log = run.dir.read("FatalError.log");
+        EXPECT_NE(log.find(std::string("Error opening Terra/\n") + c.reason), std::string::npos) << c.what << ": " << log;
+    }
 }
 
 }  // namespace

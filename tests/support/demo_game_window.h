@@ -24,11 +24,14 @@ public:
 
     // False when Xvfb, the program's window or its start screen never came;
     // `failure` then says which, with the program's output.
+    // tree changes the written demo tree before the program starts.
     bool start(const std::string& program, const slot_change& slot = {},
-               const std::vector<std::string>& args = {"-w", "-nms"}) {
+               const std::vector<std::string>& args = {"-w", "-nms"},
+               const std::function<void(ScratchDir&)>& tree = {}) {
         if (!display.ok()) return fail("Xvfb did not start");
         write_demo_data(dir.path());
         write_demo_saved_slot(slot);
+        if (tree) tree(dir);
         game.emplace(program, args, dir.path());
         window = display.wait_for_window(std::filesystem::path(program).filename().string());
         if (window.empty()) return fail("no window");

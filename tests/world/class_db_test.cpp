@@ -255,6 +255,22 @@ TEST(Objdefs, ClassTagCachesFillOnFirstUse) {
     objdefs_free();
 }
 
+// A damaged file whose abstract class names itself as both its parents
+// reaches it along 2^256 paths: the walks up the hierarchy end all the same.
+TEST(ClassFiles, AClassReachedAlongManyPathsIsWalkedOnce) {
+    load_classes(test_support::objclass_bytes({
+        {"LOOP", 100, 0, {1, 1}, {}},
+        {"OTHER", 101, 0, {}, {}},
+        {"LEAF", 102, 1, {1}, {}},
+    }));
+    const class_info* leaf = class_by_name("LEAF");
+    EXPECT_FALSE(leaf->derives_from(class_by_name("OTHER")));
+    EXPECT_TRUE(leaf->derives_from(class_by_name("LOOP")));
+    EXPECT_EQ(leaf->find_tag(30), nullptr);
+    EXPECT_EQ(class_by_name("OTHER")->concrete_count, 0);
+    class_free();
+}
+
 // Damaged class files end the program with a message, never a read past the buffer.
 TEST(ClassFilesDeathTest, DamagedObjclassIsRefused) {
     test_support::ScratchDir dir;

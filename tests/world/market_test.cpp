@@ -94,6 +94,27 @@ TEST_F(MarketTest, RepriceFollowsThePriceIndex) {
     EXPECT_EQ(m.price[420], 0);
 }
 
+// A base price near the table's largest at the highest index is more than a
+// price holds: it stays at the largest, on restocking and repricing alike.
+TEST_F(MarketTest, PricesPastWhatAPriceHoldsStayAtTheLargest) {
+    const struct {
+        uint32_t base;
+        int32_t restocked;  // at inflation 255: index 2650, local goods -10
+    } cases[] = {{1000, 26400}, {82000000, INT32_MAX}, {4000000000u, INT32_MAX}};
+    for (const auto& c : cases) {
+        markets.clear();
+        planet_rows.clear();
+        lbasesmp_table.clear();
+        items_table[0].price = c.base;
+        add_place("DEAR", 0, "PT", 255, 0);
+        markets_init();
+        market& m = markets[0];
+        EXPECT_EQ(m.price[0], c.restocked) << c.base;
+        market_reprice(m);
+        EXPECT_EQ(m.price[0], c.restocked) << c.base;
+    }
+}
+
 TEST_F(MarketTest, DriftKeepsTheIndexInItsBandAndRenewsTheTimer) {
     add_place("A", 0, "PT", 0, 0);
     markets_init();

@@ -1,6 +1,7 @@
 #include "world/tables/market.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -49,6 +50,13 @@ uint32_t get_u32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// The base price at a percentage of itself. A table's largest prices at a
+// high index reach past what a price holds: they stay at the largest one.
+int32_t scaled_price(uint32_t base, float percent) {
+    const float price = static_cast<float>(base) * percent / 100.0f;
+    return price >= 2147483648.0f ? INT32_MAX : static_cast<int32_t>(price);
+}
+
 }  // namespace
 
 float market_random(float n) { return static_cast<float>(game::rand()) / 32767.0f * n; }
@@ -83,7 +91,7 @@ void market_restock(market& m) {
             d = -10;
         }
         m.stock[i] = static_cast<int32_t>(stock);
-        m.price[i] = static_cast<int32_t>(item.price * (d + m.price_index) / 100.0f);
+        m.price[i] = scaled_price(item.price, d + m.price_index);
         if (special_device(i)) m.stock[i] = 0;
     }
     roll_timers(m);
@@ -95,7 +103,7 @@ void market_reprice(market& m) {
     for (int i = 0; i < kMarketTypes; ++i) {
         if (place->security == 1 || !illegal_goods(i)) {
             const float d = is_local(items_table[i], *place) ? -10.0f : 10.0f;
-            m.price[i] = static_cast<int32_t>(items_table[i].price * (m.price_index + d) / 100.0f);
+            m.price[i] = scaled_price(items_table[i].price, m.price_index + d);
         } else {
             m.price[i] = 0;
         }

@@ -6,6 +6,7 @@
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
 #include "engine/gfx/projection.h"
+#include "engine/gfx/texture_decode.h"
 #include "engine/gfx/texture_bitmap.h"
 #include "platform/clock.h"
 #include "platform/gl_api.h"
@@ -175,10 +176,16 @@ bool GfxD3D::upload_decoded(GfxTexture& t, const DecodedTexture& d) {
 namespace {
 bool read_texture_file(const char* name, std::vector<uint8_t>& bytes) {
     vfs_file f(name);
-    if (!f.IsOpen()) return false;
+    if (!f.IsOpen()) {
+        texture_load_failure_note("not found");
+        return false;
+    }
     const int64_t n = f.Length();
     const uint8_t* data = f.ReadAll();
-    if (!data || n <= 0) return false;
+    if (!data || n <= 0) {
+        texture_load_failure_note(n <= 0 ? "empty file" : "unreadable");
+        return false;
+    }
     bytes.assign(data, data + n);
     return true;
 }
@@ -197,14 +204,17 @@ bool GfxD3D::create_texture_from_file(GfxTexture& t) {
     if (!texture_decode(bytes.data(), bytes.size(), req, d, &reason)) {
         g_kv_debug_log.PrintPair("Failed to load texture from file: ", t.name);
         g_kv_debug_log.Print("died of invalid data.");
+        texture_load_failure_note(reason.empty() ? "invalid data" : reason);
         return false;
     }
     if (!upload_decoded(t, d)) {
         g_kv_debug_log.PrintPair("Failed to load texture from file: ", t.name);
         g_kv_debug_log.Print("died of invalid call.");
+        texture_load_failure_note("the graphics device refused it");
         release_resource(t);
         return false;
     }
+    texture_load_failure_note("");
     if (t.format == 0) t.format = default_texture_format;
     t.last_use = platform::now_ms();
     return true;
@@ -263,6 +273,7 @@ int GfxD3D::load_texture(const char* file, int format, unsigned flags, int w, in
     if (!(flags & 0x80)) {
         if (decoded) {
             if (!upload_decoded(*t, *decoded)) {
+                texture_load_failure_note("the graphics device refused it");
                 release_resource(*t);
                 return -1;
             }

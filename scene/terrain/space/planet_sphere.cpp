@@ -7,6 +7,7 @@
 
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/kv_debug_log.h"
+#include "engine/gfx/texture_decode.h"
 #include "engine/gfx/twod/bitmap.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/model/mesh.h"
@@ -306,9 +307,14 @@ const char* planet_texture_name(const region_entry& entry, int which) {
 void planet_load_textures(const region_entry& entry) {
     g2d_release_overlay();
     const std::string first = planet_texture_name(entry, 0), second = planet_texture_name(entry, 1);
-    if (planet_texture_cache_add(first.c_str()) || planet_texture_cache_add(second.c_str())) return;
-    char text[128];
-    std::snprintf(text, sizeof text, "Error opening %s/%s", first.c_str(), second.c_str());
-    fatal_error(text);
+    // The game's line, then each file tried and why it was refused.
+    std::string text = "Error opening " + first + "/" + second;
+    for (const std::string& name : {first, second}) {
+        if (name.empty()) continue;
+        if (planet_texture_cache_add(name.c_str())) return;
+        const std::string& why = texture_load_failure();
+        text += "\n" + name + ".dds: " + (why.empty() ? "not loaded" : why);
+    }
+    fatal_error(text.c_str());
     fatal_shutdown_exit(1);
 }
