@@ -38,10 +38,14 @@ constexpr int kScanCtrl = 0x1D;
 
 // The modifiers go into the entry as they are when the key goes down: a slow
 // frame reads the queue after a quick Ctrl+V has long been let go.
+// (Either key of a pair: the extended codes are the right-hand Ctrl and Alt.
+// `shift_down` would not do: a Shift pressed while Alt is held goes the
+// system keys' way and never sets it.)
 uint32_t key_entry(int scan, int character) {
-    const bool ctrl = g_held[kScanCtrl] || g_held[kScanCtrl | 0x80];
+    const auto held = [](int code) { return g_held[code] || g_held[code | 0x80]; };
+    const bool shift = held(kScanLeftShift) || held(kScanRightShift), alt = held(kScanAlt), ctrl = held(kScanCtrl);
     return static_cast<uint32_t>(static_cast<uint8_t>(character)) | static_cast<uint32_t>(scan & 0xFF) << 8 |
-           (shift_down ? kKeyEntryShift : 0u) | (alt_down ? kKeyEntryAlt : 0u) | (ctrl ? kKeyEntryCtrl : 0u);
+           (shift ? kKeyEntryShift : 0u) | (alt ? kKeyEntryAlt : 0u) | (ctrl ? kKeyEntryCtrl : 0u);
 }
 
 // A keypad key's character is typed here; the following character event is its echo.

@@ -50,20 +50,18 @@ TEST(ConnectJoin, TheConfiguredPilotsPageOpensAndYesJoinsUnderItsName) {
     ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
     display.focus(window);
     const screen_rect area = display.window_rect(window);
-    const auto on_screen = [&](screen_rect r) { return screen_rect{area.x + r.x, area.y + r.y, r.width, r.height}; };
 
     // The new pilot's page: its labels, and the configured name in its field.
-    const auto page = [&](const screen_image& s) {
-        return s.green_text_pixels(on_screen({60, 150, 130, 220})) > 200 && s.lit_pixels(on_screen({190, 150, 60, 20})) > 50;
-    };
+    const auto page = [&](const screen_image& s) { return test_support::shows_new_pilot_page(s, area); };
     const screen_image shown = display.grab_until(page, 60000);
     test_support::keep_screen(shown, "connect_join_1_pilot.png");
     ASSERT_TRUE(page(shown)) << "no pilot's page with the name\n" << dir.read("program_output.txt");
 
     // YES (repeated should a busy machine miss the click: the page stays until it takes one).
     const std::string joined = "Joiner (MIRREL) connected as player no 1";
+    const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
     for (int i = 0; i < 3 && !server.wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
-        display.hold_click(area.x + 414 + 40, area.y + 690 + 20);
+        display.hold_click(yes_x, yes_y);
     ASSERT_TRUE(server.wait_for_text("server_debug.log", joined, 60000))
         << server_dir.read("server_debug.log").substr(0, 4000) << "\n" << dir.read("program_output.txt");
 

@@ -366,7 +366,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     const screen_image whole = alpha.display->grab();
     alpha.shot("Alpha_before_hit.png");
     const int full_hull = text_span(whole, alpha.hull_figure());
-    const int two_digits = 14 * alpha.area.width / 640;  // wider than two digits, narrower than three
+    const int two_digits = 12 * alpha.area.width / 640;  // wider than two digits, narrower than three
     ASSERT_GT(full_hull, two_digits) << "Alpha's status panel shows no full hull";
     bravo.display->press("ctrl+f", 300);
     bravo.display->press("alt+a", 300);

@@ -1,7 +1,7 @@
 // The real client program, windowed on a display of the test's own, joins a
 // dedicated console server on 127.0.0.1 through its command line: the
-// address and port, the server's password, the pilot its configuration keeps;
-// it logs on and, with the thrust key held, its craft's positions reach the
+// address and port, the server's password, the pilot its configuration names
+// on the new pilot's page; it logs on and, with the thrust key held, its craft's positions reach the
 // server and change.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/demo_data.h"
+#include "tests/support/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -87,8 +88,19 @@ TEST_P(ClientJoin, TheWindowedClientJoinsAPasswordServerAndFliesItsCraftThere) {
     std::optional<ScopedEnv> client_password;
     if (GetParam().from_environment) client_password.emplace("MP_SERVER_PASSWORD", kPassword);
     test_support::RunningProgram client(BRELLIS_PATH, args, client_dir, "client_out.txt");
-    EXPECT_FALSE(display.wait_for_window("brellis").empty()) << "the client opens its window";
-    ASSERT_TRUE(server->wait_for_text("server_debug.log", "Joiner () connected as player no 1", 120000))
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << "the client opens its window";
+    display.focus(window);
+    // The new pilot's page opens with the configured name; YES joins (clicked
+    // again should a busy machine miss it: the page stays until it takes one).
+    const test_support::screen_rect area = display.window_rect(window);
+    const auto page = [&](const test_support::screen_image& s) { return test_support::shows_new_pilot_page(s, area); };
+    ASSERT_TRUE(page(display.grab_until(page, 60000))) << test_support::read_file(client_dir / "client_out.txt");
+    const std::string joined = "Joiner (MIRREL) connected as player no 1";
+    const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
+    for (int i = 0; i < 3 && !server->wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
+        display.hold_click(yes_x, yes_y);
+    ASSERT_TRUE(server->wait_for_text("server_debug.log", joined, 120000))
         << dir.read("server_out.txt").substr(0, 4000) << client_dir.string() << "\n"
         << test_support::read_file(client_dir / "client_out.txt");
 
@@ -103,7 +115,6 @@ TEST_P(ClientJoin, TheWindowedClientJoinsAPasswordServerAndFliesItsCraftThere) {
     // After the launch wait (at most 15 s) the craft reports where it is; held
     // thrust (a real key in the client's window) moves it.
     ASSERT_TRUE(server->wait_for_text("server_out.txt", "<object_position " + craft + " at ", 60000));
-    const std::string window = display.wait_for_window("brellis");
     display.focus(window);
     display.key_down("w");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -220,7 +220,7 @@ TEST_F(InputDevices, KeyQueueAddsModifiersAndHoldsTenPushedCodes) {
     struct {
         int modifiers[2];
         int scan, code;
-    } const cases[] = {{{56, 0}, 16, 216}, {{42, 0}, 21, 121}, {{29, 42}, 59, 559}, {{0, 0}, 30, 30}};
+    } const cases[] = {{{56, 0}, 16, 216}, {{42, 0}, 21, 121}, {{29, 42}, 59, 559}, {{56, 42}, 35, 335}, {{0, 0}, 30, 30}};
     for (const auto& c : cases) {
         for (int m : c.modifiers)
             if (m) key(m, true);

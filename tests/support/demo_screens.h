@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/support/language_writer.h"
 #include "tests/support/x_display.h"
@@ -124,6 +125,16 @@ inline int grey_pixels(const screen_image& s, const screen_rect& r) {
     return count_pixels(s, r, [](int red, int green, int blue) {
         return std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
     });
+}
+// A multiplayer client's new pilot's page: its labels, and the configured
+// name in its field (window = the 1024 x 768 window's place on the screen).
+inline bool shows_new_pilot_page(const screen_image& s, const screen_rect& window) {
+    return s.green_text_pixels({window.x + 60, window.y + 150, 130, 220}) > 200 &&
+           s.lit_pixels({window.x + 190, window.y + 150, 60, 20}) > 50;
+}
+// Where a player clicks the page's YES.
+inline std::pair<int, int> new_pilot_page_yes(const screen_rect& window) {
+    return {window.x + 414 + 40, window.y + 690 + 20};
 }
 // A front-end page's background fills most of the window.
 inline bool shows_page_background(const screen_image& s, const screen_rect& window) {
