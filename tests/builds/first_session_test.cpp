@@ -156,6 +156,19 @@ protected:
         }
         return s;
     }
+    // NEW GAME's creation panel with a name typed at a person's pace into its
+    // field: the panel as it first showed in `panel`, the typed one returned.
+    screen_image new_pilot_typed(const std::string& name, screen_image& panel) {
+        click_entry(0);
+        const auto creation = [&](const screen_image& s) {
+            return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+        };
+        panel = display.grab_until(creation);
+        if (!creation(panel)) return panel;
+        click_at(195, 158);
+        display.type(name);
+        return test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
+    }
     // The carrier's bridge in flight: the cockpit's panel below the view.
     bool on_bridge(const screen_image& s) const {
         return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
@@ -264,18 +277,11 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
 
     // NEW GAME: the creation panel, a name typed, the pilot confirmed.
-    click_entry(0);
-    const auto creation = [&](const screen_image& s) {
-        return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
-    };
-    const screen_image panel = display.grab_until(creation);
-    ASSERT_TRUE(creation(panel)) << leftovers();
-    click_at(195, 158);
-    display.type("Kira Voss");  // at a person's pace
+    screen_image panel;
+    const screen_image typed = new_pilot_typed("Kira Voss", panel);
     const auto named = [&](const screen_image& s) {
         return s.differing_pixels(panel, on_screen({190, 150, 200, 20})) > 50;
     };
-    const screen_image typed = test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
     test_support::keep_screen(typed, "first_session_2_new_pilot.png");
     ASSERT_TRUE(named(typed)) << "the name did not show";
     click_at(414 + 40, 690 + 20);  // YES
@@ -663,15 +669,9 @@ TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
 // to take it aboard: Ctrl+D docks it there (the README's "ask to dock").
 TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     ASSERT_NO_FATAL_FAILURE(start());
-    click_entry(0);
-    const auto creation = [&](const screen_image& s) {
-        return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
-    };
-    const screen_image panel = display.grab_until(creation);
-    ASSERT_TRUE(creation(panel)) << leftovers();
-    click_at(195, 158);
-    display.type("Kira Voss");
-    test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
+    screen_image panel;
+    const screen_image typed = new_pilot_typed("Kira Voss", panel);
+    ASSERT_GT(typed.differing_pixels(panel, on_screen({190, 150, 200, 20})), 50) << "no name typed\n" << leftovers();
     click_at(414 + 40, 690 + 20);  // YES
     const screen_rect speed{280, 335, 80, 30};
     const auto flying = [&](const screen_image& s) {

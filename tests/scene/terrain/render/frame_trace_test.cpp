@@ -82,6 +82,15 @@ struct FrameTrace : ::testing::Test {
         draw_surface_frame(nullptr, site->camera, &pending);
         device->EndScene();
     }
+    // The site again with a cloud map among its types, the camera over it.
+    void use_site_with_clouds() {
+        test_support::terrain_files files = SiteFixture::with_textures();
+        files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
+                           "cloudmap cloudsRGB 100 1.0 2.0");
+        site.reset();
+        site = std::make_unique<SiteFixture>(files);
+        site->place_camera(-5000, 3000, 60, 20);
+    }
     // The trace without the repeats of one step.
     std::vector<std::string> steps() const {
         std::vector<std::string> out;
@@ -121,12 +130,7 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
 // draws no reflection and the water mirrors the sky's colour alone.
 TEST_F(FrameTrace, TheWaterReflectionHoldsWhatItsLevelAsks) {
     ASSERT_NE(created, -1);
-    test_support::terrain_files files = SiteFixture::with_textures();
-    files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
-                       "cloudmap cloudsRGB 100 1.0 2.0");
-    site.reset();
-    site = std::make_unique<SiteFixture>(files);
-    site->place_camera(-5000, 3000, 60, 20);
+    use_site_with_clouds();
     pte4GetShaders().cloud_quality = 0;
     struct Case {
         int level;
@@ -148,12 +152,7 @@ TEST_F(FrameTrace, TheWaterReflectionHoldsWhatItsLevelAsks) {
 
 TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
     ASSERT_NE(created, -1);
-    test_support::terrain_files files = SiteFixture::with_textures();
-    files.types.insert(std::find(files.types.begin(), files.types.end(), "watermap water1 water2"),
-                       "cloudmap cloudsRGB 100 1.0 2.0");
-    site.reset();
-    site = std::make_unique<SiteFixture>(files);
-    site->place_camera(-5000, 3000, 60, 20);
+    use_site_with_clouds();
     struct Case {
         int quality;
         std::vector<std::string> clouds;
