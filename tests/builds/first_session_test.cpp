@@ -308,6 +308,12 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     test_support::keep_screen(target, "first_session_3b_target.png");
     EXPECT_TRUE(targeted(target)) << "the target display still says NO TARGET";
 
+    // A player practising on the drone stops first (0, the throttle's stop):
+    // a craft still at its launch speed closes on the drone while the gun
+    // fires, and at a busy machine's pace reaches it before a kill.
+    const auto stopped = [&](const screen_image& s) { return s.differing_pixels(flight, on_screen(speed)) > 20; };
+    act_until([&] { press("0"); }, stopped, 5000);
+
     // The drone's grey hull in the sights; Return (the gun, held for a few
     // frames: a press between two slow frames may go unseen) fires until the
     // drone's explosion flares round the sights, the screen read all along.
