@@ -215,7 +215,8 @@ uint16_t mp_id_assign(dynamic* d) {
     };
     for (int id = mp_last_id + 1; id < end; ++id)
         if (id > 0 && id >= start && !mp_object_table[id]) return take(id);
-    for (int id = start; id < end; ++id)
+    // Then round from the range's start up to where the first search began.
+    for (int id = start; id < end && id <= mp_last_id; ++id)
         if (id > 0 && !mp_object_table[id]) return take(id);
     // A full range leaves the object on this machine alone: no other machine
     // hears of it. Logged once until an id is free again, not per object.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "audio/seams.h"
 #include "scene/scene_seams.h"
@@ -104,17 +105,31 @@ TEST(TerrainWeather, TheServersWeatherBelowThePlanetsFirstRowTakesThatRow) {
     fs_shutdown();
 }
 
+// The demo planet's site loaded through the programs' wiring, its weather
+// reset: what a mission's weather actions act on.
+class TerraWeather : public ::testing::Test {
+protected:
+    TerraWeather() {
+        test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+        fs_init();
+        pte2InitState();
+        wiring.emplace();
+        pte2Init();
+        pte2LoadSite("TERRA", 1);
+        weather_reset();
+    }
+    ~TerraWeather() override {
+        weather_reset();
+        fs_shutdown();
+        wiring.reset();
+    }
+    test_support::ScratchDir dir;
+    std::optional<test_support::installed_wiring> wiring;
+};
+
 // A mission's "set weather" takes effect at the next weather step of the
 // surface: the terrain's intensity becomes the named row's threshold.
-TEST(TerrainWeather, AMissionsSetWeatherIsAppliedByTheNextWeatherStep) {
-    test_support::ScratchDir dir;
-    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
-    fs_init();
-    pte2InitState();
-    test_support::installed_wiring wiring;
-    pte2Init();
-    pte2LoadSite("TERRA", 1);
-    weather_reset();
+TEST_F(TerraWeather, AMissionsSetWeatherIsAppliedByTheNextWeatherStep) {
     scene_seams().weather_draw();
     const int before = weather().row;
 
@@ -125,30 +140,17 @@ TEST(TerrainWeather, AMissionsSetWeatherIsAppliedByTheNextWeatherStep) {
     EXPECT_EQ(weather().row, 4);
     EXPECT_EQ(pte_state.weather, kWeatherTable[4].threshold);
     EXPECT_EQ(script_weather_change, 0) << "applied once";
-
-    weather_reset();
-    fs_shutdown();
 }
 
 // A weather a mission sets before the first weather step after a reset holds
 // for an hour of game time before the terrain's drift moves it on.
-TEST(TerrainWeather, TheFirstWeatherChangeHoldsAnHour) {
-    test_support::ScratchDir dir;
-    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
-    fs_init();
-    pte2InitState();
-    test_support::installed_wiring wiring;
-    pte2Init();
-    pte2LoadSite("TERRA", 1);
-    weather_reset();
+TEST_F(TerraWeather, TheFirstWeatherChangeHoldsAnHour) {
     pte_state.drift_hold = 0.0f;
     const uint8_t set_weather[] = {138, 6};
     ASSERT_TRUE(script_world_action(nullptr, set_weather));
     scene_seams().weather_draw();
     EXPECT_EQ(weather().row, 6);
     EXPECT_FLOAT_EQ(pte_state.drift_hold, 3600.0f);
-    weather_reset();
-    fs_shutdown();
 }
 
 }  // namespace

@@ -33,6 +33,18 @@ struct EffectsDrawTest : ::testing::Test {
         m.ReleaseDeviceObjects();
         platform::set_clock_source({});
     }
+    // The device's 160 x 120 view with a 60-degree field and these planes.
+    void view(float znear, float zfar) {
+        GfxViewport port;
+        port.width = 160;
+        port.height = 120;
+        port.fov = 60.0f;
+        port.znear = znear;
+        port.zfar = zfar;
+        dev.device->SetViewport(0, port);
+        dev.device->SelectViewport(0);
+        dev.device->IdentityWVM();
+    }
     D3DDevice dev;
     kvEffectsManager& m = kvEffectsManager::Instance();
 };
@@ -61,15 +73,7 @@ TEST_F(EffectsDrawTest, TwoDeviceResetsKeepOneSetOfResources) {
 TEST_F(EffectsDrawTest, ExplosionFlareShowsWhereTheObjectStands) {
     ASSERT_NE(dev.created, -1);
     LoadSpecialFxIni();
-    GfxViewport port;
-    port.width = 160;
-    port.height = 120;
-    port.fov = 60.0f;
-    port.znear = 2.0f;
-    port.zfar = 90000.0f;
-    dev.device->SetViewport(0, port);
-    dev.device->SelectViewport(0);
-    dev.device->IdentityWVM();
+    view(2.0f, 90000.0f);
 
     auto* e = new kvFastComplexExplosion(false, nullptr, test_support::kDemoExplosion);
     ASSERT_EQ(e->components.size(), 2u);
@@ -103,15 +107,7 @@ TEST_F(EffectsDrawTest, ExplosionFlareShowsWhereTheObjectStands) {
 // the hit, is its colour.
 struct ShieldDrawTest : EffectsDrawTest {
     uint32_t brightest_frame(float strength) {
-        GfxViewport port;
-        port.width = 160;
-        port.height = 120;
-        port.fov = 60.0f;
-        port.znear = 0.5f;
-        port.zfar = 1000.0f;
-        dev.device->SetViewport(0, port);
-        dev.device->SelectViewport(0);
-        dev.device->IdentityWVM();
+        view(0.5f, 1000.0f);
         m.Init();
         auto* shield = new kvFastShield(nullptr);
         m.AddFastEffect(shield);
