@@ -110,22 +110,34 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
 
     display.key("r");
     const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
-    const screen_image before = display.grab_until(flying, 90000);
-    ASSERT_TRUE(flying(before)) << "never in the forward view";
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    // The sights (the crosshair, a little above the window's middle) and the
+    // space round them where the drone's flares fly.
+    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
+    const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
+    const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
+    // The drone's grey hull in the sights, far off; the player closes in
+    // slowly (throttle 2) and fires once it fills a fifth of them, near enough that
+    // the flares are large (at a busy machine's few frames, a far explosion
+    // shows as a few orange points).
+    const auto drone_in_sights = [&](const screen_image& s) {
+        return grey_pixels(s, sights) > sights.width * sights.height / 20;
+    };
+    ASSERT_TRUE(drone_in_sights(display.grab_until(drone_in_sights, 60000))) << "no drone in the sights";
+    const auto drone_near = [&](const screen_image& s) {
+        return grey_pixels(s, sights) > sights.width * sights.height / 5;
+    };
+    display.key("2");
+    const screen_image before = display.grab_until(drone_near, 60000);
     test_support::keep_screen(before, "explosion_before.png");
+    ASSERT_TRUE(drone_near(before)) << "the drone never came near";
+    const int drone_before = grey_pixels(before, sights);
     // The view of space above the cockpit's panels, between the HUD's side
     // gauges (the gun's charge turns orange as it runs low).
     const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
     const int view_pixels = view.width * view.height;
     const int orange_before = orange_pixels(before, view);
     EXPECT_LT(orange_before, view_pixels / 100) << "the view is covered before any craft blew up";
-    // The sights (the crosshair, a little above the window's middle) and the
-    // space round them where the drone's flares fly.
-    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
-    const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
-    const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
-    const int drone_before = grey_pixels(before, sights);
-    ASSERT_GT(drone_before, sights.width * sights.height / 20) << "no drone in the sights";
 
     // The gun fires on a thread of its own while the screen is read, until
     // the flare shows; then the screen is read on until it faded. The flares
@@ -155,7 +167,7 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     const auto faded = [&] { return after_flare <= orange_before + (flare - orange_before) / 4; };
     screen_image best, last_faded;
     int most = 0;
-    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return");
+    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 1000, 100);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
     while (std::chrono::steady_clock::now() < give_up && !(flare_shown() && frames_with_flare > 0 && faded())) {
         const screen_image s = display.grab();

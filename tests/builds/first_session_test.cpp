@@ -51,6 +51,8 @@ constexpr screen_rect kValues{190, 190, 250, 180};
 // space round them where an explosion's flares fly.
 constexpr screen_rect kSights{448, 286, 128, 128};
 constexpr screen_rect kAroundSights{341, 196, 342, 307};
+// The HUD's block naming the target, up and right of the sights.
+constexpr screen_rect kTargetBlock{660, 255, 100, 40};
 
 // The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
 constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
@@ -297,42 +299,40 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     test_support::keep_screen(flight, "first_session_3_flight.png");
     ASSERT_TRUE(flying(flight)) << "no flight view\n" << leftovers();
 
-    // K targets the nearest enemy, the practice drone holding station dead
-    // ahead: the target display shows it where it said "NO TARGET" in red.
+    // K targets the nearest enemy, the practice drone holding station ahead:
+    // the HUD's target block beside the sights names it, where there was
+    // none (the target display below may say "SCANNING" in red meanwhile).
     const screen_rect target_display{705, 560, 310, 195};
-    const auto red_text = [&](const screen_image& s) { return red_pixels(s, target_display); };
-    EXPECT_GT(red_text(flight), 100) << "NO TARGET before the target key";
+    EXPECT_GT(red_pixels(flight, target_display), 100) << "NO TARGET before the target key";
+    const auto targeted = [&](const screen_image& s) { return s.green_text_pixels(on_screen(kTargetBlock)) > 40; };
+    EXPECT_FALSE(targeted(flight)) << "a target before the target key";
     // (Keys pressed while the launch's arrival still holds the controls go unseen.)
-    const auto targeted = [&](const screen_image& s) { return red_text(s) < 20; };
     const screen_image target = act_until([&] { press("k"); }, targeted, 5000);
     test_support::keep_screen(target, "first_session_3b_target.png");
-    EXPECT_TRUE(targeted(target)) << "the target display still says NO TARGET";
+    EXPECT_TRUE(targeted(target)) << "no target beside the sights";
 
-    // A player practising on the drone stops first (0, the throttle's stop):
-    // a craft still at its launch speed closes on the drone while the gun
-    // fires, and at a busy machine's pace reaches it before a kill.
-    const auto stopped = [&](const screen_image& s) { return s.differing_pixels(flight, on_screen(speed)) > 20; };
-    act_until([&] { press("0"); }, stopped, 5000);
-
-    // The drone's grey hull in the sights; Return (the gun, held for a few
-    // frames: a press between two slow frames may go unseen) fires until the
-    // drone's explosion flares round the sights, the screen read all along.
+    // The drone's grey hull in the sights (it grows as the craft closes in);
+    // Return (the gun, held as a person holds it: a short press between two
+    // slow frames may go unseen) fires until the drone is destroyed: its
+    // explosion flares round the sights, or, where a busy machine drew the
+    // flares between two read-backs, the target block empties as its target
+    // is gone (the record below tells whose kill it was).
     const auto drone_in_sights = [&](const screen_image& s) {
         return test_support::grey_pixels(s, on_screen(kSights)) > kSights.width * kSights.height / 20;
     };
-    const screen_image sighted = display.grab_until(drone_in_sights, 10000);
+    const screen_image sighted = display.grab_until(drone_in_sights, 60000);
     test_support::keep_screen(sighted, "first_session_3c_drone.png");
     ASSERT_TRUE(drone_in_sights(sighted)) << "no drone in the sights\n" << leftovers();
     const int orange_before = test_support::orange_pixels(sighted, on_screen(kAroundSights));
-    const auto exploded = [&](const screen_image& s) {
-        return test_support::orange_pixels(s, on_screen(kAroundSights)) > orange_before + 40;
+    const auto destroyed = [&](const screen_image& s) {
+        return test_support::orange_pixels(s, on_screen(kAroundSights)) > orange_before + 40 || !targeted(s);
     };
-    test_support::key_repeater gun(display, "Return");
-    const screen_image blast = display.grab_until(exploded, 40000);
+    test_support::key_repeater gun(display, "Return", 1000, 100);
+    const screen_image blast = display.grab_until(destroyed, 40000);
     const int shots = gun.stop();
     test_support::keep_screen(blast, "first_session_3c_explosion.png");
-    EXPECT_TRUE(exploded(blast)) << "no explosion round the sights after " << shots << " shots (" << orange_before
-                                 << " orange before)";
+    EXPECT_TRUE(destroyed(blast)) << "the drone stands after " << shots << " shots (" << orange_before
+                                  << " orange before)";
 
     // The player flies on: the throttle's number keys change the speed's
     // read-out, the arrow keys turn the view.

@@ -33,20 +33,26 @@ TEST(RealOverlayKeys, TabShowsThePriorityListForAWhileAndCtrlVTogglesTheFrameSta
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
 
-    // K picks the nearest enemy, P puts it on the priority list.
-    display.key("k");
-    display.key("p");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
-        << run.dir.read("save/player.log");
-
     // The list's box, outlined in the HUD's green, from 4 pixels in and 15
     // layout units down; one row for the one entry.
     const screen_rect list{area.x, sy(15) - 2, area.width / 3, 16};
     const auto list_shown = [&](const screen_image& s) { return test_support::hud_pixels(s, list) > 60; };
     const auto list_gone = [&](const screen_image& s) { return test_support::hud_pixels(s, list) < 10; };
     ASSERT_TRUE(list_gone(display.grab())) << "a list before Tab";
-    display.key("Tab");
-    const screen_image shown = display.grab_until(list_shown, 30000);
+
+    // K picks the nearest enemy, P puts it on the priority list, Tab shows
+    // the list. The demo battle goes on meanwhile: a target destroyed before
+    // Tab leaves an empty list, which shows nothing, and a player then picks
+    // the next one.
+    screen_image shown = display.grab();
+    for (int attempt = 0; attempt < 4 && !list_shown(shown); ++attempt) {
+        display.key("k");
+        display.key("p");
+        ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
+            << run.dir.read("save/player.log");
+        display.key("Tab");
+        shown = display.grab_until(list_shown, 15000);
+    }
     test_support::keep_screen(shown, "priority_list.png");
     EXPECT_TRUE(list_shown(shown)) << "Tab showed no priority list: " << test_support::hud_pixels(shown, list);
     EXPECT_TRUE(list_gone(display.grab_until(list_gone, 60000))) << "the priority list stayed";
