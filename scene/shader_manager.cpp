@@ -99,7 +99,6 @@ void kvShaderManager::OnDeviceCreated() {
     scene_texture = spare_texture = adapted_current = adapted_previous = -1;
     for (int i = 0; i < 3; ++i) bloom_a[i] = bloom_b[i] = -1;
     for (int& t : luminance) t = -1;
-    quad_vertex_buffer = -1;
     hdr_drawing = false;
     queue.clear();
     LoadShaders();
