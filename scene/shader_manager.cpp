@@ -105,8 +105,13 @@ void kvShaderManager::OnDeviceCreated() {
     ready = 1;
     CreateHdrTargets();
     if (!g_gfx) return;
-    quad_vertex_buffer = g_gfx->CreateVertexBuffer(4 * kHdrPartQuads, 0, 0x8, 12);
-    write_part_quads();
+    quad_vertex_buffer = g_gfx->CreateVertexBuffer(4, 0, 0x8, 12);
+    if (quad_vertex_buffer >= 0)
+        if (auto* v = static_cast<float*>(g_gfx->LockVertexBuffer(quad_vertex_buffer, 0, 4, 0, true))) {
+            const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+            std::memcpy(v, corners, sizeof corners);
+            g_gfx->UnlockVertexBuffer(quad_vertex_buffer);
+        }
 }
 
 void kvShaderManager::OnDeviceLost() {

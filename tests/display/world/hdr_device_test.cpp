@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <utility>
 
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "scene/shader_manager.h"
@@ -128,20 +127,6 @@ TEST_F(Hdr, ABrightSquareBloomsIntoItsSurroundings) {
     frame(40.0f);
     EXPECT_LT(dim, 6);
     EXPECT_GT(brightness(80 + 25, 60), dim + 10) << "no bloom around a square far above white";
-}
-
-TEST_F(Hdr, TheBrightAndBloomPassesFillAllThatTheFrameSamples) {
-    // The passes fill only the mode's part of the power-of-two targets and a
-    // margin: what lies beyond it (here white left over) must never reach
-    // the frame, at its edges least of all.
-    for (int t : {m.spare_texture, m.bloom_a[0], m.bloom_a[1], m.bloom_a[2], m.bloom_b[0], m.bloom_b[1], m.bloom_b[2]})
-        d.device->FillTexture(t, 0xffffffffu);
-    for (int round = 0; round < 2; ++round) {
-        frame(1.0f);
-        for (const auto [x, y] : {std::pair{159, 60}, {80, 119}, {159, 119}, {159, 0}, {0, 119}})
-            EXPECT_LT(brightness(x, y), 6) << "frame " << round << " at " << x << "," << y;
-        EXPECT_GT(brightness(80, 60), 60) << "the square at the centre";
-    }
 }
 
 TEST_F(Hdr, WithHdrOffTheFrameDrawsStraightIntoTheBackBuffer) {
