@@ -14,7 +14,8 @@
 
 namespace bench {
 
-// A pixel is lit when a colour channel is above this (of 255).
+// A pixel is lit when a colour channel is more than this (of 255) apart from
+// the background the frame was cleared to.
 inline constexpr int kLitAbove = 8;
 
 struct lit_comparison {
@@ -23,12 +24,19 @@ struct lit_comparison {
     int colour_differs = 0;   // lit by both, a channel apart by more than kLitAbove
 };
 
-// RGBA rows of the same size from each side.
-inline lit_comparison compare_lit(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& raw) {
+// RGBA rows of the same size from each side, both cleared to `background`
+// (0xRRGGBB; black unless a frame clears to a sky).
+inline lit_comparison compare_lit(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& raw,
+                                  uint32_t background = 0) {
+    const int back[3] = {int(background >> 16 & 0xFF), int(background >> 8 & 0xFF), int(background & 0xFF)};
+    auto lit = [&](const std::vector<uint8_t>& px, size_t i) {
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(int(px[i + k]) - back[k]) > kLitAbove) return true;
+        return false;
+    };
     lit_comparison c;
     for (size_t i = 0; i + 3 < ours.size() && i + 3 < raw.size(); i += 4) {
-        const bool a = ours[i] > kLitAbove || ours[i + 1] > kLitAbove || ours[i + 2] > kLitAbove;
-        const bool b = raw[i] > kLitAbove || raw[i + 1] > kLitAbove || raw[i + 2] > kLitAbove;
+        const bool a = lit(ours, i), b = lit(raw, i);
         c.ours_lit += a;
         c.raw_lit += b;
         if (a != b) ++c.lit_on_one_side;
@@ -47,8 +55,9 @@ inline lit_comparison compare_lit(const std::vector<uint8_t>& ours, const std::v
 // are lit by one side only. The default allows a pixel in a thousand: the
 // same primitives from different vertex streams round a few edge pixels apart.
 inline bool require_same_picture(benchmark::State& state, const std::vector<uint8_t>& ours,
-                                 const std::vector<uint8_t>& raw, double tolerance = 0.001) {
-    const lit_comparison c = compare_lit(ours, raw);
+                                 const std::vector<uint8_t>& raw, double tolerance = 0.001,
+                                 uint32_t background = 0) {
+    const lit_comparison c = compare_lit(ours, raw, background);
     state.counters["ours_lit_px"] = c.ours_lit;
     state.counters["raw_lit_px"] = c.raw_lit;
     state.counters["one_side_px"] = c.lit_on_one_side;

@@ -2,7 +2,8 @@
 // terrain set's TERRA at view radius 25 with the full detail passes:
 // - a surface frame (grid batches through both blend targets, the depth
 //   pass, the blend and the detail patches) against a raw GL program drawing
-//   the same vertex and index data with one texture, alternating under the
+//   the same vertex and index data with one texture on the sky's clear
+//   colour (the frame's fog colour), alternating under the
 //   same load (bench/paired_frames.h): the ratio of the medians;
 // - a grid rebuild after the viewer moves k cells, with the cells it built:
 //   the time per cell changed should stay flat as k grows (linear cost).
@@ -141,6 +142,7 @@ struct RawGround {
         gl.UniformMatrix4fv(gl.GetUniformLocation(program, "u_wvp"), 1, GL_FALSE, t_wvp.m);
         gl.Uniform1i(gl.GetUniformLocation(program, "u_tex"), 0);
         texture = s.g.GlTexture(pte_state.ground_textures[1].texture);
+        sky = surface_fog_for(pte_state.viewer_y - float(pte_state.water_level)).colour | 0xFF000000u;
     }
     ~RawGround() {
         using raw_gl::gl;
@@ -150,8 +152,7 @@ struct RawGround {
     }
     void frame(Site& s) {
         using raw_gl::gl;
-        const uint32_t black = 0xff000000;
-        s.g.SetClearValue(1, &black);
+        s.g.SetClearValue(1, &sky);
         s.g.BeginScene();
         s.g.Clear(3);
         gl.UseProgram(program);
@@ -164,6 +165,7 @@ struct RawGround {
     }
     unsigned program = 0, vao = 0, buffers[2] = {}, texture = 0;
     int count = 0;
+    uint32_t sky = 0;  // what the surface frame clears to: its fog's colour
 };
 
 void BM_SurfaceFrameAgainstRawGL(benchmark::State& state) {
@@ -174,7 +176,7 @@ void BM_SurfaceFrameAgainstRawGL(benchmark::State& state) {
     const std::vector<uint8_t> ours = s.g.ReadPixels(0, 0, 640, 480);
     raw.frame(s);
     const std::vector<uint8_t> theirs = s.g.ReadPixels(0, 0, 640, 480);
-    if (!bench::require_same_picture(state, ours, theirs)) return;
+    if (!bench::require_same_picture(state, ours, theirs, 0.001, raw.sky & 0xFFFFFFu)) return;
     bench::paired_frames(state, [&] { surface_frame(s); }, [&] { raw.frame(s); }, [] {});
     state.SetLabel(std::to_string(terrain_render.grid_rows) + "^2 grid vertices, " +
                    std::to_string(terrain_render.indices_written / 3) + " triangles");

@@ -39,19 +39,19 @@ void mount_and_read(const uint8_t* data, size_t size, const zip_directory& d) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     if (!PHYSFS_isInit()) PHYSFS_init(nullptr);
-    int slices = 0;
-    if (mount_zip_slices(path, d, 0, slices)) {
-        for (size_t i = 0; i < d.entries.size(); ++i) {
-            const std::string member = "/z" + std::to_string(zip_slice_of(i)) + "/" + std::string(d.entries[i].name);
-            PHYSFS_File* file = PHYSFS_openRead(member.c_str());
-            if (!file) continue;
-            char buffer[4096];
-            while (PHYSFS_readBytes(file, buffer, sizeof buffer) > 0) {
-            }
-            PHYSFS_close(file);
+    add_zip_slices(path, d, 0);
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        if (!zip_slice_mount(int(zip_slice_of(i)))) continue;
+        const std::string member = "/z" + std::to_string(zip_slice_of(i)) + "/" + std::string(d.entries[i].name);
+        PHYSFS_File* file = PHYSFS_openRead(member.c_str());
+        if (!file) continue;
+        char buffer[4096];
+        while (PHYSFS_readBytes(file, buffer, sizeof buffer) > 0) {
         }
+        PHYSFS_close(file);
     }
     PHYSFS_deinit();
+    zip_slices_clear();
 }
 
 }  // namespace

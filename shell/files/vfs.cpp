@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "shell/files/vfs_find_state.h"
 #include "shell/files/vfs_index.h"
+#include "shell/files/vfs_zip_slices.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ vfs_file::vfs_file(const char* name) {
     name_ = platform::to_upper(given.substr(0, kMaxName));
     if (given.size() > kMaxName) return;  // would have been cut to another name: not open
     const vfs_entry* entry = lookup_file(name_);
-    if (!entry) return;
+    if (!entry || !zip_slice_mount(entry->slice)) return;
     handle_ = PHYSFS_openRead(entry->path);
     if (handle_) PHYSFS_setBuffer(handle_, kReadBuffer);
 }

@@ -169,7 +169,7 @@ void add_member(std::string_view name, bool directory, int slice, int archive) {
         const std::string_view path(entry->path);
         if (!listing_order(name, path.substr(path.find('/', 1) + 1))) return;
     }
-    *entry = vfs_entry{g_text.join({slice_prefix(slice), name}), directory, archive};
+    *entry = vfs_entry{g_text.join({slice_prefix(slice), name}), directory, archive, slice};
 }
 
 bool read_directory_of(const std::string& native, zip_directory& directory) {
@@ -187,13 +187,15 @@ bool read_directory_of(const std::string& native, zip_directory& directory) {
     return read;
 }
 
-// Indexes an archive from one read of its central directory and mounts it in
-// slices. False when the archive is not a plain one; nothing is mounted then.
+// Indexes an archive from one read of its central directory and registers its
+// slices. False when the archive is not a plain one; nothing is registered then.
 bool index_archive_from_directory(const std::string& native, int first_mount, int& slices) {
     zip_directory directory;
     if (!read_directory_of(native, directory)) return false;
-    if (!mount_zip_slices(native, directory, first_mount, slices)) return false;
-    g_index.reserve(g_index.size() + directory.entries.size() + directory.entries.size() / 4);
+    slices = add_zip_slices(native, directory, first_mount);
+    // Members far outnumber the directories above them; a tree of many
+    // directories grows the table once more.
+    g_index.reserve(g_index.size() + directory.entries.size() + directory.entries.size() / 16);
     std::string_view last_parent;  // its directories are in the index already
     for (size_t i = 0; i < directory.entries.size(); ++i) {
         std::string_view name = directory.entries[i].name;
@@ -260,6 +262,7 @@ bool vfs_index_build(const std::string& base, std::string_view extension) {
 }
 
 void vfs_index_clear() {
+    zip_slices_clear();
     g_index.clear();
     g_text.clear();
     g_root_names.clear();

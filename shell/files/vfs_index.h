@@ -10,6 +10,7 @@ struct vfs_entry {
     const char* path = nullptr;  // archive-library path: "/d/<real path>" or "/z<n>/<real path>"
     bool directory = false;
     int archive = -1;  // the first "/z<n>" of the archive it lies in, -1 for a directory on disk
+    int slice = -1;    // the "/z<n>" of its path when that is mounted at its first open (zip_slice_mount)
 };
 
 // Mounts the tree under base (every directory not starting with "." and every

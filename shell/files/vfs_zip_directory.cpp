@@ -79,7 +79,7 @@ bool names_without_clash(const std::vector<zip_directory_entry>& entries) {
         for (const claim& c : old)
             if (c.name.data()) slot_of(c.name) = c;
     };
-    grow(entries.size() + entries.size() / 2);
+    grow(entries.size() + entries.size() / 16);  // the directories above them are few
     // The claim on the name, made with the given kind when new.
     const auto claim_of = [&](std::string_view name, name_kind kind) -> std::pair<claim*, bool> {
         grow(used + 1);

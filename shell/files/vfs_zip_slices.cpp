@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "shell/debug_log.h"
@@ -162,13 +163,25 @@ std::string slice_name(const std::string& native, int slice) {
     return native + "#" + std::to_string(slice) + ".zip";
 }
 
+struct registered_slice {
+    enum state_t { none, waiting, mounted, refused };
+    state_t state = none;
+    std::shared_ptr<const slice_view> view;
+    std::string name;  // the library's name of the mounted slice
+};
+
+// By mount number; archives the library mounted whole have none.
+std::mutex g_slices_mutex;
+std::vector<registered_slice> g_slices;
+
 }  // namespace
 
-bool mount_zip_slices(const std::string& native, const zip_directory& directory, int first_mount, int& slices) {
-    slices = 0;
+int add_zip_slices(const std::string& native, const zip_directory& directory, int first_mount) {
     const std::shared_ptr<const std::vector<uint8_t>>& records = directory.records;
     const size_t entries = directory.entries.size();
-    for (size_t first = 0; first < entries; first += kZipSliceEntries) {
+    int slices = 0;
+    std::lock_guard<std::mutex> lock(g_slices_mutex);
+    for (size_t first = 0; first < entries; first += kZipSliceEntries, ++slices) {
         const size_t last = std::min(entries, first + kZipSliceEntries);
         auto view = std::make_shared<slice_view>();
         view->native = native;
@@ -177,22 +190,38 @@ bool mount_zip_slices(const std::string& native, const zip_directory& directory,
         view->records_end = directory.entries[last - 1].record_end;
         view->directory_offset = directory.directory_offset;
         view->end = end_records(directory, last - first, view->records_end - view->records_begin);
-        PHYSFS_Io* io = open_slice(std::move(view));
-        const std::string mount_point = "/z" + std::to_string(first_mount + slices);
-        if (!PHYSFS_mountIo(io, slice_name(native, slices).c_str(), mount_point.c_str(), 1)) {
-            debug_log_printf("fs: archive %s: slice %d refused: %s\n", native.c_str(), slices,
-                             PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
-            slice_destroy(io);
-            while (slices > 0) PHYSFS_unmount(slice_name(native, --slices).c_str());
-            return false;
-        }
-        // The library reads members through copies of this stream: an archive
-        // of many slices keeps no file open for them.
-        slice_reader& r = reader_of(io);
-        if (r.file) std::fclose(r.file);
-        r.file = nullptr;
-        r.file_position = UINT64_MAX;
-        ++slices;
+        const size_t mount = size_t(first_mount + slices);
+        if (g_slices.size() <= mount) g_slices.resize(mount + 1);
+        g_slices[mount] = registered_slice{registered_slice::waiting, std::move(view), slice_name(native, slices)};
     }
+    return slices;
+}
+
+bool zip_slice_mount(int mount) {
+    std::lock_guard<std::mutex> lock(g_slices_mutex);
+    if (mount < 0 || size_t(mount) >= g_slices.size()) return true;
+    registered_slice& slice = g_slices[size_t(mount)];
+    if (slice.state != registered_slice::waiting) return slice.state != registered_slice::refused;
+    PHYSFS_Io* io = open_slice(slice.view);
+    const std::string mount_point = "/z" + std::to_string(mount);
+    if (!PHYSFS_mountIo(io, slice.name.c_str(), mount_point.c_str(), 1)) {
+        debug_log_printf("fs: archive %s refused: %s\n", slice.name.c_str(),
+                         PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
+        slice_destroy(io);
+        slice.state = registered_slice::refused;
+        return false;
+    }
+    // The library reads members through copies of this stream: an archive
+    // of many slices keeps no file open for them.
+    slice_reader& r = reader_of(io);
+    if (r.file) std::fclose(r.file);
+    r.file = nullptr;
+    r.file_position = UINT64_MAX;
+    slice.state = registered_slice::mounted;
     return true;
+}
+
+void zip_slices_clear() {
+    std::lock_guard<std::mutex> lock(g_slices_mutex);
+    g_slices.clear();
 }

@@ -129,6 +129,28 @@ TEST_F(MountedTree, LooseFilesAndEarlierArchivesWinOverMembersOfLargeArchives) {
     for (const auto& c : cases) EXPECT_EQ(content(c.name), c.expected) << c.name;
 }
 
+TEST_F(MountedTree, ALargeArchivesRunsAreReadByTheLibraryOnlyWhenAMemberOfOneOpens) {
+    // The library parses every record of what it mounts: at the start the
+    // program pays only for its own index of the archive.
+    std::vector<zip_member> members;
+    for (int i = 0; i < 3000; ++i) members.push_back({"m" + std::to_string(i) + ".dat", std::to_string(i)});
+    mount({{"loose.txt", "loose"}}, {{"big.zip", members}});
+    auto mounted = [] {
+        char** list = PHYSFS_getSearchPath();
+        int n = 0;
+        for (char** p = list; p && *p; ++p) ++n;
+        PHYSFS_freeList(list);
+        return n;
+    };
+    EXPECT_EQ(fs_exists("M2999.DAT"), 1);
+    EXPECT_EQ(mounted(), 1) << "the tree alone";
+    EXPECT_EQ(content("M2999.DAT"), "2999");
+    EXPECT_EQ(content("m2998.dat"), "2998");
+    EXPECT_EQ(mounted(), 2) << "the run of members that holds the last";
+    EXPECT_EQ(content("M0.DAT"), "0");
+    EXPECT_EQ(mounted(), 3);
+}
+
 TEST_F(MountedTree, DotDirectoriesAndFalseArchivesAreNotMounted) {
     mount({{".hidden/secret.txt", "hidden"}, {".hidden/inner/deeper.txt", "hidden"}, {"visible.txt", "v"}},
           {{".hidden/hidden.zip", {{"inhidden.txt", "x"}}},

@@ -124,8 +124,10 @@ void draw_water_reflection(const kvMatrix& B, const kvMatrix& A, float h) {
 }  // namespace
 
 surface_fog surface_fog_for(float h) {
-    if (h < 0) return {0.0f, 5000.0f, kWaterFog};
-    return {5000.0f, 60000.0f, kAirFog};
+    surface_fog fog = h < 0 ? surface_fog{0.0f, 5000.0f, kWaterFog} : surface_fog{5000.0f, 60000.0f, kAirFog};
+    pte2UpdateSkyColours();
+    if (pte2SkyHasColours()) fog.colour = (h < 0 ? sky_dome.underwater_colour : sky_dome.fog_colour) & 0xFFFFFFu;
+    return fog;
 }
 
 void terrain_view_matrix(kvMatrix& out, const placement& view, bool translation) {
@@ -176,10 +178,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     device_render_state(kRsAlphaTestEnable, 0);
     g_gfx->SetState(GfxState_FogEnable, 1);
     const float h = s.viewer_y - static_cast<float>(s.water_level);
-    surface_fog fog = surface_fog_for(h);
-    // The sky dome's colours for the time of day, once the planet has a table.
-    pte2UpdateSkyColours();
-    if (pte2SkyHasColours()) fog.colour = (h < 0 ? sky_dome.underwater_colour : sky_dome.fog_colour) & 0xFFFFFFu;
+    const surface_fog fog = surface_fog_for(h);
     g_gfx->SetFog(kFogLinear, fog.start, fog.end, 100.0f, fog.colour, false);
     const uint32_t clear_colour = fog.colour | 0xFF000000u;
     g_gfx->SetClearValue(1, &clear_colour);

@@ -15,7 +15,9 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
 // The world-view matrix of the terrain's frame (the grid's coordinates round
 // the viewer's cell) for the view; without translation for the sky's frame.
 void terrain_view_matrix(kvMatrix& out, const placement& view, bool translation);
-// Linear fog of the surface: under water from 0 to 5000 units, else 5000 to 60000.
+// Linear fog of the surface: under water from 0 to 5000 units, else 5000 to
+// 60000; in the sky dome's colours for the time of day once the planet has a
+// table. The frame is cleared to its colour.
 struct surface_fog {
     float start, end;
     uint32_t colour;
