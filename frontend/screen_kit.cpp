@@ -191,8 +191,19 @@ void fe_show_error_text(const char* text) {
     fe_print_centred(kFeScreenHeight / 2, kFeScreenWidth / 2, copy);
 }
 
+// The kit's "Courier New" 12 is 12 pixels high, not 12 points (16 pixels):
+// the computers and the front end set their lines 14 to 17 pixels apart and
+// their columns for 7-pixel characters, which a 16-pixel face overruns.
 bool fe_create_font(MenuFont* font) {
-    font->id = g_gfx ? g_gfx->CreateFont("Courier New", 12, 1) : -1;
+    if (!g_gfx) {
+        font->id = -1;
+        return false;
+    }
+    GfxLogFont description;
+    description.height = -12;  // the character height, as a description gives it
+    description.weight = 700;  // bold
+    std::strncpy(description.face_name, "Courier New", sizeof description.face_name - 1);
+    font->id = g_gfx->CreateFontIndirect(description.face_name, &description);
     return font->id >= 0;
 }
 

@@ -8,6 +8,7 @@
 #include "scene/effects/effects_manager.h"
 #include "engine/gfx/effect_interface.h"
 #include "engine/gfx/gfx.h"
+#include "scene/view_state.h"
 #include "scene/world_pass.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/twod/bitmap.h"
@@ -18,6 +19,7 @@
 #include "engine/model/model.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/hyperspace_node.h"
 #include "world/regions/region.h"
@@ -110,7 +112,8 @@ void draw_beam_weapons(region* r, const placement&) {
                 const gun_mount& g = d->gun_slots[i];
                 if (g.firing > 0) fx.AddBeam(rel(g.beam_start), rel(g.beam_end), style);
             }
-        if (!d->turret_slots) continue;
+        // The carrier view looks out from among the player's own turrets.
+        if (!d->turret_slots || (d == player_craft && views().view_slot == 0)) continue;
         for (int i = 0; i < d->class_record->turret_count; ++i) {
             const turret_mount& t = d->turret_slots[i];
             if (!t.target || t.beam_time <= 0) continue;

@@ -57,7 +57,7 @@ constexpr screen_rect kTargetBlock{660, 255, 100, 40};
 // The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
 constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
 // The creation panel's rows: the career's on line 4 (20 apart from y 155).
-constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = 448;
+constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
 // The carrier's target display on the bridge, and the colour of the bridge's panel.
 constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
 constexpr uint32_t kBridgePanel = 0x524937;
@@ -240,7 +240,7 @@ protected:
         const screen_image listed_scenario = display.grab_until(console);
         test_support::keep_screen(listed_scenario, "commander_3a_scenarios.png");
         ASSERT_TRUE(console(listed_scenario)) << leftovers();
-        click_at(200, 148);
+        click_at(150, 148);  // the first scenario's name
         const auto described = [&](const screen_image& s) {
             return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
         };

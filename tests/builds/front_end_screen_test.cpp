@@ -63,7 +63,7 @@ protected:
     int label_pixels(const screen_image& s) const { return green_pixels(s, {180, kRowsTop, 140, kRowsHeight}); }
     int value_pixels(const screen_image& s) const { return green_pixels(s, {394, kRowsTop, 140, kRowsHeight}); }
     // Left of the longest English label: only a raw language key reaches here.
-    int raw_key_pixels(const screen_image& s) const { return green_pixels(s, {30, kRowsTop, 85, kRowsHeight}); }
+    int raw_key_pixels(const screen_image& s) const { return green_pixels(s, {30, kRowsTop, 120, kRowsHeight}); }
 
     // A click as long as a player's, at a place of the front-end screen.
     void click_at(int x, int y) {

@@ -170,16 +170,16 @@ TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
     const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
     ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
     // The start region's list below its arrow (line 5), its second entry.
-    const screen_rect list{440, 255, 110, 90};
+    const screen_rect list{test_support::kDemoPilotArrowX, 255, 110, 90};
     const auto opened = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(list)) > 500; };
     screen_image shown;
     for (int i = 0; i < 3 && !opened(shown); ++i) {
-        click_at(448, 155 + 20 * 5 + 8);
+        click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
         shown = display.grab_until(opened, 10000);
     }
     ASSERT_TRUE(opened(shown)) << "no list of start regions";
-    display.mouse_move(area.x + 495, area.y + 308);
-    click_at(495, 308);
+    display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
+    click_at(test_support::kDemoPilotArrowX + 40, 295);
     // The region's value changes from Earth's to Terra's.
     const auto picked = [&](const screen_image& s) {
         return s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;

@@ -59,6 +59,9 @@ class TacticalScreen : public ::testing::Test {
 protected:
     uint32_t at(const screen_image& s, int x, int y) const { return s.at(area.x + x, area.y + y); }
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
+    // Pixels of any text colour, anti-aliased edges too, in a rectangle of the
+    // front-end screen, whose page is dark.
+    int text_pixels(const screen_image& s, screen_rect r) const { return s.lit_pixels(on_screen(r), 60); }
     // Pixels of a colour in a rectangle of the front-end screen.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
         int n = 0;
@@ -157,6 +160,18 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     EXPECT_TRUE(roster_shown(shown)) << "title " << shown.green_text_pixels(on_screen(title)) << ", statistics "
                                      << shown.differing_pixels(commlink, on_screen(statistics)) << "\n"
                                      << dir.read("program_output.txt");
+
+    // The pilot record's label and value stay apart: "COMMISSION DATE" at the
+    // column's left, its date ending at its right (the new pilot's career has
+    // no finance lines, so it is the thirteenth line, 16 pixels a line).
+    const int line_y = 85 + 32 + 12 * 16;
+    const screen_rect label{26, line_y, 100, 14}, gap{140, line_y, 60, 14}, date{210, line_y, 110, 14};
+    const auto record_line_shown = [&](const screen_image& s) {
+        return coloured(s, label, 0xaaaaaa) > 50 && coloured(s, date, 0xaaaaaa) > 50;
+    };
+    const screen_image record = display.grab_until(record_line_shown, 10000);
+    ASSERT_TRUE(record_line_shown(record)) << "the commission date's line";
+    EXPECT_EQ(text_pixels(record, gap), 0) << "the label runs into the date";
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
@@ -177,6 +192,16 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     };
     const screen_image before = display.grab_until(power_shown, 10000);
     ASSERT_TRUE(power_shown(before)) << "the power page";
+    // The minerals' names and uses keep their columns: "PLUTONIUM" ends
+    // before its use "(SHIELD)" begins at x 100.
+    const int plutonium_y = 357;
+    const screen_rect name{30, plutonium_y, 60, 14}, gap{94, plutonium_y, 6, 14}, use{100, plutonium_y, 50, 14};
+    const auto minerals_shown = [&](const screen_image& s) {
+        return coloured(s, name, 0xaaaaaa) > 30 && coloured(s, use, 0xaaaaaa) > 30;
+    };
+    const screen_image minerals = display.grab_until(minerals_shown, 10000);
+    ASSERT_TRUE(minerals_shown(minerals)) << "the minerals";
+    EXPECT_EQ(text_pixels(minerals, gap), 0) << "the name runs into its use";
     // The first consumer's allocation drops with a click on its bar's left end.
     click_at(515, 77);
     const screen_rect allocation{575, 72, 40, 18};

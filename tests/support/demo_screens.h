@@ -75,6 +75,9 @@ inline constexpr DemoComputerTab kDemoCommlinkTabs[] = {
 inline constexpr DemoComputerTab kDemoMissionButtons[] = {{84, 686, 211, 732, "LAUNCH"}, {223, 686, 351, 732, "LIST"}};
 inline constexpr DemoComputerTab kDemoMultiplayerButtons[] = {
     {719, 621, 819, 656, "JOIN"}, {831, 621, 930, 656, "LEAVE"}, {831, 662, 930, 698, "REFRESH"}};
+// The new pilot's page: its list arrows' left edge, 10 pixels right of the
+// values' column at x 190, as wide as 24 "X" of the screens' font (8 pixels each).
+inline constexpr int kDemoPilotArrowX = 190 + 24 * 8 + 10;
 inline constexpr int kDemoGroupPanelWidth = 400;
 inline constexpr int kDemoTradeButtonWidth = 40;
 inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;

@@ -9,6 +9,8 @@
 
 #include "scene/visuals/weapon_visuals.h"
 #include "scene/visuals/weather.h"
+#include "scene/effects/effects_manager.h"
+#include "scene/view_state.h"
 #include "scene/terrain/pte_state.h"
 #include "platform/clock.h"
 #include "world/class_db.h"
@@ -62,6 +64,41 @@ TEST(LaserFire, TwoHundredFiftyBoltsTakeThreeDraws) {
     EXPECT_EQ(sizes, (std::vector<int>{100, 100, 50}));
     EXPECT_FLOAT_EQ(bolt_trail_length(1000.0f, 3000, 2900), 100.0f);  // 0.1 s of flight
     EXPECT_FLOAT_EQ(bolt_trail_length(1000.0f, 3000, 2500), 200.0f);  // stays at 0.2 s
+}
+
+TEST(BeamWeapons, ThePlayersTurretBeamsAreLeftOutOfTheCarrierViewButNotItsGunBeams) {
+    dynamic_class carrier_class{};
+    carrier_class.turret_count = 1;
+    carrier_class.gun_count = 1;
+    auto carrier = std::make_unique<player_ship>();
+    dynamic target{};
+    carrier->class_record = &carrier_class;
+    turret_mount turret;
+    held_ref_backdoor::raw(turret.target) = &target;
+    turret.beam_time = 100;
+    gun_mount gun;
+    gun.firing = 100;
+    carrier->turret_slots = &turret;
+    carrier->gun_slots = &gun;
+    region r{};
+    r.objects = carrier.get();
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    const int saved_slot = views().view_slot;
+    for (bool own : {false, true})
+        for (int slot : {0, 1}) {
+            player_craft = own ? carrier.get() : nullptr;  // else the carrier is another craft
+            views().view_slot = slot;
+            fx.ClearBeams();
+            draw_beam_weapons(&r, placement{});
+            EXPECT_EQ(fx.beams.size(), own && slot == 0 ? 1u : 2u) << "view " << slot << (own ? ", own" : ", other");
+        }
+    fx.ClearBeams();
+    views().view_slot = saved_slot;
+    player_craft = nullptr;
+    held_ref_backdoor::raw(turret.target) = nullptr;
+    carrier->turret_slots = nullptr;
+    carrier->gun_slots = nullptr;
+    r.objects = nullptr;
 }
 
 TEST(Weather, TheIntensityPicksTheLastRowAtOrBelowIt) {
