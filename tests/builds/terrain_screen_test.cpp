@@ -267,7 +267,7 @@ TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
         down_shown = looking_down(down);
     }
     ASSERT_TRUE(down_shown) << "F6 never looked down; " << std::hex
-                                    << down.at(area.x + area.width / 2, area.y + area.height / 6);
+                            << down.at(area.x + area.width / 2, area.y + area.height / 6);
     test_support::keep_screen(down, "terrain_noon_down.png");
     // Several frames: the disc is drawn every frame, rain only passes.
     for (int frame = 0; frame < 5; ++frame) {
