@@ -94,7 +94,11 @@ void install_terrain_render() {
     scene_seams().planet_local_time = planet_local_time;
     scene_seams().surface_scene = [](const placement& view) {
         terrain_render.cloud_enabled = g_config.GetBool("PteCloudPlane") ? 1 : 0;
-        uint8_t viewport_pending = 1;
+        // The objects keep the frame's viewport, the one the ground's depth is
+        // laid with: the object depth range is fitted only in space, and on a
+        // surface its near and far of 0 left the rest of the frame a
+        // degenerate projection (a sun disc at the sun's antipode).
+        uint8_t viewport_pending = 0;
         draw_surface_scene(drawn_region(), view, &viewport_pending);
     };
 }

@@ -5,7 +5,9 @@
 // shaded, textured ground, with white clouds in it, and the lake mirrors
 // the haze over the horizon; at local midnight the
 // sky, its clouds and its fog are dark. Rain falls round the landing zone.
-// The cockpit's displays keep their dark grounds under the day's sky.
+// The cockpit's displays keep their dark grounds under the day's sky. At
+// noon the sun stands overhead: looking up shows its disc, looking down
+// only the ground.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -231,6 +233,64 @@ TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
     EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
     EXPECT_EQ(high_sky_percent(shot, bright), 0) << "a lit cloud or blue sky at midnight";
     EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+}
+
+// Terra's landing zone has the sun overhead at noon. Looking down (F6) shows
+// the ground and nothing at the sun's antipode; looking up (F5) shows the
+// sun's disc in the middle of the blue sky.
+TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
+    ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
+    // The sun's disc: white in the middle of the view, where a streak of
+    // rain covers only a sliver.
+    const screen_rect middle{area.x + area.width / 2 - 40, area.y + area.height / 2 - 40, 80, 80};
+    const auto disc_percent = [&](const screen_image& s) {
+        int n = 0, white = 0;
+        for (int y = middle.y; y < middle.y + middle.height; y += 2)
+            for (int x = middle.x; x < middle.x + middle.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                white += p.r > 245 && p.g > 245 && p.b > 245 ? 1 : 0;
+            }
+        return white * 100 / n;
+    };
+    // Looking down, the ground's warm colours fill the view where the sky
+    // was (neither blue, nor the grey fog, nor white).
+    const auto ground = [](Channels p) { return p.r > p.b + 10 && p.r + p.g + p.b > 150; };
+    const auto looking_down = [&](const screen_image& s) { return high_sky_percent(s, ground) >= 80; };
+    screen_image down;
+    bool down_shown = false;
+    for (int tries = 0; tries < 10 && !down_shown; ++tries) {
+        run.display.key("F6");
+        down = run.display.grab_until(looking_down, 10000);
+        down_shown = looking_down(down);
+    }
+    ASSERT_TRUE(down_shown) << "F6 never looked down; " << std::hex
+                            << down.at(area.x + area.width / 2, area.y + area.height / 6);
+    test_support::keep_screen(down, "terrain_noon_down.png");
+    // Several frames: the disc is drawn every frame, rain only passes.
+    for (int frame = 0; frame < 5; ++frame) {
+        const screen_image s = run.display.grab();
+        EXPECT_LT(disc_percent(s), 25) << "a sun's disc underfoot, frame " << frame;
+    }
+    // Looking up, blue sky to the bottom of the view (no cockpit) and the disc.
+    const auto looking_up = [&](const screen_image& s) {
+        const Band bottom = band(s, 0.80, 0.95);
+        return bottom.blue * 2 >= bottom.samples && high_sky_percent(s, blue_sky) >= 30;
+    };
+    screen_image up;
+    bool up_shown = false;
+    for (int tries = 0; tries < 10 && !up_shown; ++tries) {
+        run.display.key("F5");
+        up = run.display.grab_until(looking_up, 10000);
+        up_shown = looking_up(up);
+    }
+    ASSERT_TRUE(up_shown) << "F5 never looked up";
+    up = run.display.grab_until([&](const screen_image& s) { return looking_up(s) && disc_percent(s) >= 75; }, 30000);
+    test_support::keep_screen(up, "terrain_noon_up.png");
+    EXPECT_GE(disc_percent(up), 75) << "no sun overhead at noon; " << std::hex
+                                    << up.at(area.x + area.width / 2, area.y + area.height / 2);
 }
 
 // The demo's planet rains round its landing zone (its climate's weather
