@@ -6,7 +6,6 @@
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/sky_files_fuzz -max_total_time=300 -max_len=100000
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/terrain/pte_records.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/sky/sky_dome.h"
@@ -25,8 +25,7 @@ namespace {
 
 void enter_work_dir() {
     static const bool done = [] {
-        char templ[] = "/tmp/sky_files_fuzz_XXXXXX";
-        std::filesystem::current_path(mkdtemp(templ));
+        fuzz_support::enter_work_dir("sky_files_fuzz");
         platform::set_message_box_handler([](const std::string&, const std::string&) {});
         pte2InitState();
         return true;

@@ -6,7 +6,6 @@
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/video_texture_fuzz -max_total_time=600 -max_len=65536
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/effects/particles/animated_textures.h"
 #include "shell/files/vfs.h"
 
@@ -21,11 +21,8 @@ namespace {
 
 std::filesystem::path scratch() {
     static const std::filesystem::path dir = [] {
-        char name[] = "/tmp/video-fuzz-XXXXXX";
-        const char* made = mkdtemp(name);
-        std::filesystem::path p = made ? made : "/tmp";
+        const std::filesystem::path p = fuzz_support::enter_work_dir("video_texture_fuzz");
         std::filesystem::create_directories(p / "video");
-        std::filesystem::current_path(p);
         return p;
     }();
     return dir;
