@@ -34,6 +34,10 @@ GfxCon* g_device = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::enter_work_dir("region_sky_fuzz");
+    // Mounted once over "skybox.ini", which each input rewrites in place: a
+    // mount per input cost more than the sky box.
+    if (FILE* f = std::fopen("skybox.ini", "wb")) std::fclose(f);
+    fs_init();
     g_device = new GfxCon;
     g_gfx = g_device;
     return 0;
@@ -50,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     std::fwrite(file, 1, file_size, f);
     std::fclose(f);
-    fs_init();
 
     region r;
     r.texts[0] = "sky";
@@ -70,6 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const kvSkyFaceSet& set : current_sky_box->face_sets)
         if (!set.faces.empty()) std::abort();  // nothing loads on the console device
     skybox_delete();
-    fs_shutdown();
     return 0;
 }

@@ -28,6 +28,10 @@ void enter_work_dir() {
         fuzz_support::enter_work_dir("sky_files_fuzz");
         platform::set_message_box_handler([](const std::string&, const std::string&) {});
         pte2InitState();
+        // Mounted once over the colour table, which each input rewrites in
+        // place: a mount per input cost more than the reading.
+        std::ofstream("fuzzsky.raw", std::ios::binary).flush();
+        fs_init();
         return true;
     }();
     (void)done;
@@ -47,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     type.has_fog_table = 1;
     std::strcpy(type.fog_table, "fuzzsky");
     pte_state.current_type = &type;
-    fs_init();  // the file layer sees the tree as it is when mounted
     pte2LoadSkyColours();
-    fs_shutdown();
     for (uint32_t c : sky_dome.colour_table)
         if ((c >> 24) != 0xFF) std::abort();
     return 0;

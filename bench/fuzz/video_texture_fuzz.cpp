@@ -23,6 +23,10 @@ std::filesystem::path scratch() {
     static const std::filesystem::path dir = [] {
         const std::filesystem::path p = fuzz_support::enter_work_dir("video_texture_fuzz");
         std::filesystem::create_directories(p / "video");
+        // Mounted once over the video, which each input rewrites in place: a
+        // mount per input cost more than most videos' decoding.
+        if (std::FILE* f = std::fopen((p / "video" / "fuzz.avi").c_str(), "wb")) std::fclose(f);
+        fs_init();
         return p;
     }();
     return dir;
@@ -36,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    fs_init();
     kvAviTexture video;
     if (video.Open("fuzz") == 0) {
         // Without a device the copy stops before any texture is touched;
@@ -44,6 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (unsigned frame : {0u, 1u, 7u, 1000u}) video.CopyFrame(0, frame, true);
     }
     video.Close();
-    fs_shutdown();
     return 0;
 }
