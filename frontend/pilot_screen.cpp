@@ -250,14 +250,17 @@ int pilot_creation_screen() {
     for (;;) {
         result = fe_wait_event();
         if (result <= 0) break;
-        // A pilot needs a name and a base to start from.
-        if (!pilot_lists.bases.empty() && pilot_name_buffer[0] != '\0') break;
+        // A pilot needs a name, a base to start from and a craft to fly.
+        const char* refusal = pilot_name_buffer[0] == '\0'   ? "FE_GAME_NONAME"
+                              : pilot_lists.bases.empty()       ? "FE_GAME_NOBASE"
+                              : pilot_lists.asset_types.empty() ? "FE_GAME_NOCRAFT"
+                                                                : nullptr;
+        if (!refusal) break;
         const int y = line_y(kRefusalLine);
         if (g_gfx) g_gfx->FillRect(kValueX, y - 1, kPreviewX - 1, y + kLineStep - 1, kBlack);
         fe_select_font(&g_font);
         fe_set_text_colour(kRed);
-        fe_print_left(y, kValueX,
-                      msgtree_lookup(pilot_name_buffer[0] == '\0' ? "FE_GAME_NONAME" : "FE_GAME_NOBASE"));
+        fe_print_left(y, kValueX, msgtree_lookup(refusal));
     }
     free_pictures(g_career_pictures);
     free_pictures(g_type_pictures);

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "player/compartments.h"
@@ -92,21 +94,36 @@ void run_craft(player_state& ps, int n) {
     ps.leave_oc(80, n);
 }
 
+// The crew's places, kept from input to input like the record: 247 new
+// persons an input were most of what the bay operations cost.
+struct alignas(MEDIC_CLASS) crew_place {
+    unsigned char bytes[sizeof(MEDIC_CLASS)];
+};
+crew_place* crew_storage() {
+    static auto* const places = new crew_place[kCrewSlots];
+    return places;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> image = base_image();
+    // The image and the record are kept from input to input: the checked
+    // allocator hands out fresh pages for each new block, and faulting in a
+    // new 75 KB image and 92 KB record cost as much as the bay operations.
+    static std::vector<uint8_t> image;
+    static auto* const ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    image = base_image();
     for (size_t i = 0; i + 4 <= size; i += 4) {
         const size_t offset = kFirstBayByte + (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % kBayBytes;
         image[offset] = data[i + 3];
     }
-    auto* ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
     std::memset(static_cast<void*>(ps), 0, sizeof *ps);
     ByteReader in(image.data(), image.size());
     if (player_state_read_image(*ps, in)) {
-        for (PERSON_CLASS*& p : ps->crew) {
-            p = new MEDIC_CLASS;
+        for (int c = 0; c < kCrewSlots; ++c) {
+            PERSON_CLASS* p = new (&crew_storage()[c]) MEDIC_CLASS;
             p->init();
+            ps->crew[c] = p;
         }
         ps->asset_cache = carrier();
         ps->compartments = nullptr;
@@ -137,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         crew_station_tally();
         fleet_cc_update();
         g_player_state = nullptr;
+        for (PERSON_CLASS*& p : ps->crew) {
+            std::destroy_at(p);
+            p = nullptr;
+        }
         player_state_free(ps);
     }
-    ::operator delete(ps);
     return 0;
 }

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "computers/commlink/commlink.h"
 #include "player/texts/player_log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
+        fuzz_support::enter_work_dir("commlink_log_fuzz");
         std::filesystem::create_directories(std::filesystem::path(player_log_path()).parent_path());
         return true;
     }();

@@ -9,7 +9,6 @@
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/region_sky_fuzz -max_total_time=600 -max_len=4096
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "engine/gfx/gfx_con.h"
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/skybox_parser.h"
@@ -33,11 +33,11 @@ GfxCon* g_device = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char shm[] = "/dev/shm/region_sky_fuzz_XXXXXX";
-    char tmp[] = "/tmp/region_sky_fuzz_XXXXXX";
-    const char* dir = mkdtemp(shm);
-    if (!dir) dir = mkdtemp(tmp);
-    if (!dir || chdir(dir) != 0) std::abort();
+    fuzz_support::enter_work_dir("region_sky_fuzz");
+    // Mounted once over "skybox.ini", which each input rewrites in place: a
+    // mount per input cost more than the sky box.
+    if (FILE* f = std::fopen("skybox.ini", "wb")) std::fclose(f);
+    fs_init();
     g_device = new GfxCon;
     g_gfx = g_device;
     return 0;
@@ -54,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) std::abort();
     std::fwrite(file, 1, file_size, f);
     std::fclose(f);
-    fs_init();
 
     region r;
     r.texts[0] = "sky";
@@ -74,6 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const kvSkyFaceSet& set : current_sky_box->face_sets)
         if (!set.faces.empty()) std::abort();  // nothing loads on the console device
     skybox_delete();
-    fs_shutdown();
     return 0;
 }

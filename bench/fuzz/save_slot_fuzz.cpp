@@ -204,5 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ByteWriter again;  // what was read can be written again; its buffer is kept
     again.clear();
     player_state_save(ps, again);
+    // Freed before the next input, as after the base slot was built: memory
+    // an input leaves held makes the fuzzer run it again with a leak check.
+    player_state_free(&ps);
     return 0;
 }

@@ -6,7 +6,6 @@
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/sky_files_fuzz -max_total_time=300 -max_len=100000
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/terrain/pte_records.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/sky/sky_dome.h"
@@ -25,10 +25,13 @@ namespace {
 
 void enter_work_dir() {
     static const bool done = [] {
-        char templ[] = "/tmp/sky_files_fuzz_XXXXXX";
-        std::filesystem::current_path(mkdtemp(templ));
+        fuzz_support::enter_work_dir("sky_files_fuzz");
         platform::set_message_box_handler([](const std::string&, const std::string&) {});
         pte2InitState();
+        // Mounted once over the colour table, which each input rewrites in
+        // place: a mount per input cost more than the reading.
+        std::ofstream("fuzzsky.raw", std::ios::binary).flush();
+        fs_init();
         return true;
     }();
     (void)done;
@@ -48,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     type.has_fog_table = 1;
     std::strcpy(type.fog_table, "fuzzsky");
     pte_state.current_type = &type;
-    fs_init();  // the file layer sees the tree as it is when mounted
     pte2LoadSkyColours();
-    fs_shutdown();
     for (uint32_t c : sky_dome.colour_table)
         if ((c >> 24) != 0xFF) std::abort();
     return 0;

@@ -30,13 +30,22 @@
 
 namespace {
 
+constexpr size_t kParts = 4;
+
+// The input's parts between 0x01 bytes; the last part keeps any further ones.
 std::vector<std::string> split(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0x01 && parts.size() < 4) parts.emplace_back();
-        else parts.back() += static_cast<char>(data[i]);
+    const char* text = reinterpret_cast<const char*>(data);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (parts.size() + 1 < kParts && from < size) {
+        const void* mark = std::memchr(text + from, 0x01, size - from);
+        if (!mark) break;
+        const size_t at = size_t(static_cast<const char*>(mark) - text);
+        parts.emplace_back(text + from, at - from);
+        from = at + 1;
     }
-    parts.resize(4);
+    parts.emplace_back(text + from, size - from);
+    parts.resize(kParts);
     return parts;
 }
 
@@ -45,6 +54,11 @@ void enter_work_dir() {
         fuzz_support::enter_work_dir("terrain_render_fuzz");
         platform::set_message_box_handler([](const std::string&, const std::string&) {});
         pte2InitState();
+        // Mounted once over the two maps, which each input rewrites in place:
+        // a mount per input cost more than reading them.
+        std::ofstream("trans.raw", std::ios::binary).flush();
+        std::ofstream("transcoast.raw", std::ios::binary).flush();
+        fs_init();
         return true;
     }();
     (void)done;
@@ -59,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = split(data, size);
     std::ofstream("trans.raw", std::ios::binary) << parts[0];
     std::ofstream("transcoast.raw", std::ios::binary) << parts[1];
-    fs_init();
     pte2LoadTransitionMaps();
-    fs_shutdown();
 
     // Every ground texture gets the same tables: built once, copied 256 times.
     uint8_t heights[1024], features[1024];

@@ -6,7 +6,6 @@
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/video_texture_fuzz -max_total_time=600 -max_len=65536
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/effects/particles/animated_textures.h"
 #include "shell/files/vfs.h"
 
@@ -21,11 +21,12 @@ namespace {
 
 std::filesystem::path scratch() {
     static const std::filesystem::path dir = [] {
-        char name[] = "/tmp/video-fuzz-XXXXXX";
-        const char* made = mkdtemp(name);
-        std::filesystem::path p = made ? made : "/tmp";
+        const std::filesystem::path p = fuzz_support::enter_work_dir("video_texture_fuzz");
         std::filesystem::create_directories(p / "video");
-        std::filesystem::current_path(p);
+        // Mounted once over the video, which each input rewrites in place: a
+        // mount per input cost more than most videos' decoding.
+        if (std::FILE* f = std::fopen((p / "video" / "fuzz.avi").c_str(), "wb")) std::fclose(f);
+        fs_init();
         return p;
     }();
     return dir;
@@ -39,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    fs_init();
     kvAviTexture video;
     if (video.Open("fuzz") == 0) {
         // Without a device the copy stops before any texture is touched;
@@ -47,6 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (unsigned frame : {0u, 1u, 7u, 1000u}) video.CopyFrame(0, frame, true);
     }
     video.Close();
-    fs_shutdown();
     return 0;
 }

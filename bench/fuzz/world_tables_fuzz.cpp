@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,12 +45,19 @@ constexpr const char* kTables[] = {"systems.ini",  "items.ini",    "navchart.ini
                                    "lbasesmp.ini", "loadouts.ini", "ItemMgr.ini",  "FPGear.ini",  "assets.ini"};
 constexpr size_t kTableCount = std::size(kTables);
 
+// The input's parts between 0x01 bytes; the last part keeps any further ones.
 std::vector<std::string> split(const uint8_t* data, size_t size) {
-    std::vector<std::string> parts(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0x01 && parts.size() < kTableCount) parts.emplace_back();
-        else parts.back() += static_cast<char>(data[i]);
+    const char* text = reinterpret_cast<const char*>(data);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (parts.size() + 1 < kTableCount && from < size) {
+        const void* mark = std::memchr(text + from, 0x01, size - from);
+        if (!mark) break;
+        const size_t at = size_t(static_cast<const char*>(mark) - text);
+        parts.emplace_back(text + from, at - from);
+        from = at + 1;
     }
+    parts.emplace_back(text + from, size - from);
     parts.resize(kTableCount);
     return parts;
 }
@@ -76,6 +84,11 @@ void write_seed(const std::filesystem::path& seed_dir) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::enter_work_dir("world_tables_fuzz");
     if (const char* seeds = std::getenv("WORLD_TABLES_SEED")) write_seed(seeds);
+    // The tree is mounted once, over the ten names: each input rewrites the
+    // files in place and the readers open them anew, while mounting (a walk
+    // and a 1 MB name store) cost more than most inputs' reading.
+    for (const char* table : kTables) test_support::write_signed_file(table, "");
+    fs_init();
     return 0;
 }
 
@@ -83,7 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = split(data, size);
     for (size_t t = 0; t < kTableCount; ++t) test_support::write_signed_file(kTables[t], parts[t]);
     unlink("FatalError.log");  // refusals append to it; one input's lines are enough
-    fs_init();
     systems_ini_load();
     items_ini_load();
     navchart_ini_load();
@@ -99,6 +111,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fp_gear_table.clear();
     asset_manager.Clear();
     markets.clear();
-    fs_shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // signature fails ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -41,9 +42,9 @@ protected:
         test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
     }
 
-    void start() {
-        game.emplace(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"}, dir.path());
-        window = display.wait_for_window("brellis");
+    void start(const char* program = BRELLIS_PATH, const char* title = "brellis") {
+        game.emplace(program, std::vector<std::string>{"-w", "-nms"}, dir.path());
+        window = display.wait_for_window(title);
         ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
         area = display.window_rect(window);
         display.focus(window);
@@ -141,6 +142,65 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
                              "AssetClass=ZIDOZEDUR", "AssetModel=zidozedur.3d", "StartRegion=EARTHZ",
                              "ScenarioFile=efp_C0000", "MPAssetName=MIRREL"})
         EXPECT_NE(config.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config;
+}
+
+// In the single-player program every career is offered, the planetary
+// support pilot's too, whose craft type no asset class of the demo has: its
+// CRAFT TYPE stays empty, and YES says why instead of making a pilot that
+// cannot launch.
+TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
+    start(TALVOR_PATH, "talvor");
+    new_game();
+    // NEW GAME lists the profiles; the first, empty, opens the creation panel.
+    const auto shown = [&](const screen_image& s) { return creation(s); };
+    screen_image panel;
+    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
+        click_at(82 + 180, 160 + 18);
+        panel = display.grab_until(shown, 10000);
+    }
+    test_support::keep_screen(panel, "psp_1_panel.png");
+    ASSERT_TRUE(creation(panel)) << leftovers();
+
+    // The career's list below its arrow (line 4), its second entry.
+    constexpr int kCareerY = 155 + 20 * 4, kArrowX = 448;
+    const screen_rect careers{kArrowX - 10, kCareerY, 250, 60};
+    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+    screen_image list;
+    for (int attempt = 0; attempt < 3 && !listed(list); ++attempt) {
+        click_at(kArrowX, kCareerY + 8);
+        list = display.grab_until(listed, 10000);
+    }
+    test_support::keep_screen(list, "psp_2_list.png");
+    ASSERT_TRUE(listed(list)) << "no list of careers";
+    display.mouse_move(area.x + kArrowX + 40, area.y + kCareerY + 28);
+    click_at(kArrowX + 40, kCareerY + 28);
+    // The career's value changes and its craft type's row (line 9) stays empty.
+    const screen_rect craft_type{190, 155 + 20 * 9, 240, 18};
+    const auto chosen = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({190, kCareerY, 240, 18})) > 50;
+    };
+    const screen_image career = display.grab_until(chosen, 10000);
+    test_support::keep_screen(career, "psp_3_career.png");
+    ASSERT_TRUE(chosen(career)) << "the career was not chosen";
+    const int type_text = test_support::count_pixels(career, on_screen(craft_type), [](int red, int green, int blue) {
+        return std::min({red, green, blue}) > 150;  // the values' light grey, not the picture behind
+    });
+    EXPECT_LT(type_text, 5) << "a craft type is offered";
+
+    type_name("Ada Hawk");
+    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
+    screen_image after;
+    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
+        confirm();
+        after = display.grab_until(refused, 10000);
+    }
+    test_support::keep_screen(after, "psp_4_refused.png");
+    EXPECT_TRUE(refused(after)) << "no reason shown\n" << leftovers();
+    EXPECT_TRUE(creation(after)) << "the panel left\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    // No pilot was made for the career.
+    EXPECT_EQ(dir.read("game_config.ini").find("PLANETARY SUPPORT PILOT"), std::string::npos);
 }
 
 // PILOTS opens the same page; its pilot launches as a new game's does

@@ -472,7 +472,8 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
         {"FE_GAME_CASTE", "CASTE"},          {"FE_GAME_CAREER", "CAREER"},     {"FE_GAME_REGION", "START REGION"},
         {"FE_GAME_BASE", "BASE"},            {"ROSTER_MZONE", "ZONE"},         {"FE_GAME_ACLASS", "CRAFT CLASS"},
         {"FE_GAME_ATYPE", "CRAFT TYPE"},     {"FE_GAME_ALOADOUT", "LOADOUT"},  {"FE_GAME_D", "STANDARD"},
-        {"FE_GAME_NONAME", "A PILOT NEEDS A NAME"}, {"FE_GAME_NOBASE", "NO BASE TAKES THIS PILOT"}};
+        {"FE_GAME_NONAME", "A PILOT NEEDS A NAME"}, {"FE_GAME_NOBASE", "NO BASE TAKES THIS PILOT"},
+        {"FE_GAME_NOCRAFT", "NO CRAFT OF THIS TYPE"}};
     for (const auto& [key, text] : pilot) language.entry(key, text);
     for (int i = 1; i <= 10; ++i)
         language.entry("FE_GAME_" + std::to_string(i), "LOADOUT " + std::to_string(i));
