@@ -11,6 +11,7 @@
 #include "player/session/craft_steps.h"
 #include "player/session/game_tick.h"
 #include "player/session/launch_stores.h"
+#include "player/texts/info_texts.h"
 #include "player/save/save_commit.h"
 #include "player/save/save_slot.h"
 #include "player/save/world_file.h"
@@ -99,7 +100,9 @@ void install_player_seams() {
     seam_save_slot = [] { return int{save_slot_current}; };
     seam_save_slot_clear = [] { save_slot_current = -1; };
     seam_launch_stores = [](dynamic* craft, int kind) { launch_stores(craft, kind); };
-    tables_seams::game_minutes = current_game_minute;
+    // The game's own minute: the player's where one keeps it, else the
+    // world's, which a dedicated server's automatic wings re-arm by.
+    tables_seams::game_minutes = ::game_minutes;
     tables_seams::game_date_to_minutes = game_date_to_minutes;
     tables_seams::location_id = location_id_of;
 }

@@ -81,7 +81,7 @@ TEST(RestartLeaks, AWindowedLocalGameRestartsFromTheDataTreeWithoutALeak) {
     ASSERT_TRUE(local_player);
     ASSERT_NE(g_player_state, nullptr);
     g_player_state->game_minute = 18544140;  // a local game's clock is the player's
-    std::snprintf(g_player_state->ScenarioFile, sizeof g_player_state->ScenarioFile, "%s", test_support::kDemoScenario);
+    std::snprintf(g_player_state->ScenarioFile, sizeof g_player_state->ScenarioFile, "%s", test_support::kDemoPatrolScenario);
     palette_live[1] = palette_rgb{1, 2, 3};
     restart_twice_and_reset();
     EXPECT_EQ(palette_live[1], palette_base[1]) << "a local restart loads the base palette";

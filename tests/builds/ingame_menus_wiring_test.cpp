@@ -57,7 +57,7 @@ protected:
             std::strcpy(p.AssetModel, "Battlecruiser");
             std::strcpy(p.AssetClass, "BATTLECRUISER");
             career_setup(p, 0);
-            std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+            std::strcpy(p.ScenarioFile, test_support::kDemoPatrolScenario);
             std::strcpy(p.StartRegion, "EARTHZ");
             p.vessel_kind = 0;
             p.capital_ship = 1;

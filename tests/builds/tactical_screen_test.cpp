@@ -36,7 +36,7 @@ void write_slot_on_tactical() {
         std::strcpy(p.AssetModel, "Battlecruiser");
         std::strcpy(p.AssetClass, "BATTLECRUISER");  // the demo tree's capital ship
         career_setup(p, 0);  // again, for the battlecruiser's bays
-        std::strcpy(p.ScenarioFile, test_support::kDemoScenario);
+        std::strcpy(p.ScenarioFile, test_support::kDemoPatrolScenario);
         std::strcpy(p.StartRegion, "EARTHZ");
         p.vessel_kind = 0;
         p.capital_ship = 1;

@@ -62,7 +62,8 @@ protected:
 
 // A dedicated server's AG events spawn their wings in a connected player's
 // region only when its settings file allows them; either way the record
-// queues its next firing.
+// queues its next firing a period after the server's game minute (a firing
+// due before that minute would fire again in the same pass, for ever).
 TEST_F(WorldSession, AnAgEventOfTheMainQueueSpawnsItsWingWhenTheServerSettingsAllowIt) {
     local_player = false;
     dynamic* craft = region_spawn_dynamic(&area, world_classes::kShip, vec3d(0, 0, 0), vec3d(1, 0, 0));
@@ -79,14 +80,18 @@ TEST_F(WorldSession, AnAgEventOfTheMainQueueSpawnsItsWingWhenTheServerSettingsAl
         record.period = 60;
         record.chance = 65535;
         record.class_position = 0;
-        event_add_ag(&record, 5, &event_queue);
-        shell_seams.events_process_main(5);
+        constexpr int32_t kMinute = 18544140;
+        game_minute_count = kMinute;
+        event_add_ag(&record, kMinute, &event_queue);
+        shell_seams.events_process_main(kMinute);
         EXPECT_EQ(object_count() > before, allowed[0] == '1');
         ASSERT_NE(event_queue, nullptr);
         EXPECT_EQ(event_queue->target, &record) << "the record queues its next firing";
+        EXPECT_EQ(event_queue->due, kMinute + 60);
         events_free(&event_queue);
     }
     client_table[1] = client_slot();
+    game_minute_count = 0;
     game_directory_reset_for_tests();
     local_player = true;
 }

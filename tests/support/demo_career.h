@@ -22,7 +22,7 @@ inline void set_demo_carrier_career(player_state& p, int16_t profile = 0) {
     std::strcpy(p.AssetModel, "CARRIER");
     p.asset_cache = nullptr;
     career_setup(p, profile);
-    std::strcpy(p.ScenarioFile, kDemoScenario);
+    std::strcpy(p.ScenarioFile, kDemoPatrolScenario);
     std::strcpy(p.StartRegion, "EARTHZ");
 }
 

@@ -445,7 +445,22 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 // Blue scout; a new pilot's tender and practice drone; or nobody beside a
 // new commander, whose Blue raiders of the far battle cannot be destroyed
 // (the one the carrier targets stays its target while the game is saved).
-enum class DemoStart { patrol, new_pilot, new_commander };
+// A dedicated server has no craft of its own to start anything beside: its
+// battle has nobody placed by the player's craft, and Blue sends a raider or
+// two round Earth every game minute that the region is not crowded.
+enum class DemoStart { patrol, new_pilot, new_commander, server };
+
+// Blue's automatic wing round Earth: a raider or two of the Blue wing's race
+// and caste, tried every game minute, made at every try.
+MissionAg demo_blue_reinforcements() {
+    MissionAg ag;
+    ag.period = 1;
+    ag.chance = 65535;
+    ag.race_code = 1;
+    ag.caste_code = 6;
+    ag.class_position = 20;  // RAIDER, the class file's 21st entry
+    return ag;
+}
 
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
@@ -476,6 +491,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
         craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
     }
     mission.craft[3] = craft;
+    if (start == DemoStart::server) mission.ag = {{int16_t{3}, {demo_blue_reinforcements()}}};
     ScriptAsm orbit, formation;
     orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
     formation.start_formation(kVegaGate, 2000, 4);
@@ -528,7 +544,7 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
     // The scenario's description as the mission console lists it.
     write_file(dir / (std::string(kDemoScenario) + ".DES"),
                "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
-    write_mission(dir, kDemoScenario);
+    write_mission(dir, kDemoScenario, DemoStart::server);
 }
 
 namespace {
@@ -588,6 +604,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen and the scout beside the player's craft.
+    write_mission(dir, kDemoPatrolScenario);
     write_mission(dir, kDemoNewPilotScenario, DemoStart::new_pilot);
     write_mission(dir, kDemoNewRoamPilotScenario, DemoStart::new_pilot);
     write_mission(dir, kDemoNewCommanderScenario, DemoStart::new_commander);

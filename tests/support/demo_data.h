@@ -8,7 +8,11 @@
 namespace test_support {
 
 inline constexpr int kDemoServerPort = 2302;
+// The dedicated server's scenario (a battle round Earth, nobody started
+// beside a player's craft) and the single-player patrol round Earth with
+// wingmen beside the player's craft, which the demo careers fly.
 inline constexpr const char* kDemoScenario = "MP0001";
+inline constexpr const char* kDemoPatrolScenario = "PATROL";
 // The world class of the demo carrier: the capital ship its bridge commands.
 inline constexpr const char* kDemoCarrierWorldClass = "BATTLECRUISER";
 // The campaign scenario of a new elite force pilot: the same patrol.
