@@ -163,7 +163,7 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     ASSERT_TRUE(creation(panel)) << leftovers();
 
     // The career's list below its arrow (line 4), its second entry.
-    constexpr int kCareerY = 155 + 20 * 4, kArrowX = 448;
+    constexpr int kCareerY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
     const screen_rect careers{kArrowX - 10, kCareerY, 250, 60};
     const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
     screen_image list;
@@ -173,12 +173,15 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     }
     test_support::keep_screen(list, "psp_2_list.png");
     ASSERT_TRUE(listed(list)) << "no list of careers";
-    display.mouse_move(area.x + kArrowX + 40, area.y + kCareerY + 28);
-    click_at(kArrowX + 40, kCareerY + 28);
-    // The career's value changes and its craft type's row (line 9) stays empty.
-    const screen_rect craft_type{190, 155 + 20 * 9, 240, 18};
+    // The list's lines are the kit font's height and 2 apart, from the row's top.
+    const int second_entry_y = kCareerY + 17 + 8;
+    display.mouse_move(area.x + kArrowX + 40, area.y + second_entry_y);
+    click_at(kArrowX + 40, second_entry_y);
+    // The career's value (left of its arrow) changes and its craft type's
+    // row (line 9) stays empty.
+    const screen_rect craft_type{192, 155 + 20 * 9, 190, 18};
     const auto chosen = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen({190, kCareerY, 240, 18})) > 50;
+        return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
     };
     const screen_image career = display.grab_until(chosen, 10000);
     test_support::keep_screen(career, "psp_3_career.png");
