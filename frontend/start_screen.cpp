@@ -94,7 +94,10 @@ int main_menu() {
         const int picture =
             g_gfx ? g_gfx->LoadTexture(widescreen() ? "mmenu_1280x720.png" : "mmenu_1024x768.png", 0, 9, w, h) : -1;
         result = main_menu_run(picture);
-        while (mouse_buttons & 3) pump_messages();
+        // The next screen must not take the click, but a click that ends the
+        // program has no next screen, and its release may never come here:
+        // MULTIPLAYER's program opens its window under the held button.
+        while (result != 1 && (mouse_buttons & 3)) pump_messages();
         if (g_gfx && picture >= 0) g_gfx->FreeTexture(picture);
         g2d_release_overlay();
     } while (result == 3);
