@@ -692,8 +692,9 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     // "." steps through the craft about, the nearest first; Ctrl+D on the
     // drone, a raider or Red's base is refused; on the tender it takes the
     // craft through the dock's approach and aboard, where LOGISTIX shows.
-    const screen_rect target_display{705, 560, 310, 195};
-    const auto targeted = [&](const screen_image& s) { return red_pixels(s, target_display) < 20; };
+    // (A target shows in the HUD's target block; the display below may say
+    // "SCANNING" in red meanwhile.)
+    const auto targeted = [&](const screen_image& s) { return s.green_text_pixels(on_screen(kTargetBlock)) > 40; };
     const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
     screen_image last;
     for (int i = 0; i < 8 && !docked(last); ++i) {
