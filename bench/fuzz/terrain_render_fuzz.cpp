@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fuzz/fuzz_input_parts.h"
 #include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/render/detail_grid.h"
@@ -31,23 +32,6 @@
 namespace {
 
 constexpr size_t kParts = 4;
-
-// The input's parts between 0x01 bytes; the last part keeps any further ones.
-std::vector<std::string> split(const uint8_t* data, size_t size) {
-    const char* text = reinterpret_cast<const char*>(data);
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (parts.size() + 1 < kParts && from < size) {
-        const void* mark = std::memchr(text + from, 0x01, size - from);
-        if (!mark) break;
-        const size_t at = size_t(static_cast<const char*>(mark) - text);
-        parts.emplace_back(text + from, at - from);
-        from = at + 1;
-    }
-    parts.emplace_back(text + from, size - from);
-    parts.resize(kParts);
-    return parts;
-}
 
 void enter_work_dir() {
     static const bool done = [] {
@@ -70,7 +54,7 @@ uint8_t byte_at(const std::string& s, size_t i) { return s.empty() ? 0 : static_
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_work_dir();
-    const std::vector<std::string> parts = split(data, size);
+    const std::vector<std::string> parts = fuzz_input_parts(data, size, kParts);
     std::ofstream("trans.raw", std::ios::binary) << parts[0];
     std::ofstream("transcoast.raw", std::ios::binary) << parts[1];
     pte2LoadTransitionMaps();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fuzz/fuzz_input_parts.h"
 #include "bench/fuzz/fuzz_work_dir.h"
 #include "shell/files/file_signature.h"
 #include "shell/files/vfs.h"
@@ -44,23 +45,6 @@ namespace {
 constexpr const char* kTables[] = {"systems.ini",  "items.ini",    "navchart.ini", "navdata.ini", "soundfx.ini",
                                    "lbasesmp.ini", "loadouts.ini", "ItemMgr.ini",  "FPGear.ini",  "assets.ini"};
 constexpr size_t kTableCount = std::size(kTables);
-
-// The input's parts between 0x01 bytes; the last part keeps any further ones.
-std::vector<std::string> split(const uint8_t* data, size_t size) {
-    const char* text = reinterpret_cast<const char*>(data);
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (parts.size() + 1 < kTableCount && from < size) {
-        const void* mark = std::memchr(text + from, 0x01, size - from);
-        if (!mark) break;
-        const size_t at = size_t(static_cast<const char*>(mark) - text);
-        parts.emplace_back(text + from, at - from);
-        from = at + 1;
-    }
-    parts.emplace_back(text + from, size - from);
-    parts.resize(kTableCount);
-    return parts;
-}
 
 // The small table set of the tests, one seed of all ten tables.
 void write_seed(const std::filesystem::path& seed_dir) {
@@ -93,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string> parts = split(data, size);
+    const std::vector<std::string> parts = fuzz_input_parts(data, size, kTableCount);
     for (size_t t = 0; t < kTableCount; ++t) test_support::write_signed_file(kTables[t], parts[t]);
     unlink("FatalError.log");  // refusals append to it; one input's lines are enough
     systems_ini_load();

@@ -62,6 +62,16 @@ protected:
     // Pixels of any text colour, anti-aliased edges too, in a rectangle of the
     // front-end screen, whose page is dark.
     int text_pixels(const screen_image& s, screen_rect r) const { return s.lit_pixels(on_screen(r), 60); }
+    // A line of two grey texts, left and right, both shown (at least `shown`
+    // pixels each) and nothing lit in the gap between them.
+    void expect_texts_apart(screen_rect left, screen_rect gap, screen_rect right, int shown, const char* what) {
+        const auto line_shown = [&](const screen_image& s) {
+            return coloured(s, left, 0xaaaaaa) > shown && coloured(s, right, 0xaaaaaa) > shown;
+        };
+        const screen_image line = display.grab_until(line_shown, 10000);
+        ASSERT_TRUE(line_shown(line)) << what;
+        EXPECT_EQ(text_pixels(line, gap), 0) << what << ": the texts run together";
+    }
     // Pixels of a colour in a rectangle of the front-end screen.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
         int n = 0;
@@ -166,12 +176,7 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     // no finance lines, so it is the thirteenth line, 16 pixels a line).
     const int line_y = 85 + 32 + 12 * 16;
     const screen_rect label{26, line_y, 100, 14}, gap{140, line_y, 60, 14}, date{210, line_y, 110, 14};
-    const auto record_line_shown = [&](const screen_image& s) {
-        return coloured(s, label, 0xaaaaaa) > 50 && coloured(s, date, 0xaaaaaa) > 50;
-    };
-    const screen_image record = display.grab_until(record_line_shown, 10000);
-    ASSERT_TRUE(record_line_shown(record)) << "the commission date's line";
-    EXPECT_EQ(text_pixels(record, gap), 0) << "the label runs into the date";
+    ASSERT_NO_FATAL_FAILURE(expect_texts_apart(label, gap, date, 50, "the commission date's line"));
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
@@ -196,12 +201,7 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     // before its use "(SHIELD)" begins at x 100.
     const int plutonium_y = 357;
     const screen_rect name{30, plutonium_y, 60, 14}, gap{94, plutonium_y, 6, 14}, use{100, plutonium_y, 50, 14};
-    const auto minerals_shown = [&](const screen_image& s) {
-        return coloured(s, name, 0xaaaaaa) > 30 && coloured(s, use, 0xaaaaaa) > 30;
-    };
-    const screen_image minerals = display.grab_until(minerals_shown, 10000);
-    ASSERT_TRUE(minerals_shown(minerals)) << "the minerals";
-    EXPECT_EQ(text_pixels(minerals, gap), 0) << "the name runs into its use";
+    ASSERT_NO_FATAL_FAILURE(expect_texts_apart(name, gap, use, 30, "PLUTONIUM and its use"));
     // The first consumer's allocation drops with a click on its bar's left end.
     click_at(515, 77);
     const screen_rect allocation{575, 72, 40, 18};
