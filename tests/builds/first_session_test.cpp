@@ -139,6 +139,9 @@ protected:
             return green > 150 && red < 60 && blue < 60;
         });
     }
+    // A target named in the HUD's target block beside the sights (the
+    // target display below may say "SCANNING" in red meanwhile).
+    bool target_named(const screen_image& s) const { return s.green_text_pixels(on_screen(kTargetBlock)) > 40; }
     // Pixels of red text (strong red, little green and blue) in a rectangle of the window.
     int red_pixels(const screen_image& s, screen_rect r) const {
         return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
@@ -300,11 +303,10 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     ASSERT_TRUE(flying(flight)) << "no flight view\n" << leftovers();
 
     // K targets the nearest enemy, the practice drone holding station ahead:
-    // the HUD's target block beside the sights names it, where there was
-    // none (the target display below may say "SCANNING" in red meanwhile).
+    // the HUD's target block beside the sights names it, where there was none.
     const screen_rect target_display{705, 560, 310, 195};
     EXPECT_GT(red_pixels(flight, target_display), 100) << "NO TARGET before the target key";
-    const auto targeted = [&](const screen_image& s) { return s.green_text_pixels(on_screen(kTargetBlock)) > 40; };
+    const auto targeted = [&](const screen_image& s) { return target_named(s); };
     EXPECT_FALSE(targeted(flight)) << "a target before the target key";
     // (Keys pressed while the launch's arrival still holds the controls go unseen.)
     const screen_image target = act_until([&] { press("k"); }, targeted, 5000);
@@ -692,9 +694,7 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     // "." steps through the craft about, the nearest first; Ctrl+D on the
     // drone, a raider or Red's base is refused; on the tender it takes the
     // craft through the dock's approach and aboard, where LOGISTIX shows.
-    // (A target shows in the HUD's target block; the display below may say
-    // "SCANNING" in red meanwhile.)
-    const auto targeted = [&](const screen_image& s) { return s.green_text_pixels(on_screen(kTargetBlock)) > 40; };
+    const auto targeted = [&](const screen_image& s) { return target_named(s); };
     const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
     screen_image last;
     for (int i = 0; i < 8 && !docked(last); ++i) {
