@@ -33,8 +33,8 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
-#include "tests/support/demo_career.h"
-#include "tests/support/demo_data.h"
+#include "tests/support/demo/demo_career.h"
+#include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 

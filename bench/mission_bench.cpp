@@ -19,7 +19,7 @@
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/writers/mission_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/fixed_point.h"

@@ -11,7 +11,7 @@
 #include "engine/model/model.h"
 #include "engine/model/model_prototypes.h"
 #include "shell/files/vfs.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/model_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

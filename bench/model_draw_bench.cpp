@@ -30,8 +30,8 @@
 #include "engine/model/model.h"
 #include "engine/model/seams.h"
 #include "shell/files/vfs.h"
-#include "tests/support/image_files.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/image_files.h"
+#include "tests/support/writers/model_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

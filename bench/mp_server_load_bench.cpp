@@ -44,7 +44,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
-#include "tests/support/ini_writer.h"
+#include "tests/support/writers/ini_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"

@@ -26,7 +26,7 @@
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
-#include "tests/support/demo_data.h"
+#include "tests/support/demo/demo_data.h"
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
 #include "world/random.h"

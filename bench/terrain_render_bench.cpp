@@ -35,7 +35,7 @@
 #include "scene/terrain/viewer.h"
 #include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/terrain_writers.h"
+#include "tests/support/writers/terrain_writers.h"
 
 namespace {
 

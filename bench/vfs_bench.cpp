@@ -23,7 +23,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "shell/files/vfs.h"
-#include "tests/support/data_tree.h"
+#include "tests/support/writers/data_tree.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "builds/install_subsystems.h"
-#include "builds/wiring/effects_wiring.h"
-#include "builds/wiring/particles_wiring.h"
+#include "builds/wiring/drawing/effects_wiring.h"
+#include "builds/wiring/drawing/particles_wiring.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/gfx_con.h"
 #include "shell/config/customized_config.h"

@@ -1,6 +1,6 @@
 #include "builds/mission_seams.h"
 
-#include "builds/wiring/effects_wiring.h"
+#include "builds/wiring/drawing/effects_wiring.h"
 #include "scene/view_state.h"
 #include "frontend/pilot_setup.h"
 #include "mission/actions/player_scripts.h"

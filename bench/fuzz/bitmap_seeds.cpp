@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 using namespace test_support;
 

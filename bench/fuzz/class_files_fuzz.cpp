@@ -22,7 +22,7 @@
 
 #include "bench/fuzz/fuzz_work_dir.h"
 #include "platform/message_box.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/class_db.h"
 
 namespace {

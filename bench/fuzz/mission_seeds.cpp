@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/support/mission_writer.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
 #include "engine/model/model_stream.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/model_writer.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "player/player_state.h"
 #include "player/save/save_slot.h"
 #include "shell/byte_reader.h"
-#include "tests/support/signed_file.h"
+#include "tests/support/writers/signed_file.h"
 
 namespace {
 

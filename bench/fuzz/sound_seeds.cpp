@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/audio_files.h"
+#include "tests/support/writers/audio_files.h"
 
 namespace {
 

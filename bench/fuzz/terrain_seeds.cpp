@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/terrain_writers.h"
+#include "tests/support/writers/terrain_writers.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;

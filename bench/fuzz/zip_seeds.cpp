@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/zip_writer.h"
+#include "tests/support/writers/zip_writer.h"
 
 using test_support::zip_member;
 

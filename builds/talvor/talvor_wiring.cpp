@@ -11,7 +11,7 @@
 #include "builds/talvor/pilot_gear_page.h"
 #include "builds/talvor/start_brellis.h"
 #include "builds/talvor/talvor_command_line.h"
-#include "builds/wiring/computers_wiring.h"
+#include "builds/wiring/screens/computers_wiring.h"
 #include "display/seams.h"
 #include "frontend/event_loop.h"
 #include "frontend/pilot_choices.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"

@@ -19,7 +19,7 @@
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
-#include "tests/support/demo_data.h"
+#include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/regions/region.h"

@@ -8,7 +8,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_wav.h"
-#include "tests/support/audio_files.h"
+#include "tests/support/writers/audio_files.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace platform;

@@ -8,7 +8,7 @@
 #include "audio/cutscene.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "tests/support/audio_files.h"
+#include "tests/support/writers/audio_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "audio/snd_device.h"
 #include "shell/run_mode.h"
 #include "shell/files/vfs.h"
-#include "tests/support/audio_files.h"
+#include "tests/support/writers/audio_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sound_test {

@@ -10,11 +10,11 @@
 #include "shell/program_entry.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
-#include "tests/support/demo_career.h"
+#include "tests/support/demo/demo_career.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
-#include "tests/support/demo_career.h"
-#include "tests/support/demo_data.h"
+#include "tests/support/demo/demo_career.h"
+#include "tests/support/demo/demo_data.h"
 
 namespace test_support {
 

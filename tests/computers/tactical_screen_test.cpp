@@ -10,9 +10,9 @@
 #include "player/career/new_career.h"
 #include "player/person.h"
 #include "tests/frontend/frontend_fixture.h"
-#include "tests/support/demo_screens.h"
+#include "tests/support/demo/demo_screens.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/table_writers.h"
+#include "tests/support/writers/table_writers.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/data_tables.h"
 

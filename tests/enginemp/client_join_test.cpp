@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/demo_data.h"
-#include "tests/support/demo_screens.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"

@@ -34,7 +34,7 @@
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "tests/enginemp/mp_test_fixture.h"
-#include "tests/support/ini_writer.h"
+#include "tests/support/writers/ini_writer.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"

@@ -10,7 +10,7 @@
 #include "shell/seams.h"
 #include "tests/enginemp/mp_test_fixture.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/stats_database.h"
+#include "tests/support/writers/stats_database.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "enginemp/mp_stats.h"
 #include "enginemp/stats_store.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/stats_database.h"
+#include "tests/support/writers/stats_database.h"
 
 using test_support::stats_backend;
 using test_support::StatsDatabase;

@@ -8,7 +8,7 @@
 #include "frontend/entity_catalog.h"
 #include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/table_writers.h"
+#include "tests/support/writers/table_writers.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "shell/session_loop.h"
 #include "shell/window_proc.h"
 #include "tests/support/sdl_key_events.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 // Front-end state back to its start, and the scripted steps run once per pass.

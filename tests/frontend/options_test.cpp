@@ -10,7 +10,7 @@
 #include "shell/startup.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/language_writer.h"
+#include "tests/support/writers/language_writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "frontend/popup_list.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/installed_wiring.h"
-#include "tests/support/table_writers.h"
+#include "tests/support/writers/table_writers.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/data_tables.h"
 #include "world/tables/fp_gear_table.h"

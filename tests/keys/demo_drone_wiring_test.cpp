@@ -11,7 +11,7 @@
 
 #include "player/player_state.h"
 #include "tests/keys/demo_flight.h"
-#include "tests/support/demo_data.h"
+#include "tests/support/demo/demo_data.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/demo_screens.h"
-#include "tests/support/image_files.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/demo_game_window.h"
 
 namespace {

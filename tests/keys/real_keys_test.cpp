@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/support/demo_screens.h"
+#include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo_game_window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "tests/support/demo_game_window.h"
-#include "tests/support/demo_screens.h"
+#include "tests/support/demo/demo_screens.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/demo_game_window.h"
-#include "tests/support/demo_screens.h"
+#include "tests/support/demo/demo_screens.h"
 
 namespace {
 

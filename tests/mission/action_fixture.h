@@ -5,7 +5,7 @@
 #include "mission/script_run.h"
 #include "mission/triggers.h"
 #include "tests/mission/mission_fixture.h"
-#include "tests/support/class_tables.h"
+#include "tests/support/writers/class_tables.h"
 
 class ActionFixture : public MissionFixture {
 protected:

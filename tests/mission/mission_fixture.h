@@ -13,7 +13,7 @@
 #include "mission/seams.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/writers/mission_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"

@@ -4,7 +4,7 @@
 
 #include "mission/mission_phases.h"
 #include "mission/script_code.h"
-#include "tests/support/mission_writer.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace {
 

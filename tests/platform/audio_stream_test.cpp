@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/audio_device.h"
-#include "tests/support/audio_files.h"
+#include "tests/support/writers/audio_files.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/image_dds.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 using platform::DdsFormat;
 using test_support::DdsSpec;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/image_decode.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ini_profile.h"
-#include "tests/support/ini_writer.h"
+#include "tests/support/writers/ini_writer.h"
 #include "tests/support/scratch_dir.h"
 
 using platform::ini_read_string;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/config/config_mgr.h"
-#include "tests/support/ini_writer.h"
+#include "tests/support/writers/ini_writer.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::IniWriter;

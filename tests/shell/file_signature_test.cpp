@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/scratch_dir.h"
-#include "tests/support/signed_file.h"
+#include "tests/support/writers/signed_file.h"
 
 namespace {
 

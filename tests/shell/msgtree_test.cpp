@@ -6,7 +6,7 @@
 
 #include "platform/message_box.h"
 #include "shell/msgtree.h"
-#include "tests/support/language_writer.h"
+#include "tests/support/writers/language_writer.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::LanguageWriter;

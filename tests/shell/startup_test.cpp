@@ -11,7 +11,7 @@
 #include "shell/session_loop.h"
 #include "shell/startup.h"
 #include "shell/files/vfs.h"
-#include "tests/support/language_writer.h"
+#include "tests/support/writers/language_writer.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::ScratchDir;

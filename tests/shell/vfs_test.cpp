@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "tests/support/data_tree.h"
+#include "tests/support/writers/data_tree.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

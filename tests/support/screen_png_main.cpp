@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
 

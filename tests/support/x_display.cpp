@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace test_support {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/debug_log.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/random.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/files/vfs.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
-#include "tests/support/connect_writer.h"
+#include "tests/support/writers/connect_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/regions/region.h"
 #include "world/regions/region_lists.h"

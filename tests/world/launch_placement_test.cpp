@@ -20,7 +20,7 @@
 #include "world/session/launch_placement.h"
 #include "world/session/restart.h"
 #include "world/tables/bases_table.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/regions/region_lists.h"
 #include "world/session/launch_sites.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
-#include "tests/support/connect_writer.h"
-#include "tests/support/group_file_writer.h"
+#include "tests/support/writers/connect_writer.h"
+#include "tests/support/writers/group_file_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/dynamic.h"
 #include "world/regions/object_group.h"

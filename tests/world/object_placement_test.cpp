@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/object_placement.h"

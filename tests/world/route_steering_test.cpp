@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/files/vfs.h"
-#include "tests/support/connect_writer.h"
+#include "tests/support/writers/connect_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/alliance.h"
 #include "world/class_db.h"

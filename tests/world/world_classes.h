@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/class_db.h"
 
 namespace world_classes {

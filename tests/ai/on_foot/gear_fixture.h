@@ -15,7 +15,7 @@
 #include "engine/model/model.h"
 #include "engine/model/model_prototypes.h"
 #include "shell/files/vfs.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/model_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/model_tags.h"
 #include "world/seams.h"

@@ -10,7 +10,7 @@
 #include "motion/seams.h"
 #include "motion/tactics/tactics_seams.h"
 #include "motion/transit/transit_seams.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "behaviours/assets/assets_seams.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"

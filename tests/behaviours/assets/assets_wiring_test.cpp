@@ -19,7 +19,7 @@
 #include "shell/seams.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/table_writers.h"
+#include "tests/support/writers/table_writers.h"
 #include "tests/behaviours/assets/assets_fixture.h"
 #include "world/regions/object_group.h"
 

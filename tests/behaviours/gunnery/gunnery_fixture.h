@@ -15,7 +15,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "shell/seams.h"
-#include "tests/support/class_tables.h"
+#include "tests/support/writers/class_tables.h"
 #include "tests/support/installed_wiring.h"
 #include "behaviours/gunnery/gunnery.h"
 #include "behaviours/gunnery/gunnery_seams.h"

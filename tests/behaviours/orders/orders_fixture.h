@@ -15,7 +15,7 @@
 #include "motion/seams.h"
 #include "motion/transit/transit_seams.h"
 #include "shell/seams.h"
-#include "tests/support/class_tables.h"
+#include "tests/support/writers/class_tables.h"
 #include "tests/support/installed_wiring.h"
 #include "world/alliance.h"
 #include "behaviours/orders/orders_seams.h"

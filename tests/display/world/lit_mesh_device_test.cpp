@@ -18,7 +18,7 @@
 #include "engine/model/seams.h"
 #include "platform/image_decode.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/model_writer.h"
 
 namespace {
 

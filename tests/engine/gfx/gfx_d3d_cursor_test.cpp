@@ -4,7 +4,7 @@
 
 #include "platform/cursor.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 TEST(GfxD3DCursor, ImagesThatCannotBeReadFailAndGoodOnesAreKept) {
     D3DDevice d;

@@ -14,7 +14,7 @@
 #include "platform/image_decode.h"
 #include "platform/window.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 TEST(GfxD3DDevice, WideAspectFollowsTheBackBuffer) {
     const struct {

@@ -6,7 +6,7 @@
 
 #include "engine/gfx/font_texture.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 namespace {
 

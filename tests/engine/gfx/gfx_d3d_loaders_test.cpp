@@ -4,7 +4,7 @@
 
 #include "engine/gfx/model_preloader.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 namespace {
 constexpr int kDxt2 = int('D' | 'X' << 8 | 'T' << 16 | '2' << 24);

@@ -4,7 +4,7 @@
 
 #include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 namespace {
 

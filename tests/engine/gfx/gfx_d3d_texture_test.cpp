@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "engine/gfx/texture_decode.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 namespace {
 constexpr int fourcc(const char* f) {

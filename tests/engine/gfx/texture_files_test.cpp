@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 TEST(TextureFiles, EachKindLoadsThroughTheDeviceAsStored) {
     D3DDevice d;

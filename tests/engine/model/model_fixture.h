@@ -14,7 +14,7 @@
 #include "engine/model/model.h"
 #include "engine/model/model_prototypes.h"
 #include "shell/files/vfs.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/model_writer.h"
 #include "tests/support/scratch_dir.h"
 
 // The console device with a texture table of its own: ids by file name with

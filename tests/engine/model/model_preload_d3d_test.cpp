@@ -13,8 +13,8 @@
 #include "engine/model/model.h"
 #include "engine/model/model_prototypes.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/image_files.h"
+#include "tests/support/writers/model_writer.h"
 
 namespace {
 

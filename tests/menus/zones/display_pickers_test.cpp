@@ -8,7 +8,7 @@
 #include "menus/zones/tacops_panel.h"
 #include "shell/msgtree.h"
 #include "tests/menus/zones/zone_fixture.h"
-#include "tests/support/language_writer.h"
+#include "tests/support/writers/language_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

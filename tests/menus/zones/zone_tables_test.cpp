@@ -4,7 +4,7 @@
 
 #include "menus/zones/zone_tables.h"
 #include "shell/msgtree.h"
-#include "tests/support/language_writer.h"
+#include "tests/support/writers/language_writer.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "player/seams.h"
 #include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/table_writers.h"
+#include "tests/support/writers/table_writers.h"
 #include "world/tables/asset_classes.h"
 #include "world/tables/data_tables.h"
 #include "world/tables/fp_gear_table.h"

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/demo_effects.h"
+#include "tests/support/demo/demo_effects.h"
 
 namespace {
 

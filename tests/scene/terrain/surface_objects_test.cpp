@@ -9,7 +9,7 @@
 #include "scene/terrain/bridge/surface_objects.h"
 #include "scene/terrain/bridge/terrain_bridge.h"
 #include "scene/terrain/pte_state.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"

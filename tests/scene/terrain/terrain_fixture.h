@@ -13,7 +13,7 @@
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/terrain_writers.h"
+#include "tests/support/writers/terrain_writers.h"
 
 class TerrainTest : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 
 #include "motion/seams.h"
 #include "shell/seams.h"
-#include "tests/support/class_tables.h"
+#include "tests/support/writers/class_tables.h"
 #include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"

@@ -9,7 +9,7 @@
 #include "audio/game_sound.h"
 #include "motion/seams.h"
 #include "shell/run_mode.h"
-#include "tests/support/class_files_writer.h"
+#include "tests/support/writers/class_files_writer.h"
 #include "world/alliance.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"

@@ -7,7 +7,7 @@
 #include "display/hud/layouts/status_panel.h"
 #include "engine/gfx/twod/bitmap.h"
 #include "shell/files/vfs.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/display/hud/hud_fixture.h"
 #include "world/tables/asset_classes.h"

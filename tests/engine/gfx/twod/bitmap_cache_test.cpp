@@ -4,7 +4,7 @@
 
 #include "engine/gfx/twod/bitmap.h"
 #include "shell/files/vfs.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace test_support;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/gfx/twod/image_readers.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 using namespace test_support;
 

@@ -10,8 +10,8 @@
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/image_files.h"
+#include "tests/support/writers/model_writer.h"
 
 struct DrawingDevice : D3DDevice {
     static constexpr int kWidth = 64, kHeight = 48;

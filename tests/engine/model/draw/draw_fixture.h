@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "shell/files/vfs.h"
 #include "tests/engine/model/draw/recording_gfx.h"
-#include "tests/support/model_writer.h"
+#include "tests/support/writers/model_writer.h"
 #include "tests/support/scratch_dir.h"
 
 class DrawTest : public ::testing::Test {

@@ -4,7 +4,7 @@
 
 #include "engine/model/mesh.h"
 #include "shell/startup.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 using namespace test_support;
 

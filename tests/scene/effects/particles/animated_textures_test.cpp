@@ -7,8 +7,8 @@
 #include "scene/effects/particles/animated_textures.h"
 #include "shell/files/vfs.h"
 #include "tests/scene/effects/particles/recording_gfx.h"
-#include "tests/support/avi_writer.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/avi_writer.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

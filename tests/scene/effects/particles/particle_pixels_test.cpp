@@ -5,7 +5,7 @@
 
 #include "scene/effects/particles/particle_manager.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 
 namespace {
 

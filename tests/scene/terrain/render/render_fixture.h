@@ -32,7 +32,7 @@
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
 #include "tests/support/scratch_dir.h"
-#include "tests/support/terrain_writers.h"
+#include "tests/support/writers/terrain_writers.h"
 
 // The console device (no programs: it has no 3D) with a memory of what the
 // terrain asked of it. What the frame asked of the device, in order: "A"/"B" render targets

@@ -9,7 +9,7 @@
 #include "scene/terrain/sky/sky_dome.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/scene/terrain/render/render_fixture.h"
-#include "tests/support/demo_sky.h"
+#include "tests/support/demo/demo_sky.h"
 
 namespace {
 

@@ -1,0 +1,140 @@
+// The cockpit hot zones as the programs wire them: a windowed local game on
+// the demo tree flies the demo carrier's fighter; the HUD's zone pass reads
+// the mouse the window's event pump delivers, the fighter station's table
+// answers with its comms button, whose menu the wiring registered, and the
+// diagnostic zone stays shut without the debug keys. The diagnostic switches
+// reach the drawing's readers.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+
+#include "display/seams.h"
+#include "scene/scene_seams.h"
+#include "menus/menu_functions.h"
+#include "menus/ingame/ingame_menus.h"
+#include "menus/zones/diagnostic_menu.h"
+#include "menus/zones/hot_zones.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "player/player_state.h"
+#include "shell/game_clocks.h"
+#include "shell/message_pump.h"
+#include "shell/program_entry.h"
+#include "shell/run_mode.h"
+#include "shell/seams.h"
+#include "shell/session_loop.h"
+#include "shell/startup.h"
+#include "shell/window_proc.h"
+#include "tests/support/demo/demo_career.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "world/player_ship.h"
+
+namespace {
+
+int frames_left = 0;
+
+class ZonesWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_demo_data(dir.path());
+        test_support::write_server_setup(dir.path(), 0);
+        dir.write("game_configMP.ini", "[config]\nResolution=640x480\n");
+        program_configure("-w");
+        std::string reason;
+        ASSERT_TRUE(platform::window_create("zones", 640, 480, false, true, &reason)) << reason;
+        platform::window_client_size(&client_width, &client_height);
+        message_pump_reset();
+        window_ready = true;
+        wiring.emplace();
+        init();
+        ASSERT_NE(g_player_state, nullptr);
+        test_support::set_demo_carrier_career(*g_player_state);
+        screen_id = kScreenInFlight;
+        frames_left = 3;
+        shell_seams.key_commands = [] {
+            if (--frames_left <= 0) session_result = 1;
+        };
+        ASSERT_EQ(session_loop(), 1);
+        ASSERT_NE(player_craft, nullptr);
+    }
+    void TearDown() override {
+        menus_close_all();
+        shell_seams.world_reset();
+        game_shutdown();
+        window_cleanup();
+        platform::window_destroy();
+        game_shutdown_reset_for_tests();
+        game_clocks_reset();
+        cockpit_zones_reset();
+        diagnostic_reset();
+        wiring.reset();
+    }
+    // Real window events: the mouse at (x, y) with the left button as given,
+    // pumped into the game's mouse state, then one zone pass of the HUD.
+    static void mouse(int x, int y, bool down) {
+        const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        if (down != ((mouse_buttons & 1) != 0)) {
+            SDL_Event b{};
+            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            b.button.windowID = id;
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            b.button.x = x;
+            b.button.y = y;
+            SDL_PushEvent(&b);
+        }
+        pump_messages();
+        display_seams().hot_zones_update();
+    }
+    test_support::ScratchDir dir;
+    std::optional<test_support::installed_wiring> wiring;
+};
+
+TEST_F(ZonesWiring, TheFightersCommsButtonOpensItsMenuAndTheCheatsStayShut) {
+    player_ship& fighter = *player_craft;
+    ASSERT_TRUE(fighter.is_fighter) << "the demo career flies the carrier's fighter";
+    const cockpit_zone* table = display_seams().zone_table();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[0].id, 153) << "the fighter station's table";
+
+    // The comms button: 70 pixels left of the right edge, 187-199 units down.
+    mouse(600, 193, false);
+    EXPECT_EQ(display_seams().zone_hover(), &table[2]);
+    mouse(600, 193, true);
+    ASSERT_NE(menu_root, nullptr) << "the press opened the comms menu";
+    EXPECT_EQ(menu_root->callback, &menu_comms);
+    EXPECT_LT(menu_root->right, 639 - 70) << "left of the zone";
+    mouse(600, 193, false);
+    mouse(600, 193, true);
+    EXPECT_EQ(menu_root, nullptr) << "a press outside the menu closes it";
+
+    // The cheats button of the fighter station: no debug keys, no zone.
+    mouse(600, 159, false);
+    mouse(600, 159, true);
+    EXPECT_EQ(menu_root, nullptr);
+    EXPECT_EQ(hot_zone_at(table, 600, 159), nullptr);
+}
+
+TEST_F(ZonesWiring, TheDiagnosticSwitchesReachTheDrawing) {
+    ASSERT_NE(scene_seams().rendering_disabled, nullptr);
+    EXPECT_FALSE(scene_seams().rendering_disabled(0));
+    debug_keys = true;
+    menu_diagnostic(nullptr, 0);
+    menu_diagnostic(menu_root, 14);  // Disable Planet Rendering
+    debug_keys = false;
+    EXPECT_TRUE(scene_seams().rendering_disabled(0)) << "planets";
+    EXPECT_FALSE(scene_seams().rendering_disabled(1));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Joining a server by its address as the README tells a new player: a
+// `brellis -console` server on the demo tree, and a `brellis -c +connect`
+// client whose "game_config.ini" names the multiplayer pilot. The
+// client opens the new pilot's page with that name already in its field,
+// YES joins, and the server greets the pilot by its name and squad while the
+// client flies. The server's battle goes on while the player flies: nothing
+// of it waits for a craft of the server's own, and Blue sends raiders round
+// Earth minute after minute.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The port the server says it hosts on ("Server (address : port) ... Init Succeeded").
+std::string hosted_port(const std::string& log) {
+    std::smatch m;
+    return std::regex_search(log, m, std::regex(" : ([0-9]+)\\) [^\n]*Init Succeeded")) ? m[1].str() : "";
+}
+
+// A rectangle of the HUD layout's 640 x 480 units on the screen.
+screen_rect hud_rect(const screen_rect& area, int x, int y, int w, int h) {
+    return {area.x + x * area.width / 640, area.y + y * area.height / 480, w * area.width / 640,
+            h * area.height / 480};
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// How many times the text occurs in the file.
+int occurrences(const test_support::ScratchDir& dir, const std::string& file, const std::string& text) {
+    const std::string log = dir.read(file);
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+    return n;
+}
+
+// A demo server hosting on a free port, and a client on a display of its own
+// that joins it by address as a new player does: the new pilot's page with
+// the configured name, then YES, until the server greets the pilot and the
+// client flies.
+struct joined_session {
+    test_support::ScratchDir server_dir;
+    std::unique_ptr<test_support::RunningProgram> server;
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::unique_ptr<test_support::RunningProgram> client;
+    screen_rect area;
+
+    std::string client_output() const { return dir.read("program_output.txt"); }
+
+    // extra_args: more of the client's command line; config: its "game_config.ini".
+    void join(const std::vector<std::string>& extra_args, const std::string& config) {
+        test_support::write_demo_data(server_dir.path());
+        test_support::write_server_setup(server_dir.path(), 0);
+        server = std::make_unique<test_support::RunningProgram>(
+            BRELLIS_PATH, std::vector<std::string>{"-console", "-nms", "-l3"}, server_dir.path(), "server_out.txt");
+        ASSERT_TRUE(server->wait_for_text("server_debug.log", "Init Succeeded")) << server_dir.read("server_out.txt");
+        const std::string port = hosted_port(server_dir.read("server_debug.log"));
+        ASSERT_FALSE(port.empty()) << server_dir.read("server_debug.log");
+
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());
+        dir.write("game_config.ini", config);
+        std::vector<std::string> args = {"-c", "+connect", "127.0.0.1:" + port, "-w"};
+        args.insert(args.end(), extra_args.begin(), extra_args.end());
+        client = std::make_unique<test_support::RunningProgram>(BRELLIS_PATH, args, dir.path());
+        const std::string window = display.wait_for_window("brellis");
+        ASSERT_FALSE(window.empty()) << client_output();
+        display.focus(window);
+        area = display.window_rect(window);
+
+        // The new pilot's page: its labels, and the configured name in its field.
+        const auto page = [&](const screen_image& s) { return test_support::shows_new_pilot_page(s, area); };
+        const screen_image shown = display.grab_until(page, 60000);
+        test_support::keep_screen(shown, "connect_join_1_pilot.png");
+        ASSERT_TRUE(page(shown)) << "no pilot's page with the name\n" << client_output();
+
+        // YES (repeated should a busy machine miss the click: the page stays until it takes one).
+        const std::string joined = "Joiner (MIRREL) connected as player no 1";
+        const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
+        for (int i = 0; i < 3 && !server->wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
+            display.hold_click(yes_x, yes_y);
+        ASSERT_TRUE(server->wait_for_text("server_debug.log", joined, 60000))
+            << server_dir.read("server_debug.log").substr(0, 4000) << "\n" << client_output();
+
+        // The client flies: the HUD's speed read-out left of the sight.
+        const auto flying = [&](const screen_image& s) { return flies(s); };
+        const screen_image flight = display.grab_until(flying, 120000);
+        test_support::keep_screen(flight, "connect_join_2_flight.png");
+        ASSERT_TRUE(flying(flight)) << "no flight\n" << client_output();
+    }
+    bool flies(const screen_image& s) const { return test_support::hud_pixels(s, hud_rect(area, 176, 211, 48, 16)) > 10; }
+};
+
+TEST(ConnectJoin, TheConfiguredPilotsPageOpensAndYesJoinsUnderItsName) {
+    joined_session session;
+    // A pilot kept from an earlier game ([player]) does not skip the page.
+    ASSERT_NO_FATAL_FAILURE(session.join(
+        {}, "[player]\r\nName=Keeper\r\nRace=TERRAN\r\nCaste=INSURGENT\r\nCareer=ELITE FORCE PILOT\r\n"
+            "AssetModel=FIGHTER.3D\r\nStartRegion=EARTHZ\r\n[multiplayer]\r\nMPName=Joiner\r\n"));
+    EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();
+    EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
+}
+
+// The README's join with the chat logged ("/logchat"): the server's greeting
+// names the pilot in the client's chat log and shows on its screen when the
+// player switches the log on (Esc for a line, Esc again for the log). The
+// server placed its whole battle, and its world goes on with the player in
+// it: Blue's automatic wings come round Earth one after another, and the
+// server still ends when told.
+TEST(ConnectJoin, TheJoinedPlayersServerGreetsItByNameAndItsBattleGoesOn) {
+    joined_session session;
+    ASSERT_NO_FATAL_FAILURE(session.join({"/logchat"}, "[multiplayer]\r\nMPName=Joiner\r\n"));
+    const std::string& server_log = "server_debug.log";
+    EXPECT_EQ(session.server_dir.read(server_log).find("not placed"), std::string::npos)
+        << session.server_dir.read(server_log).substr(0, 6000);
+
+    // The greeting in the chat log file, and on the screen with the log switched on.
+    EXPECT_TRUE(session.client->wait_for_text("mpchatclient.log", "Joiner (MIRREL) connected as player no 1", 30000))
+        << session.dir.read("mpchatclient.log");
+    EXPECT_TRUE(session.client->wait_for_text("mpchatclient.log", "Welcome to the demo server", 30000));
+    const screen_rect sender = hud_rect(session.area, 94, 12, 84, 40);  // the sender's column ("SERVER")
+    const screen_rect text = hud_rect(session.area, 178, 12, 75, 40);
+    const auto log_shown = [&](const screen_image& s) {
+        return s.green_text_pixels(sender) > 40 && s.green_text_pixels(text) > 40;
+    };
+    EXPECT_FALSE(log_shown(session.display.grab())) << "a chat log before the player asked for it";
+    session.display.key("Escape");
+    pause_ms(1000);
+    session.display.key("Escape");
+    const screen_image chat = session.display.grab_until(log_shown, 20000);
+    test_support::keep_screen(chat, "connect_join_3_chat.png");
+    EXPECT_TRUE(log_shown(chat)) << "no chat log on the screen";
+
+    // Blue's wings come one after another while the client flies on.
+    const std::string wing = "wing generated in EARTHZ";
+    EXPECT_TRUE(session.server->wait_for_text(server_log, wing, 240000))
+        << session.server_dir.read(server_log).substr(0, 6000);
+    const int first = occurrences(session.server_dir, server_log, wing);
+    for (int i = 0; i < 1200 && occurrences(session.server_dir, server_log, wing) == first; ++i)
+        pause_ms(200);
+    EXPECT_GT(occurrences(session.server_dir, server_log, wing), first) << "the server's world stood still";
+    EXPECT_TRUE(session.flies(session.display.grab())) << session.client_output();
+    EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
+    EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();
+}
+
+}  // namespace

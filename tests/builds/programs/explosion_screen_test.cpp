@@ -1,0 +1,206 @@
+// The windowed game in the player's own cockpit view, resumed into flight in
+// the demo carrier's fighter: the view stays clear of the craft's own engine
+// trail while the gun's key fires, and in the new pilot's first mission the
+// Blue practice drone, holding station in the sights, destroyed by the gun
+// shows its explosion's flares from the demo's "specialfx.ini" where it
+// stood, which come and go where a glare would stay.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_saved_slot.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/key_repeater.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::grey_pixels;
+using test_support::hud_pixels;
+using test_support::orange_pixels;
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The bolts' magenta: strong red and blue, little green.
+int magenta_pixels(const screen_image& s, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            n += red > 120 && blue > 120 && red > green + 60 && blue > green + 60;
+        }
+    return n;
+}
+
+// The player's own view while the craft flies and fires: its engine trail,
+// which starts at the cockpit's eye, never covers the view, and the gun's
+// key (Return) fires bolts that streak out from under the sights.
+TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_saved_slot();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
+    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
+                            48 * area.width / 640, 16 * area.height / 480};
+    display.key("r");
+    const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    // The view of space above the cockpit's panels, between the HUD's side
+    // gauges (the gun's charge turns orange as it runs low).
+    const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
+    const screen_rect sights{area.x + area.width / 2 - 40, area.y + area.height / 2 - 60, 80, 80};
+    int most_orange = 0, bolt_grabs = 0;
+    screen_image worst, bolt;
+    // Ten seconds and more: the engine trail's check (every 3 s) has made it.
+    for (int i = 0; i < 60; ++i) {
+        display.key("Return");
+        const screen_image s = display.grab();
+        const int orange = orange_pixels(s, view);
+        if (orange >= most_orange) {
+            most_orange = orange;
+            worst = s;
+        }
+        if (magenta_pixels(s, sights) > 0) {
+            ++bolt_grabs;
+            bolt = s;
+        }
+    }
+    if (!worst.empty()) test_support::keep_screen(worst, "cockpit_most_orange.png");
+    if (!bolt.empty()) test_support::keep_screen(bolt, "cockpit_bolt.png");
+    EXPECT_LT(most_orange, view.width * view.height / 100) << "a glare covers the cockpit's view";
+    EXPECT_GT(bolt_grabs, 0) << "no bolt of the player's gun under the sights";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+}
+
+// The demo's Blue drone holds station dead ahead, in the sights; the player
+// fires the gun with its key (Return) until it blows up. An explosion's
+// flare comes and goes where the drone stood: its orange peaks around the
+// sights, then fades back, where a glare stays; the drone is gone.
+TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    // The new pilot's first mission, with its practice drone.
+    test_support::write_demo_saved_slot(
+        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
+    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
+                            48 * area.width / 640, 16 * area.height / 480};
+
+    display.key("r");
+    const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    // The sights (the crosshair, a little above the window's middle) and the
+    // space round them where the drone's flares fly.
+    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
+    const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
+    const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
+    // The drone's grey hull in the sights, far off; the player closes in
+    // slowly (throttle 2) and fires once it fills a fifth of them, near enough that
+    // the flares are large (at a busy machine's few frames, a far explosion
+    // shows as a few orange points).
+    const auto drone_in_sights = [&](const screen_image& s) {
+        return grey_pixels(s, sights) > sights.width * sights.height / 20;
+    };
+    ASSERT_TRUE(drone_in_sights(display.grab_until(drone_in_sights, 60000))) << "no drone in the sights";
+    const auto drone_near = [&](const screen_image& s) {
+        return grey_pixels(s, sights) > sights.width * sights.height / 5;
+    };
+    display.key("2");
+    const screen_image before = display.grab_until(drone_near, 60000);
+    test_support::keep_screen(before, "explosion_before.png");
+    ASSERT_TRUE(drone_near(before)) << "the drone never came near";
+    const int drone_before = grey_pixels(before, sights);
+    // The view of space above the cockpit's panels, between the HUD's side
+    // gauges (the gun's charge turns orange as it runs low).
+    const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
+    const int view_pixels = view.width * view.height;
+    const int orange_before = orange_pixels(before, view);
+    EXPECT_LT(orange_before, view_pixels / 100) << "the view is covered before any craft blew up";
+
+    // The gun fires on a thread of its own while the screen is read, until
+    // the flare shows; then the screen is read on until it faded. The flares
+    // live a second or two: a busy machine draws only a few frames of them,
+    // so the flare is judged from all the frames that showed it (the pixels
+    // any of them lit orange), never from a single read-back.
+    const auto orange_at = [](const screen_image& s, int x, int y) {
+        const uint32_t c = s.at(x, y);
+        const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+        return red > 170 && green < red - 40 && green > blue + 20;
+    };
+    std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
+    int flare = 0, flare_around = 0, after_flare = 0, frames_with_flare = 0;
+    const auto record = [&](const screen_image& s) {
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                uint8_t& seen = lit[size_t(y) * size_t(view.width) + size_t(x)];
+                if (seen || !orange_at(s, view.x + x, view.y + y)) continue;
+                seen = 1;
+                ++flare;
+                const int sx = view.x + x, sy = view.y + y;
+                flare_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
+                                sy < around.y + around.height;
+            }
+    };
+    const auto flare_shown = [&] { return flare >= orange_before + 40; };
+    const auto faded = [&] { return after_flare <= orange_before + (flare - orange_before) / 4; };
+    screen_image best, last_faded;
+    int most = 0;
+    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 1000, 100);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < give_up && !(flare_shown() && frames_with_flare > 0 && faded())) {
+        const screen_image s = display.grab();
+        const int n = orange_pixels(s, view);
+        if (n > orange_before + 8) {
+            // The explosion has begun: every frame from here adds what it lit.
+            record(s);
+            ++frames_with_flare;
+            after_flare = n;
+            if (n > most) {
+                most = n;
+                best = s;
+            }
+        } else if (frames_with_flare > 0) {
+            after_flare = std::min(after_flare, n);
+        }
+        if (frames_with_flare > 0 && after_flare == n && faded()) last_faded = s;
+        if (flare_shown()) gun.reset();
+    }
+    gun.reset();
+    if (!best.empty()) test_support::keep_screen(best, "explosion.png");
+    if (!last_faded.empty()) test_support::keep_screen(last_faded, "explosion_faded.png");
+    EXPECT_GE(flare, orange_before + 40) << "no explosion flare on screen (" << orange_before << " before, "
+                                         << frames_with_flare << " frames showed orange)";
+    EXPECT_LT(most, view_pixels / 4) << "the view is covered";
+    EXPECT_TRUE(faded()) << "the orange stays (" << after_flare << " of " << flare
+                         << "): a glare, not an explosion's flare";
+    EXPECT_GT(flare_around * 4, flare * 3) << "the flare is not where the drone stood (" << flare_around << " of "
+                                           << flare << " round the sights)";
+    if (!last_faded.empty()) {
+        EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
+    }
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+}
+
+}  // namespace

@@ -1,0 +1,707 @@
+// A player's first session in the windowed game, as the player meets it: the
+// start screen, a new pilot and career made on the creation screen, flight in
+// the career's scenario (the target key and the target on the HUD, the gun
+// destroying the practice drone in the sights, throttle and steering), the
+// quit question answered, the program left from the start screen with exit
+// code 0, the kill on the slot's record, and a second start that resumes the
+// profile's slot with the same pilot, career and craft, flying from its
+// cockpit. The single-player program's journey takes a commander from the
+// same start to the carrier's bridge, TACTICAL and a launched fighter,
+// recalled to its bay, a quick save, and back to the helm with the career's
+// record kept.
+// Real key and mouse events; the screen read back at each step (kept with
+// GAME_TEST_SHOTS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "player/player_state.h"
+#include "player/save/player_record_save.h"
+#include "player/save/save_slot.h"
+#include "shell/byte_reader.h"
+#include "shell/files/file_signature.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/key_repeater.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The creation panel's labels and the values of its rows.
+constexpr screen_rect kLabels{60, 150, 130, 220};
+constexpr screen_rect kValues{190, 190, 250, 180};
+// The sights of the flight view (a little above the window's middle) and the
+// space round them where an explosion's flares fly.
+constexpr screen_rect kSights{448, 286, 128, 128};
+constexpr screen_rect kAroundSights{341, 196, 342, 307};
+// The HUD's block naming the target, up and right of the sights.
+constexpr screen_rect kTargetBlock{660, 255, 100, 40};
+
+// The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
+constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
+// The creation panel's rows: the career's on line 4 (20 apart from y 155).
+constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
+// The carrier's target display on the bridge, and the colour of the bridge's panel.
+constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
+constexpr uint32_t kBridgePanel = 0x524937;
+
+// The pilot's record as a save slot keeps it, read with the game's own
+// reader: the signature checked, the stamp, the label, the player record.
+struct slot_record {
+    int32_t career_points = 0;
+    int64_t credits = 0;
+    int16_t rank = 0, kills = 0;
+    bool operator==(const slot_record&) const = default;
+};
+std::optional<slot_record> read_slot_record(const std::string& file) {
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    const long content = verify_data_buffer(data, file.size());
+    if (content < 0) return std::nullopt;
+    ByteReader in(data + content, file.size() - size_t(content));
+    if (in.u32() != kSaveDataSize) return std::nullopt;
+    in.skip(kSlotLabelBytes);
+    auto* ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(ps), 0, sizeof *ps);
+    std::optional<slot_record> r;
+    if (player_state_load_record(*ps, in, nullptr) == 0) r = slot_record{ps->career_points, ps->credits, ps->rank, ps->combat_kills};
+    player_state_free(ps);
+    ::operator delete(ps);
+    return r;
+}
+std::ostream& operator<<(std::ostream& out, const slot_record& r) {
+    return out << r.career_points << " points, " << r.credits << " credits, rank " << r.rank << ", " << r.kills << " kills";
+}
+
+class FirstSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
+    }
+    // Starts the program and waits for its start screen.
+    void start(const std::string& program = BRELLIS_PATH, const std::vector<std::string>& args = {"-w", "-nms"}) {
+        game.emplace(program, args, dir.path());
+        const std::string window = display.wait_for_window(std::filesystem::path(program).filename().string());
+        ASSERT_FALSE(window.empty()) << leftovers();
+        ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+        area = display.window_rect(window);
+    }
+    screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
+    void click_at(int x, int y) { display.hold_click(area.x + x, area.y + y); }
+    void click_entry(int index) {
+        const test_support::DemoMenuEntry& e = test_support::kDemoMenuEntries[index];
+        click_at((e.x1 + e.x2) / 2, (e.y1 + e.y2) / 2);
+    }
+    // The question and its answer act on the key seen down in a frame.
+    void press(const std::string& key) { display.press(key); }
+    screen_image leave_flight() { return test_support::leave_flight(display, area); }
+    // Flight: the view's upper part drawn, no front-end page over the window.
+    bool in_flight(const screen_image& s) const {
+        const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
+        return s.lit_share(sky) > 0.5 && !test_support::shows_page_background(s, area);
+    }
+    // A point of the 640 x 480 design on the window.
+    void click_design(int x, int y) { click_point(x * area.width / 640, y * area.height / 480); }
+    // A point of the window. The game reads the buttons a frame's events
+    // leave: a press released within the same frame is never seen, and a
+    // busy machine's flight frames take up to half a second.
+    void click_point(int x, int y) {
+        display.mouse_move(area.x + x, area.y + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.mouse_down();
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        display.mouse_up();
+    }
+    // Pixels of a rectangle of the window near a colour.
+    int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
+        return s.pixels_near(on_screen(r), colour, 40);
+    }
+    // Pixels of the in-game menus' green outline in a rectangle of the window.
+    int menu_green(const screen_image& s, screen_rect r) const {
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return green > 150 && red < 60 && blue < 60;
+        });
+    }
+    // A target named in the HUD's target block beside the sights (the
+    // target display below may say "SCANNING" in red meanwhile).
+    bool target_named(const screen_image& s) const { return s.green_text_pixels(on_screen(kTargetBlock)) > 40; }
+    // Pixels of red text (strong red, little green and blue) in a rectangle of the window.
+    int red_pixels(const screen_image& s, screen_rect r) const {
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return red > 150 && green < 80 && blue < 80;
+        });
+    }
+    // An action repeated until the screen shows its result: on a busy
+    // machine a page may miss a hover or a click it was not yet ready for.
+    // (Only for actions that do no harm when repeated.)
+    screen_image act_until(const std::function<void()>& act, const std::function<bool(const screen_image&)>& shown,
+                           int wait_ms, int tries = 3) {
+        screen_image s;
+        for (int i = 0; i < tries; ++i) {
+            act();
+            s = display.grab_until(shown, wait_ms);
+            if (shown(s)) break;
+        }
+        return s;
+    }
+    // NEW GAME's creation panel with a name typed at a person's pace into its
+    // field: the panel as it first showed in `panel`, the typed one returned.
+    screen_image new_pilot_typed(const std::string& name, screen_image& panel) {
+        click_entry(0);
+        const auto creation = [&](const screen_image& s) {
+            return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+        };
+        panel = display.grab_until(creation);
+        if (!creation(panel)) return panel;
+        click_at(195, 158);
+        display.type(name);
+        return test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
+    }
+    // The carrier's bridge in flight: the cockpit's panel below the view.
+    bool on_bridge(const screen_image& s) const {
+        return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
+    }
+    // The single-player program from its start screen to a new commander on
+    // the carrier's bridge: NEW GAME, the first profile, the career chosen
+    // from the creation panel's list, a name typed, the campaign launched
+    // from its mission console. The bridge's screen in `flight`.
+    void new_commander_on_bridge(const std::string& name, screen_image& flight) {
+        const screen_image start_screen = display.grab();
+        test_support::keep_screen(start_screen, "commander_1_start.png");
+        ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
+
+        // NEW GAME: the profiles; the first, empty, opens the creation panel.
+        click_entry(0);
+        const screen_rect first_profile{82, 160, 360, 36};
+        // Its first row's grey "NEW PROFILE" on the row button.
+        const auto profiles = [&](const screen_image& s) {
+            int grey = 0;
+            const screen_rect r = on_screen(first_profile);
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    const uint32_t c = s.at(x, y);
+                    const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+                    grey += std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 30;
+                }
+            return grey > 30;
+        };
+        const screen_image profile_list = display.grab_until(profiles);
+        test_support::keep_screen(profile_list, "commander_2a_profiles.png");
+        ASSERT_TRUE(profiles(profile_list)) << "the profiles\n" << leftovers();
+        click_at(kProfileRowX, kProfileRowY);
+        const auto creation = [&](const screen_image& s) {
+            return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+        };
+        const screen_image panel = display.grab_until(creation);
+        test_support::keep_screen(panel, "commander_2b_panel.png");
+        ASSERT_TRUE(creation(panel)) << leftovers();
+
+        // The career's list: COMMANDER, its first entry.
+        click_at(kArrowX, kCareerLineY + 8);
+        const screen_rect careers{kArrowX - 10, kCareerLineY, 250, 60};
+        const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+        ASSERT_TRUE(listed(display.grab_until(listed, 5000))) << "the careers' list";
+        click_at(kArrowX + 40, kCareerLineY + 10);
+        // The commander's craft: the carrier class and its type on their rows.
+        const auto commander = [&](const screen_image& s) {
+            return s.differing_pixels(panel, on_screen({190, kCareerLineY, 250, 18})) > 100 &&
+                   s.lit_pixels(on_screen({190, 155 + 20 * 9, 250, 18})) > 100;
+        };
+        const screen_image chosen = display.grab_until(commander, 5000);
+        test_support::keep_screen(chosen, "commander_2c_career.png");
+        ASSERT_TRUE(commander(chosen)) << "the commander's career and craft type";
+        click_at(195, 158);
+        display.type(name);
+        const auto named = [&](const screen_image& s) {
+            return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
+        };
+        const screen_image typed = test_support::grab_until_typed(display, chosen, on_screen({190, 150, 200, 20}));
+        test_support::keep_screen(typed, "commander_2d_named.png");
+        ASSERT_TRUE(named(typed)) << "the name did not show";
+        click_at(414 + 40, 690 + 20);  // YES
+
+        // The campaign's mission console: its scenario, its description, LAUNCH.
+        const screen_rect first_entry{100, 138, 300, 20};
+        const auto console = [&](const screen_image& s) { return s.lit_pixels(on_screen(first_entry)) > 50; };
+        const screen_image listed_scenario = display.grab_until(console);
+        test_support::keep_screen(listed_scenario, "commander_3a_scenarios.png");
+        ASSERT_TRUE(console(listed_scenario)) << leftovers();
+        click_at(150, 148);  // the first scenario's name
+        const auto described = [&](const screen_image& s) {
+            return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
+        };
+        const screen_image description = display.grab_until(described, 10000);
+        ASSERT_TRUE(described(description)) << "the scenario's description";
+        // Its LAUNCH and LIST show before the mouse comes near them.
+        for (const test_support::DemoComputerTab& b : test_support::kDemoMissionButtons)
+            EXPECT_GT(coloured(description, {b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1}, test_support::kDemoPageFrame),
+                      (b.x2 - b.x1) * (b.y2 - b.y1) / 3)
+                << b.label;
+        click_at(147, 709);  // LAUNCH
+
+        const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
+        flight = display.grab_until(bridge, 90000);
+        test_support::keep_screen(flight, "commander_3b_bridge.png");
+        ASSERT_TRUE(bridge(flight)) << "no bridge\n" << leftovers();
+    }
+    std::string leftovers() const {
+        std::string text = dir.read("program_output.txt");
+        for (const char* file : {"FatalError.log", "save/player.log"})
+            if (dir.exists(file)) text += std::string("\n--- ") + file + "\n" + dir.read(file);
+        return text;
+    }
+
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::optional<test_support::RunningProgram> game;
+    screen_rect area;
+};
+
+TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
+    // The start screen: its menu bars.
+    ASSERT_NO_FATAL_FAILURE(start());
+    const screen_image start_screen = display.grab();
+    test_support::keep_screen(start_screen, "first_session_1_start.png");
+    ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
+
+    // NEW GAME: the creation panel, a name typed, the pilot confirmed.
+    screen_image panel;
+    const screen_image typed = new_pilot_typed("Kira Voss", panel);
+    const auto named = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({190, 150, 200, 20})) > 50;
+    };
+    test_support::keep_screen(typed, "first_session_2_new_pilot.png");
+    ASSERT_TRUE(named(typed)) << "the name did not show";
+    click_at(414 + 40, 690 + 20);  // YES
+
+    // The career's scenario in flight, from the cockpit: the HUD's speed
+    // read-out left of the sight (the arrival after the launch shows none,
+    // and takes no keys).
+    const screen_rect speed{280, 335, 80, 30};
+    const auto flying = [&](const screen_image& s) {
+        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) > 10;
+    };
+    const screen_image flight = display.grab_until(flying, 90000);
+    test_support::keep_screen(flight, "first_session_3_flight.png");
+    ASSERT_TRUE(flying(flight)) << "no flight view\n" << leftovers();
+
+    // K targets the nearest enemy, the practice drone holding station ahead:
+    // the HUD's target block beside the sights names it, where there was none.
+    const screen_rect target_display{705, 560, 310, 195};
+    EXPECT_GT(red_pixels(flight, target_display), 100) << "NO TARGET before the target key";
+    const auto targeted = [&](const screen_image& s) { return target_named(s); };
+    EXPECT_FALSE(targeted(flight)) << "a target before the target key";
+    // (Keys pressed while the launch's arrival still holds the controls go unseen.)
+    const screen_image target = act_until([&] { press("k"); }, targeted, 5000);
+    test_support::keep_screen(target, "first_session_3b_target.png");
+    EXPECT_TRUE(targeted(target)) << "no target beside the sights";
+
+    // The drone's grey hull in the sights (it grows as the craft closes in);
+    // Return (the gun, held as a person holds it: a short press between two
+    // slow frames may go unseen) fires until the drone is destroyed: its
+    // explosion flares round the sights, or, where a busy machine drew the
+    // flares between two read-backs, the target block empties as its target
+    // is gone (the record below tells whose kill it was).
+    const auto drone_in_sights = [&](const screen_image& s) {
+        return test_support::grey_pixels(s, on_screen(kSights)) > kSights.width * kSights.height / 20;
+    };
+    const screen_image sighted = display.grab_until(drone_in_sights, 60000);
+    test_support::keep_screen(sighted, "first_session_3c_drone.png");
+    ASSERT_TRUE(drone_in_sights(sighted)) << "no drone in the sights\n" << leftovers();
+    const int orange_before = test_support::orange_pixels(sighted, on_screen(kAroundSights));
+    const auto destroyed = [&](const screen_image& s) {
+        return test_support::orange_pixels(s, on_screen(kAroundSights)) > orange_before + 40 || !targeted(s);
+    };
+    test_support::key_repeater gun(display, "Return", 1000, 100);
+    const screen_image blast = display.grab_until(destroyed, 40000);
+    const int shots = gun.stop();
+    test_support::keep_screen(blast, "first_session_3c_explosion.png");
+    EXPECT_TRUE(destroyed(blast)) << "the drone stands after " << shots << " shots (" << orange_before
+                                  << " orange before)";
+
+    // The player flies on: the throttle's number keys change the speed's
+    // read-out, the arrow keys turn the view.
+    // Preset 1 holds a slow speed, preset 9 a fast one: the read-out grows by a digit.
+    const auto digits = [&](const screen_image& s) { return s.green_text_pixels(on_screen(speed)); };
+    press("1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    const int slow = digits(display.grab());
+    press("9");
+    const auto throttled = [&](const screen_image& s) { return digits(s) * 4 > slow * 5; };
+    const screen_image after_throttle = display.grab_until(throttled, 15000);
+    EXPECT_TRUE(throttled(after_throttle)) << "the speed read-out did not grow: " << slow << " then "
+                                           << digits(after_throttle);
+    const screen_rect view{0, 0, 1024, 500};
+    display.key_down("Left");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    display.key_up("Left");
+    const screen_image turned = display.grab();
+    EXPECT_GT(turned.differing_pixels(after_throttle, on_screen(view)), 2000) << "the view did not turn";
+
+    // Alt+Q asks; Y answers: back to the start screen, whose QUIT ends the program.
+    const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
+    const screen_image back = leave_flight();
+    test_support::keep_screen(back, "first_session_4_left_flight.png");
+    ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
+    click_entry(5);  // QUIT
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
+    const std::string config = dir.read("game_configMP.ini");
+    // (A key typed under a heavy load may come late: the name is checked by its start.)
+    for (const char* line : {"Name=Kira", "Career=ELITE FORCE PILOT", "AssetModel=zidozedur.3d"})
+        EXPECT_NE(config.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config;
+    ASSERT_TRUE(dir.exists("save/player0.sgd")) << "no slot saved";
+    // The kill is the pilot's: on the career's record in the slot.
+    const std::optional<slot_record> record = read_slot_record(dir.read("save/player0.sgd"));
+    ASSERT_TRUE(record) << "the slot does not read back";
+    EXPECT_EQ(record->kills, 1) << *record;
+    EXPECT_GT(record->career_points, 0) << *record;
+
+    // A second start resumes the profile's slot: the same pilot flies again.
+    ASSERT_NO_FATAL_FAILURE(start());
+    display.key("r");
+    // Flight from the cockpit it was saved in: the HUD's date and rank lines.
+    const auto cockpit = [&](const screen_image& s) {
+        return in_flight(s) && s.green_text_pixels(on_screen({850, 160, 174, 70})) > 100;
+    };
+    const screen_image resumed = display.grab_until(cockpit, 90000);
+    test_support::keep_screen(resumed, "first_session_5_resumed.png");
+    EXPECT_TRUE(cockpit(resumed)) << "the slot did not fly from the cockpit\n" << leftovers();
+    EXPECT_NE(dir.read("save/player.log").find("Resume Profile... 0"), std::string::npos) << leftovers();
+    const std::string config_after = dir.read("game_configMP.ini");
+    for (const char* line : {"Name=Kira", "Career=ELITE FORCE PILOT", "AssetModel=zidozedur.3d"})
+        EXPECT_NE(config_after.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config_after;
+    ASSERT_TRUE(at_start(leave_flight())) << leftovers();
+    click_entry(5);
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
+}
+
+}  // namespace
+
+namespace {
+
+// RTB, the last but one line of a launched fighter's orders.
+constexpr int kRtbX = 700, kRtbY = 476;
+
+}  // namespace
+
+// The single-player program's whole journey with a commander: a new pilot
+// made on the profile screen's first profile with the career chosen from the
+// creation panel's list, the carrier's bridge, TACTICAL loading a fighter and
+// the HUD's fighter row launching it, its orders recalling it to its bay,
+// flight, a saved game, the program left and started again on the same
+// slot, where the carrier answers the helm and the career's record is the
+// saved one.
+TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
+    // Its target display says "NO TARGET" in red.
+    const auto no_target = [&](const screen_image& s) { return red_pixels(s, kTargetDisplay) > 100; };
+    EXPECT_TRUE(no_target(display.grab_until(no_target, 10000))) << "NO TARGET";
+
+    // TACTICAL's loadout page: the interceptors, the first fighter, one more of its weapons.
+    // Alt+C opens COMMLINK, whose menu bar leads on to TACTICAL.
+    press("alt+c");
+    const auto commlink = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    const screen_image commlink_page = display.grab_until(commlink, 30000);
+    test_support::keep_screen(commlink_page, "commander_4_commlink.png");
+    ASSERT_TRUE(commlink(commlink_page)) << "COMMLINK\n" << leftovers();
+    const auto tabs_shown = [&](const screen_image& s) {
+        return coloured(s, {52, 429, 223, 31}, test_support::kDemoPageFrame) > 223 * 31 / 3;
+    };
+    const screen_image tactical =
+        act_until([&] { test_support::open_menu_bar_entry(display, area, 2); }, tabs_shown, 10000);
+    test_support::keep_screen(tactical, "commander_4_tactical.png");
+    ASSERT_TRUE(tabs_shown(tactical)) << "TACTICAL\n" << leftovers();
+    const int strip_y = 23 + test_support::kDemoStripHeight / 2;
+    const auto strip_shown = [&](const screen_image& s) {
+        return coloured(s, {78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight},
+                        test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
+    };
+    ASSERT_TRUE(strip_shown(act_until([&] { click_at(192, 444); }, strip_shown, 15000)))  // LOAD
+        << "the selection strip";
+    click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);  // FC
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const int row_start = 78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
+    click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);
+    const auto stock_shown = [&](const screen_image& s) { return coloured(s, {23, 100, 320, 300}, 0xaaaaaa) > 200; };
+    const screen_image stock = display.grab_until(stock_shown);
+    ASSERT_TRUE(stock_shown(stock)) << "the fighter's weapons";
+    const int weapon_row_y = 100 + 15 * 3;
+    click_at(343 + 8, weapon_row_y - 1 + 8);
+    const screen_rect count{300, weapon_row_y - 2, 42, 16};
+    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(stock, on_screen(count)) > 5; };
+    const screen_image after_load = display.grab_until(loaded, 10000);
+    test_support::keep_screen(after_load, "commander_4a_loaded.png");
+    EXPECT_TRUE(loaded(after_load)) << "the loaded count";
+
+    // Back on the bridge, the HUD's fighter row opens the fighter's menu,
+    // whose LAUNCH sends it out on INTERCEPT.
+    ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000)))
+        << leftovers();
+    const screen_rect fighter_menu{795, 380, 112, 110};
+    const auto menu_shown = [&](const screen_image& s) { return menu_green(s, fighter_menu) > 300; };
+    // The fighter's square on the fighter row, the row opened (its line
+    // clicked) when the square did not answer: the row may be closed, or
+    // the bridge's first frames may not have taken the click.
+    const auto open_fighter_menu = [&] {
+        screen_image shown;
+        for (int tries = 0; tries < 3; ++tries) {
+            click_design(576, 299);
+            shown = display.grab_until(menu_shown, 2500);
+            if (menu_shown(shown)) break;
+            click_design(611, 298);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            click_design(576, 299);
+            shown = display.grab_until(menu_shown, 5000);
+            if (menu_shown(shown)) break;
+        }
+        return shown;
+    };
+    const screen_image in_bay = open_fighter_menu();
+    test_support::keep_screen(in_bay, "commander_4b_fighter_menu.png");
+    ASSERT_TRUE(menu_shown(in_bay)) << "the fighter's menu";
+    click_point(840, 456);  // LAUNCH
+    const screen_rect missions{652, 265, 170, 222};
+    const auto missions_shown = [&](const screen_image& s) { return menu_green(s, missions) > 600; };
+    ASSERT_TRUE(missions_shown(display.grab_until(missions_shown, 5000))) << "the mission menu";
+    click_point(700, 296);  // INTERCEPT
+    const auto menus_closed = [&](const screen_image& s) { return menu_green(s, missions) < 50; };
+    ASSERT_TRUE(menus_closed(display.grab_until(menus_closed, 5000)));
+    // Out of its bay the fighter's menu has a line more (ORDERS, TARGET).
+    click_design(576, 299);
+    const screen_rect top_line{795, 383, 112, 6};
+    const auto flying_menu = [&](const screen_image& s) { return menu_green(s, top_line) > 100; };
+    const screen_image launched = display.grab_until(flying_menu, 5000);
+    test_support::keep_screen(launched, "commander_4c_launched.png");
+    ASSERT_TRUE(flying_menu(launched)) << "the launched fighter's menu";
+    click_design(611, 298);  // the menu closed
+    display.mouse_move(area.x + 300, area.y + 200);
+
+    // K targets the nearest enemy (a raider of the far battle, which the
+    // commander's scenario makes indestructible): the target display drops
+    // its red "NO TARGET" and the HUD labels the target in green beside the
+    // sight.
+    const screen_rect target_label{600, 250, 150, 70};
+    const screen_image before_k = display.grab();
+    const int label_before = test_support::hud_pixels(before_k, on_screen(target_label));
+    press("k");
+    // (The display's "NO TARGET" gives way to the target's scan, in red too.)
+    const auto targeted = [&](const screen_image& s) {
+        return s.differing_pixels(before_k, on_screen(kTargetDisplay)) > 100 &&
+               s.green_text_pixels(on_screen(target_label)) > 100;
+    };
+    const screen_image target = display.grab_until(targeted, 10000);
+    test_support::keep_screen(target, "commander_5d_target.png");
+    EXPECT_TRUE(targeted(target)) << "no target on the HUD (before: " << label_before << " label pixels)";
+
+    // Recalled: the fighter's menu, its ORDERS, RTB. The fighter flies home
+    // and docks in its bay, where its menu is the bay's again (no ORDERS
+    // nor TARGET: its top line lower than in flight).
+    const screen_image in_flight_menu = open_fighter_menu();
+    test_support::keep_screen(in_flight_menu, "commander_5a_fighter_menu.png");
+    ASSERT_TRUE(flying_menu(in_flight_menu)) << "the launched fighter's menu";
+    click_point(840, 436);  // ORDERS
+    const screen_rect orders{640, 56, 140, 420};
+    const auto orders_shown = [&](const screen_image& s) { return menu_green(s, orders) > 1500; };
+    const screen_image orders_menu = display.grab_until(orders_shown, 5000);
+    test_support::keep_screen(orders_menu, "commander_5b_orders.png");
+    ASSERT_TRUE(orders_shown(orders_menu)) << "the fighter's orders";
+    click_point(kRtbX, kRtbY);
+    const auto orders_closed = [&](const screen_image& s) { return menu_green(s, orders) < 50; };
+    ASSERT_TRUE(orders_closed(display.grab_until(orders_closed, 5000))) << "RTB left the menus open";
+    bool docked = false;
+    screen_image bay_menu;
+    // The way home takes the fighter a minute or two of flight.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (!docked && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        bay_menu = open_fighter_menu();
+        docked = menu_shown(bay_menu) && !flying_menu(bay_menu);
+        click_design(611, 298);  // the menu closed
+    }
+    test_support::keep_screen(bay_menu, "commander_5c_docked.png");
+    EXPECT_TRUE(docked) << "the recalled fighter did not dock\n" << leftovers();
+    display.mouse_move(area.x + 300, area.y + 200);
+
+    // The target still labelled: the raiders of the commander's far battle
+    // cannot be destroyed, so the target stands while the game is saved
+    // and left.
+    EXPECT_TRUE(targeted(display.grab())) << "the target was lost before the save";
+
+    // Ctrl+S asks; Y saves the game into the profile's save 9.
+    press("ctrl+s");
+    press("y");
+    for (int waited = 0; waited < 20000 && !dir.exists("save/player0.sg9"); waited += 250)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
+
+    // Alt+Q, Y: the start screen, whose QUIT ends the program.
+    const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
+    const screen_image back = leave_flight();
+    test_support::keep_screen(back, "commander_6_left_flight.png");
+    ASSERT_TRUE(at_start(back)) << "not back at the start screen\n" << leftovers();
+    click_entry(5);  // QUIT
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
+    const std::string config = dir.read("game_config.ini");
+    // (A key typed under a heavy load may come late: the name is checked by its start.)
+    const std::vector<std::string> pilot = {"Name=Ada", "Career=COMMANDER", "AssetModel=CARRIER",
+                                            "AssetClass=" + std::string(test_support::kDemoCarrierWorldClass)};
+    for (const std::string& line : pilot)
+        EXPECT_NE(config.find("\n" + line), std::string::npos) << line << " in\n" << config;
+    ASSERT_TRUE(dir.exists("save/player0.sgd")) << "no slot saved";
+    // The pilot's record as the program keeps it in its configuration: name,
+    // rank, status, career, craft, pay, credits and experience.
+    const auto player_section = [](const std::string& text) {
+        const size_t from = text.find("[player]"), to = text.find("[player_gear]");
+        return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+    };
+    const std::string record = player_section(config);
+    ASSERT_FALSE(record.empty()) << config;
+    // The career's points, credits, rank and kills are kept in the slot.
+    const std::optional<slot_record> saved = read_slot_record(dir.read("save/player0.sgd"));
+    ASSERT_TRUE(saved) << "the slot does not read back";
+    EXPECT_EQ(read_slot_record(dir.read("save/player0.sg9")), saved) << "the quick save and the slot";
+
+    // A second start resumes the profile's slot: the commander on the
+    // carrier's bridge again, its HUD drawn.
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    display.key("r");
+    const screen_image resumed = display.grab_until(bridge, 90000);
+    test_support::keep_screen(resumed, "commander_7_resumed.png");
+    EXPECT_TRUE(bridge(resumed)) << "the resumed game shows no bridge\n" << leftovers();
+    // The saved world: the carrier's target is still labelled on the HUD.
+    const auto target_kept = [&](const screen_image& s) { return s.green_text_pixels(on_screen(target_label)) > 100; };
+    EXPECT_TRUE(target_kept(display.grab_until(target_kept, 10000))) << "the target was not kept";
+    EXPECT_NE(dir.read("save/player.log").find("Resume Profile... 0"), std::string::npos) << leftovers();
+    EXPECT_EQ(player_section(dir.read("game_config.ini")), record) << "the resumed pilot's record";
+
+    // The helm: the carrier rolls while Left is held, and the stars of the
+    // view above the panel turn with it. (Held for less than the keyboard's
+    // repeat delay: repeated presses would queue behind the quit question's
+    // keys.)
+    const screen_rect view{0, 0, 1024, 440};
+    const screen_image before_helm = display.grab();
+    display.key_down("Left");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    display.key_up("Left");
+    const screen_image helm = display.grab();
+    test_support::keep_screen(helm, "commander_8_helm.png");
+    EXPECT_GT(helm.differing_pixels(before_helm, on_screen(view)), 2000) << "the carrier did not answer the helm";
+    ASSERT_TRUE(at_start(leave_flight())) << leftovers();
+    click_entry(5);
+    EXPECT_EQ(game->wait(60000), 0) << leftovers();
+    // The resumed career saved again on leaving: the same record.
+    EXPECT_EQ(read_slot_record(dir.read("save/player0.sgd")), saved) << "the resumed pilot's career";
+}
+
+// Alt+S on the bridge opens the store screen; a save's label typed to the
+// box's full 25 characters is stored with the blank after it and the time,
+// cut to the slot's 31 characters.
+TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+
+    // The store screen: its green title over the page.
+    const auto store_page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({300, 50, 424, 56})) > 200; };
+    screen_image page;
+    for (int i = 0; i < 20 && !store_page(page); ++i) {
+        if (i % 5 == 0) press("alt+s");  // asked again, should a slow frame have missed it
+        press("y");
+        page = display.grab_until(store_page, 3000);
+    }
+    test_support::keep_screen(page, "store_1_saves.png");
+    ASSERT_TRUE(store_page(page)) << "no store screen\n" << leftovers();
+
+    // Save 0, then the label box centred on (512, 384): its field and YES.
+    const screen_rect box{512 - 150, 384 - 60, 300, 120};
+    const auto box_shown = [&](const screen_image& s) {
+        return s.differing_pixels(page, on_screen(box)) > box.width * box.height / 2;
+    };
+    const screen_image opened = act_until([&] { click_at(512 + 180, 160 + 18); }, box_shown, 10000);
+    ASSERT_TRUE(box_shown(opened)) << "no label box\n" << leftovers();
+    click_at(box.x + 89 + 10, box.y + 50 + 6);
+    const std::string label = "Before the jump to Vega 1";  // the field's 25 characters
+    display.type(label);
+    const screen_rect field{box.x + 89, box.y + 44, 205, 24};
+    const screen_image typed = test_support::grab_until_typed(display, opened, on_screen(field));
+    test_support::keep_screen(typed, "store_2_label.png");
+    ASSERT_GT(typed.differing_pixels(opened, on_screen(field)), 50) << "the label did not show";
+    click_at(box.x + 89 + 40, box.y + 77 + 20);
+
+    std::string stored;
+    for (int i = 0; i < 150 && stored.size() <= 33 + 4 + 32; ++i) {
+        if (dir.exists("save/player0.sg0")) stored = dir.read("save/player0.sg0");
+        if (stored.size() <= 33 + 4 + 32) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_GT(stored.size(), 33u + 4 + 32) << "nothing stored\n" << leftovers();
+    // Behind the signature's 32 digits and line end, and the stamp.
+    const std::string stored_label(stored.c_str() + 33 + 4);
+    EXPECT_EQ(stored_label.size(), 31u) << stored_label;
+    EXPECT_EQ(stored_label.substr(0, 26), label + " ") << stored_label;
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
+}
+
+// A commander on the bridge opens NAVITRON with Alt+N: its page and the
+// galaxy map over the window, in the single-player program, which loads the map.
+TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    const auto page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    const screen_image navitron = act_until([&] { press("alt+n"); }, page, 15000);
+    test_support::keep_screen(navitron, "commander_navitron.png");
+    EXPECT_TRUE(page(navitron)) << "no NAVITRON page\n" << leftovers();
+}
+
+// A new pilot asks the tender it launched beside, a craft of its own side,
+// to take it aboard: Ctrl+D docks it there (the README's "ask to dock").
+TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    screen_image panel;
+    const screen_image typed = new_pilot_typed("Kira Voss", panel);
+    ASSERT_GT(typed.differing_pixels(panel, on_screen({190, 150, 200, 20})), 50) << "no name typed\n" << leftovers();
+    click_at(414 + 40, 690 + 20);  // YES
+    const screen_rect speed{280, 335, 80, 30};
+    const auto flying = [&](const screen_image& s) {
+        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) > 10;
+    };
+    const screen_image moving = display.grab_until(flying, 90000);
+    ASSERT_TRUE(flying(moving)) << "no flight view\n" << leftovers();
+    // The throttle at 0 (the speed read-out changes): the craft stays within
+    // the tender's dock range, 10 km.
+    const auto stopped = [&](const screen_image& s) { return s.differing_pixels(moving, on_screen(speed)) > 20; };
+    ASSERT_TRUE(stopped(act_until([&] { press("0"); }, stopped, 5000))) << "the throttle key";
+    // "." steps through the craft about, the nearest first; Ctrl+D on the
+    // drone, a raider or Red's base is refused; on the tender it takes the
+    // craft through the dock's approach and aboard, where LOGISTIX shows.
+    const auto targeted = [&](const screen_image& s) { return target_named(s); };
+    const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    screen_image last;
+    for (int i = 0; i < 8 && !docked(last); ++i) {
+        act_until([&] { press("period"); }, targeted, 5000);
+        press("ctrl+d");
+        last = display.grab_until(docked, 15000);
+    }
+    test_support::keep_screen(last, "new_pilot_docked.png");
+    EXPECT_TRUE(docked(last)) << leftovers();
+}

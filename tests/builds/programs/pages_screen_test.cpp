@@ -1,0 +1,78 @@
+// The display pages in the real game: `brellis -w` on the demo tree resumes
+// its saved game in the carrier's cockpit, whose left screen shows the
+// navigation display. The N key gives that display the key focus, then steps
+// its page: from the map (MAP) to the waypoint list, which without waypoints
+// reads "NO WAYPOINTS" in red across its middle, then to the location
+// read-out's green rows. The screen, read back from the X server, shows each
+// page at the left display's place.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/demo_game_window.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/writers/image_files.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The pages' red text (palette colour 4) and their green rows (colour 10),
+// as the cockpit's display texture shows them.
+bool red_text(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r > 110 && r > g + 60 && r > b + 60;
+}
+bool green_text(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return g > 110 && g > r + 50 && g > b + 50;
+}
+
+int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) n += pred(s.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
+    display.key("r");
+
+    // The left display's screen of the demo cockpit model, in its lower left.
+    const screen_rect left_screen{area.x + area.width * 9 / 100, area.y + area.height * 71 / 100,
+                                  area.width * 24 / 100, area.height * 27 / 100};
+    const auto map_page = [&](const screen_image& s) { return count_in(s, left_screen, green_text) > 20; };
+    const screen_image map = display.grab_until(map_page, 60000);
+    test_support::keep_screen(map, "map.png");
+    ASSERT_TRUE(map_page(map)) << "no map page: " << run.output();
+    const int map_red = count_in(map, left_screen, red_text);
+
+    display.key("n");  // the key focus
+    display.key("n");  // the waypoint list
+    const auto waypoint_page = [&](const screen_image& s) {
+        return count_in(s, left_screen, red_text) > map_red + 100;
+    };
+    const screen_image list = display.grab_until(waypoint_page, 20000);
+    test_support::keep_screen(list, "waypoints.png");
+    EXPECT_TRUE(waypoint_page(list)) << "no \"NO WAYPOINTS\" on the left display";
+
+    display.key("n");  // the location read-out
+    const int list_green = count_in(list, left_screen, green_text);
+    const auto location_page = [&](const screen_image& s) {
+        return count_in(s, left_screen, red_text) <= map_red + 20 && count_in(s, left_screen, green_text) > list_green;
+    };
+    const screen_image location = display.grab_until(location_page, 20000);
+    test_support::keep_screen(location, "location.png");
+    EXPECT_TRUE(location_page(location)) << "no location rows on the left display";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// The pilot screens of the windowed game as a player meets them, on a fresh
+// tree: a new game or PILOTS opens the creation screen, a name typed at a
+// person's pace and the pilot confirmed with the mouse, and the new pilot
+// flies the scenario of its career with its message log; a catalogue whose
+// signature fails ends the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The creation panel's labels, right-aligned at x 190 from y 155.
+constexpr screen_rect kLabels{60, 150, 130, 220};
+// The values of the rows race to loadout, from x 190.
+constexpr screen_rect kValues{190, 190, 250, 180};
+// The name's field on the first row.
+constexpr screen_rect kNameField{190, 150, 200, 20};
+// Below the rows: why a confirm was refused.
+constexpr screen_rect kRefusal{190, 392, 300, 20};
+
+class PilotScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
+    }
+
+    void start(const char* program = BRELLIS_PATH, const char* title = "brellis") {
+        game.emplace(program, std::vector<std::string>{"-w", "-nms"}, dir.path());
+        window = display.wait_for_window(title);
+        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+        area = display.window_rect(window);
+        display.focus(window);
+    }
+    screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
+    // Green text (labels) in a place of the 1024 x 768 screen.
+    int green_pixels(const screen_image& s, screen_rect r) const { return s.green_text_pixels(on_screen(r)); }
+    void click_at(int x, int y) {
+        display.hold_click(area.x + x, area.y + y);
+    }
+    // A start screen entry (0 NEW GAME, 2 PILOTS) clicked once the screen shows.
+    void start_screen_entry(int index) {
+        const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+        const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+        ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+        const test_support::DemoMenuEntry& entry = test_support::kDemoMenuEntries[index];
+        click_at((entry.x1 + entry.x2) / 2, (entry.y1 + entry.y2) / 2);
+    }
+    void new_game() { start_screen_entry(0); }
+    int red_text_pixels(const screen_image& s, screen_rect r) const {
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return red > 150 && red > green + 80 && red > blue + 50;  // the page's red, seen through its blend
+        });
+    }
+    bool creation(const screen_image& s) const {
+        return green_pixels(s, kLabels) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+    }
+    // The name typed into its field as a player types, all of it waited for on the screen.
+    void type_name(const std::string& name) {
+        click_at(195, 158);  // the name field
+        const screen_image before = display.grab();
+        display.type(name);
+        const screen_image typed = test_support::grab_until_typed(display, before, on_screen(kNameField));
+        ASSERT_GT(typed.differing_pixels(before, on_screen(kNameField)), 50) << "the name did not show";
+    }
+    void confirm() { click_at(414 + 40, 690 + 20); }
+    // Flight replaces the whole page and no page background fills the window
+    // any more; loading the scenario's world may take a while on a busy machine.
+    bool in_flight(const screen_image& panel) const {
+        const auto flying = [&](const screen_image& s) {
+            return s.differing_pixels(panel, area) * 2 > area.width * area.height &&
+                   !test_support::shows_page_background(s, area);
+        };
+        return flying(display.grab_until(flying, 90000));
+    }
+
+    // What the program left behind, for a failure's message.
+    std::string leftovers() const {
+        std::string text = dir.read("program_output.txt");
+        for (const char* file : {"FatalError.log", "save/player.log", "server_debug.log", "client_debug.log"})
+            if (dir.exists(file)) text += std::string("\n--- ") + file + "\n" + dir.read(file);
+        return text;
+    }
+
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::optional<test_support::RunningProgram> game;
+    std::string window;
+    screen_rect area;
+};
+
+
+TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
+    start();
+    new_game();
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << "labels " << green_pixels(panel, kLabels) << ", values "
+                                 << panel.lit_pixels(on_screen(kValues)) << "\n" << dir.read("program_output.txt");
+    // The craft's picture in the preview once the career's lists are built.
+    EXPECT_GT(panel.lit_pixels(on_screen({505, 130, 300, 200})), 1000);
+
+    // Confirming without a name is refused, and the panel says why in red below its rows.
+    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
+    screen_image after;
+    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
+        confirm();
+        after = display.grab_until(refused, 10000);
+    }
+    EXPECT_TRUE(refused(after)) << "no reason shown";
+    ASSERT_TRUE(creation(after));
+
+    type_name("Kira Voss");
+    confirm();  // YES: the pilot is made
+
+    // The new pilot's campaign: the scenario's first phase gives its orders in
+    // the log, which the pilot's first save folder holds from its first day.
+    ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    EXPECT_EQ(dir.read("save/player.log").substr(0, 1), "[") << "no date header\n" << leftovers();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+
+    // The profile mirrored into the configuration: the pilot, its career and its craft.
+    const std::string config = dir.read("game_configMP.ini");
+    for (const char* line : {"MPName=Kira Voss", "Name=Kira Voss", "Career=ELITE FORCE PILOT", "Caste=MILITARY",
+                             "AssetClass=ZIDOZEDUR", "AssetModel=zidozedur.3d", "StartRegion=EARTHZ",
+                             "ScenarioFile=efp_C0000", "MPAssetName=MIRREL"})
+        EXPECT_NE(config.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config;
+}
+
+// In the single-player program every career is offered, the planetary
+// support pilot's too, whose craft type no asset class of the demo has: its
+// CRAFT TYPE stays empty, and YES says why instead of making a pilot that
+// cannot launch.
+TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
+    start(TALVOR_PATH, "talvor");
+    new_game();
+    // NEW GAME lists the profiles; the first, empty, opens the creation panel.
+    const auto shown = [&](const screen_image& s) { return creation(s); };
+    screen_image panel;
+    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
+        click_at(82 + 180, 160 + 18);
+        panel = display.grab_until(shown, 10000);
+    }
+    test_support::keep_screen(panel, "psp_1_panel.png");
+    ASSERT_TRUE(creation(panel)) << leftovers();
+
+    // The career's list below its arrow (line 4), its second entry.
+    constexpr int kCareerY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
+    const screen_rect careers{kArrowX - 10, kCareerY, 250, 60};
+    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+    screen_image list;
+    for (int attempt = 0; attempt < 3 && !listed(list); ++attempt) {
+        click_at(kArrowX, kCareerY + 8);
+        list = display.grab_until(listed, 10000);
+    }
+    test_support::keep_screen(list, "psp_2_list.png");
+    ASSERT_TRUE(listed(list)) << "no list of careers";
+    // The list's lines are the kit font's height and 2 apart, from the row's top.
+    const int second_entry_y = kCareerY + 17 + 8;
+    display.mouse_move(area.x + kArrowX + 40, area.y + second_entry_y);
+    click_at(kArrowX + 40, second_entry_y);
+    // The career's value (left of its arrow) changes and its craft type's
+    // row (line 9) stays empty.
+    const screen_rect craft_type{192, 155 + 20 * 9, 190, 18};
+    const auto chosen = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
+    };
+    const screen_image career = display.grab_until(chosen, 10000);
+    test_support::keep_screen(career, "psp_3_career.png");
+    ASSERT_TRUE(chosen(career)) << "the career was not chosen";
+    const int type_text = test_support::count_pixels(career, on_screen(craft_type), [](int red, int green, int blue) {
+        return std::min({red, green, blue}) > 150;  // the values' light grey, not the picture behind
+    });
+    EXPECT_LT(type_text, 5) << "a craft type is offered";
+
+    type_name("Ada Hawk");
+    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
+    screen_image after;
+    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
+        confirm();
+        after = display.grab_until(refused, 10000);
+    }
+    test_support::keep_screen(after, "psp_4_refused.png");
+    EXPECT_TRUE(refused(after)) << "no reason shown\n" << leftovers();
+    EXPECT_TRUE(creation(after)) << "the panel left\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    // No pilot was made for the career.
+    EXPECT_EQ(dir.read("game_config.ini").find("PLANETARY SUPPORT PILOT"), std::string::npos);
+}
+
+// PILOTS opens the same page; its pilot launches as a new game's does
+// instead of the page coming back.
+TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
+    start();
+    start_screen_entry(2);
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    type_name("mpuser");
+    confirm();
+    ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    const std::string config = dir.read("game_configMP.ini");
+    // All of the name: the line ends after it.
+    const size_t name = config.find("\nMPName=mpuser");
+    ASSERT_NE(name, std::string::npos) << config;
+    EXPECT_TRUE(std::string("\r\n").find(config[name + 14]) != std::string::npos) << config.substr(name, 30);
+}
+
+// Every start region the page offers is one the tree has: the second of
+// the demo's, Terra's surface, flies the new pilot there.
+TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
+    start();
+    new_game();
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    // The start region's list below its arrow (line 5), its second entry.
+    const screen_rect list{test_support::kDemoPilotArrowX, 255, 110, 90};
+    const auto opened = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(list)) > 500; };
+    screen_image shown;
+    for (int i = 0; i < 3 && !opened(shown); ++i) {
+        click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
+        shown = display.grab_until(opened, 10000);
+    }
+    ASSERT_TRUE(opened(shown)) << "no list of start regions";
+    display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
+    click_at(test_support::kDemoPilotArrowX + 40, 295);
+    // The region's value changes from Earth's to Terra's.
+    const auto picked = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
+    };
+    ASSERT_TRUE(picked(display.grab_until(picked, 10000))) << "the region was not chosen";
+    type_name("Terra Ace");
+    confirm();
+    EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
+    EXPECT_FALSE(dir.exists("FatalError.log")) << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    const std::string config = dir.read("game_configMP.ini");
+    EXPECT_NE(config.find("\nStartRegion=TERRA\r"), std::string::npos) << config;
+}
+
+// A window smaller than the front end's 1024 x 768 picture shows it
+// stretched: the buttons answer where the player sees them.
+TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
+    dir.write("game_configMP.ini", "[config]\nResolution=800x600\n");
+    start();
+    ASSERT_EQ(area.width, 800);
+    const auto shown = [](int x, int y) { return std::pair{x * 800 / 1024, y * 600 / 768}; };
+    const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
+    const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
+    ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
+    const test_support::DemoMenuEntry& entry = test_support::kDemoMenuEntries[0];  // NEW GAME
+    const auto [new_x, new_y] = shown((entry.x1 + entry.x2) / 2, (entry.y1 + entry.y2) / 2);
+    click_at(new_x, new_y);
+
+    const screen_rect labels{60 * 800 / 1024, 150 * 600 / 768, 130 * 800 / 1024, 220 * 600 / 768};
+    const auto creation = [&](const screen_image& s) { return green_pixels(s, labels) > 100; };
+    ASSERT_TRUE(creation(display.grab_until(creation))) << dir.read("program_output.txt");
+    const auto [name_x, name_y] = shown(195, 158);
+    click_at(name_x, name_y);
+    display.type("Ace");  // at a person's pace, 60 ms a key
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
+    click_at(yes_x, yes_y);
+    EXPECT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
+TEST_F(PilotScreens, ACatalogueWithABadSignatureEndsTheProgram) {
+    dir.write("entity.ini", "00000000000000000000000000000000\nCASTE { NAME { MILITARY } }\n");
+    start();
+    new_game();
+    EXPECT_EQ(game->wait(60000), 255) << dir.read("program_output.txt");
+    const std::string log = dir.read("FatalError.log");
+    EXPECT_NE(log.find("File ENTITY.INI authenticity verification failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Can't find file entity.ini"), std::string::npos) << log;
+}
+
+}  // namespace

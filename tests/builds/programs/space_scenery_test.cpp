@@ -1,0 +1,108 @@
+// The space scenery in the real game: `brellis -w` on the demo tree resumes
+// its saved game in the region round Earth, and the screen, read back from
+// the X server, shows the region's sky box and Terra with its glow and ring.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo_game_window.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo/demo_scenery.h"
+#include "tests/support/writers/image_files.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}; }
+
+bool sky_blue(uint32_t c) { return test_support::demo_sky_pixel(c); }
+// Terra's blue ocean and ochre land (lit or on the night side).
+bool ocean(uint32_t c) {
+    const Rgb k = rgb(c);
+    return k.b > 70 && k.b > k.r + 40 && k.g > k.r && k.g < k.b;
+}
+bool land(uint32_t c) {
+    const Rgb k = rgb(c);
+    return k.r > 70 && k.r > k.b + 25 && k.g > k.b;
+}
+
+// The ring's grey added over the sky box's blue: every channel raised alike.
+bool ring_grey(uint32_t c) {
+    const Rgb k = rgb(c);
+    const Rgb sky = rgb(test_support::kDemoSkyColour);
+    const int lift = k.r - sky.r;
+    return lift >= 12 && lift <= 50 && std::abs(k.g - sky.g - lift) <= 4 && std::abs(k.b - sky.b - lift) <= 4;
+}
+
+int samples(const screen_rect& r) { return (r.width / 4) * (r.height / 4); }
+
+int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; y += 4)
+        for (int x = r.x; x < r.x + r.width; x += 4) n += pred(s.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const std::string& window = run.window;
+    const test_support::screen_rect area = run.area;
+
+    display.key("r");
+    // In flight the sky box stands behind everything, and Terra, its glow and
+    // its ring hang ahead and below the carrier.
+    const auto scenery = [&](const screen_image& s) {
+        return count_in(s, area, sky_blue) > samples(area) / 4 && count_in(s, area, ocean) > samples(area) / 200 &&
+               count_in(s, area, land) > samples(area) / 400 && count_in(s, area, ring_grey) > samples(area) / 400;
+    };
+    const screen_image flying = display.grab_until(scenery, 60000);
+    test_support::keep_screen(flying, "flying.png");
+    const screen_rect seen = display.window_rect(window);
+    EXPECT_EQ(seen.width * seen.height, area.width * area.height) << "the window kept its size";
+    EXPECT_GT(count_in(flying, area, sky_blue), samples(area) / 4) << "no sky box: " << run.output();
+    EXPECT_GT(count_in(flying, area, ocean), samples(area) / 200) << "no ocean of Terra";
+    EXPECT_GT(count_in(flying, area, land), samples(area) / 400) << "no land of Terra";
+    EXPECT_GT(count_in(flying, area, ring_grey), samples(area) / 400) << "no ring";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// A damaged planet texture ends the game with a message that names the file
+// and says why, in the window's box and the fatal error log alike.
+TEST(SpaceScenery, ADamagedPlanetTextureIsRefusedWithItsNameAndReason) {
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"cut to half", [](std::string& b) { b.resize(b.size() / 2); }, "Terra.dds: DDS pixel data truncated"},
+        {"cut to zero", [](std::string& b) { b.clear(); }, "Terra.dds: empty file"},
+    };
+    for (const auto& c : cases) {
+        test_support::demo_game_window run;
+        const auto damage = [&](test_support::ScratchDir& tree) {
+            std::string bytes = tree.read("Terra.dds");
+            c.damage(bytes);
+            tree.write("Terra.dds", bytes);
+        };
+        ASSERT_TRUE(run.start(BRELLIS_PATH, {}, {"-w", "-nms"}, damage)) << c.what << ": " << run.failure;
+        run.display.key("r");
+        ASSERT_TRUE(run.game->wait_for_text("FatalError.log", c.reason)) << c.what << ": " << run.output();
+        EXPECT_EQ(run.game->wait(), 1) << c.what << ": " << run.output();
+        const std::string log = run.dir.read("FatalError.log");
+        EXPECT_NE(log.find(std::string("Error opening Terra/\n") + c.reason), std::string::npos) << c.what << ": " << log;
+    }
+}
+
+}  // namespace

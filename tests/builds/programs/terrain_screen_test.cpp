@@ -1,0 +1,313 @@
+// The windowed game on the demo's planet surface: resuming a career whose
+// craft starts in Terra's landing zone, the frame's world is the surface
+// scene pass's, never the black of space. At local noon the sky dome is the
+// blue of Terra's colour table over the lake round the landing zone and
+// shaded, textured ground, with white clouds in it, and the lake mirrors
+// the haze over the horizon; at local midnight the
+// sky, its clouds and its fog are dark. Rain falls round the landing zone.
+// The cockpit's displays keep their dark grounds under the day's sky. At
+// noon the sun stands overhead: looking up shows its disc, looking down
+// only the ground.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo_game_window.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// Terra's landing zone lies an eighth of the planet east of its middle: its
+// local time runs 62 of the day's 1000 units ahead of the planet's clock.
+constexpr uint32_t kLandingNoon = 500 - 62, kLandingMidnight = 1000 - 62;
+
+struct Channels {
+    int r, g, b;
+};
+Channels channels(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}; }
+
+class TerrainScreen : public ::testing::Test {
+protected:
+    // Resumes the career on Terra at that minute of the planet's day and
+    // waits for the flight view (the start screen's dark space replaced).
+    void resume_at(uint32_t day_minute) {
+        ASSERT_TRUE(run.start(BRELLIS_PATH, [day_minute](player_state& p) {
+            std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
+            std::strcpy(p.PrimaryLaunchZone, "Landing");
+            p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + day_minute;
+        })) << run.failure;
+        area = run.area;
+        start = run.display.grab();
+        run.display.key("r");
+    }
+    void TearDown() override {
+        if (run.game) {
+            EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+        }
+    }
+    // Four points across the sky at that share of the view's height from its top.
+    template <typename Pred>
+    bool sky_is(const screen_image& s, Pred pred, double down = 1.0 / 3) const {
+        for (int k = 1; k <= 4; ++k)
+            if (!pred(channels(s.at(area.x + area.width * k / 5, area.y + int(area.height * down))))) return false;
+        return true;
+    }
+    // The flight view, not the start screen: the instruments' green date and
+    // time at the top right, which the start screen does not show there.
+    bool flight_view(const screen_image& s) const {
+        const screen_rect clock{area.x + area.width * 17 / 20, area.y + area.height / 5, area.width * 3 / 20,
+                                area.height / 10};
+        return s.green_text_pixels(clock) > 20 && s.differing_pixels(start, clock) > 20;
+    }
+    // Samples of a band across the view between those shares of its height,
+    // clear of the instruments: how many differ, how many are blue and how
+    // many the deep blue of the water mirroring the sky (the air's fog is a
+    // blue grey).
+    struct Band {
+        size_t shades;
+        int samples, blue, water, mirroring;
+    };
+    Band band(const screen_image& s, double top, double bottom) const {
+        std::set<uint32_t> shades;
+        Band b{0, 0, 0, 0, 0};
+        for (int y = area.y + int(area.height * top); y < area.y + int(area.height * bottom); y += 3)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 5) {
+                const uint32_t c = s.at(x, y);
+                const Channels p = channels(c);
+                shades.insert(c);
+                ++b.samples;
+                b.blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
+                const bool water = p.b > p.r + 64 && p.b > p.g;
+                b.water += water ? 1 : 0;
+                // The pale haze over the horizon mirrored: the sky's colour
+                // alone leaves the lake's red far lower (about 125).
+                b.mirroring += water && p.r >= 150 ? 1 : 0;
+            }
+        b.shades = shades.size();
+        return b;
+    }
+    // Below the horizon of a craft landed in the middle of Terra's landing
+    // zone: first the ring of lake round it, then its shaded, textured ground.
+    bool water_beyond(const screen_image& s) const {
+        const Band b = band(s, 0.47, 0.52);
+        return b.water * 4 > b.samples;
+    }
+    bool ground_below(const screen_image& s) const {
+        const Band b = band(s, 0.55, 0.61);
+        return b.shades >= 30 && b.blue * 10 < b.samples;
+    }
+    // The share of the samples of the sky high over the horizon (clear of the
+    // instruments) that the predicate holds for, in hundredths.
+    template <typename Pred>
+    int high_sky_percent(const screen_image& s, Pred pred) const {
+        int samples = 0, held = 0;
+        for (int y = area.y + area.height / 25; y < area.y + area.height * 3 / 10; y += 4)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 6) {
+                ++samples;
+                held += pred(channels(s.at(x, y))) ? 1 : 0;
+            }
+        return samples ? held * 100 / samples : 0;
+    }
+
+    // Pixels of the high sky that stand out from the sky two pixels to
+    // either side: the thin falling streaks of rain (clouds and the sky's
+    // blend change far more slowly across the view).
+    int streak_pixels(const screen_image& s) const {
+        const auto sum = [&](int x, int y) {
+            const Channels p = channels(s.at(x, y));
+            return p.r + p.g + p.b;
+        };
+        int streaks = 0;
+        for (int y = area.y + area.height / 25; y < area.y + area.height * 3 / 10; ++y)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; ++x) {
+                const int c = sum(x, y);
+                streaks += c > sum(x - 2, y) + 45 && c > sum(x + 2, y) + 45 ? 1 : 0;
+            }
+        return streaks;
+    }
+
+    test_support::demo_game_window run;
+    screen_rect area;
+    screen_image start;
+};
+
+// Blue sky between white clouds; the clouds by day are brighter than the
+// blue-grey fog at the horizon in every channel.
+bool blue_sky(Channels p) { return p.b > 96 && p.b > p.r + 32 && p.g > p.r; }
+bool day_cloud(Channels p) {
+    return p.r > 170 && p.g > 170 && p.b > 170 && std::abs(p.r - p.g) < 48 && p.b + 12 >= p.g;
+}
+
+TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto noon = [&](const screen_image& s) {
+        return high_sky_percent(s, blue_sky) >= 30 && high_sky_percent(s, day_cloud) >= 5 && water_beyond(s) &&
+               ground_below(s) && flight_view(s);
+    };
+    const screen_image shot = run.display.grab_until(noon, 90000);
+    test_support::keep_screen(shot, "terrain_noon.png");
+    EXPECT_GE(high_sky_percent(shot, blue_sky), 30)
+        << "sky " << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 6);
+    EXPECT_GE(high_sky_percent(shot, day_cloud), 5) << "no clouds in the sky";
+    EXPECT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
+    const Band ground = band(shot, 0.55, 0.61);
+    EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
+                                    << " samples\n" << run.output();
+}
+
+// The lake beyond the landing zone mirrors what lies over it: looking out
+// level, the pale haze and clouds over the horizon, tinted by the water.
+TEST_F(TerrainScreen, AtNoonTheLakeMirrorsTheHazeOverTheHorizon) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto mirrored = [&](const screen_image& s) {
+        const Band b = band(s, 0.47, 0.52);
+        return flight_view(s) && water_beyond(s) && b.mirroring * 2 >= b.water;
+    };
+    const screen_image shot = run.display.grab_until(mirrored, 90000);
+    test_support::keep_screen(shot, "terrain_lake.png");
+    const Band lake = band(shot, 0.47, 0.52);
+    ASSERT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
+    EXPECT_GE(lake.mirroring * 2, lake.water)
+        << lake.mirroring << " of " << lake.water << " lake samples mirror the haze; one is " << std::hex
+        << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.49));
+}
+
+// The cockpit's lower displays by day are as they are in space: the status
+// screen under the two small ones, which shows nothing on a surface, stays
+// black, and the scope's navy ground stays dark behind its lines.
+TEST_F(TerrainScreen, AtNoonTheCockpitsLowerDisplaysStayDark) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto in_area = [&](double x0, double y0, double x1, double y1) {
+        return screen_rect{area.x + int(area.width * x0), area.y + int(area.height * y0),
+                           int(area.width * (x1 - x0)), int(area.height * (y1 - y0))};
+    };
+    // Inside the screens, clear of their edges' glow and of the fighter's system row.
+    const screen_rect status3 = in_area(0.40, 0.885, 0.60, 0.945), scope = in_area(0.11, 0.72, 0.32, 0.95);
+    const auto dark_share = [](const screen_image& s, const screen_rect& r) {
+        int n = 0, dark = 0;
+        for (int y = r.y; y < r.y + r.height; y += 2)
+            for (int x = r.x; x < r.x + r.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                // The scope's navy, lit by the day's sun on the cockpit, stays below these.
+                dark += p.r < 80 && p.g < 80 && p.b < 160 ? 1 : 0;
+            }
+        return n ? dark * 100 / n : 0;
+    };
+    const auto noon = [&](const screen_image& s) {
+        return high_sky_percent(s, blue_sky) >= 30 && flight_view(s) && dark_share(s, status3) >= 90 &&
+               dark_share(s, scope) >= 70;
+    };
+    const screen_image shot = run.display.grab_until(noon, 90000);
+    test_support::keep_screen(shot, "terrain_noon_cockpit.png");
+    ASSERT_GE(high_sky_percent(shot, blue_sky), 30) << "not the flight view by day";
+    EXPECT_GE(dark_share(shot, status3), 90) << "the status screen " << std::hex
+                                             << shot.at(status3.x + status3.width / 2, status3.y + status3.height / 2);
+    EXPECT_GE(dark_share(shot, scope), 70) << "the scope " << std::hex
+                                           << shot.at(scope.x + scope.width / 4, scope.y + scope.height / 4);
+}
+
+TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
+    resume_at(kLandingMidnight);
+    if (HasFatalFailure()) return;
+    // High over the horizon the night sky between clouds no lighter than the
+    // fog, nothing as bright as noon's blue (0x4080E0); nearer the horizon
+    // the dark fog.
+    const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
+    const auto bright = [](Channels p) { return p.r + p.g + p.b > 360; };
+    const auto dark_fog = [](Channels p) { return p.r + p.g + p.b < 240 && p.b < 128; };
+    const auto midnight = [&](const screen_image& s) {
+        return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0 && sky_is(s, dark_fog) &&
+               flight_view(s);
+    };
+    const screen_image shot = run.display.grab_until(midnight, 90000);
+    test_support::keep_screen(shot, "terrain_midnight.png");
+    EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
+    EXPECT_EQ(high_sky_percent(shot, bright), 0) << "a lit cloud or blue sky at midnight";
+    EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+}
+
+// Terra's landing zone has the sun overhead at noon. Looking down (F6) shows
+// the ground and nothing at the sun's antipode; looking up (F5) shows the
+// sun's disc in the middle of the blue sky.
+TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
+    ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
+    // The sun's disc: white in the middle of the view, where a streak of
+    // rain covers only a sliver.
+    const screen_rect middle{area.x + area.width / 2 - 40, area.y + area.height / 2 - 40, 80, 80};
+    const auto disc_percent = [&](const screen_image& s) {
+        int n = 0, white = 0;
+        for (int y = middle.y; y < middle.y + middle.height; y += 2)
+            for (int x = middle.x; x < middle.x + middle.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                white += p.r > 245 && p.g > 245 && p.b > 245 ? 1 : 0;
+            }
+        return white * 100 / n;
+    };
+    // Looking down, the ground's warm colours fill the view where the sky
+    // was (neither blue, nor the grey fog, nor white).
+    const auto ground = [](Channels p) { return p.r > p.b + 10 && p.r + p.g + p.b > 150; };
+    const auto looking_down = [&](const screen_image& s) { return high_sky_percent(s, ground) >= 80; };
+    screen_image down;
+    bool down_shown = false;
+    for (int tries = 0; tries < 10 && !down_shown; ++tries) {
+        run.display.key("F6");
+        down = run.display.grab_until(looking_down, 10000);
+        down_shown = looking_down(down);
+    }
+    ASSERT_TRUE(down_shown) << "F6 never looked down; " << std::hex
+                            << down.at(area.x + area.width / 2, area.y + area.height / 6);
+    test_support::keep_screen(down, "terrain_noon_down.png");
+    // Several frames: the disc is drawn every frame, rain only passes.
+    for (int frame = 0; frame < 5; ++frame) {
+        const screen_image s = run.display.grab();
+        EXPECT_LT(disc_percent(s), 25) << "a sun's disc underfoot, frame " << frame;
+    }
+    // Looking up, blue sky to the bottom of the view (no cockpit) and the disc.
+    const auto looking_up = [&](const screen_image& s) {
+        const Band bottom = band(s, 0.80, 0.95);
+        return bottom.blue * 2 >= bottom.samples && high_sky_percent(s, blue_sky) >= 30;
+    };
+    screen_image up;
+    bool up_shown = false;
+    for (int tries = 0; tries < 10 && !up_shown; ++tries) {
+        run.display.key("F5");
+        up = run.display.grab_until(looking_up, 10000);
+        up_shown = looking_up(up);
+    }
+    ASSERT_TRUE(up_shown) << "F5 never looked up";
+    up = run.display.grab_until([&](const screen_image& s) { return looking_up(s) && disc_percent(s) >= 75; }, 30000);
+    test_support::keep_screen(up, "terrain_noon_up.png");
+    EXPECT_GE(disc_percent(up), 75) << "no sun overhead at noon; " << std::hex
+                                    << up.at(area.x + area.width / 2, area.y + area.height / 2);
+}
+
+// The demo's planet rains round its landing zone (its climate's weather
+// gives rain): streaks fall through the view, in other places from frame
+// to frame.
+TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto raining = [&](const screen_image& s) { return flight_view(s) && streak_pixels(s) >= 150; };
+    const screen_image shot = run.display.grab_until(raining, 90000);
+    test_support::keep_screen(shot, "terrain_rain.png");
+    ASSERT_GE(streak_pixels(shot), 150) << run.output();
+    const screen_rect sky{area.x + area.width * 3 / 20, area.y + area.height / 25, area.width * 7 / 10,
+                          area.height * 13 / 50};
+    const screen_image later = run.display.grab_until(
+        [&](const screen_image& s) { return raining(s) && s.differing_pixels(shot, sky) >= 150; }, 30000);
+    EXPECT_GE(later.differing_pixels(shot, sky), 150) << "the rain stands still";
+}
+
+}  // namespace

@@ -1,0 +1,438 @@
+// Two players on one server, as they meet it: a `brellis -console` server
+// registered with a lobby master on 127.0.0.1, and two `brellis -w -c`
+// clients, each on its own X display, that pick the server from their list
+// and join it with the mouse. Both launch beside a friendly tender, each at
+// its own place a few kilometres from the other; in flight each targets the
+// other's craft and sees it move on its target read-out, a chat line typed in
+// one shows in the other's chat log stamped with its sender, a bolt from one
+// strikes the other's craft and both screens show the damage, and when one
+// leaves the other plays on. Nothing but the players' craft and the tender is
+// in space.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "enginemp/lobby/lobby_master.h"
+#include "tests/builds/programs/lobby_master_turn.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::hud_pixels;
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+constexpr uint32_t kLoopback = 0x7f000001;
+constexpr uint16_t kMasterPort = 3007;  // where the programs look for the master
+// The players' fighters carry shields, so that the target read-out shows
+// shields and armour, and a bolt takes a part of a fighter's hull, not a
+// system at the first hit.
+constexpr int32_t kFighterShields = 100;
+constexpr int32_t kBoltDamage = 300;
+
+// The demo tree with the shielded fighters, for the server and each player.
+void write_data(const std::filesystem::path& dir) {
+    test_support::write_demo_data(dir);
+    test_support::write_demo_classes(dir, kFighterShields, kBoltDamage);
+}
+
+std::string client_config(const std::string& name) {
+    return "[player]\r\nName=" + name +
+           "\r\nRace=TERRAN\r\nCaste=INSURGENT\r\nCareer=ELITE FORCE PILOT\r\n"
+           "AssetModel=FIGHTER.3D\r\nStartRegion=EARTHZ\r\nCurrentloc=EARTHZ\r\n"
+           "[multiplayer]\r\nMPName=" +
+           name + "\r\nMPMultiPlayType=1\r\nMPConnectSpeed=5\r\n";
+}
+
+// The server's scenario with nobody but the players and a friendly tender in
+// space: the players launch beside the tender, each at its own place, a few
+// kilometres apart; whatever else a player targets, hits or sees move is the
+// other player's craft.
+void write_tender_scenario(const std::filesystem::path& dir) {
+    test_support::MissionSpec mission;
+    mission.region_slots = 5;
+    test_support::MissionCraft tender;
+    tender.own_id = 2400;
+    tender.class_record = test_support::kDemoTenderClassRecord;
+    tender.class_index = test_support::kDemoTenderClassIndex;
+    tender.strings[2] = "Tender";
+    tender.race = 1;   // the players' race and caste: a friend of both
+    tender.caste = 2;
+    test_support::ScriptAsm start;
+    start.start_formation(30, 5000, 0);  // off Earth's gate, always at the same point
+    tender.script = start.bytes();
+    mission.craft[3] = {tender};
+    test_support::MissionPhase patrol;
+    patrol.id = 1;
+    patrol.region = 3;
+    patrol.duration = {5, 30, 30};
+    patrol.texts = {1};
+    mission.phases = {patrol};
+    const std::string name = test_support::kDemoScenario;
+    test_support::write_file(dir / (name + ".MIS"), test_support::mission_file_bytes(mission));
+    test_support::write_file(dir / (name + ".DAT"), test_support::mission_text_bytes({"", "Two players."}));
+}
+
+// The last position a player's craft reported to the server ("<object_position
+// N at (x y z) from xpidK"); empty when it reported none.
+std::optional<std::array<double, 3>> last_reported_position(const std::string& server_log, int xpid) {
+    const std::regex report("<object_position [0-9]+ at \\((-?[0-9]+) (-?[0-9]+) (-?[0-9]+)\\) from xpid" +
+                            std::to_string(xpid) + "\n");
+    std::optional<std::array<double, 3>> last;
+    for (auto m = std::sregex_iterator(server_log.begin(), server_log.end(), report); m != std::sregex_iterator(); ++m)
+        last = std::array<double, 3>{std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])};
+    return last;
+}
+
+// How wide the green text in the rectangle is, from its first column to its
+// last; 0 without text.
+int text_span(const screen_image& s, const screen_rect& r) {
+    int first = -1, last = -1;
+    for (int x = r.x; x < r.x + r.width; ++x)
+        if (s.green_text_pixels({x, r.y, 1, r.height}) > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Pixels of the rectangle that are green text in one image and not in the
+// other: a figure that changed, whatever moves behind it.
+int differing_text_pixels(const screen_image& a, const screen_image& b, const screen_rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            n += (a.green_text_pixels({x, y, 1, 1}) > 0) != (b.green_text_pixels({x, y, 1, 1}) > 0);
+    return n;
+}
+
+// How many times the text occurs in the log.
+int occurrences(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+    return n;
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// One player: a display of its own, the program on it and its window.
+struct player {
+    std::string name;
+    std::filesystem::path dir;
+    std::unique_ptr<test_support::x_display> display;
+    std::unique_ptr<test_support::RunningProgram> program;
+    std::string window;
+    screen_rect area;
+
+    std::string output() const {
+        std::string text = test_support::read_file(dir / "client_out.txt");
+        for (const char* file : {"FatalError.log", "client_debug.log"})
+            if (std::filesystem::exists(dir / file)) {
+                const std::string log = test_support::read_file(dir / file);
+                text += std::string("\n--- ") + file + "\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+            }
+        return text;
+    }
+    void click_at(int x, int y) const {
+        display->mouse_move(area.x + x, area.y + y);
+        display->mouse_down();
+        pause_ms(250);
+        display->mouse_up();
+    }
+    // A rectangle of the HUD layout's 640 x 480 units on the screen.
+    screen_rect at(int x, int y, int w, int h) const {
+        return {area.x + x * area.width / 640, area.y + y * area.height / 480, w * area.width / 640,
+                h * area.height / 480};
+    }
+    // The target read-out right of the centre: race and caste, name, class,
+    // shields and armour (of a craft with both), range and closure,
+    // right-aligned at 460.
+    screen_rect readout() const { return at(330, 155, 130, 58); }
+    // The armour figure at the end of the read-out's shields and armour line.
+    screen_rect armour_figure() const { return at(440, 182, 21, 9); }
+    // The hull figure under the status panel's icon left of the centre.
+    screen_rect hull_figure() const { return at(2, 250, 32, 12); }
+    // The read-out names another player (a long name) at a distance (a
+    // range in figures left of a "R 0"), in the HUD's red or yellow.
+    bool shows_other_player(const screen_image& s) const {
+        const screen_rect range = at(428, 182, 12, 17);
+        // The range line is drawn in the HUD's red or yellow.
+        int warm = 0;
+        for (int y = range.y; y < range.y + range.height; ++y)
+            for (int x = range.x; x < range.x + range.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                const int red = int(c >> 16 & 0xff), blue = int(c & 0xff);
+                warm += red > 150 && blue < 90;
+            }
+        return s.green_text_pixels(at(336, 166, 38, 10)) > 30 && warm > 10;
+    }
+    // The read-out once two grabs a second apart agree; empty when it never settles.
+    screen_image steady_readout() const {
+        screen_image last = display->grab();
+        for (int i = 0; i < 60; ++i) {
+            pause_ms(1000);
+            screen_image now = display->grab();
+            if (now.differing_pixels(last, readout()) == 0) return now;
+            last = now;
+        }
+        return {};
+    }
+    screen_image shot(const std::string& name) const {
+        const screen_image s = display->grab();
+        test_support::keep_screen(s, name.c_str());
+        return s;
+    }
+};
+
+// Starts the player's client on a display of its own and joins the listed
+// server: its row, JOIN, then YES on the pilot dialog.
+void join(player& p, const std::filesystem::path& root) {
+    p.dir = root / p.name;
+    write_data(p.dir);
+    write_tender_scenario(p.dir);
+    test_support::write_file(p.dir / "game_config.ini", client_config(p.name));
+    p.display = std::make_unique<test_support::x_display>();
+    ASSERT_TRUE(p.display->ok()) << "Xvfb did not start";
+    p.program = std::make_unique<test_support::RunningProgram>(BRELLIS_PATH, std::vector<std::string>{"-w", "-c"},
+                                                               p.dir, "client_out.txt");
+    p.window = p.display->wait_for_window("brellis");
+    ASSERT_FALSE(p.window.empty()) << p.output();
+    p.area = p.display->window_rect(p.window);
+    p.display->focus(p.window);
+
+    const screen_rect row{p.area.x + 112, p.area.y + 148, 240, 18};
+    const auto listed = [&](const screen_image& s) { return s.green_text_pixels(row) > 30; };
+    ASSERT_TRUE(listed(p.display->grab_until(listed))) << "the server was never listed\n" << p.output();
+    p.click_at(300, 156);
+    const auto selected = [&](const screen_image& s) { return s.lit_pixels(row) > 2000; };
+    ASSERT_TRUE(selected(p.display->grab_until(selected))) << "the row was not highlighted";
+    p.click_at(769, 638);  // JOIN
+    const screen_rect labels{p.area.x + 60, p.area.y + 150, 130, 220};
+    const auto creation = [&](const screen_image& s) { return s.green_text_pixels(labels) > 200; };
+    ASSERT_TRUE(creation(p.display->grab_until(creation))) << "no pilot creation dialog";
+    p.click_at(414 + 40, 690 + 20);  // YES
+}
+
+TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
+    lobby_master master;
+    if (!start_master_in_turn(master, kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port stayed taken";
+
+    test_support::ScratchDir dir;
+    write_data(dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    std::string setup = dir.read("game_setupmp.ini");
+    setup = std::regex_replace(setup, std::regex("server_type=0"), "server_type=1\r\nmaster_serverIP=127.0.0.1");
+    dir.write("game_setupmp.ini", setup);
+    write_tender_scenario(dir.path());
+    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-l5"}, dir.path(), "server_out.txt");
+    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Init Succeeded")) << dir.read("server_out.txt");
+    for (int i = 0; i < 300 && master.server_count() == 0; ++i) pause_ms(100);
+    ASSERT_EQ(master.server_count(), 1u) << "the server did not register";
+
+    player alpha, bravo;
+    alpha.name = "Alpha";
+    bravo.name = "Bravo";
+    // What a player that never got in saw, and what the server last did.
+    const auto stuck = [&](const player& p) {
+        p.shot(p.name + "_joining.png");
+        const std::string log = dir.read("server_debug.log");
+        return p.output() + "\n--- server_debug.log\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path()));
+    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
+        << stuck(alpha);
+    ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path()));
+    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
+        << stuck(bravo);
+
+    // Both fly: the HUD's speed read-out shows on each screen.
+    for (player* p : {&alpha, &bravo}) {
+        const auto in_flight = [&](const screen_image& s) { return hud_pixels(s, p->at(176, 211, 48, 16)) > 10; };
+        ASSERT_TRUE(in_flight(p->display->grab_until(in_flight, 120000))) << p->name << " never flew\n" << p->output();
+        p->display->key("0");  // throttle to a stop: what moves after this is the other one
+    }
+
+    // Both launched beside the tender, each at its own place: the second
+    // player 750 m higher and 3000 m further out than the first. The gap
+    // between the positions they last reported, once both report from there.
+    const auto launch_gap = [&] {
+        const std::string log = dir.read("server_out.txt");
+        const auto a = last_reported_position(log, 1), b = last_reported_position(log, 2);
+        return a && b ? std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) : -1.0;
+    };
+    for (int i = 0; i < 50 && !(launch_gap() > 2500.0 && launch_gap() < 4000.0); ++i) pause_ms(200);
+    const double gap = launch_gap();
+    EXPECT_GT(gap, 2500.0);
+    EXPECT_LT(gap, 4000.0);
+
+    // Each steps its target through the radar contacts until the read-out
+    // shows the other player's craft: a player's long name, and a range
+    // (its own craft reads "R 0", the tender has a short name).
+    for (player* p : {&alpha, &bravo}) {
+        const auto other_player = [&](const screen_image& s) { return p->shows_other_player(s); };
+        bool found = false;
+        for (int i = 0; i < 4 && !found; ++i) {
+            p->display->key("period");
+            found = other_player(p->display->grab_until(other_player, 5000));
+        }
+        p->shot(p->name + "_target.png");
+        ASSERT_TRUE(found) << p->name << " never had the other player as its target";
+    }
+
+    // Each sees the other's craft move: the read-out stands still while both
+    // wait, and runs when the other opens its throttle.
+    for (auto [watcher, mover] : {std::pair{&alpha, &bravo}, std::pair{&bravo, &alpha}}) {
+        const screen_image still = watcher->steady_readout();
+        ASSERT_FALSE(still.empty()) << watcher->name << "'s target read-out never stood still";
+        mover->display->key("9");
+        const auto moved = [&](const screen_image& s) {
+            return s.differing_pixels(still, watcher->readout()) > 30;
+        };
+        EXPECT_TRUE(moved(watcher->display->grab_until(moved, 20000)))
+            << watcher->name << " never saw " << mover->name << " move";
+        watcher->shot(watcher->name + "_sees_move.png");
+        mover->display->key("0");
+    }
+
+    // A chat line typed by Alpha (ESC, the text, Enter) goes to all players
+    // (A in the send-to menu), through the server to Bravo.
+    alpha.display->key("Escape");
+    pause_ms(1000);
+    alpha.display->type("hello bravo");
+    pause_ms(1000);
+    alpha.display->key("Return");
+    pause_ms(1500);
+    alpha.display->key("a");
+    ASSERT_TRUE(server.wait_for_text("server_out.txt", ">chat 'hello bravo' to xpid2", 30000))
+        << alpha.output();
+    // Bravo shows its chat log (ESC starts a line, Escape in it switches the
+    // log on): the line is there in the colour of a friend, stamped with its
+    // sender's race, caste and name before the text.
+    const screen_rect sender = bravo.at(94, 12, 84, 40);  // race/caste and name columns
+    const screen_rect text = bravo.at(178, 12, 75, 40);
+    const screen_image no_log = bravo.display->grab();
+    EXPECT_EQ(no_log.green_text_pixels(sender) + no_log.green_text_pixels(text), 0);
+    bravo.display->key("Escape");
+    pause_ms(1000);
+    bravo.display->key("Escape");
+    const auto line_shown = [&](const screen_image& s) {
+        return s.green_text_pixels(sender) > 40 && s.green_text_pixels(text) > 40;
+    };
+    const screen_image log = bravo.display->grab_until(line_shown, 20000);
+    bravo.shot("Bravo_chat_log.png");
+    EXPECT_TRUE(line_shown(log)) << "no stamped line: " << log.green_text_pixels(sender) << ", "
+                                 << log.green_text_pixels(text);
+
+    // Bravo shoots at Alpha: it pursues its target on the autopilot (Ctrl+F,
+    // Alt+A), which turns its nose onto Alpha, and fires its gun (Return) a
+    // bolt at a time until one strikes. Alpha's machine drives Alpha's craft:
+    // the copy of the bolt there hits it, Alpha's status panel shows less
+    // hull (a figure of fewer digits than the full 100), and the hull Alpha's
+    // craft reports goes through the server to Bravo, whose target read-out
+    // shows less armour. First both craft come to rest (a stopped throttle
+    // leaves a craft drifting for a while): a drifting target draws the
+    // bolts past it.
+    const auto positions = [&] {
+        const std::string log = dir.read("server_out.txt");
+        return std::pair{last_reported_position(log, 1), last_reported_position(log, 2)};
+    };
+    const auto moved = [](const auto& a, const auto& b) {
+        return !a || !b || std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) > 2.0;
+    };
+    bool at_rest = false;
+    auto last = positions();
+    for (int i = 0; i < 60 && !at_rest; ++i) {
+        pause_ms(2000);
+        const auto now = positions();
+        at_rest = !moved(last.first, now.first) && !moved(last.second, now.second);
+        last = now;
+    }
+    ASSERT_TRUE(at_rest) << "the players' craft never came to rest";
+    const screen_image whole = alpha.display->grab();
+    alpha.shot("Alpha_before_hit.png");
+    const int full_hull = text_span(whole, alpha.hull_figure());
+    const int two_digits = 12 * alpha.area.width / 640;  // wider than two digits, narrower than three
+    ASSERT_GT(full_hull, two_digits) << "Alpha's status panel shows no full hull";
+    bravo.display->press("ctrl+f", 300);
+    bravo.display->press("alt+a", 300);
+    const auto shows_armour = [&](const screen_image& s) { return s.green_text_pixels(bravo.armour_figure()) > 30; };
+    const screen_image unhurt = bravo.display->grab_until(shows_armour, 5000);
+    bravo.shot("Bravo_pursues.png");
+    ASSERT_TRUE(shows_armour(unhurt)) << "Bravo's read-out shows no armour";
+    const auto hurt = [&](const screen_image& s) {
+        const int span = text_span(s, alpha.hull_figure());
+        return span > 0 && span <= two_digits;
+    };
+    bool struck = false;
+    int presses = 0;
+    for (; presses < 30 && !struck; ++presses) {
+        bravo.display->press("Return", 300);
+        struck = hurt(alpha.display->grab_until(hurt, 3000));
+    }
+    const std::string server_log = dir.read("server_out.txt");
+    ASSERT_TRUE(struck) << "Bravo's bolts never hit Alpha: " << presses << " presses, "
+                        << occurrences(server_log, "<create_laser from xpid2") << " bolts at the server, "
+                        << occurrences(server_log, ">create_laser to xpid1") << " passed to Alpha, "
+                        << launch_gap() << " m apart\n"
+                        << alpha.output() << "\n" << bravo.output();
+    alpha.shot("Alpha_hit.png");
+    const auto armour_down = [&](const screen_image& s) {
+        return shows_armour(s) && differing_text_pixels(s, unhurt, bravo.armour_figure()) > 20;
+    };
+    EXPECT_TRUE(armour_down(bravo.display->grab_until(armour_down, 20000))) << "Bravo's read-out kept Alpha's armour";
+    bravo.shot("Bravo_sees_hit.png");
+    bravo.display->press("alt+a", 300);  // the autopilot off: Bravo holds its course
+
+    // Alpha leaves (its program ends as a closed window ends it); Bravo plays
+    // on: the server drops Alpha only, Bravo's log says so, its target is
+    // gone, and Bravo's craft still reports to the server.
+    EXPECT_EQ(alpha.program->stop(SIGTERM), 0) << alpha.output();
+    ASSERT_TRUE(server.wait_for_text("server_out.txt", "remove: Remove xps1", 60000));
+    const size_t removed_at = dir.read("server_out.txt").size();
+    const screen_rect no_target = bravo.at(500, 403, 80, 13);  // "NO TARGET" in red
+    const auto alone = [&](const screen_image& s) { return s.pixels_near(no_target, 0xaa0000, 60) > 40; };
+    const screen_image after = bravo.display->grab_until(alone, 30000);
+    bravo.shot("Bravo_alone.png");
+    EXPECT_TRUE(alone(after)) << "Bravo still has a target";
+    bravo.display->key("9");
+    const auto reports = [&] {
+        const std::string tail = dir.read("server_out.txt").substr(removed_at);
+        const std::regex position("<object_position [0-9]+ at [^\n]* from xpid2");
+        return std::distance(std::sregex_iterator(tail.begin(), tail.end(), position), std::sregex_iterator());
+    };
+    for (int i = 0; i < 100 && reports() < 20; ++i) pause_ms(200);
+    EXPECT_GE(reports(), 20) << "Bravo's craft went quiet";
+    EXPECT_EQ(dir.read("server_out.txt").find("remove: Remove xps2"), std::string::npos);
+
+    // The server goes: Bravo is told in a box over the flight (its green
+    // frame and OK in the middle of the screen), and OK takes it away.
+    const screen_rect centre = bravo.at(220, 180, 200, 120);
+    const int flight_green = bravo.display->grab().green_text_pixels(centre);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    const auto boxed = [&](const screen_image& s) { return s.green_text_pixels(centre) > flight_green + 200; };
+    const screen_image told = bravo.display->grab_until(boxed, 60000);
+    bravo.shot("Bravo_server_lost.png");
+    ASSERT_TRUE(boxed(told)) << "no box for the lost server: " << told.green_text_pixels(centre) << " green against "
+                             << flight_green;
+    bravo.click_at(bravo.area.width / 2, 246 * bravo.area.height / 480);  // OK, the box's second line
+    const screen_image answered = bravo.display->grab_until([&](const screen_image& s) { return !boxed(s); }, 20000);
+    EXPECT_FALSE(boxed(answered)) << "OK left the box open";
+    EXPECT_EQ(bravo.program->stop(SIGTERM), 0) << bravo.output();
+}
+
+}  // namespace

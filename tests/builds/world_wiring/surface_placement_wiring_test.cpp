@@ -1,0 +1,117 @@
+// Placement on a planet surface through the programs' wiring: the terrain
+// engine answers the region's site, its grid cells and its ground.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "audio/seams.h"
+#include "engine/gfx/seams.h"
+#include "engine/model/seams.h"
+#include "scene/terrain/craters.h"
+#include "scene/terrain/engine_setup.h"
+#include "scene/terrain/planet_types.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/scene_templates.h"
+#include "scene/terrain/site_load.h"
+#include "motion/seams.h"
+#include "shell/files/vfs.h"
+#include "shell/seams.h"
+#include "tests/support/installed_wiring.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/writers/terrain_writers.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/regions/region.h"
+#include "world/seams.h"
+#include "player/player_state.h"
+#include "world/session/launch_placement.h"
+#include "world/tables/bases_table.h"
+#include "scene/terrain/viewer.h"
+#include <new>
+
+namespace {
+
+TEST(SurfacePlacementWiring, AScriptPlacesInTheLoadedPlanetsCellAndTheGroundAnswers) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    pte2Init();
+
+    region planet;
+    char name[] = "Terra";
+    planet.name = name;
+    planet.surface = 1;
+    seam_terrain_load_site(&planet);
+    ASSERT_EQ(seam_terrain_planet_cells(), 8);
+
+    dynamic_class craft_class;
+    craft_class.base_height = 2.0f;
+    dynamic craft;
+    craft.flags = kDynFull;
+    craft.class_record = &craft_class;
+    craft.region = &planet;
+    // Cell "Landing" (4, 4) of an 8-cell planet has its corner at the origin.
+    craft.place_at_mzone(&planet, "LANDING", 100.0, 300.0, 0.0, 0);
+    EXPECT_DOUBLE_EQ(craft.position.x, -300.0);
+    EXPECT_DOUBLE_EQ(craft.position.y, 100.0);
+    EXPECT_EQ(craft.landed, 1);
+
+    craft.place_on_surface(0.0, 0.0);
+    const float ground = test_support::basic_site_height(0, 0) * 50.0f;
+    EXPECT_FLOAT_EQ(static_cast<float>(craft.position.z), ground + 2.0f);
+    char text[32];
+    const float feet = craft.altitude_text(text, sizeof text, true, false, false);
+    EXPECT_EQ(std::string(text), std::to_string(static_cast<long>(ground / 0.3048f)) + " MSL")
+        << "standing on the ground reads above sea level";
+    EXPECT_NEAR(feet, ground / 0.3048f, 0.01f);
+
+    pte2ReleaseSite();
+    fs_shutdown();
+}
+
+// The launch reads the player record's base, cell and scene; the base record
+// rewrites the record's cell and scene names, and the terrain's scene gives
+// the start point on the ground.
+TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), test_support::basic_terrain_files());
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    pte2Init();
+    auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    std::strcpy(record->PrimaryLaunchBase, "Alpha Base");
+    std::strcpy(record->PrimaryLaunchZone, "Landing");
+    g_player_state = record;
+    lbasesmp_table = {{"ALPHA BASE", "TERRAZ", "", "", "Landing", "base_alpha", "alpha.3dg"}};
+
+    region planet;
+    char name[] = "Terra";
+    planet.name = name;
+    planet.surface = 1;
+    dynamic_class craft_class;
+    dynamic craft;
+    craft.flags = kDynFull;
+    craft.class_record = &craft_class;
+    craft.region = &planet;
+    craft.radius = 10.0f;
+    ASSERT_TRUE(restart_planet_launch(&craft, &planet, false, 0));
+    EXPECT_STREQ(record->PrimaryLaunchScene, "base_alpha") << "the base record names the scene";
+    // The scene lies 20000 units into cell (4, 4) of an 8-cell planet.
+    const float ground = pte2GroundHeightAtWorld(839200.0, 839200.0);
+    EXPECT_NEAR(craft.position.x, -20000.0 + 10.0, 1e-3);
+    EXPECT_NEAR(craft.position.y, 20000.0, 1e-3);
+    EXPECT_NEAR(craft.position.z, ground < 0 ? 0.0 : ground, 1e-3);
+
+    lbasesmp_table.clear();
+    g_player_state = nullptr;
+    ::operator delete(record);
+    pte2ReleaseSite();
+    fs_shutdown();
+}
+
+}  // namespace

@@ -1,0 +1,620 @@
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_scenery.h"
+
+#include <cstdio>
+
+#include "tests/support/writers/class_files_writer.h"
+#include "tests/support/writers/connect_writer.h"
+#include "tests/support/demo/demo_effects.h"
+#include "tests/support/demo/demo_particles.h"
+#include "tests/support/demo/demo_cockpit.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/writers/group_file_writer.h"
+#include "tests/support/writers/ini_writer.h"
+#include "tests/support/demo/demo_hud.h"
+#include "tests/support/demo/demo_menus.h"
+#include "tests/support/writers/language_writer.h"
+#include "tests/support/demo/demo_pages.h"
+#include "tests/support/demo/demo_zones.h"
+#include "tests/support/writers/mission_writer.h"
+#include "tests/support/writers/model_writer.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/writers/table_writers.h"
+#include "tests/support/demo/demo_sky.h"
+#include "tests/support/writers/terrain_writers.h"
+
+namespace test_support {
+namespace {
+
+// Red's station stands beside Earth's gate, the Blue raiders start nearer the
+// gate, and the station sees them within its launch range: the fight starts
+// within seconds of the server's start.
+constexpr int32_t kStationDistanceThousands = 8;
+constexpr int32_t kBlueDistanceThousands = 2;
+constexpr float kStationLaunchRange = 40000.0f;
+constexpr int16_t kStationBays = 6;
+constexpr uint16_t kBlueWingSize = 4;
+constexpr int16_t kVegaGate = 20;
+constexpr int16_t kDemoPlayerCraftId = 4098;  // scripts' name for the player's craft
+constexpr int16_t kDemoFirstWingmanId = 2220;
+constexpr int32_t kDroneDistance = 1000;
+constexpr int16_t kEarthGate = 30;
+constexpr int16_t kScriptSelf = 4096;  // scripts' name for the object the script runs for
+constexpr uint8_t kSwitchInvincible = 65;
+constexpr int32_t kTenderDistance = 9000;
+
+ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
+                          std::vector<ConnectEntry> entries) {
+    ConnectRegion r;
+    r.name = name;
+    r.display_name = shown;
+    r.first_entry = first_entry;
+    r.entries = std::move(entries);
+    return r;
+}
+
+// A closed box of half-size h: a hull that shots from every side can strike.
+MeshSpec box_mesh(const std::string& name, float h) {
+    MeshSpec m;
+    m.name = name;
+    for (int i = 0; i < 8; ++i) {
+        m.positions.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+        m.texcoords.push_back({float(i & 1), float((i >> 1) & 1)});
+        m.normals.push_back({0, 0, 1});
+    }
+    const uint16_t quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : quads) {
+        m.faces.push_back({{q[0], q[1], q[2]}, {q[0], q[1], q[2]}, 0});
+        m.faces.push_back({{q[0], q[2], q[3]}, {q[0], q[2], q[3]}, 0});
+    }
+    MaterialSpec mat;
+    mat.textures[0] = name + ".tga";
+    m.materials.push_back(mat);
+    return m;
+}
+
+// Type codes the radar files the classes under: craft and strategic objects in space.
+constexpr uint32_t kSpaceCraftCode = 0x1000 | 0x20;
+constexpr uint32_t kSpaceStrategicCode = 0x1000 | 0x40;
+
+objdef_entry entry(const char* model_file, const char* display_name) {
+    objdef_entry e;
+    e.model_file = model_file;
+    e.display_name = display_name;
+    return e;
+}
+
+}  // namespace
+
+void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields, int32_t bolt_damage) {
+    objdef_entry carrier = entry("CARRIER.3D", "Carrier");
+    carrier.record.category = 1;
+    carrier.record.hull = 5000;
+    carrier.record.top_speed = 300;
+    carrier.record.flags = 0x01;  // a moving kind: its position is reported in multiplayer
+    carrier.type_code = kSpaceCraftCode;
+    // A crewed fighter that flies its attack runs: two hits of its gun end
+    // another one, so a battle is over within a minute. An attack run breaks
+    // off once the target is nearer than the closing speed covers in a
+    // 60-degree turn, so the fighter pitches 60 degrees a second: at 45 its
+    // runs broke off before the gun's range and a fight could go on for
+    // minutes without a hit.
+    objdef_entry fighter = entry("FIGHTER.3D", "Fighter");
+    fighter.record.category = 22;
+    fighter.record.hull = 400;
+    fighter.record.shields = fighter_shields;
+    fighter.record.flags = 0x01 | 0x08 | 0x20 | 0x80;
+    fighter.record.cruise_speed = 2000;
+    fighter.record.top_speed = 6000;
+    fighter.record.acceleration = 0.05f;  // share of the missing speed gained per step
+    fighter.record.max_yaw_rate = 60.0f;
+    fighter.record.max_pitch_rate = 60.0f;
+    fighter.record.max_roll_rate = 90.0f;
+    fighter.record.pod_count = -1;  // from the model's pod tags
+    fighter.record.gun_count = -1;  // and its gun tag
+    fighter.record.weapon_range = 5000;
+    fighter.record.reload_ms = 500;
+    fighter.type_code = kSpaceCraftCode;
+    objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
+    bolt.record.top_speed = 8000;
+    bolt.record.lifetime = 3000;
+    bolt.record.damage = bolt_damage;
+    bolt.record.flags = 0x40000 | 0x400;  // a laser bolt: drawn as a streak of light, not a model
+    // The pieces an exploding craft throws out: harmless, short-lived shots.
+    objdef_entry fragment = entry("BOLT.3D", "Fragment");
+    fragment.record.lifetime = 2000;
+    // Red's base: it launches the fighters of its bays at hostile craft that
+    // come within its range, and takes them back when they come home.
+    objdef_entry station = entry("STATION.3D", "Station");
+    station.record.category = 26;
+    station.record.hull = 50000;
+    station.record.flags = 0x01;
+    station.record.bay_count = -1;  // from the model's ship tag
+    station.record.range_high = kStationLaunchRange;
+    station.type_code = kSpaceStrategicCode;
+    // Blue's raider: the fighter under a name of its own, so that the log
+    // tells the sides apart.
+    objdef_entry raider = fighter;
+    raider.display_name = "Raider";
+    // The player's capital ship: a carrier of the carrier category, which the
+    // player commands from its bridge (the ship computers' carrier).
+    objdef_entry capital = carrier;
+    capital.display_name = "Battlecruiser";
+    capital.record.category = 21;
+    // It answers the helm: a flying kind that turns and gathers speed slowly.
+    capital.record.flags = 0x01 | 0x08 | 0x20;
+    capital.record.acceleration = 0.5f;
+    capital.record.max_yaw_rate = 12.0f;
+    capital.record.max_pitch_rate = 8.0f;
+    capital.record.max_roll_rate = 10.0f;
+    // The structures the terrain places in Terra's base scene.
+    objdef_entry hut = entry("HUT.3D", "Hut");
+    hut.record.hull = 2000;
+    objdef_entry tower = entry("TOWER.3D", "Tower");
+    tower.record.hull = 4000;
+        // Unarmed survey craft of Vega, away from the battle: one circles the
+    // gate, one keeps station on it.
+    objdef_entry surveyor = entry("FIGHTER.3D", "Surveyor");
+    surveyor.record.category = 22;
+    surveyor.record.hull = 400;
+    surveyor.record.flags = 0x01;
+    surveyor.record.cruise_speed = 200;
+    surveyor.record.top_speed = 400;
+    surveyor.type_code = kSpaceCraftCode;
+    // Blue's unarmed drone: the surveyor under a name of its own, with a
+    // hull that one bolt of the fighter's gun ends. A craft that survives a
+    // hit with a system shot away calls for quarter, and the kill of a craft
+    // that asked for quarter scores nothing: the practice kill is a clean one.
+    objdef_entry drone = surveyor;
+    drone.display_name = "Drone";
+    drone.record.hull = 150;
+    // A friendly unarmed tender that never moves: multiplayer players launch
+    // beside it, each at its own place (a client without a station to launch
+    // from takes the region's first carrier-category craft).
+    objdef_entry tender = entry("TENDER.3D", "Tender");
+    tender.record.category = 24;
+    tender.record.hull = 20000;
+    tender.record.flags = 0x01;  // reported in multiplayer: the clients learn of it from the server
+    tender.type_code = kSpaceCraftCode;
+    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut,
+                                                   tower, surveyor, drone, tender},
+                                                  0));
+    // A class's concrete index is the record it stands for: record 1, the
+    // fighter, is of the first class, whose gun mounts fire the third class's
+    // record, the bolt; the sixteen fragment kinds share the fourth record;
+    // the station's bays carry six of the first class; the raider's class
+    // mounts the fighter's gun.
+    std::vector<class_entry> classes = {{"CARRIER", 1, 1, {}, {{1, class_var::mounts({3})}}},
+                                        {"FIGHTER", 2, 2, {}, {}},
+                                        {"BOLT", 3, 2, {}, {}}};
+    for (int16_t i = 1; i <= 16; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "FRAG%02d", i);
+        classes.push_back({name, static_cast<int16_t>(3 + i), 3, {}, {}});
+    }
+    classes.push_back({"STATION", 20, 4, {}, {{4, class_var::loadout({{kStationBays, 1}})}}});
+    classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
+    // The new pilots' craft: the fighter under the name its asset class gives.
+    classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"BATTLECRUISER", 23, 6, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"HUT", 24, 7, {}, {}});
+    classes.push_back({"TOWER", 25, 8, {}, {}});
+    classes.push_back({"SURVEYOR", 26, 9, {}, {}});
+    classes.push_back({"DRONE", 27, 10, {}, {}});
+    // The tender takes a new pilot's craft aboard: a dock names its place.
+    classes.push_back({"TENDER", 28, 11, {}, {{24, class_var::string("RED TENDER")}}});
+    write_file(dir / "objclass.dat", objclass_bytes(classes));
+
+    ModelSpec hull;
+    hull.root.mesh = quad_strip_mesh("hull", 4);
+    write_file(dir / "Assets" / "CARRIER.3D", write_model(hull));
+    ModelSpec fighter_model;
+    fighter_model.root.mesh = box_mesh("hull", 40.0f);
+    for (int32_t side : {-1000, 1000}) {
+        TagSpec pod;
+        pod.text = "/POD";
+        pod.points = {{side, 0, 0}, {side, 0, 1000}};
+        fighter_model.root.tags.push_back(pod);
+    }
+    TagSpec gun;
+    gun.text = "/GUN";
+    gun.points = {{0, 0, 1000}, {0, 0, 2000}};
+    fighter_model.root.tags.push_back(gun);
+    write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
+    ModelSpec station_model;
+    station_model.root.mesh = box_mesh("hull", 400.0f);
+    TagSpec bay;  // the bay door on the station's top face, launching upward
+    bay.text = "/SHIP";
+    bay.points = {{0, 0, 500000}, {0, 0, 600000}};
+    station_model.root.tags.push_back(bay);
+    write_file(dir / "Assets" / "STATION.3D", write_model(station_model));
+    ModelSpec tender_model;
+    tender_model.root.mesh = box_mesh("hull", 150.0f);
+    write_file(dir / "Assets" / "TENDER.3D", write_model(tender_model));
+    for (const char* structure : {"HUT", "TOWER"}) {
+        ModelSpec building;
+        building.root.mesh = box_mesh("hull", 100.0f);
+        write_file(dir / "Assets" / (std::string(structure) + ".3D"), write_model(building));
+    }
+    // Every shot in flight takes its class's model group.
+    ModelSpec bolt_model;
+    bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
+    write_file(dir / "Assets" / "BOLT.3D", write_model(bolt_model));
+}
+
+namespace {
+
+// Earth's planet: its entry in the region round Earth leads down to its
+// surface region, whose day lasts as long as the terrain's planet says.
+ConnectEntry planet_entry(int16_t number, int16_t surface) {
+    ConnectEntry e;
+    e.number = number;
+    e.kind = 1;
+    e.links = {surface};
+    e.label = "Terra";
+    e.radius = 6.0f;
+    e.body_value = kDemoPlanetDay;
+    e.body_type = "ROCKY";
+    // Terra's ringed globe seen from the region round Earth.
+    e.inner_percent = kDemoRingInner;
+    e.outer_percent = kDemoRingOuter;
+    return e;
+}
+
+// The region round Earth, with its sky box.
+ConnectRegion earth_region() {
+    ConnectRegion r = demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)});
+    r.texts[0] = kDemoSkyName;
+    r.texts[1] = kDemoSkyName;
+    return r;
+}
+
+void write_regions(const std::filesystem::path& dir) {
+    ConnectRegion surface = demo_region(kDemoPlanetRegion, "Terra", 40, {});
+    surface.surface = 1;
+    surface.parent = 3;
+    write_file(dir / "connect.dat",
+               connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
+                                  demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
+                                  demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
+                                  earth_region(),
+                                  surface}));
+    // Every region's object group, with the gate its entry stands for: the
+    // restart loads them all; surface regions share the empty "NULL" group.
+    const struct {
+        const char* name;
+        uint16_t gate;
+        uint16_t planet;
+    } groups[] = {{"NULSPACE", 0, 0}, {"SOL", 10, 0}, {"VEGA", 20, 0}, {"EARTHZ", 30, 31}, {"NULL", 0, 0}};
+    for (const auto& g : groups) {
+        GroupSpec group;
+        if (g.gate) {
+            GroupSpec piece;  // the gate's own embedded group
+            piece.radius = 500.0f;
+            GroupStatic inner;
+            inner.flags = 0;
+            piece.statics = {inner};
+            GroupStatic gate;
+            gate.id = g.gate;
+            gate.origin[0] = 20000.0;
+            group.statics = {gate};
+            group.children = {GroupChild{"gate", {piece}}};
+        }
+        if (g.planet) {
+            // The planet's body far off below the gate, with a group of its own.
+            GroupSpec body;
+            body.radius = 6000000.0f;
+            GroupStatic inner;
+            inner.flags = 0;
+            body.statics = {inner};
+            GroupStatic planet;
+            planet.id = g.planet;
+            planet.child_index = static_cast<uint32_t>(group.children.size());
+            planet.origin[1] = 36000000.0;  // ahead of and below the carrier's start
+            planet.origin[2] = -10000000.0;
+            group.statics.push_back(planet);
+            group.children.push_back(GroupChild{"terra", {body}});
+        }
+        write_file(dir / (std::string(g.name) + ".3DC"), group_file_bytes(group));
+    }
+}
+
+// A wing of Blue raiders, started beside Earth's gate; invincible ones (the
+// script's switch on their init trigger) take no damage.
+std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
+                                    int32_t distance_thousands, bool invincible = false) {
+    std::vector<MissionCraft> wing;
+    for (uint16_t i = 0; i < kBlueWingSize; ++i) {
+        MissionCraft c;
+        c.own_id = static_cast<uint16_t>(first_id + i);
+        c.class_record = 21;  // RAIDER
+        c.class_index = 5;
+        c.strings[2] = std::string(name) + " " + std::to_string(i + 1);
+        c.race = race;
+        c.caste = caste;
+        ScriptAsm script;
+        script.start_beside(kEarthGate, distance_thousands, 0);
+        if (invincible) {
+            const size_t block = script.block(0);
+            const size_t init = script.trigger(37);
+            script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
+            script.end_trigger(init);
+            script.end_block(block);
+        }
+        c.script = script.bytes();
+        wing.push_back(c);
+    }
+    return wing;
+}
+
+// A Blue raider that lies in wait just ahead of the player's craft and goes
+// for the first Red wingman: placed once the player's craft is in the world.
+MissionCraft demo_scout() {
+    MissionCraft c;
+    c.own_id = 2210;
+    c.class_record = 21;  // RAIDER
+    c.class_index = 5;
+    c.strings[2] = "Blue Scout";
+    c.race = 1;
+    c.caste = 6;
+    ScriptAsm script;
+    script.start_beside(kDemoPlayerCraftId, 0, kDemoFirstWingmanId);
+    c.script = script.bytes();
+    return c;
+}
+
+// A Blue practice drone placed dead ahead of the player's craft, in the
+// sights of its gun (a formation's twelve o'clock lies along the anchor's
+// heading), where it stays: the player's craft closes in on it slowly, and
+// the gun's first hit ends it. A Gammulan raider's (the Blue raiders' caste,
+// so they leave it alone): its kill scores for a military pilot however
+// badly the hit leaves it (a craft calling for help counts as no enemy).
+MissionCraft demo_drone() {
+    MissionCraft c;
+    c.own_id = kDemoDroneId;
+    c.class_record = 27;  // DRONE
+    c.class_index = 10;
+    c.strings[2] = "Blue Drone";
+    c.race = 10;
+    c.caste = 6;
+    ScriptAsm script;
+    script.start_formation(kDemoPlayerCraftId, kDroneDistance, 0);
+    c.script = script.bytes();
+    return c;
+}
+
+// A friendly unarmed tender off Earth's gate, as far out as Red's base but
+// to its side, always at the same point. A new pilot's
+// dock location names the base the pilot chose on the creation screen, which
+// no station of the region is called: the launch then takes the region's
+// first carrier-category craft, the tender. Both placements of the player's
+// craft at the scenario's start (the restart's, then the relaunch's) put it
+// at the same point beside it, so a start record anchored on the player's
+// craft still stands where the craft flies from.
+MissionCraft demo_tender() {
+    MissionCraft c;
+    c.own_id = 2212;
+    c.class_record = kDemoTenderClassRecord;
+    c.class_index = kDemoTenderClassIndex;
+    c.strings[2] = "Red Tender";
+    c.race = 0;
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kEarthGate, kTenderDistance, 3);
+    c.script = script.bytes();
+    return c;
+}
+
+// A Red fighter flying in formation beside the player's craft.
+MissionCraft demo_wingman(int8_t clock) {
+    MissionCraft c;
+    c.own_id = static_cast<uint16_t>(clock == 3 ? kDemoFirstWingmanId : kDemoFirstWingmanId + 1);
+    c.class_record = 2;  // FIGHTER
+    c.class_index = 1;
+    c.strings[2] = clock == 3 ? "Red Wing 1" : "Red Wing 2";
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kDemoPlayerCraftId, 300, clock);
+    c.script = script.bytes();
+    return c;
+}
+
+// A surveyor of Vega started by the start record; its init trigger sets its
+// flag1 (the debug log shows "flag1 <id> SET") when it stands within reach
+// of Vega's gate, where its start puts it.
+MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start, int16_t reach) {
+    MissionCraft c;
+    c.own_id = id;
+    c.class_record = 26;  // SURVEYOR
+    c.class_index = 9;
+    c.strings[2] = name;
+    c.race = 2;
+    c.caste = 0;
+    ScriptAsm script = start;
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.condition(24, kVegaGate, reach, 4);
+    script.flag(1, true, static_cast<int16_t>(id));
+    script.end_trigger(init);
+    script.end_block(block);
+    c.script = script.bytes();
+    return c;
+}
+
+// Who flies beside the player's craft: the patrol's two Red wingmen and the
+// Blue scout; a new pilot's tender and practice drone; or nobody beside a
+// new commander, whose Blue raiders of the far battle cannot be destroyed
+// (the one the carrier targets stays its target while the game is saved).
+// A dedicated server has no craft of its own to start anything beside: its
+// battle has nobody placed by the player's craft, and Blue sends a raider or
+// two round Earth every game minute that the region is not crowded.
+enum class DemoStart { patrol, new_pilot, new_commander, server };
+
+// Blue's automatic wing round Earth: a raider or two of the Blue wing's race
+// and caste, tried every game minute, made at every try.
+MissionAg demo_blue_reinforcements() {
+    MissionAg ag;
+    ag.period = 1;
+    ag.chance = 65535;
+    ag.race_code = 1;
+    ag.caste_code = 6;
+    ag.class_position = 20;  // RAIDER, the class file's 21st entry
+    return ag;
+}
+
+// The scenario's mission file and texts: one mission phase over Earth, the
+// Red station beside Earth's gate and a wing of Blue raiders, at war with
+// every patrol, a little way off: the station launches its fighters at them.
+void write_mission(const std::filesystem::path& dir, const std::string& name, DemoStart start = DemoStart::patrol) {
+    MissionSpec mission;
+    MissionCraft base;
+    base.own_id = 2000;
+    base.class_record = 20;  // STATION
+    base.class_index = 4;
+    base.strings[2] = "Red Base";
+    base.race = 0;
+    base.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_beside(kEarthGate, kStationDistanceThousands, 0);
+    base.script = script.bytes();
+    std::vector<MissionCraft> craft = {base};
+    for (const MissionCraft& c :
+         demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands, start == DemoStart::new_commander))
+        craft.push_back(c);
+    if (start == DemoStart::new_pilot) {
+        // The new pilot practises alone: no wingmen to take the drone first;
+        // the tender gives the pilot a place to launch from.
+        craft.push_back(demo_tender());
+        craft.push_back(demo_drone());
+    } else if (start == DemoStart::patrol) {
+        for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
+        craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
+    }
+    mission.craft[3] = craft;
+    if (start == DemoStart::server) mission.ag = {{int16_t{3}, {demo_blue_reinforcements()}}};
+    ScriptAsm orbit, formation;
+    orbit.start_orbit(kVegaGate, 3000, 200, 0, 0);
+    formation.start_formation(kVegaGate, 2000, 4);
+    mission.craft[2] = {demo_surveyor(2300, "Surveyor Orbit", orbit, 4000),
+                        demo_surveyor(2301, "Surveyor Formation", formation, 2500)};
+    // A Red fighter on Terra's surface, in its landing zone.
+    MissionCraft lander;
+    lander.own_id = 2310;
+    lander.class_record = 2;  // FIGHTER
+    lander.class_index = 1;
+    lander.strings[2] = "Red Lander";
+    lander.caste = kPatrolCaste;
+    ScriptAsm landing;
+    landing.start_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
+    landing.u8(6);  // no navigation orders
+    lander.script = landing.bytes();
+    mission.craft[4] = {lander};
+    mission.region_slots = 5;
+    MissionPhase patrol;
+    patrol.id = 1;
+    patrol.region = 3;
+    patrol.duration = {5, 30, 30};
+    patrol.texts = {1};
+    mission.phases = {patrol};
+    write_file(dir / (name + ".MIS"), mission_file_bytes(mission));
+    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth.", "Landing"}));
+}
+
+}  // namespace
+
+void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed) {
+    IniWriter setup;
+    setup
+        .section("server")
+        .key("server_name", "Demo Server")
+        .key("server_port", std::to_string(port))
+        .key("server_client_limit", "32")
+        .key("server_welcome_message", "Welcome to the demo server")
+        .key("server_dedicated", "1")
+        .key("server_type", "0")
+        .key("server_bandwidth_limit", "0")
+        .key("server_maxconnection", "0")
+        .section("game")
+        .key("spawn_time", "20")
+        .key("start_delay", "20")
+        .key("allow_ag", "1")
+        .key("game_type", "DM");
+    if (random_seed) setup.key("random_seed", std::to_string(*random_seed));
+    setup.section("game.scenarios").key("scenario0000", kDemoScenario).write(dir / "game_setupmp.ini");
+    // The scenario's description as the mission console lists it.
+    write_file(dir / (std::string(kDemoScenario) + ".DES"),
+               "[scenario]\r\nDemo deathmatch\r\n[description]\r\nFree flight around Earth.\r\n");
+    write_mission(dir, kDemoScenario, DemoStart::server);
+}
+
+namespace {
+
+// The demo career's carrier: the asset class named as the career's
+// "AssetModel" ("CARRIER"; its craft the world's capital ship class), of the
+// type "CARRIER" that a new commander's career offers, fitted with
+// power channels, officers, four pilots (fighters 1 and 2 manned), flight
+// and system engineers, and bays of the demo fighter; its loadout arms the
+// first fighter.
+std::string demo_carrier_assets() {
+    std::string assets = assets_class_block(
+        "carrier", "CARRIER", kDemoCarrierWorldClass, "CARRIER",
+        {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 200}", "FUEL {reactor, 100, 50}", "POWER {solar reactor, 100, 20}",
+         "POWER {main life support, 30, 10}", "POWER {engine, 50, 10}", "POWER {weapon systems, 40, 10}",
+         "POWER {shield control, 40, 10}", "POWER {launch control, 20, 5}",
+         "CREW {Officer, 8, 0, CE, FO, CMO, NO, CO, MO, RE, TO}", "CREW {Pilot, 4, 0, Scorpion, Nightwing, Hellraiser, Roamer}",
+         "CREW {Syseng, 10, 0}", "CREW {Flteng, 10, 0}", "CREW {Medic, 4, 0}",
+         "LOADOUT {260, 260, 261, 261, 9999, 9999, 9999, 9999, 9999, 9999}",
+         "CRAFTS {fighter, terran, Fighter, 0, 4}", "CRAFTS {shuttle, terran, Mule, 0, 2}",
+         "CRAFTS {gv, terran, Rover, 0, 1}"});
+    // Its fighters are the demo fighter in the world (the new pilots' class).
+    return assets + assets_class_block("fighter", "terran", "ZIDOZEDUR", "Fighter", {});
+}
+
+}  // namespace
+
+void write_demo_data(const std::filesystem::path& dir) {
+    LanguageWriter language;
+    language.entry("HELLO", "Hello")
+        .entry("PLEASE_WAIT", "Please wait")
+        .entry("RELOAD_RESOURCES", "Reloading resources")
+        // The call sign of a carrier (and its first fighter) whose career named no ship.
+        .entry("RESTART_SHIPNAME", "Carrier");
+    add_demo_page_texts(language);
+    add_demo_zone_texts(language);
+    add_demo_menu_texts(language);
+    add_demo_cockpit_texts(add_demo_hud_texts(add_demo_front_end_texts(language))).write(dir / "LANGUAGE.LNG");
+    write_demo_front_end_pictures(dir);
+    write_demo_hud_pictures(dir);
+    write_demo_classes(dir);
+    write_regions(dir);
+    write_demo_cockpit(dir);
+    // Terra's terrain: the planet with its landing zone and base scene.
+    terrain_files terrain = demo_terrain_files();
+    terrain.raw.merge(basic_terrain_textures());
+    write_terrain_files(dir, terrain);
+    write_demo_sky_pictures(dir);
+    write_table_set(dir);
+    // Earth's station stands in the region round Earth, where a new elite
+    // force pilot of the military starts and flies the same patrol. Every
+    // base names a region of the tree's region file.
+    std::string bases = "; bases\n";
+    bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
+    bases += lbasesmp_head_line({kDemoPlanetRegion, "ARMSTRONG BASE", "TERRAN", "MILITARY", "SURFACE", "", ""});
+    write_table(dir, "lbasesmp.ini", bases);
+    write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
+    // A new pilot's first mission: a drone to practise the gun on, in place
+    // of the wingmen and the scout beside the player's craft.
+    write_mission(dir, kDemoPatrolScenario);
+    write_mission(dir, kDemoNewPilotScenario, DemoStart::new_pilot);
+    write_mission(dir, kDemoNewRoamPilotScenario, DemoStart::new_pilot);
+    write_mission(dir, kDemoNewCommanderScenario, DemoStart::new_commander);
+    // The single-player program's mission console lists the campaign by its description.
+    write_file(dir / (std::string(kDemoNewCommanderScenario) + ".DES"),
+               "[scenario]\r\nEarth patrol\r\n[description]\r\nTake the carrier out round Earth.\r\n");
+    write_server_setup(dir, kDemoServerPort);
+    write_demo_effects(dir);
+    write_demo_particles(dir);
+    write_demo_scenery(dir);
+}
+
+}  // namespace test_support
