@@ -17,6 +17,16 @@ void main() {
     pos = a_position.xy;
     gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0);
 }
+@vertex vs_quad_exposure
+in vec3 a_position;
+out vec2 pos;
+flat out float exposure;
+void main() {
+    // The adapted exposure (t1) is one texel: read once per corner, not per pixel.
+    exposure = exposure_of(texture(t1, vec2(0.5)));
+    pos = a_position.xy;
+    gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0);
+}
 @fragment ps_lum_downsample
 in vec2 pos;
 out vec4 frag;
@@ -56,11 +66,13 @@ void main() {
 }
 @fragment ps_bright
 in vec2 pos;
+flat in float exposure;
 out vec4 frag;
 void main() {
-    // The scene as it was, with its share above white under the exposure in alpha.
-    vec3 c = texture(t0, pos).rgb;
-    float l = dot(c, kLuminance) * exposure_of(texture(t1, vec2(0.5)));
+    // The scene as it was, with its share above white under the exposure in
+    // alpha. Each pixel is one texel of the scene, read without filtering.
+    vec3 c = texelFetch(t0, ivec2(pos * vec2(textureSize(t0, 0))), 0).rgb;
+    float l = dot(c, kLuminance) * exposure;
     frag = vec4(c, max(l - 1.0, 0.0) / max(l, 1e-3));
 }
 @fragment ps_bloom_h
@@ -81,18 +93,24 @@ out vec4 frag;
 void main() {
     const float w[4] = float[4](0.266, 0.213, 0.110, 0.036);
     vec3 sum = vec3(0.0);
-    for (int k = -3; k <= 3; ++k) sum += texture(t0, pos + vec2(0.0, float(k) * bloomPxSz.y)).rgb * w[abs(k)];
+    // The target and its source are the same size: whole texels of the
+    // column, clamped at the edges, read without filtering.
+    ivec2 size = textureSize(t0, 0);
+    ivec2 at = ivec2(pos * vec2(size));
+    for (int k = -3; k <= 3; ++k) sum += texelFetch(t0, ivec2(at.x, clamp(at.y + k, 0, size.y - 1)), 0).rgb * w[abs(k)];
     frag = vec4(sum, 1.0);
 }
 @fragment ps_hdr_blit
 in vec2 pos;
+flat in float exposure;
 out vec4 frag;
 void main() {
+    // Each pixel of the mode is one texel of the scene, read without filtering.
     vec2 uv = pos / blitScale.xy;
-    vec3 c = texture(t0, uv).rgb;
+    vec3 c = texelFetch(t0, ivec2(uv * vec2(textureSize(t0, 0))), 0).rgb;
     vec3 bloom = texture(t2, uv + bloomOffs[0].xy).rgb + texture(t3, uv + bloomOffs[1].xy).rgb +
                  texture(t4, uv + bloomOffs[2].xy).rgb;
-    frag = vec4(tone_map((c + bloom * 0.5) * exposure_of(texture(t1, vec2(0.5)))), 1.0);
+    frag = vec4(tone_map((c + bloom * 0.5) * exposure), 1.0);
 }
 @technique LumDownsample
 @pass vs_quad ps_lum_downsample
@@ -101,10 +119,10 @@ void main() {
 @technique LumAdapt
 @pass vs_quad ps_lum_adapt
 @technique BrightPass
-@pass vs_quad ps_bright
+@pass vs_quad_exposure ps_bright
 @technique BloomH
 @pass vs_quad ps_bloom_h
 @technique BloomV
 @pass vs_quad ps_bloom_v
 @technique HDRBlit
-@pass vs_quad ps_hdr_blit
+@pass vs_quad_exposure ps_hdr_blit
