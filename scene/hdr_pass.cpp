@@ -21,6 +21,7 @@ constexpr int kRenderTarget = 0x800;
 constexpr int kAddressU = 1, kAddressV = 2, kMagFilter = 5, kMinFilter = 6;
 constexpr int kWrap = 1, kClamp = 3, kPoint = 1, kLinear = 2;
 constexpr int kTriangleStrip = 5;
+constexpr int kHdrSamplers = 3;  // "t0" to "t2"
 
 void filter(int sampler, int f) {
     g_gfx->SetSamplerState(sampler, kMinFilter, uint32_t(f));
@@ -187,7 +188,7 @@ void kvShaderManager::EndHdr(float neutral) {
     g_gfx->PushState(GfxState_CullMode, 1);
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < kHdrSamplers; ++s) {
         address(s, kClamp);
         filter(s, kLinear);
         std::snprintf(name, sizeof name, "t%d", s);
@@ -239,31 +240,31 @@ void kvShaderManager::EndHdr(float neutral) {
     pass(spare_texture, "BrightPass", 1);
     filter(1, kLinear);
     std::swap(scene_texture, spare_texture);
-    for (int i = 0; i < 3; ++i) {
+    // The three sizes from the smallest: each vertical blur adds the blooms
+    // of the sizes below it, so the composition reads one bloom target.
+    for (int i = 2; i >= 0; --i) {
         const float px[4] = {1.0f / float(hdr.bloom_width[i]), 1.0f / float(hdr.bloom_height[i]), 0, 0};
         e->SetVector("bloomPxSz", px);
         g_gfx->SetTexture(scene_texture, 0);
         pass(bloom_a[i], "BloomH", 2 + i);
         g_gfx->SetTexture(bloom_a[i], 0);
-        pass(bloom_b[i], "BloomV", 2 + i);
+        if (i < 2) g_gfx->SetTexture(bloom_b[i + 1], 1);
+        pass(bloom_b[i], i < 2 ? "BloomVAdd" : "BloomV", 2 + i);
     }
     // Composed into the device's own target.
     filter(1, kPoint);
     g_gfx->EndRenderToTexture();
     g_gfx->SetTexture(scene_texture, 0);
     g_gfx->SetTexture(adapted_current, 1);
-    for (int k = 0; k < 3; ++k) {
-        g_gfx->SetTexture(bloom_b[k], 2 + k);
-        const float offs[4] = {-0.5f / float(hdr.bloom_width[k]), -0.5f / float(hdr.bloom_height[k]), 0, 0};
-        std::snprintf(name, sizeof name, "bloomOffs[%d]", k);
-        e->SetVector(name, offs);
-    }
+    g_gfx->SetTexture(bloom_b[0], 2);
+    const float offs[4] = {-0.5f / float(hdr.bloom_width[0]), -0.5f / float(hdr.bloom_height[0]), 0, 0};
+    e->SetVector("bloomOffs", offs);
     draw_quad("HDRBlit");
     std::swap(adapted_current, adapted_previous);
     const float one[4] = {1, 1, 0, 0};
     e->SetVector("blitScale", one);
     filter(1, kLinear);
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < kHdrSamplers; ++s) {
         g_gfx->SetTexture(-1, s);
         address(s, kWrap);
     }
