@@ -3,17 +3,37 @@
 // 1 / hdrScale of its target. Luminance is kept as its logarithm until the
 // adaptation, which stores (adapted luminance, exposure).
 @common
-uniform sampler2D t0, t1, t2, t3, t4;
-uniform vec4 blitScale, hdrScale, bloomPxSz, bloomOffs[3];
+uniform sampler2D t0, t1, t2;
+uniform vec4 blitScale, hdrScale, bloomPxSz, bloomOffs;
 uniform vec4 lumOff[16];
 uniform float elapsed, neutral;
 const vec3 kLuminance = vec3(0.2125, 0.7154, 0.0721);
 float exposure_of(vec4 adapted) { return adapted.g; }
 vec3 tone_map(vec3 c) { return c / (1.0 + c) * 1.6; }
+// The vertical blur at pos: its source (t0) is the size of the target, so
+// whole texels of the column, clamped at the edges, read without filtering.
+vec3 column_blur(vec2 pos) {
+    const float w[4] = float[4](0.266, 0.213, 0.110, 0.036);
+    vec3 sum = vec3(0.0);
+    ivec2 size = textureSize(t0, 0);
+    ivec2 at = ivec2(pos * vec2(size));
+    for (int k = -3; k <= 3; ++k) sum += texelFetch(t0, ivec2(at.x, clamp(at.y + k, 0, size.y - 1)), 0).rgb * w[abs(k)];
+    return sum;
+}
 @vertex vs_quad
 in vec3 a_position;
 out vec2 pos;
 void main() {
+    pos = a_position.xy;
+    gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0);
+}
+@vertex vs_quad_exposure
+in vec3 a_position;
+out vec2 pos;
+flat out float exposure;
+void main() {
+    // The adapted exposure (t1) is one texel: read once per corner, not per pixel.
+    exposure = exposure_of(texture(t1, vec2(0.5)));
     pos = a_position.xy;
     gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -56,11 +76,13 @@ void main() {
 }
 @fragment ps_bright
 in vec2 pos;
+flat in float exposure;
 out vec4 frag;
 void main() {
-    // The scene as it was, with its share above white under the exposure in alpha.
-    vec3 c = texture(t0, pos).rgb;
-    float l = dot(c, kLuminance) * exposure_of(texture(t1, vec2(0.5)));
+    // The scene as it was, with its share above white under the exposure in
+    // alpha. Each pixel is one texel of the scene, read without filtering.
+    vec3 c = texelFetch(t0, ivec2(pos * vec2(textureSize(t0, 0))), 0).rgb;
+    float l = dot(c, kLuminance) * exposure;
     frag = vec4(c, max(l - 1.0, 0.0) / max(l, 1e-3));
 }
 @fragment ps_bloom_h
@@ -78,21 +100,29 @@ void main() {
 @fragment ps_bloom_v
 in vec2 pos;
 out vec4 frag;
-void main() {
-    const float w[4] = float[4](0.266, 0.213, 0.110, 0.036);
-    vec3 sum = vec3(0.0);
-    for (int k = -3; k <= 3; ++k) sum += texture(t0, pos + vec2(0.0, float(k) * bloomPxSz.y)).rgb * w[abs(k)];
-    frag = vec4(sum, 1.0);
-}
-@fragment ps_hdr_blit
+void main() { frag = vec4(column_blur(pos), 1.0); }
+@fragment ps_bloom_v_add
 in vec2 pos;
 out vec4 frag;
 void main() {
+    // The next smaller size's blooms (t1) join here rather than in the
+    // composition. Filtered half a texel of this size up and left, they are
+    // what the composition would read from them half a texel of their own
+    // size up and left: their filtered texels fall on every other one of
+    // this size's, so filtering them again between those changes nothing.
+    frag = vec4(column_blur(pos) + texture(t1, pos - 0.5 * bloomPxSz.xy).rgb, 1.0);
+}
+@fragment ps_hdr_blit
+in vec2 pos;
+flat in float exposure;
+out vec4 frag;
+void main() {
+    // Each pixel of the mode is one texel of the scene, read without filtering.
     vec2 uv = pos / blitScale.xy;
-    vec3 c = texture(t0, uv).rgb;
-    vec3 bloom = texture(t2, uv + bloomOffs[0].xy).rgb + texture(t3, uv + bloomOffs[1].xy).rgb +
-                 texture(t4, uv + bloomOffs[2].xy).rgb;
-    frag = vec4(tone_map((c + bloom * 0.5) * exposure_of(texture(t1, vec2(0.5)))), 1.0);
+    vec3 c = texelFetch(t0, ivec2(uv * vec2(textureSize(t0, 0))), 0).rgb;
+    // The blooms of all three sizes, summed by the vertical blurs.
+    vec3 bloom = texture(t2, uv + bloomOffs.xy).rgb;
+    frag = vec4(tone_map((c + bloom * 0.5) * exposure), 1.0);
 }
 @technique LumDownsample
 @pass vs_quad ps_lum_downsample
@@ -101,10 +131,12 @@ void main() {
 @technique LumAdapt
 @pass vs_quad ps_lum_adapt
 @technique BrightPass
-@pass vs_quad ps_bright
+@pass vs_quad_exposure ps_bright
 @technique BloomH
 @pass vs_quad ps_bloom_h
 @technique BloomV
 @pass vs_quad ps_bloom_v
+@technique BloomVAdd
+@pass vs_quad ps_bloom_v_add
 @technique HDRBlit
-@pass vs_quad ps_hdr_blit
+@pass vs_quad_exposure ps_hdr_blit

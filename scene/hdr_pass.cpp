@@ -2,7 +2,9 @@
 // target; afterwards the luminance is measured and adapted, the bright parts
 // bloomed in three sizes and everything composed into the back buffer. The
 // techniques are our "hdr.fx".
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "engine/gfx/gfx.h"
@@ -19,6 +21,7 @@ constexpr int kRenderTarget = 0x800;
 constexpr int kAddressU = 1, kAddressV = 2, kMagFilter = 5, kMinFilter = 6;
 constexpr int kWrap = 1, kClamp = 3, kPoint = 1, kLinear = 2;
 constexpr int kTriangleStrip = 5;
+constexpr int kHdrSamplers = 3;  // "t0" to "t2"
 
 void filter(int sampler, int f) {
     g_gfx->SetSamplerState(sampler, kMinFilter, uint32_t(f));
@@ -51,12 +54,32 @@ HdrLayout hdr_layout(int mode_width, int mode_height) {
         l.blit_scale[0] = float(l.width) / float(mode_width);
         l.blit_scale[1] = float(l.height) / float(mode_height);
     }
+    // What each pass's readers sample beyond the mode's part, in texels of
+    // the pass's target: the composition reads a bloom a texel past it; the
+    // vertical blur reads 3 texels (and one filtered) past that, so a size's
+    // two blurs fill 6 texels past the part. The horizontal blurs read the
+    // bright pass 4 bloom texels past those, at most 8 of its texels each,
+    // plus one filtered.
+    const int size[2] = {l.width, l.height}, mode[2] = {mode_width, mode_height};
+    const int* bloom_size[2] = {l.bloom_width, l.bloom_height};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (size[axis] <= 0 || mode[axis] <= 0) continue;
+        const float used = float(mode[axis]) / float(size[axis]);
+        float bright = used;
+        for (int i = 0; i < 3; ++i) {
+            const float texel = bloom_size[axis][i] > 0 ? 1.0f / float(bloom_size[axis][i]) : 1.0f;
+            l.bloom_part[i][axis] = std::min(1.0f, used + 6.0f * texel);
+            bright = std::max(bright, used + 10.0f * texel + 1.0f / float(size[axis]));
+        }
+        l.bright_part[axis] = std::min(1.0f, bright);
+    }
     return l;
 }
 
 void kvShaderManager::CreateHdrTargets() {
     reset_luminance = 1;
     if (g_gfx) hdr = hdr_layout(g_gfx->width, g_gfx->height);
+    write_part_quads();
     // Without HDR the frame draws into the 8-bit back buffer.
     if (hdr_off) {
         float_hdr = 0;
@@ -125,12 +148,29 @@ void kvShaderManager::BeginHdr() {
     if (hdr_drawing) g_gfx->base_render_target = scene_texture;
 }
 
-void kvShaderManager::draw_quad(const char* technique) {
+void kvShaderManager::draw_quad(const char* technique, int first_vertex) {
     ShaderProgram* p = screen_effect.get();
     p->SetTechnique(technique);
     p->Begin(0);
-    g_gfx->DrawVertexBuffer(quad_vertex_buffer, 0, 2, kTriangleStrip, true);
+    g_gfx->DrawVertexBuffer(quad_vertex_buffer, first_vertex, 2, kTriangleStrip, true);
     p->End();
+}
+
+// The bright pass's and each bloom size's part of their targets, after the
+// unit quad: a pass draws its part, and keeps the pixel positions of the
+// whole quad, so the pixels it fills come out as the whole quad gives them.
+void kvShaderManager::write_part_quads() {
+    if (quad_vertex_buffer < 0 || !g_gfx) return;
+    auto* v = static_cast<float*>(g_gfx->LockVertexBuffer(quad_vertex_buffer, 0, 4 * kHdrPartQuads, 0, true));
+    if (!v) return;
+    auto quad = [&](int at, float x, float y) {
+        const float corners[12] = {0, 0, 0, 0, y, 0, x, 0, 0, x, y, 0};
+        std::memcpy(v + 12 * at, corners, sizeof corners);
+    };
+    quad(0, 1, 1);
+    quad(1, hdr.bright_part[0], hdr.bright_part[1]);
+    for (int i = 0; i < 3; ++i) quad(2 + i, hdr.bloom_part[i][0], hdr.bloom_part[i][1]);
+    g_gfx->UnlockVertexBuffer(quad_vertex_buffer);
 }
 
 void kvShaderManager::EndHdr(float neutral) {
@@ -148,7 +188,7 @@ void kvShaderManager::EndHdr(float neutral) {
     g_gfx->PushState(GfxState_CullMode, 1);
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < kHdrSamplers; ++s) {
         address(s, kClamp);
         filter(s, kLinear);
         std::snprintf(name, sizeof name, "t%d", s);
@@ -164,9 +204,9 @@ void kvShaderManager::EndHdr(float neutral) {
         g_gfx->FillTexture(adapted_previous, 0);
         reset_luminance = 0;
     }
-    auto pass = [&](int target, const char* technique) {
+    auto pass = [&](int target, const char* technique, int part = 0) {
         g_gfx->BeginRenderToTexture(target, true);
-        draw_quad(technique);
+        draw_quad(technique, 4 * part);
     };
     // Luminance: the scene's log average, 64 -> 16 -> 4 -> 1.
     g_gfx->SetTexture(scene_texture, 0);
@@ -197,34 +237,34 @@ void kvShaderManager::EndHdr(float neutral) {
     filter(1, kPoint);
     g_gfx->SetTexture(scene_texture, 0);
     g_gfx->SetTexture(adapted_current, 1);
-    pass(spare_texture, "BrightPass");
+    pass(spare_texture, "BrightPass", 1);
     filter(1, kLinear);
     std::swap(scene_texture, spare_texture);
-    for (int i = 0; i < 3; ++i) {
+    // The three sizes from the smallest: each vertical blur adds the blooms
+    // of the sizes below it, so the composition reads one bloom target.
+    for (int i = 2; i >= 0; --i) {
         const float px[4] = {1.0f / float(hdr.bloom_width[i]), 1.0f / float(hdr.bloom_height[i]), 0, 0};
         e->SetVector("bloomPxSz", px);
         g_gfx->SetTexture(scene_texture, 0);
-        pass(bloom_a[i], "BloomH");
+        pass(bloom_a[i], "BloomH", 2 + i);
         g_gfx->SetTexture(bloom_a[i], 0);
-        pass(bloom_b[i], "BloomV");
+        if (i < 2) g_gfx->SetTexture(bloom_b[i + 1], 1);
+        pass(bloom_b[i], i < 2 ? "BloomVAdd" : "BloomV", 2 + i);
     }
     // Composed into the device's own target.
     filter(1, kPoint);
     g_gfx->EndRenderToTexture();
     g_gfx->SetTexture(scene_texture, 0);
     g_gfx->SetTexture(adapted_current, 1);
-    for (int k = 0; k < 3; ++k) {
-        g_gfx->SetTexture(bloom_b[k], 2 + k);
-        const float offs[4] = {-0.5f / float(hdr.bloom_width[k]), -0.5f / float(hdr.bloom_height[k]), 0, 0};
-        std::snprintf(name, sizeof name, "bloomOffs[%d]", k);
-        e->SetVector(name, offs);
-    }
+    g_gfx->SetTexture(bloom_b[0], 2);
+    const float offs[4] = {-0.5f / float(hdr.bloom_width[0]), -0.5f / float(hdr.bloom_height[0]), 0, 0};
+    e->SetVector("bloomOffs", offs);
     draw_quad("HDRBlit");
     std::swap(adapted_current, adapted_previous);
     const float one[4] = {1, 1, 0, 0};
     e->SetVector("blitScale", one);
     filter(1, kLinear);
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < kHdrSamplers; ++s) {
         g_gfx->SetTexture(-1, s);
         address(s, kWrap);
     }

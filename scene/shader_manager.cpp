@@ -99,19 +99,15 @@ void kvShaderManager::OnDeviceCreated() {
     scene_texture = spare_texture = adapted_current = adapted_previous = -1;
     for (int i = 0; i < 3; ++i) bloom_a[i] = bloom_b[i] = -1;
     for (int& t : luminance) t = -1;
+    quad_vertex_buffer = -1;
     hdr_drawing = false;
     queue.clear();
     LoadShaders();
     ready = 1;
     CreateHdrTargets();
     if (!g_gfx) return;
-    quad_vertex_buffer = g_gfx->CreateVertexBuffer(4, 0, 0x8, 12);
-    if (quad_vertex_buffer >= 0)
-        if (auto* v = static_cast<float*>(g_gfx->LockVertexBuffer(quad_vertex_buffer, 0, 4, 0, true))) {
-            const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
-            std::memcpy(v, corners, sizeof corners);
-            g_gfx->UnlockVertexBuffer(quad_vertex_buffer);
-        }
+    quad_vertex_buffer = g_gfx->CreateVertexBuffer(4 * kHdrPartQuads, 0, 0x8, 12);
+    write_part_quads();
 }
 
 void kvShaderManager::OnDeviceLost() {

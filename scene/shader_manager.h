@@ -56,8 +56,15 @@ struct HdrLayout {
     int width = 0, height = 0;  // scene, depth and spare targets
     int bloom_width[3] = {}, bloom_height[3] = {};
     float blit_scale[2] = {};  // "blitScale" and "hdrScale" during the passes
+    // The shares of its width and height a pass fills: the mode's part of the
+    // power-of-two targets and the texels next to it that later passes sample.
+    float bright_part[2] = {};    // the bright pass
+    float bloom_part[3][2] = {};  // each size's two blur passes
 };
 HdrLayout hdr_layout(int mode_width, int mode_height);
+// Quads of the shader manager's quad buffer: the unit quad, the bright pass's
+// part, each bloom size's part.
+constexpr int kHdrPartQuads = 5;
 
 // HDR lighting is off ("HDRLighting", or a target that could not be made).
 extern uint8_t hdr_off;
@@ -138,7 +145,7 @@ public:
     float rim_colour[3] = {0, 1, 1};
     uint8_t reflection_pass = 0;
     std::unique_ptr<ShaderProgram> blit_effect, screen_effect;
-    int quad_vertex_buffer = -1;
+    int quad_vertex_buffer = -1;  // the unit quad, then the passes' parts (kHdrPartQuads)
     int clouds_texture = -1;
     int white_texture = -1;  // bound for materials without a diffuse map
     // Figures of the last full queue run, for the read-outs and tests.
@@ -147,5 +154,6 @@ public:
 
 private:
     kvShaderManager() = default;
-    void draw_quad(const char* technique);
+    void draw_quad(const char* technique, int first_vertex = 0);
+    void write_part_quads();
 };

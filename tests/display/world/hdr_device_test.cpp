@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "scene/shader_manager.h"
@@ -66,8 +67,8 @@ struct Hdr : ::testing::Test {
         model_seams() = saved;
         kvSunLight::Instance() = saved_sun;
     }
-    // One frame: the square 60 m ahead under a sun and ambient light of the given brightness.
-    void frame(float sun) {
+    // One frame: the square ahead (60 m) under a sun and ambient light of the given brightness.
+    void frame(float sun, const kvVector& at = kvVector(0, 0, 60.0f)) {
         kvSunLight& light = kvSunLight::Instance();
         light.SetColour(sun, sun, sun);
         for (float& a : light.ambient) a = 0.2f * sun;
@@ -75,7 +76,7 @@ struct Hdr : ::testing::Test {
         m.BeginHdr();
         d.device->Clear(3);
         kvMatrix world;
-        world.SetTranslation(kvVector(0, 0, 60.0f));
+        world.SetTranslation(at);
         d.device->SetMWM(world);
         d.device->IdentityWVM();
         d.device->SetState(GfxState_ZEnable, 1);
@@ -127,6 +128,33 @@ TEST_F(Hdr, ABrightSquareBloomsIntoItsSurroundings) {
     frame(40.0f);
     EXPECT_LT(dim, 6);
     EXPECT_GT(brightness(80 + 25, 60), dim + 10) << "no bloom around a square far above white";
+}
+
+TEST_F(Hdr, WhatThePassesLeaveBeyondTheModeNeverReachesTheFrame) {
+    // The bright pass and the blurs fill only the mode's part of their
+    // power-of-two targets and the texels next to it that later passes
+    // sample. A square far above white in the view's lower right corner
+    // blooms up to the mode's edges: the composed frame is the same to the
+    // last pixel whether those targets held black or white before.
+    const kvVector corner(34.0f, -22.0f, 60.0f);
+    const auto composed = [&](uint32_t leftover) {
+        for (int t : {m.scene_texture, m.spare_texture, m.bloom_a[0], m.bloom_a[1], m.bloom_a[2], m.bloom_b[0],
+                      m.bloom_b[1], m.bloom_b[2]})
+            d.device->FillTexture(t, leftover);
+        m.reset_luminance = 1;
+        m.last_time = -1.0f;
+        frame(40.0f, corner);
+        return d.device->ReadPixels(0, 0, 160, 120);
+    };
+    const auto dark = composed(0xff000000u), light = composed(0xffffffffu);
+    ASSERT_EQ(dark.size(), light.size());
+    int differing = 0;
+    for (size_t i = 0; i < dark.size(); ++i) differing += dark[i] != light[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "channels that differ";
+    EXPECT_GT(brightness(159, 119), 60) << "the square at the corner";
+    EXPECT_GT(brightness(159, 70), 12) << "no bloom up the right edge";
+    EXPECT_GT(brightness(112, 119), 12) << "no bloom along the lower edge";
+    EXPECT_LT(brightness(2, 2), 6) << "background";
 }
 
 TEST_F(Hdr, WithHdrOffTheFrameDrawsStraightIntoTheBackBuffer) {
