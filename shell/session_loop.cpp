@@ -264,8 +264,12 @@ int session_loop() {
                 if (debug_keys) time_skip_keys();
                 if (s.tow_arrival_messages) s.tow_arrival_messages();
                 key_commands_unless_locked();
+                // The controls step as far as the world step: a frame that
+                // hung (a slow first draw of a surface) would otherwise feed
+                // seconds into the hover's drag and lift, which overshoot and
+                // fling a hovering craft across its landing zone.
                 if (seam_true(s.player_craft_exists) && !seam_true(s.player_controls_locked) && s.flight_controls)
-                    s.flight_controls(frame_ms);
+                    s.flight_controls(std::min(frame_ms, kLongestLocalStepMs));
             }
             if (leaving(session_result, true)) {
                 if (s.controller_vibration_stop) s.controller_vibration_stop();

@@ -168,7 +168,11 @@ void in_the_air(dynamic& d, player_ship* own, int32_t dt, float h, float b, bool
 
 void on_the_ground(dynamic& d, player_ship* own) {
     const dynamic_class& c = *d.class_record;
-    const bool stays = !flies(c) || forward_speed(d) < static_cast<float>(c.min_speed) || d.ai_tactic == kTacticLand;
+    // A craft at rest stays down whatever its class's minimum speed: one of
+    // minimum 0 would lift off and settle again every other step.
+    const float forward = forward_speed(d);
+    const bool stays =
+        !flies(c) || forward < static_cast<float>(c.min_speed) || forward <= 0.0f || d.ai_tactic == kTacticLand;
     if (!stays) {
         if (d.carrier) d.detach_contact();
         d.landed = 0;

@@ -37,6 +37,7 @@ struct session_world {
     std::vector<int> statuses_set;
     std::vector<int> aged;
     std::vector<int> steps;         // the world steps' lengths
+    std::vector<int> controls;      // the frame lengths the flight controls took
     int key_calls = 0;
     int ticks = 0;
 };
@@ -283,6 +284,7 @@ TEST_F(Session, TimeSpentInTheMenuLoadingOrPausedIsNotOneLongStepBackInFlight) {
     game_clocks_reset();
     shell_seams_t& s = shell_seams;
     s.world_regions_step = [](int ms) { w->steps.push_back(ms); };
+    s.flight_controls = [](int ms) { w->controls.push_back(ms); };
     // The start screen for 20 s takes the pilot into flight, the world then loads for 6 s.
     screen_id = 7;
     s.front_end_dispatch = [] {
@@ -315,4 +317,8 @@ TEST_F(Session, TimeSpentInTheMenuLoadingOrPausedIsNotOneLongStepBackInFlight) {
     ASSERT_GE(world.steps.size(), 5u);
     EXPECT_EQ(std::count(world.steps.begin(), world.steps.end(), kLongestLocalStepMs), 1);
     for (int ms : world.steps) EXPECT_TRUE(ms <= 100 || ms == kLongestLocalStepMs) << ms;
+    // Nor do the flight controls: seconds fed to a hovering craft's drag
+    // and lift overshoot them and fling it across the ground.
+    ASSERT_GE(world.controls.size(), 5u);
+    for (int ms : world.controls) EXPECT_TRUE(ms <= 100 || ms == kLongestLocalStepMs) << ms;
 }

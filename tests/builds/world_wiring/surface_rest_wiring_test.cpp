@@ -1,34 +1,48 @@
-// A craft resting at its landing zone stays alive as the programs wire it,
-// however slow the machine: a windowed local game on the demo tree starts on
-// Terra's surface and runs a minute and a half of five-frames-a-second
-// frames with nobody attacking and no key pressed; the pilot is still in
-// action, the craft never took a ground collision.
+// A craft resting at its landing zone stays alive and in its place as the
+// programs wire it, however slow the machine: a windowed local game on the
+// demo tree starts on Terra's surface and runs five-frames-a-second frames
+// with nobody attacking and no key pressed, some of them frames that hung
+// for seconds (a slow first draw of the surface on a loaded machine). The
+// pilot is still in action, the craft never took a ground collision, and it
+// stands where it was put down, on the ground.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
+#include "motion/seams.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/demo/demo_data.h"
-#include "motion/seams.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 
 namespace {
 
 constexpr int kSlowFrameMs = 200;
-constexpr int kFrames = 90 * 1000 / kSlowFrameMs;
+constexpr int kHungFrameMs = 6000;
 
 void (*programs_take_hit)(dynamic*, int, dynamic*, const char*, bool, bool) = nullptr;
 int ground_hits = 0;
 bool flight_ended = false;
 
-TEST(SurfaceRestWiring, ACraftAtItsLandingZoneOutlivesSlowFrames) {
-    test_support::demo_session session;
+struct rest_report {
+    int frames = 0;
+    vec3d first_seen;  // the craft where the flight's first frame found it
+    vec3d last;
+    bool landed = false;
+};
+
+// Flies `frames` frames of the slow length; the frames named in `hung` each
+// take that much longer as well.
+rest_report rest_at_landing_zone(test_support::demo_session& session, int frames, const std::set<int>& hung) {
+    ground_hits = 0;
+    flight_ended = false;
     test_support::demo_session::options o;
     o.title = "surface";
     o.width = 320;
@@ -49,16 +63,54 @@ TEST(SurfaceRestWiring, ACraftAtItsLandingZoneOutlivesSlowFrames) {
             return 1;
         };
     };
-    ASSERT_TRUE(session.open(o));
-    int frames = 0;
-    ASSERT_EQ(session.fly([&](int call) { return (frames = call) < kFrames; }), 1);
+    rest_report r;
+    if (!session.open(o)) return r;
+    const int result = session.fly([&](int call) {
+        r.frames = call;
+        if (call == 1 && player_craft) r.first_seen = player_craft->position;
+        if (hung.count(call)) session.clock.advance(kHungFrameMs);
+        return call < frames;
+    });
+    EXPECT_EQ(result, 1);
+    if (player_craft) {
+        r.last = player_craft->position;
+        r.landed = player_craft->landed != 0;
+    }
+    return r;
+}
+
+void expect_pilot_alive(const rest_report& r) {
     const player_state& p = *g_player_state;
-    EXPECT_FALSE(flight_ended) << "the flight ended after " << frames << " frames";
+    EXPECT_FALSE(flight_ended) << "the flight ended after " << r.frames << " frames";
     EXPECT_EQ(p.status, 0) << "the career ended";
     EXPECT_FALSE(p.crew_member(0)->flags() & kPersonDead);
     ASSERT_NE(player_craft, nullptr);
     EXPECT_EQ(player_craft->status, kStatusActive);
     EXPECT_EQ(ground_hits, 0);
+}
+
+TEST(SurfaceRestWiring, ACraftAtItsLandingZoneOutlivesSlowFrames) {
+    test_support::demo_session session;
+    const rest_report r = rest_at_landing_zone(session, 90 * 1000 / kSlowFrameMs, {});
+    expect_pilot_alive(r);
+}
+
+// The first frames on a surface draw slowly on a busy machine; a hung frame
+// later (another program hogging the machine) is no different. A craft at
+// rest is neither flung across its zone (into the lake round it, onto a
+// hill) nor lifted off the ground by the time it did not live through.
+TEST(SurfaceRestWiring, ACraftAtRestStaysOnItsGroundThroughHungFrames) {
+    test_support::demo_session session;
+    const rest_report r = rest_at_landing_zone(session, 150, {1, 2, 3, 60, 61});
+    expect_pilot_alive(r);
+    const double moved = std::hypot(r.last.x - r.first_seen.x, r.last.y - r.first_seen.y);
+    EXPECT_LT(moved, 10.0) << "the craft moved from (" << r.first_seen.x << ", " << r.first_seen.y << ") to ("
+                           << r.last.x << ", " << r.last.y << ", " << r.last.z << ")";
+    EXPECT_TRUE(r.landed) << "not landed, at height " << r.last.z;
+    const terrain_height_result ground = seam_terrain_height(r.last.x, r.last.y);
+    ASSERT_TRUE(ground.found);
+    ASSERT_NE(player_craft, nullptr);
+    EXPECT_NEAR(r.last.z, ground.height + player_craft->base_height(), 1.0) << "not on the ground";
 }
 
 }  // namespace

@@ -234,19 +234,23 @@ TEST(SurfaceLanding, GroundCraftLandAtOnceAndFlyingCraftTakeOffAboveTheirMinimum
         EXPECT_TRUE(rig.events.hits.empty());
     }
     struct case_t {
+        int min_speed;
         double forward;
         int tactic;
         bool stays;
     };
-    const case_t cases[] = {{60, kTacticWayfollow, true}, {61, kTacticWayfollow, false}, {90, kTacticLand, true}};
+    // A class of minimum speed 0 at rest stays down, as any other.
+    const case_t cases[] = {{61, 60, kTacticWayfollow, true}, {61, 61, kTacticWayfollow, false},
+                            {61, 90, kTacticLand, true},      {0, 0, kTacticWayfollow, true},
+                            {0, 1, kTacticWayfollow, false}};
     for (const case_t& c : cases) {
         surface_rig rig;
-        rig.cls.min_speed = 61;
+        rig.cls.min_speed = c.min_speed;
         rig.craft.landed = 1;
         rig.craft.ai_tactic = static_cast<uint8_t>(c.tactic);
         rig.place(0.0, {c.forward, 0, 0});
         rig.surface_step();
-        EXPECT_EQ(rig.craft.landed != 0, c.stays) << c.forward;
+        EXPECT_EQ(rig.craft.landed != 0, c.stays) << c.forward << " against a minimum of " << c.min_speed;
     }
     {
         surface_rig rig;
