@@ -36,7 +36,9 @@ const model_access kAccess = {
     [](const model_node* n) { return as_model(n)->GetTagCount(); },
     [](const model_node* n, int i) {
         const ModelNodeTag* t = as_model(n)->GetTag(i);
-        return t ? model_tag_view{t->kind, t->points[0], t->points[1]} : model_tag_view{0, {}, {}};
+        if (!t) return model_tag_view{0, {}, {}};
+        const bool pictured = t->kind == ModelNodeTag::kAnimate || t->kind == ModelNodeTag::kSingleFrame;
+        return model_tag_view{t->kind, t->points[0], t->points[1], pictured ? t->anim_name : ""};
     },
     [](const model_node* n) {
         const char* name = as_model(n)->GetMeshName();

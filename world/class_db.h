@@ -130,6 +130,9 @@ struct dynamic_class {
     int32_t beam_kind_cache = -1;
     float gun_beam_scale_cache = -1.0f;
     float turret_beam_scale_cache = -1.0f;
+    // The sprite texture of the class's shots, looked up once from its model.
+    bool bolt_texture_looked_up = false;
+    char bolt_texture[48] = {};
 
     // Category and flag predicates.
     const char* explosion_file() const;
@@ -154,6 +157,10 @@ struct dynamic_class {
     static int32_t cached_tag30(int class_index);
     static float cached_tag31_scale(int class_index);
     static float cached_tag32_scale(int class_index);
+    // The picture of the first SINGLEFRAME tag of the class's model, as
+    // "name.tga" in lower case; null when the model has none (or the index
+    // is no class). Looked up once into the record.
+    static const char* bolt_texture_name(int class_index);
 };
 
 // Reads one record from its on-disk bytes (kClassRecordBytes of them).

@@ -18,6 +18,7 @@ inline constexpr int kTagShip = 4;
 inline constexpr int kTagTurret = 6;
 inline constexpr int kTagCockpit = 7;
 inline constexpr int kTagGun = 8;
+inline constexpr int kTagSingleFrame = 9;
 inline constexpr int kTagContrail = 10;
 
 // The tag point (x, y, z, 1) through the matrix, as the world model's axes (z', -x', y').

@@ -1,5 +1,6 @@
 // The class records of "objdefs.dat": their 213-byte layout, the name table
 // beside them, the special class indexes and the class-tag caches.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
 #include "world/class_db.h"
+#include "world/model_tags.h"
+#include "world/regions/object_group.h"
 #include "world/seams.h"
 #include "shell/msgtree.h"
 
@@ -160,6 +163,18 @@ void objdefs_free() {
 
 namespace {
 
+// The picture name of the first SINGLEFRAME tag under node, depth first; null when none.
+const char* first_single_frame(const model_access& m, const model_node* node, int depth) {
+    if (!node || depth > 64) return nullptr;
+    for (int i = 0, n = m.tag_count(node); i < n; ++i) {
+        const model_tag_view t = m.tag(node, i);
+        if (t.kind == kTagSingleFrame && t.name && *t.name) return t.name;
+    }
+    for (int i = 0, n = m.child_count(node); i < n; ++i)
+        if (const char* name = first_single_frame(m, m.child(node, i), depth + 1)) return name;
+    return nullptr;
+}
+
 // The value of a 16-bit class tag of the record's class, or fallback.
 int tag_value(int class_index, int16_t tag, int fallback) {
     const class_variable_node* n = class_by_index(class_index)->find_tag(tag);
@@ -185,4 +200,21 @@ float dynamic_class::cached_tag32_scale(int class_index) {
     dynamic_class& c = objdefs[class_index];
     if (c.turret_beam_scale_cache < 0.0f) c.turret_beam_scale_cache = tag_value(class_index, 32, 100) * 0.01f;
     return c.turret_beam_scale_cache;
+}
+
+const char* dynamic_class::bolt_texture_name(int class_index) {
+    if (!objdefs || class_index < 0 || class_index >= objdefs_count) return nullptr;
+    dynamic_class& c = objdefs[class_index];
+    if (!c.bolt_texture_looked_up) {
+        c.bolt_texture_looked_up = true;
+        const char* file = objdef_names[class_index].model_file;
+        const object_group* g = file ? seam_group_find_or_load(file) : nullptr;
+        const model_node* root = g && g->model ? seam_model_root(g->model) : nullptr;
+        const char* name = root && seam_model_access ? first_single_frame(*seam_model_access, root, 0) : nullptr;
+        if (name) {
+            std::snprintf(c.bolt_texture, sizeof c.bolt_texture, "%s.tga", name);
+            for (char* p = c.bolt_texture; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        }
+    }
+    return c.bolt_texture[0] ? c.bolt_texture : nullptr;
 }

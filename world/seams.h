@@ -43,6 +43,7 @@ struct model_tag_view {
     int kind;
     kvVector first;   // model coordinates
     kvVector second;
+    const char* name = "";  // an ANIMATE or SINGLEFRAME tag's picture name; "" otherwise
 };
 struct model_access {
     int (*child_count)(const model_node* node);

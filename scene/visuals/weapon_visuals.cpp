@@ -9,6 +9,7 @@
 #include "engine/gfx/effect_interface.h"
 #include "engine/gfx/gfx.h"
 #include "scene/view_state.h"
+#include "scene/visuals/hull_points.h"
 #include "scene/world_pass.h"
 #include "engine/gfx/shader_program.h"
 #include "engine/gfx/twod/bitmap.h"
@@ -22,6 +23,7 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/hyperspace_node.h"
+#include "world/regions/object_group.h"
 #include "world/regions/region.h"
 #include "world/vec_math.h"
 
@@ -52,6 +54,12 @@ kvVector turned(const vec3d& v, const placement& p) {
     vec3d out;
     vec3d_rotate(&out, v, p.axes);
     return kvVector(float(out.x), float(out.y), float(out.z));
+}
+
+// The view's own axis i (0 side, 1 up, 2 forward) in world axes: row i of its axes.
+kvVector view_axis(const placement& view, int i) {
+    const float* a = view.axes.m + 3 * i;
+    return kvVector(a[0], a[1], a[2]);
 }
 
 GFXVERTEX1 vertex(const kvVector& p, uint32_t colour, float u, float v) { return {p.x, p.y, p.z, colour, u, v}; }
@@ -262,10 +270,26 @@ void draw_laser_fire(region* r, const placement& view) {
     for (projectile* p = r->projectiles; p; p = static_cast<projectile*>(p->next)) {
         const dynamic_class* c = p->class_record;
         if (!c || !(c->flags & kClassBolt) || is_bolt(p)) continue;
-        const int16_t cls = p->class_index;
-        const char* texture = cls > 0 && cls < objdefs_count ? objdef_names[cls].display_name : nullptr;
-        (void)texture;
-        // Classes carry no sprite texture name in this tree; the sprite is left out.
+        const char* name = dynamic_class::bolt_texture_name(p->class_index);
+        // A sprite whose picture does not load is left out rather than drawn with another's.
+        bitmap* t = name ? bitmap_load(name, kBitmapTga, kFormat8888, 0) : nullptr;
+        if (!t) continue;
+        batch.set_texture(t);
+        if (c->flags & kClassAttached) {
+            // Held at its launcher: its positions are relative to the launcher's.
+            if (!p->launcher) continue;
+            const vec3d base = p->launcher->position;
+            const kvVector head = rel(vec3d_add(base, p->position)), tail = rel(vec3d_add(base, p->old_position));
+            kvVector w = tail.Sub(head).Cross(kvVector(0, 1, 0));
+            w.Normalize();
+            w.ScaleInPlace(p->radius);
+            quad(batch, head.Sub(w), head.Add(w), tail.Add(w), tail.Sub(w), 0xFFFFFFFFu);
+        } else {
+            // Facing the camera: the view's side and up axes in world axes.
+            const kvVector centre = rel(p->position);
+            const kvVector a = view_axis(view, 0).Scale(p->radius), b = view_axis(view, 1).Scale(p->radius);
+            quad(batch, centre.Add(a), centre.Add(b), centre.Sub(a), centre.Sub(b), 0xFFFFFFFFu);
+        }
     }
     batch.flush();
 }
@@ -292,12 +316,13 @@ void draw_tractor_beams(region* r, const placement& view) {
         if (hidden) continue;
         const uint32_t colour = uint32_t(alpha) * 0x01010101u;
         const kvVector start = rel(tower->position);
-        for (int i = 0; i < 8; ++i) {
+        const kvModel* model = held->model ? held->model : held->group ? held->group->model : nullptr;
+        const vec3d* hull = model_hull_points(held->group, model);
+        if (!hull) continue;
+        for (int i = 0; i < kHullPoints; ++i) {
             if (game::rand() & 1) continue;
-            const float s = held->radius * 0.5f;
-            const vec3d corner((i & 1) ? s : -s, (i & 2) ? s : -s, (i & 4) ? s : -s);
             vec3d at;
-            vec3d_rotate(&at, corner, held->placement.axes);
+            vec3d_rotate(&at, hull[i], held->placement.axes);
             const kvVector end = rel(vec3d_add(held->placement.origin, at));
             const kvVector d = start.Sub(end);
             const kvVector aux = std::fabs(d.y) < std::fabs(d.x) ? kvVector(1, 0, 0) : kvVector(0, 1, 0);

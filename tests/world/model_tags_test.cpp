@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/world/fake_model.h"
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/model_tags.h"
+#include "world/regions/object_group.h"
 
 namespace {
 
@@ -94,6 +97,47 @@ TEST(ModelTags, ATurretWithFiveBarrelsGivesFourMounts) {
     for (int g = 0; g < kMountGroups; ++g)
         for (int k = 0; k < kMountsPerGroup; ++k)
             EXPECT_EQ(d.turret_mount_present(g, k), d.mounts[g][k].present) << g << " " << k;
+}
+
+// A shot's sprite is the picture of the first SINGLEFRAME tag of its class's
+// model, searched depth first, as "name.tga" in lower case; a model without
+// one, an unnamed tag or an index that is no class gives none.
+TEST(ModelTags, AShotsSpriteIsItsModelsFirstSingleFrameTag) {
+    FakeModel model;
+    fake_node* barrel = model.add("barrel", model.root);
+    fake_node* tip = model.add("tip", barrel);
+    model.root->tags.push_back(model_tag_view{kTagGun, {}, {}, "FLASH"});  // named, but no picture tag
+    barrel->tags.push_back(model_tag_view{kTagSingleFrame, {}, {}, ""});
+    tip->tags.push_back(model_tag_view{kTagSingleFrame, {}, {}, "PLASMA_GLOW"});
+    tip->tags.push_back(model_tag_view{kTagSingleFrame, {}, {}, "LATER"});
+    FakeModel bare;  // installed last: its seams stand, both trees are reachable
+    static object_group shot_group, bare_group;
+    shot_group.model = reinterpret_cast<kvModel*>(model.root);
+    bare_group.model = reinterpret_cast<kvModel*>(bare.root);
+    seam_group_find_or_load = [](const char* file) {
+        return std::string(file) == "PLASMA.3D" ? &shot_group : &bare_group;
+    };
+    dynamic_class* saved = objdefs;
+    object_def_name* saved_names = objdef_names;
+    const int saved_count = objdefs_count;
+    dynamic_class classes[2];
+    object_def_name names[2];
+    char plasma[] = "PLASMA.3D", plain[] = "PLAIN.3D";
+    names[0].model_file = plasma;
+    names[1].model_file = plain;
+    objdefs = classes;
+    objdef_names = names;
+    objdefs_count = 2;
+
+    EXPECT_STREQ(dynamic_class::bolt_texture_name(0), "plasma_glow.tga");
+    tip->tags[0].name = "CHANGED";
+    EXPECT_STREQ(dynamic_class::bolt_texture_name(0), "plasma_glow.tga") << "looked up once";
+    EXPECT_EQ(dynamic_class::bolt_texture_name(1), nullptr);
+    for (int index : {-1, 2}) EXPECT_EQ(dynamic_class::bolt_texture_name(index), nullptr) << index;
+
+    objdefs = saved;
+    objdef_names = saved_names;
+    objdefs_count = saved_count;
 }
 
 }  // namespace

@@ -287,6 +287,7 @@ void free_group(object_group* g) {
     delete[] g->children;
     delete[] g->child_embedded;
     delete[] g->points;
+    delete[] g->hull_points;
     delete[] g->static_block;
     std::free(g->name);
     delete g;

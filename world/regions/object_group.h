@@ -49,6 +49,8 @@ struct object_group {
     // Per child: 1 when the child is embedded in this group's file and freed
     // with it; shared children may be flushed before this group.
     uint8_t* child_embedded = nullptr;
+    // The eight points the tractor beams reach for (scene drawing); null until computed.
+    vec3d* hull_points = nullptr;
 };
 
 extern object_group* loaded_groups_head;  // newest

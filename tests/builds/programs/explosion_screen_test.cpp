@@ -42,9 +42,27 @@ int magenta_pixels(const screen_image& s, const screen_rect& r) {
     return n;
 }
 
+// The bolts drawn with their soft picture: their magenta runs from full
+// brightness at the head down to faint toward the tail. A bolt drawn in one
+// flat colour (a solid picture, or none) has all its pixels alike.
+bool soft_bolt(const screen_image& s, const screen_rect& r) {
+    int count = 0, brightest = 0, faintest = 255;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
+            if (red < green + 40 || blue < green + 40) continue;
+            ++count;
+            brightest = std::max(brightest, red);
+            faintest = std::min(faintest, red);
+        }
+    return count >= 4 && brightest >= 150 && faintest <= brightest * 2 / 3;
+}
+
 // The player's own view while the craft flies and fires: its engine trail,
 // which starts at the cockpit's eye, never covers the view, and the gun's
-// key (Return) fires bolts that streak out from under the sights.
+// key (Return) fires bolts that streak out from under the sights, each a
+// soft glow of the demo's "gunshot01.tga".
 TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
@@ -65,7 +83,9 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     // gauges (the gun's charge turns orange as it runs low).
     const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
     const screen_rect sights{area.x + area.width / 2 - 40, area.y + area.height / 2 - 60, 80, 80};
-    int most_orange = 0, bolt_grabs = 0;
+    // The bolts' streaks: the band above and round the sights.
+    const screen_rect trail{area.x + area.width / 2 - 60, area.y + area.height / 6, 120, area.height / 2 - 40};
+    int most_orange = 0, bolt_grabs = 0, soft_grabs = 0;
     screen_image worst, bolt;
     // Ten seconds and more: the engine trail's check (every 3 s) has made it.
     for (int i = 0; i < 60; ++i) {
@@ -80,11 +100,13 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
             ++bolt_grabs;
             bolt = s;
         }
+        soft_grabs += soft_bolt(s, trail);
     }
     if (!worst.empty()) test_support::keep_screen(worst, "cockpit_most_orange.png");
     if (!bolt.empty()) test_support::keep_screen(bolt, "cockpit_bolt.png");
     EXPECT_LT(most_orange, view.width * view.height / 100) << "a glare covers the cockpit's view";
     EXPECT_GT(bolt_grabs, 0) << "no bolt of the player's gun under the sights";
+    EXPECT_GT(soft_grabs, 0) << "no bolt fading from its head to its tail";
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 
