@@ -27,6 +27,10 @@ void close_popup(MenuBitmap& saved, MenuBitmap& line, int y, int x) {
     present_frame();
 }
 
+// The buttons a pass acts on: those held and any pressed since the last
+// pass, so a short click that is up again before the pass looks still counts.
+unsigned pass_buttons() { return (mouse_presses_take() | mouse_buttons) & 3; }
+
 }  // namespace
 
 popup_layout fe_popup_layout(int entries, int y, int line_height, int corner_height) {
@@ -90,7 +94,7 @@ int fe_popup_list(const char* const* texts, int count, int y, int x, int alignme
     for (;;) {
         int mx = 0, my = 0;
         fe_mouse_position(&mx, &my);
-        const unsigned buttons = mouse_buttons & 3;
+        const unsigned buttons = pass_buttons();
         if (fe_refresh_callback) fe_refresh_callback();
         if (!fe_point_in_rect(my, mx, y, x, y + height, x + total_width)) break;
         const int column = (mx - x) / (width + 1), row = (my - y - corner_h) / line_h;
@@ -168,7 +172,7 @@ int fe_popup_list_columns(std::vector<popup_entry>& entries, int rows, int y, in
     for (;;) {
         int mx = 0, my = 0;
         fe_mouse_position(&mx, &my);
-        const unsigned buttons = mouse_buttons & 3;
+        const unsigned buttons = pass_buttons();
         if (fe_refresh_callback) fe_refresh_callback();
         if (!fe_point_in_rect(my, mx, y - 10, x - 10, y + height + 10, x + width + 10)) break;
         const bool over_up = my >= y + corner_h && my < list_top;

@@ -192,6 +192,38 @@ TEST_F(FrontEnd, PopupListReturnsTheIndexOfTheChosenText) {
     EXPECT_EQ(fe_popup_list(texts, 5, 200, 100, 0, -1), -1);
 }
 
+// At a few frames a second a person's short click can go down and up again
+// between two passes of a list: it still chooses the line under the mouse
+// (the pass after it leaves the list, which a lost click would answer with -1).
+TEST_F(FrontEnd, PopupListsTakeAClickWholeBetweenTwoPasses) {
+    const char* texts[] = {"ALPHA", "", "GAMMA", nullptr, "EPSILON"};
+    std::vector<popup_entry> entries;
+    for (int i = 0; i < 4; ++i) entries.push_back({"ENTRY " + std::to_string(i), {}, false, -1});
+    fe_select_font(nullptr);
+    fe_refresh_callback = [] { seam_ui_refresh_tick(); };
+    const auto click_then_leave = [](int x, int y) {
+        pass_script().push_back([x, y] {
+            push_mouse(x, y, true);
+            push_mouse(x, y, false);
+        });
+        pass_script().push_back([] { push_mouse(1000, 20, false); });
+    };
+    const int line = fe_text_height("ALPHA") + 2;
+    push_mouse(120, 205, false);
+    pump_messages();
+    click_then_leave(120, 200 + line + line / 2);  // the second shown line: texts[2]
+    EXPECT_EQ(fe_popup_list(texts, 5, 200, 100, 0, -1), 2);
+    pass_script().clear();
+
+    // The scrolling list: the up arrow row, then its entries.
+    const int top = 100 + (fe_text_height("ENTRY 0") + 2);
+    pump_messages();
+    push_mouse(60, top + 2, false);
+    pump_messages();
+    click_then_leave(60, top + line + line / 2);
+    EXPECT_EQ(fe_popup_list_columns(entries, 4, 100, 50, 0, 200), 1);
+}
+
 TEST_F(FrontEnd, ScrollingListScrollsUnderItsArrowsAndOpensSubLists) {
     std::vector<popup_entry> entries;
     for (int i = 0; i < 12; ++i) entries.push_back({"ENTRY " + std::to_string(i), {}, false, -1});

@@ -347,22 +347,6 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
-// A Blue raider that lies in wait just ahead of the player's craft and goes
-// for the first Red wingman: placed once the player's craft is in the world.
-MissionCraft demo_scout() {
-    MissionCraft c;
-    c.own_id = 2210;
-    c.class_record = 21;  // RAIDER
-    c.class_index = 5;
-    c.strings[2] = "Blue Scout";
-    c.race = 1;
-    c.caste = 6;
-    ScriptAsm script;
-    script.start_beside(kDemoPlayerCraftId, 0, kDemoFirstWingmanId);
-    c.script = script.bytes();
-    return c;
-}
-
 // A Blue practice drone placed dead ahead of the player's craft, in the
 // sights of its gun (a formation's twelve o'clock lies along the anchor's
 // heading), where it stays: the player's craft closes in on it slowly, and
@@ -441,8 +425,9 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
     return c;
 }
 
-// Who flies beside the player's craft: the patrol's two Red wingmen and the
-// Blue scout; a new pilot's tender and practice drone; or nobody beside a
+// Who flies beside the player's craft: the patrol's two Red wingmen (no Blue
+// craft: one placed there goes for the player's craft, the nearest enemy, before
+// the player can act); a new pilot's tender and practice drone; or nobody beside a
 // new commander, whose Blue raiders of the far battle cannot be destroyed
 // (the one the carrier targets stays its target while the game is saved).
 // A dedicated server has no craft of its own to start anything beside: its
@@ -488,7 +473,6 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
         craft.push_back(demo_drone());
     } else if (start == DemoStart::patrol) {
         for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
-        craft.push_back(demo_scout());  // after the wingmen: it faces the first where it stands
     }
     mission.craft[3] = craft;
     if (start == DemoStart::server) mission.ag = {{int16_t{3}, {demo_blue_reinforcements()}}};
@@ -603,7 +587,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_table(dir, "lbasesmp.ini", bases);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
-    // of the wingmen and the scout beside the player's craft.
+    // of the wingmen beside the player's craft.
     write_mission(dir, kDemoPatrolScenario);
     write_mission(dir, kDemoNewPilotScenario, DemoStart::new_pilot);
     write_mission(dir, kDemoNewRoamPilotScenario, DemoStart::new_pilot);
