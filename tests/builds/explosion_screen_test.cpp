@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_saved_slot.h"
 #include "tests/support/demo_screens.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/demo_screens.h"
 #include "tests/support/language_writer.h"
