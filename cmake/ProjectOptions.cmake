@@ -1,8 +1,12 @@
 # Compiler settings shared by every target of the project.
+# ccache hashes paths below the source tree as relative ones and leaves the
+# build folder out of the hash, so that every clone of the project, wherever
+# it stands, compiles from the same cache.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(game_ccache ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${game_ccache})
+  set(CMAKE_C_COMPILER_LAUNCHER ${game_ccache})
 endif()
 
 add_library(game_options INTERFACE)

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"

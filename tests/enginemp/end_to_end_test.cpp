@@ -17,6 +17,7 @@
 
 #include "tests/enginemp/line_follower.h"
 #include "tests/enginemp/mp_test_fixture.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/image_files.h"
 #include "tests/support/demo_game_window.h"

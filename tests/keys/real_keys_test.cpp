@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo_game_window.h"
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"

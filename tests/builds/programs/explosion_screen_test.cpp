@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"

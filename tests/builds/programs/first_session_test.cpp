@@ -32,6 +32,7 @@
 #include "player/save/save_slot.h"
 #include "shell/byte_reader.h"
 #include "shell/files/file_signature.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/key_repeater.h"

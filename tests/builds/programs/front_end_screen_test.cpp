@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/language_writer.h"

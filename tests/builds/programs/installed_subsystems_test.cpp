@@ -23,6 +23,7 @@
 #include "tests/builds/unset_seams.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/support/writers/audio_files.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/writers/image_files.h"
 #include "tests/support/installed_wiring.h"

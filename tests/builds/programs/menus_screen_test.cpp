@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
 

@@ -14,6 +14,7 @@
 
 #include "enginemp/lobby/lobby_master.h"
 #include "tests/builds/programs/lobby_master_turn.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/image_files.h"

@@ -24,6 +24,7 @@
 #include "shell/config/customized_config.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"

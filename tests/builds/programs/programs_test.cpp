@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/writers/class_files_writer.h"
 #include "tests/support/writers/connect_writer.h"
 #include "tests/support/demo/demo_data.h"

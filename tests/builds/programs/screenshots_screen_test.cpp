@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"

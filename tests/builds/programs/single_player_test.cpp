@@ -23,6 +23,7 @@
 #include "builds/talvor/pilot_gear_page.h"
 #include "builds/talvor/start_brellis.h"
 #include "builds/talvor/talvor_command_line.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"

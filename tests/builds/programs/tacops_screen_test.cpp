@@ -12,6 +12,7 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "player/player_state.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"

@@ -16,6 +16,7 @@
 
 #include "player/career/new_career.h"
 #include "player/player_state.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"

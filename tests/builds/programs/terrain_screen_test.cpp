@@ -15,6 +15,7 @@
 #include <cstring>
 #include <set>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
 

@@ -11,6 +11,7 @@
 #include "builds/install_subsystems.h"
 #include "shell/config/customized_config.h"
 #include "tests/builds/unset_seams.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"

@@ -18,6 +18,7 @@
 #include "engine/model/seams.h"
 #include "platform/image_decode.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/writers/model_writer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/gfx/twod/g2d_projection.h"
 #include "scene/visuals/weapon_visuals.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
-#include "tests/support/image_files.h"
+#include "tests/support/writers/image_files.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"

@@ -14,6 +14,7 @@
 #include "platform/image_decode.h"
 #include "shell/palette.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
+#include "tests/support/build_tree.h"
 
 namespace {
 

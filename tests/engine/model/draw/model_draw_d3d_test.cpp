@@ -8,6 +8,7 @@
 
 #include "platform/image_decode.h"
 #include "tests/engine/model/draw/draw_d3d_fixture.h"
+#include "tests/support/build_tree.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace test_support;
