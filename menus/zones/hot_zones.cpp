@@ -171,7 +171,10 @@ void hot_zones_update() {
         last_y = mouse_y;
     }
     zone_rest_ms = zone_rest_ms > frame_ms ? zone_rest_ms - frame_ms : 0;
-    const unsigned buttons = mouse_buttons;
+    // A press the window recorded since the last pass counts even if the
+    // button is up again: a person's short click falls between two slow frames.
+    const unsigned pressed = mouse_presses_take();
+    const unsigned buttons = mouse_buttons | pressed;
 
     const cockpit_zone* zone = nullptr;
     if (!menu_root) {
@@ -186,7 +189,7 @@ void hot_zones_update() {
         return;
     }
 
-    if ((buttons & 1) && buttons != previous_buttons && !menu_root) {
+    if (((pressed | (buttons & ~previous_buttons)) & 1) && !menu_root) {
         menu_order_launch_class = 0;
         if (zone) {
             if (player_craft) menu_craft_index = player_craft->is_carrier ? 0 : craft_slot_index(player_craft->craft_slot);

@@ -97,11 +97,28 @@ protected:
         pump_messages();
         display_seams().hot_zones_update();
     }
+    // A person's short click read by a slow frame: the press and the release
+    // both reach the window before the next zone pass.
+    static void click_between_passes(int x, int y) {
+        const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+        for (const bool down : {true, false}) {
+            SDL_Event b{};
+            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            b.button.windowID = id;
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            b.button.x = x;
+            b.button.y = y;
+            SDL_PushEvent(&b);
+        }
+        pump_messages();
+        display_seams().hot_zones_update();
+    }
     test_support::ScratchDir dir;
     std::optional<test_support::installed_wiring> wiring;
 };
 
-TEST_F(ZonesWiring, TheFightersCommsButtonOpensItsMenuAndTheCheatsStayShut) {
+TEST_F(ZonesWiring, TheFightersCommsButtonOpensItsMenuAtAnyFrameRateAndTheCheatsStayShut) {
     player_ship& fighter = *player_craft;
     ASSERT_TRUE(fighter.is_fighter) << "the demo career flies the carrier's fighter";
     const cockpit_zone* table = display_seams().zone_table();
@@ -118,6 +135,17 @@ TEST_F(ZonesWiring, TheFightersCommsButtonOpensItsMenuAndTheCheatsStayShut) {
     mouse(600, 193, false);
     mouse(600, 193, true);
     EXPECT_EQ(menu_root, nullptr) << "a press outside the menu closes it";
+
+    // A click whose press and release fall between two passes opens the menu
+    // once; a second such click outside it closes it.
+    mouse(600, 193, false);
+    click_between_passes(600, 193);
+    ASSERT_NE(menu_root, nullptr) << "a click between two slow frames opened the comms menu";
+    EXPECT_EQ(menu_root->callback, &menu_comms);
+    display_seams().hot_zones_update();
+    EXPECT_NE(menu_root, nullptr) << "the same click acted once";
+    click_between_passes(600, 193);
+    EXPECT_EQ(menu_root, nullptr);
 
     // The cheats button of the fighter station: no debug keys, no zone.
     mouse(600, 159, false);
