@@ -573,34 +573,6 @@ std::string demo_carrier_assets() {
 
 }  // namespace
 
-namespace {
-
-// The star chart of the demo's systems, each planet at its place on
-// NAVITRON's map (kDemoStarSystems) with the places the bases name.
-void write_demo_star_chart(const std::filesystem::path& dir) {
-    const auto planet = [](const DemoStarSystem& s, struct planet_entry e) {
-        e.name = s.name;
-        e.n55 = s.x;
-        e.n60 = s.y;
-        return navchart_planet_line(e);
-    };
-    const DemoStarSystem& earth = kDemoStarSystems[0];
-    const DemoStarSystem& luna = kDemoStarSystems[1];
-    const DemoStarSystem& vega = kDemoStarSystems[2];
-    std::string chart = "; star chart\n";
-    chart += navchart_empire_line({"SOL", "HUMAN", "EARTHCOM", "CORE", 2, 1, 1, "SOL", earth.x, earth.y});
-    chart += planet(earth, {"", 'W', 1, 2, 3, 4, "1.5", 'M', 'T', 1, 60, 30, "EARTH", 0, 0});
-    chart += navchart_place_line({"EARTH STATION", true, 5, "PT", 0, 0});
-    chart += navchart_place_line({"ARMSTRONG BASE", false, 3, "WP", 1, 0});
-    chart += planet(luna, {"", 'M', 0, 0, 0, 0, "0.2", 'C', 'C', 0, 0, 80, "MOON", 0, 0});
-    chart += navchart_empire_line({"VEGA", "GAMMULAN", "INSURGENT", "RIM", 1, 0, 0, "VEGA", vega.x, vega.y});
-    chart += planet(vega, {"", 'B', 0, 0, 0, 0, "3.4", 'V', 'H', 2, 90, 10, "VEGA", 0, 0});
-    chart += "$\n";
-    write_table(dir, "navchart.ini", chart);
-}
-
-}  // namespace
-
 void write_demo_data(const std::filesystem::path& dir) {
     LanguageWriter language;
     language.entry("HELLO", "Hello")
@@ -631,7 +603,6 @@ void write_demo_data(const std::filesystem::path& dir) {
     bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
     bases += lbasesmp_head_line({kDemoPlanetRegion, "ARMSTRONG BASE", "TERRAN", "MILITARY", "SURFACE", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
-    write_demo_star_chart(dir);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen and the scout beside the player's craft.

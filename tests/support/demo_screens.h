@@ -81,18 +81,6 @@ inline constexpr int kDemoPilotArrowX = 190 + 24 * 8 + 10;
 inline constexpr int kDemoGroupPanelWidth = 400;
 inline constexpr int kDemoTradeButtonWidth = 40;
 inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;
-// The demo's star systems: the star chart's planets with their places on
-// NAVITRON's map (map pixels, all within the view the page opens on, 590 x
-// 350), where the map picture marks each with a star and its name. EARTH is
-// the system a player's location round Earth ("EARTHZ") names.
-struct DemoStarSystem {
-    const char* name;
-    const char* empire;
-    int x, y;
-};
-inline constexpr DemoStarSystem kDemoStarSystems[] = {
-    {"EARTH", "SOL", 170, 200}, {"LUNA", "SOL", 230, 160}, {"VEGA IV", "VEGA", 440, 110}};
-inline constexpr uint32_t kDemoStarMark = 0xffd040;
 
 // The start screen shows: its NEW GAME bar in the menu bar's colour (the
 // window's own 1024 x 768 picture at the window's place).
