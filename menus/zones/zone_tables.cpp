@@ -137,7 +137,7 @@ table fighter_rows() {
     add(t, 89, 30, 70, 200, 639, 12, 0x1, "TT_CMD");
     add(t, 154, 30, 70, 187, 639, 12, 0x1, "TT_COMMS");
     add(t, 136, 30, 70, 174, 639, 12, 0x1, "TT_HSD");
-    trs_buttons(t, true, "TT_SUL ");
+    trs_buttons(t, true, "TT_SUL");
     add(t, 141, 18, 197, 419, 215, 13, 0x8, "TT_MAP");
     add(t, 142, 19, 197, 433, 215, 13, 0x8, "TT_WTS");
     add(t, 144, 21, 197, 447, 215, 13, 0x8, "TT_NIR");
@@ -171,8 +171,9 @@ table shuttle_rows() {
     add(t, 27, 0, 348, 326, 370, 11, 0x1004, "TT_EMD");
     add(t, 30, 0, 403, 326, 426, 11, 0x4, "TT_AP");
     add(t, 28, 0, 376, 326, 399, 11, 0x4, "TT_TBEAM");
-    // These three keys carry spaces, so their lookup finds no text.
-    lower_displays(t, " TT_NID ", " TT_TRS ", " TT_VDD ");
+    // The keys without blanks: a key with a blank can never match a line of
+    // the language file, whose key ends at its first blank.
+    lower_displays(t, "TT_NID", "TT_TRS", "TT_VDD");
     end(t);
     return t;
 }

@@ -60,6 +60,7 @@ bool demo_session::open(const options& o) {
     if (o.language) {
         msgtree_reset();
         msgtree_init();
+        if (shell_seams.hot_zones_translate) shell_seams.hot_zones_translate();
     }
     init();
     if (!g_player_state) {

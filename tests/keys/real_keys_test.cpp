@@ -25,7 +25,7 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     const test_support::screen_rect area = run.area;
 
     display.key("r");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << run.output();
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "HEADQUARTERS")) << run.output();
     // The launch's arrival holds the controls for a while after the mission's
     // first message: the player waits for the HUD's speed read-out.
     const test_support::screen_rect speed{area.x + (200 - 24) * area.width / 640,
@@ -41,7 +41,7 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     for (int attempt = 0; attempt < 6 && !added; ++attempt) {
         display.key("k");
         display.key("p");
-        added = run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED", 10000);
+        added = run.game->wait_for_text("save/player.log", "Priority target added.", 10000);
     }
     EXPECT_TRUE(added) << run.dir.read("save/player.log");
 

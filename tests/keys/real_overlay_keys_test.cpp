@@ -49,7 +49,7 @@ TEST(RealOverlayKeys, TabShowsThePriorityListForAWhileAndCtrlVTogglesTheFrameSta
     for (int attempt = 0; attempt < 4 && !list_shown(shown); ++attempt) {
         display.key("k");
         display.key("p");
-        ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SYS_PRIORITY_TARGET_ADDED"))
+        ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Priority target added."))
             << run.dir.read("save/player.log");
         display.key("Tab");
         shown = display.grab_until(list_shown, 15000);

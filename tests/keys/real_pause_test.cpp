@@ -58,7 +58,7 @@ TEST(RealPause, APauseTapPausesAndASecondResumesWhileNumLockNeverPauses) {
     const x_display& display = run.display;
     const screen_rect area = run.area;
     display.key("r");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << run.output();
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "HEADQUARTERS")) << run.output();
     const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
                             48 * area.width / 640, 16 * area.height / 480};
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
@@ -83,9 +83,9 @@ TEST(RealPause, APauseTapPausesAndASecondResumesWhileNumLockNeverPauses) {
     // A second tap: the game draws again, and that tap asked nothing more.
     display.press("Pause", 250);
     EXPECT_TRUE(keeps_moving(display, area, 4)) << "the second Pause did not resume the game";
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "MAINLOOP_PAUSED")) << run.dir.read("save/player.log");
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Paused: press a key")) << run.dir.read("save/player.log");
     EXPECT_TRUE(keeps_moving(display, area, 2));
-    EXPECT_EQ(occurrences(run.dir.read("save/player.log"), "MAINLOOP_PAUSED"), 1)
+    EXPECT_EQ(occurrences(run.dir.read("save/player.log"), "Paused: press a key"), 1)
         << "Num Lock or the resuming tap asked to pause: " << run.dir.read("save/player.log");
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }

@@ -132,7 +132,7 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     // The new pilot's campaign: the scenario's first phase gives its orders in
     // the log, which the pilot's first save folder holds from its first day.
-    ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
     EXPECT_EQ(dir.read("save/player.log").substr(0, 1), "[") << "no date header\n" << leftovers();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
@@ -216,7 +216,7 @@ TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
     ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
     type_name("mpuser");
     confirm();
-    ASSERT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
     const std::string config = dir.read("game_configMP.ini");
@@ -281,7 +281,7 @@ TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
     click_at(yes_x, yes_y);
-    EXPECT_TRUE(game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << leftovers();
+    EXPECT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 

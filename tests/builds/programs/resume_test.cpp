@@ -37,7 +37,7 @@ TEST(Resume, TheStartScreensResumeKeyFliesTheSavedGame) {
     EXPECT_TRUE(grey_centre(flying)) << "no object of the region drawn";
     // The restart put the slot's pilot into the scenario: its first phase
     // gives its orders in the player's log.
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "SCRIPT_LOG_HQ")) << run.output();
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "HEADQUARTERS")) << run.output();
     const std::string log = run.dir.read("save/player.log");
     EXPECT_NE(log.find("Resume Profile... 0"), std::string::npos);
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();

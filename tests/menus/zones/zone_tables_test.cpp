@@ -45,10 +45,13 @@ TEST(ZoneTables, ButtonRunsStepAlongTheirRowAndTheMapsVehicleButtonsOverlap) {
     EXPECT_EQ(carrier[49].right, 62 + 9 * 12 + 7);
 }
 
-TEST(ZoneTables, ToolTipsAreTranslatedOnceAndKeysWithSpacesStayThemselves) {
+// The fighter's and the shuttle's cockpits name the same keys as the
+// carrier's: a key padded with blanks would never find its text.
+TEST(ZoneTables, ToolTipsAreTranslatedOnceOnEveryCockpit) {
     test_support::ScratchDir dir;
     test_support::LanguageWriter()
         .quoted("TT_NID", "Navigation display")
+        .quoted("TT_SUL", "Own units")
         .quoted("TT_MENU", "TT_NID")  // a text that is itself a key: translated only once
         .write(dir.path() / "LANGUAGE.LNG");
     msgtree_reset();
@@ -57,8 +60,8 @@ TEST(ZoneTables, ToolTipsAreTranslatedOnceAndKeysWithSpacesStayThemselves) {
     hot_zones_translate();
     hot_zones_translate();
     EXPECT_STREQ(zone_table(kZonesCarrier)[98].tool_tip, "Navigation display");
-    EXPECT_STREQ(zone_table(kZonesShuttle)[26].tool_tip, " TT_NID ");
-    EXPECT_STREQ(zone_table(kZonesFighter)[7].tool_tip, "TT_SUL ");
+    EXPECT_STREQ(zone_table(kZonesShuttle)[26].tool_tip, "Navigation display");
+    EXPECT_STREQ(zone_table(kZonesFighter)[7].tool_tip, "Own units");
     EXPECT_STREQ(zone_table(kZonesTactical)[0].tool_tip, "TT_NID");
     EXPECT_EQ(zone_table(kZonesCarrier)[12].tool_tip, nullptr);
     zone_tables_reset();

@@ -13,6 +13,7 @@
 #include "tests/support/writers/ini_writer.h"
 #include "tests/support/demo/demo_hud.h"
 #include "tests/support/demo/demo_menus.h"
+#include "tests/support/demo/demo_game_texts.h"
 #include "tests/support/writers/language_writer.h"
 #include "tests/support/demo/demo_pages.h"
 #include "tests/support/demo/demo_zones.h"
@@ -566,6 +567,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     add_demo_page_texts(language);
     add_demo_zone_texts(language);
     add_demo_menu_texts(language);
+    add_demo_game_texts(language);
     add_demo_cockpit_texts(add_demo_hud_texts(add_demo_front_end_texts(language))).write(dir / "LANGUAGE.LNG");
     write_demo_front_end_pictures(dir);
     write_demo_hud_pictures(dir);
