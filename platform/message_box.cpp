@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/message_window.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -12,9 +14,10 @@ std::function<void(const std::string&, const std::string&)>& handler() {
     return h;
 }
 
-// A dialog only makes sense when the game already runs a window on a real display.
-bool can_show_dialog() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+// A box only makes sense when the game already runs a window on a real
+// display, and only its own thread may run the box's event loop.
+bool can_show_box() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !window_thread_is_current()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
     const std::string name = driver;
@@ -28,11 +31,10 @@ void message_box(const std::string& title, const std::string& text) {
         handler()(title, text);
         return;
     }
-    if (can_show_dialog() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), SDL_GL_GetCurrentWindow()) == 0)
-        return;
+    // The operator's record, whether or not a box can show it.
     std::fprintf(stderr, "%s %s\n", title.c_str(), text.c_str());
     std::fflush(stderr);
+    if (can_show_box()) message_window_show(title, text);
 }
 
 void set_message_box_handler(std::function<void(const std::string&, const std::string&)> h) {

@@ -1,5 +1,7 @@
-// Modal message box for fatal errors and questions before or outside the game
-// window. Without a display (console server, tests) the text goes to stderr.
+// Modal message box for errors the player must be told of. The text always
+// goes to stderr; with the game's window on a display it also shows in a box
+// of the program's own (platform/message_window.h) until the player answers
+// it or a stop signal comes.
 #pragma once
 #include <functional>
 #include <string>

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 SDL_Window* g_window = nullptr;
+SDL_threadID g_window_thread = 0;
 std::atomic<bool> g_signal_close{false};
 
 struct scan_pair {
@@ -121,6 +122,7 @@ bool window_create(const char* title, int width, int height, bool full_screen, b
         if (reason) *reason = SDL_GetError();
         return false;
     }
+    g_window_thread = SDL_ThreadID();
     // Full screen keeps Alt+Tab, the system keys and Ctrl+Esc inside the game.
     if (full_screen) SDL_SetWindowKeyboardGrab(g_window, SDL_TRUE);
     SDL_StartTextInput();
@@ -158,6 +160,10 @@ void window_close_on_signals() {
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
 }
+
+bool window_stop_requested() { return g_signal_close; }
+
+bool window_thread_is_current() { return g_window && SDL_ThreadID() == g_window_thread; }
 
 void window_pump(void (*handler)(const window_event&)) {
     if (g_signal_close.exchange(false)) {

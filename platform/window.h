@@ -50,6 +50,11 @@ void window_pump(void (*handler)(const window_event&));
 
 // Turns SIGINT and SIGTERM into a close event (the console server).
 void window_close_on_signals();
+// True while a stop signal's close event waits for the next pump: a modal loop
+// of our own (a message box) ends on it and leaves the event to the pump.
+bool window_stop_requested();
+// True on the thread that made the window, the one that may pump its events.
+bool window_thread_is_current();
 
 // The game's scan code of an SDL scancode (0 when the game has none).
 int scan_code_from_sdl(int sdl_scancode);

@@ -4,7 +4,7 @@
 // ends reads the same records.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/cockpit_defs_fuzz -max_total_time=300 -max_len=4096 CORPUS_DIR
+//   bench/fuzz/cockpit_defs_fuzz -max_total_time=600 -max_len=4096 CORPUS_DIR
 // Seeds: the demo tree's "cockpits.ini" (tests/support/demo/demo_cockpit.cpp); an
 // empty corpus works too.
 #include <cmath>

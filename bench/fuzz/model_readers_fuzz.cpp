@@ -3,7 +3,7 @@
 // bounds, and must leave no mesh in the cache once its model is gone.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/model_readers_fuzz -max_total_time=300 -max_len=8192 -rss_limit_mb=4096
+//   bench/fuzz/model_readers_fuzz -max_total_time=600 -max_len=8192 -rss_limit_mb=4096
 // The first byte picks the reader: even bytes read a model file, odd bytes
 // read animation data against a fixed three-node model with vertex keyframes.
 #include <cstddef>

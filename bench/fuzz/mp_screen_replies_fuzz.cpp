@@ -6,7 +6,7 @@
 // its bound and nothing reads outside its text.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/mp_screen_replies_fuzz -max_total_time=60 -max_len=2048 CORPUS_DIR
+//   bench/fuzz/mp_screen_replies_fuzz -max_total_time=600 -max_len=2048 CORPUS_DIR
 // Input: texts separated by NUL bytes: the address, the hostname, the ping,
 // then key/value pairs of server values; the whole input is also read as a
 // scenario file. An empty corpus works.

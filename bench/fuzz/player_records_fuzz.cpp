@@ -4,7 +4,7 @@
 // of bounds, and a person read must keep a terminated name.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/player_records_fuzz -max_total_time=300 -max_len=80000 -rss_limit_mb=4096
+//   bench/fuzz/player_records_fuzz -max_total_time=600 -max_len=80000 -rss_limit_mb=4096
 // The first byte picks the reader: 0 the player object, 1-8 a person class,
 // 9 a compartment record.
 #include <cstddef>

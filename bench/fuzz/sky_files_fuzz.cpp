@@ -5,7 +5,7 @@
 // out of bounds, and the star list never outgrows the catalogue's limit.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/sky_files_fuzz -max_total_time=300 -max_len=100000
+//   bench/fuzz/sky_files_fuzz -max_total_time=600 -max_len=100000
 
 #include <cstddef>
 #include <cstdint>

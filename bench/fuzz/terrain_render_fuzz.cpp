@@ -7,7 +7,7 @@
 // reading or writing out of bounds.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/terrain_render_fuzz -max_total_time=300 -max_len=40000
+//   bench/fuzz/terrain_render_fuzz -max_total_time=600 -max_len=40000
 // The input: the transition map's bytes, 0x01, the coast map's, 0x01, the
 // ground tables (2048 bytes used), 0x01, the patch bytes (8 per patch).
 #include <unistd.h>

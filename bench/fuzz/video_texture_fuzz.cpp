@@ -4,8 +4,9 @@
 // past the end) into a texture of its size on the console device without
 // reading or writing outside the picture.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
-// the build directory:
-//   bench/fuzz/video_texture_fuzz -max_total_time=600 -max_len=65536
+// the build directory over the seeds of video_seeds.cpp:
+//   bench/fuzz/video_seeds /tmp/video_corpus
+//   bench/fuzz/video_texture_fuzz -max_total_time=600 -max_len=65536 /tmp/video_corpus
 
 #include <cstddef>
 #include <cstdint>

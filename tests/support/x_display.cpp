@@ -253,9 +253,17 @@ long long x_display::now_ms() {
 }
 
 std::string x_display::wait_for_window(const std::string& window_class, int limit_ms) const {
+    return wait_for_search("--class", window_class, limit_ms);
+}
+
+std::string x_display::wait_for_window_named(const std::string& title_pattern, int limit_ms) const {
+    return wait_for_search("--name", title_pattern, limit_ms);
+}
+
+std::string x_display::wait_for_search(const std::string& match, const std::string& pattern, int limit_ms) const {
     const long long end = now_ms() + limit_ms;
     do {
-        std::istringstream ids(run_tool({"xdotool", "search", "--onlyvisible", "--class", window_class}));
+        std::istringstream ids(run_tool({"xdotool", "search", "--onlyvisible", match, pattern}));
         std::string first;
         if (ids >> first) return first;
         pause_ms(100);

@@ -67,6 +67,10 @@ public:
     // The id of the first window of that class (xdotool's --class match), or
     // an empty string when none appears within the limit.
     std::string wait_for_window(const std::string& window_class, int limit_ms = 60000) const;
+    // The id of the first shown window whose title matches the pattern
+    // (xdotool's --name match: a message box by its title), or an empty
+    // string when none appears within the limit.
+    std::string wait_for_window_named(const std::string& title_pattern, int limit_ms = 60000) const;
     // The window's place and size on the screen.
     screen_rect window_rect(const std::string& window) const;
     // Gives the window the keyboard focus (there is no window manager).
@@ -99,6 +103,8 @@ public:
 
 private:
     std::string run_tool(const std::vector<std::string>& args) const;
+    // The first shown window xdotool's search finds by that match ("--class", "--name").
+    std::string wait_for_search(const std::string& match, const std::string& pattern, int limit_ms) const;
     static void pause_ms(int ms);
     static long long now_ms();
 

@@ -80,7 +80,8 @@ TEST(SpaceScenery, TheResumedGameShowsTheSkyBoxAndTerraWithItsRing) {
 }
 
 // A damaged planet texture ends the game with a message that names the file
-// and says why, in the window's box and the fatal error log alike.
+// and says why, in the window's box and the fatal error log alike: the box
+// shows until the player answers it with Enter.
 TEST(SpaceScenery, ADamagedPlanetTextureIsRefusedWithItsNameAndReason) {
     const struct {
         const char* what;
@@ -99,7 +100,13 @@ TEST(SpaceScenery, ADamagedPlanetTextureIsRefusedWithItsNameAndReason) {
         };
         ASSERT_TRUE(run.start(BRELLIS_PATH, {}, {"-w", "-nms"}, damage)) << c.what << ": " << run.failure;
         run.display.key("r");
-        ASSERT_TRUE(run.game->wait_for_text("FatalError.log", c.reason)) << c.what << ": " << run.output();
+        ASSERT_TRUE(run.game->wait_for_text("program_output.txt", c.reason)) << c.what << ": " << run.output();
+        ASSERT_FALSE(run.display.wait_for_window_named("FATAL ERROR").empty()) << c.what << ": no box";
+        EXPECT_FALSE(run.dir.exists("FatalError.log")) << c.what << ": the program ended before the box was answered";
+        for (int i = 0; i < 5 && !run.display.wait_for_window_named("FATAL ERROR", 0).empty(); ++i) {
+            run.display.press("Return", 100);
+            run.game->wait_for_text("FatalError.log", c.reason, 10000);
+        }
         EXPECT_EQ(run.game->wait(), 1) << c.what << ": " << run.output();
         const std::string log = run.dir.read("FatalError.log");
         EXPECT_NE(log.find(std::string("Error opening Terra/\n") + c.reason), std::string::npos) << c.what << ": " << log;
