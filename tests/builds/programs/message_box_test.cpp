@@ -8,6 +8,7 @@
 #include <csignal>
 #include <string>
 
+#include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
 
