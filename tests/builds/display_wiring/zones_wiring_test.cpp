@@ -84,35 +84,27 @@ protected:
         e.motion.x = x;
         e.motion.y = y;
         SDL_PushEvent(&e);
-        if (down != ((mouse_buttons & 1) != 0)) {
-            SDL_Event b{};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = id;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.x = x;
-            b.button.y = y;
-            SDL_PushEvent(&b);
-        }
+        if (down != ((mouse_buttons & 1) != 0)) push_left_button(x, y, down);
         pump_messages();
         display_seams().hot_zones_update();
     }
     // A person's short click read by a slow frame: the press and the release
     // both reach the window before the next zone pass.
     static void click_between_passes(int x, int y) {
-        const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-        for (const bool down : {true, false}) {
-            SDL_Event b{};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = id;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.x = x;
-            b.button.y = y;
-            SDL_PushEvent(&b);
-        }
+        push_left_button(x, y, true);
+        push_left_button(x, y, false);
         pump_messages();
         display_seams().hot_zones_update();
+    }
+    static void push_left_button(int x, int y, bool down) {
+        SDL_Event b{};
+        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        b.button.x = x;
+        b.button.y = y;
+        SDL_PushEvent(&b);
     }
     test_support::ScratchDir dir;
     std::optional<test_support::installed_wiring> wiring;

@@ -1,12 +1,13 @@
 // A fighter of the commander's carrier on its own, as the programs fly it:
 // launched from its bay with no target, it searches the region, pursues a
-// Blue raider of the demo scenario, destroys it, and the kill is scored on
-// the player's record.
+// Blue raider (a scout the test places beside the carrier), destroys it, and
+// the kill is scored on the player's record.
 #include <gtest/gtest.h>
 
 #include "motion/transit/transit_launch.h"
 #include "player/player_state.h"
 #include "tests/builds/demo_session.h"
+#include "tests/support/demo/demo_data.h"
 #include "behaviours/travel/going_home.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -22,7 +23,9 @@ intercept_log intercept;
 
 TEST(FighterIntercept, ALaunchedFighterDestroysARaiderAndTheKillScoresOnThePlayersRecord) {
     test_support::demo_session session;
-    ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("intercept")));
+    auto with_scout = test_support::demo_session::on_the_bridge("intercept");
+    with_scout.files = [](test_support::ScratchDir& dir) { test_support::write_patrol_with_scout(dir.path()); };
+    ASSERT_TRUE(session.open(with_scout));
     intercept = {};
     // 50 ms frames: the arrival is over by frame 200; then a minute of flight at most.
     session.fly([](int call) {

@@ -11,7 +11,7 @@
 #include "tests/support/scratch_dir.h"
 
 struct D3DDevice {
-    explicit D3DDevice(int w = 64, int h = 48) {
+    explicit D3DDevice(int w = 64, int h = 48) : width(w), height(h) {
         fs_init();
         device = std::make_unique<GfxD3D>();
         device->SetMode(true, w, h, 32);
@@ -28,12 +28,26 @@ struct D3DDevice {
     // Remounts the scratch directory after fixture files were written.
     void remount() { fs_init(); }
 
+    // Viewport 0 over the whole mode with a 60-degree field and these planes,
+    // selected.
+    void select_whole_view(float znear, float zfar) {
+        GfxViewport port;
+        port.width = width;
+        port.height = height;
+        port.fov = 60.0f;
+        port.znear = znear;
+        port.zfar = zfar;
+        device->SetViewport(0, port);
+        device->SelectViewport(0);
+    }
+
     // Pixel (x, y) of the back buffer, rows from the top, as 0xAARRGGBB.
     uint32_t pixel(int x, int y) {
         const auto p = device->ReadPixels(x, y, 1, 1);
         return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 
+    int width, height;
     test_support::ScratchDir dir;
     std::unique_ptr<GfxD3D> device;
     int created = -1;

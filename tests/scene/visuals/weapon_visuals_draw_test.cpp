@@ -19,14 +19,7 @@ TEST(WeaponVisualsDraw, ASpriteShotShowsItsClasssPictureWhereItFlies) {
     ASSERT_NE(dev.created, -1);
     dev.dir.write("glow.tga", test_support::tga_file(4, 4, test_support::solid_rgba(4, 4, 0x30FF40FF)));
     dev.remount();
-    GfxViewport port;
-    port.width = 160;
-    port.height = 120;
-    port.fov = 60.0f;
-    port.znear = 1.0f;
-    port.zfar = 1000.0f;
-    dev.device->SetViewport(0, port);
-    dev.device->SelectViewport(0);
+    dev.select_whole_view(1.0f, 1000.0f);
 
     // One class whose model names its picture (looked up already: the
     // lookup has its own test), and one shot of it 50 ahead of the camera.

@@ -348,6 +348,24 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
     return wing;
 }
 
+// A Blue raider that lies in wait just ahead of the player's craft and goes
+// for the first Red wingman: placed once the player's craft is in the world.
+// Not in the demo's own patrol (it goes for the player's craft first); a
+// test whose carrier's fighter needs a raider within reach writes it.
+MissionCraft demo_scout() {
+    MissionCraft c;
+    c.own_id = 2210;
+    c.class_record = 21;  // RAIDER
+    c.class_index = 5;
+    c.strings[2] = "Blue Scout";
+    c.race = 1;
+    c.caste = 6;
+    ScriptAsm script;
+    script.start_beside(kDemoPlayerCraftId, 0, kDemoFirstWingmanId);
+    c.script = script.bytes();
+    return c;
+}
+
 // A Blue practice drone placed dead ahead of the player's craft, in the
 // sights of its gun (a formation's twelve o'clock lies along the anchor's
 // heading), where it stays: the player's craft closes in on it slowly, and
@@ -434,7 +452,7 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 // A dedicated server has no craft of its own to start anything beside: its
 // battle has nobody placed by the player's craft, and Blue sends a raider or
 // two round Earth every game minute that the region is not crowded.
-enum class DemoStart { patrol, new_pilot, new_commander, server };
+enum class DemoStart { patrol, patrol_with_scout, new_pilot, new_commander, server };
 
 // Blue's automatic wing round Earth: a raider or two of the Blue wing's race
 // and caste, tried every game minute, made at every try.
@@ -472,8 +490,10 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
         // the tender gives the pilot a place to launch from.
         craft.push_back(demo_tender());
         craft.push_back(demo_drone());
-    } else if (start == DemoStart::patrol) {
+    } else if (start == DemoStart::patrol || start == DemoStart::patrol_with_scout) {
         for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
+        // After the wingmen: it faces the first where it stands.
+        if (start == DemoStart::patrol_with_scout) craft.push_back(demo_scout());
     }
     mission.craft[3] = craft;
     if (start == DemoStart::server) mission.ag = {{int16_t{3}, {demo_blue_reinforcements()}}};
@@ -556,6 +576,10 @@ std::string demo_carrier_assets() {
 }
 
 }  // namespace
+
+void write_patrol_with_scout(const std::filesystem::path& dir) {
+    write_mission(dir, kDemoPatrolScenario, DemoStart::patrol_with_scout);
+}
 
 void write_demo_data(const std::filesystem::path& dir) {
     LanguageWriter language;

@@ -44,6 +44,10 @@ inline constexpr uint32_t kDemoTenderClassRecord = 28;
 inline constexpr uint16_t kDemoTenderClassIndex = 11;
 
 void write_demo_data(const std::filesystem::path& dir);
+// Rewrites the patrol scenario with a Blue scout beside the player's craft,
+// which goes for the first Red wingman (and for the player's craft when that
+// is nearer): for a test whose fighter needs a raider within reach.
+void write_patrol_with_scout(const std::filesystem::path& dir);
 // The demo fighter has no shields, and one bolt of its gun can end a fighter.
 inline constexpr int32_t kDemoFighterShields = 0;
 inline constexpr int32_t kDemoBoltDamage = 1000;

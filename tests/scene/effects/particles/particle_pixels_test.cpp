@@ -15,14 +15,7 @@ TEST(ParticlePixels, ABlockOfParticlesLightsTheScreenWhereItStands) {
     test_support::write_file(dev.dir.path() / "dot.tga",
                              test_support::tga_file(4, 4, test_support::solid_rgba(4, 4, 0xFF8000FF)));
     dev.remount();
-    GfxViewport port;
-    port.width = 160;
-    port.height = 120;
-    port.fov = 60.0f;
-    port.znear = 1.0f;
-    port.zfar = 1000.0f;
-    dev.device->SetViewport(0, port);
-    dev.device->SelectViewport(0);
+    dev.select_whole_view(1.0f, 1000.0f);
     kvParticleManager& m = kvParticleManager::Instance();
     m.Shutdown();
     m.Init();
