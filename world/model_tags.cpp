@@ -56,6 +56,18 @@ void model_tag_collect(int kind, hardpoint** cursor, const model_node* node, con
     }
 }
 
+const char* model_tag_first_name(int kind, const model_node* node) {
+    const model_access* m = seam_model_access;
+    if (!m || !node) return nullptr;
+    for (int i = 0, n = m->tag_count(node); i < n; ++i) {
+        const model_tag_view t = m->tag(node, i);
+        if (t.kind == kind && t.name && *t.name) return t.name;
+    }
+    for (int i = 0, n = m->child_count(node); i < n; ++i)
+        if (const char* name = model_tag_first_name(kind, m->child(node, i))) return name;
+    return nullptr;
+}
+
 bool model_tag_points(const model_node* node, vec3d* first, vec3d* second, int kind, const kvMatrix& matrix) {
     const model_access* m = seam_model_access;
     if (!m || !node) return false;

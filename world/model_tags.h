@@ -28,6 +28,9 @@ void model_tag_count(int kind, int16_t* count, const model_node* node);
 // One hardpoint per matching tag of the subtree, depth first (a node's own tags
 // before its children's); the cursor advances past them.
 void model_tag_collect(int kind, hardpoint** cursor, const model_node* node, const kvMatrix& matrix, const dynamic* d);
+// The name of the first named tag of the kind in the node's subtree, depth
+// first (a node's own tags before its children's); null when none.
+const char* model_tag_first_name(int kind, const model_node* node);
 // The first tag of the kind in the node's own list, both points converted.
 bool model_tag_points(const model_node* node, vec3d* first, vec3d* second, int kind, const kvMatrix& matrix);
 // Replaces the class list's count and entries by the model's tags of the kind.

@@ -163,18 +163,6 @@ void objdefs_free() {
 
 namespace {
 
-// The picture name of the first SINGLEFRAME tag under node, depth first; null when none.
-const char* first_single_frame(const model_access& m, const model_node* node, int depth) {
-    if (!node || depth > 64) return nullptr;
-    for (int i = 0, n = m.tag_count(node); i < n; ++i) {
-        const model_tag_view t = m.tag(node, i);
-        if (t.kind == kTagSingleFrame && t.name && *t.name) return t.name;
-    }
-    for (int i = 0, n = m.child_count(node); i < n; ++i)
-        if (const char* name = first_single_frame(m, m.child(node, i), depth + 1)) return name;
-    return nullptr;
-}
-
 // The value of a 16-bit class tag of the record's class, or fallback.
 int tag_value(int class_index, int16_t tag, int fallback) {
     const class_variable_node* n = class_by_index(class_index)->find_tag(tag);
@@ -210,7 +198,7 @@ const char* dynamic_class::bolt_texture_name(int class_index) {
         const char* file = objdef_names[class_index].model_file;
         const object_group* g = file ? seam_group_find_or_load(file) : nullptr;
         const model_node* root = g && g->model ? seam_model_root(g->model) : nullptr;
-        const char* name = root && seam_model_access ? first_single_frame(*seam_model_access, root, 0) : nullptr;
+        const char* name = model_tag_first_name(kTagSingleFrame, root);
         if (name) {
             std::snprintf(c.bolt_texture, sizeof c.bolt_texture, "%s.tga", name);
             for (char* p = c.bolt_texture; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
