@@ -692,16 +692,34 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     // the tender's dock range, 10 km.
     const auto stopped = [&](const screen_image& s) { return s.differing_pixels(moving, on_screen(speed)) > 20; };
     ASSERT_TRUE(stopped(act_until([&] { press("0"); }, stopped, 5000))) << "the throttle key";
+    // The craft at rest: its speed read-out holds still from one look to the next.
+    screen_image rest = display.grab();
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const screen_image next = display.grab();
+        if (next.differing_pixels(rest, on_screen(speed)) == 0) break;
+        rest = next;
+    }
     // "." steps through the craft about, the nearest first; Ctrl+D on the
-    // drone, a raider or Red's base is refused; on the tender it takes the
-    // craft through the dock's approach and aboard, where LOGISTIX shows.
+    // drone, a raider or Red's base is refused ("We cannot dock with that."
+    // over the view); on the tender it takes the craft through the dock's
+    // approach, where the craft leaves its rest, and aboard, where LOGISTIX
+    // shows. Once the approach shows no key is pressed until the craft is
+    // aboard, however slow the machine: a new request replaces the approach's.
+    const screen_rect message{430, 0, 160, 20};
+    const auto white = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen(message), [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+    };
     const auto targeted = [&](const screen_image& s) { return target_named(s); };
     const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
     screen_image last;
     for (int i = 0; i < 8 && !docked(last); ++i) {
-        act_until([&] { press("period"); }, targeted, 5000);
+        const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
         press("ctrl+d");
-        last = display.grab_until(docked, 15000);
+        const auto approaching = [&](const screen_image& s) { return s.differing_pixels(asked, on_screen(speed)) > 20; };
+        const auto refused = [&](const screen_image& s) { return white(s) > white(asked) + 30; };
+        last = display.grab_until([&](const screen_image& s) { return docked(s) || approaching(s) || refused(s); }, 15000);
+        if (approaching(last) && !refused(last) && !docked(last)) last = display.grab_until(docked, 120000);
     }
     test_support::keep_screen(last, "new_pilot_docked.png");
     EXPECT_TRUE(docked(last)) << leftovers();
