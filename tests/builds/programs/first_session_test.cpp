@@ -705,7 +705,7 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     // over the view); on the tender it takes the craft through the dock's
     // approach, where the craft leaves its rest, and aboard, where LOGISTIX
     // shows. Once the approach shows no key is pressed until the craft is
-    // aboard, however slow the machine: a new request replaces the approach's.
+    // aboard, however slow the machine.
     const screen_rect message{430, 0, 160, 20};
     const auto white = [&](const screen_image& s) {
         return test_support::count_pixels(s, on_screen(message), [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
