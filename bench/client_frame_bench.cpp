@@ -9,6 +9,12 @@
 // per draw), so that both alternate under the same load.
 // Reported as medians: the frame and `draw_all` against the raw frame
 // (ratios), and each step's share of `draw_all`.
+// The raw frame draws only the lit meshes, so only the world pass is like
+// work: in the last warm-up frame the world target is cleared after the sky
+// and read back after the world pass, the raw side draws that frame's meshes
+// and is read back, and both must light the same pixels before anything
+// counts (`world_pass_vs_raw` is the fair ratio; the frame's ratios hold the
+// sky, effects, cockpit, HDR and panel that the raw side does not draw).
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +26,7 @@
 
 #include "bench/paired_frames.h"
 #include "bench/raw_gl_draws.h"
+#include "bench/same_picture.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/model/mesh.h"
@@ -54,7 +61,7 @@ double ms_since(steady::time_point t0) { return std::chrono::duration<double, st
 // One lit mesh as the frame queued it.
 struct QueuedMesh {
     kvMesh* mesh;
-    kvMatrix view, model;
+    kvMatrix view, model, projection;
 };
 
 // The raw counterpart: the queued meshes' vertices and indices in static
@@ -116,7 +123,7 @@ struct RawFrame {
     }
     // Clears the frame, draws the meshes and waits for the device; the GL
     // state it changes is put back for the game's device.
-    void draw(const std::vector<QueuedMesh>& meshes, const kvMatrix& projection) {
+    void draw(const std::vector<QueuedMesh>& meshes) {
         GLint saved[6] = {};
         gl.GetIntegerv(GL_CURRENT_PROGRAM, &saved[0]);
         gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &saved[1]);
@@ -133,9 +140,9 @@ struct RawFrame {
         gl.ClearColor(0, 0, 0, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         gl.UseProgram(program);
-        gl.UniformMatrix4fv(proj, 1, GL_FALSE, projection.m);
         for (const QueuedMesh& q : meshes) {
             const Buffers& b = buffers_of(q.mesh);
+            gl.UniformMatrix4fv(proj, 1, GL_FALSE, q.projection.m);
             gl.UniformMatrix4fv(world, 1, GL_FALSE, q.model.m);
             gl.UniformMatrix4fv(view, 1, GL_FALSE, q.view.m);
             gl.BindTexture(GL_TEXTURE_2D, b.texture);
@@ -159,13 +166,13 @@ struct RawFrame {
 struct Figures {
     int frame = 0;
     std::vector<QueuedMesh> queued, last_frame_queued;
-    kvMatrix projection;
     steady::time_point frame_start{}, step_start{};
     bool frame_open = false;
     std::array<double, kDrawSteps> steps{};
     std::vector<double> frame_ms, draw_ms, raw_ms, meshes;
     std::array<std::vector<double>, kDrawSteps> step_ms;
     RawFrame* raw = nullptr;
+    std::vector<uint8_t> ours_world_px, raw_px;  // the picture check's frame
     platform::ManualClock* clock = nullptr;
     void (*frame_begin)() = nullptr;
     void (*frame_upkeep)(int) = nullptr;
@@ -176,6 +183,9 @@ struct Figures {
 Figures* figures = nullptr;
 
 bool measuring() { return figures->frame >= kWarmUpFrames; }
+bool checking_picture() { return figures->frame == kWarmUpFrames - 1; }
+
+std::vector<uint8_t> read_frame() { return static_cast<GfxD3D*>(g_gfx)->ReadPixels(0, 0, kWidth, kHeight); }
 
 void install_hooks() {
     Figures& f = *figures;
@@ -191,7 +201,7 @@ void install_hooks() {
         if (f.frame_open && measuring()) f.frame_ms.push_back(ms_since(f.frame_start));
         if (measuring() && !f.last_frame_queued.empty()) {
             const auto t0 = steady::now();
-            f.raw->draw(f.last_frame_queued, f.projection);
+            f.raw->draw(f.last_frame_queued);
             f.raw_ms.push_back(ms_since(t0));
             f.meshes.push_back(double(f.last_frame_queued.size()));
         }
@@ -208,6 +218,10 @@ void install_hooks() {
         f.step_start = t0;
         if (f.draw_all) f.draw_all();
         gl.Finish();
+        if (checking_picture()) {
+            f.raw->draw(f.queued);
+            f.raw_px = read_frame();
+        }
         if (!measuring()) return;
         f.draw_ms.push_back(ms_since(t0));
         for (int i = 0; i < kDrawSteps; ++i) f.step_ms[size_t(i)].push_back(f.steps[size_t(i)]);
@@ -215,6 +229,8 @@ void install_hooks() {
     };
     draw_all_step_probe = [](draw_step step) {
         Figures& f = *figures;
+        if (checking_picture() && step == draw_step::sky) g_gfx->Clear(1);
+        if (checking_picture() && step == draw_step::world_pass) f.ours_world_px = read_frame();
         gl.Finish();
         const auto now = steady::now();
         f.steps[size_t(step)] += std::chrono::duration<double, std::milli>(now - f.step_start).count();
@@ -223,8 +239,9 @@ void install_hooks() {
     model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
         Figures& f = *figures;
         if (!mesh->vertices.empty() && !mesh->indices.empty()) {
-            f.queued.push_back({mesh, view, model});
-            g_gfx->GetPM(f.projection);
+            kvMatrix projection;
+            g_gfx->GetPM(projection);
+            f.queued.push_back({mesh, view, model, projection});
         }
         if (f.queue_lit_mesh) f.queue_lit_mesh(mesh, view, model, pass, defer);
     };
@@ -282,6 +299,7 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
     platform::window_destroy();
     figures = nullptr;
     if (f.frame_ms.empty() || f.raw_ms.empty()) return state.SkipWithError("no frame measured");
+    if (!bench::require_same_picture(state, f.ours_world_px, f.raw_px)) return;
 
     const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);
     const double raw = bench::median_ms(f.raw_ms);

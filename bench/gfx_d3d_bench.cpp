@@ -1,16 +1,20 @@
 // Draw calls per second of the hardware device on the common vertex formats
 // and state changes, and the cost of a state flush when nothing changed; the
 // RawGL benchmarks draw the same triangles with plain OpenGL on the same
-// context, the counterpart the device's figures are read against.
+// context, the counterpart the device's figures are read against. Each RawGL
+// benchmark first reads back one frame of each side: both must light the same
+// pixels, or the pair compares unlike work.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/shader_program.h"
 #include "bench/raw_gl_draws.h"
+#include "bench/same_picture.h"
 
 namespace {
 
@@ -50,6 +54,18 @@ void warm_up(Draw draw) {
     platform::gl.Finish();
 }
 
+// One frame of each side on a cleared back buffer, read back and compared.
+template <typename Ours, typename Raw>
+bool same_pictures(benchmark::State& state, GfxD3D& g, Ours ours, Raw raw) {
+    auto frame = [&](auto& draw) {
+        g.Clear(3);
+        draw();
+        return g.ReadPixels(0, 0, g.BackBufferWidth(), g.BackBufferHeight());
+    };
+    const std::vector<uint8_t> a = frame(ours), b = frame(raw);
+    return bench::require_same_picture(state, a, b);
+}
+
 // The two triangles of a quad in a static index buffer.
 int quad_index_buffer(Gfx& g) {
     const int ib = g.CreateIndexBuffer(6);
@@ -75,10 +91,12 @@ void BM_FlushNothingChanged(benchmark::State& state) {
 BENCHMARK(BM_FlushNothingChanged);
 
 // A small quad per call (the 2D batches and the HUD draw many of these).
+const GFXVERTEXTM kScreenQuad[4] = {{10, 10, 0.5f, 1, 0xffffffff, 0, 0}, {20, 10, 0.5f, 1, 0xffffffff, 1, 0},
+                                   {10, 20, 0.5f, 1, 0xffffffff, 0, 1}, {20, 20, 0.5f, 1, 0xffffffff, 1, 1}};
+
 void BM_DrawPreTransformed(benchmark::State& state) {
     Device& d = device();
-    const GFXVERTEXTM v[4] = {{10, 10, 0.5f, 1, 0xffffffff, 0, 0}, {20, 10, 0.5f, 1, 0xffffffff, 1, 0},
-                              {10, 20, 0.5f, 1, 0xffffffff, 0, 1}, {20, 20, 0.5f, 1, 0xffffffff, 1, 1}};
+    const GFXVERTEXTM* v = kScreenQuad;
     d.g.BeginScene();
     warm_up([&] { d.g.DrawUserPrimitiveA(v, 2, sizeof v[0], 0x144, 5); });
     for (auto _ : state) d.g.DrawUserPrimitiveA(v, 2, sizeof v[0], 0x144, 5);
@@ -90,10 +108,16 @@ BENCHMARK(BM_DrawPreTransformed);
 
 void raw_pre_transformed(benchmark::State& state, raw_gl::PreTransformed::Mode mode) {
     Device& d = device();
-    const GFXVERTEXTM v[4] = {{10, 10, 0.5f, 1, 0xffffffff, 0, 0}, {20, 10, 0.5f, 1, 0xffffffff, 1, 0},
-                              {10, 20, 0.5f, 1, 0xffffffff, 0, 1}, {20, 20, 0.5f, 1, 0xffffffff, 1, 1}};
+    const GFXVERTEXTM* v = kScreenQuad;
     d.g.BeginScene();
     raw_gl::PreTransformed raw(mode, d.g.BackBufferWidth(), d.g.BackBufferHeight());
+    const bool same = same_pictures(
+        state, d.g, [&] { d.g.DrawUserPrimitiveA(v, 2, sizeof v[0], 0x144, 5); },
+        [&] {
+            raw.begin();
+            raw.draw_strip(v, 4);
+        });
+    if (!same) return d.g.EndScene();
     raw.begin();
     warm_up([&] { raw.draw_strip(v, 4); });
     for (auto _ : state) raw.draw_strip(v, 4);
@@ -122,27 +146,37 @@ void BM_DrawColouredTextured(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawColouredTextured);
 
-// Lit, fogged mesh from a static vertex and index buffer (format 7).
+// Lit, fogged mesh from a static vertex and index buffer (format 7): the
+// quad, its buffers and a white light, lighting and fog on while it lives.
+struct LitFoggedQuad {
+    explicit LitFoggedQuad(GfxD3D& g) : g(g), vb(g.CreateVertexBuffer(4, 7, 0, 0)), ib(quad_index_buffer(g)) {
+        auto* v = static_cast<LitVertex*>(g.LockVertexBuffer(vb, 0, 4, 0, false));
+        std::copy(kLitQuad, kLitQuad + 4, v);
+        g.UnlockVertexBuffer(vb);
+        light = white_light(g);
+        g.SetState(GfxState_Lighting, 1);
+        g.SetState(GfxState_FogEnable, 1);
+    }
+    ~LitFoggedQuad() {
+        g.SetState(GfxState_Lighting, 0);
+        g.SetState(GfxState_FogEnable, 0);
+        g.DeleteLight(light);
+        g.FreeVertexBuffer(vb);
+        g.FreeIndexBuffer(ib);
+    }
+    void draw() { g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0); }
+    GfxD3D& g;
+    int vb, ib, light = -1;
+};
+
 void BM_DrawIndexedLitFogged(benchmark::State& state) {
     Device& d = device();
-    const int vb = d.g.CreateVertexBuffer(4, 7, 0, 0);
-    const int ib = quad_index_buffer(d.g);
-    auto* v = static_cast<LitVertex*>(d.g.LockVertexBuffer(vb, 0, 4, 0, false));
-    std::copy(kLitQuad, kLitQuad + 4, v);
-    d.g.UnlockVertexBuffer(vb);
-    const int light = white_light(d.g);
-    d.g.SetState(GfxState_Lighting, 1);
-    d.g.SetState(GfxState_FogEnable, 1);
+    LitFoggedQuad quad(d.g);
     d.g.BeginScene();
-    warm_up([&] { d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0); });
-    for (auto _ : state) d.g.DrawIndexed(vb, 0, 4, ib, 0, 2, 4, 0);
+    warm_up([&] { quad.draw(); });
+    for (auto _ : state) quad.draw();
     d.g.EndScene();
     d.g.Flip(-1, 0, 0);
-    d.g.SetState(GfxState_Lighting, 0);
-    d.g.SetState(GfxState_FogEnable, 0);
-    d.g.DeleteLight(light);
-    d.g.FreeVertexBuffer(vb);
-    d.g.FreeIndexBuffer(ib);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawIndexedLitFogged);
@@ -155,6 +189,16 @@ void BM_RawGLIndexedLitFogged(benchmark::State& state) {
     d.g.GetPM(proj);
     d.g.BeginScene();
     raw_gl::LitMesh raw(kLitQuad, sizeof kLitQuad, kQuadIndices, 6, world.m, view.m, proj.m);
+    bool same = false;
+    {
+        LitFoggedQuad quad(d.g);
+        same = same_pictures(state, d.g, [&] { quad.draw(); },
+                             [&] {
+                                 raw.begin();
+                                 raw.draw(6);
+                             });
+    }
+    if (!same) return d.g.EndScene();
     raw.begin();
     warm_up([&] { raw.draw(6); });
     for (auto _ : state) raw.draw(6);

@@ -380,7 +380,7 @@ private:
     bool create_gl_objects();
     void release_gl_objects();
     void release_device_objects();
-    void restore_device_objects(GfxProgressFn progress);
+    void restore_device_objects(GfxProgressFn progress, bool rebuild);
     void set_initial_states();
     void set_initial_stages(int samplers);
     void apply_viewport();
@@ -395,6 +395,7 @@ private:
     bool create_texture_from_file(GfxTexture& t);
     bool upload_decoded(GfxTexture& t, const DecodedTexture& d);
     void upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool mips);
+    bool clear_texture(GfxTexture& t, uint32_t colour);
     void release_resource(GfxTexture& t);
     int create_index_buffer(int count, bool dynamic);
     void draw_user(const void* vertices, int primitive_count, int stride, uint32_t fvf, int primitive_type);
@@ -427,6 +428,13 @@ private:
     int last_error_ = 0;
     int scene_level_ = 0;
     bool present_pending_ = false;
+    // What the device was created with, until its first scene or texture: a
+    // reset that finds the same has nothing to rebuild.
+    struct CreatedAs {
+        bool fresh = false;
+        int width = 0, height = 0, multisample = 0;
+        bool fullscreen = false;
+    } created_as_;
     int multisample_ = 0;
     float gamma_ = 1.0f;
     GammaRamp gamma_ramp_{};

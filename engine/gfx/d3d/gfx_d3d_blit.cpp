@@ -290,18 +290,41 @@ void GfxD3D::ConvertTexture(int dst, int src) { StretchTexture(dst, src); }
 void GfxD3D::FillTexture(int texture, uint32_t colour) {
     GfxTexture* t = GetTexture(texture);
     if (!t || !EnsureTextureLoaded(t) || !t->gl_name || t->gl_target == GL_TEXTURE_3D) return;
-    std::vector<uint8_t> px(size_t(t->width) * t->height * 4);
     // What the texture's format keeps of the colour: no alpha below 32-bit ARGB.
     const uint8_t a = t->format == 21 || t->format == 0 ? uint8_t(colour >> 24) : 255;
+    const uint32_t kept = (colour & 0xFFFFFFu) | uint32_t(a) << 24;
+    if (clear_texture(*t, kept)) return;
+    std::vector<uint8_t> px(size_t(t->width) * t->height * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(colour >> 16);
-        px[i + 1] = uint8_t(colour >> 8);
-        px[i + 2] = uint8_t(colour);
+        px[i] = uint8_t(kept >> 16);
+        px[i + 1] = uint8_t(kept >> 8);
+        px[i + 2] = uint8_t(kept);
         px[i + 3] = a;
     }
     gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+}
+
+// Clears the texture's top level to the colour (0xAARRGGBB) through the
+// render-target framebuffer, without a filled copy in memory: false when the
+// device is drawing into a texture (that framebuffer is in use) or the
+// texture cannot be drawn into.
+bool GfxD3D::clear_texture(GfxTexture& t, uint32_t colour) {
+    if (rt_texture_ >= 0 || !rt_fbo_) return false;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, rt_fbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gl_name, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    const bool drawable = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (drawable) {
+        gl.ClearColor(float(colour >> 16 & 0xff) / 255.0f, float(colour >> 8 & 0xff) / 255.0f,
+                      float(colour & 0xff) / 255.0f, float(colour >> 24) / 255.0f);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    bind_target();
+    return drawable;
 }
 
 bool GfxD3D::BeginRenderToTexture(int texture, bool fit_viewport) {

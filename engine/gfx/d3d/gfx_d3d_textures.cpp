@@ -1,7 +1,9 @@
 // The texture table: loading by file name with sharing and reference counts,
 // blank and bitmap textures, locking, residency and idle eviction.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/kv_debug_log.h"
@@ -101,6 +103,7 @@ GfxTexture* GfxD3D::GetTexture(int id) { return textures_.get(id); }
 
 // A record without a name is named after its id.
 int GfxD3D::add_texture_record(std::unique_ptr<GfxTexture> t) {
+    created_as_.fresh = false;
     GfxTexture lost;  // the resource of a record the full table refused
     lost.gl_name = t->gl_name;
     const int id = textures_.insert(std::move(t), [this](GfxTexture& r, int id) {
@@ -446,17 +449,21 @@ int GfxD3D::create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, co
     t->format = format;
     t->is_surface = (flags & (2 | 4)) != 0;
     const int w = bitmap->width, h = bitmap->height;
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    if (!(flags & (2 | 4)))
-        for (size_t i = 0; i < size_t(w) * h; ++i) {
-            const uint32_t p = i < bitmap->pixels.size() ? bitmap->pixels[i] : 0;
-            rgba[i * 4] = uint8_t(p >> 16);
-            rgba[i * 4 + 1] = uint8_t(p >> 8);
-            rgba[i * 4 + 2] = uint8_t(p);
-            rgba[i * 4 + 3] = uint8_t(p >> 24);
-        }
+    // Zeros from calloc: fresh pages, which cost neither a fill nor a
+    // conversion where the bitmap gives no pixels (a blank texture).
+    const std::unique_ptr<uint8_t, void (*)(void*)> rgba(static_cast<uint8_t*>(std::calloc(size_t(w) * h, 4)), std::free);
+    if (!rgba) return -1;
+    const size_t given = flags & (2 | 4) ? 0 : std::min(bitmap->pixels.size(), size_t(w) * h);
+    uint8_t* px = rgba.get();
+    for (size_t i = 0; i < given; ++i) {
+        const uint32_t p = bitmap->pixels[i];
+        px[i * 4] = uint8_t(p >> 16);
+        px[i * 4 + 1] = uint8_t(p >> 8);
+        px[i * 4 + 2] = uint8_t(p);
+        px[i * 4 + 3] = uint8_t(p >> 24);
+    }
     const bool mips = !(flags & (1 | 2 | 4 | 0x800));
-    upload_rgba(*t, w, h, rgba.data(), mips);
+    upload_rgba(*t, w, h, rgba.get(), mips);
     t->resident = 1;
     t->bits_per_pixel = 32;
     t->last_use = platform::now_ms();
@@ -486,10 +493,9 @@ int GfxD3D::CreateTexture(int w, int h, const char* name, int format, unsigned f
         t->last_use = platform::now_ms();
         return add_texture_record(std::move(t));
     }
-    GfxBitmap bitmap;
+    GfxBitmap bitmap;  // no pixels: a blank texture
     bitmap.width = w;
     bitmap.height = h;
-    bitmap.pixels.assign(size_t(std::max(w, 0)) * std::max(h, 0), 0);
     return create_from_bitmap(&bitmap, format, flags, name);
 }
 
