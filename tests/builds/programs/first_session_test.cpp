@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "computers/navitron/navitron.h"
 #include "player/player_state.h"
 #include "player/save/player_record_save.h"
 #include "player/save/save_slot.h"
@@ -35,6 +36,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo/demo_star_chart.h"
 #include "tests/support/key_repeater.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -669,9 +671,28 @@ TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
     screen_image flight;
     ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
     const auto page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
-    const screen_image navitron = act_until([&] { press("alt+n"); }, page, 15000);
+    const screen_image opened = act_until([&] { press("alt+n"); }, page, 15000);
+    ASSERT_TRUE(page(opened)) << "no NAVITRON page\n" << leftovers();
+    // The map opens on every system of the chart, each marked where a click
+    // picks it, and the location line names the commander's system round
+    // Earth with its empire ("EARTH/SOL"). The page's parts may come a frame
+    // or two after its title.
+    const auto marked = [&](const screen_image& s, const test_support::DemoStarSystem& system) {
+        const screen_rect mark{kNavViewX + system.x - 3, kNavViewY + system.y - 3, 7, 7};
+        return s.pixels_near(on_screen(mark), test_support::kDemoStarMark, 40) > 10;
+    };
+    const screen_rect location{435, 416, 150, 20};
+    const auto located = [&](const screen_image& s) { return s.green_text_pixels(on_screen(location)) > 20; };
+    const auto whole = [&](const screen_image& s) {
+        return located(s) && std::ranges::all_of(test_support::kDemoStarSystems, [&](const auto& system) {
+                   return marked(s, system);
+               });
+    };
+    const screen_image navitron = display.grab_until(whole, 15000);
     test_support::keep_screen(navitron, "commander_navitron.png");
-    EXPECT_TRUE(page(navitron)) << "no NAVITRON page\n" << leftovers();
+    for (const test_support::DemoStarSystem& system : test_support::kDemoStarSystems)
+        EXPECT_TRUE(marked(navitron, system)) << system.name << " is not on the map";
+    EXPECT_TRUE(located(navitron)) << "the location line names no system\n" << leftovers();
 }
 
 // A new pilot asks the tender it launched beside, a craft of its own side,

@@ -14,6 +14,7 @@
 #include "tests/support/demo/demo_hud.h"
 #include "tests/support/demo/demo_menus.h"
 #include "tests/support/demo/demo_game_texts.h"
+#include "tests/support/demo/demo_star_chart.h"
 #include "tests/support/writers/language_writer.h"
 #include "tests/support/demo/demo_pages.h"
 #include "tests/support/demo/demo_zones.h"
@@ -606,11 +607,13 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_table_set(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol. Every
-    // base names a region of the tree's region file.
+    // base names a region of the tree's region file, and the chart's place
+    // of the same name (record i of the bases is place i of the chart).
     std::string bases = "; bases\n";
     bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
-    bases += lbasesmp_head_line({kDemoPlanetRegion, "ARMSTRONG BASE", "TERRAN", "MILITARY", "SURFACE", "", ""});
+    bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "SURFACE", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
+    write_demo_star_chart(dir);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen beside the player's craft.

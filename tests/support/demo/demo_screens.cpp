@@ -1,4 +1,5 @@
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo/demo_star_chart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -642,6 +643,10 @@ void write_computer_pictures(const std::filesystem::path& dir) {
     write_computer_page(dir / "navitron.bmp", "NAVITRON", {});
     Canvas galaxy(kDemoGalaxyWidth, kDemoGalaxyHeight, 0x050a14);
     for (int i = 0; i < 400; ++i) galaxy.set((i * 7919) % kDemoGalaxyWidth, (i * 104729) % kDemoGalaxyHeight, 0x808080);
+    for (const DemoStarSystem& s : kDemoStarSystems) {
+        galaxy.fill(s.x - 3, s.y - 3, s.x + 3, s.y + 3, kDemoStarMark);
+        galaxy.text(s.name, s.x + 8, s.y - 8, 14, kDemoStarMark);
+    }
     write_bmp(dir / "galaxy.bmp", galaxy);
 
     const char* const groups[4] = {"CARRIER", "FC", "SC", "OC"};
