@@ -146,14 +146,14 @@ void draw_flash_sprites(region* r, const placement& view) {
             f.centre = rel(vec3d_add(d->position, at));
             if (m->kind == 2 || m->kind == 3) {
                 // Facing the camera: the view's up and side axes.
-                const kvVector up = turned(vec3d(0, 1, 0), view), side = turned(vec3d(1, 0, 0), view);
+                const kvVector up = view_axis(view, 1), side = view_axis(view, 0);
                 f.a1 = up.Scale(m->width);
                 f.a2 = side.Scale(m->width);
             } else if (m->kind >= 10) {
                 const float h = streak_half_length(m->width, m->life);
                 kvVector a = turned(m->points[0], d->placement);
                 a.Normalize();
-                kvVector forward = turned(vec3d(0, 0, 1), view);
+                const kvVector forward = view_axis(view, 2);
                 f.a1 = a.Scale(h);
                 kvVector side = a.Cross(forward);
                 side.Normalize();

@@ -656,7 +656,7 @@ void write_computer_pictures(const std::filesystem::path& dir) {
                      kDemoStripColour, groups[g], false);
     write_bmp(dir / "lx-but.bmp", panel);
     for (int d = 1; d <= 4; ++d)
-        write_button(dir / ("lx-deck" + std::to_string(d) + ".bmp"), 60, kDemoStripHeight, ("DECK " + std::to_string(d)).c_str(), true);
+        write_button(dir / ("lx-deck" + std::to_string(d) + ".bmp"), kDemoDeckButtonWidth, kDemoStripHeight, ("DECK " + std::to_string(d)).c_str(), true);
     for (const auto& [file, label, lit] : {std::tuple{"ar41.bmp", "<", true}, std::tuple{"ar51.bmp", ">", true},
                                            std::tuple{"ar50.bmp", ">", false}})
         write_button(dir / file, 16, kDemoStripHeight, label, lit);

@@ -78,7 +78,9 @@ inline constexpr DemoComputerTab kDemoMultiplayerButtons[] = {
 // The new pilot's page: its list arrows' left edge, 10 pixels right of the
 // values' column at x 190, as wide as 24 "X" of the screens' font (8 pixels each).
 inline constexpr int kDemoPilotArrowX = 190 + 24 * 8 + 10;
-inline constexpr int kDemoGroupPanelWidth = 400;
+// LOGISTIX's group panel and deck buttons at x 72 end, with the row's arrow,
+// before the engineer list's column at x 330.
+inline constexpr int kDemoGroupPanelWidth = 248, kDemoDeckButtonWidth = 56;
 inline constexpr int kDemoTradeButtonWidth = 40;
 inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;
 
