@@ -4,7 +4,8 @@
 // with nobody attacking and no key pressed, some of them frames that hung
 // for seconds (a slow first draw of the surface on a loaded machine). The
 // pilot is still in action, the craft never took a ground collision, and it
-// stands where it was put down, on the ground.
+// stands where it was put down, on the ground. Ctrl+E lifts it off and
+// sets it down again, as often as the pilot presses it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
