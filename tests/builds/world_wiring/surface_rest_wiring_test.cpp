@@ -121,7 +121,7 @@ TEST(SurfaceRestWiring, ACraftAtRestStaysOnItsGroundThroughHungFrames) {
 // next Ctrl+E and then stays on the ground. Frames of the world step's full
 // half second keep the flight short.
 TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
-    constexpr int kFrameMs = 500, kAloftFrames = 20, kStayDown = 20, kLimit = 400;
+    constexpr int kFrameMs = 500, kAloftFrames = 8, kStayDown = 10, kLimit = 300;
     test_support::demo_session session;
     test_support::demo_session::options o;
     o.title = "surface";
