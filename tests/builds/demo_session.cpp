@@ -10,7 +10,6 @@
 #include "shell/program_entry.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
-#include "tests/support/demo/demo_career.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "tests/support/demo/demo_career.h"
@@ -26,6 +25,7 @@ struct flight_hooks {
     platform::ManualClock* clock = nullptr;
     int frame_ms = 50;
     void (*upkeep)(int) = nullptr;
+    void (*keys)() = nullptr;
     const demo_session::step* step = nullptr;
     int calls = 0;
 };
@@ -75,6 +75,7 @@ bool demo_session::open(const options& o) {
     hooks = {};
     hooks.clock = &clock;
     hooks.frame_ms = o.frame_ms;
+    if (o.keys) hooks.keys = shell_seams.key_commands;
     hooks.upkeep = shell_seams.frame_upkeep;
     shell_seams.frame_upkeep = [](int frame_ms) {
         hooks.clock->advance(hooks.frame_ms);
@@ -87,6 +88,7 @@ int demo_session::fly(const step& s) {
     hooks.step = &s;
     hooks.calls = 0;
     shell_seams.key_commands = [] {
+        if (hooks.keys) hooks.keys();
         if (session_result == 0 && !(*hooks.step)(++hooks.calls)) session_result = 1;
     };
     const int result = session_loop();

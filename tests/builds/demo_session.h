@@ -26,6 +26,9 @@ public:
         int frame_ms = 50;
         // The language file read as the program's own start reads it.
         bool language = false;
+        // The installed key commands run each frame before the step, on the
+        // SDL key events the step pushed in earlier frames.
+        bool keys = false;
         // Called after the demo tree is written: files of the test's own.
         std::function<void(ScratchDir&)> files;
         // Called after the demo carrier's career is set and before the
@@ -36,7 +39,7 @@ public:
     // commander's career) under the title given.
     static options on_the_bridge(const char* title);
     // Called once a frame with the number of the call (from 1); false ends
-    // the flight. The real key commands do not run.
+    // the flight. The real key commands run only with the option `keys`.
     using step = std::function<bool(int call)>;
 
     ~demo_session();

@@ -7,7 +7,7 @@
 // sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
-// only the ground.
+// only the ground; at midnight looking up shows neither sun nor flare.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -133,6 +133,31 @@ protected:
         return streaks;
     }
 
+    // The sun's disc: the share of white in the middle of the view, where a
+    // streak of rain covers only a sliver.
+    int disc_percent(const screen_image& s) const {
+        const screen_rect middle{area.x + area.width / 2 - 40, area.y + area.height / 2 - 40, 80, 80};
+        int n = 0, white = 0;
+        for (int y = middle.y; y < middle.y + middle.height; y += 2)
+            for (int x = middle.x; x < middle.x + middle.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                white += p.r > 245 && p.g > 245 && p.b > 245 ? 1 : 0;
+            }
+        return white * 100 / n;
+    }
+    // Presses the view key (again, should a press go by unseen) until the
+    // screen shows what that view shows; the last screen read.
+    template <typename Pred>
+    screen_image look(const char* key, Pred shown) {
+        screen_image s;
+        for (int tries = 0; tries < 10; ++tries) {
+            run.display.key(key);
+            s = run.display.grab_until(shown, 10000);
+            if (shown(s)) break;
+        }
+        return s;
+    }
+
     test_support::demo_game_window run;
     screen_rect area;
     screen_image start;
@@ -244,31 +269,13 @@ TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
     if (HasFatalFailure()) return;
     const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
     ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
-    // The sun's disc: white in the middle of the view, where a streak of
-    // rain covers only a sliver.
-    const screen_rect middle{area.x + area.width / 2 - 40, area.y + area.height / 2 - 40, 80, 80};
-    const auto disc_percent = [&](const screen_image& s) {
-        int n = 0, white = 0;
-        for (int y = middle.y; y < middle.y + middle.height; y += 2)
-            for (int x = middle.x; x < middle.x + middle.width; x += 2, ++n) {
-                const Channels p = channels(s.at(x, y));
-                white += p.r > 245 && p.g > 245 && p.b > 245 ? 1 : 0;
-            }
-        return white * 100 / n;
-    };
     // Looking down, the ground's warm colours fill the view where the sky
     // was (neither blue, nor the grey fog, nor white).
     const auto ground = [](Channels p) { return p.r > p.b + 10 && p.r + p.g + p.b > 150; };
     const auto looking_down = [&](const screen_image& s) { return high_sky_percent(s, ground) >= 80; };
-    screen_image down;
-    bool down_shown = false;
-    for (int tries = 0; tries < 10 && !down_shown; ++tries) {
-        run.display.key("F6");
-        down = run.display.grab_until(looking_down, 10000);
-        down_shown = looking_down(down);
-    }
-    ASSERT_TRUE(down_shown) << "F6 never looked down; " << std::hex
-                            << down.at(area.x + area.width / 2, area.y + area.height / 6);
+    const screen_image down = look("F6", looking_down);
+    ASSERT_TRUE(looking_down(down)) << "F6 never looked down; " << std::hex
+                                    << down.at(area.x + area.width / 2, area.y + area.height / 6);
     test_support::keep_screen(down, "terrain_noon_down.png");
     // Several frames: the disc is drawn every frame, rain only passes.
     for (int frame = 0; frame < 5; ++frame) {
@@ -280,18 +287,60 @@ TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
         const Band bottom = band(s, 0.80, 0.95);
         return bottom.blue * 2 >= bottom.samples && high_sky_percent(s, blue_sky) >= 30;
     };
-    screen_image up;
-    bool up_shown = false;
-    for (int tries = 0; tries < 10 && !up_shown; ++tries) {
-        run.display.key("F5");
-        up = run.display.grab_until(looking_up, 10000);
-        up_shown = looking_up(up);
-    }
-    ASSERT_TRUE(up_shown) << "F5 never looked up";
-    up = run.display.grab_until([&](const screen_image& s) { return looking_up(s) && disc_percent(s) >= 75; }, 30000);
+    ASSERT_TRUE(looking_up(look("F5", looking_up))) << "F5 never looked up";
+    const screen_image up = run.display.grab_until(
+        [&](const screen_image& s) { return looking_up(s) && disc_percent(s) >= 75; }, 30000);
     test_support::keep_screen(up, "terrain_noon_up.png");
     EXPECT_GE(disc_percent(up), 75) << "no sun overhead at noon; " << std::hex
                                     << up.at(area.x + area.width / 2, area.y + area.height / 2);
+}
+
+// At midnight the sun stands under Terra's landing zone: looking up (F5)
+// shows the night sky overhead, neither the sun's disc nor its flare.
+TEST_F(TerrainScreen, AtMidnightLookingUpShowsNoSunAndNoFlare) {
+    resume_at(kLandingMidnight);
+    if (HasFatalFailure()) return;
+    const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
+    const auto midnight = [&](const screen_image& s) { return high_sky_percent(s, night) >= 25 && flight_view(s); };
+    const screen_image ahead = run.display.grab_until(midnight, 90000);
+    ASSERT_TRUE(midnight(ahead)) << "never the flight view by night\n" << run.output();
+    test_support::keep_screen(ahead, "terrain_midnight_ahead.png");
+    // Looking up, the cockpit's row of red system lights along the bottom is gone.
+    const screen_rect lights{area.x + area.width * 3 / 10, area.y + area.height * 19 / 20, area.width * 2 / 5,
+                             area.height / 40};
+    const auto red_lights = [&](const screen_image& s) {
+        int red = 0;
+        for (int y = lights.y; y < lights.y + lights.height; ++y)
+            for (int x = lights.x; x < lights.x + lights.width; x += 2) {
+                const Channels p = channels(s.at(x, y));
+                red += p.r > 160 && p.g < 80 && p.b < 80 ? 1 : 0;
+            }
+        return red;
+    };
+    ASSERT_GT(red_lights(ahead), 50) << "no cockpit looking ahead";
+    const auto looking_up = [&](const screen_image& s) { return red_lights(s) == 0; };
+    const screen_image up = look("F5", looking_up);
+    test_support::keep_screen(up, "terrain_midnight_up.png");
+    ASSERT_TRUE(looking_up(up)) << "F5 never looked up";
+    // The flare's glow: light pixels round the middle of the view, where
+    // the night's rain leaves only thin grey streaks.
+    const int side = area.width / 5;
+    const screen_rect round_middle{area.x + (area.width - side) / 2, area.y + (area.height - side) / 2, side, side};
+    const auto glow_percent = [&](const screen_image& s) {
+        int n = 0, light = 0;
+        for (int y = round_middle.y; y < round_middle.y + side; y += 2)
+            for (int x = round_middle.x; x < round_middle.x + side; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                light += p.r + p.g + p.b > 360 ? 1 : 0;
+            }
+        return light * 100 / n;
+    };
+    // Several frames: the sun is drawn every frame, rain only passes.
+    for (int frame = 0; frame < 5; ++frame) {
+        const screen_image s = run.display.grab();
+        EXPECT_LT(disc_percent(s), 25) << "a sun's disc overhead at midnight, frame " << frame;
+        EXPECT_LT(glow_percent(s), 5) << "a sun's flare overhead at midnight, frame " << frame;
+    }
 }
 
 // The demo's planet rains round its landing zone (its climate's weather

@@ -4,9 +4,11 @@
 // with nobody attacking and no key pressed, some of them frames that hung
 // for seconds (a slow first draw of the surface on a loaded machine). The
 // pilot is still in action, the craft never took a ground collision, and it
-// stands where it was put down, on the ground.
+// stands where it was put down, on the ground. Ctrl+E lifts it off and
+// sets it down again, as often as the pilot presses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -19,6 +21,7 @@
 #include "shell/startup.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/sdl_key_events.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 
@@ -111,6 +114,79 @@ TEST(SurfaceRestWiring, ACraftAtRestStaysOnItsGroundThroughHungFrames) {
     ASSERT_TRUE(ground.found);
     ASSERT_NE(player_craft, nullptr);
     EXPECT_NEAR(r.last.z, ground.height + player_craft->base_height(), 1.0) << "not on the ground";
+}
+
+// Ctrl+E on a surface lifts a landed craft off and sets one aloft down
+// again, as often as the pilot likes: a craft that took off lands on the
+// next Ctrl+E and then stays on the ground. Frames of the world step's full
+// half second keep the flight short.
+TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
+    constexpr int kFrameMs = 500, kAloftFrames = 8, kStayDown = 10, kLimit = 300;
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "surface";
+    o.width = 320;
+    o.height = 240;
+    o.frame_ms = kFrameMs;
+    o.keys = true;
+    o.before_flight = [](player_state& p) {
+        std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
+        std::strcpy(p.PrimaryLaunchZone, "Landing");
+    };
+    ASSERT_TRUE(session.open(o));
+    // Twice: Ctrl+E on the ground, some seconds aloft, Ctrl+E, and the craft
+    // down and staying down.
+    enum { kOnGround, kAloft, kLanding } stage = kOnGround;
+    int since = 0, pressed = -100, down = 0, rounds = 0, takeoffs = 0, landings = 0;
+    double highest = 0.0;
+    std::string trace;
+    session.fly([&](int call) {
+        // Ctrl in one frame, E in the next, Ctrl let go in the one after.
+        if (call == pressed) test_support::push_key_event(SDL_SCANCODE_LCTRL, true);
+        if (call == pressed + 1) {
+            test_support::push_key_event(SDL_SCANCODE_E, true, KMOD_LCTRL);
+            test_support::push_key_event(SDL_SCANCODE_E, false, KMOD_LCTRL);
+        }
+        if (call == pressed + 2) test_support::push_key_event(SDL_SCANCODE_LCTRL, false);
+        if (!player_craft) return call < kLimit;
+        player_ship& c = *player_craft;
+        const terrain_height_result ground = seam_terrain_height(c.position.x, c.position.y);
+        const double above = ground.found ? c.position.z - ground.height - c.base_height() : 0.0;
+        if (call % 5 == 0)
+            trace += "\n" + std::to_string(call) + ": landed " + std::to_string(int(c.landed)) + ", " +
+                     std::to_string(int(above)) + " above the ground";
+        switch (stage) {
+            case kOnGround:
+                if (c.landed && call - since >= 4) {
+                    pressed = call + 1;
+                    stage = kAloft;
+                    since = call;
+                }
+                break;
+            case kAloft:
+                highest = std::max(highest, above);
+                if (call - since < kAloftFrames) break;
+                if (c.landed) return false;  // it never took off
+                ++takeoffs;
+                pressed = call + 1;
+                stage = kLanding;
+                since = call;
+                down = 0;
+                break;
+            case kLanding:
+                down = c.landed ? down + 1 : 0;
+                if (down < kStayDown) break;
+                ++landings;
+                if (++rounds == 2) return false;
+                stage = kOnGround;
+                since = call;
+                break;
+        }
+        return call < kLimit;
+    });
+    EXPECT_EQ(takeoffs, 2) << trace;
+    EXPECT_EQ(landings, 2) << "the craft did not stay down after Ctrl+E" << trace;
+    EXPECT_GT(highest, 5.0) << "never off the ground" << trace;
 }
 
 }  // namespace

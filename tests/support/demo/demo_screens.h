@@ -93,12 +93,14 @@ inline bool shows_start_screen(const screen_image& s, const screen_rect& window)
 }
 // Focuses the program's window and waits until its start screen shows (the
 // version text lit in the window's bottom-right corner); false when it never did.
+// A start beside several other programs on a busy machine takes well over
+// half a minute.
 inline bool focus_until_start_screen(const x_display& display, const std::string& window) {
     display.focus(window);
     const screen_rect area = display.window_rect(window);
     const screen_rect version{area.x + area.width - 120, area.y + area.height - 30, 120, 30};
     const auto start_screen = [&](const screen_image& s) { return s.lit_pixels(version) > 0; };
-    return start_screen(display.grab_until(start_screen));
+    return start_screen(display.grab_until(start_screen, 90000));
 }
 // The pixels of a rectangle whose red, green and blue the test accepts.
 template <class Accept>
