@@ -748,18 +748,26 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
     const screen_image alternate = display.grab_until(scope_shown, 15000);
     test_support::keep_screen(alternate, "radar_1_alternate.png");
     ASSERT_TRUE(scope_shown(alternate)) << "no alternate layout with its scope and NO TARGET\n" << leftovers();
-    // A contact's dot: a 5 x 5 square of one bluish colour inside the scope.
-    const auto find_dot = [&](const screen_image& s, int* dot_x, int* dot_y) {
+    // A contact's dot: a 5 x 5 square of one bluish colour inside the scope,
+    // in the same place in two grabs a second apart (a contact that keeps
+    // still on the scope, such as a station, is one a person can point at).
+    const auto square_at = [&](const screen_image& s, int x, int y) {
+        const uint32_t c = s.at(x, y);
+        if (!bluish(c)) return false;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i)
+                if (s.at(x + i, y + j) != c) return false;
+        return true;
+    };
+    const auto find_dot = [&](int* dot_x, int* dot_y) {
+        const screen_image first = display.grab();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const screen_image second = display.grab();
         for (int dy = -101; dy <= 101; ++dy)
             for (int dx = -101; dx <= 101; ++dx) {
                 if (dx * dx + dy * dy > 101 * 101) continue;
                 const int x = area.x + 511 + dx, y = area.y + 656 + dy;
-                const uint32_t c = s.at(x, y);
-                if (!bluish(c)) continue;
-                bool square = true;
-                for (int j = -2; j <= 2 && square; ++j)
-                    for (int i = -2; i <= 2 && square; ++i) square = s.at(x + i, y + j) == c;
-                if (square) {
+                if (square_at(second, x, y) && square_at(first, x, y)) {
                     *dot_x = x, *dot_y = y;
                     return true;
                 }
@@ -767,8 +775,10 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
         return false;
     };
     // Resting on it shows its name in a box of its colour up and right of
-    // the mouse (at once, where a zone's own tip waits half a second); the
-    // contacts move, so the dot is found again while the name has not shown.
+    // the mouse (at once, where a zone's own tip waits half a second), and a
+    // click on it makes it the target, whose range the scope reads out. The
+    // contacts move, so a dot that moved away before the name
+    // showed or the click came is found again.
     const auto named_at = [&](int x, int y) {
         return [&, x, y](const screen_image& s) {
             int n = 0;
@@ -777,23 +787,36 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
             return n > 80;
         };
     };
-    bool named = false;
-    int x = 0, y = 0;
-    screen_image tip;
-    for (int i = 0; i < 8 && !named; ++i) {
-        ASSERT_TRUE(find_dot(display.grab(), &x, &y)) << "no contact on the scope\n" << leftovers();
+    // The scope's range read-out: "R 0" in grey without a target, the
+    // target's range in red (yellow past 1,000 km) with one.
+    const auto targeted = [&](const screen_image& s) {
+        int n = 0;
+        const screen_rect r = on_screen({356, 570, 60, 18});
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                n += (c >> 16 & 0xff) > 150 && (c & 0xff) < 100;
+            }
+        return n > 15;
+    };
+    bool named = false, picked = false;
+    screen_image tip, after_click;
+    for (int i = 0; i < 10 && !picked; ++i) {
+        int x = 0, y = 0;
+        if (!find_dot(&x, &y)) continue;
         display.mouse_move(x, y);
-        tip = display.grab_until(named_at(x, y), 1500);
-        named = named_at(x, y)(tip);
+        const screen_image shown = display.grab_until(named_at(x, y), 3000);
+        if (!named_at(x, y)(shown)) continue;
+        named = true;
+        tip = shown;
+        display.hold_click(x, y, 100);
+        after_click = display.grab_until(targeted, 5000);
+        picked = targeted(after_click);
     }
     test_support::keep_screen(tip, "radar_2_named.png");
+    test_support::keep_screen(after_click, "radar_3_targeted.png");
     ASSERT_TRUE(named) << "no name at the contact under the mouse\n" << leftovers();
-    // A click on it: the target, and the right display no longer says NO TARGET.
-    display.hold_click(x, y, 100);
-    const auto targeted = [&](const screen_image& s) { return red_text(s) < 10; };
-    const screen_image picked = display.grab_until(targeted, 10000);
-    test_support::keep_screen(picked, "radar_3_targeted.png");
-    EXPECT_TRUE(targeted(picked)) << "the click did not target the contact\n" << leftovers();
+    EXPECT_TRUE(picked) << "a click on the named contact did not target it\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
