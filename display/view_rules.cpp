@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/on_foot/item_mgr.h"
 #include "scene/view_state.h"
+#include "world/class_db.h"
 #include "world/fixed_point.h"
+#include "world/posture_codes.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
 
@@ -42,6 +45,21 @@ int32_t to_2_30(float v) { return int32_t(std::clamp(double(v) * 1073741824.0, -
 constexpr int32_t kQuotientLimit = 0x3FFFFFFF;
 
 }  // namespace
+
+vec3d station_eye_vector(const player_ship& c, int view_slot) {
+    if (c.is_on_foot) {
+        const int posture = c.item_mgr ? c.item_mgr->GetPosture() : kPostureStand;
+        const double h = posture == kPostureCrouch                              ? 0.9
+                         : posture == kPostureProne || posture == kPostureSwim ? 0.5
+                                                                               : 1.6;
+        return {0, 0, -h};
+    }
+    vec3d eye{};
+    if (c.class_record) eye = vec3d_scale(c.class_record->eye_point, -1.0);
+    if (view_slot == 1 || view_slot == 7 || view_slot == 13) eye.x += c.radius;
+    if (view_slot == 7) eye.x += c.radius;
+    return eye;
+}
 
 vec3d onfoot_eye_offset(int person_type, int slot_in_hand) {
     for (const eye_shift& e : kEyeShifts)

@@ -120,7 +120,9 @@ int16_t navitron_loop() {
     }
     navitron_key_scroll();
     int key = fe_read_key();
-    const int16_t now = static_cast<int16_t>(mouse_buttons & 3);
+    // The pass's buttons: those held and any pressed since the last pass, so
+    // a click made between two slow passes still picks.
+    const int16_t now = static_cast<int16_t>(fe_loop_buttons & 3);
     if (now == navitron.last_buttons) return 2;
     const int pressed = (navitron.last_buttons ^ now) & now;
     navitron.last_buttons = now;

@@ -114,6 +114,7 @@ void hud_centre_display(int left, int right, int top, int bottom, const placemen
     clip_record saved;
     clip_rect_save(&saved);
     g2d_set_clip(left, top, right, bottom);
+    const bool under_mouse = display_under_mouse(left, top, right, bottom);
     display_focus_fill(left, top, right, bottom, craft->display_focus == 0);
     top += 2, bottom -= 2, left += 4, right -= 4;
     if (!display_powered(craft, 4)) {
@@ -167,6 +168,7 @@ void hud_centre_display(int left, int right, int top, int bottom, const placemen
         int x = 0, y = 0;
         if (!scope_project(rel, &x, &y, R)) continue;
         const int px = cx + x, py = cy - y;
+        if (under_mouse) c.screen_x = int16_t(px), c.screen_y = int16_t(py);
         const uint32_t argb = g2d_palette_argb(c.colour, 255);
         const int half = wide ? 2 : 1;
         g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);

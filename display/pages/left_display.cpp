@@ -77,6 +77,7 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
         return;
     }
     bool drawn = false;
+    const bool under_mouse = display_under_mouse(left, top, right, bottom);
     for (int i = 0; i < radar_contact_count; ++i) {
         radar_contact& c = radar_contacts[i];
         object_head* o = c.object;
@@ -91,6 +92,7 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
             drawn = true;
         }
         if (px <= left || px >= right || py <= top || py >= bottom) continue;
+        if (under_mouse) c.screen_x = int16_t(px), c.screen_y = int16_t(py);
         const int half = wide ? 2 : 1;
         g2d_fill_box(px - half, py - half, px + half, py + half,
                      g2d_palette_argb(c.colour == kColourUnknown ? 135 : c.colour, 255), false);

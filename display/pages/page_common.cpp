@@ -7,6 +7,7 @@
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"
 #include "shell/msgtree.h"
+#include "shell/window_proc.h"
 #include "world/player_ship.h"
 #include "world/random.h"
 
@@ -49,3 +50,8 @@ bool display_interfered(const player_ship* craft) { return craft && craft->cloak
 
 int page_sx(int v) { return hud_draw_context ? hud_sx(v) : v; }
 int page_sy(int v) { return hud_draw_context ? hud_sy(v) : v; }
+
+bool display_under_mouse(int left, int top, int right, int bottom) {
+    return hud_draw_context != kHudHostCockpitTexture && mouse_x >= left && mouse_x <= right && mouse_y >= top &&
+           mouse_y <= bottom;
+}

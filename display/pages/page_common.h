@@ -34,3 +34,8 @@ bool display_interfered(const player_ship* craft);
 // A layout size: scaled on the screen, plain in a cockpit texture.
 int page_sx(int v);
 int page_sy(int v);
+
+// The mouse pointer is inside a display drawn on the screen (never one drawn
+// into a cockpit texture). While it is, a map keeps where it drew each
+// contact, so that a click or a tool tip over the display finds it.
+bool display_under_mouse(int left, int top, int right, int bottom);

@@ -6,6 +6,7 @@
 
 #include "display/hud/hud_conventions.h"
 #include "display/pages/left_display.h"
+#include "display/pages/page_common.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
 #include "scene/view_state.h"
@@ -90,6 +91,7 @@ void nav_surface_map(int left, int right, int top, int bottom, const placement& 
     bool drawn = false;
     int tx = 0, ty = 0;
     uint32_t target_argb = 0;
+    const bool under_mouse = display_under_mouse(left, top, right, bottom);
     for (int i = 0; i < radar_contact_count; ++i) {
         radar_contact& contact = radar_contacts[i];
         object_head* o = contact.object;
@@ -114,6 +116,7 @@ void nav_surface_map(int left, int right, int top, int bottom, const placement& 
         fade_palette_colour(&cr, &cg, &cb, &alpha, contact.colour, e);
         const uint32_t argb = uint32_t(alpha) << 24 | uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
         g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);
+        if (under_mouse) contact.screen_x = int16_t(px), contact.screen_y = int16_t(py);
         if ((o->flags & kDynFull) && static_cast<dynamic*>(o)->words_d[0] != 0)  // designated
             g2d_rect(px - half - 1, py - half - 1, px + half + 1, py + half + 1, kPalPaleYellow, false);
         if (is_target) tx = px, ty = py, target_argb = argb;

@@ -56,10 +56,17 @@ int32_t refresh_step() {
     return step;
 }
 
-void view_from_player(view_state& v) {
+// The station's eye: the view axes and the eye's offset from the craft.
+void eye_from_player(view_state& v) {
     player_ship* craft = player_craft;
     v.view_placement.axes = craft->placement.axes;
-    if (craft->is_on_foot) v.eye_offset = vec3d{};
+    vec3d_rotate(&v.eye_offset, station_eye_vector(*craft, v.view_slot), craft->placement.axes);
+}
+
+// The view settled on the player's craft: its position, the HUD's attitude
+// and the view direction's turn.
+void view_from_player(view_state& v) {
+    player_ship* craft = player_craft;
     vec3d at;
     craft->display_position(at, sim_target);
     v.camera_fixed_position = at;
@@ -136,10 +143,13 @@ extern "C" void draw_all() {
         r = subject->region ? subject->region : r;
         v.view_placement.axes = subject->placement.axes;
         v.view_placement.origin = subject->position_at(sim_clock);
-        r = camera_frame_view(r);
     } else {
-        view_from_player(v);
+        eye_from_player(v);
     }
+    // The static camera (the strike view) looks at its point with or without
+    // a subject; the kinds that follow a subject need one.
+    if (v.camera_external && (subject || v.camera_mode == kCameraStatic)) r = camera_frame_view(r);
+    else view_from_player(v);
     if (!r) {
         fatal_error("NULL region in draw_all()");
         game_shutdown();

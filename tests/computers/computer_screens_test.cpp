@@ -160,6 +160,27 @@ TEST_F(ComputerScreens, NavitronsPickBecomesTheHyperspaceDestination) {
     EXPECT_STREQ(g_config.GetString("Sethsdnavpoint"), "TERRA") << "the profile's copy";
 }
 
+// At a few frames a second a person's click can go down and up again between
+// two passes of the map: it still picks the system under the mouse.
+TEST_F(ComputerScreens, NavitronPicksWithAClickMadeWholeBetweenTwoPasses) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    player_state& ps = *g_player_state;
+    ps.crew_member(4)->duty = kDutyOnStation;  // the navigations officer
+    ps.crew_member(4)->skill = 60;
+    std::strcpy(ps.Currentloc, "LUNA");
+    pass_script().push_back([] {  // TERRA, at map (5, 6)
+        push_mouse(20 + 5, 60 + 6, true);
+        push_mouse(20 + 5, 60 + 6, false);
+    });
+    wait_passes_for_ms(50);
+    script_leave();
+    screen_id = 8;
+    EXPECT_EQ(RunFrontEnd(8), 99);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_STREQ(ps.Setnavpoint, "TERRA") << "the click was lost";
+}
+
 TEST_F(ComputerScreens, LogistixRaisesAPowerChannelAndListsADecksSystems) {
     installed_wiring wiring;
     seam_ui_refresh_tick = run_pass_script_step;

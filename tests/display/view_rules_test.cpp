@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/on_foot/item_mgr.h"
 #include "display/view_rules.h"
 #include "tests/display/view_fixture.h"
+#include "world/class_db.h"
+#include "world/posture_codes.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -24,6 +27,44 @@ TEST(OnFootEye, ShiftsByPersonTypeAndItemSlot) {
         EXPECT_DOUBLE_EQ(e.y, c.y);
         EXPECT_DOUBLE_EQ(e.z, c.z);
     }
+}
+
+// The eye of each station: a craft's class eye point, moved back in the rear
+// views (twice in the fighter's); a person's eye height by posture.
+TEST_F(ViewTest, TheStationsEyeComesFromTheClassTheRearViewAndThePosture) {
+    dynamic_class c{};
+    c.eye_point = {3.0, 0.5, 1.0};
+    craft->class_record = &c;
+    struct eye_case {
+        int station, view;
+        double x, y, z;
+    } cases[] = {
+        {1, 6, -3, -0.5, -1}, {1, 7, 17, -0.5, -1}, {1, 8, -3, -0.5, -1},
+        {0, 1, 7, -0.5, -1},  {2, 13, 7, -0.5, -1}, {3, 19, -3, -0.5, -1},
+    };
+    for (const eye_case& e : cases) {
+        station(e.station);
+        const vec3d v = station_eye_vector(*craft, e.view);
+        EXPECT_DOUBLE_EQ(v.x, e.x) << "view " << e.view;
+        EXPECT_DOUBLE_EQ(v.y, e.y) << "view " << e.view;
+        EXPECT_DOUBLE_EQ(v.z, e.z) << "view " << e.view;
+    }
+    station(4);
+    EXPECT_DOUBLE_EQ(station_eye_vector(*craft, 24).z, -1.6) << "no gear: standing";
+    kvItemMgr gear;
+    craft->item_mgr = &gear;
+    const struct {
+        int posture;
+        double height;
+    } postures[] = {{kPostureStand, 1.6}, {kPostureCrouch, 0.9}, {kPostureProne, 0.5}, {kPostureSwim, 0.5}, {kPostureJump, 1.6}};
+    for (const auto& p : postures) {
+        gear.SetPosture(p.posture);
+        const vec3d v = station_eye_vector(*craft, 25);
+        EXPECT_DOUBLE_EQ(v.z, -p.height) << "posture " << p.posture;
+        EXPECT_DOUBLE_EQ(v.x, 0.0) << "posture " << p.posture;
+    }
+    craft->item_mgr = nullptr;
+    craft->class_record = nullptr;
 }
 
 using HudAttitude = ViewTest;

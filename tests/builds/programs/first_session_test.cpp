@@ -88,6 +88,22 @@ std::optional<slot_record> read_slot_record(const std::string& file) {
     ::operator delete(ps);
     return r;
 }
+// The navigation target a save keeps ("" when the save does not read back).
+std::string read_slot_nav_target(const std::string& file) {
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    const long content = verify_data_buffer(data, file.size());
+    if (content < 0) return "";
+    ByteReader in(data + content, file.size() - size_t(content));
+    if (in.u32() != kSaveDataSize) return "";
+    in.skip(kSlotLabelBytes);
+    auto* ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(ps), 0, sizeof *ps);
+    std::string target;
+    if (player_state_load_record(*ps, in, nullptr) == 0) target.assign(ps->Setnavpoint, strnlen(ps->Setnavpoint, sizeof ps->Setnavpoint));
+    player_state_free(ps);
+    ::operator delete(ps);
+    return target;
+}
 std::ostream& operator<<(std::ostream& out, const slot_record& r) {
     return out << r.career_points << " points, " << r.credits << " credits, rank " << r.rank << ", " << r.kills << " kills";
 }
@@ -693,6 +709,136 @@ TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
     for (const test_support::DemoStarSystem& system : test_support::kDemoStarSystems)
         EXPECT_TRUE(marked(navitron, system)) << system.name << " is not on the map";
     EXPECT_TRUE(located(navitron)) << "the location line names no system\n" << leftovers();
+}
+
+// A person's click on the galaxy map (about 100 ms) picks the star system
+// under it as the navigation target, whatever the screen's pace: the target
+// is what the quick save made back in flight keeps.
+TEST_F(FirstSession, AClickOnNavitronsMapPicksTheNavigationTarget) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    const auto page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    const screen_image navitron = act_until([&] { press("alt+n"); }, page, 15000);
+    ASSERT_TRUE(page(navitron)) << "no NAVITRON page\n" << leftovers();
+    display.hold_click(area.x + 20 + 5, area.y + 60 + 6, 100);  // TERRA, at (5, 6) of the map
+    display.mouse_move(area.x + 300, area.y + 300);
+    const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
+    ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000)))
+        << "NAVITRON not left\n" << leftovers();
+    press("ctrl+s");
+    press("y");
+    for (int waited = 0; waited < 20000 && !dir.exists("save/player0.sg9"); waited += 250)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
+    std::string target;
+    for (int waited = 0; waited < 10000 && target.empty(); waited += 250) {
+        target = read_slot_nav_target(dir.read("save/player0.sg9"));
+        if (target.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(target, "TERRA") << "the click on the map was lost\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
+}
+
+// A commander flying with the cheat keys steps the HUD to the alternate
+// layout, whose flat centre display shows the radar contacts: a contact
+// under the mouse shows its name, and a click on it makes it the target.
+TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
+    ASSERT_NO_FATAL_FAILURE(start(TALVOR_PATH, {"-w", "-use_cheats"}));
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_commander_on_bridge("Ada Rhee", flight));
+    // F1 in the forward view: the next HUD style, with the cheat keys the
+    // alternate layout, whose centre display is the scope round (511, 656).
+    const screen_rect no_target{800, 645, 125, 25};
+    const auto red_text = [&](const screen_image& s) {
+        int n = 0;
+        const screen_rect r = on_screen(no_target);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                n += (c >> 16 & 0xff) > 150 && (c >> 8 & 0xff) < 80 && (c & 0xff) < 80;
+            }
+        return n;
+    };
+    const auto bluish = [](uint32_t c) { return (c & 0xff) > 150 && int(c & 0xff) > int(c >> 16 & 0xff) + 60; };
+    // (The bridge's panel gives way to the flat displays.)
+    const auto scope_shown = [&](const screen_image& s) {
+        return s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) < 100 && red_text(s) > 100;
+    };
+    press("F1");  // once: each press steps the style
+    const screen_image alternate = display.grab_until(scope_shown, 15000);
+    test_support::keep_screen(alternate, "radar_1_alternate.png");
+    ASSERT_TRUE(scope_shown(alternate)) << "no alternate layout with its scope and NO TARGET\n" << leftovers();
+    // A contact's dot: a 5 x 5 square of one bluish colour inside the scope,
+    // in the same place in two grabs a second apart (a contact that keeps
+    // still on the scope, such as a station, is one a person can point at).
+    const auto square_at = [&](const screen_image& s, int x, int y) {
+        const uint32_t c = s.at(x, y);
+        if (!bluish(c)) return false;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i)
+                if (s.at(x + i, y + j) != c) return false;
+        return true;
+    };
+    const auto find_dot = [&](int* dot_x, int* dot_y) {
+        const screen_image first = display.grab();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const screen_image second = display.grab();
+        for (int dy = -101; dy <= 101; ++dy)
+            for (int dx = -101; dx <= 101; ++dx) {
+                if (dx * dx + dy * dy > 101 * 101) continue;
+                const int x = area.x + 511 + dx, y = area.y + 656 + dy;
+                if (square_at(second, x, y) && square_at(first, x, y)) {
+                    *dot_x = x, *dot_y = y;
+                    return true;
+                }
+            }
+        return false;
+    };
+    // Resting on it shows its name in a box of its colour up and right of
+    // the mouse (at once, where a zone's own tip waits half a second), and a
+    // click on it makes it the target, whose range the scope reads out. The
+    // contacts move, so a dot that moved away before the name
+    // showed or the click came is found again.
+    const auto named_at = [&](int x, int y) {
+        return [&, x, y](const screen_image& s) {
+            int n = 0;
+            for (int j = y - 11; j < y - 1; ++j)
+                for (int i = x + 2; i < x + 40; ++i) n += bluish(s.at(i, j));
+            return n > 80;
+        };
+    };
+    // The scope's range read-out: "R 0" in grey without a target, the
+    // target's range in red (yellow past 1,000 km) with one.
+    const auto targeted = [&](const screen_image& s) {
+        int n = 0;
+        const screen_rect r = on_screen({356, 570, 60, 18});
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                n += (c >> 16 & 0xff) > 150 && (c & 0xff) < 100;
+            }
+        return n > 15;
+    };
+    bool named = false, picked = false;
+    screen_image tip, after_click;
+    for (int i = 0; i < 10 && !picked; ++i) {
+        int x = 0, y = 0;
+        if (!find_dot(&x, &y)) continue;
+        display.mouse_move(x, y);
+        const screen_image shown = display.grab_until(named_at(x, y), 3000);
+        if (!named_at(x, y)(shown)) continue;
+        named = true;
+        tip = shown;
+        display.hold_click(x, y, 100);
+        after_click = display.grab_until(targeted, 5000);
+        picked = targeted(after_click);
+    }
+    test_support::keep_screen(tip, "radar_2_named.png");
+    test_support::keep_screen(after_click, "radar_3_targeted.png");
+    ASSERT_TRUE(named) << "no name at the contact under the mouse\n" << leftovers();
+    EXPECT_TRUE(picked) << "a click on the named contact did not target it\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
 // A new pilot asks the tender it launched beside, a craft of its own side,

@@ -9,6 +9,7 @@
 #include "display/pages/surface_radar.h"
 #include "display/targeting/radar_contacts.h"
 #include "shell/run_mode.h"
+#include "shell/window_proc.h"
 #include "tests/display/hud/hud_fixture.h"
 
 namespace {
@@ -233,6 +234,68 @@ TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
     hud_left_display(2, 197, 344, 477, views().view_placement);
     EXPECT_EQ(blip_age(&beacon), 1);
     EXPECT_GT(boxes_near(cx, cy - 40), 0) << "the caught beacon's dot";
+    radar_contact_count = -1;
+    blip_ages_clear();
+    objdef_names = nullptr;
+    objdefs_count = 0;
+    p.region = &space;
+}
+
+}  // namespace
+
+namespace {
+
+// A map keeps where it drew each contact, for a click or a tool tip, only
+// while it is on the screen and the mouse is over it.
+TEST_F(LeftDisplay, TheMapsKeepTheContactsScreenPointsOnlyUnderTheMouse) {
+    player_ship& p = *player_craft;
+    static region ground;
+    ground.surface = 1;
+    p.position = vec3d();
+    p.nid_on = 1;
+    p.nid_page = 0;
+    p.radar_mode = 1;
+    radar_sweep_ms = 2000;  // the surface sweep passes over the beacon ahead
+    object_def_name names[2] = {};
+    names[1].type_code = kCodeNavigation;
+    objdef_names = names;
+    objdefs_count = 2;
+    dynamic beacon;
+    beacon.flags = kDynHeadSet;
+    beacon.class_index = 1;
+    const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
+    struct map_case {
+        bool surface;
+        int zoom, x, y;  // 1000 m ahead: 39 pixels up the surface map, 62 right on the space map
+    } maps[] = {{true, 14, cx, cy - 39}, {false, 4, cx + 62, cy}};
+    const struct {
+        int host, mouse_x, mouse_y;
+        bool kept;
+    } hosts[] = {{kHudHostAlternate, 100, 400, true}, {kHudHostAlternate, 300, 400, false},
+                 {kHudHostCockpitTexture, 100, 400, false}};
+    for (const map_case& m : maps) {
+        p.region = m.surface ? &ground : &space;
+        p.radar_zoom = m.zoom;
+        for (const auto& h : hosts) {
+            radar_contacts[0] = radar_contact{};
+            radar_contacts[0].object = &beacon;
+            radar_contacts[0].colour = 10;
+            radar_contacts[0].position = vec3d(1000, 0, 0);
+            radar_contact_count = 1;
+            radar_region = hud_view_region();
+            blip_ages_clear();
+            hud_draw_context = h.host;
+            mouse_x = h.mouse_x, mouse_y = h.mouse_y;
+            hud_left_display(2, 197, 344, 477, views().view_placement);
+            const radar_contact& c = radar_contacts[0];
+            const std::string where = std::string(m.surface ? "surface" : "space") + " map, host " +
+                                      std::to_string(h.host) + ", mouse x " + std::to_string(h.mouse_x);
+            EXPECT_EQ(c.screen_x, h.kept ? m.x : -1) << where;
+            EXPECT_EQ(c.screen_y, h.kept ? m.y : -1) << where;
+        }
+    }
+    hud_draw_context = kHudHostCockpitTexture;
+    mouse_x = mouse_y = 0;
     radar_contact_count = -1;
     blip_ages_clear();
     objdef_names = nullptr;
