@@ -19,14 +19,13 @@ constexpr screen_rect kFirstProfile{82, 160, 360, 36};
 // The bridge's panel below the view, in its colour.
 constexpr screen_rect kBridgePanel{0, 560, 70, 200};
 constexpr uint32_t kBridgePanelColour = 0x524937;
-constexpr int kClickMs = 100;
 
 struct window_steps {
     const x_display& display;
     const screen_rect& window;
 
     screen_rect on_screen(screen_rect r) const { return {window.x + r.x, window.y + r.y, r.width, r.height}; }
-    void click_at(int x, int y) const { display.hold_click(window.x + x, window.y + y, kClickMs); }
+    void click_at(int x, int y) const { display.short_click(window.x + x, window.y + y); }
     // The profile row's grey "NEW PROFILE" on its button.
     bool new_profile_shown(const screen_image& s) const {
         return count_pixels(s, on_screen(kFirstProfile), [](int red, int green, int blue) {

@@ -31,22 +31,42 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-constexpr int kClickMs = 100;
+// The load button repeats while it is held past two 32 ms ticks, as a
+// person's long press loads several: the one load is a quick click.
+constexpr int kQuickClickMs = 50;
 constexpr const char* kQuickSave = "save/player0.sg9";
 
-// What one more weapon loaded onto a fighter changed between two saved
-// records: the weapon, when exactly one loadout slot of all the bay's craft
-// went from empty to it and nothing else of the loadouts changed; -1 otherwise.
-int weapon_loaded(const player_state& before, const player_state& after) {
-    int weapon = -1, changed = 0;
+// The loadout slots of all the bay's craft that differ between two saved
+// records, as "craft.slot: before -> after".
+std::vector<std::string> loadout_changes(const player_state& before, const player_state& after) {
+    std::vector<std::string> changes;
     for (int craft = 0; craft < kBayCraft; ++craft)
         for (int slot = 0; slot < 10; ++slot) {
             const int16_t was = before.fc[craft].loadout[slot], is = after.fc[craft].loadout[slot];
-            if (was == is) continue;
-            ++changed;
-            if (was == kEmptySlot && is >= 0 && is < kItemTypes) weapon = is;
+            if (was != is)
+                changes.push_back(std::to_string(craft) + "." + std::to_string(slot) + ": " + std::to_string(was) +
+                                  " -> " + std::to_string(is));
         }
-    return changed == 1 ? weapon : -1;
+    return changes;
+}
+
+// The weapon one more load put onto a fighter: the one slot of all the bay's
+// craft that went from empty to a weapon, nothing else of the loadouts
+// changed; -1 otherwise.
+int weapon_loaded(const player_state& before, const player_state& after) {
+    if (loadout_changes(before, after).size() != 1) return -1;
+    for (int craft = 0; craft < kBayCraft; ++craft)
+        for (int slot = 0; slot < 10; ++slot) {
+            const int16_t was = before.fc[craft].loadout[slot], is = after.fc[craft].loadout[slot];
+            if (was != is) return was == kEmptySlot && is >= 0 && is < kItemTypes ? is : -1;
+        }
+    return -1;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "; ";
+    return text;
 }
 
 class TacticalLaunchScreen : public ::testing::Test {
@@ -56,12 +76,20 @@ protected:
         return s.pixels_near(on_screen(r), colour, 40);
     }
     void click_at(int x, int y) {
-        display.hold_click(area.x + x, area.y + y, kClickMs);
+        display.short_click(area.x + x, area.y + y);
         display.mouse_move(area.x + 600, area.y + 600);
     }
     // A point of the 640 x 480 design on the window.
     void click_design(int x, int y) {
-        display.hold_click(area.x + x * area.width / 640, area.y + y * area.height / 480, kClickMs);
+        display.short_click(area.x + x * area.width / 640, area.y + y * area.height / 480);
+    }
+    // A line of an in-flight menu: the pointer rests on it for a few frames,
+    // then the button is held for a few more. (A person's 100 ms click on a
+    // menu line is lost while frames are slow.)
+    void menu_click(int x, int y) {
+        display.mouse_move(area.x + x, area.y + y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        display.hold_click(area.x + x, area.y + y);
     }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {
@@ -159,11 +187,23 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
         },
         stock_shown, 10000);
     ASSERT_TRUE(stock_shown(weapons)) << "the fighter's weapons";
+    // The list settled (two looks a second apart alike), so that only the
+    // click changes its counts.
+    const screen_rect counts{300, 95, 44, 305};
+    screen_image settled = weapons;
+    for (int i = 0; i < 15; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const screen_image next = display.grab();
+        const bool steady = next.differing_pixels(settled, on_screen(counts)) <= 5;
+        settled = next;
+        if (steady) break;
+    }
+    test_support::keep_screen(settled, "tactical_launch_0_weapons.png");
     // The fourth weapon's load button: its loaded count changes on screen.
     const int row_y = 100 + 15 * 3;
-    click_at(343 + 8, row_y - 1 + 8);
+    display.short_click(area.x + 343 + 8, area.y + row_y - 1 + 8, kQuickClickMs);
     const screen_rect count{300, row_y - 2, 42, 16};
-    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(weapons, on_screen(count)) > 5; };
+    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(settled, on_screen(count)) > 5; };
     const screen_image after_load = display.grab_until(loaded, 10000);
     test_support::keep_screen(after_load, "tactical_launch_1_loaded.png");
     ASSERT_TRUE(loaded(after_load)) << "the loaded count";
@@ -180,7 +220,8 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     const test_support::saved_player after = quick_save(first_save, second_save);
     ASSERT_TRUE(after) << "no second quick save\n" << output();
     const int weapon = weapon_loaded(*before, *after);
-    ASSERT_GE(weapon, 0) << "not exactly one weapon more on the bay's craft";
+    ASSERT_GE(weapon, 0) << "not exactly one weapon more on the bay's craft: "
+                         << joined(loadout_changes(*before, *after));
     EXPECT_EQ(after->inventory[weapon], before->inventory[weapon] - 1) << "weapon " << weapon << " in the stores";
 
     // The HUD's fighter row: its first button opens the fighter's menu
@@ -209,11 +250,11 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     // LAUNCH (its third line) opens the missions; INTERCEPT, the first, launches it.
     const screen_rect missions{652, 265, 170, 222};
     const auto missions_shown = [&](const screen_image& s) { return menu_green(s, missions) > 600; };
-    display.hold_click(area.x + 840, area.y + 456, kClickMs);
+    menu_click(840, 456);
     const screen_image mission_menu = display.grab_until(missions_shown, 5000);
     test_support::keep_screen(mission_menu, "tactical_launch_5_missions.png");
     ASSERT_TRUE(missions_shown(mission_menu)) << "the mission menu";
-    display.hold_click(area.x + 700, area.y + 296, kClickMs);
+    menu_click(700, 296);
     const auto menus_closed = [&](const screen_image& s) { return menu_green(s, missions) < 50; };
     ASSERT_TRUE(menus_closed(display.grab_until(menus_closed, 5000)));
 
@@ -231,7 +272,7 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     EXPECT_GT(red_text(out, target_display), 100) << "NO TARGET before";
     const auto targeted = [&](const screen_image& s) { return red_text(s, target_display) < 20; };
     const screen_image shown =
-        act_until([&] { display.hold_click(area.x + 840, area.y + 456, kClickMs); }, targeted, 10000);
+        act_until([&] { menu_click(840, 456); }, targeted, 10000);
     test_support::keep_screen(shown, "tactical_launch_7_target.png");
     EXPECT_TRUE(targeted(shown)) << "the target display still says NO TARGET";
     EXPECT_GT(shown.differing_pixels(out, on_screen(target_display)), 500) << "the fighter on the target display";

@@ -48,7 +48,7 @@ protected:
         EXPECT_EQ(text_pixels(line, gap), 0) << what << ": the texts run together";
     }
     void click_at(int x, int y) {
-        display().hold_click(area.x + x, area.y + y, 100);
+        display().short_click(area.x + x, area.y + y);
         display().mouse_move(area.x + 600, area.y + 600);
     }
     // An action repeated until the screen shows its result (a slow frame may
