@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -319,6 +320,13 @@ void x_display::hold_click(int x, int y, int hold_ms) const {
     mouse_down();
     pause_ms(hold_ms);
     mouse_up();
+}
+
+void x_display::short_click(int x, int y, int hold_ms) const {
+    char hold[16];
+    std::snprintf(hold, sizeof hold, "%.3f", hold_ms / 1000.0);
+    run_tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep", hold,
+              "mouseup", "1"});
 }
 
 screen_image x_display::grab() const {

@@ -94,6 +94,11 @@ public:
     // button as a frame leaves it, so a click released within one slow
     // frame is never seen.
     void hold_click(int x, int y, int hold_ms = 500) const;
+    // A person's left click at (x, y), held as long as asked and no longer:
+    // the move, press, wait and release go to xdotool in one run, so a busy
+    // machine's slow start of a second tool does not lengthen the hold (the
+    // screens repeat a button held past a few 32 ms ticks).
+    void short_click(int x, int y, int hold_ms = 100) const;
 
     screen_image grab() const;
     // Grabs until the predicate holds for the image or the time runs out; the

@@ -82,6 +82,24 @@ TEST_F(DisplayWiring, TheLaunchCameraAndTheCameraControls) {
     seam_camera_distance_set(4.0f);
     EXPECT_FLOAT_EQ(views().camera_distance, 4.0f);
     EXPECT_FALSE(seam_camera_on_person());
+    // The flight frame draws from the camera: off the craft by twice its
+    // radius times the distance, its view (the frame's view axes, forward
+    // as their last row) looking straight at it.
+    craft->position = vec3d{1000.0, -200.0, 30.0};
+    const int saved_screen = screen_id;
+    screen_id = kScreenInFlight;
+    Redraw_The_World();
+    screen_id = saved_screen;
+    const view_state& v = views();
+    const vec3d eye = vec3d_sub(v.view_focus, v.eye_offset);
+    const vec3d to_craft = vec3d_sub(craft->position, eye);
+    EXPECT_NEAR(vec3d_length(to_craft), 2.0 * 5.0 * 4.0, 0.05);
+    vec3d towards;
+    vec3d_normalize(&towards, to_craft);
+    const mat3& view = v.view_placement.axes;
+    const vec3d ahead{view.m[6], view.m[7], view.m[8]};
+    // (The turn tables are fixed point: the axes are unit vectors within a few 1e-4.)
+    EXPECT_NEAR(towards.x * ahead.x + towards.y * ahead.y + towards.z * ahead.z, 1.0, 1e-3);
 
     seam_camera_reset();
     EXPECT_FALSE(views().camera_external);

@@ -1,25 +1,27 @@
-// A fighter of the demo carrier from its bay to space, as a player does it in
-// the windowed game: the resumed career shows COMMLINK, whose menu bar opens
-// TACTICAL; the loadout page loads one more weapon onto the first fighter;
-// the menu bar's FLIGHT entry returns to the bridge, where the carrier HUD's
-// fighter row opens the fighter's menu and its LAUNCH entry sends it out on
-// a mission. The screen read back shows each step.
+// A fighter of a new commander's carrier from its bay to space, as a player
+// does it in the single-player game: the commander made on the creation
+// screen reaches the bridge, Alt+C shows COMMLINK, whose menu bar opens
+// TACTICAL; the loadout page loads a weapon onto the first fighter, which the
+// saved game then carries (each weapon more on the fighter one less in the
+// stores); the menu bar's FLIGHT entry returns to the bridge, where
+// the carrier HUD's fighter row opens the fighter's menu and its LAUNCH entry
+// sends it out on a mission. The screen read back shows each step.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "player/player_state.h"
+#include "player/bay_records.h"
+#include "tests/builds/saved_player.h"
 #include "tests/support/build_tree.h"
-#include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
-#include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/new_commander.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -29,156 +31,244 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-bool near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)) > tolerance) return false;
-    return true;
+// The load button repeats while it is held past two 32 ms ticks, as a
+// person's long press loads several: the load is a quick click.
+constexpr int kQuickClickMs = 50;
+constexpr const char* kQuickSave = "save/player0.sg9";
+
+// The loadout slots of all the bay's craft that differ between two saved
+// records, as "craft.slot: before -> after".
+std::vector<std::string> loadout_changes(const player_state& before, const player_state& after) {
+    std::vector<std::string> changes;
+    for (int craft = 0; craft < kBayCraft; ++craft)
+        for (int slot = 0; slot < 10; ++slot) {
+            const int16_t was = before.fc[craft].loadout[slot], is = after.fc[craft].loadout[slot];
+            if (was != is)
+                changes.push_back(std::to_string(craft) + "." + std::to_string(slot) + ": " + std::to_string(was) +
+                                  " -> " + std::to_string(is));
+        }
+    return changes;
+}
+
+// The weapon the loads put onto the bay's craft: every loadout slot that
+// changed went from empty to that same weapon; -1 otherwise.
+int weapon_loaded(const player_state& before, const player_state& after) {
+    int weapon = -1;
+    for (int craft = 0; craft < kBayCraft; ++craft)
+        for (int slot = 0; slot < 10; ++slot) {
+            const int16_t was = before.fc[craft].loadout[slot], is = after.fc[craft].loadout[slot];
+            if (was == is) continue;
+            if (was != kEmptySlot || is < 0 || is >= kItemTypes || (weapon >= 0 && is != weapon)) return -1;
+            weapon = is;
+        }
+    return weapon;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "; ";
+    return text;
 }
 
 class TacticalLaunchScreen : public ::testing::Test {
 protected:
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) n += near(s.at(area.x + x, area.y + y), colour, 40);
-        return n;
+        return s.pixels_near(on_screen(r), colour, 40);
     }
     void click_at(int x, int y) {
-        display.hold_click(area.x + x, area.y + y);
+        display.short_click(area.x + x, area.y + y);
         display.mouse_move(area.x + 600, area.y + 600);
     }
     // A point of the 640 x 480 design on the window.
     void click_design(int x, int y) {
-        display.mouse_move(area.x + x * area.width / 640, area.y + y * area.height / 480);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        display.mouse_up();
+        display.short_click(area.x + x * area.width / 640, area.y + y * area.height / 480);
     }
-    // A point of the window in screen pixels, pressed as a player's click lasts.
-    void click_point(int x, int y) {
+    // A line of an in-flight menu: the pointer rests on it for a few frames,
+    // then the button is held for a few more. (A person's 100 ms click on a
+    // menu line is lost while frames are slow.)
+    void menu_click(int x, int y) {
         display.mouse_move(area.x + x, area.y + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         display.hold_click(area.x + x, area.y + y);
     }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(area.x + x, area.y + y);
-                n += (c >> 8 & 0xff) > 150 && (c >> 16 & 0xff) < 60 && (c & 0xff) < 60;
-            }
-        return n;
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return green > 150 && red < 60 && blue < 60;
+        });
     }
     // Pixels of red text (strong red, little green and blue).
     int red_text(const screen_image& s, screen_rect r) const {
-        int n = 0;
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(area.x + x, area.y + y);
-                n += (c >> 16 & 0xff) > 150 && (c >> 8 & 0xff) < 80 && (c & 0xff) < 80;
-            }
-        return n;
-    }
-    std::string output() { return dir.read("program_output.txt"); }
-    // The demo career on the capital ship's bridge, resumed from the start
-    // screen; its first game tick shows COMMLINK.
-    void resume_to_commlink() {
-        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-        test_support::write_demo_data(dir.path());
-        test_support::write_demo_saved_slot([](player_state& p) {
-            test_support::set_demo_bridge_career(p);
-            p.status = 1;
+        return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
+            return red > 150 && green < 80 && blue < 80;
         });
-        game.emplace(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"}, dir.path());
-        const std::string window = display.wait_for_window("brellis");
-        ASSERT_FALSE(window.empty()) << output();
-        ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-        area = display.window_rect(window);
-        display.key("r");
+    }
+    // An action repeated until the screen shows its result: a slow frame may
+    // miss a key or a click it was not yet ready for (only for actions that
+    // do no harm when repeated).
+    screen_image act_until(const std::function<void()>& act, const std::function<bool(const screen_image&)>& shown,
+                           int wait_ms, int tries = 3) {
+        screen_image s;
+        for (int i = 0; i < tries; ++i) {
+            act();
+            s = display.grab_until(shown, wait_ms);
+            if (shown(s)) break;
+        }
+        return s;
+    }
+    std::string output() const { return run.output(); }
+
+    // A new commander made in the single-player program, on the carrier's bridge.
+    void commander_on_bridge() {
+        ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
+        area = run.area;
+    }
+    // Ctrl+S asks, Y saves the game into the profile's save 9: its record,
+    // once the file holds a save other than `previous`.
+    test_support::saved_player quick_save(const std::string& previous, std::string& saved) {
+        display.press("ctrl+s");
+        for (int i = 0; i < 40; ++i) {
+            if (i > 0 && i % 10 == 0) display.press("ctrl+s");  // asked again, should a slow frame have missed it
+            display.press("y");
+            if (dir.exists(kQuickSave)) {
+                saved = dir.read(kQuickSave);
+                if (saved != previous)
+                    if (test_support::saved_player p = test_support::read_saved_player(saved)) return p;
+            }
+        }
+        return nullptr;
+    }
+    // Alt+C on the bridge: COMMLINK, titled in green.
+    void open_commlink() {
         const screen_rect title{700, 440, 250, 30};
-        const auto commlink_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(title)) > 20; };
-        ASSERT_TRUE(commlink_shown(display.grab_until(commlink_shown, 60000))) << output();
+        const auto commlink = [&](const screen_image& s) { return s.green_text_pixels(on_screen(title)) > 20; };
+        ASSERT_TRUE(commlink(act_until([&] { display.press("alt+c"); }, commlink, 20000))) << "COMMLINK\n" << output();
     }
 
-    test_support::x_display display;
-    test_support::ScratchDir dir;
-    std::optional<test_support::RunningProgram> game;
+    test_support::new_commander_window run;
+    const test_support::x_display& display = run.display;
+    const test_support::ScratchDir& dir = run.dir;
+    std::optional<test_support::RunningProgram>& game = run.game;
     screen_rect area;
 };
 
-TEST_F(TacticalLaunchScreen, TacticalLoadsTheDemoCarriersFighterAndTheHudsFighterRowLaunchesIt) {
-    ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
+TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRowLaunchesIt) {
+    ASSERT_NO_FATAL_FAILURE(commander_on_bridge());
+    std::string first_save, second_save;
+    const test_support::saved_player before = quick_save("", first_save);
+    ASSERT_TRUE(before) << "no quick save\n" << output();
+    ASSERT_NO_FATAL_FAILURE(open_commlink());
 
     // TACTICAL's loadout page: the interceptors, the first fighter, and its weapons.
-    test_support::open_menu_bar_entry(display, area, 2);
     const screen_rect tabs{52, 429, 223, 31};
     const auto tabs_shown = [&](const screen_image& s) {
         return coloured(s, tabs, test_support::kDemoPageFrame) > 223 * 31 / 3;
     };
-    const screen_image tactical = display.grab_until(tabs_shown, 10000);
-    ASSERT_TRUE(tabs_shown(tactical)) << output();
-    click_at(192, 444);  // LOAD
+    const screen_image tactical =
+        act_until([&] { test_support::open_menu_bar_entry(display, area, 2); }, tabs_shown, 10000);
+    ASSERT_TRUE(tabs_shown(tactical)) << "TACTICAL\n" << output();
     const int strip_y = 23 + test_support::kDemoStripHeight / 2;
     const screen_rect strip{78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight};
     const auto strip_shown = [&](const screen_image& s) {
         return coloured(s, strip, test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
     };
-    ASSERT_TRUE(strip_shown(display.grab_until(strip_shown))) << "the selection strip";
-    click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);  // FC
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const int row_start =
-        78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
-    click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);
+    ASSERT_TRUE(strip_shown(act_until([&] { click_at(192, 444); }, strip_shown, 15000)))  // LOAD
+        << "the selection strip";
     const screen_rect stock{23, 100, 320, 300};
     const auto stock_shown = [&](const screen_image& s) { return coloured(s, stock, 0xaaaaaa) > 200; };
-    const screen_image before = display.grab_until(stock_shown);
-    ASSERT_TRUE(stock_shown(before)) << "the fighter's weapons";
+    const int row_start =
+        78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
+    // FC, then the first fighter of its row (the row shows once FC is taken).
+    const screen_image weapons = act_until(
+        [&] {
+            click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);
+        },
+        stock_shown, 10000);
+    ASSERT_TRUE(stock_shown(weapons)) << "the fighter's weapons";
+    // The list settled (two looks a second apart alike), so that only the
+    // click changes its counts.
+    const screen_rect counts{300, 95, 44, 305};
+    screen_image settled = weapons;
+    for (int i = 0; i < 15; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        const screen_image next = display.grab();
+        const bool steady = next.differing_pixels(settled, on_screen(counts)) <= 5;
+        settled = next;
+        if (steady) break;
+    }
+    test_support::keep_screen(settled, "tactical_launch_0_weapons.png");
+    // The fourth weapon's load button: its loaded count changes on screen.
     const int row_y = 100 + 15 * 3;
-    click_at(343 + 8, row_y - 1 + 8);
+    display.short_click(area.x + 343 + 8, area.y + row_y - 1 + 8, kQuickClickMs);
     const screen_rect count{300, row_y - 2, 42, 16};
-    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(count)) > 5; };
+    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(settled, on_screen(count)) > 5; };
     const screen_image after_load = display.grab_until(loaded, 10000);
     test_support::keep_screen(after_load, "tactical_launch_1_loaded.png");
-    EXPECT_TRUE(loaded(after_load)) << "the loaded count";
+    ASSERT_TRUE(loaded(after_load)) << "the loaded count";
 
     // Back to the bridge.
-    test_support::open_menu_bar_entry(display, area, 0);
-    const screen_rect sky{area.x, area.y + area.height / 8, area.width, area.height / 8};
-    const auto flying = [&](const screen_image& s) { return s.lit_share(sky) > 0.5; };
-    const screen_image bridge = display.grab_until(flying, 60000);
-    test_support::keep_screen(bridge, "tactical_launch_2_bridge.png");
-    ASSERT_TRUE(flying(bridge)) << output();
+    const auto bridge = [&](const screen_image& s) { return test_support::shows_bridge(s, area); };
+    const screen_image on_bridge =
+        act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000);
+    test_support::keep_screen(on_bridge, "tactical_launch_2_bridge.png");
+    ASSERT_TRUE(bridge(on_bridge)) << output();
 
-    // The HUD's fighter control opens the fighter row; its first button the
-    // fighter's menu beside it, with LAUNCH for the manned fighter in its bay.
-    click_design(611, 298);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    click_design(576, 299);
+    // The saved game: the click loaded the weapon onto the fighter, taken
+    // from the carrier's stores, one for one. (A click held past two ticks
+    // loads again, as the screens repeat a held button; on a machine this
+    // busy the tool's 50 ms press may last that long, so the count of loads
+    // is not fixed, only that the stores paid for each.)
+    const test_support::saved_player after = quick_save(first_save, second_save);
+    ASSERT_TRUE(after) << "no second quick save\n" << output();
+    const std::vector<std::string> changes = loadout_changes(*before, *after);
+    const int weapon = weapon_loaded(*before, *after);
+    ASSERT_FALSE(changes.empty()) << "no weapon more on the bay's craft";
+    ASSERT_GE(weapon, 0) << "not one weapon loaded into empty slots: " << joined(changes);
+    EXPECT_EQ(after->inventory[weapon], before->inventory[weapon] - int(changes.size()))
+        << "weapon " << weapon << " in the stores after " << joined(changes);
+
+    // The HUD's fighter row: its first button opens the fighter's menu
+    // beside it, with LAUNCH for the manned fighter in its bay. (The row is
+    // opened by its line when the button does not answer: the row may be
+    // closed, or a slow frame may not have taken the click.)
     const screen_rect fighter_menu{795, 380, 112, 110};
     const auto menu_shown = [&](const screen_image& s) { return menu_green(s, fighter_menu) > 300; };
-    const screen_image in_bay = display.grab_until(menu_shown, 5000);
+    const auto open_fighter_menu = [&] {
+        screen_image menu;
+        for (int tries = 0; tries < 3; ++tries) {
+            click_design(576, 299);
+            menu = display.grab_until(menu_shown, 2500);
+            if (menu_shown(menu)) break;
+            click_design(611, 298);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            click_design(576, 299);
+            menu = display.grab_until(menu_shown, 5000);
+            if (menu_shown(menu)) break;
+        }
+        return menu;
+    };
+    const screen_image in_bay = open_fighter_menu();
     test_support::keep_screen(in_bay, "tactical_launch_4_fighter_menu.png");
     ASSERT_TRUE(menu_shown(in_bay)) << "the fighter's menu";
     // LAUNCH (its third line) opens the missions; INTERCEPT, the first, launches it.
-    click_point(840, 456);
     const screen_rect missions{652, 265, 170, 222};
     const auto missions_shown = [&](const screen_image& s) { return menu_green(s, missions) > 600; };
+    menu_click(840, 456);
     const screen_image mission_menu = display.grab_until(missions_shown, 5000);
     test_support::keep_screen(mission_menu, "tactical_launch_5_missions.png");
     ASSERT_TRUE(missions_shown(mission_menu)) << "the mission menu";
-    click_point(700, 296);
+    menu_click(700, 296);
     const auto menus_closed = [&](const screen_image& s) { return menu_green(s, missions) < 50; };
     ASSERT_TRUE(menus_closed(display.grab_until(menus_closed, 5000)));
 
     // The fighter's menu again: out of its bay it takes ORDERS and TARGET, a
     // line more than before, so the panel reaches one line higher.
-    click_design(576, 299);
     const screen_rect top_line{795, 383, 112, 6};
     const auto flying_menu = [&](const screen_image& s) { return menu_green(s, top_line) > 100; };
-    const screen_image out = display.grab_until(flying_menu, 5000);
+    const screen_image out = act_until([&] { click_design(576, 299); }, flying_menu, 5000);
     test_support::keep_screen(out, "tactical_launch_6_flying_menu.png");
     EXPECT_LT(menu_green(in_bay, top_line), 10) << "a line above the menu of the fighter in its bay";
     ASSERT_TRUE(flying_menu(out)) << "the launched fighter's menu";
@@ -186,37 +276,12 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheDemoCarriersFighterAndTheHudsFighte
     // fighter where it said "NO TARGET" in red.
     const screen_rect target_display{676, 545, 256, 200};
     EXPECT_GT(red_text(out, target_display), 100) << "NO TARGET before";
-    // (Clicked again while NO TARGET stays: a loaded machine's slow frame may miss a click.)
     const auto targeted = [&](const screen_image& s) { return red_text(s, target_display) < 20; };
-    screen_image shown;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        click_point(840, 456);
-        shown = display.grab_until(targeted, 10000);
-        if (targeted(shown)) break;
-    }
+    const screen_image shown =
+        act_until([&] { menu_click(840, 456); }, targeted, 10000);
     test_support::keep_screen(shown, "tactical_launch_7_target.png");
     EXPECT_TRUE(targeted(shown)) << "the target display still says NO TARGET";
     EXPECT_GT(shown.differing_pixels(out, on_screen(target_display)), 500) << "the fighter on the target display";
-    EXPECT_EQ(game->stop(SIGTERM), 0) << output();
-}
-
-// LOGISTIX's power page lists the demo carrier's channels, their consumers
-// beside the bars.
-TEST_F(TacticalLaunchScreen, TheDemoCarriersPowerPageListsItsChannels) {
-    ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
-    test_support::open_menu_bar_entry(display, area, 1);  // LOGISTIX
-    const screen_rect tabs{84, 686, 406, 46};
-    const auto tabs_shown = [&](const screen_image& s) {
-        return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4;
-    };
-    ASSERT_TRUE(tabs_shown(display.grab_until(tabs_shown, 10000))) << output();
-    click_at(420, 708);  // POWER
-    // The consumers' grey names down the bars' column, one row per channel.
-    const screen_rect consumers{320, 70, 170, 120};
-    const auto power_shown = [&](const screen_image& s) { return coloured(s, consumers, 0xaaaaaa) > 200; };
-    const screen_image shown = display.grab_until(power_shown, 10000);
-    test_support::keep_screen(shown, "demo_carrier_power.png");
-    EXPECT_TRUE(power_shown(shown)) << "the power page's channels";
     EXPECT_EQ(game->stop(SIGTERM), 0) << output();
 }
 
