@@ -57,12 +57,9 @@ bool file_holds(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 int run_program(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
-                const std::string& output_file) {
-    const pid_t pid = spawn_in(program, args, dir, output_file);
-    if (pid < 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return exit_code_of(status);
+                const std::string& output_file, int limit_ms) {
+    RunningProgram p(program, args, dir, output_file);
+    return p.wait(limit_ms);
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
@@ -89,21 +86,29 @@ bool RunningProgram::wait_for_text(const std::string& file, const std::string& t
 }
 
 int RunningProgram::wait(int limit_ms) {
+    if (wait_until_ended(limit_ms)) return exit_code_of(status_);
+    // Past its time: asked to stop first, so that it closes as it would for
+    // an operator, then killed.
+    kill(pid_, SIGTERM);
+    if (!wait_until_ended(kStopGraceMs)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    return -1;
+}
+
+bool RunningProgram::wait_until_ended(int limit_ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     while (pid_ > 0) {
         if (waitpid(pid_, &status_, WNOHANG) == pid_) {
             pid_ = -1;
-            break;
+            return true;
         }
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-            return -1;
-        }
+        if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return exit_code_of(status_);
+    return true;
 }
 
 int RunningProgram::stop(int signal_number, int limit_ms) {

@@ -9,9 +9,10 @@ namespace test_support {
 
 // The exit code (0-255) of the program run with those arguments in dir, its
 // standard output and error sent to output_file there; -1 when it did not exit
-// normally (a crash).
+// normally (a crash) or had not ended by itself within the limit (a windowed
+// run waiting on a message box nobody answers, say), when it is stopped.
 int run_program(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& dir,
-                const std::string& output_file = "program_output.txt");
+                const std::string& output_file = "program_output.txt", int limit_ms = 120000);
 
 // A program left running in dir (a server), its output sent to output_file there.
 class RunningProgram {
@@ -29,12 +30,18 @@ public:
     bool wait_for_text(const std::string& file, const std::string& text, int limit_ms = 60000);
     // Sends the signal, then waits for the end: the exit code (0-255), -1
     // when the program died of a signal or did not end within the limit (it
-    // is then killed).
+    // is then sent SIGTERM, which also ends a message box, and killed if it
+    // still runs a few seconds later).
     int stop(int signal_number, int limit_ms = 30000);
     // Waits for the program to end by itself: as stop.
     int wait(int limit_ms = 60000);
 
 private:
+    static constexpr int kStopGraceMs = 10000;
+    // True once the program has ended (status_ then holds how); false when
+    // the time ran out first.
+    bool wait_until_ended(int limit_ms);
+
     int pid_ = -1;
     int status_ = -1;
     std::filesystem::path dir_;

@@ -2,10 +2,13 @@
 // refuses is shown in a box over the game's window (the bare X server has no
 // fonts for a toolkit's box, so the program draws its own), the game goes on
 // to the start screen once the box is answered, and a stop signal ends the
-// program cleanly while a box is up.
+// program cleanly while a box is up. A run nobody can answer (a server, no
+// display, the tests' headless driver) never waits on a box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "tests/support/build_tree.h"
@@ -95,6 +98,72 @@ TEST_F(MessageBoxes, ARefusedSaveIsShownUntilAnsweredAndAStopSignalEndsTheProgra
     box = leave_flight_until_the_box();
     ASSERT_FALSE(box.empty()) << "no box the second time\n" << run.output();
     EXPECT_EQ(run.game->stop(SIGTERM, 20000), 0) << run.output();
+}
+
+// One environment variable set (or, with no value, removed) for the
+// programs started while it lives.
+class scoped_env {
+public:
+    scoped_env(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~scoped_env() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    scoped_env(const scoped_env&) = delete;
+    scoped_env& operator=(const scoped_env&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A fatal error (an empty tree has no language table) in runs where nobody
+// can answer a box: each ends by itself with the game's exit code, its text
+// on stderr for the operator, while an X display is there to show a box.
+TEST(MessageBoxesUnanswered, RunsNobodyCanAnswerNeverWaitOnABox) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok());
+    constexpr int kFatalExit = 255;  // exit(-1) after the fatal error
+    constexpr int kNoWindowExit = 254;  // the window could not be made
+    struct unanswered_run {
+        const char* what;
+        std::vector<std::string> args;
+        const char* variable;
+        std::optional<std::string> value;
+        int exit_code;
+        const char* output;
+    };
+    const unanswered_run runs[] = {
+        {"the console server", {"-console"}, "SDL_VIDEODRIVER", "x11", kFatalExit,
+         "FATAL ERROR: Cannot load LANGUAGE.LNG"},
+        {"a windowed run on the tests' headless driver", {"-w"}, "SDL_VIDEODRIVER", "offscreen", kFatalExit,
+         "FATAL ERROR: Cannot load LANGUAGE.LNG"},
+        {"a windowed run with no display", {"-w"}, "DISPLAY", std::nullopt, kNoWindowExit, "(Version"},
+    };
+    for (const unanswered_run& r : runs) {
+        SCOPED_TRACE(r.what);
+        test_support::ScratchDir dir;
+        const scoped_env env(r.variable, r.value);
+        EXPECT_EQ(test_support::run_program(BRELLIS_PATH, r.args, dir.path(), "program_output.txt", 60000),
+                  r.exit_code)
+            << dir.read("program_output.txt");
+        EXPECT_NE(dir.read("program_output.txt").find(r.output), std::string::npos) << dir.read("program_output.txt");
+    }
+
+    // Where a player can see it, the same error waits in its box until it is
+    // answered (here by a stop signal), and the program then ends as it would have.
+    test_support::ScratchDir dir;
+    test_support::RunningProgram windowed(BRELLIS_PATH, {"-w"}, dir.path());
+    EXPECT_FALSE(display.wait_for_window_named("FATAL ERROR", 60000).empty()) << dir.read("program_output.txt");
+    EXPECT_EQ(windowed.stop(SIGTERM, 20000), kFatalExit) << dir.read("program_output.txt");
 }
 
 }  // namespace
