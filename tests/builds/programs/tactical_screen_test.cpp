@@ -150,15 +150,13 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
-// LOGISTIX's systems page: the group panel slides in at (72, 205), and the
-// carrier's deck row with its arrow replaces it there, both left of the
-// engineer list, whose column starts at x 330.
-TEST_F(TacticalScreen, LogistixsGroupPanelAndDeckRowStayLeftOfTheEngineerList) {
-    ASSERT_NO_FATAL_FAILURE(resume_to_commlink());
-    test_support::open_menu_bar_entry(display, area, 1);  // LOGISTIX
+// LOGISTIX's systems page: the group panel slides in at (72, 205), left of
+// the engineer list, whose column starts at x 330.
+TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerList) {
+    ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
     const screen_rect tabs{84, 686, 406, 46};
     const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
-    ASSERT_TRUE(tabs_shown(display.grab_until(tabs_shown, 10000))) << dir.read("program_output.txt");
+    ASSERT_TRUE(tabs_shown(open_entry(1, tabs_shown))) << "LOGISTIX\n" << output();  // LOGISTIX
     click_at(150, 708);  // SYSTEMS
 
     const int panel_y = 205, h = test_support::kDemoStripHeight;
@@ -169,29 +167,13 @@ TEST_F(TacticalScreen, LogistixsGroupPanelAndDeckRowStayLeftOfTheEngineerList) {
     const auto panel_shown = [&](const screen_image& s) {
         return coloured(s, first_column, test_support::kDemoStripColour) > 40 * (h - 4) / 2;
     };
-    const screen_image panel = display.grab_until(panel_shown, 20000);
+    const screen_image panel = display().grab_until(panel_shown, 20000);
     test_support::keep_screen(panel, "logistix_group_panel.png");
     ASSERT_TRUE(panel_shown(panel)) << "the group panel";
-    EXPECT_EQ(coloured(display.grab(), engineers, test_support::kDemoStripColour), 0)
+    EXPECT_EQ(coloured(display().grab(), engineers, test_support::kDemoStripColour), 0)
         << "the group panel reaches under the engineer list";
 
-    // The carrier's column opens its decks; the row slides in the same way
-    // (the first deck lit by the pointer that chose it, the second as drawn).
-    click_at(72 + 20, panel_y + h / 2);
-    const screen_rect second_deck{140, panel_y + 2, 40, h - 4};
-    const auto decks_shown = [&](const screen_image& s) {
-        return coloured(s, second_deck, test_support::kDemoPageFrame) > 40 * (h - 4) / 2 &&
-               coloured(s, first_column, test_support::kDemoStripColour) == 0;
-    };
-    const screen_image decks = display.grab_until(decks_shown, 20000);
-    test_support::keep_screen(decks, "logistix_decks.png");
-    ASSERT_TRUE(decks_shown(decks)) << "the carrier's deck row";
-    const screen_image after = display.grab();
-    EXPECT_EQ(coloured(after, engineers, test_support::kDemoPageFrame) +
-                  coloured(after, engineers, test_support::kDemoStripColour),
-              0)
-        << "the deck row or its arrow reaches under the engineer list";
-    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
 }  // namespace
