@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "engine/gfx/display_enumeration.h"
 #include "engine/gfx/font_texture.h"
@@ -136,7 +134,6 @@ int GfxD3D::CreateDevice(void* /*instance*/, void* window) {
     set_initial_states();
     rt_texture_ = -1;
     if (g_gfx_d3d_seams.shader_manager_created) g_gfx_d3d_seams.shader_manager_created();
-    created_as_ = {true, width, height, multisample_, fullscreen != 0};
     return 1;
 }
 
@@ -317,22 +314,12 @@ bool GfxD3D::ResetDevice(GfxProgressFn progress) {
     }
     w = std::max(w, 1);
     h = std::max(h, 1);
-    // A reset before anything was drawn or made, at the size, sample count
-    // and mode the device was created with (the graphics start's own reset),
-    // keeps the device's objects: rebuilding them would only compile every
-    // program and make every target a second time. The states, stages and
-    // viewport are put back as in any reset.
-    const bool rebuild = !(created_as_.fresh && w == created_as_.width && h == created_as_.height &&
-                           multisample_ == created_as_.multisample && (fullscreen != 0) == created_as_.fullscreen);
-    created_as_.fresh = false;
     width = w;
     height = h;
-    if (rebuild) {
-        if (g_gfx_d3d_seams.particles_release) g_gfx_d3d_seams.particles_release();
-        release_device_objects();
-        resize_back_buffer(w, h);
-    }
-    restore_device_objects(progress, rebuild);
+    if (g_gfx_d3d_seams.particles_release) g_gfx_d3d_seams.particles_release();
+    release_device_objects();
+    resize_back_buffer(w, h);
+    restore_device_objects(progress);
 
     current_viewport = 0;
     GfxViewport v;
@@ -369,34 +356,29 @@ void GfxD3D::release_device_objects() {
     if (g_gfx_d3d_seams.shader_manager_lost) g_gfx_d3d_seams.shader_manager_lost();
 }
 
-void GfxD3D::restore_device_objects(GfxProgressFn progress, bool rebuild) {
-    if (rebuild && g_gfx_d3d_seams.terrain_create) g_gfx_d3d_seams.terrain_create();
+void GfxD3D::restore_device_objects(GfxProgressFn progress) {
+    if (g_gfx_d3d_seams.terrain_create) g_gfx_d3d_seams.terrain_create();
     for (auto& s : states) s.applied = -1;
-    if (rebuild)
-        for (auto& [id, f] : fonts_) f->RestoreDeviceObjects();
+    for (auto& [id, f] : fonts_) f->RestoreDeviceObjects();
     if (progress) progress(-1.0f);
     if (progress) progress(0.2f);
-    if (rebuild)
-        textures_.each([this](GfxTexture& t) {
-            if (t.resident) return;
-            if (t.file_backed && (t.flags & (0x80 | 0x1000))) return;
-            if (t.file_backed) {
-                create_texture_from_file(t);
-            } else {
-                const int w = std::max(t.width, 1), h = std::max(t.height, 1);
-                const std::unique_ptr<uint8_t, void (*)(void*)> blank(static_cast<uint8_t*>(std::calloc(size_t(w) * h, 4)),
-                                                                      std::free);
-                if (blank) upload_rgba(t, w, h, blank.get(), false);
-            }
-            t.resident = 1;
-        });
+    textures_.each([this](GfxTexture& t) {
+        if (t.resident) return;
+        if (t.file_backed && (t.flags & (0x80 | 0x1000))) return;
+        if (t.file_backed) {
+            create_texture_from_file(t);
+        } else {
+            std::vector<uint8_t> blank(size_t(std::max(t.width, 1)) * std::max(t.height, 1) * 4, 0);
+            upload_rgba(t, std::max(t.width, 1), std::max(t.height, 1), blank.data(), false);
+        }
+        t.resident = 1;
+    });
     if (progress) progress(0.4f);
     if (progress) progress(0.6f);
-    if (rebuild)
-        for (ShaderProgram* p : programs_) p->Load();
+    for (ShaderProgram* p : programs_) p->Load();
     set_initial_stages(4);
     if (progress) progress(0.8f);
-    if (rebuild && g_gfx_d3d_seams.shader_manager_reset) g_gfx_d3d_seams.shader_manager_reset();
+    if (g_gfx_d3d_seams.shader_manager_reset) g_gfx_d3d_seams.shader_manager_reset();
     if (progress) progress(1.0f);
 }
 
@@ -438,7 +420,6 @@ int GfxD3D::ReleaseDevice() {
 
 void GfxD3D::BeginScene() {
     present_pending_ = false;
-    created_as_.fresh = false;
     ++scene_level_;
     if (context_) bind_target();
 }

@@ -380,7 +380,7 @@ private:
     bool create_gl_objects();
     void release_gl_objects();
     void release_device_objects();
-    void restore_device_objects(GfxProgressFn progress, bool rebuild);
+    void restore_device_objects(GfxProgressFn progress);
     void set_initial_states();
     void set_initial_stages(int samplers);
     void apply_viewport();
@@ -428,13 +428,6 @@ private:
     int last_error_ = 0;
     int scene_level_ = 0;
     bool present_pending_ = false;
-    // What the device was created with, until its first scene or texture: a
-    // reset that finds the same has nothing to rebuild.
-    struct CreatedAs {
-        bool fresh = false;
-        int width = 0, height = 0, multisample = 0;
-        bool fullscreen = false;
-    } created_as_;
     int multisample_ = 0;
     float gamma_ = 1.0f;
     GammaRamp gamma_ramp_{};

@@ -103,7 +103,6 @@ GfxTexture* GfxD3D::GetTexture(int id) { return textures_.get(id); }
 
 // A record without a name is named after its id.
 int GfxD3D::add_texture_record(std::unique_ptr<GfxTexture> t) {
-    created_as_.fresh = false;
     GfxTexture lost;  // the resource of a record the full table refused
     lost.gl_name = t->gl_name;
     const int id = textures_.insert(std::move(t), [this](GfxTexture& r, int id) {

@@ -165,34 +165,6 @@ TEST(GfxD3DDevice, FlipResetsInOrderWhenTheWindowChangesSize) {
     platform::window_destroy();
 }
 
-// The graphics start resets the device it has just created: with nothing
-// drawn or made since, at the same size, that reset keeps every object (no
-// program compiled again, no target made again) and still puts the stages
-// back and reports its progress. Once a texture was made, or a scene begun,
-// a reset rebuilds in the documented order.
-TEST(GfxD3DDevice, AResetOfTheDeviceAsCreatedKeepsItsObjects) {
-    for (const bool texture_made : {false, true}) {
-        D3DDevice d;
-        GfxD3D& g = *d.device;
-        if (texture_made) ASSERT_GE(g.CreateTexture(8, 8, "made", 0, 0x800), 0);
-        ResetStepLog log;
-        static int progress_calls = 0;
-        progress_calls = 0;
-        ASSERT_TRUE(g.ResetDevice([](float) { ++progress_calls; }));
-        EXPECT_EQ(progress_calls, 6);
-        if (!texture_made) {
-            EXPECT_TRUE(log.steps.empty()) << "rebuilt: " << log.steps.size() << " steps";
-            g.BeginScene();
-            g.EndScene();
-            log.steps.clear();
-            ASSERT_TRUE(g.ResetDevice(nullptr));
-        }
-        EXPECT_EQ(log.steps, (std::vector<std::string>{"particles release", "terrain release", "cockpit release",
-                                                        "shaders lost", "terrain create", "shaders reset"}))
-            << (texture_made ? "after a texture was made" : "after a scene");
-    }
-}
-
 // Full screen takes a mode the display lists: the size asked for when it is
 // listed, else 1024 x 768, which becomes the device's display mode.
 TEST(GfxD3DDevice, FullScreenSizeIsAListedModeOr1024x768) {
