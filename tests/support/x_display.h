@@ -105,6 +105,12 @@ public:
     // last image either way.
     template <typename Pred>
     screen_image grab_until(Pred pred, int limit_ms = 30000) const;
+    // An action repeated until the screen shows its result, `tries` times at
+    // most, each waited on for `wait_ms`: on a busy machine a page may miss a
+    // key, a hover or a click it was not yet ready for. Only for actions that
+    // do no harm when repeated.
+    template <typename Act, typename Pred>
+    screen_image act_until(Act act, Pred shown, int wait_ms, int tries = 3) const;
 
 private:
     std::string run_tool(const std::vector<std::string>& args) const;
@@ -127,6 +133,17 @@ screen_image x_display::grab_until(Pred pred, int limit_ms) const {
     while (!pred(image) && now_ms() < end) {
         pause_ms(200);
         image = grab();
+    }
+    return image;
+}
+
+template <typename Act, typename Pred>
+screen_image x_display::act_until(Act act, Pred shown, int wait_ms, int tries) const {
+    screen_image image;
+    for (int i = 0; i < tries; ++i) {
+        act();
+        image = grab_until(shown, wait_ms);
+        if (shown(image)) break;
     }
     return image;
 }

@@ -104,18 +104,9 @@ protected:
             return red > 150 && green < 80 && blue < 80;
         });
     }
-    // An action repeated until the screen shows its result: a slow frame may
-    // miss a key or a click it was not yet ready for (only for actions that
-    // do no harm when repeated).
     screen_image act_until(const std::function<void()>& act, const std::function<bool(const screen_image&)>& shown,
                            int wait_ms, int tries = 3) {
-        screen_image s;
-        for (int i = 0; i < tries; ++i) {
-            act();
-            s = display.grab_until(shown, wait_ms);
-            if (shown(s)) break;
-        }
-        return s;
+        return display.act_until(act, shown, wait_ms, tries);
     }
     std::string output() const { return run.output(); }
 

@@ -51,17 +51,9 @@ protected:
         display().short_click(area.x + x, area.y + y);
         display().mouse_move(area.x + 600, area.y + 600);
     }
-    // An action repeated until the screen shows its result (a slow frame may
-    // miss a key or a click; only for actions that do no harm repeated).
     screen_image act_until(const std::function<void()>& act, const std::function<bool(const screen_image&)>& shown,
                            int wait_ms, int tries = 3) {
-        screen_image s;
-        for (int i = 0; i < tries; ++i) {
-            act();
-            s = display().grab_until(shown, wait_ms);
-            if (shown(s)) break;
-        }
-        return s;
+        return display().act_until(act, shown, wait_ms, tries);
     }
     const test_support::x_display& display() const { return run.display; }
     std::string output() const { return run.output(); }
