@@ -167,18 +167,9 @@ protected:
             return red > 150 && green < 80 && blue < 80;
         });
     }
-    // An action repeated until the screen shows its result: on a busy
-    // machine a page may miss a hover or a click it was not yet ready for.
-    // (Only for actions that do no harm when repeated.)
     screen_image act_until(const std::function<void()>& act, const std::function<bool(const screen_image&)>& shown,
                            int wait_ms, int tries = 3) {
-        screen_image s;
-        for (int i = 0; i < tries; ++i) {
-            act();
-            s = display.grab_until(shown, wait_ms);
-            if (shown(s)) break;
-        }
-        return s;
+        return display.act_until(act, shown, wait_ms, tries);
     }
     // NEW GAME's creation panel with a name typed at a person's pace into its
     // field: the panel as it first showed in `panel`, the typed one returned.
@@ -721,7 +712,15 @@ TEST_F(FirstSession, AClickOnNavitronsMapPicksTheNavigationTarget) {
     const auto page = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
     const screen_image navitron = act_until([&] { press("alt+n"); }, page, 15000);
     ASSERT_TRUE(page(navitron)) << "no NAVITRON page\n" << leftovers();
-    display.hold_click(area.x + 20 + 5, area.y + 60 + 6, 100);  // TERRA, at (5, 6) of the map
+    // TERRA's mark on the map, which may come a frame or two after the title.
+    const test_support::DemoStarSystem& terra = test_support::kDemoStarSystems[1];
+    ASSERT_STREQ(terra.name, "TERRA");
+    const int terra_x = kNavViewX + terra.x, terra_y = kNavViewY + terra.y;
+    const auto marked = [&](const screen_image& s) {
+        return s.pixels_near(on_screen({terra_x - 3, terra_y - 3, 7, 7}), test_support::kDemoStarMark, 40) > 10;
+    };
+    ASSERT_TRUE(marked(display.grab_until(marked, 15000))) << "TERRA is not on the map\n" << leftovers();
+    display.hold_click(area.x + terra_x, area.y + terra_y, 100);
     display.mouse_move(area.x + 300, area.y + 300);
     const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
     ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000)))
