@@ -98,7 +98,14 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
     const auto described = [&](const screen_image& s) {
         return s.differing_pixels(scenarios, w.on_screen({100, 150, 400, 30})) > 100;
     };
-    if (!described(display.grab_until(described, 10000))) return failed("the scenario's description");
+    const screen_image description = display.grab_until(described, 10000);
+    if (!described(description)) return failed("the scenario's description");
+    // Its LAUNCH and LIST show before the mouse comes near them.
+    for (const DemoComputerTab& b : kDemoMissionButtons) {
+        const screen_rect button{b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1};
+        if (description.pixels_near(w.on_screen(button), kDemoPageFrame, 40) <= button.width * button.height / 3)
+            return failed(b.label);
+    }
     const DemoComputerTab& launch = kDemoMissionButtons[0];
     w.click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2);
 

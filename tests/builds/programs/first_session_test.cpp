@@ -34,6 +34,7 @@
 #include "shell/byte_reader.h"
 #include "shell/files/file_signature.h"
 #include "tests/support/build_tree.h"
+#include "tests/support/new_commander.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo/demo_star_chart.h"
@@ -57,10 +58,6 @@ constexpr screen_rect kAroundSights{341, 196, 342, 307};
 // The HUD's block naming the target, up and right of the sights.
 constexpr screen_rect kTargetBlock{660, 255, 100, 40};
 
-// The single-player program's profile screen: its rows 45 apart from y 160 at x 82.
-constexpr int kProfileRowX = 82 + 180, kProfileRowY = 160 + 18;
-// The creation panel's rows: the career's on line 4 (20 apart from y 155).
-constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
 // The carrier's target display on the bridge, and the colour of the bridge's panel.
 constexpr screen_rect kTargetDisplay{676, 545, 256, 200};
 constexpr uint32_t kBridgePanel = 0x524937;
@@ -189,87 +186,13 @@ protected:
         return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
     }
     // The single-player program from its start screen to a new commander on
-    // the carrier's bridge: NEW GAME, the first profile, the career chosen
-    // from the creation panel's list, a name typed, the campaign launched
-    // from its mission console. The bridge's screen in `flight`.
+    // the carrier's bridge, as a player makes one (test_support's steps);
+    // the bridge's screen in `flight`.
     void new_commander_on_bridge(const std::string& name, screen_image& flight) {
-        const screen_image start_screen = display.grab();
-        test_support::keep_screen(start_screen, "commander_1_start.png");
-        ASSERT_TRUE(test_support::shows_start_screen(start_screen, area));
-
-        // NEW GAME: the profiles; the first, empty, opens the creation panel.
-        click_entry(0);
-        const screen_rect first_profile{82, 160, 360, 36};
-        // Its first row's grey "NEW PROFILE" on the row button.
-        const auto profiles = [&](const screen_image& s) {
-            int grey = 0;
-            const screen_rect r = on_screen(first_profile);
-            for (int y = r.y; y < r.y + r.height; ++y)
-                for (int x = r.x; x < r.x + r.width; ++x) {
-                    const uint32_t c = s.at(x, y);
-                    const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
-                    grey += std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 30;
-                }
-            return grey > 30;
-        };
-        const screen_image profile_list = display.grab_until(profiles);
-        test_support::keep_screen(profile_list, "commander_2a_profiles.png");
-        ASSERT_TRUE(profiles(profile_list)) << "the profiles\n" << leftovers();
-        click_at(kProfileRowX, kProfileRowY);
-        const auto creation = [&](const screen_image& s) {
-            return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
-        };
-        const screen_image panel = display.grab_until(creation);
-        test_support::keep_screen(panel, "commander_2b_panel.png");
-        ASSERT_TRUE(creation(panel)) << leftovers();
-
-        // The career's list: COMMANDER, its first entry.
-        click_at(kArrowX, kCareerLineY + 8);
-        const screen_rect careers{kArrowX - 10, kCareerLineY, 250, 60};
-        const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
-        ASSERT_TRUE(listed(display.grab_until(listed, 5000))) << "the careers' list";
-        click_at(kArrowX + 40, kCareerLineY + 10);
-        // The commander's craft: the carrier class and its type on their rows.
-        const auto commander = [&](const screen_image& s) {
-            return s.differing_pixels(panel, on_screen({190, kCareerLineY, 250, 18})) > 100 &&
-                   s.lit_pixels(on_screen({190, 155 + 20 * 9, 250, 18})) > 100;
-        };
-        const screen_image chosen = display.grab_until(commander, 5000);
-        test_support::keep_screen(chosen, "commander_2c_career.png");
-        ASSERT_TRUE(commander(chosen)) << "the commander's career and craft type";
-        click_at(195, 158);
-        display.type(name);
-        const auto named = [&](const screen_image& s) {
-            return s.differing_pixels(chosen, on_screen({190, 150, 200, 20})) > 50;
-        };
-        const screen_image typed = test_support::grab_until_typed(display, chosen, on_screen({190, 150, 200, 20}));
-        test_support::keep_screen(typed, "commander_2d_named.png");
-        ASSERT_TRUE(named(typed)) << "the name did not show";
-        click_at(414 + 40, 690 + 20);  // YES
-
-        // The campaign's mission console: its scenario, its description, LAUNCH.
-        const screen_rect first_entry{100, 138, 300, 20};
-        const auto console = [&](const screen_image& s) { return s.lit_pixels(on_screen(first_entry)) > 50; };
-        const screen_image listed_scenario = display.grab_until(console);
-        test_support::keep_screen(listed_scenario, "commander_3a_scenarios.png");
-        ASSERT_TRUE(console(listed_scenario)) << leftovers();
-        click_at(150, 148);  // the first scenario's name
-        const auto described = [&](const screen_image& s) {
-            return s.differing_pixels(listed_scenario, on_screen({100, 150, 400, 30})) > 100;
-        };
-        const screen_image description = display.grab_until(described, 10000);
-        ASSERT_TRUE(described(description)) << "the scenario's description";
-        // Its LAUNCH and LIST show before the mouse comes near them.
-        for (const test_support::DemoComputerTab& b : test_support::kDemoMissionButtons)
-            EXPECT_GT(coloured(description, {b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1}, test_support::kDemoPageFrame),
-                      (b.x2 - b.x1) * (b.y2 - b.y1) / 3)
-                << b.label;
-        click_at(147, 709);  // LAUNCH
-
-        const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
-        flight = display.grab_until(bridge, 90000);
-        test_support::keep_screen(flight, "commander_3b_bridge.png");
-        ASSERT_TRUE(bridge(flight)) << "no bridge\n" << leftovers();
+        ASSERT_TRUE(test_support::shows_start_screen(display.grab(), area));
+        std::string step;
+        flight = test_support::new_commander_on_bridge(display, area, name, step);
+        ASSERT_FALSE(flight.empty()) << step << "\n" << leftovers();
     }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
