@@ -142,6 +142,39 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
+// LOGISTIX's cargo page aboard a new commander's carrier: each bay's free
+// space in the colour of its share. The career's starting stores fit their
+// bays, so the weapon bay's figure reads as the cargo bays' do (about half
+// free, yellow), never red as a bay holding more than it can.
+TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) {
+    ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
+    const screen_rect tabs{84, 686, 406, 46};
+    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
+    ASSERT_TRUE(tabs_shown(open_entry(1, tabs_shown))) << "LOGISTIX\n" << output();  // LOGISTIX
+
+    // The bays' figures, right-aligned at x 590 on the lines 75 apart from
+    // y 490: cargo bay 1, cargo bay 2, the weapon bay. Yellow (half free or
+    // more) and red (less) in the page's text blend, strong in red and green
+    // or in red alone.
+    const auto figure = [&](int bay) { return on_screen({540, 490 + 75 * bay, 55, 18}); };
+    const auto yellow = [&](const screen_image& s, int bay) {
+        return test_support::count_pixels(s, figure(bay), [](int red, int green, int blue) {
+            return red > 180 && green > 180 && blue < red - 60;
+        });
+    };
+    const auto red = [&](const screen_image& s, int bay) {
+        return test_support::count_pixels(s, figure(bay), [](int r, int g, int b) { return r > 120 && g < 80 && b < 80; });
+    };
+    const auto bays_shown = [&](const screen_image& s) { return yellow(s, 0) > 10 && yellow(s, 1) > 10; };
+    const screen_image cargo = act_until([&] { click_at(287, 708); }, bays_shown, 10000);  // CARGO
+    test_support::keep_screen(cargo, "carrier_cargo.png");
+    ASSERT_TRUE(bays_shown(cargo)) << "the cargo bays' figures: " << yellow(cargo, 0) << ", " << yellow(cargo, 1) << "\n"
+                                   << output();
+    EXPECT_EQ(red(cargo, 2), 0) << "the weapon bay shows more stores than it holds";
+    EXPECT_GT(yellow(cargo, 2), 10) << "the weapon bay's figure";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
+}
+
 // LOGISTIX's systems page: the group panel slides in at (72, 205), left of
 // the engineer list, whose column starts at x 330.
 TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerList) {

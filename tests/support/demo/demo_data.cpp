@@ -560,11 +560,13 @@ namespace {
 // type "CARRIER" that a new commander's career offers, fitted with
 // power channels, officers, four pilots (fighters 1 and 2 manned), flight
 // and system engineers, and bays of the demo fighter; its loadout arms the
-// first fighter.
+// first fighter. A new career stocks ten of every item type, each one unit
+// of volume, half of the types in the weapon bay: the bay holds them with
+// room to spare, as the cargo bays do theirs.
 std::string demo_carrier_assets() {
     std::string assets = assets_class_block(
         "carrier", "CARRIER", kDemoCarrierWorldClass, "CARRIER",
-        {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 200}", "FUEL {reactor, 100, 50}", "POWER {solar reactor, 100, 20}",
+        {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 5000}", "FUEL {reactor, 100, 50}", "POWER {solar reactor, 100, 20}",
          "POWER {main life support, 30, 10}", "POWER {engine, 50, 10}", "POWER {weapon systems, 40, 10}",
          "POWER {shield control, 40, 10}", "POWER {launch control, 20, 5}",
          "CREW {Officer, 8, 0, CE, FO, CMO, NO, CO, MO, RE, TO}", "CREW {Pilot, 4, 0, Scorpion, Nightwing, Hellraiser, Roamer}",
