@@ -16,6 +16,7 @@
 #include "shell/window_proc.h"
 #include "shell/seams.h"
 #include "shell/session_loop.h"
+#include "world/tables/dock_names.h"
 #include "world/tables/starchart_table.h"
 
 MenuBitmap fe_arrows[12];
@@ -47,15 +48,20 @@ bool same_name(const char* a, const std::string& b) {
 
 std::string fixed_text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
-// The first system that the name equals, or one of whose planets or stations it names; -1 none.
-int system_matching(const char* name) {
+// The first system that the name equals, or one of whose planets or
+// stations it names; -1 none. A dock name, kept cut to 11 characters, names
+// a place by the rule of dock names.
+int system_matching(const char* name, bool dock = false) {
+    const auto names = [&](const planet_row* row) {
+        return row && (dock ? dock_name_matches(name, row->name) : same_name(name, row->name));
+    };
     for (size_t i = 0; i < star_systems.size(); ++i) {
         const star_system& s = star_systems[i];
         if (same_name(name, fixed_text(s.name, sizeof s.name))) return int(i);
         for (int p = 0; p < s.planet_count(); ++p)
-            if (const planet_row* row = s.planet(p); row && same_name(name, row->name)) return int(i);
+            if (names(s.planet(p))) return int(i);
         for (int p = 0; p < s.station_count(); ++p)
-            if (const planet_row* row = s.station(p); row && same_name(name, row->name)) return int(i);
+            if (names(s.station(p))) return int(i);
     }
     return -1;
 }
@@ -125,11 +131,9 @@ int EnterFrontEnd(int screen) {
 void fe_select_current_system() {
     player_state* ps = g_player_state;
     const int s = screen_id;
-    std::string wanted;
-    if (ps) {
-        const std::string dock = fixed_text(ps->DockLocation, sizeof ps->DockLocation);
-        if (system_matching(dock.c_str()) >= 0) wanted = dock;
-    }
+    const std::string dock = ps ? fixed_text(ps->DockLocation, sizeof ps->DockLocation) : std::string();
+    const int dock_system = system_matching(dock.c_str(), true);
+    std::string wanted = dock_system >= 0 ? dock : std::string();
     std::string destination = debrief_reason;
     for (char& c : destination) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     bool relocate = false;
@@ -151,7 +155,7 @@ void fe_select_current_system() {
     default: break;
     }
     if (wanted.empty() || (ps && ps->status != 0)) wanted = "EARTH";
-    const int system = system_matching(wanted.c_str());
+    const int system = dock_system >= 0 && wanted == dock ? dock_system : system_matching(wanted.c_str());
     if (system >= 0) fe_current_system = system;
     const star_system* current =
         fe_current_system >= 0 && size_t(fe_current_system) < star_systems.size() ? &star_systems[fe_current_system] : nullptr;

@@ -21,6 +21,7 @@
 #include "shell/msgtree.h"
 #include "shell/session_loop.h"
 #include "world/tables/bases_table.h"
+#include "world/tables/dock_names.h"
 #include "world/tables/items_table.h"
 
 namespace {
@@ -306,7 +307,7 @@ std::string launch_status(const player_state& ps) {
     if (!dock.empty()) {
         std::string race, caste;
         for (const lbasesmp_record& b : lbasesmp_table)
-            if (b.name == dock) {
+            if (dock_name_matches(dock, b.name, true)) {
                 race = b.race.substr(0, 3);
                 caste = b.caste.substr(0, 3);
                 break;

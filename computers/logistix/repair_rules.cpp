@@ -116,13 +116,9 @@ bool logistix_free_service() {
     const std::string docked(p->DockLocation, strnlen(p->DockLocation, sizeof p->DockLocation));
     // The docked-at name among the base rows; a place that is none (the
     // headquarters, a planet) has no affiliation and the service is paid.
-    const lbasesmp_record* base = nullptr;
-    for (const lbasesmp_record& b : lbasesmp_table)
-        if (strcasecmp(b.name.c_str(), docked.c_str()) == 0) {
-            base = &b;
-            break;
-        }
-    if (!base) return false;
+    const int index = lbasesmp_index_by_dock(docked);
+    if (index < 0) return false;
+    const lbasesmp_record* base = &lbasesmp_table[size_t(index)];
     const char* affiliation = base->caste.c_str();
     if (p->caste == 1) return strcasecmp(affiliation, "INSURGENT") == 0;
     return strcasecmp(affiliation, "MILITARY") == 0 || strcasecmp(affiliation, "EARTHCOM") == 0;

@@ -16,6 +16,7 @@
 #include "player/texts/player_log.h"
 #include "shell/msgtree.h"
 #include "world/tables/asset_classes.h"
+#include "world/tables/dock_names.h"
 #include "world/tables/starchart_table.h"
 
 namespace {
@@ -72,7 +73,7 @@ const planet_row* tradcom_docked_row(bool exact, bool* in_second) {
     if (!s || !p) return nullptr;
     const std::string docked = fixed(p->DockLocation, sizeof p->DockLocation);
     auto same = [&](const planet_row* row) {
-        return row && (exact ? row->name == docked : strcasecmp(row->name.c_str(), docked.c_str()) == 0);
+        return row && dock_name_matches(docked, row->name, exact);
     };
     for (int i = 0; i < s->planet_count(); ++i)
         if (same(s->planet(i))) return s->planet(i);

@@ -256,7 +256,7 @@ int savegame_read_bytes(const uint8_t* data, size_t size) {
     // resumed at a dock would trade against no market (no stock at all)
     // until something relocated the player. The dock's market is the one
     // it traded with when saved.
-    const int dock_market = lbasesmp_index_by_name(std::string(live->DockLocation, strnlen(live->DockLocation, sizeof live->DockLocation)));
+    const int dock_market = lbasesmp_index_by_dock(std::string(live->DockLocation, strnlen(live->DockLocation, sizeof live->DockLocation)));
     if (dock_market >= 0) live->select_market(dock_market);
     return 0;
 }

@@ -163,7 +163,7 @@ struct base_class {
 };
 
 TEST_F(Launch, TheBaseTagMatchesTheStationNameElseTheBaseName) {
-    base_class alpha("Alpha Base"), empty(nullptr);
+    base_class alpha("Alpha Base"), earth("Earth Station"), empty(nullptr);
     const struct {
         const class_info* c;
         const char *a, *b;
@@ -171,7 +171,9 @@ TEST_F(Launch, TheBaseTagMatchesTheStationNameElseTheBaseName) {
     } cases[] = {{&alpha.info, "ALPHA BASE", nullptr, true}, {&alpha.info, "ALPHA BASE", "Beta", true},
                  {&alpha.info, "Gamma", "Beta", false},
                  {&alpha.info, "x", "alpha base", true},         {nullptr, "Alpha Base", nullptr, false},
-                 {&empty.info, "", nullptr, false}};
+                 {&empty.info, "", nullptr, false},
+                 // A dock name is kept in 11 characters: the cut name names the base.
+                 {&earth.info, "x", "EARTH STATI", true},        {&earth.info, "x", "EARTH STAT", false}};
     for (const auto& c : cases) EXPECT_EQ(class_tag24_is(c.c, c.a, c.b), c.expected) << c.a;
 }
 

@@ -20,6 +20,7 @@
 #include "world/regions/region.h"
 #include "world/seams.h"
 #include "world/session/launch_sites.h"
+#include "world/tables/dock_names.h"
 #include "world/vec_math.h"
 
 uint8_t launch_on_water = 0;
@@ -73,7 +74,7 @@ dynamic* launch_object(region* r, const char* station, bool try_only) {
         if (!o->class_record || !o->is_station()) continue;
         if ((o->state_bits & kStateLocalOnly) && !local_game()) continue;
         const char* label = seam_object_label_plain(o);
-        if (station && *station && label && platform::iequals(label, station)) return o;
+        if (station && *station && label && dock_name_matches(station, label)) return o;
         if (local_game() && (!station || !*station)) return o;
     }
     if (try_only) return nullptr;

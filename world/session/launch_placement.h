@@ -30,6 +30,7 @@ int start_waypoint(object_group* g, vec3d* first, vec3d* second, bool use_model_
 bool restart_planet_launch(dynamic* c, region* r, bool try_only, int32_t pick);
 // Places the player's craft and sets what a fresh launch needs.
 bool restart_launch(bool try_only, int32_t pick);
-// True when the class's tag 24 (the base it belongs to) is the text a or,
-// when given, b, in any case; false without the class, the tag or its text.
+// True when the class's tag 24 (the base it belongs to) is the text a in any
+// case or, when given, names the dock b (world/tables/dock_names.h); false
+// without the class, the tag or its text.
 bool class_tag24_is(const class_info* c, const char* a, const char* b);

@@ -14,6 +14,7 @@
 #include "world/seams.h"
 #include "world/session/launch_placement.h"
 #include "world/tables/bases_table.h"
+#include "world/tables/dock_names.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ bool class_tag24_is(const class_info* c, const char* a, const char* b) {
     const class_variable_node* tag = c ? c->find_tag(kBaseTag) : nullptr;
     if (!tag || !tag->value || tag->value->kind != kVarString || !tag->value->value.text) return false;
     const char* text = tag->value->value.text;
-    return (b && same_text(text, b)) || same_text(text, a);
+    return (b && dock_name_matches(b, text)) || same_text(text, a);
 }
 
 bool base_object_site(dynamic* c, region* r, const player_start_view& player, launch_site* site) {

@@ -1,6 +1,7 @@
 #include "world/tables/bases_table.h"
 
 #include "platform/paths.h"
+#include "world/tables/dock_names.h"
 #include "world/tables/starchart_table.h"
 #include "world/tables/table_file.h"
 
@@ -60,5 +61,11 @@ int lbasesmp_index_by_name(const std::string& name) {
     const size_t n = std::min(lbasesmp_table.size(), planet_rows.size());
     for (size_t i = 0; i < n; ++i)
         if (platform::iequals(lbasesmp_table[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+int lbasesmp_index_by_dock(const std::string& dock) {
+    for (size_t i = 0; i < lbasesmp_table.size(); ++i)
+        if (dock_name_matches(dock, lbasesmp_table[i].name)) return static_cast<int>(i);
     return -1;
 }

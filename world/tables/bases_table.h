@@ -26,3 +26,7 @@ void lbasesmp_free();
 // Index of the first base, among as many records as there are star-chart
 // places, whose name equals the text in any case; -1 when none.
 int lbasesmp_index_by_name(const std::string& name);
+// Index of the first base (of all records) that the name of the place a
+// player is docked at names, kept cut to 11 characters
+// (world/tables/dock_names.h); -1 when none.
+int lbasesmp_index_by_dock(const std::string& dock);

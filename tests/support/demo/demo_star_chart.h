@@ -18,10 +18,10 @@ struct DemoStarSystem {
 inline constexpr DemoStarSystem kDemoStarSystems[] = {
     {"EARTH", "SOL", 170, 200}, {"TERRA", "SOL", 120, 270}, {"LUNA", "SOL", 230, 160}, {"VEGA IV", "VEGA", 440, 110}};
 inline constexpr uint32_t kDemoStarMark = 0xffd040;
-// Terra's base, the planet start. Its name fits the 11 characters a player's
-// dock name keeps, so a launch from it finds TERRA on the chart and keeps
-// the player's start on Terra.
-inline constexpr const char* kDemoPlanetBase = "ARMSTRONG";
+// Terra's base, the planet start. Its name is longer than the 11 characters
+// a player's dock name keeps, as a player's own data has them: a launch from
+// it finds TERRA on the chart by the cut name and keeps the start on Terra.
+inline constexpr const char* kDemoPlanetBase = "ARMSTRONG BASE";
 
 void write_demo_star_chart(const std::filesystem::path& dir);
 
