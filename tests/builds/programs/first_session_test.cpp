@@ -101,6 +101,21 @@ std::string read_slot_nav_target(const std::string& file) {
     ::operator delete(ps);
     return target;
 }
+// The career code a save keeps (-1 when the save does not read back).
+int read_slot_career(const std::string& file) {
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    const long content = verify_data_buffer(data, file.size());
+    if (content < 0) return -1;
+    ByteReader in(data + content, file.size() - size_t(content));
+    if (in.u32() != kSaveDataSize) return -1;
+    in.skip(kSlotLabelBytes);
+    auto* ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
+    std::memset(static_cast<void*>(ps), 0, sizeof *ps);
+    const int career = player_state_load_record(*ps, in, nullptr) == 0 ? ps->career : -1;
+    player_state_free(ps);
+    ::operator delete(ps);
+    return career;
+}
 std::ostream& operator<<(std::ostream& out, const slot_record& r) {
     return out << r.career_points << " points, " << r.credits << " credits, rank " << r.rank << ", " << r.kills << " kills";
 }
@@ -623,6 +638,39 @@ TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
     for (const test_support::DemoStarSystem& system : test_support::kDemoStarSystems)
         EXPECT_TRUE(marked(navitron, system)) << system.name << " is not on the map";
     EXPECT_TRUE(located(navitron)) << "the location line names no system\n" << leftovers();
+}
+
+// The README's ship-computer scene: make_demo_slot's "computers" slot holds
+// a commander made as talvor's NEW GAME makes one, whom brellis resumes on
+// the carrier's bridge with COMMLINK shown at the first tick; the menu bar's
+// LOGISTIX shows the career's own carrier bays, the starting stores within them.
+TEST_F(FirstSession, TheComputersSlotResumesACommandersCarrier) {
+    ASSERT_EQ(test_support::run_program(test_support::built_file("tests/support/make_demo_slot"),
+                                        {dir.path().string(), "computers"}, dir.path(), "slot_output.txt"),
+              0)
+        << dir.read("slot_output.txt");
+    EXPECT_EQ(read_slot_career(dir.read("save/player0.sgd")), 0) << "not a commander's slot";
+    ASSERT_NO_FATAL_FAILURE(start());
+    display.key("r");
+    const auto commlink = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    ASSERT_TRUE(commlink(display.grab_until(commlink, 90000))) << "no COMMLINK at the first tick\n" << leftovers();
+
+    const screen_rect tabs{84, 686, 406, 46};
+    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
+    ASSERT_TRUE(tabs_shown(act_until([&] { test_support::open_menu_bar_entry(display, area, 1); }, tabs_shown, 10000)))
+        << "no LOGISTIX\n" << leftovers();
+    // The cargo page's figures: both cargo bays and the weapon bay about half
+    // free, in yellow (blended into the page's text, strong in red and green).
+    const auto yellow = [&](const screen_image& s, int bay) {
+        return test_support::count_pixels(s, on_screen({540, 490 + 75 * bay, 55, 18}), [](int red, int green, int blue) {
+            return red > 180 && green > 180 && blue < red - 60;
+        });
+    };
+    const auto bays_shown = [&](const screen_image& s) { return yellow(s, 0) > 10 && yellow(s, 1) > 10 && yellow(s, 2) > 10; };
+    const screen_image cargo = act_until([&] { click_at(287, 708); }, bays_shown, 10000);  // CARGO
+    test_support::keep_screen(cargo, "computers_slot_cargo.png");
+    EXPECT_TRUE(bays_shown(cargo)) << "the carrier's bays\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
 // A person's click on the galaxy map (about 100 ms) picks the star system

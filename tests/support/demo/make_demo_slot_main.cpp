@@ -3,7 +3,8 @@
 // README's screenshots are made from these):
 //   carrier    the demo carrier's fighter in Earth's region, the demo battle
 //   planet     the same career on Terra's landing zone at local noon
-//   computers  the demo battlecruiser, shown COMMLINK at its first game tick
+//   computers  a commander made as talvor's NEW GAME makes one, on the
+//              carrier's bridge, shown COMMLINK at its first game tick
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "player/career/new_career.h"
 #include "player/player_state.h"
+#include "tests/support/demo/demo_commander_slot.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 
@@ -26,17 +28,8 @@ void on_planet(player_state& p) {
     p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + kLandingNoon;
 }
 
-void on_battlecruiser(player_state& p) {
-    std::strcpy(p.AssetModel, "Battlecruiser");
-    std::strcpy(p.AssetClass, "BATTLECRUISER");
-    career_setup(p, 0);  // again, for the battlecruiser's bays
-    std::strcpy(p.ScenarioFile, test_support::kDemoPatrolScenario);
-    std::strcpy(p.StartRegion, "EARTHZ");
-    p.vessel_kind = 0;
-    p.capital_ship = 1;
-    // A player in status 1 is shown COMMLINK at the first game tick in flight.
-    p.status = 1;
-}
+// The commander's first game tick in flight shows COMMLINK (status 1).
+void on_the_bridge(player_state& p) { p.status = 1; }
 
 // The slot's name in any case, as the save code's path makes it.
 bool slot_written() {
@@ -65,7 +58,7 @@ int main(int argc, char** argv) {
     }
     if (scene == "carrier") test_support::write_demo_saved_slot();
     if (scene == "planet") test_support::write_demo_saved_slot(on_planet);
-    if (scene == "computers") test_support::write_demo_saved_slot(on_battlecruiser);
+    if (scene == "computers") test_support::write_demo_commander_slot(on_the_bridge);
     if (!slot_written()) {
         std::fprintf(stderr, "make_demo_slot: no slot written in %s\n", argv[1]);
         return 1;
