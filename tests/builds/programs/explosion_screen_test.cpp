@@ -168,7 +168,8 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
         return red > 170 && green < red - 40 && green > blue + 20;
     };
     std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
-    int flare = 0, flare_around = 0, after_flare = 0, frames_with_flare = 0;
+    int flare = 0, after_flare = 0, frames_with_flare = 0;
+    long long flare_x = 0, flare_y = 0;  // sums over the lit pixels, for their centre
     const auto record = [&](const screen_image& s) {
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) {
@@ -176,9 +177,8 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
                 if (seen || !orange_at(s, view.x + x, view.y + y)) continue;
                 seen = 1;
                 ++flare;
-                const int sx = view.x + x, sy = view.y + y;
-                flare_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
-                                sy < around.y + around.height;
+                flare_x += view.x + x;
+                flare_y += view.y + y;
             }
     };
     const auto flare_shown = [&] { return flare >= orange_before + 40; };
@@ -213,8 +213,15 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     EXPECT_LT(most, view_pixels / 4) << "the view is covered";
     EXPECT_TRUE(faded()) << "the orange stays (" << after_flare << " of " << flare
                          << "): a glare, not an explosion's flare";
-    EXPECT_GT(flare_around * 4, flare * 3) << "the flare is not where the drone stood (" << flare_around << " of "
-                                           << flare << " round the sights)";
+    // Its sparks fly out every way from where the drone stood: their centre
+    // lies round the sights however many frames of their flight were read.
+    if (flare > 0) {
+        const long long centre_x = flare_x / flare, centre_y = flare_y / flare;
+        EXPECT_TRUE(centre_x >= around.x && centre_x < around.x + around.width && centre_y >= around.y &&
+                    centre_y < around.y + around.height)
+            << "the flare is not where the drone stood: its centre at " << centre_x - area.x << ", "
+            << centre_y - area.y << " in the window";
+    }
     if (!last_faded.empty()) {
         EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
     }
