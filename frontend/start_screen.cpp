@@ -60,7 +60,9 @@ int main_menu_run(int picture) {
         const int zone = main_menu_draw(picture, 0, nullptr);
         present_frame();
         int choice = 0;
-        if (mouse_buttons & 1)
+        // A person's short click may be pressed and let go between two slow
+        // frames: the press counts as well as the button held.
+        if ((mouse_buttons | mouse_presses_take()) & 1)
             choice = zone > 0 ? zone : 0;
         else
             choice = key_get();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/config/customized_config.h"
+#include "shell/frame_step_clock.h"
 #include "shell/game_clocks.h"
 #include "shell/input/flight_modes.h"
 #include "shell/message_pump.h"
@@ -172,6 +173,7 @@ int session_loop() {
     const auto skip_frame_time = [&frame_start] { frame_start = game_time_ms(); };
     step_ms = 100;
     frame_ms = 100;
+    frame_step_clock_install();
     bool debrief_t = false;
     if (s.planet_texture_cache_reset) s.planet_texture_cache_reset();
 
@@ -193,6 +195,7 @@ int session_loop() {
                     session_result = 1;
                     break;
                 }
+                frame_step_clock_follow_real_time();
                 session_result = s.front_end_dispatch();
                 skip_frame_time();
                 // A pilot out of play (dead, captured, retired) goes back to the menu.
@@ -206,6 +209,7 @@ int session_loop() {
                     continue;
                 }
                 frame.end();
+                frame_step_clock_follow_real_time();
                 if (s.restart)
                     s.restart();
                 else
@@ -291,6 +295,7 @@ int session_loop() {
         if (local_player) end_of_flight_checks();
 
         // The world step of a frame covers the frame before last.
+        if (local_player && screen_id == kScreenInFlight) frame_step_clock_tick();
         const int32_t now = game_time_ms();
         frame_ms = now - frame_start;
         frame_start = now;
@@ -303,5 +308,6 @@ int session_loop() {
         frame.end();
     }
     frame.end();
+    frame_step_clock_follow_real_time();  // the start screen and the front end keep the real clock
     return session_result;
 }

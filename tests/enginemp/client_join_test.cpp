@@ -100,7 +100,7 @@ TEST_P(ClientJoin, TheWindowedClientJoinsAPasswordServerAndFliesItsCraftThere) {
     const std::string joined = "Joiner (MIRREL) connected as player no 1";
     const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
     for (int i = 0; i < 3 && !server->wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
-        display.hold_click(yes_x, yes_y);
+        display.short_click(yes_x, yes_y);
     ASSERT_TRUE(server->wait_for_text("server_debug.log", joined, 120000))
         << dir.read("server_out.txt").substr(0, 4000) << client_dir.string() << "\n"
         << test_support::read_file(client_dir / "client_out.txt");

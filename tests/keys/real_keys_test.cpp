@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 
 #include "tests/support/build_tree.h"
@@ -15,17 +14,16 @@
 namespace {
 
 TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
-    // The new pilot's first mission: its practice drone holds station dead
-    // ahead, the nearest enemy, while the demo battle's raiders are far off.
+    // A new pilot's first mission, saved as the player left it: its practice
+    // drone holds station dead ahead, the nearest enemy, while the demo
+    // battle's raiders are far off.
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
-        std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario);
-    })) << run.failure;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
     const test_support::screen_rect area = run.area;
 
     display.key("r");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "HEADQUARTERS")) << run.output();
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
     // The launch's arrival holds the controls for a while after the mission's
     // first message: the player waits for the HUD's speed read-out.
     const test_support::screen_rect speed{area.x + (200 - 24) * area.width / 640,

@@ -24,7 +24,7 @@ int white_pixels(const screen_image& s, const screen_rect& r) {
 
 TEST(RealOverlayKeys, TabShowsThePriorityListForAWhileAndCtrlVTogglesTheFrameStatistics) {
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
     const auto sx = [&](int x) { return area.x + x * area.width / 640; };

@@ -54,11 +54,11 @@ int occurrences(const std::string& text, const std::string& word) {
 
 TEST(RealPause, APauseTapPausesAndASecondResumesWhileNumLockNeverPauses) {
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const x_display& display = run.display;
     const screen_rect area = run.area;
     display.key("r");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "HEADQUARTERS")) << run.output();
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
     const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
                             48 * area.width / 640, 16 * area.height / 480};
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };

@@ -1,7 +1,9 @@
-// The opening of every real-program screen test: the windowed program on
-// the demo tree with the demo's saved game, started under the test's own X
-// display and waited for until its start screen shows, its window focused.
-// The test then presses the keys a player would ("r" resumes the game).
+// The opening of the real-program screen tests: the windowed program on the
+// demo tree, started under the test's own X display and waited for until its
+// start screen shows, its window focused, with a saved game: one a player made
+// (a new pilot's), or the demo's slot written for scenes a new player cannot
+// reach yet. The test then presses the keys a player would ("r" resumes the
+// game).
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/new_pilot.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -38,6 +41,20 @@ public:
         if (!focus_until_start_screen(display, window)) return fail("the start screen never showed");
         area = display.window_rect(window);
         return true;
+    }
+    // The program on a fresh demo tree, where a player makes a new pilot,
+    // flies and leaves the flight: back at the start screen with the slot the
+    // program saved, which the test resumes with "r" as the player would.
+    bool start_new_pilot(const std::string& program) {
+        if (!display.ok()) return fail("Xvfb did not start");
+        write_demo_data(dir.path());  // a fresh tree: no save folder yet
+        game.emplace(program, std::vector<std::string>{"-w", "-nms"}, dir.path());
+        window = display.wait_for_window(std::filesystem::path(program).filename().string());
+        if (window.empty()) return fail("no window");
+        if (!focus_until_start_screen(display, window)) return fail("the start screen never showed");
+        area = display.window_rect(window);
+        std::string step;
+        return new_pilot_saved(display, area, "Kira Voss", step) ? true : fail(step);
     }
     std::string output() const { return dir.read("program_output.txt"); }
 

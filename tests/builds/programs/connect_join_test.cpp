@@ -95,7 +95,7 @@ struct joined_session {
         const std::string joined = "Joiner (MIRREL) connected as player no 1";
         const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
         for (int i = 0; i < 3 && !server->wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
-            display.hold_click(yes_x, yes_y);
+            display.short_click(yes_x, yes_y);
         ASSERT_TRUE(server->wait_for_text("server_debug.log", joined, 60000))
             << server_dir.read("server_debug.log").substr(0, 4000) << "\n" << client_output();
 

@@ -35,6 +35,7 @@
 #include "shell/files/file_signature.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/new_commander.h"
+#include "tests/support/new_pilot.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo/demo_star_chart.h"
@@ -48,9 +49,6 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// The creation panel's labels and the values of its rows.
-constexpr screen_rect kLabels{60, 150, 130, 220};
-constexpr screen_rect kValues{190, 190, 250, 180};
 // The sights of the flight view (a little above the window's middle) and the
 // space round them where an explosion's flares fly.
 constexpr screen_rect kSights{448, 286, 128, 128};
@@ -135,7 +133,7 @@ protected:
         area = display.window_rect(window);
     }
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
-    void click_at(int x, int y) { display.hold_click(area.x + x, area.y + y); }
+    void click_at(int x, int y) { display.short_click(area.x + x, area.y + y); }
     void click_entry(int index) {
         const test_support::DemoMenuEntry& e = test_support::kDemoMenuEntries[index];
         click_at((e.x1 + e.x2) / 2, (e.y1 + e.y2) / 2);
@@ -186,15 +184,7 @@ protected:
     // NEW GAME's creation panel with a name typed at a person's pace into its
     // field: the panel as it first showed in `panel`, the typed one returned.
     screen_image new_pilot_typed(const std::string& name, screen_image& panel) {
-        click_entry(0);
-        const auto creation = [&](const screen_image& s) {
-            return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
-        };
-        panel = display.grab_until(creation);
-        if (!creation(panel)) return panel;
-        click_at(195, 158);
-        display.type(name);
-        return test_support::grab_until_typed(display, panel, on_screen({190, 150, 200, 20}));
+        return test_support::new_pilot_typed(display, area, name, panel);
     }
     // The carrier's bridge in flight: the cockpit's panel below the view.
     bool on_bridge(const screen_image& s) const {
@@ -691,7 +681,7 @@ TEST_F(FirstSession, AClickOnNavitronsMapPicksTheNavigationTarget) {
         return s.pixels_near(on_screen({terra_x - 3, terra_y - 3, 7, 7}), test_support::kDemoStarMark, 40) > 10;
     };
     ASSERT_TRUE(marked(display.grab_until(marked, 15000))) << "TERRA is not on the map\n" << leftovers();
-    display.hold_click(area.x + terra_x, area.y + terra_y, 100);
+    display.short_click(area.x + terra_x, area.y + terra_y, 100);
     display.mouse_move(area.x + 300, area.y + 300);
     const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
     ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000)))
@@ -800,7 +790,7 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
         if (!named_at(x, y)(shown)) continue;
         named = true;
         tip = shown;
-        display.hold_click(x, y, 100);
+        display.short_click(x, y, 100);
         after_click = display.grab_until(targeted, 5000);
         picked = targeted(after_click);
     }

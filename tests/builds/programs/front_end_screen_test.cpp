@@ -68,7 +68,7 @@ protected:
 
     // A click as long as a player's, at a place of the front-end screen.
     void click_at(int x, int y) {
-        display.hold_click(area.x + x, area.y + y);
+        display.short_click(area.x + x, area.y + y);
     }
 
     void open_options() {

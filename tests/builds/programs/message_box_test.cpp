@@ -85,7 +85,7 @@ TEST_F(MessageBoxes, ARefusedSaveIsShownUntilAnsweredAndAStopSignalEndsTheProgra
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, run.area); };
     screen_image after = seen;
     for (int i = 0; i < 5 && !run.display.wait_for_window_named(kSaveFailed, 0).empty(); ++i) {
-        run.display.hold_click(at.x + at.width / 2, at.y + at.height - kButtonFromBottom, 100);
+        run.display.short_click(at.x + at.width / 2, at.y + at.height - kButtonFromBottom, 100);
         after = run.display.grab_until(at_start, 10000);
     }
     after = run.display.grab_until(at_start, 60000);

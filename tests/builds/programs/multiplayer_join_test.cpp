@@ -57,7 +57,7 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     const test_support::screen_rect area = display.window_rect(window);
     display.focus(window);
     auto click_at = [&](int x, int y) {
-        display.hold_click(area.x + x, area.y + y);
+        display.short_click(area.x + x, area.y + y);
     };
 
     // The server's row: its name in green at (150, 112).

@@ -54,7 +54,7 @@ protected:
     // Green text (labels) in a place of the 1024 x 768 screen.
     int green_pixels(const screen_image& s, screen_rect r) const { return s.green_text_pixels(on_screen(r)); }
     void click_at(int x, int y) {
-        display.hold_click(area.x + x, area.y + y);
+        display.short_click(area.x + x, area.y + y);
     }
     // A start screen entry (0 NEW GAME, 2 PILOTS) clicked once the screen shows.
     void start_screen_entry(int index) {

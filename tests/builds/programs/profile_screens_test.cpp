@@ -132,7 +132,7 @@ protected:
         return n;
     }
     void click_at(int x, int y) {
-        display.hold_click(area.x + x, area.y + y);
+        display.short_click(area.x + x, area.y + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     // YES again while the prompt stays on its page: a loaded machine's slow

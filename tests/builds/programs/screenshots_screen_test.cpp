@@ -44,7 +44,7 @@ bool press_until(const test_support::x_display& display, const std::string& key,
 
 TEST(Screenshots, AComputerPagesShotJoinsTheFlightShotsInTheirFolder) {
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
     const test_support::screen_rect area = run.area;
     const fs::path shots = run.dir.path() / "Shots";

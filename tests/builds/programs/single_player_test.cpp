@@ -171,7 +171,7 @@ TEST(SinglePlayerProgram, MultiplayerStartsTheMultiplayerProgramBesideItAndEnds)
     ASSERT_TRUE(start_screen(display.grab_until(start_screen))) << "the start screen never showed";
     const test_support::DemoMenuEntry& multiplayer = test_support::kDemoMenuEntries[3];
     ASSERT_EQ(multiplayer.id, 50);
-    display.hold_click(area.x + (multiplayer.x1 + multiplayer.x2) / 2, area.y + (multiplayer.y1 + multiplayer.y2) / 2);
+    display.short_click(area.x + (multiplayer.x1 + multiplayer.x2) / 2, area.y + (multiplayer.y1 + multiplayer.y2) / 2);
 
     EXPECT_EQ(game.wait(60000), 0) << dir.read("program_output.txt");
     EXPECT_EQ(dir.read("program_output.txt").find("Cannot start"), std::string::npos) << dir.read("program_output.txt");
