@@ -105,6 +105,10 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     const int line_y = 85 + 32 + 15 * 16;
     const screen_rect label{26, line_y, 100, 14}, gap{140, line_y, 60, 14}, date{210, line_y, 110, 14};
     ASSERT_NO_FATAL_FAILURE(expect_texts_apart(label, gap, date, 50, "the commission date's line"));
+    // The page's title ends above the medals' heading and its double line
+    // (y 85 to 101), which show whole.
+    const screen_rect medals_heading{344, 83, 266, 20};
+    EXPECT_EQ(shown.green_text_pixels(on_screen(medals_heading)), 0) << "the title runs into the medals' heading";
     // A commander's roster counts the crew beside the medals: the column's
     // nine lines below its heading.
     const screen_rect crew{344, 305, 266, 145};
