@@ -129,7 +129,8 @@ void draw_unit_row(bool keep, int group) {
             z->user_value = selected_group;
             z->flags |= kZoneHover;
         }
-    if (logistix.unit_scroll + 4 < count)
+    const bool more = logistix.unit_scroll + 4 < count;
+    if (more)
         fe_add_bitmap_zone(&g_forward, kPanelY, kPanelX + g_row_image.width, 2, 1, scroll_units);
     else
         fe_draw_bitmap(&g_forward_off, kPanelY, kPanelX + g_row_image.width, true);
@@ -139,7 +140,10 @@ void draw_unit_row(bool keep, int group) {
     else
         fe_add_bitmap_zone(back, kPanelY, kPanelX - back->width, 2, 0, back_to_groups);
     fe_slide_bitmaps(&g_page_panel, &g_row_image, kPanelY, kPanelX, 1);
-    fe_restore_background(30, 30, 438, 583);
+    // The slide spans the group panel, which may reach past a narrower row
+    // and over its right arrow: the arrow is drawn again on top.
+    fe_draw_bitmap(more ? &g_forward : &g_forward_off, kPanelY, kPanelX + g_row_image.width, true);
+    // The picture comes in keyed over the row, which stays where it is black.
     if (g_picture.texture >= 0) fe_wipe_bitmap(&g_picture, 30, 30, true, -8, true);
     caption("");
     logistix_clear_detail();

@@ -240,6 +240,7 @@ bool GfxD3D::CopySurfaceRect(GfxTexture* dst, GfxTexture* src, int dx, int dy, i
             } else if (plain || !is_key) {
                 std::copy(sp, sp + 4, dp);
             }
+            if (dst->opaque()) dp[3] = 255;  // a destination without alpha keeps none: black stays black
         }
     gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, dst->gl_name);

@@ -26,4 +26,7 @@ struct GfxTexture {
     unsigned gl_target = 0;
     int32_t depth = 1;
     bool has_resource() const { return gl_name != 0; }
+    // 32-bit colour without alpha (R8G8B8, X8R8G8B8): its pixels read as
+    // opaque whatever was written into them, so a blank one is opaque black.
+    bool opaque() const { return format == 20 || format == 22; }
 };

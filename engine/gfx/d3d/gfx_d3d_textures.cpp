@@ -461,6 +461,8 @@ int GfxD3D::create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, co
         px[i * 4 + 2] = uint8_t(p);
         px[i * 4 + 3] = uint8_t(p >> 24);
     }
+    if (t->opaque())
+        for (size_t i = 0; i < size_t(w) * h; ++i) px[i * 4 + 3] = 255;
     const bool mips = !(flags & (1 | 2 | 4 | 0x800));
     upload_rgba(*t, w, h, rgba.get(), mips);
     t->resident = 1;
@@ -552,7 +554,10 @@ int GfxD3D::UnlockTexture(int id, int) {
     const int fmt = t->format == 0 ? 21 : t->format;
     const int bpp = bytes_per_pixel(fmt);
     std::vector<uint8_t> rgba(size_t(t->width) * t->height * 4);
-    for (size_t i = 0; i < size_t(t->width) * t->height; ++i) to_rgba(fmt, &it->second.pixels[i * bpp], &rgba[i * 4]);
+    for (size_t i = 0; i < size_t(t->width) * t->height; ++i) {
+        to_rgba(fmt, &it->second.pixels[i * bpp], &rgba[i * 4]);
+        if (t->opaque()) rgba[i * 4 + 3] = 255;
+    }
     gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -2,8 +2,9 @@
 // new commander made on the creation screen reaches the bridge, Alt+C shows
 // COMMLINK, whose menu bar opens the ROSTER with the commander's record and
 // the crew's statistics, or LOGISTIX, whose power page lists the carrier's
-// channels and lowers one with a click. The screen read back shows each step.
-// (TACTICAL's loadout and a fighter's launch: tactical_launch_screen_test.)
+// channels and lowers one with a click, or TACTICAL, whose loadout strip
+// slides from the five kinds to the fighters' row. The screen read back shows
+// each step. (A weapon loaded and a fighter launched: tactical_launch_screen_test.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "tests/support/x_display.h"
 
 namespace {
+
+constexpr int kDemoGroupColumn = test_support::kDemoGroupPanelWidth / 4;
 
 using test_support::screen_image;
 using test_support::screen_rect;
@@ -102,6 +105,10 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     const int line_y = 85 + 32 + 15 * 16;
     const screen_rect label{26, line_y, 100, 14}, gap{140, line_y, 60, 14}, date{210, line_y, 110, 14};
     ASSERT_NO_FATAL_FAILURE(expect_texts_apart(label, gap, date, 50, "the commission date's line"));
+    // The page's title ends above the medals' heading and its double line
+    // (y 85 to 101), which show whole.
+    const screen_rect medals_heading{344, 83, 266, 20};
+    EXPECT_EQ(shown.green_text_pixels(on_screen(medals_heading)), 0) << "the title runs into the medals' heading";
     // A commander's roster counts the crew beside the medals: the column's
     // nine lines below its heading.
     const screen_rect crew{344, 305, 266, 145};
@@ -176,8 +183,9 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
 }
 
 // LOGISTIX's systems page: the group panel slides in at (72, 205), left of
-// the engineer list, whose column starts at x 330.
-TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerList) {
+// the engineer list, whose column starts at x 330. Its CARRIER column slides
+// in the carrier's four decks, the row's right arrow beside them.
+TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerListAndOpensTheDecks) {
     ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
     const screen_rect tabs{84, 686, 406, 46};
     const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
@@ -198,6 +206,61 @@ TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerList) {
     EXPECT_EQ(coloured(display().grab(), engineers, test_support::kDemoStripColour), 0)
         << "the group panel reaches under the engineer list";
 
+    // The decks from x 73, 2 pixels apart; the arrow (lit or not) after the
+    // row, its light frame and sign brighter than the page behind it.
+    const int deck_w = test_support::kDemoDeckButtonWidth, row_w = 4 * (deck_w + 2);
+    const screen_rect decks{73, panel_y + 2, row_w - 2, h - 4};
+    const screen_rect arrow{72 + row_w, panel_y, 16, h};
+    const auto arrow_pixels = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen(arrow), [](int r, int g, int b) { return std::min({r, g, b}) > 100; });
+    };
+    const auto decks_shown = [&](const screen_image& s) {
+        return coloured(s, decks, test_support::kDemoPageFrame) > decks.width * decks.height / 2 &&
+               coloured(s, decks, test_support::kDemoStripColour) == 0 && arrow_pixels(s) > 40;
+    };
+    const screen_image row = act_until([&] { click_at(72 + kDemoGroupColumn / 2, panel_y + h / 2); }, decks_shown, 15000);
+    test_support::keep_screen(row, "logistix_deck_row.png");
+    EXPECT_GT(coloured(row, decks, test_support::kDemoPageFrame), decks.width * decks.height / 2) << "the deck row";
+    EXPECT_GT(arrow_pixels(row), 40) << "the deck row's arrow";
+
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
+}
+
+// TACTICAL's loadout strip: FC slides the fighters' row in, which replaces
+// the five kinds across the whole strip. Beside the row's arrow and craft
+// buttons the strip is empty (the new row's own black), the kinds gone.
+TEST_F(TacticalScreen, TheFightersRowReplacesTheFiveKindsOnTheLoadoutStrip) {
+    ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
+    const screen_rect tabs{52, 429, 223, 31};
+    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 223 * 31 / 3; };
+    ASSERT_TRUE(tabs_shown(open_entry(2, tabs_shown))) << "TACTICAL\n" << output();  // TACTICAL
+
+    const int strip_x = 78, strip_y = 23, w = test_support::kDemoStripWidth, h = test_support::kDemoStripHeight;
+    const screen_rect strip{strip_x, strip_y, w, h};
+    const auto kinds_shown = [&](const screen_image& s) {
+        return coloured(s, strip, test_support::kDemoStripColour) > w * h / 2;
+    };
+    const screen_image kinds = act_until([&] { click_at(192, 444); }, kinds_shown, 15000);  // LOAD
+    ASSERT_TRUE(kinds_shown(kinds)) << "the five kinds";
+
+    // The row: the back arrow and the craft buttons (up to four, 24 wide)
+    // centred as the whole row of sixteen would be, the rest of the strip empty.
+    const int arrow_x = strip_x + (w - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2;
+    const screen_rect row{arrow_x, strip_y, 16 + test_support::kDemoCraftButtonWidth, h};
+    const screen_rect left{strip_x, strip_y, arrow_x - strip_x, h};
+    const int right_x = arrow_x + 16 + 4 * test_support::kDemoCraftButtonWidth;
+    const screen_rect right{right_x, strip_y, strip_x + w - right_x, h};
+    const auto kind_pixels = [&](const screen_image& s) {
+        return coloured(s, left, test_support::kDemoStripColour) + coloured(s, right, test_support::kDemoStripColour);
+    };
+    const auto row_shown = [&](const screen_image& s) {
+        return coloured(s, row, test_support::kDemoPageFrame) > 40 && kind_pixels(s) == 0;
+    };
+    const int fc_x = strip_x + 2 * w / 5 + w / 10;
+    const screen_image fighters = act_until([&] { click_at(fc_x, strip_y + h / 2); }, row_shown, 15000);
+    test_support::keep_screen(fighters, "tactical_fighters_row.png");
+    ASSERT_GT(coloured(fighters, row, test_support::kDemoPageFrame), 40) << "the fighters' row";
+    EXPECT_EQ(kind_pixels(fighters), 0) << "the five kinds still show beside the fighters' row";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 

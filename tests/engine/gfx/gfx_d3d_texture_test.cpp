@@ -195,6 +195,32 @@ TEST(GfxD3DTextures, LockWritesAndColourKeyedCopies) {
     EXPECT_FALSE(g.CopySurfaceRect(g.GetTexture(c), g.GetTexture(a), 0, 0, 10, 10, 4, 4, 0, false));
 }
 
+// The front end's work textures (R8G8B8, made X8R8G8B8) keep no alpha: a
+// blank one is opaque black, and a keyed copy's key pixels land as black
+// that a blended draw shows, not as a hole that lets the old screen through.
+TEST(GfxD3DTextures, AWorkTextureWithoutAlphaStaysOpaque) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const int work = g.CreateTexture(4, 1, nullptr, 20, 9);
+    ASSERT_GE(work, 0);
+    EXPECT_EQ(g.GetTextureFormat(work), 22);
+    auto out = g.ReadTexture(work);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out[size_t(x) * 4 + 3], 255) << "blank pixel " << x;
+    const int row = g.CreateTexture(4, 1, nullptr, 21, 9);
+    g.FillTexture(row, 0x00000000);  // black, the key, with no alpha of its own
+    g.FillTexture(work, 0xff808080);
+    g.CopyTextureRect(work, row, 0, 0, 0, 0, 2, 1, 0xff000000);
+    out = g.ReadTexture(work);
+    EXPECT_EQ(out[0], 0);        // the key became black...
+    EXPECT_EQ(out[3], 255);      // ...and opaque
+    EXPECT_EQ(out[2 * 4], 128);  // beyond the copy as it was
+    // A texture with alpha keeps the key's transparent black.
+    const int with_alpha = g.CreateTexture(4, 1, nullptr, 21, 9);
+    g.FillTexture(with_alpha, 0xff808080);
+    g.CopyTextureRect(with_alpha, row, 0, 0, 0, 0, 2, 1, 0xff000000);
+    EXPECT_EQ(g.ReadTexture(with_alpha)[3], 0);
+}
+
 TEST(GfxD3DTextures, CopyFromFiveColumnsLeftMovesFifteenOfTwenty) {
     D3DDevice d;
     GfxD3D& g = *d.device;

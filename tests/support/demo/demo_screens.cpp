@@ -365,9 +365,9 @@ void write_menu_bar(const std::filesystem::path& dir) {
 }
 
 // A title across the top of an overlay page (black is clear).
-void write_overlay(const std::filesystem::path& path, const char* title) {
+void write_overlay(const std::filesystem::path& path, const char* title, int size = 36) {
     Canvas overlay(1024, 768, 0);
-    overlay.text(title, (1024 - Canvas::text_width(title, 36)) / 2, 56, 36, 0x55ff55);
+    overlay.text(title, (1024 - Canvas::text_width(title, size)) / 2, 56, size, 0x55ff55);
     write_bmp(path, overlay);
 }
 
@@ -395,7 +395,9 @@ void write_profile_pictures(const std::filesystem::path& dir) {
 // The roster: its title, the nine page buttons (normal and highlighted) and
 // the crew portraits, each a plain face on its own colour.
 void write_roster_pictures(const std::filesystem::path& dir) {
-    write_overlay(dir / "ros-on.bmp", "ROSTER");
+    // Smaller than the other titles: the commander's record and medals take
+    // their headings at y 85, right under it.
+    write_overlay(dir / "ros-on.bmp", "ROSTER", 22);
     const char* const pages[9] = {"RECORD", "OFFICERS", "PILOTS", "SYSTEMS", "FLIGHT", "MEDICS", "MARINES",
                                   "GUESTS", "PRISONERS"};
     for (int p = 0; p < 9; ++p)
