@@ -111,7 +111,9 @@ struct bench_client {
     bool counting = false;
     std::map<int, arrival_gaps> gaps;  // by mp id
     std::vector<int> near_ids;
-    std::vector<int64_t> near_ages;  // -1: never heard
+    std::vector<int64_t> near_ages;  // from each craft's first report on
+    std::vector<int64_t> late_ages;  // TEMP
+    size_t samples_taken = 0;
 
     explicit bench_client(uint16_t port) {
         channel.SetSession(platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(port) + "/"));
@@ -132,7 +134,8 @@ struct bench_client {
         const int64_t now = wall_ms();
         for (int id : near_ids) {
             auto it = gaps.find(id);
-            near_ages.push_back(it == gaps.end() ? -1 : now - it->second.last);
+            if (it != gaps.end()) near_ages.push_back(now - it->second.last);
+            if (it != gaps.end() && ++samples_taken > near_ids.size() * 30) late_ages.push_back(now - it->second.last);
         }
     }
     void send(const mp_message& m, bool reliable) {
@@ -360,24 +363,29 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["near craft"] = craft;
     load.report_gaps(false, &mean, &worst, &craft);
     state.counters["all ms"] = mean;
-    std::vector<int64_t> ages;
-    for (const auto& c : load.clients) ages.insert(ages.end(), c->near_ages.begin(), c->near_ages.end());
+    std::vector<int64_t> ages, late;
+    int near = 0, never = 0;
+    for (const auto& c : load.clients) {
+        ages.insert(ages.end(), c->near_ages.begin(), c->near_ages.end());
+        late.insert(late.end(), c->late_ages.begin(), c->late_ages.end());
+        for (int id : c->near_ids) {
+            ++near;
+            never += !c->gaps.count(id);
+        }
+    }
     if (ages.empty()) return;
-    const auto never = std::count(ages.begin(), ages.end(), int64_t{-1});
     const auto over = std::count_if(ages.begin(), ages.end(), [](int64_t a) { return a > kReportGapMaxMs; });
-    // Never heard counts as the oldest.
-    for (int64_t& a : ages)
-        if (a < 0) a = INT64_MAX;
+    const auto late_over = std::count_if(late.begin(), late.end(), [](int64_t a) { return a > kReportGapMaxMs; });
     std::sort(ages.begin(), ages.end());
     const auto percentile = [&](double p) {
-        const int64_t a = ages[std::min(ages.size() - 1, static_cast<size_t>(p * ages.size()))];
-        return a == INT64_MAX ? -1.0 : static_cast<double>(a);
+        return static_cast<double>(ages[std::min(ages.size() - 1, static_cast<size_t>(p * ages.size()))]);
     };
     state.counters["near p50 ms"] = percentile(0.50);
     state.counters["near p90 ms"] = percentile(0.90);
     state.counters["near p95 ms"] = percentile(0.95);
-    state.counters["near over 349 %"] = 100.0 * (over + never) / ages.size();
-    state.counters["near never %"] = 100.0 * never / ages.size();
+    state.counters["near over 349 %"] = 100.0 * over / ages.size();
+    state.counters["late over 349 %"] = 100.0 * late_over / std::max<size_t>(1, late.size());
+    state.counters["near never %"] = 100.0 * never / std::max(1, near);
 }
 
 // The server's step: the world step and the multiplayer update.

@@ -31,6 +31,7 @@ struct queued_shot {
 struct stream_budget {
     int32_t session_id = -1;  // the peer this budget belongs to
     int64_t bytes = 0;        // may go below 0 after messages that must arrive
+    bool reserve_open = false;  // the reports of what the pilot sees are going
     std::vector<int32_t> last_sent;  // per id: session time its report last went
     std::vector<int32_t> queued_at;  // per id: its entry in the queue, -1 none
     std::vector<queued_report> queue;
@@ -51,6 +52,14 @@ uint32_t outgoing_limit() {
 int64_t burst_of(int64_t rate) { return rate * kSendBudgetBurstMs / 1000; }
 
 int64_t block_cost(int bytes) { return int64_t{bytes} + kSendBlockOverhead; }
+
+// What a plain block may take of the stream's budget now: a client with a
+// craft keeps the reserve for what its pilot sees.
+int64_t available(const client_slot& slot, const stream_budget& s) {
+    const bool has_pilot = slot.controlled || slot.vessel;
+    if (s.reserve_open || !has_pilot) return s.bytes;
+    return s.bytes - outgoing_limit() * kSendSeenReserveMs / 1000;
+}
 
 // What the client's pilot sees: the object its craft has targeted, or one
 // near the craft in its region.
@@ -105,7 +114,7 @@ void send_in_turn(client_slot& slot, stream_budget& s) {
     };
     std::stable_sort(s.queue.begin(), s.queue.end(), first);
     const auto send = [&](uint32_t offset, int32_t length) {
-        if (s.bytes < block_cost(length + 1) || !slot.in_use()) return false;
+        if (available(slot, s) < block_cost(length + 1) || !slot.in_use()) return false;
         transmit(slot, queued_message(s.queued_bytes.data() + offset, length), false, kChannelGame, 0);
         return true;
     };
@@ -114,7 +123,9 @@ void send_in_turn(client_slot& slot, stream_budget& s) {
         for (auto r = from; r != to && send(r->offset, r->length); ++r) s.last_sent[r->mp_id] = now;
     };
     const auto unseen = std::find_if(s.queue.begin(), s.queue.end(), [](const queued_report& r) { return !r.seen; });
+    s.reserve_open = true;
     send_reports(s.queue.begin(), unseen);
+    s.reserve_open = false;
     for (const queued_shot& shot : s.shots)
         if (!send(shot.offset, shot.length)) break;
     send_reports(unseen, s.queue.end());
@@ -146,13 +157,13 @@ void mp_send_budget_refill() {
 bool mp_send_budget_take(client_slot& slot, int bytes, bool reliable) {
     if (outgoing_limit() == 0) return true;
     stream_budget& s = stream_of(slot);
-    if (!reliable && s.bytes < block_cost(bytes)) return false;
+    if (!reliable && available(slot, s) < block_cost(bytes)) return false;
     s.bytes -= block_cost(bytes);
     return true;
 }
 
 bool mp_send_budget_fits(client_slot& slot, int bytes) {
-    return outgoing_limit() == 0 || stream_of(slot).bytes >= block_cost(bytes);
+    return outgoing_limit() == 0 || available(slot, stream_of(slot)) >= block_cost(bytes);
 }
 
 bool mp_send_budget_defer(client_slot& slot, const dynamic& d, const mp_message& m) {

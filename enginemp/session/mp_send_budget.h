@@ -10,7 +10,10 @@
 // goes first: the reports of the object its craft has targeted and of those
 // near the craft; then the shots, in the order they were fired; then the
 // other reports. Shots of a battle would otherwise take the whole stream and
-// leave the craft round the pilot unheard. Within each group of reports the
+// leave the craft round the pilot unheard; for the same reason, on the
+// stream of a client with a craft, every other plain block (a status, an
+// impact) leaves a reserve of the budget to the reports of what the pilot
+// sees. Within each group of reports the
 // objects the client has heard of least recently go first, so every object
 // reaches the client in its turn.
 // Window thread only.
@@ -25,15 +28,20 @@ struct dynamic;
 inline constexpr int32_t kSendBudgetBurstMs = 250;
 // What the transport adds to each block it carries (its command header).
 inline constexpr int kSendBlockOverhead = 8;
+// The reserve for the reports of what the pilot sees, as time at the
+// stream's rate.
+inline constexpr int32_t kSendSeenReserveMs = 100;
 // Objects within this distance of a client's craft go to it before the rest.
 inline constexpr float kSendNearRange = 5000.0f;
 
 // Every client's budget grows by the session time since the last call.
 void mp_send_budget_refill();
 // Whether a block of this many bytes (and its header) may go to the slot now;
-// one that may is counted. Unlimited streams always may.
+// one that may is counted. Unlimited streams always may, and so do blocks
+// that must arrive; a plain block leaves the reserve of a client with a craft.
 bool mp_send_budget_take(client_slot& slot, int bytes, bool reliable);
-// Whether the slot's budget holds a plain block of this many bytes now.
+// Whether the slot's budget holds a plain block of this many bytes now,
+// beside the reserve.
 bool mp_send_budget_fits(client_slot& slot, int bytes);
 // Queues a position report of an object for a limited stream, in place of
 // one of the same object queued earlier; false when the stream has no limit
