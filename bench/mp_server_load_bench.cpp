@@ -18,16 +18,17 @@
 // battle (about half of each client's stream). At the end of every step each
 // client's near craft is sampled for how long ago it was last heard: "near
 // p50/p90/p95 ms" the percentiles of those ages, "near over 349 %" the share
-// of samples beyond the 349 ms an object's reports may be apart, "near never
-// %" the share of craft not heard at all. BM_BattleReportsWith32Clients runs
-// the server's frames between its steps as the real server does (each wakes
-// on the clients' blocks and runs the multiplayer update), so the reports
-// leave when they are due, not only at the step.
+// of samples beyond the 349 ms an object's reports may be apart ("settled
+// over 349 %" the same past the first 3 s), "near never %" the share of near
+// craft not heard at all. Each craft's samples start at its first report.
+// BM_BattleReportsWith32Clients runs the server's frames between its steps as
+// the real server does (each wakes on the clients' blocks and runs the
+// multiplayer update), so the reports leave when they are due, not only at
+// the step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -77,6 +78,8 @@ constexpr int kSteps = 100;  // ten seconds of session time per run
 // each client, 53 % of its stream.
 constexpr int kBattleShotsPerStep = 32;
 constexpr int64_t kReportGapMaxMs = 349;
+// After 3 s the first statuses of every object have gone.
+constexpr int kSettledAfterSteps = 30;
 // AI craft this close to a client's craft at the start stay within the
 // server's near range over the run (150 m/s for 10 s).
 constexpr float kNearAtStart = kSendNearRange - 1500.0f;
@@ -112,8 +115,8 @@ struct bench_client {
     std::map<int, arrival_gaps> gaps;  // by mp id
     std::vector<int> near_ids;
     std::vector<int64_t> near_ages;  // from each craft's first report on
-    std::vector<int64_t> late_ages;  // TEMP
-    size_t samples_taken = 0;
+    std::vector<int64_t> settled_ages;  // those past the first 3 s
+    int steps_sampled = 0;
 
     explicit bench_client(uint16_t port) {
         channel.SetSession(platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(port) + "/"));
@@ -132,10 +135,11 @@ struct bench_client {
     // How long ago each near craft was last heard, at the end of a step.
     void sample_near_ages() {
         const int64_t now = wall_ms();
+        ++steps_sampled;
         for (int id : near_ids) {
             auto it = gaps.find(id);
             if (it != gaps.end()) near_ages.push_back(now - it->second.last);
-            if (it != gaps.end() && ++samples_taken > near_ids.size() * 30) late_ages.push_back(now - it->second.last);
+            if (it != gaps.end() && steps_sampled >= kSettledAfterSteps) settled_ages.push_back(now - it->second.last);
         }
     }
     void send(const mp_message& m, bool reliable) {
@@ -363,11 +367,11 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["near craft"] = craft;
     load.report_gaps(false, &mean, &worst, &craft);
     state.counters["all ms"] = mean;
-    std::vector<int64_t> ages, late;
+    std::vector<int64_t> ages, settled;
     int near = 0, never = 0;
     for (const auto& c : load.clients) {
         ages.insert(ages.end(), c->near_ages.begin(), c->near_ages.end());
-        late.insert(late.end(), c->late_ages.begin(), c->late_ages.end());
+        settled.insert(settled.end(), c->settled_ages.begin(), c->settled_ages.end());
         for (int id : c->near_ids) {
             ++near;
             never += !c->gaps.count(id);
@@ -375,7 +379,8 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     }
     if (ages.empty()) return;
     const auto over = std::count_if(ages.begin(), ages.end(), [](int64_t a) { return a > kReportGapMaxMs; });
-    const auto late_over = std::count_if(late.begin(), late.end(), [](int64_t a) { return a > kReportGapMaxMs; });
+    const auto settled_over =
+        std::count_if(settled.begin(), settled.end(), [](int64_t a) { return a > kReportGapMaxMs; });
     std::sort(ages.begin(), ages.end());
     const auto percentile = [&](double p) {
         return static_cast<double>(ages[std::min(ages.size() - 1, static_cast<size_t>(p * ages.size()))]);
@@ -384,7 +389,7 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["near p90 ms"] = percentile(0.90);
     state.counters["near p95 ms"] = percentile(0.95);
     state.counters["near over 349 %"] = 100.0 * over / ages.size();
-    state.counters["late over 349 %"] = 100.0 * late_over / std::max<size_t>(1, late.size());
+    state.counters["settled over 349 %"] = 100.0 * settled_over / std::max<size_t>(1, settled.size());
     state.counters["near never %"] = 100.0 * never / std::max(1, near);
 }
 
