@@ -3,35 +3,48 @@
 // (the station's fighters against the raiders) through the session loop,
 // 50 ms of game time a frame. Each frame is timed whole (world step, drawing,
 // present) and `draw_all` step by step (the device finished at each step's
-// end, so that a step's time holds its own drawing). Before each frame a minimal raw GL 3.3 program draws the meshes that
-// the frame before queued to the lit render queue, with the same matrices
-// and textures (one program, a vertex array per mesh, the world matrix set
-// per draw), so that both alternate under the same load.
+// end, so that a step's time holds its own drawing). Before each frame a
+// minimal raw GL 3.3 program draws what the frame before's world pass drew
+// (its planets and the meshes of the lit render queue, bench/raw_world_pass.h),
+// so that both alternate under the same load.
 // Reported as medians: the frame and `draw_all` against the raw frame
 // (ratios), and each step's share of `draw_all`.
-// The raw frame draws only the lit meshes, so only the world pass is like
-// work: in the last warm-up frame the world target is cleared after the sky
-// and read back after the world pass, the raw side draws that frame's meshes
-// and is read back, and both must light the same pixels before anything
-// counts (`world_pass_vs_raw` is the fair ratio; the frame's ratios hold the
-// sky, effects, cockpit, HDR and panel that the raw side does not draw).
+// The raw frame draws the world pass only: in the last warm-up frame the
+// world target is cleared after the sky and read back after the world pass,
+// the raw side draws that frame's work and is read back, and both must light
+// the same pixels before anything counts (`world_pass_vs_raw` is the fair
+// ratio; the frame's ratios hold the sky, effects, cockpit, HDR and panel
+// that the raw side does not draw).
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <map>
+#include <optional>
+#include <strings.h>
 #include <string>
 #include <vector>
 
 #include "bench/paired_frames.h"
-#include "bench/raw_gl_draws.h"
+#include "bench/raw_world_pass.h"
 #include "bench/same_picture.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/model/mesh.h"
 #include "engine/model/seams.h"
+#include "scene/scene_seams.h"
+#include "scene/shader_manager.h"
+#include "scene/sun_light.h"
+#include "scene/terrain/space/planet_draw.h"
+#include "scene/terrain/space/planet_sphere.h"
+#include "scene/world_pass.h"
+#include "shell/config/customized_config.h"
+#include "engine/gfx/twod/bitmap.h"
+#include "world/regions/region.h"
 #include "platform/clock.h"
+#include "platform/image_decode.h"
 #include "platform/window.h"
 #include "player/player_state.h"
 #include "shell/message_pump.h"
@@ -58,120 +71,24 @@ constexpr const char* kStepNames[kDrawSteps] = {"view",    "sky",     "objects",
 
 double ms_since(steady::time_point t0) { return std::chrono::duration<double, std::milli>(steady::now() - t0).count(); }
 
-// One lit mesh as the frame queued it.
-struct QueuedMesh {
-    kvMesh* mesh;
-    kvMatrix view, model, projection;
-};
-
-// The raw counterpart: the queued meshes' vertices and indices in static
-// buffers of their own, drawn lit and textured.
-struct RawFrame {
-    RawFrame() {
-        program = raw_gl::compile(
-            "#version 330 core\nin vec4 a_position;\nin vec3 a_normal;\nin vec4 a_tex0;\n"
-            "uniform mat4 u_world, u_view, u_proj;\nuniform vec3 u_light;\n"
-            "out float v_light;\nout vec2 v_uv;\n"
-            "void main() { vec4 clip = u_proj * (u_view * (u_world * vec4(a_position.xyz, 1.0)));\n"
-            "  clip.y = -clip.y; gl_Position = clip;\n"
-            "  v_light = clamp(0.2 + max(dot(mat3(u_world) * a_normal, -u_light), 0.0), 0.0, 1.0); v_uv = a_tex0.xy; }\n",
-            "#version 330 core\nin float v_light;\nin vec2 v_uv;\nuniform sampler2D u_tex;\nout vec4 frag;\n"
-            "void main() { vec4 t = texture(u_tex, v_uv); frag = vec4(t.rgb * v_light, t.a); }\n");
-        gl.UseProgram(program);
-        world = gl.GetUniformLocation(program, "u_world");
-        view = gl.GetUniformLocation(program, "u_view");
-        proj = gl.GetUniformLocation(program, "u_proj");
-        const float light[3] = {0.3f, -0.2f, 1};
-        gl.Uniform3fv(gl.GetUniformLocation(program, "u_light"), 1, light);
-        gl.Uniform1i(gl.GetUniformLocation(program, "u_tex"), 0);
-    }
-    ~RawFrame() {
-        for (auto& [mesh, b] : buffers) {
-            gl.DeleteVertexArrays(1, &b.vao);
-            gl.DeleteBuffers(2, b.names);
-        }
-        gl.DeleteProgram(program);
-    }
-    struct Buffers {
-        unsigned vao = 0, names[2] = {}, texture = 0;
-        int count = 0;
-    };
-    const Buffers& buffers_of(kvMesh* mesh) {
-        auto found = buffers.find(mesh);
-        if (found != buffers.end()) return found->second;
-        Buffers b;
-        b.count = int(mesh->indices.size());
-        gl.GenVertexArrays(1, &b.vao);
-        gl.GenBuffers(2, b.names);
-        gl.BindVertexArray(b.vao);
-        gl.BindBuffer(GL_ARRAY_BUFFER, b.names[0]);
-        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(kvVertex)), mesh->vertices.data(),
-                      GL_STATIC_DRAW);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.names[1]);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * 2), mesh->indices.data(),
-                      GL_STATIC_DRAW);
-        const GLsizei stride = GLsizei(sizeof(kvVertex));
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-        gl.EnableVertexAttribArray(3);
-        gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-        gl.BindVertexArray(0);
-        if (!mesh->materials.empty()) b.texture = static_cast<GfxD3D*>(g_gfx)->GlTexture(mesh->materials[0].texture[0]);
-        return buffers.emplace(mesh, b).first->second;
-    }
-    // Clears the frame, draws the meshes and waits for the device; the GL
-    // state it changes is put back for the game's device.
-    void draw(const std::vector<QueuedMesh>& meshes) {
-        GLint saved[6] = {};
-        gl.GetIntegerv(GL_CURRENT_PROGRAM, &saved[0]);
-        gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &saved[1]);
-        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &saved[2]);
-        gl.GetIntegerv(GL_DEPTH_TEST, &saved[3]);
-        gl.GetIntegerv(GL_BLEND, &saved[4]);
-        gl.GetIntegerv(GL_CULL_FACE, &saved[5]);
-        gl.ActiveTexture(GL_TEXTURE0);
-        GLint texture = 0;
-        gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        gl.Enable(GL_DEPTH_TEST);
-        gl.Disable(GL_BLEND);
-        gl.Disable(GL_CULL_FACE);
-        gl.ClearColor(0, 0, 0, 1);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl.UseProgram(program);
-        for (const QueuedMesh& q : meshes) {
-            const Buffers& b = buffers_of(q.mesh);
-            gl.UniformMatrix4fv(proj, 1, GL_FALSE, q.projection.m);
-            gl.UniformMatrix4fv(world, 1, GL_FALSE, q.model.m);
-            gl.UniformMatrix4fv(view, 1, GL_FALSE, q.view.m);
-            gl.BindTexture(GL_TEXTURE_2D, b.texture);
-            gl.BindVertexArray(b.vao);
-            gl.DrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.Finish();
-        gl.UseProgram(GLuint(saved[0]));
-        gl.BindVertexArray(GLuint(saved[1]));
-        gl.BindTexture(GL_TEXTURE_2D, GLuint(texture));
-        gl.ActiveTexture(GLenum(saved[2]));
-        const GLenum caps[3] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE};
-        for (int i = 0; i < 3; ++i) saved[3 + i] ? gl.Enable(caps[i]) : gl.Disable(caps[i]);
-    }
-    unsigned program = 0;
-    int world = -1, view = -1, proj = -1;
-    std::map<kvMesh*, Buffers> buffers;
+// What one frame's world pass drew.
+struct WorldWork {
+    std::vector<raw_gl::QueuedPlanet> planets;
+    std::vector<raw_gl::QueuedMesh> meshes;
+    bool empty() const { return planets.empty() && meshes.empty(); }
 };
 
 // What the hooks gather while the session loop runs.
 struct Figures {
     int frame = 0;
-    std::vector<QueuedMesh> queued, last_frame_queued;
+    WorldWork work, last_frame_work;
+    bool in_world_pass = false;  // lit meshes queued now are the world pass's
     steady::time_point frame_start{}, step_start{};
     bool frame_open = false;
     std::array<double, kDrawSteps> steps{};
     std::vector<double> frame_ms, draw_ms, raw_ms, meshes;
     std::array<std::vector<double>, kDrawSteps> step_ms;
-    RawFrame* raw = nullptr;
+    raw_gl::RawWorldPass* raw = nullptr;
     std::vector<uint8_t> ours_world_px, raw_px;  // the picture check's frame
     platform::ManualClock* clock = nullptr;
     void (*frame_begin)() = nullptr;
@@ -179,6 +96,7 @@ struct Figures {
     void (*key_commands)() = nullptr;
     void (*draw_all)() = nullptr;
     void (*queue_lit_mesh)(kvMesh*, const kvMatrix&, const kvMatrix&, int, bool) = nullptr;
+    void (*planet_draw)(object_head*, int, bool) = nullptr;
 };
 Figures* figures = nullptr;
 
@@ -187,6 +105,71 @@ bool checking_picture() { return figures->frame == kWarmUpFrames - 1; }
 
 std::vector<uint8_t> read_frame() { return static_cast<GfxD3D*>(g_gfx)->ReadPixels(0, 0, kWidth, kHeight); }
 
+kvMatrix without_translation(kvMatrix m) {
+    m.ClearTranslation();
+    return m;
+}
+
+// A planet our pass has just drawn, as the raw side draws it: the same
+// matrices, light and textures as the planet programs were given. The
+// clouds' drift follows the clock, so it is read as near the drawing as can be.
+std::optional<raw_gl::QueuedPlanet> planet_as_drawn(object_head* body, int lod, bool textured) {
+    const region_entry* e = planet_entry_of(body);
+    lod = lod < 0 ? 0 : lod >= kPlanetLods ? kPlanetLods - 1 : lod;
+    if (!e || !planet_meshes[lod] || !g_gfx->HasPixelShaders()) return std::nullopt;
+    auto* d3d = static_cast<GfxD3D*>(g_gfx);
+    kvShaderManager& shaders = kvShaderManager::Instance();
+    raw_gl::QueuedPlanet p;
+    p.mesh = planet_meshes[lod];
+    kvMatrix world, view, proj;
+    planet_world_matrix(world, body, *e);
+    g_gfx->GetWVM(view);
+    g_gfx->GetPM(proj);
+    p.wv = view.Multiply(world);
+    p.wvp = proj.Multiply(p.wv);
+    p.normal = without_translation(p.wv);
+    kvVector l = kvVector(kvSunLight::Instance()).MulMatrix(without_translation(view));
+    l.Normalize();
+    const kvSunLight& sun = kvSunLight::Instance();
+    const float light[4] = {l.x, l.y, l.z, 1}, colour[4] = {sun.colour[0], sun.colour[1], sun.colour[2], 1};
+    const bool sky = scene_seams().skybox_exists && scene_seams().skybox_exists();
+    const float ambient[4] = {sky ? 0.5f : sun.ambient[0], sky ? 0.5f : sun.ambient[1], sky ? 0.5f : sun.ambient[2], 1};
+    for (int i = 0; i < 4; ++i) {
+        p.light[i] = light[i];
+        p.colour[i] = colour[i];
+        p.ambient[i] = ambient[i];
+        p.rim[i] = i < 3 ? float(planet_light_rgb[i]) / 255.0f : 1.0f;
+    }
+    p.depth01 = d3d->DepthZeroToOne();
+    // Textured: the cache slot the entry owns; else the flat grey one.
+    const bitmap* surface = textured ? nullptr : planet_flat_bitmap;
+    for (int i = 0; i < kPlanetTextureSlots && textured; ++i)
+        if (planet_texture_owners[i] == e && planet_texture_bitmaps[i]) surface = planet_texture_bitmaps[i];
+    if (surface) p.surface_texture = d3d->GlTexture(surface->texture_id);
+    const char* name = planet_texture_name(*e, 0);
+    p.clouds = name && strcasecmp(name, "EARTH") == 0 && g_config.GetBool("ExtPlanetCloudMap");
+    if (p.clouds) {
+        const float a = float(platform::now_ms()) / 200000.0f * 2.0f * 3.14159265f;
+        kvMatrix turn;
+        turn.m[0] = std::cos(a), turn.m[2] = -std::sin(a), turn.m[8] = std::sin(a), turn.m[10] = std::cos(a);
+        const kvMatrix cloud_wv = view.Multiply(turn.Multiply(world));
+        p.cloud_wvp = proj.Multiply(cloud_wv);
+        p.cloud_normal = without_translation(cloud_wv);
+        p.cloud_texture = d3d->GlTexture(shaders.cloud_map);
+    }
+    // The ring, drawn last, leaves its texture (from the 2D layer's cache) on unit 0.
+    p.ring = e->inner_percent != e->outer_percent;
+    if (p.ring) {
+        GLint unit = 0, texture = 0;
+        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        gl.ActiveTexture(GLenum(unit));
+        p.ring_texture = unsigned(texture);
+    }
+    return p;
+}
+
 void install_hooks() {
     Figures& f = *figures;
     f.frame_begin = shell_seams.frame_begin;
@@ -194,16 +177,18 @@ void install_hooks() {
     f.key_commands = shell_seams.key_commands;
     f.draw_all = shell_seams.draw_all;
     f.queue_lit_mesh = model_seams().queue_lit_mesh;
+    f.planet_draw = scene_seams().planet_draw;
     // A frame runs from one frame_begin to the next; the raw frame goes
     // between them, outside both.
     shell_seams.frame_begin = [] {
         Figures& f = *figures;
         if (f.frame_open && measuring()) f.frame_ms.push_back(ms_since(f.frame_start));
-        if (measuring() && !f.last_frame_queued.empty()) {
+        if (measuring() && !f.last_frame_work.empty()) {
+            f.raw->clear();  // as our view step clears, outside the world pass
             const auto t0 = steady::now();
-            f.raw->draw(f.last_frame_queued);
+            f.raw->draw(f.last_frame_work.planets, f.last_frame_work.meshes);
             f.raw_ms.push_back(ms_since(t0));
-            f.meshes.push_back(double(f.last_frame_queued.size()));
+            f.meshes.push_back(double(f.last_frame_work.meshes.size()));
         }
         f.frame_open = true;
         f.frame_start = steady::now();
@@ -212,25 +197,34 @@ void install_hooks() {
     shell_seams.draw_all = [] {
         Figures& f = *figures;
         gl.Finish();
-        f.queued.clear();
+        f.work = WorldWork{};
         f.steps.fill(0);
         const auto t0 = steady::now();
         f.step_start = t0;
         if (f.draw_all) f.draw_all();
         gl.Finish();
         if (checking_picture()) {
-            f.raw->draw(f.queued);
+            f.raw->clear();
+            f.raw->draw(f.work.planets, f.work.meshes);
             f.raw_px = read_frame();
         }
         if (!measuring()) return;
         f.draw_ms.push_back(ms_since(t0));
         for (int i = 0; i < kDrawSteps; ++i) f.step_ms[size_t(i)].push_back(f.steps[size_t(i)]);
-        f.last_frame_queued = f.queued;
+        f.last_frame_work = f.work;
     };
     draw_all_step_probe = [](draw_step step) {
         Figures& f = *figures;
         if (checking_picture() && step == draw_step::sky) g_gfx->Clear(1);
-        if (checking_picture() && step == draw_step::world_pass) f.ours_world_px = read_frame();
+        f.in_world_pass = step == draw_step::objects;
+        if (step == draw_step::world_pass) {
+            // The render queue draws its meshes at the pass's end, under the
+            // projection of the objects' depth range.
+            kvMatrix projection;
+            g_gfx->GetPM(projection);
+            for (raw_gl::QueuedMesh& q : f.work.meshes) q.projection = projection;
+            if (checking_picture()) f.ours_world_px = read_frame();
+        }
         gl.Finish();
         const auto now = steady::now();
         f.steps[size_t(step)] += std::chrono::duration<double, std::milli>(now - f.step_start).count();
@@ -238,12 +232,13 @@ void install_hooks() {
     };
     model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
         Figures& f = *figures;
-        if (!mesh->vertices.empty() && !mesh->indices.empty()) {
-            kvMatrix projection;
-            g_gfx->GetPM(projection);
-            f.queued.push_back({mesh, view, model, projection});
-        }
+        if (f.in_world_pass && !mesh->vertices.empty() && !mesh->indices.empty()) f.work.meshes.push_back({mesh, view, model, {}});
         if (f.queue_lit_mesh) f.queue_lit_mesh(mesh, view, model, pass, defer);
+    };
+    scene_seams().planet_draw = [](object_head* body, int lod, bool textured) {
+        Figures& f = *figures;
+        f.planet_draw(body, lod, textured);
+        if (auto planet = planet_as_drawn(body, lod, textured)) f.work.planets.push_back(*planet);
     };
     shell_seams.frame_upkeep = [](int frame_ms) {
         figures->clock->advance(50);
@@ -259,6 +254,7 @@ void install_hooks() {
 void remove_hooks() {
     draw_all_step_probe = nullptr;
     model_seams().queue_lit_mesh = figures->queue_lit_mesh;
+    scene_seams().planet_draw = figures->planet_draw;
 }
 
 void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
@@ -285,7 +281,8 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
             test_support::set_demo_carrier_career(*g_player_state);
             screen_id = kScreenInFlight;
             {
-                RawFrame raw;
+                raw_gl::RawWorldPass raw;
+                if (!raw.ready()) state.SkipWithError("a raw program did not link");
                 f.raw = &raw;
                 install_hooks();
                 for (auto _ : state) session_loop();
@@ -299,6 +296,11 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
     platform::window_destroy();
     figures = nullptr;
     if (f.frame_ms.empty() || f.raw_ms.empty()) return state.SkipWithError("no frame measured");
+    // Both pictures of the check, to look at when they differ.
+    if (const char* shots = std::getenv("GAME_TEST_SHOTS")) {
+        platform::image_write_png(std::string(shots) + "/world_pass_ours.png", kWidth, kHeight, f.ours_world_px.data());
+        platform::image_write_png(std::string(shots) + "/world_pass_raw.png", kWidth, kHeight, f.raw_px.data());
+    }
     if (!bench::require_same_picture(state, f.ours_world_px, f.raw_px)) return;
 
     const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);

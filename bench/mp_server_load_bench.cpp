@@ -14,6 +14,17 @@
 // between two position reports of an AI craft near a client's craft, as that
 // client received them, "near worst ms" the longest such gap, "near craft"
 // how many such craft a client has, and "all ms" the mean over every AI craft.
+// With 32 clients the craft fight: each step the region gains the shots of a
+// battle (about half of each client's stream). At the end of every step each
+// client's near craft is sampled for how long ago it was last heard: "near
+// p50/p90/p95 ms" the percentiles of those ages, "near over 349 %" the share
+// of samples beyond the 349 ms an object's reports may be apart ("settled
+// over 349 %" the same past the first 3 s), "near never %" the share of near
+// craft not heard at all. Each craft's samples start at its first report.
+// BM_BattleReportsWith32Clients runs the server's frames between its steps as
+// the real server does (each wakes on the clients' blocks and runs the
+// multiplayer update), so the reports leave when they are due, not only at
+// the step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +58,7 @@
 #include "tests/support/writers/ini_writer.h"
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
+#include "world/combat/fire_common.h"
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
 #include "world/random.h"
@@ -62,6 +74,12 @@ constexpr int kManyClients = 32, kTwoClients = 2;
 constexpr int kManyAiCraft = 2000, kBattleAiCraft = 10;
 constexpr int kBandwidthBits = 512000;  // the setting: 64,000 bytes per second
 constexpr int kSteps = 100;  // ten seconds of session time per run
+// New shots a step in the 32-client battle: about 34,000 bytes a second to
+// each client, 53 % of its stream.
+constexpr int kBattleShotsPerStep = 32;
+constexpr int64_t kReportGapMaxMs = 349;
+// After 3 s the first statuses of every object have gone.
+constexpr int kSettledAfterSteps = 30;
 // AI craft this close to a client's craft at the start stay within the
 // server's near range over the run (150 m/s for 10 s).
 constexpr float kNearAtStart = kSendNearRange - 1500.0f;
@@ -96,6 +114,9 @@ struct bench_client {
     bool counting = false;
     std::map<int, arrival_gaps> gaps;  // by mp id
     std::vector<int> near_ids;
+    std::vector<int64_t> near_ages;  // from each craft's first report on
+    std::vector<int64_t> settled_ages;  // those past the first 3 s
+    int steps_sampled = 0;
 
     explicit bench_client(uint16_t port) {
         channel.SetSession(platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(port) + "/"));
@@ -110,6 +131,16 @@ struct bench_client {
                 gaps[mpm_pos_update(m->data.get(), m->length).w.mp_id].arrived(wall_ms());
         }
         channel.Session()->flush();
+    }
+    // How long ago each near craft was last heard, at the end of a step.
+    void sample_near_ages() {
+        const int64_t now = wall_ms();
+        ++steps_sampled;
+        for (int id : near_ids) {
+            auto it = gaps.find(id);
+            if (it != gaps.end()) near_ages.push_back(now - it->second.last);
+            if (it != gaps.end() && steps_sampled >= kSettledAfterSteps) settled_ages.push_back(now - it->second.last);
+        }
     }
     void send(const mp_message& m, bool reliable) {
         channel.Send(platform::kNetHostSessionId, kChannelGame, m.payload(), m.payload_length(),
@@ -127,8 +158,17 @@ struct server_load {
     path_point ring[kBenchRingPoints];
     std::vector<std::unique_ptr<dynamic>> ai;
     std::vector<std::unique_ptr<bench_client>> clients;
+    // The battle's shots: a list of the region's index that only the
+    // multiplayer update walks, so the world step leaves the bench's shots be.
+    const int shots_per_step;
+    region shot_list{};
+    std::vector<std::unique_ptr<projectile>> shots;
+    size_t next_shot = 0;
+    // Session time of the current step's start, for the frames between steps.
+    uint32_t step_start_ms = 0;
 
-    server_load(int clients_wanted, int ai_wanted) : client_count(clients_wanted), ai_count(ai_wanted) {
+    server_load(int clients_wanted, int ai_wanted, int shots_wanted = 0)
+        : client_count(clients_wanted), ai_count(ai_wanted), shots_per_step(shots_wanted) {
         game_directory_reset_for_tests();  // the settings of this run's directory
         install_subsystems();
         sin_table_init();
@@ -163,6 +203,9 @@ struct server_load {
             ai.push_back(std::move(d));
         }
         loaded_regions = &space;
+        shot_list.index = space.index;
+        space.next_loaded = &shot_list;
+        for (int i = 0; i < shots_per_step; ++i) shots.push_back(std::make_unique<projectile>());
         // A region of the table: the players' marks keep it live for the world step.
         region_table = &space;
         region_count = 1;
@@ -211,6 +254,8 @@ struct server_load {
         mp_close_session();
         for (auto& d : ai) mp_id_clear(d.get());
         space.objects = space.objects_tail = nullptr;
+        space.next_loaded = nullptr;
+        shot_list.projectiles = nullptr;
         loaded_regions = nullptr;
         region_table = nullptr;
         region_count = 0;
@@ -218,10 +263,28 @@ struct server_load {
         seams_reset();
         motion_seams_reset();
     }
+    // The step's start: the session clock moves on to it and the battle's
+    // AI craft fire their shots, each new to the update.
+    void begin_step() {
+        step_start_ms += kStepMs;
+        clock.set(1000 + step_start_ms);
+        shot_list.projectiles = nullptr;
+        for (auto& shot : shots) {
+            const dynamic& shooter = *ai[next_shot++ % ai.size()];
+            shot->region = &shot_list;
+            shot->flags = kShotLocal;
+            shot->old_position = shot->new_position = shooter.position;
+            shot->placement = shooter.placement;
+            shot->velocity = vec3d_scale(shooter.placement.axes.column(0), 2000.0f);
+            shot->next = shot_list.projectiles;
+            shot_list.projectiles = shot.get();
+        }
+    }
     // The clients' share of a step, outside the timed part: each reports its
     // craft twice (every 50 ms) and reads what arrives until the step's wall
-    // time is over.
-    void clients_step(int64_t step_started) {
+    // time is over. With `frames` the server runs its frames meanwhile, the
+    // session clock following the wall clock within the step.
+    void clients_step(int64_t step_started, bool frames) {
         for (auto& c : clients) {
             c->send(mpm_pos_update(c->craft), false);
             c->send(mpm_pos_update(c->craft), false);
@@ -229,8 +292,14 @@ struct server_load {
         }
         do {
             for (auto& c : clients) c->pump();
+            if (frames) {
+                const int64_t into_step = std::min<int64_t>(wall_ms() - step_started, kStepMs - 1);
+                clock.set(1000 + step_start_ms + static_cast<uint32_t>(into_step));
+                mp_update_server(0);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         } while (wall_ms() - step_started < kStepMs);
+        for (auto& c : clients) c->sample_near_ages();
     }
     int connected() const {
         int n = 0;
@@ -298,19 +367,43 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["near craft"] = craft;
     load.report_gaps(false, &mean, &worst, &craft);
     state.counters["all ms"] = mean;
+    std::vector<int64_t> ages, settled;
+    int near = 0, never = 0;
+    for (const auto& c : load.clients) {
+        ages.insert(ages.end(), c->near_ages.begin(), c->near_ages.end());
+        settled.insert(settled.end(), c->settled_ages.begin(), c->settled_ages.end());
+        for (int id : c->near_ids) {
+            ++near;
+            never += !c->gaps.count(id);
+        }
+    }
+    if (ages.empty()) return;
+    const auto over = std::count_if(ages.begin(), ages.end(), [](int64_t a) { return a > kReportGapMaxMs; });
+    const auto settled_over =
+        std::count_if(settled.begin(), settled.end(), [](int64_t a) { return a > kReportGapMaxMs; });
+    std::sort(ages.begin(), ages.end());
+    const auto percentile = [&](double p) {
+        return static_cast<double>(ages[std::min(ages.size() - 1, static_cast<size_t>(p * ages.size()))]);
+    };
+    state.counters["near p50 ms"] = percentile(0.50);
+    state.counters["near p90 ms"] = percentile(0.90);
+    state.counters["near p95 ms"] = percentile(0.95);
+    state.counters["near over 349 %"] = 100.0 * over / ages.size();
+    state.counters["settled over 349 %"] = 100.0 * settled_over / std::max<size_t>(1, settled.size());
+    state.counters["near never %"] = 100.0 * never / std::max(1, near);
 }
 
 // The server's step: the world step and the multiplayer update.
-void server_step(benchmark::State& state, int client_count, int ai_craft) {
-    server_load load(client_count, ai_craft);
+void server_step(benchmark::State& state, int client_count, int ai_craft, int shots = 0, bool frames = false) {
+    server_load load(client_count, ai_craft, shots);
     int64_t steps = 0;
     for (auto _ : state) {
         const int64_t started = wall_ms();
-        load.clock.advance(kStepMs);
+        load.begin_step();
         shell_seams.world_regions_step(kStepMs);
         mp_update_server(kStepMs);
         state.PauseTiming();
-        load.clients_step(started);
+        load.clients_step(started, frames);
         ++steps;
         state.ResumeTiming();
     }
@@ -321,28 +414,37 @@ void server_step(benchmark::State& state, int client_count, int ai_craft) {
 void world_step_alone(benchmark::State& state, int client_count, int ai_craft) {
     server_load load(client_count, ai_craft);
     for (auto _ : state) {
-        load.clock.advance(kStepMs);
+        load.begin_step();
         shell_seams.world_regions_step(kStepMs);
     }
     state.counters["objects"] = load.live_objects();
 }
 
-void BM_ServerStepWith32Clients(benchmark::State& state) { server_step(state, kManyClients, kManyAiCraft); }
+void BM_ServerStepWith32Clients(benchmark::State& state) {
+    server_step(state, kManyClients, kManyAiCraft, kBattleShotsPerStep);
+}
 BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+// The same battle with the server's frames between its steps: what the
+// clients hear of their near craft as the real server sends it.
+void BM_BattleReportsWith32Clients(benchmark::State& state) {
+    server_step(state, kManyClients, kManyAiCraft, kBattleShotsPerStep, true);
+}
+BENCHMARK(BM_BattleReportsWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 void BM_WorldStepAlone(benchmark::State& state) { world_step_alone(state, kManyClients, kManyAiCraft); }
 BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 // The multiplayer update alone on the same world (the world standing still).
 void BM_MultiplayerUpdateAlone(benchmark::State& state) {
-    server_load load(kManyClients, kManyAiCraft);
+    server_load load(kManyClients, kManyAiCraft, kBattleShotsPerStep);
     int64_t steps = 0;
     for (auto _ : state) {
         const int64_t started = wall_ms();
-        load.clock.advance(kStepMs);
+        load.begin_step();
         mp_update_server(kStepMs);
         state.PauseTiming();
-        load.clients_step(started);
+        load.clients_step(started, false);
         ++steps;
         state.ResumeTiming();
     }

@@ -41,6 +41,19 @@ void send_to_observers(int region_index, const mp_message& m) {
     }
 }
 
+// A new shot to every observer; a limited stream takes it after the reports
+// of what its pilot sees (the update's flush).
+void send_shot_to_observers(const projectile& shot) {
+    const int region_index = region_index_of(shot);
+    if (region_index < 0) return;
+    const mpm_create_laser m(shot);
+    for (int i = 1; i < kClientSlots; ++i) {
+        client_slot& slot = client_table[i];
+        if (slot.in_use() && slot.observes(region_index) && !mp_send_budget_defer_shot(slot, m))
+            transmit(slot, m, false, kChannelGame, 0);
+    }
+}
+
 bool any_client_in_use() {
     for (int i = 1; i < kClientSlots; ++i)
         if (client_table[i].in_use()) return true;
@@ -160,7 +173,7 @@ bool client_may_send_state() {
 
 void mp_server_sends() {
     for (region* r = loaded_regions; r; r = r->next_loaded)
-        new_shots(*r, [](projectile& shot) { send_to_observers(region_index_of(shot), mpm_create_laser(shot)); });
+        new_shots(*r, send_shot_to_observers);
     new_impacts([](dynamic& d, armour_impact_record& r) {
         send_to_observers(region_index_of(d), mpm_create_armor_anim(d, r));
     });

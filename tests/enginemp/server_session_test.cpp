@@ -18,6 +18,7 @@
 #include "enginemp/lobby/mp_lobby_publish.h"
 #include "enginemp/lobby/my_advertise.h"
 #include "enginemp/messages/mp_chat_messages.h"
+#include "enginemp/messages/mp_combat_messages.h"
 #include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_remote_admin.h"
@@ -39,6 +40,7 @@
 #include "tests/support/scratch_dir.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
+#include "world/combat/fire_common.h"
 #include "world/regions/region.h"
 
 namespace {
@@ -553,6 +555,64 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     EXPECT_GE(reports_of(target_id), 6);
     EXPECT_FALSE(c.lost());
     for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
+    mp_object_table[craft->mp_id] = nullptr;
+    slot.controlled = slot.vessel = nullptr;
+}
+
+// In a battle the region's new shots each step are more than the stream
+// holds, yet the craft near the client's craft reaches it at its own rate:
+// the shots take what is left after it, and still fill the stream.
+TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
+    platform::ManualClock clock(1000);
+    game_clocks_reset();
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
+    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+
+    client_slot& slot = client_table[1];
+    std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
+    craft->flags |= kDynRemote;
+    slot.controlled = slot.vessel = craft.get();
+    slot.current_region = 2;
+    const int near_id = 400;
+    std::unique_ptr<dynamic> near = moving_object(near_id, vec3d(1000, 0, 0));
+    region battle;
+    battle.index = 2;
+    loaded_regions = &battle;
+
+    // 12 new shots a step, 1,284 bytes with their headers, against the 800
+    // bytes the stream gains in a step.
+    constexpr int kSteps = 30, kShotsPerStep = 12;
+    std::vector<std::unique_ptr<projectile>> shots;
+    for (int step = 0; step < kSteps; ++step) {
+        battle.projectiles = nullptr;
+        for (int i = 0; i < kShotsPerStep; ++i) {
+            auto shot = std::make_unique<projectile>();
+            shot->region = &battle;
+            shot->flags = kShotLocal;  // fired here, not sent yet
+            shot->next = battle.projectiles;
+            battle.projectiles = shot.get();
+            shots.push_back(std::move(shot));
+        }
+        const auto step_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        clock.advance(100);
+        shell_seams.mp_update(100);
+        do {
+            c.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < step_end);
+    }
+    loaded_regions = nullptr;
+    int near_reports = 0;
+    for (const auto& [channel, b] : c.inbox)
+        if (b.size() >= 6 && b[0] == kMpmPosUpdate && (b[4] | b[5] << 8) == near_id) ++near_reports;
+    EXPECT_GE(near_reports, 6) << "3 s at its own rate: 7-10 reports";
+    EXPECT_GE(c.count_of(kMpmCreateLaser), kSteps * 5) << "the shots fill the rest of the stream";
+    EXPECT_FALSE(c.lost());
+    mp_object_table[near_id] = nullptr;
     mp_object_table[craft->mp_id] = nullptr;
     slot.controlled = slot.vessel = nullptr;
 }
