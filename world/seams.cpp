@@ -31,6 +31,7 @@ void no_rearm(dynamic*, int32_t) {}
 void no_crew_message(int, const char*, const char*, int, int, int) {}
 int32_t minute_zero() { return 0; }
 dynamic* no_craft() { return nullptr; }
+dynamic* no_craft_near(const dynamic*) { return nullptr; }
 int16_t script_number(const dynamic* d) { return d->script_id != 0 ? d->script_id : d->default_script_id; }
 void no_forget(dynamic*, bool) {}
 int no_skill(const dynamic*) { return 0; }
@@ -159,6 +160,7 @@ void no_shake(float) {}
     X(seam_dying_step, no_dying_step) \
     X(seam_transit_running, no_transit) \
     X(seam_mp_pick_random_player_craft, no_craft) \
+    X(seam_mp_nearest_player_craft, no_craft_near) \
     X(seam_wing_number, script_number) \
     X(seam_forget_object, no_forget) \
     X(seam_radar_mark_moved, no_moved) \

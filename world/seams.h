@@ -130,6 +130,9 @@ extern void (*seam_dying_step)(dynamic* d, int32_t ms);
 extern int32_t (*seam_player_game_minute)();
 // `mp_pick_random_player_craft` (dedicated server). Default: none.
 extern dynamic* (*seam_mp_pick_random_player_craft)();
+// The connected players' craft in d's region nearest d (dedicated server);
+// none when no player flies there. Default: none.
+extern dynamic* (*seam_mp_nearest_player_craft)(const dynamic* d);
 // `dynamic::wing_number`: the number scripts name an object by. Default: the
 // script id when set, else the default script id.
 extern int16_t (*seam_wing_number)(const dynamic* d);

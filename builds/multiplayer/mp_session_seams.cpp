@@ -99,6 +99,7 @@ void install_mp_session_seams() {
     seam_mp_send_damage = mp_send_damage;
     seam_mp_send_docked = mp_send_docked;
     seam_mp_pick_random_player_craft = mp_pick_random_player_craft;
+    seam_mp_nearest_player_craft = mp_nearest_player_craft;
     seam_mp_player_region_marks = mp_player_region_marks;
     // A person's gear in the character reports.
     mp_seams.person_gear_read = person_gear_read;

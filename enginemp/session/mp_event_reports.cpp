@@ -11,6 +11,7 @@
 #include "world/player_ship.h"
 #include "world/random.h"
 #include "world/regions/region.h"
+#include "world/vec_math.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ dynamic* mp_pick_random_player_craft() {
         candidates[count++] = craft;
     }
     return count ? candidates[game::rand() % count] : nullptr;
+}
+
+dynamic* mp_nearest_player_craft(const dynamic* d) {
+    if (!d || !d->region) return nullptr;
+    dynamic* nearest = nullptr;
+    double best = 0.0;
+    for (int i = 1; i < kClientSlots; ++i) {
+        const client_slot& slot = client_table[i];
+        dynamic* craft = slot.controlled;
+        if (!slot.in_use() || !craft || craft->region != d->region || mp_is_waiting(*craft)) continue;
+        const double distance = vec3d_length(vec3d_sub(craft->position, d->position));
+        if (!nearest || distance < best) nearest = craft, best = distance;
+    }
+    return nearest;
 }
 
 void mp_player_region_marks() {

@@ -12,6 +12,7 @@
 #include "scene/terrain/pte_records.h"
 #include "shell/debug_log.h"
 #include "shell/fatal_error.h"
+#include "shell/run_mode.h"
 #include "world/alliance.h"
 #include "behaviours/orders/orders.h"
 #include "behaviours/travel/docking.h"
@@ -185,16 +186,23 @@ void launch(dynamic* self, const uint8_t* p) {
     give_launch_order(self, leader, s8(p + 7), s16(p + 8), s16(p + 10), s16(p + 12), s16(p + 14));
 }
 
+// A dedicated server has no player's craft of its own: there "the player's
+// craft" is the players' craft nearest self, and the wing goes to the region
+// of the craft it is made near. A game with a player puts the wing in the
+// player's region.
 void create_hostile(dynamic* self, const uint8_t* p) {
-    if (!player_craft || !player_craft->region) return;
+    const bool served = !local_player && !player_craft;
+    if (!served && (!player_craft || !player_craft->region)) return;
     const int16_t near_id = s16(p + 9);
-    const dynamic* near = near_id >= 0 ? find(self, near_id) : player_craft;
+    const dynamic* near = near_id >= 0 ? find(self, near_id) : served ? seam_mp_nearest_player_craft(self) : player_craft;
     if (!near) return;
+    region* r = served ? near->region : player_craft->region;
+    if (!r) return;
     const vec3d at = vec3d_add(near->position, random_point_in_shell(50.0f * near->radius, 500.0f * near->radius, 100));
     // The operands are codes: special ones stand for a random race or caste.
     const int race = race_pick(s16(p + 1)), caste = caste_pick(s16(p + 3));
     if (!side_in_range(race, caste, "create_hostile")) return;
-    region_spawn_wing(player_craft->region, race, caste, s16(p + 7), at, near->position,
+    region_spawn_wing(r, race, caste, s16(p + 7), at, near->position,
                       class_pick_concrete(s16(p + 5)), nullptr, nullptr, false, false);
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "shell/run_mode.h"
 #include "tests/mission/action_fixture.h"
 #include "world/player_ship.h"
+#include "world/seams.h"
 #include "world/state_codes.h"
 #include "world/vec_math.h"
 
@@ -137,4 +140,36 @@ TEST_F(ActionFixture, CreateHostileWithoutThePlayersCraftMakesNothing) {
     const int16_t before = regions[0].object_count;
     script_action(self, ScriptAsm().u8(114).i16(1).i16(1).i16(1).i16(3).i16(-1).bytes().data(), nullptr);
     EXPECT_EQ(regions[0].object_count, before);
+}
+
+// A dedicated server has no player's craft of its own: a wing made near an
+// object goes to that object's region, and "near the player's craft" means
+// the players' craft nearest the script's object.
+TEST_F(ActionFixture, CreateHostileOnAServerMakesTheWingWhereItsCraftIs) {
+    const bool was_local = local_player;
+    dynamic* (*const saved_seam)(const dynamic*) = seam_mp_nearest_player_craft;
+    local_player = false;
+    player_craft = nullptr;
+    dynamic* self = object(0, 2100);
+    dynamic* near = object(1, 2200);
+    const int16_t own_before = regions[0].object_count, near_before = regions[1].object_count;
+    script_action(self, ScriptAsm().u8(114).i16(1).i16(1).i16(1).i16(2).i16(2200).bytes().data(), nullptr);
+    EXPECT_EQ(regions[0].object_count, own_before);
+    EXPECT_EQ(regions[1].object_count, near_before + 2);
+
+    static dynamic* nearest = nullptr;
+    nearest = near;
+    seam_mp_nearest_player_craft = [](const dynamic*) { return nearest; };
+    script_action(self, ScriptAsm().u8(114).i16(1).i16(1).i16(1).i16(1).i16(-1).bytes().data(), nullptr);
+    EXPECT_EQ(regions[1].object_count, near_before + 3);
+    nearest = nullptr;
+    script_action(self, ScriptAsm().u8(114).i16(1).i16(1).i16(1).i16(1).i16(-1).bytes().data(), nullptr);
+    EXPECT_EQ(regions[1].object_count, near_before + 3) << "no player flies near: nothing";
+    std::vector<dynamic*> wing;
+    for (dynamic* d = regions[1].objects; d; d = d->next_dynamic())
+        if (d != near) wing.push_back(d);
+    regions[1].objects = regions[1].objects_tail = nullptr;
+    for (dynamic* d : wing) delete d;
+    seam_mp_nearest_player_craft = saved_seam;
+    local_player = was_local;
 }

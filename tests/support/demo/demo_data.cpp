@@ -610,10 +610,11 @@ void write_demo_data(const std::filesystem::path& dir) {
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol. Every
     // base names a region of the tree's region file, and the chart's place
-    // of the same name (record i of the bases is place i of the chart).
+    // of the same name (record i of the bases is place i of the chart). The
+    // planet's base names the zone its pilots start in.
     std::string bases = "; bases\n";
     bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
-    bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "SURFACE", "", ""});
+    bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "Landing", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_demo_star_chart(dir);
     write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
