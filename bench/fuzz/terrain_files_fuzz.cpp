@@ -108,7 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool with_sites = std::getenv("TERRAIN_FUZZ_SITES") != nullptr;
     const bool sites = (data[0] & 1) && with_sites;
     std::vector<std::string> parts = split(data + 1, size - 1);
-    pte2InitState();
+    // The terrain record is megabytes: made afresh for every input it cost
+    // more than reading the texts, whose readers empty what they fill. A
+    // site's load touches all of it, so the record is made afresh before a
+    // site and after one.
+    static bool after_site = true;  // the first input starts from a fresh record too
+    if (sites || after_site) pte2InitState();
+    after_site = sites;
     pte_text objects, scenes, types, defs;
     objects.content = parts[0];
     scenes.content = parts[1];

@@ -14,6 +14,14 @@
 #include "world/regions/object_group.h"
 #include "world/seams.h"
 
+int class_record_of_model(const char* model_file) {
+    for (int i = 0; objdef_names && i < objdefs_count; ++i) {
+        const char* file = objdef_names[i].model_file;
+        if (file && platform::iequals(file, model_file)) return i;
+    }
+    return -1;
+}
+
 namespace {
 
 // Radius of an instance-list group: float bits 0x4E7FFC00, so that it is
@@ -38,14 +46,6 @@ object_group* registered(const char* name) {
     return nullptr;
 }
 
-const char* class_model_of(const char* model_name) {
-    for (int i = 0; objdef_names && i < objdefs_count; ++i) {
-        const char* file = objdef_names[i].model_file;
-        if (file && platform::iequals(file, model_name)) return file;
-    }
-    return nullptr;
-}
-
 struct scene_static {
     ::placement at;
     object_group* child;
@@ -53,9 +53,9 @@ struct scene_static {
 
 void collect_instance(void* ctx, const model_instance_place& p) {
     auto* list = static_cast<std::vector<scene_static>*>(ctx);
-    const char* file = p.model_name ? class_model_of(p.model_name) : nullptr;
-    if (!file) return;
-    list->push_back({p.at, group_find_or_load(file)});
+    const int record = p.model_name ? class_record_of_model(p.model_name) : -1;
+    if (record < 0) return;
+    list->push_back({p.at, group_find_or_load(objdef_names[record].model_file)});
 }
 
 struct box {

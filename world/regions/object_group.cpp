@@ -13,6 +13,7 @@
 #include "shell/fatal_error.h"
 #include "shell/msgtree.h"
 #include "shell/files/vfs.h"
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/regions/region.h"
 #include "world/seams.h"
@@ -40,9 +41,11 @@ constexpr int kMaxNesting = 32;
 // Why the last group file was refused, for the line after the game's own.
 std::string g_failure;
 
-[[noreturn]] void fatal_bad_group(const char* file_name) {
+// The game's line names the group; the reason's line the file to blame,
+// the group's own unless told.
+[[noreturn]] void fatal_bad_group(const char* file_name, const char* blamed_file = nullptr) {
     const std::string line = std::string(msgtree_lookup("SCRIPT_BAD_GROUP")) + " " + file_name;
-    fatal_error_with_reason(line.c_str(), file_name, g_failure);
+    fatal_error_with_reason(line.c_str(), blamed_file ? blamed_file : file_name, g_failure);
     game_shutdown();
     std::exit(1);
 }
@@ -51,6 +54,17 @@ std::string format(const char* pattern, auto... values) {
     char text[160];
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
+}
+
+// A name as it can be read back: bytes outside printable ASCII as \xHH.
+std::string readable(const char* name) {
+    std::string out;
+    for (const char* p = name; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x7f) out += static_cast<char>(c);
+        else out += format("\\x%02X", c);
+    }
+    return out;
 }
 
 char* copy_text(const char* s) {
@@ -328,6 +342,14 @@ object_group* group_load_file(const char* file_name, region* r) {
     if (debug_level > 3) debug_log_printf("Loading group %s\n", file_name);
     vfs_file file(file_name);
     if (!file.IsOpen()) {
+        // A class's model the data lacks: most often a damaged objdefs.dat,
+        // whose garbled name alone would not tell the player which file.
+        const int record = class_record_of_model(file_name);
+        if (record >= 0) {
+            g_failure = format("record %d of %d names the model \"", record + 1, objdefs_count) + readable(file_name) +
+                        "\", which the data does not have";
+            fatal_bad_group(file_name, "objdefs.dat");
+        }
         g_failure = "no such file in the data";
         fatal_bad_group(file_name);
     }

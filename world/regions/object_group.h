@@ -76,6 +76,9 @@ void group_install_seams();
 // Groups built from models, bounds from model trees and the model instances
 // of objects (through the models subsystem's seams).
 //
+// The first class record whose model file is that name (case aside), or -1.
+int class_record_of_model(const char* model_file);
+//
 // The group of a model's instance list ("%s.3DG" scenes): one static per
 // instance of a known class model, or null when the list has none.
 object_group* group_create_from_model(const char* name);

@@ -258,6 +258,24 @@ TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
 
+// A damaged class record names a model the data lacks: the game's line names
+// that model as read, the next blames objdefs.dat and shows the name legibly.
+TEST(Programs, AClassRecordNamingNoModelIsBlamedOnTheClassFile) {
+    ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    std::string objdefs = dir.read("objdefs.dat");
+    const size_t at = objdefs.find("STATION.3D");
+    ASSERT_NE(at, std::string::npos);
+    objdefs.replace(at, 10, "ST\xE3T6ON.3D");
+    dir.write("objdefs.dat", objdefs);
+
+    EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 1);
+    const std::string log = dir.read("FatalError.log");
+    const std::string lines = "Game terminated due to FATAL error:\nSCRIPT_BAD_GROUP ST\xE3T6ON.3D\nobjdefs.dat: record ";
+    EXPECT_EQ(log.rfind(lines, 0), 0u) << log;
+    EXPECT_TRUE(contains(log, " names the model \"ST\\xE3T6ON.3D\", which the data does not have\n")) << log;
+}
+
 TEST(Programs, SignatureSaltSettingReplacesTheBuiltInSalt) {
     ScratchDir dir;
     test_support::write_demo_data(dir.path());  // tables signed with the built-in salt
