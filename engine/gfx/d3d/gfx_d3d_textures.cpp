@@ -461,7 +461,10 @@ int GfxD3D::create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, co
         px[i * 4 + 2] = uint8_t(p);
         px[i * 4 + 3] = uint8_t(p >> 24);
     }
-    if (t->opaque())
+    // A blank work texture without alpha starts opaque black; a picture
+    // loaded into such a format keeps the alpha its file gave, which the
+    // sprites and particles draw by.
+    if (t->opaque() && given == 0)
         for (size_t i = 0; i < size_t(w) * h; ++i) px[i * 4 + 3] = 255;
     const bool mips = !(flags & (1 | 2 | 4 | 0x800));
     upload_rgba(*t, w, h, rgba.get(), mips);

@@ -219,6 +219,19 @@ TEST(GfxD3DTextures, AWorkTextureWithoutAlphaStaysOpaque) {
     g.FillTexture(with_alpha, 0xff808080);
     g.CopyTextureRect(with_alpha, row, 0, 0, 0, 0, 2, 1, 0xff000000);
     EXPECT_EQ(g.ReadTexture(with_alpha)[3], 0);
+    // A picture loaded into that format keeps the alpha it came with: the
+    // sprites draw by it (forced opaque, each one would draw
+    // as a square).
+    GfxBitmap dot;
+    dot.width = 2;
+    dot.height = 1;
+    dot.pixels = {0x80ffffff, 0x00000000};
+    const int sprite = g.CreateTextureFromBitmap(&dot, 20, 0);
+    ASSERT_GE(sprite, 0);
+    EXPECT_EQ(g.GetTextureFormat(sprite), 22);
+    out = g.ReadTexture(sprite);
+    EXPECT_EQ(out[3], 0x80);
+    EXPECT_EQ(out[4 + 3], 0);
 }
 
 TEST(GfxD3DTextures, CopyFromFiveColumnsLeftMovesFifteenOfTwenty) {
