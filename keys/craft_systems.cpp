@@ -31,7 +31,7 @@ constexpr int kCarrierTractorSystem = 29;  // "TRACTOR BEAM CONTROL"
 constexpr int kShuttleTractorSystem = 10;  // the shuttle's "TRACTOR BEAM"
 constexpr int kCarrierCloakSystem = 20;
 constexpr int kShieldKind = 8, kEngineKind = 3;
-constexpr int kCloakOff = 0, kCloaking = 1, kCloaked = 2, kDecloaking = 3;
+constexpr int kCloakOff = 0, kDecloaking = 3;  // between them: 1 cloaking, 2 cloaked
 
 player_ship* ship_of(dynamic* d) { return d && d->craft_slot >= 0 ? static_cast<player_ship*>(d) : nullptr; }
 

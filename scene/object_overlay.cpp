@@ -30,7 +30,7 @@ constexpr uint32_t kAlwaysLit = 0x10000;
 constexpr uint8_t kStateHidden = 0x20;
 constexpr int kJumpState = 3;
 constexpr int8_t kStatusWreck = 126;
-constexpr int kTextureFactorArg = 3, kOpBlendFactorAlpha = 15, kArgCurrent = 1, kArgTFactor = 3;
+constexpr int kOpBlendFactorAlpha = 15, kArgCurrent = 1;
 
 int damage_textures[4] = {-1, -1, -1, -1};
 
