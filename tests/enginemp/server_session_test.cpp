@@ -229,6 +229,23 @@ protected:
         }
         return false;
     }
+    // Ana logs on through the client (false when the logon never completes).
+    bool ana_logs_on(mp_test::RawClient& c) {
+        if (!run_until(c, [&] { return c.last_logon() != nullptr; })) return false;
+        c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
+        return run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; });
+    }
+    // One 100 ms server step on the game clock, the client pumped for as long
+    // on the wall clock: the transport measures its limit in real seconds.
+    static void step_in_real_time(mp_test::RawClient& c, platform::ManualClock& clock) {
+        const auto step_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        clock.advance(100);
+        shell_seams.mp_update(100);
+        do {
+            c.pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < step_end);
+    }
     test_support::ScratchDir dir_;
     std::optional<test_support::installed_wiring> wiring_;
 };
@@ -248,9 +265,7 @@ TEST_F(InstalledServer, TheFirstUpdateHostsTheSessionAClientLogsOnAndTheShutDown
     EXPECT_NE(mp_server_start_time, 0);
 
     mp_test::RawClient c(mp_channel->Session()->port());
-    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
-    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
-    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    ASSERT_TRUE(ana_logs_on(c));
 
     shell_seams.mp_shutdown();
     EXPECT_EQ(mp_channel, nullptr);
@@ -264,9 +279,7 @@ TEST_F(InstalledServer, ObjectReportsReachTheClientsThatObserveTheirRegionButNev
     shell_seams.mp_update(10);
     ASSERT_NE(mp_channel, nullptr);
     mp_test::RawClient c(mp_channel->Session()->port());
-    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
-    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
-    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    ASSERT_TRUE(ana_logs_on(c));
 
     static dynamic_class moving;
     moving.flags = 0x01;
@@ -462,9 +475,7 @@ TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakes
     shell_seams.mp_update(10);
     ASSERT_NE(mp_channel, nullptr);
     mp_test::RawClient c(mp_channel->Session()->port());
-    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
-    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
-    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    ASSERT_TRUE(ana_logs_on(c));
 
     // Far more than the stream holds: 300 moving objects report 3-5 times a
     // second. What goes is counted where the server hands it to the session;
@@ -518,9 +529,7 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     shell_seams.mp_update(10);
     ASSERT_NE(mp_channel, nullptr);
     mp_test::RawClient c(mp_channel->Session()->port());
-    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
-    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
-    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    ASSERT_TRUE(ana_logs_on(c));
 
     client_slot& slot = client_table[1];
     std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
@@ -537,13 +546,7 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
 
     constexpr int kSteps = 30;  // 3 s: 8-15 reports of an object at its own rate
     for (int step = 0; step < kSteps; ++step) {
-        const auto step_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        clock.advance(100);
-        shell_seams.mp_update(100);
-        do {
-            c.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (std::chrono::steady_clock::now() < step_end);
+        step_in_real_time(c, clock);
     }
     const auto reports_of = [&](int id) {
         int n = 0;
@@ -568,9 +571,7 @@ TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
     shell_seams.mp_update(10);
     ASSERT_NE(mp_channel, nullptr);
     mp_test::RawClient c(mp_channel->Session()->port());
-    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
-    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
-    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    ASSERT_TRUE(ana_logs_on(c));
 
     client_slot& slot = client_table[1];
     std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
@@ -597,13 +598,7 @@ TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
             battle.projectiles = shot.get();
             shots.push_back(std::move(shot));
         }
-        const auto step_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        clock.advance(100);
-        shell_seams.mp_update(100);
-        do {
-            c.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (std::chrono::steady_clock::now() < step_end);
+        step_in_real_time(c, clock);
     }
     loaded_regions = nullptr;
     int near_reports = 0;
@@ -632,9 +627,7 @@ TEST_F(InstalledServer, WithNoClientNoReportIsBuiltAndAClientThatJoinsHearsTheOb
     EXPECT_EQ(d->last_sent_state, nullptr) << "a status was built for nobody";
 
     mp_test::RawClient c(mp_channel->Session()->port());
-    ASSERT_TRUE(run_until(c, [&] { return c.last_logon() != nullptr; }));
-    c.send(mpm_logon_ok(1, 2, "Ana", "Skiff", "", 0, 0, 0, 0, 0));
-    ASSERT_TRUE(run_until(c, [&] { return std::string(client_table[1].player_name) == "Ana"; }));
+    ASSERT_TRUE(ana_logs_on(c));
     client_table[1].current_region = 2;
     ASSERT_TRUE(run_until(c, [&] {
         clock.advance(10);  // the stream's budget fills with the game clock

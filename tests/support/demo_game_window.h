@@ -35,12 +35,7 @@ public:
         write_demo_data(dir.path());
         write_demo_saved_slot(slot);
         if (tree) tree(dir);
-        game.emplace(program, args, dir.path());
-        window = display.wait_for_window(std::filesystem::path(program).filename().string());
-        if (window.empty()) return fail("no window");
-        if (!focus_until_start_screen(display, window)) return fail("the start screen never showed");
-        area = display.window_rect(window);
-        return true;
+        return open(program, args);
     }
     // The program on a fresh demo tree, where a player makes a new pilot,
     // flies and leaves the flight: back at the start screen with the slot the
@@ -48,11 +43,7 @@ public:
     bool start_new_pilot(const std::string& program) {
         if (!display.ok()) return fail("Xvfb did not start");
         write_demo_data(dir.path());  // a fresh tree: no save folder yet
-        game.emplace(program, std::vector<std::string>{"-w", "-nms"}, dir.path());
-        window = display.wait_for_window(std::filesystem::path(program).filename().string());
-        if (window.empty()) return fail("no window");
-        if (!focus_until_start_screen(display, window)) return fail("the start screen never showed");
-        area = display.window_rect(window);
+        if (!open(program, {"-w", "-nms"})) return false;
         std::string step;
         return new_pilot_saved(display, area, "Kira Voss", step) ? true : fail(step);
     }
@@ -66,6 +57,15 @@ public:
     std::string failure;
 
 private:
+    // The program on the tree as written, up to its start screen, focused.
+    bool open(const std::string& program, const std::vector<std::string>& args) {
+        game.emplace(program, args, dir.path());
+        window = display.wait_for_window(std::filesystem::path(program).filename().string());
+        if (window.empty()) return fail("no window");
+        if (!focus_until_start_screen(display, window)) return fail("the start screen never showed");
+        area = display.window_rect(window);
+        return true;
+    }
     bool fail(const std::string& why) {
         failure = why + ": " + output();
         return false;
