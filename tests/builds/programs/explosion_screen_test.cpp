@@ -1,5 +1,5 @@
-// The windowed game in the player's own cockpit view, a new pilot's saved
-// game resumed into flight in its fighter: the view stays clear of the craft's own engine
+// The windowed game in the player's own cockpit view, resumed into flight in
+// the demo carrier's fighter: the view stays clear of the craft's own engine
 // trail while the gun's key fires, and in the new pilot's first mission the
 // Blue practice drone, holding station in the sights, destroyed by the gun
 // shows its explosion's flares from the demo's "specialfx.ini" where it
@@ -9,15 +9,19 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/build_tree.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
-#include "tests/support/demo_game_window.h"
 #include "tests/support/key_repeater.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
 
 namespace {
 
@@ -56,24 +60,21 @@ bool soft_bolt(const screen_image& s, const screen_rect& r) {
     return count >= 4 && brightest >= 150 && faintest <= brightest * 2 / 3;
 }
 
-// The programs a test starts from here on move their world by a fixed step
-// a flight frame (the README's test section).
-struct frame_step {
-    explicit frame_step(const char* ms) { setenv("GAME_FRAME_STEP_MS", ms, 1); }
-    ~frame_step() { unsetenv("GAME_FRAME_STEP_MS"); }
-    frame_step(const frame_step&) = delete;
-    frame_step& operator=(const frame_step&) = delete;
-};
-
 // The player's own view while the craft flies and fires: its engine trail,
 // which starts at the cockpit's eye, never covers the view, and the gun's
 // key (Return) fires bolts that streak out from under the sights, each a
 // soft glow of the demo's "gunshot01.tga".
 TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
-    test_support::demo_game_window run;
-    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
-    const test_support::x_display& display = run.display;
-    const screen_rect area = run.area;
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_saved_slot();
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
     const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
                             48 * area.width / 640, 16 * area.height / 480};
     display.key("r");
@@ -107,7 +108,7 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     EXPECT_LT(most_orange, view.width * view.height / 100) << "a glare covers the cockpit's view";
     EXPECT_GT(bolt_grabs, 0) << "no bolt of the player's gun under the sights";
     EXPECT_GT(soft_grabs, 0) << "no bolt fading from its head to its tail";
-    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 
 // The demo's Blue drone holds station dead ahead, in the sights; the player
@@ -115,14 +116,18 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
 // flare comes and goes where the drone stood: its orange peaks around the
 // sights, then fades back, where a glare stays; the drone is gone.
 TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
-    // The flares live a second or two of the game's time: at a fixed step a
-    // frame, a busy machine draws as many frames of them as a quiet one.
-    const frame_step fixed_step("50");
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
     // The new pilot's first mission, with its practice drone.
-    test_support::demo_game_window run;
-    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
-    const test_support::x_display& display = run.display;
-    const screen_rect area = run.area;
+    test_support::write_demo_saved_slot(
+        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
     const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
                             48 * area.width / 640, 16 * area.height / 480};
 
@@ -168,8 +173,7 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
         return red > 170 && green < red - 40 && green > blue + 20;
     };
     std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
-    int flare = 0, after_flare = 0, frames_with_flare = 0;
-    long long flare_x = 0, flare_y = 0;  // sums over the lit pixels, for their centre
+    int flare = 0, flare_around = 0, after_flare = 0, frames_with_flare = 0;
     const auto record = [&](const screen_image& s) {
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) {
@@ -177,8 +181,9 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
                 if (seen || !orange_at(s, view.x + x, view.y + y)) continue;
                 seen = 1;
                 ++flare;
-                flare_x += view.x + x;
-                flare_y += view.y + y;
+                const int sx = view.x + x, sy = view.y + y;
+                flare_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
+                                sy < around.y + around.height;
             }
     };
     const auto flare_shown = [&] { return flare >= orange_before + 40; };
@@ -213,19 +218,12 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     EXPECT_LT(most, view_pixels / 4) << "the view is covered";
     EXPECT_TRUE(faded()) << "the orange stays (" << after_flare << " of " << flare
                          << "): a glare, not an explosion's flare";
-    // Its sparks fly out every way from where the drone stood: their centre
-    // lies round the sights however many frames of their flight were read.
-    if (flare > 0) {
-        const long long centre_x = flare_x / flare, centre_y = flare_y / flare;
-        EXPECT_TRUE(centre_x >= around.x && centre_x < around.x + around.width && centre_y >= around.y &&
-                    centre_y < around.y + around.height)
-            << "the flare is not where the drone stood: its centre at " << centre_x - area.x << ", "
-            << centre_y - area.y << " in the window";
-    }
+    EXPECT_GT(flare_around * 4, flare * 3) << "the flare is not where the drone stood (" << flare_around << " of "
+                                           << flare << " round the sights)";
     if (!last_faded.empty()) {
         EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
     }
-    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 
 }  // namespace
