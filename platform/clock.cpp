@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/steady_clock.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -13,13 +14,13 @@ std::function<uint32_t()>& clock_source() {
     return source;
 }
 
+}  // namespace
+
 uint32_t steady_ms() {
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
-
-}  // namespace
 
 uint32_t now_ms() {
     auto& source = clock_source();

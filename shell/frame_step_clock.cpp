@@ -1,9 +1,9 @@
 #include "shell/frame_step_clock.h"
 
-#include <chrono>
 #include <cstdlib>
 
 #include "platform/clock.h"
+#include "platform/steady_clock.h"
 #include "shell/game_clocks.h"
 
 namespace {
@@ -25,12 +25,6 @@ stepped_clock& clock_state() {
     return c;
 }
 
-uint32_t steady_ms() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
 }  // namespace
 
 int32_t frame_step_from_setting(const char* text) {
@@ -45,7 +39,7 @@ void frame_step_clock_install(const std::function<uint32_t()>& real) {
     if (c.step > 0) return;
     c.step = frame_step_from_setting(std::getenv("GAME_FRAME_STEP_MS"));
     if (c.step == 0) return;
-    c.real = real ? real : steady_ms;
+    c.real = real ? real : platform::steady_ms;
     c.standing = false;
     c.shown = c.real_at_shown = c.real();
     platform::set_clock_source([] { return clock_state().now(); });
