@@ -519,6 +519,15 @@ TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakes
     for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
 }
 
+// The client's own craft in region 2, at the origin, flown through the slot.
+std::unique_ptr<dynamic> flown_by(client_slot& slot) {
+    std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
+    craft->flags |= kDynRemote;
+    slot.controlled = slot.vessel = craft.get();
+    slot.current_region = 2;
+    return craft;
+}
+
 // The stream holds far less than the region offers, yet the objects near the
 // client's craft and the one it has targeted (far away) reach it at their own
 // rate, every 200-349 ms. The steps keep to the wall clock, as the transport
@@ -532,10 +541,7 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     ASSERT_TRUE(ana_logs_on(c));
 
     client_slot& slot = client_table[1];
-    std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
-    craft->flags |= kDynRemote;
-    slot.controlled = slot.vessel = craft.get();
-    slot.current_region = 2;
+    std::unique_ptr<dynamic> craft = flown_by(slot);
     // Listed last, so that taking turns alone would reach them last.
     std::vector<std::unique_ptr<dynamic>> objects;
     for (int i = 0; i < 300; ++i) objects.push_back(moving_object(100 + i, vec3d(20000.0 + i, 0, 0)));
@@ -574,10 +580,7 @@ TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
     ASSERT_TRUE(ana_logs_on(c));
 
     client_slot& slot = client_table[1];
-    std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
-    craft->flags |= kDynRemote;
-    slot.controlled = slot.vessel = craft.get();
-    slot.current_region = 2;
+    std::unique_ptr<dynamic> craft = flown_by(slot);
     const int near_id = 400;
     std::unique_ptr<dynamic> near = moving_object(near_id, vec3d(1000, 0, 0));
     region battle;
