@@ -851,3 +851,53 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     test_support::keep_screen(last, "new_pilot_docked.png");
     EXPECT_TRUE(docked(last)) << leftovers();
 }
+
+// A new pilot jumps through hyperspace as the README tells: "." targets the
+// far beacon, the one hop beyond the jump's 150 km, and Shift+9 jumps.
+// Shift+9 on a nearer target is refused ("We cannot jump now." over the
+// view), and "." steps on; on the beacon the craft turns to it and the
+// hyperspace tunnel fills the view.
+TEST_F(FirstSession, ANewPilotJumpsToTheFarBeaconThroughHyperspace) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    screen_image panel;
+    const screen_image typed = new_pilot_typed("Kira Voss", panel);
+    ASSERT_GT(typed.differing_pixels(panel, on_screen({190, 150, 200, 20})), 50) << "no name typed\n" << leftovers();
+    click_at(414 + 40, 690 + 20);  // YES
+    const screen_rect speed{280, 335, 80, 30};
+    const auto flying = [&](const screen_image& s) {
+        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) > 10;
+    };
+    const screen_image start_view = display.grab_until(flying, 90000);
+    test_support::keep_screen(start_view, "jump_1_flight.png");
+    ASSERT_TRUE(flying(start_view)) << "no flight view\n" << leftovers();
+
+    // The tunnel's pale blue (its grey tint at first) over most of the
+    // view, where the sky was dark.
+    const screen_rect view{0, 0, 1024, 480};
+    const auto tunnel = [&](const screen_image& s) {
+        const int pale = test_support::count_pixels(s, on_screen(view), [](int r, int, int b) {
+            return b > 120 && r > 60 && b > r + 20;
+        });
+        return pale > view.width * view.height / 2;
+    };
+    ASSERT_FALSE(tunnel(start_view)) << "the view is blue before any jump";
+    const screen_rect message{430, 0, 160, 20};
+    const auto white = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen(message), [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+    };
+    const auto targeted = [&](const screen_image& s) { return target_named(s); };
+    screen_image last;
+    int refusals = 0;
+    for (int i = 0; i < 16 && !tunnel(last); ++i) {
+        // A refusal's message has gone before the next target is asked for.
+        display.grab_until([&](const screen_image& s) { return white(s) < 10; }, 15000);
+        const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
+        press("shift+9");
+        const auto refused = [&](const screen_image& s) { return white(s) > white(asked) + 30; };
+        last = display.grab_until([&](const screen_image& s) { return tunnel(s) || refused(s); }, 30000);
+        if (!tunnel(last)) ++refusals;
+    }
+    test_support::keep_screen(last, "jump_2_tunnel.png");
+    EXPECT_TRUE(tunnel(last)) << refusals << " refusals\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
+}

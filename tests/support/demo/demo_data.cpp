@@ -178,8 +178,22 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     tender.record.hull = 20000;
     tender.record.flags = 0x01;  // reported in multiplayer: the clients learn of it from the server
     tender.type_code = kSpaceCraftCode;
+    // A navigation beacon far out from Earth's gate, which never moves: the
+    // hop of a hyperspace jump a player can make from the start. Not of the
+    // carrier category (a client would launch beside it).
+    objdef_entry beacon = entry("TENDER.3D", "Beacon");
+    beacon.record.hull = 20000;
+    beacon.record.flags = 0x01;
+    beacon.type_code = kSpaceStrategicCode;
+    // The new pilots' craft: the fighter with a jump drive, 20 s in
+    // hyperspace at full crew skill, then 30 s to recharge (a jump needs a
+    // hop beyond 150 km, which the far beacon gives). No computer-flown
+    // craft is of its class: with a drive, they would jump to far goals.
+    objdef_entry pathfinder = fighter;
+    pathfinder.record.transit_time = 20000;
+    pathfinder.record.jump_recharge = 30000;
     write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut,
-                                                   tower, surveyor, drone, tender},
+                                                   tower, surveyor, drone, tender, beacon, pathfinder},
                                                   0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
@@ -196,8 +210,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     }
     classes.push_back({"STATION", 20, 4, {}, {{4, class_var::loadout({{kStationBays, 1}})}}});
     classes.push_back({"RAIDER", 21, 5, {}, {{1, class_var::mounts({3})}}});
-    // The new pilots' craft: the fighter under the name its asset class gives.
-    classes.push_back({"ZIDOZEDUR", 22, 1, {}, {{1, class_var::mounts({3})}}});
+    // The new pilots' craft: the fighter with a jump drive, under the name
+    // its asset class gives.
+    classes.push_back({"ZIDOZEDUR", 22, kDemoPathfinderIndex, {}, {{1, class_var::mounts({3})}}});
     classes.push_back({"BATTLECRUISER", 23, 6, {}, {{1, class_var::mounts({3})}}});
     classes.push_back({"HUT", 24, 7, {}, {}});
     classes.push_back({"TOWER", 25, 8, {}, {}});
@@ -205,6 +220,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     classes.push_back({"DRONE", 27, 10, {}, {}});
     // The tender takes a new pilot's craft aboard: a dock names its place.
     classes.push_back({"TENDER", 28, 11, {}, {{24, class_var::string("RED TENDER")}}});
+    classes.push_back({"BEACON", kDemoBeaconClassRecord, kDemoBeaconClassIndex, {}, {}});
+    // The carrier's fighters: the fighter, without the new pilots' drive.
+    classes.push_back({kDemoCarrierFighterClass, 30, 1, {}, {{1, class_var::mounts({3})}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -409,6 +427,23 @@ MissionCraft demo_tender() {
     return c;
 }
 
+// Red's navigation beacon, kDemoBeaconThousands km out from Earth's gate:
+// the one object of the region far enough for a new pilot's hyperspace
+// jump, and the first of the region's list, so the first "." targets it.
+MissionCraft demo_beacon() {
+    MissionCraft c;
+    c.own_id = 2213;
+    c.class_record = kDemoBeaconClassRecord;
+    c.class_index = kDemoBeaconClassIndex;
+    c.strings[2] = "Nav Beacon";
+    c.race = 0;
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_beside(kEarthGate, kDemoBeaconThousands, 0);
+    c.script = script.bytes();
+    return c;
+}
+
 // A Red fighter flying in formation beside the player's craft.
 MissionCraft demo_wingman(int8_t clock) {
     MissionCraft c;
@@ -482,7 +517,10 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     ScriptAsm script;
     script.start_beside(kEarthGate, kStationDistanceThousands, 0);
     base.script = script.bytes();
-    std::vector<MissionCraft> craft = {base};
+    // A new pilot's beacon first: the first craft "." steps to.
+    std::vector<MissionCraft> craft;
+    if (start == DemoStart::new_pilot) craft.push_back(demo_beacon());
+    craft.push_back(base);
     for (const MissionCraft& c :
          demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands, start == DemoStart::new_commander))
         craft.push_back(c);
@@ -574,8 +612,8 @@ std::string demo_carrier_assets() {
          "LOADOUT {260, 260, 261, 261, 9999, 9999, 9999, 9999, 9999, 9999}",
          "CRAFTS {fighter, terran, Fighter, 0, 4}", "CRAFTS {shuttle, terran, Mule, 0, 2}",
          "CRAFTS {gv, terran, Rover, 0, 1}"});
-    // Its fighters are the demo fighter in the world (the new pilots' class).
-    return assets + assets_class_block("fighter", "terran", "ZIDOZEDUR", "Fighter", {});
+    // Its fighters are the demo fighter in the world.
+    return assets + assets_class_block("fighter", "terran", kDemoCarrierFighterClass, "Fighter", {});
 }
 
 }  // namespace

@@ -43,6 +43,17 @@ inline constexpr int16_t kDemoDroneId = 2211;
 inline constexpr uint32_t kDemoTenderClassRecord = 28;
 inline constexpr uint16_t kDemoTenderClassIndex = 11;
 
+// Red's navigation beacon of a new pilot's scenarios, far out from Earth's
+// gate (km): the hop of the hyperspace jump a new pilot can make from the
+// start (a jump needs one beyond 150 km). Its class record and class index.
+inline constexpr int32_t kDemoBeaconThousands = 400;
+inline constexpr uint32_t kDemoBeaconClassRecord = 29;
+inline constexpr uint16_t kDemoBeaconClassIndex = 12;
+// The record of the new pilots' craft, the fighter with a jump drive, and the
+// world class of the carrier's fighters, the fighter without one.
+inline constexpr uint16_t kDemoPathfinderIndex = 13;
+inline constexpr const char* kDemoCarrierFighterClass = "INTERCEPTOR";
+
 void write_demo_data(const std::filesystem::path& dir);
 // Rewrites the patrol scenario with a Blue scout beside the player's craft,
 // which goes for the first Red wingman (and for the player's craft when that
