@@ -2,6 +2,7 @@
 // scroll bar answers presses, auto-repeat and thumb drags, and an item is
 // chosen on the press of the left button, once per press.
 #include <algorithm>
+#include <utility>
 
 #include "menus/menu_panel.h"
 #include "shell/game_clocks.h"
@@ -36,6 +37,7 @@ bool menu_panel::mouse(int x, int y, unsigned buttons, unsigned previous_buttons
         if (press) return false;
     } else if (press) {
         repeat_timer = kRepeatFirstMs;
+        press_unchosen = true;
         const bool bar_took = !collapsed && scroll_mouse(x, y, buttons, previous_buttons);
         menu_current = this;
         if (bar_took) return true;
@@ -124,7 +126,11 @@ void menu_panel::choose(menu_item* item, menu_panel* reported) {
 }
 
 void menu_panel::mouse_release(unsigned buttons) {
-    if (!(buttons & kLeftButton)) {
+    // The press this panel took counts as held for the choice even when the
+    // button is already up: a person's short click falls between two slow
+    // frames, and the mouse pass took it from the window's record of presses.
+    const bool pressed = std::exchange(press_unchosen, false);
+    if (!(buttons & kLeftButton) && !pressed) {
         menu_click_armed = true;
         hit_number = 0;
         return;

@@ -101,6 +101,7 @@ public:
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     int32_t strip_left = 0, strip_top = 0, strip_right = 0, strip_bottom = 0;
     int32_t hit_number = 0;
+    bool press_unchosen = false;  // a press taken since the last choice pass
     int32_t* result = nullptr;
     std::vector<int32_t> column_stops;
     int32_t column_count = 0;

@@ -22,6 +22,7 @@
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
+#include "shell/msgtree.h"
 #include "shell/program_entry.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
@@ -51,6 +52,7 @@ protected:
         message_pump_reset();
         window_ready = true;
         wiring.emplace();
+        msgtree_init();  // the language table first, as the programs start
         init();
         ASSERT_NE(g_player_state, nullptr);
         test_support::set_demo_carrier_career(*g_player_state);
@@ -73,6 +75,7 @@ protected:
         cockpit_zones_reset();
         diagnostic_reset();
         wiring.reset();
+        msgtree_reset();
     }
     // Real window events: the mouse at (x, y) with the left button as given,
     // pumped into the game's mouse state, then one zone pass of the HUD.
@@ -95,6 +98,22 @@ protected:
         push_left_button(x, y, false);
         pump_messages();
         display_seams().hot_zones_update();
+    }
+    // Frames of the running game: each pumps the window's events, then draws
+    // the HUD, whose zone pass hands the mouse to the menus and whose menu
+    // pump delivers a choice.
+    static void frames(int count) {
+        frames_left = count;
+        session_result = 0;
+        ASSERT_EQ(session_loop(), 1);
+    }
+    static void push_motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
     }
     static void push_left_button(int x, int y, bool down) {
         SDL_Event b{};
@@ -144,6 +163,31 @@ TEST_F(ZonesWiring, TheFightersCommsButtonOpensItsMenuAtAnyFrameRateAndTheCheats
     mouse(600, 159, true);
     EXPECT_EQ(menu_root, nullptr);
     EXPECT_EQ(hot_zone_at(table, 600, 159), nullptr);
+}
+
+TEST_F(ZonesWiring, AShortClickOnAMenuLineBetweenTwoFramesChoosesIt) {
+    // The comms menu opened by a click on its button in the running game.
+    push_motion(600, 193);
+    frames(1);
+    push_left_button(600, 193, true);
+    push_left_button(600, 193, false);
+    ASSERT_NO_FATAL_FAILURE(frames(2));
+    ASSERT_NE(menu_root, nullptr) << "the comms menu";
+    ASSERT_EQ(menu_root->callback, &menu_comms);
+    const menu_item* commlink = menu_root->choosable_at(3);
+    ASSERT_NE(commlink, nullptr);
+    const int x = (commlink->left + commlink->right) / 2, y = (commlink->top + commlink->bottom) / 2;
+    push_motion(x, y);
+    ASSERT_NO_FATAL_FAILURE(frames(2));
+    ASSERT_EQ(menu_root->submenu, nullptr);
+
+    // Pressed and let go before the next frame: the line is chosen all the same.
+    push_left_button(x, y, true);
+    push_left_button(x, y, false);
+    ASSERT_NO_FATAL_FAILURE(frames(2));
+    ASSERT_NE(menu_root, nullptr);
+    ASSERT_NE(menu_root->submenu, nullptr) << "the short click on COMMLINK opened its menu";
+    EXPECT_EQ(menu_root->submenu->callback, &menu_commlink);
 }
 
 TEST_F(ZonesWiring, TheDiagnosticSwitchesReachTheDrawing) {
