@@ -28,7 +28,19 @@ namespace {
 
 int g_virtual_back_buffer = -1;
 
+// What only the world draws, the skinned meshes' and the effects' device
+// objects, is made once the start screen's first frame is shown: that screen
+// draws none of it, and the player waits for that frame.
+bool g_world_device_objects_pending = false;
+
+void make_world_device_objects() {
+    g_world_device_objects_pending = false;
+    SkinnedMeshRenderer::Instance().Init();
+    effects_device_objects_make();
+}
+
 void release_graphics() {
+    g_world_device_objects_pending = false;
     if (!g_gfx) return;
     g_gfx->StopLoaders();
     g2d_frame_end();
@@ -76,7 +88,9 @@ void install_device_seams() {
         if (g_gfx) g_gfx->EndScene();
     };
     s.present = [](int x, int y) {
-        if (g_gfx) g_gfx->Flip(-1, x, y);
+        if (!g_gfx) return;
+        g_gfx->Flip(-1, x, y);
+        if (g_world_device_objects_pending) make_world_device_objects();
     };
     s.device_reset = [] {
         if (!g_gfx) return;
@@ -143,11 +157,8 @@ int graphics_kernel_init(void* window, bool console) {
     g_gfx->SetSpecular(true);
     g_gfx->SetRenderOption(1);
     if (!console) {
-        g_gfx->ResetDevice(nullptr);
         static_cast<GfxD3D*>(g_gfx)->SetGamma(config_gamma());
-        // The skinned mesh renderer's program and textures (the shader
-        // manager's set-up, until that is built).
-        SkinnedMeshRenderer::Instance().Init();
+        g_world_device_objects_pending = true;
     }
     g_gfx->StartLoaders((std::string(game_directory()) + "/Assets/").c_str(), false);
     vbb_offsets_update();

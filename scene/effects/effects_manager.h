@@ -32,6 +32,8 @@ public:
 
     void Init();
     void ReleaseDeviceObjects();
+    // Init ran to its end on this device (it stops early at a missing texture).
+    bool DeviceObjectsMade() const { return flareProgram != nullptr; }
     void ReleaseAnomalies();
     void RestoreAnomalies();
 

@@ -178,6 +178,12 @@ void effects_graphics_start() {
     fx().SetHyperspaceFx(g_config.GetBool("HyperspaceFX"));
 }
 
+void effects_device_objects_make() {
+    if (!g_gfx || !g_gfx->Is3D() || fx().DeviceObjectsMade()) return;
+    fx().Init();
+    fx().RestoreAnomalies();
+}
+
 void install_effects() {
     DisplaySeams& display = display_seams();
     // The frame's screen effects run under the view matrix after the 3D

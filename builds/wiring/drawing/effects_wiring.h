@@ -8,3 +8,5 @@ void install_effects();
 void effects_step_begin();
 // Graphics start-up: the effect data files and the hyperspace switch.
 void effects_graphics_start();
+// The effects' device objects, unless a device reset has made them already.
+void effects_device_objects_make();

@@ -63,6 +63,8 @@ protected:
         window_ready = true;
         wiring_.emplace();
         init();
+        // The start screen's first frame: what only the world draws is made after it.
+        shell_seams.present(0, 0);
     }
     void TearDown() override {
         game_shutdown();

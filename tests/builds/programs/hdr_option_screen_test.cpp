@@ -1,0 +1,123 @@
+// The options page's HDR LIGHTING as a player uses it: turned off with the
+// row's arrow and APPLY on the start screen's options page, it holds in the
+// flight that follows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/build_tree.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_saved_slot.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::hud_pixels;
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The options page's HDR LIGHTING row (row 11 of the left column) and its
+// forward arrow, on the 1024 x 768 front-end screen; APPLY below the rows.
+constexpr int kHdrRowY = 140 + 22 * 11, kHdrArrowX = 378 - 20;
+constexpr int kApplyX = 425, kDoneX = 706, kButtonsY = 709;
+
+class HdrOptionScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());
+        test_support::write_demo_saved_slot();
+    }
+
+    void start() {
+        game.emplace(BRELLIS_PATH, std::vector<std::string>{"-w", "-nms"}, dir.path());
+        window = display.wait_for_window("brellis");
+        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+        ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+        area = display.window_rect(window);
+    }
+
+    void click_at(int x, int y) const { display.short_click(area.x + x, area.y + y); }
+
+    std::string config() const { return dir.read("game_configMP.ini"); }
+
+    // The player opens the options page, steps HDR LIGHTING on to its other
+    // value, applies and goes back to the start screen; false when the
+    // settings file never said it was off or the start screen never came back.
+    bool turn_hdr_off() {
+        click_at(958, 697);  // OPTIONS
+        const screen_rect rows{area.x + 180, area.y + 136, 140, 22 * 18};
+        const auto page = [&](const screen_image& s) { return s.green_text_pixels(rows) > 300; };
+        if (!page(display.grab_until(page))) return false;
+        click_at(kHdrArrowX + 8, kHdrRowY + 6);
+        // APPLY, held until the page has saved the settings.
+        display.mouse_move(area.x + kApplyX, area.y + kButtonsY);
+        display.mouse_down();
+        bool off = false;
+        for (int i = 0; i < 300 && !off; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            off = config().find("HDRLighting=FALSE") != std::string::npos;
+        }
+        display.mouse_up();
+        if (!off) return false;
+        click_at(kDoneX, kButtonsY);
+        const auto start_screen = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
+        return start_screen(display.grab_until(start_screen));
+    }
+
+    // Resumes the saved career into flight and returns the sky's median blue
+    // once the view has settled (the HDR chain adapts its exposure over the
+    // first frames): the part of the forward view left of the sun, above
+    // the cockpit's panels; stars and HUD marks are too few to move a median.
+    int flight_sky_blue() {
+        const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
+                                48 * area.width / 640, 16 * area.height / 480};
+        const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
+        display.key("r");
+        if (!flying(display.grab_until(flying, 90000))) return -1;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const screen_image s = display.grab();
+        test_support::keep_screen(s, "hdr_option_flight.png");
+        const screen_rect sky{area.x + area.width * 15 / 100, area.y + 20, area.width * 50 / 100, area.height * 36 / 100};
+        std::vector<int> blue;
+        for (int y = sky.y; y < sky.y + sky.height; ++y)
+            for (int x = sky.x; x < sky.x + sky.width; ++x) blue.push_back(int(s.at(x, y) & 0xff));
+        std::nth_element(blue.begin(), blue.begin() + long(blue.size() / 2), blue.end());
+        return blue[blue.size() / 2];
+    }
+
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::optional<test_support::RunningProgram> game;
+    std::string window;
+    screen_rect area;
+};
+
+// The same career flown twice: first as the tree comes (HDR on: the frame
+// goes through the HDR chain, whose exposure lifts the dark sky), then after
+// the player turned HDR LIGHTING off on the options page (the world drawn
+// straight into the back buffer: the sky box's own darker blue).
+TEST_F(HdrOptionScreen, HdrLightingTurnedOffOnTheOptionsPageHoldsInFlight) {
+    start();
+    const int with_hdr = flight_sky_blue();
+    ASSERT_GT(with_hdr, 0) << "never in the forward view";
+    EXPECT_EQ(game->stop(SIGTERM), 0);
+
+    start();
+    ASSERT_TRUE(turn_hdr_off()) << config();
+    const int without_hdr = flight_sky_blue();
+    ASSERT_GT(without_hdr, 0) << "never in the forward view";
+    EXPECT_LT(without_hdr, with_hdr - 8) << "the sky's blue: with HDR " << with_hdr << ", without " << without_hdr;
+    EXPECT_EQ(game->stop(SIGTERM), 0);
+}
+
+}  // namespace
