@@ -84,7 +84,9 @@ struct class_reader {
     }
 
     class_variable* variable(const char* context, int depth) {
-        if (depth > kMaxVariableDepth) class_fatal(1, "Class variables nested too deep in %s", context);
+        if (depth > kMaxVariableDepth)
+            class_fatal(1, "Class variables nested too deep in %s\n%s: variables nested deeper than %d in %s\n",
+                        context, path, kMaxVariableDepth, context);
         class_variable* v = class_new<class_variable>(__LINE__);
         v->kind = i16();
         switch (v->kind) {
@@ -118,8 +120,10 @@ struct class_reader {
             default: {
                 const int kind = v->kind;
                 delete v;
-                // Exit code 1, not 0: a damaged class file is a failure.
-                class_fatal(1, "Invalid class variable tag %d in %s\n", kind, context);
+                // Exit code 1, not 0: a damaged class file is a failure. The
+                // game's line names the class; the next names the file.
+                class_fatal(1, "Invalid class variable tag %d in %s\n%s: unknown variable kind %d in %s\n", kind,
+                            context, path, kind, context);
             }
         }
         return v;

@@ -304,7 +304,7 @@ TEST(ClassFilesDeathTest, DamagedObjclassIsRefused) {
         {"count larger than the file", count_too_large, "Truncated class file objclass.dat"},
         {"negative name length", negative_length, "Bad string length -2"},
         {"unknown variable kind", test_support::objclass_bytes({{"A", 1, 1, {}, {{5, unknown}}}}),
-         "Invalid class variable tag 9 in A\\(5\\)"},
+         "Invalid class variable tag 9 in A\\(5\\)\nobjclass.dat: unknown variable kind 9 in A\\(5\\)"},
         {"kind 0", test_support::objclass_bytes({{"A", 1, 1, {}, {{6, class_var{0, 0, {}, {}, {}}}}}}),
          "Invalid class variable tag 0 in A\\(6\\)"},
         {"parent beyond the table", test_support::objclass_bytes({{"A", 1, 1, {2}, {}}}), "Bad class number 2"},

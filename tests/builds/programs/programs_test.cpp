@@ -247,10 +247,17 @@ TEST(Programs, WindowedServerRunsInitOnTheWindowsDevice) {
     EXPECT_FALSE(dir.exists("FatalError.log"));
 }
 
+// The copy a settings save killed part-way left beside the file is gone once
+// the server has started, as the saves' ".new" files are.
 TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
     ScratchDir dir;
     test_support::write_demo_data(dir.path());
-    EXPECT_EQ(run_server({"-console", "-nms", "-l1"}, dir), 0);
+    test_support::write_server_setup(dir.path(), 0);
+    dir.write("game_configMP.ini.tmp", "[config]\nMPPort=1\n");
+    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-nms", "-l1"}, dir.path());
+    ASSERT_TRUE(server.wait_for_text("server_debug.log", kServerStarted));
+    EXPECT_FALSE(dir.exists("game_configMP.ini.tmp"));
+    EXPECT_EQ(server.stop(SIGTERM), 0);
     const std::string log = dir.read("server_debug.log");
     EXPECT_TRUE(contains(log, "assets.ini parsed ok\n")) << log;
     EXPECT_TRUE(contains(log, "Starting Server Session: MP0001\n")) << log;
