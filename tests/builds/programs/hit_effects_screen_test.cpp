@@ -61,7 +61,7 @@ int spark_pixels(const screen_image& s, const screen_rect& r) {
     });
 }
 
-TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldBlueThenRedThenFlashOnItsHullTillItsPiecesFly) {
+TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHullTillItsPiecesFly) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test_support::ScratchDir dir;
