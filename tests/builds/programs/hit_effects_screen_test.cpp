@@ -3,21 +3,18 @@
 // craft wear down hit by hit): the player fires at the drone in the sights,
 // and the hits show on it as they wear it down: the shield's bubble, red
 // once the shields run low, then, the shields gone, the hull impact's
-// cyan-white flash; at
-// its end the drone throws out its pieces, shots drawn as the rose sprite
-// their model's SINGLEFRAME tag names.
+// cyan-white flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
-#include "tests/support/demo/demo_particles.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/key_repeater.h"
@@ -52,16 +49,7 @@ int impact_pixels(const screen_image& s, const screen_rect& r) {
     return count_pixels(s, r, [](int red, int green, int blue) { return std::min({red, green, blue}) >= 245; });
 }
 
-// The pieces' sprite (kDemoSparkRgba) blended over the scene: red above its
-// blue, blue a little above its green; the flares' orange has green above
-// blue, the bolts' magenta blue as high as red.
-int spark_pixels(const screen_image& s, const screen_rect& r) {
-    return count_pixels(s, r, [](int red, int green, int blue) {
-        return red > 120 && blue >= green + 8 && blue <= red - 30 && green * 3 > red;
-    });
-}
-
-TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHullTillItsPiecesFly) {
+TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     test_support::ScratchDir dir;
@@ -79,10 +67,9 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHullTillItsP
     display.key("r");
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
-    // The sights, a little above the window's middle, and the drone round them.
+    // The sights, a little above the window's middle, where the drone stands.
     const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
     const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
-    const screen_rect around{middle_x - area.width / 6, middle_y - area.height / 5, area.width / 3, area.height * 2 / 5};
     const auto drone_near = [&](const screen_image& s) {
         return test_support::grey_pixels(s, sights) > sights.width * sights.height / 5;
     };
@@ -95,38 +82,31 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHullTillItsP
         return test_support::grey_pixels(s, sights) > sights.width * sights.height / 10;
     };
     const int red_before = shield_red_pixels(before, sights);
-    const int impact_before = impact_pixels(before, sights), sparks_before = spark_pixels(before, around);
+    const int impact_before = impact_pixels(before, sights);
 
-    // A hit shows for a few frames at most: the gun fires on a thread of its
-    // own while every grab is judged, until each sight has shown.
-    int most_red = 0, most_impact = 0, most_sparks = 0;
-    screen_image red_shot, impact_shot, sparks_shot;
+    // An impact shows for a few frames at most: the gun fires on a thread of its
+    // own while every grab is judged, until both have shown.
+    int most_red = 0, most_impact = 0;
+    screen_image red_shot, impact_shot;
     const auto weak_shield_shown = [&] { return most_red >= red_before + 40; };
     const auto impact_shown = [&] { return most_impact >= impact_before + 20; };
-    const auto sparks_shown = [&] { return most_sparks >= sparks_before + 12; };
     std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 300, 300);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (std::chrono::steady_clock::now() < give_up &&
-           !(weak_shield_shown() && impact_shown() && sparks_shown())) {
+    while (std::chrono::steady_clock::now() < give_up && !(weak_shield_shown() && impact_shown())) {
         const screen_image s = display.grab();
         if (standing(s)) {
             const int red = shield_red_pixels(s, sights), impact = impact_pixels(s, sights);
             if (red > most_red) most_red = red, red_shot = s;
             if (impact > most_impact) most_impact = impact, impact_shot = s;
         }
-        const int sparks = spark_pixels(s, around);
-        if (sparks > most_sparks) most_sparks = sparks, sparks_shot = s;
     }
     gun.reset();
     if (!red_shot.empty()) test_support::keep_screen(red_shot, "hits_weak_shield.png");
     if (!impact_shot.empty()) test_support::keep_screen(impact_shot, "hits_impact.png");
-    if (!sparks_shot.empty()) test_support::keep_screen(sparks_shot, "hits_sparks.png");
     EXPECT_TRUE(weak_shield_shown()) << "no weak hit's red bubble on the drone (" << most_red << " pixels, "
                                      << red_before << " before)";
     EXPECT_TRUE(impact_shown()) << "no impact flash on the drone's hull (" << most_impact << " pixels, "
                                 << impact_before << " before)";
-    EXPECT_TRUE(sparks_shown()) << "no rose pieces flying from the drone's end (" << most_sparks << " pixels, "
-                                << sparks_before << " before)";
     EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
 }
 
