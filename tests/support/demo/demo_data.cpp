@@ -88,7 +88,8 @@ objdef_entry entry(const char* model_file, const char* display_name) {
 
 }  // namespace
 
-void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields, int32_t bolt_damage) {
+void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields, int32_t bolt_damage,
+                        int32_t drone_shields) {
     objdef_entry carrier = entry("CARRIER.3D", "Carrier");
     carrier.record.category = 1;
     carrier.record.hull = 5000;
@@ -123,8 +124,10 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     bolt.record.damage = bolt_damage;
     bolt.record.flags = 0x40000 | 0x400;  // a laser bolt: drawn as a streak of light, not a model
     // The pieces an exploding craft throws out: harmless, short-lived shots.
+    // They fly as sprites: the picture the shots' model names.
     objdef_entry fragment = entry("BOLT.3D", "Fragment");
     fragment.record.lifetime = 2000;
+    fragment.record.flags = 0x40000;
     // Red's base: it launches the fighters of its bays at hostile craft that
     // come within its range, and takes them back when they come home.
     objdef_entry station = entry("STATION.3D", "Station");
@@ -170,6 +173,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     objdef_entry drone = surveyor;
     drone.display_name = "Drone";
     drone.record.hull = 150;
+    drone.record.shields = drone_shields;
     // A friendly unarmed tender that never moves: multiplayer players launch
     // beside it, each at its own place (a client without a station to launch
     // from takes the region's first carrier-category craft).
@@ -259,6 +263,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     // Every shot in flight takes its class's model group.
     ModelSpec bolt_model;
     bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
+    TagSpec spark;  // the sprite of the shots that are not laser bolts: "spark.tga"
+    spark.text = "/SINGLEFRAME-SPARK";
+    bolt_model.root.tags.push_back(spark);
     write_file(dir / "Assets" / "BOLT.3D", write_model(bolt_model));
 }
 

@@ -65,9 +65,10 @@ inline constexpr int32_t kDemoBoltDamage = 1000;
 // The demo's class files (the part of write_demo_data that defines the
 // objects and their models) with the fighter's shields and its bolt's damage
 // given: a test that wants each hit to wear a fighter down a little rewrites
-// its own tree's classes with shields and a lighter bolt.
+// its own tree's classes with shields and a lighter bolt. The practice drone
+// has no shields unless given some too.
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields = kDemoFighterShields,
-                        int32_t bolt_damage = kDemoBoltDamage);
+                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, and the
 // description, mission file and texts of the scenario it names.

@@ -13,17 +13,18 @@ namespace test_support {
 
 namespace {
 
-// A picture in the magenta of kDemoMuzzleRgba whose level at (u, v), both
-// 0-1 across the picture from its first row, is glow(u, v): in its colour
-// for the additive bolts, in its alpha for the blended sprites.
+// A picture in the colour rgba (kDemoMuzzleRgba's magenta unless given)
+// whose level at (u, v), both 0-1 across the picture from its first row, is
+// glow(u, v): in its colour for the additive bolts, in its alpha for the
+// blended sprites.
 template <class Glow>
-std::string glow_tga(int width, int height, bool in_alpha, Glow glow) {
+std::string glow_tga(int width, int height, bool in_alpha, Glow glow, uint32_t rgba_colour = kDemoMuzzleRgba) {
     std::vector<uint8_t> rgba;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float k = std::clamp(glow((x + 0.5f) / width, (y + 0.5f) / height), 0.0f, 1.0f);
             const float colour = in_alpha ? 1.0f : k;
-            for (int shift : {24, 16, 8}) rgba.push_back(uint8_t(float(kDemoMuzzleRgba >> shift & 0xff) * colour));
+            for (int shift : {24, 16, 8}) rgba.push_back(uint8_t(float(rgba_colour >> shift & 0xff) * colour));
             rgba.push_back(uint8_t(255.0f * (in_alpha ? k : 1.0f)));
         }
     return tga_file(width, height, rgba);
@@ -52,6 +53,9 @@ void write_demo_particles(const std::filesystem::path& dir) {
                    const float across = std::min(1.0f, 1.5f * (1.0f - std::fabs(2.0f * u - 1.0f)));
                    return across * (1.0f - 0.75f * v);
                }));
+    // The sprite of the pieces an exploding craft throws out (their model's
+    // SINGLEFRAME tag names it): a small rose spark.
+    write_file(dir / "spark.tga", glow_tga(16, 16, true, round_glow, kDemoSparkRgba));
     // The impact animation fades from white to dark orange over its 16 frames.
     for (int f = 0; f < 16; ++f) {
         char name[16];

@@ -1,0 +1,113 @@
+// The windowed game in the new pilot's first mission, its practice drone given
+// shields and the gun a lighter bolt (the demo's class writer, as a tree whose
+// craft wear down hit by hit): the player fires at the drone in the sights,
+// and the hits show on it as they wear it down: the shield's bubble, red
+// once the shields run low, then, the shields gone, the hull impact's
+// cyan-white flash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "tests/support/build_tree.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_saved_slot.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/key_repeater.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::count_pixels;
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// Five strong hits (51 points each) and two weak ones take the shields
+// down; the bubble of the last shows for seconds however seldom a busy
+// machine reads the screen; then hits on the hull and its systems until the
+// drone's end.
+constexpr int32_t kDroneShields = 300;
+constexpr int32_t kBoltDamage = 250;
+
+// A weak hit's bubble added over the drone's grey hull: red well above its
+// green and blue.
+int shield_red_pixels(const screen_image& s, const screen_rect& r) {
+    return count_pixels(s, r, [](int red, int green, int blue) {
+        return std::min(green, blue) > 100 && red >= std::max(green, blue) + 20;
+    });
+}
+
+// The hull impact's cyan-white flash and pale sparks added over the grey
+// hull: white (the hull alone stays grey).
+int impact_pixels(const screen_image& s, const screen_rect& r) {
+    return count_pixels(s, r, [](int red, int green, int blue) { return std::min({red, green, blue}) >= 245; });
+}
+
+TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
+    test_support::x_display display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, kBoltDamage, kDroneShields);
+    test_support::write_demo_saved_slot(
+        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
+    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
+    const std::string window = display.wait_for_window("brellis");
+    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
+    const screen_rect area = display.window_rect(window);
+    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
+                            48 * area.width / 640, 16 * area.height / 480};
+    display.key("r");
+    const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    // The sights, a little above the window's middle, where the drone stands.
+    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
+    const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
+    const auto drone_near = [&](const screen_image& s) {
+        return test_support::grey_pixels(s, sights) > sights.width * sights.height / 5;
+    };
+    display.key("2");
+    const screen_image before = display.grab_until(drone_near, 90000);
+    test_support::keep_screen(before, "hits_before.png");
+    ASSERT_TRUE(drone_near(before)) << "the drone never came near";
+    // The bubble and the flashes are judged on the drone, while it stands.
+    const auto standing = [&](const screen_image& s) {
+        return test_support::grey_pixels(s, sights) > sights.width * sights.height / 10;
+    };
+    const int red_before = shield_red_pixels(before, sights);
+    const int impact_before = impact_pixels(before, sights);
+
+    // An impact shows for a few frames at most: the gun fires on a thread of its
+    // own while every grab is judged, until both have shown.
+    int most_red = 0, most_impact = 0;
+    screen_image red_shot, impact_shot;
+    const auto weak_shield_shown = [&] { return most_red >= red_before + 40; };
+    const auto impact_shown = [&] { return most_impact >= impact_before + 20; };
+    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 300, 300);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < give_up && !(weak_shield_shown() && impact_shown())) {
+        const screen_image s = display.grab();
+        if (standing(s)) {
+            const int red = shield_red_pixels(s, sights), impact = impact_pixels(s, sights);
+            if (red > most_red) most_red = red, red_shot = s;
+            if (impact > most_impact) most_impact = impact, impact_shot = s;
+        }
+    }
+    gun.reset();
+    if (!red_shot.empty()) test_support::keep_screen(red_shot, "hits_weak_shield.png");
+    if (!impact_shot.empty()) test_support::keep_screen(impact_shot, "hits_impact.png");
+    EXPECT_TRUE(weak_shield_shown()) << "no weak hit's red bubble on the drone (" << most_red << " pixels, "
+                                     << red_before << " before)";
+    EXPECT_TRUE(impact_shown()) << "no impact flash on the drone's hull (" << most_impact << " pixels, "
+                                << impact_before << " before)";
+    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+}
+
+}  // namespace
