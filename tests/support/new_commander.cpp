@@ -25,11 +25,9 @@ struct window_steps {
     const screen_rect& window;
 
     screen_rect on_screen(screen_rect r) const { return {window.x + r.x, window.y + r.y, r.width, r.height}; }
-    // Held for a few frames: the mission console, like the in-flight menus,
-    // reads the button held at a frame, so a 100 ms click is lost to a busy
-    // machine's slow frame there (the start screen and the creation page take
-    // a short click).
-    void click_at(int x, int y) const { display.hold_click(window.x + x, window.y + y); }
+    // A person's short click: every screen on the way takes a click pressed
+    // and let go between two slow frames.
+    void click_at(int x, int y) const { display.short_click(window.x + x, window.y + y); }
     // The profile row's grey "NEW PROFILE" on its button.
     bool new_profile_shown(const screen_image& s) const {
         return count_pixels(s, on_screen(kFirstProfile), [](int red, int green, int blue) {

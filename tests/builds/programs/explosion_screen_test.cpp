@@ -1,6 +1,7 @@
-// The windowed game in the player's own cockpit view, resumed into flight in
-// the demo carrier's fighter: the view stays clear of the craft's own engine
-// trail while the gun's key fires, and in the new pilot's first mission the
+// The windowed game in the player's own cockpit view: a new pilot's saved
+// game resumed into flight, whose view stays clear of the craft's own engine
+// trail while the gun's key fires; and, resumed into the demo carrier's
+// fighter in the new pilot's first mission, the
 // Blue practice drone, holding station in the sights, destroyed by the gun
 // shows its explosion's flares from the demo's "specialfx.ini" where it
 // stood, which come and go where a glare would stay.
@@ -18,6 +19,7 @@
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/key_repeater.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -65,16 +67,10 @@ bool soft_bolt(const screen_image& s, const screen_rect& r) {
 // key (Return) fires bolts that streak out from under the sights, each a
 // soft glow of the demo's "gunshot01.tga".
 TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_saved_slot();
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
     const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
                             48 * area.width / 640, 16 * area.height / 480};
     display.key("r");
@@ -108,7 +104,7 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     EXPECT_LT(most_orange, view.width * view.height / 100) << "a glare covers the cockpit's view";
     EXPECT_GT(bolt_grabs, 0) << "no bolt of the player's gun under the sights";
     EXPECT_GT(soft_grabs, 0) << "no bolt fading from its head to its tail";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 // The demo's Blue drone holds station dead ahead, in the sights; the player

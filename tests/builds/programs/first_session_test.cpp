@@ -148,16 +148,9 @@ protected:
     }
     // A point of the 640 x 480 design on the window.
     void click_design(int x, int y) { click_point(x * area.width / 640, y * area.height / 480); }
-    // A point of the window. The game reads the buttons a frame's events
-    // leave: a press released within the same frame is never seen, and a
-    // busy machine's flight frames take up to half a second.
-    void click_point(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        display.mouse_up();
-    }
+    // A point of the window in flight, clicked as a person clicks: the HUD
+    // and its menus take a click pressed and let go between two slow frames.
+    void click_point(int x, int y) { display.short_click(area.x + x, area.y + y); }
     // Pixels of a rectangle of the window near a colour.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
         return s.pixels_near(on_screen(r), colour, 40);

@@ -84,14 +84,9 @@ protected:
     void click_design(int x, int y) {
         display.short_click(area.x + x * area.width / 640, area.y + y * area.height / 480);
     }
-    // A line of an in-flight menu: the pointer rests on it for a few frames,
-    // then the button is held for a few more. (A person's 100 ms click on a
-    // menu line is lost while frames are slow.)
-    void menu_click(int x, int y) {
-        display.mouse_move(area.x + x, area.y + y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        display.hold_click(area.x + x, area.y + y);
-    }
+    // A line of an in-flight menu, clicked as a person clicks: a short click
+    // that a slow frame may see only after it was let go.
+    void menu_click(int x, int y) { display.short_click(area.x + x, area.y + y); }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {
         return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
@@ -268,8 +263,16 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     const screen_rect target_display{676, 545, 256, 200};
     EXPECT_GT(red_text(out, target_display), 100) << "NO TARGET before";
     const auto targeted = [&](const screen_image& s) { return red_text(s, target_display) < 20; };
-    const screen_image shown =
-        act_until([&] { menu_click(840, 456); }, targeted, 10000);
+    // Should a try not show the fighter, the menu is opened again before the
+    // next: a click that missed the line closed it.
+    bool first_try = true;
+    const screen_image shown = act_until(
+        [&] {
+            if (!first_try && !flying_menu(display.grab())) act_until([&] { click_design(576, 299); }, flying_menu, 5000);
+            first_try = false;
+            menu_click(840, 456);
+        },
+        targeted, 10000);
     test_support::keep_screen(shown, "tactical_launch_7_target.png");
     EXPECT_TRUE(targeted(shown)) << "the target display still says NO TARGET";
     EXPECT_GT(shown.differing_pixels(out, on_screen(target_display)), 500) << "the fighter on the target display";
