@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
