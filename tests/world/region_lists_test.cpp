@@ -911,6 +911,7 @@ TEST_F(RegionFixture, ObjectsLeavingTogetherAreForgottenAsOneByOne) {
             ends[mode].push_back(launchers);
             for (dynamic* o : leaving) {
                 if (o->flags & kDynFull) {
+                    o->free_members(false);  // its alliances, contacts, tracks and bays, as the region's free does
                     delete o;
                 } else {
                     delete static_cast<projectile*>(o);
