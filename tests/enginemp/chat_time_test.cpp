@@ -86,7 +86,7 @@ TEST_F(ChatOnServer, TheMaskPicksTheRecipients) {
             if (wanted) {
                 EXPECT_STREQ(got[0].w.text, "Server going down");
                 EXPECT_EQ(got[0].w.sender, 0);
-                EXPECT_EQ(got[0].w.recipients, c.mask);
+                EXPECT_EQ(int32_t{got[0].w.recipients}, c.mask);  // a copy: the wire record is packed
             }
         }
         ASSERT_EQ(chat_log().size(), 1u) << "the server's own log has every line";

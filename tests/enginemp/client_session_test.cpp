@@ -192,7 +192,7 @@ TEST_F(ClientConnect, WithoutAPasswordTheClientLogsOnAsThePlayerTheServerNamed) 
     ASSERT_TRUE(mp_connect());
     EXPECT_EQ(own_slot, 1);
     EXPECT_STREQ(scenario_name, "MP0001");
-    EXPECT_EQ(client_table[0].peer_address.ipv4, 0x0100007fu);
+    EXPECT_EQ(uint32_t{client_table[0].peer_address.ipv4}, 0x0100007fu);  // a copy: the address is packed
     settle(server, kMpmLogonOk, 1);
     ASSERT_EQ(server.count_of(kMpmLogonOk), 1);
     EXPECT_EQ(server.count_of(kMpmPassword), 0);

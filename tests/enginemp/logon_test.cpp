@@ -71,10 +71,10 @@ TEST_F(Logon, WithoutPasswordTheFirstLogonAdmitsAndAnnounces) {
     EXPECT_TRUE(said("Bo (Skiff) connected as player no 2", -1));
     EXPECT_EQ(std::string(client_table[2].player_name), "Bo");
     // The address as the server sees it, in network byte order, also in the reply.
-    EXPECT_EQ(client_table[2].peer_address.ipv4, 0x0100007fu);
+    EXPECT_EQ(uint32_t{client_table[2].peer_address.ipv4}, 0x0100007fu);  // a copy: the address is packed
     const uint16_t port = client_table[2].peer_address.port;
     EXPECT_EQ(uint16_t(port >> 8 | port << 8), b.channel.Session()->port());
-    EXPECT_EQ(b.last_logon()->w.address.ipv4, 0x0100007fu);
+    EXPECT_EQ(uint32_t{b.last_logon()->w.address.ipv4}, 0x0100007fu);
     EXPECT_EQ(b.count_of(kMpmClientUpdate), 0) << "the newcomer is not told about itself";
     uint32_t out, in;
     platform::NetSession::bandwidth_limits(&out, &in);

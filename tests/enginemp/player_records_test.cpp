@@ -104,7 +104,7 @@ TEST_F(ClientRecords, AnUpdateAboutOneselfOnlyTakesTheAddress) {
     about.experience = 77;
     std::strcpy(client_table[5].player_name, "Me");
     feed(mpm_client_update(about, true));
-    EXPECT_EQ(client_table[5].peer_address.port, 0x1234);
+    EXPECT_EQ(uint16_t{client_table[5].peer_address.port}, 0x1234);  // a copy: the address is packed
     EXPECT_STREQ(client_table[5].player_name, "Me");
     EXPECT_EQ(client_table[5].experience, 0);
     feed(mpm_client_update(about, false));

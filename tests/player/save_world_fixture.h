@@ -3,6 +3,7 @@
 // the test class database with links across regions, a shot in flight, a
 // transit, a cached route, the player's carrier and timed events.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,7 +54,13 @@ public:
         route_cache_clear();
         events_free(&event_queue);
         events_free(&sound_event_queue);
-        for (player_ship& s : player_ships) s.region = nullptr;
+        // The player's ships are global and outlive the world: none may keep
+        // a target, a drone or a probe among the objects just freed.
+        for (player_ship& s : player_ships) {
+            player_ship_reset(&s);
+            std::fill(std::begin(s.drone_slots), std::end(s.drone_slots), nullptr);
+            for (probe_slot& p : s.probes) p.object = nullptr;
+        }
         player_craft = nullptr;
         region_table = nullptr;
         region_count = 0;

@@ -613,10 +613,12 @@ TEST_F(RegionFixture, ShotsJoinWhereTheWalkOfTheListPutsThem) {
             region_add_sorted(&area, s);
             add_by_walk(s);
         } else if (op < 18) {  // the purge takes the spent shots, often the first of a class or the last
+            std::vector<projectile*> spent;
             for (projectile* p : model)
-                if (rng() % 3 == 0 || p == model.back()) p->lifetime = -1;
+                if (rng() % 3 == 0 || p == model.back()) p->lifetime = -1, spent.push_back(p);
             region_purge(&area, 1);
-            std::erase_if(model, [](projectile* p) { return p->lifetime < 0; });
+            // The purge freed them: they are known by address, never read again.
+            std::erase_if(model, [&](projectile* p) { return std::find(spent.begin(), spent.end(), p) != spent.end(); });
         } else if (op == 18 && !model.empty()) {  // the first shot unlinked by hand
             projectile* first = model.front();
             area.projectiles = static_cast<projectile*>(first->next);
@@ -909,6 +911,7 @@ TEST_F(RegionFixture, ObjectsLeavingTogetherAreForgottenAsOneByOne) {
             ends[mode].push_back(launchers);
             for (dynamic* o : leaving) {
                 if (o->flags & kDynFull) {
+                    o->free_members(false);  // its alliances, contacts, tracks and bays, as the region's free does
                     delete o;
                 } else {
                     delete static_cast<projectile*>(o);
