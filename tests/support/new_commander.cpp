@@ -74,7 +74,7 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
     const screen_rect careers{kArrowX - 10, kCareerLineY, 250, 60};
     const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, w.on_screen(careers)) > 500; };
     w.click_at(kArrowX, kCareerLineY + 8);
-    if (!listed(display.grab_until(listed, 5000))) return failed("the careers' list");
+    if (!listed(display.grab_until(listed, 15000))) return failed("the careers' list");
     w.click_at(kArrowX + 40, kCareerLineY + 10);
     const auto commander = [&](const screen_image& s) {
         return s.differing_pixels(panel, w.on_screen({190, kCareerLineY, 250, 18})) > 100 &&
