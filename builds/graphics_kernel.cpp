@@ -23,24 +23,27 @@
 #include "engine/gfx/twod/g2d_frame.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/model/draw/skinned_mesh_renderer.h"
+#include "scene/shader_manager.h"
 
 namespace {
 
 int g_virtual_back_buffer = -1;
 
-// What only the world draws, the skinned meshes' and the effects' device
-// objects, is made once the start screen's first frame is shown: that screen
+// What only the world draws, the HDR targets and the skinned meshes' and
+// the effects' device objects, is made once the start screen's first frame is shown: that screen
 // draws none of it, and the player waits for that frame.
 bool g_world_device_objects_pending = false;
 
 void make_world_device_objects() {
     g_world_device_objects_pending = false;
+    kvShaderManager::Instance().MakeDeferredHdrTargets();
     SkinnedMeshRenderer::Instance().Init();
     effects_device_objects_make();
 }
 
 void release_graphics() {
     g_world_device_objects_pending = false;
+    kvShaderManager::Instance().defer_hdr_targets = false;
     if (!g_gfx) return;
     g_gfx->StopLoaders();
     g2d_frame_end();
@@ -131,6 +134,7 @@ int graphics_kernel_init(void* window, bool console) {
     program_window_size(&width, &height);
     g_gfx->SetMode(!full_screen, width, height, full_screen ? 32 : 0, 2, 0);
     if (!console) static_cast<GfxD3D*>(g_gfx)->SetMultisample(config_text_int("FullScreenAA"));
+    kvShaderManager::Instance().defer_hdr_targets = !console;
     if (g_gfx->CreateDevice(nullptr, window) == -1) {
         fatal_error("Graphics Kernel Init Failed!");
         delete g_gfx;

@@ -104,7 +104,7 @@ void kvShaderManager::OnDeviceCreated() {
     queue.clear();
     LoadShaders();
     ready = 1;
-    CreateHdrTargets();
+    if (!defer_hdr_targets) CreateHdrTargets();
     if (!g_gfx) return;
     quad_vertex_buffer = g_gfx->CreateVertexBuffer(4 * kHdrPartQuads, 0, 0x8, 12);
     write_part_quads();
@@ -119,6 +119,7 @@ void kvShaderManager::OnDeviceLost() {
 
 void kvShaderManager::OnDeviceReset() {
     if (!ready) return;
+    defer_hdr_targets = false;
     CreateHdrTargets();
     SkinnedMeshRenderer::Instance().Init();
     if (scene_seams().effects_init) scene_seams().effects_init();

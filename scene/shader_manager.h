@@ -112,7 +112,11 @@ public:
     void ApplyPlanetGlow();
     void EndPlanetGlow();
 
-    // High dynamic range.
+    // High dynamic range. A program whose first screen draws no world may
+    // leave the targets to MakeDeferredHdrTargets; until then the world
+    // draws straight into the back buffer.
+    bool defer_hdr_targets = false;
+    void MakeDeferredHdrTargets();
     void CreateHdrTargets();
     void ReleaseHdrTargets();
     void BeginHdr();

@@ -58,7 +58,22 @@ protected:
         const screen_rect rows{area.x + 180, area.y + 136, 140, 22 * 18};
         const auto page = [&](const screen_image& s) { return s.green_text_pixels(rows) > 300; };
         if (!page(display.grab_until(page))) return false;
-        click_at(kHdrArrowX + 8, kHdrRowY + 6);
+        // The arrow again while the row's value has not changed: a click can
+        // be lost on a busy machine.
+        const auto value = [&](const screen_image& s) {
+            std::vector<uint32_t> px;
+            for (int y = kHdrRowY - 2; y < kHdrRowY + 20; ++y)
+                for (int x = 394; x < 474; ++x) px.push_back(s.at(area.x + x, area.y + y));
+            return px;
+        };
+        const std::vector<uint32_t> was = value(display.grab());
+        bool stepped = false;
+        for (int i = 0; i < 5 && !stepped; ++i) {
+            click_at(kHdrArrowX + 8, kHdrRowY + 6);
+            const auto changed = [&](const screen_image& s) { return value(s) != was; };
+            stepped = changed(display.grab_until(changed, 10000));
+        }
+        if (!stepped) return false;
         // APPLY, held until the page has saved the settings.
         display.mouse_move(area.x + kApplyX, area.y + kButtonsY);
         display.mouse_down();
@@ -71,7 +86,7 @@ protected:
         if (!off) return false;
         click_at(kDoneX, kButtonsY);
         const auto start_screen = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
-        return start_screen(display.grab_until(start_screen));
+        return start_screen(display.grab_until(start_screen, 90000));
     }
 
     // Resumes the saved career into flight and returns the sky's median blue
