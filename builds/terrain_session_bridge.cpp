@@ -16,11 +16,14 @@
 
 namespace {
 
-// The region's planet becomes the terrain's site, at the planet's time of day.
+// The region's planet becomes the terrain's site, at the planet's time of
+// day; a site already loaded is kept as it stands (its weather and window).
 void load_site(region* r) {
     std::string name = region_name(r);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    pte2LoadSite(name.c_str(), pte_state.load_mode);
+    const planet_def* current = pte_state.current_planet;
+    if (!pte_state.site_loaded || !current || strcasecmp(current->name, name.c_str()) != 0)
+        pte2LoadSite(name.c_str(), pte_state.load_mode);
     const uint32_t day = r->link_entry ? r->link_entry->body_value : 0;
     if (day == 0) return;
     const uint32_t minutes = static_cast<uint32_t>(game_minute_count) + static_cast<uint32_t>(seam_script_time_offset());

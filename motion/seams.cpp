@@ -9,6 +9,7 @@ void no_engine(dynamic*) {}
 dynamic* no_pick(region*, const vec3d&, float) { return nullptr; }
 void no_refresh() {}
 void no_prepare(region*, const vec3d*) {}
+bool no_planet_mzone(const char*, const char*, int32_t*, int32_t*, double*) { return false; }
 void no_sad(dynamic*, int, int16_t) {}
 void no_step(dynamic*, int32_t) {}
 bool no_mesh_hit(kvModel*, float&, const kvVector&, const kvVector&, bool, float) { return false; }
@@ -89,6 +90,7 @@ void no_walk_step(dynamic*) {}
     X(seam_surface_pick_object, no_pick) \
     X(seam_terrain_refresh, no_refresh) \
     X(seam_terrain_prepare, no_prepare) \
+    X(seam_terrain_planet_mzone, no_planet_mzone) \
     X(seam_order_sad, no_sad) \
     X(seam_hyperspace_motion, no_step) \
     X(seam_sink, no_step) \

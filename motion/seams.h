@@ -29,6 +29,11 @@ extern void (*seam_terrain_refresh)();
 // there (no point: the region's planet only), also where nobody views it.
 // Default: nothing.
 extern void (*seam_terrain_prepare)(region* r, const vec3d* point);
+// The MZONE of that name on the planet of that name (both any case), with the
+// planet's half extent, whichever planet the terrain has loaded. Default:
+// none.
+extern bool (*seam_terrain_planet_mzone)(const char* planet, const char* zone, int32_t* column, int32_t* row,
+                                         double* half);
 // `dynamic::order_sad` (region index, parameter): search and destroy. Default: nothing.
 extern void (*seam_order_sad)(dynamic* d, int region_index, int16_t param);
 

@@ -62,18 +62,19 @@ bool dynamic::place_on_surface(double x, double y) {
 void dynamic::place_at_mzone(::region* r, const char* zone, double x_offset, double y_offset, double feet,
                              int32_t heading) {
     seam_terrain_refresh();
-    seam_terrain_prepare(r, nullptr);
+    // The zone is the region's planet's, whichever planet the terrain has
+    // loaded: only the ground below loads the planet's site.
     int32_t column = 0, row = 0;
-    if (!r || !zone || !seam_terrain_mzone(zone, &column, &row)) return;
-    const double half = static_cast<float>(seam_terrain_planet_cells() * 800.0 * 256.0 * 0.5);
+    double half = 0.0;
+    if (!r || !zone || !seam_terrain_planet_mzone(region_name(r), zone, &column, &row, &half)) return;
     const double x0 = half - row * kCell;
     const double y0 = column * kCell - half;
     const float alt = static_cast<float>(feet) * kFeet;
     vec3d p(x0 - y_offset, y0 + x_offset, alt);
-    seam_terrain_prepare(r, &p);
     // What starts on the ground stands on it from the start, not only from
     // its first movement step (the ground there may be nobody's view).
     if (alt == 0.0f || !flier(this)) {
+        seam_terrain_prepare(r, &p);
         const terrain_height_result ground = seam_terrain_height(p.x, p.y);
         if (ground.found) p.z = std::max(ground.height, 0.0f) + base_height();
     }

@@ -103,6 +103,7 @@ struct pte_state_t {
     int tint[3] = {};
     int water_level = 0;
     bool site_loaded = false;
+    uint32_t site_loads = 0;  // whole sites read since start: each costs the site's files
     uint8_t load_mode = 1;
     bool built = false;
     bool has_climates = false;

@@ -65,6 +65,7 @@ void pte2LoadSite(const char* name, uint8_t load_mode) {
     s.load_mode = load_mode;
     pte2ReleaseSite();
     if (s.planet_defs.empty()) return;
+    ++s.site_loads;
 
     std::string wanted = name ? name : "";
     for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -6,6 +6,7 @@
 #include "mission/mission_file.h"
 #include "mission/nav_orders.h"
 #include "mission/start_placement.h"
+#include "motion/seams.h"
 #include "scene/terrain/pte_state.h"
 #include "tests/mission/action_fixture.h"
 #include "world/seams.h"
@@ -101,10 +102,10 @@ TEST_F(ActionFixture, MoveNearOrbitsTheAnchorAndKeepsTheOrder) {
 TEST_F(ActionFixture, PlanetStartStartsTheFirstOrderAndSearches) {
     const std::string texts = test_support::mission_text_bytes({"", "ALPHA", "BETA"});
     mission_text_from(reinterpret_cast<const uint8_t*>(texts.data()), texts.size());
-    seam_terrain_planet_cells = [] { return int32_t(2); };  // 409600 units wide
-    seam_terrain_mzone = [](const char* name, int32_t* column, int32_t* row) {
+    seam_terrain_planet_mzone = [](const char*, const char* name, int32_t* column, int32_t* row, double* half) {
         *column = std::string(name) == "ALPHA" ? 0 : 1;
         *row = std::string(name) == "ALPHA" ? 0 : 1;
+        *half = 204800.0;  // 409600 units wide
         return true;
     };
     // The navigation point's cell is looked up on the mover's own planet,
@@ -142,4 +143,5 @@ TEST_F(ActionFixture, PlanetStartStartsTheFirstOrderAndSearches) {
     pte2InitState();
     mission_text_free();
     seams_reset();
+    motion_seams_reset();
 }

@@ -100,10 +100,10 @@ TEST_F(SurfacePlacement, StandingOnTheGroundOrFloatingOnWater) {
 int sad_orders = 0;
 
 TEST_F(SurfacePlacement, AScriptPlacesInAGridCellWithAltitudeAndHeading) {
-    seam_terrain_planet_cells = [] { return int32_t{4}; };  // half extent 409,600
-    seam_terrain_mzone = [](const char* name, int32_t* column, int32_t* row) {
+    seam_terrain_planet_mzone = [](const char*, const char* name, int32_t* column, int32_t* row, double* half) {
         *column = 1;
         *row = 2;
+        *half = 409600.0;  // four cells
         return std::string(name) == "M1";
     };
     sin_table_init();

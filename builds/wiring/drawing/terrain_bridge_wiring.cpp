@@ -53,6 +53,7 @@ void install_terrain_bridge() {
     add_to(seam_forget_object, forget_before, forget_probe);
     seam_terrain_refresh = pte_request_refresh;
     seam_terrain_prepare = pte_prepare_ground;
+    seam_terrain_planet_mzone = pte_planet_mzone;
     seam_surface_pick_object = surface_pick_object;
     seam_pte_mark_object_refs = pte_mark_object_refs;
     seam_gas_giant = gas_giant;

@@ -130,6 +130,15 @@ void pte_prepare_ground(region* r, const vec3d* point) {
     pte_bridge.refresh_view = true;
 }
 
+bool pte_planet_mzone(const char* planet, const char* zone, int32_t* column, int32_t* row, double* half) {
+    if (!pte_bridge.started) pte_start();
+    const mzone_record* m = pte_find_mzone(planet, zone, half);
+    if (!m) return false;
+    *column = m->column;
+    *row = m->row;
+    return true;
+}
+
 int pte_update_surface(region* r, const mat3& orientation, bool keep_camera_height, bool create_objects) {
     if (!r) return 0;
     if (!pte_bridge.started) {

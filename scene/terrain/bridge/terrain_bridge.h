@@ -40,6 +40,9 @@ void pte_request_refresh();
 // the window moved there. A viewing client's next frame brings the window
 // back to its camera; a dedicated server keeps it where it placed last.
 void pte_prepare_ground(region* r, const vec3d* point);
+// The MZONE of that name on the planet of that name, with the planet's half
+// extent, read from the planet definitions: no site is loaded for it.
+bool pte_planet_mzone(const char* planet, const char* zone, int32_t* column, int32_t* row, double* half);
 
 // Once a frame for the region on view (and by the tactical map): loads the
 // region's planet, sets the clock, stamps the region's craters, moves the

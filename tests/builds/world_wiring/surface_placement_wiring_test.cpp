@@ -2,10 +2,12 @@
 // engine answers the region's site, its grid cells and its ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "audio/seams.h"
+#include "engine/gfx/gfx_con.h"
 #include "engine/gfx/seams.h"
 #include "engine/model/seams.h"
 #include "scene/terrain/craters.h"
@@ -111,6 +113,66 @@ TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain
     g_player_state = nullptr;
     ::operator delete(record);
     pte2ReleaseSite();
+    fs_shutdown();
+}
+
+// Two planets with surfaces: a launch on the planet whose site is loaded and
+// a craft placed in the air over another read no site; a craft placed on the
+// other's ground reads that one's site once, and the next there none.
+TEST(SurfacePlacementWiring, PlacingOnAnotherPlanetLoadsItsSiteOnlyForItsGroundAndOnce) {
+    test_support::ScratchDir dir;
+    test_support::terrain_files files = test_support::basic_terrain_files();
+    for (auto line = files.defs.begin(); line != files.defs.end(); ++line)
+        if (*line == "name TERRA2") {
+            files.defs.insert(line + 1, "[mzone] Field 1 1");
+            break;
+        }
+    test_support::write_terrain_files(dir.path(), files);
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    // A console device, as a dedicated server's: the terrain engine starts.
+    GfxCon gfx;
+    g_gfx = &gfx;
+    shell_seams.pte_start();
+
+    char terra_name[] = "Terra", other_name[] = "Terra2";
+    region terra, other;
+    terra.name = terra_name;
+    other.name = other_name;
+    terra.surface = other.surface = 1;
+    seam_terrain_load_site(&terra);
+    const uint32_t loads = pte_state.site_loads;
+    seam_terrain_load_site(&terra);
+    EXPECT_EQ(pte_state.site_loads, loads) << "a launch on the loaded planet reloaded its site";
+
+    dynamic_class flier_class, ground_class;
+    flier_class.flags = 0x8;
+    dynamic flier, rover, second_rover;
+    flier.class_record = &flier_class;
+    rover.class_record = second_rover.class_record = &ground_class;
+    for (dynamic* d : {&flier, &rover, &second_rover}) {
+        d->flags = kDynFull;
+        d->region = &other;
+    }
+    // Cell (1, 1) of a 4-cell planet: its corner at (409600 - 204800, 204800 - 409600).
+    flier.place_at_mzone(&other, "field", 100.0, 300.0, 500.0, 0);
+    EXPECT_DOUBLE_EQ(flier.position.x, 204800.0 - 300.0);
+    EXPECT_DOUBLE_EQ(flier.position.y, -204800.0 + 100.0);
+    EXPECT_EQ(pte_state.site_loads, loads) << "a craft placed in the air loaded its planet's site";
+    EXPECT_STREQ(pte_state.current_planet->name, "TERRA");
+
+    rover.place_at_mzone(&other, "Field", 100.0, 300.0, 0.0, 0);
+    EXPECT_EQ(pte_state.site_loads, loads + 1);
+    EXPECT_STREQ(pte_state.current_planet->name, "TERRA2");
+    const float ground = seam_terrain_height(rover.position.x, rover.position.y).height;
+    EXPECT_NEAR(rover.position.z, std::max(ground, 0.0f) + rover.base_height(), 1e-3)
+        << "the rover stands on its planet's ground";
+    second_rover.place_at_mzone(&other, "Field", 200.0, 300.0, 0.0, 0);
+    EXPECT_EQ(pte_state.site_loads, loads + 1);
+
+    shell_seams.pte_shutdown();
+    g_gfx = nullptr;
     fs_shutdown();
 }
 
