@@ -12,7 +12,6 @@
 #include "player/texts/crew_identity.h"
 #include "player/texts/crew_speech.h"
 #include "player/texts/layout.h"
-#include "shell/game_clocks.h"
 #include "shell/msgtree.h"
 #include "shell/redraw.h"
 #include "shell/session_loop.h"
