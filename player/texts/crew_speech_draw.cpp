@@ -12,8 +12,8 @@
 #include "player/texts/crew_identity.h"
 #include "player/texts/crew_speech.h"
 #include "player/texts/layout.h"
-#include "shell/game_clocks.h"
 #include "shell/msgtree.h"
+#include "shell/redraw.h"
 #include "shell/session_loop.h"
 #include "world/combat/combat_seams.h"
 #include "world/fixed_point.h"
@@ -68,7 +68,8 @@ void draw_queue(std::list<crew_message>& queue, bool works, int left, int right,
     crew_message& line = queue.front();
     draw_portrait(line);
     if (!rect || !((line.countdown != 0 && works) || pending_question)) return;
-    if ((line.colour & 0x100) && line.phase == 0 && !blink_on) return;
+    // A blinking line (a question) shows half the time, on the fast blink.
+    if ((line.colour & 0x100) && line.phase == 0 && !hud_blink) return;
     if (!holds_row(line, &crew_message::text_row, comms_text_rows)) return;
     const int y = (top + bottom) / 2 + sy(line.text_row * kTextRowHeight);
     g2d_text_pal(line.text.c_str(), (left + right) / 2, y, line.question ? 265 : 9, 0, uint32_t(line.colour & 0xff), true);

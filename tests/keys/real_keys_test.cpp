@@ -52,4 +52,31 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     EXPECT_EQ(run.game->wait(60000), 0) << run.output();
 }
 
+TEST(RealKeys, TheQuitQuestionShowsAtTheTopWhileItWaitsForItsAnswer) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const test_support::screen_rect area = run.area;
+    display.key("r");
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
+    const auto flying = [&](const test_support::screen_image& s) {
+        return test_support::new_pilot_flying(s, area);
+    };
+    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
+
+    // The crew's line strip across the top: the question stands there in
+    // white on a black box, blinking, until Y or N answers it.
+    const test_support::screen_rect strip{area.x + 312, area.y, 400, 20};
+    const auto asked = [&](const test_support::screen_image& s) {
+        return s.pixels_near(strip, 0xffffff, 20) > 100 && s.pixels_near(strip, 0x000000, 20) > 800;
+    };
+    ASSERT_FALSE(asked(display.grab())) << "a question showed before Alt+Q";
+    display.press("alt+q", 100);
+    const test_support::screen_image question = display.grab_until(asked, 30000);
+    test_support::keep_screen(question, "quit_question.png");
+    EXPECT_TRUE(asked(question)) << "Alt+Q's question never showed";
+    ASSERT_TRUE(test_support::shows_start_screen(test_support::leave_flight(display, area), area))
+        << "not back at the start screen";
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "player/texts/crew_radio.h"
 #include "player/texts/crew_speech.h"
 #include "shell/game_clocks.h"
+#include "shell/redraw.h"
+#include "tests/engine/gfx/twod/recording_gfx.h"
 #include "tests/player/texts/crew_fixture.h"
 #include "world/combat/combat_seams.h"
 #include "world/tables/asset_classes.h"
@@ -137,6 +139,31 @@ TEST_F(CrewSpeech, AQuestionComesRightBehindTheCurrentLineAndWaitsForItsAnswer) 
     message_queues[0].front().countdown = -1;  // answered
     pending_question = 0;
     EXPECT_EQ(frames_until_spoken(false), 7);
+}
+
+TEST_F(CrewSpeech, AQuestionBlinksOnTheFastBlinkInTheHudsStrip) {
+    crew_message_post_voice(0, "Leave the game? (Y/N)", nullptr, 0, 271, 1);
+    // The session loop's frames put it up and leave it waiting for its answer.
+    for (int frame = 0; frame < 10 && !pending_question; ++frame) crew_messages_draw(0, 0, 0, 0);
+    ASSERT_EQ(pending_question, 1);
+    Gfx* device = g_gfx;
+    RecordingGfx gfx;
+    g_gfx = &gfx;
+    // The slow blink is off, or on, for most of a second at a time; a
+    // question drawn by it went unseen for many frames together.
+    const auto shown = [&](int fast, int slow) {
+        hud_blink = fast;
+        blink_on = slow;
+        gfx.texts.clear();
+        crew_messages_draw(0, 639, 0, 12);
+        for (const RecordedText& t : gfx.texts)
+            if (t.text == "Leave the game? (Y/N)") return true;
+        return false;
+    };
+    EXPECT_TRUE(shown(1, 0));
+    EXPECT_FALSE(shown(0, 1));
+    g_gfx = device;
+    hud_blink = blink_on = 0;
 }
 
 TEST_F(CrewSpeech, RecentMessagesKeepTheLastFifteen) {
