@@ -66,6 +66,14 @@ int system_matching(const char* name, bool dock = false) {
     return -1;
 }
 
+// The star-chart row the dock name names; market i belongs to row i. -1 none.
+int planet_row_of_dock(const std::string& dock) {
+    if (dock.empty()) return -1;
+    for (size_t i = 0; i < planet_rows.size(); ++i)
+        if (dock_name_matches(dock, planet_rows[i].name)) return int(i);
+    return -1;
+}
+
 template <size_t N>
 void copy_field(char (&field)[N], const std::string& text) {
     std::snprintf(field, N, "%s", text.c_str());
@@ -159,6 +167,11 @@ void fe_select_current_system() {
     if (system >= 0) fe_current_system = system;
     const star_system* current =
         fe_current_system >= 0 && size_t(fe_current_system) < star_systems.size() ? &star_systems[fe_current_system] : nullptr;
+    if (relocate && ps) {
+        // Docked somewhere, the player trades with that place's market.
+        const int row = planet_row_of_dock(dock);
+        if (row >= 0) ps->select_market(row);
+    }
     if (relocate && ps && current) {
         const std::string name = fixed_text(current->name, sizeof current->name);
         if (!same_name(ps->DockLocation, name)) copy_field(ps->StartRegion, s == 4 ? name : name + "Z");

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/dispatcher.h"
 #include "frontend/menu_fx.h"
 #include "frontend/popup_list.h"
 #include "platform/clock.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "world/tables/market.h"
 #include "world/tables/starchart_table.h"
 
 namespace {
@@ -30,6 +32,7 @@ protected:
     void TearDown() override {
         star_systems.clear();
         planet_rows.clear();
+        markets.clear();
         FrontEnd::TearDown();
     }
 };
@@ -49,6 +52,29 @@ TEST_F(Dispatcher, LaunchFromAPlanetDefaultsTheDockAndSavesTheExitOption) {
     EXPECT_EQ(RunFrontEnd(4), 20);
     EXPECT_STREQ(g_player_state->DockLocation, "LUNA BASE");
     EXPECT_NE(dir.read("game_configMP.ini").find("ExitOption=2"), std::string::npos);
+}
+
+// Relocating the player makes the market of the place it is docked at its
+// own, a dock name cut to its 11 characters included; a screen that does not
+// relocate leaves the market alone.
+TEST_F(Dispatcher, RelocationTradesWithTheMarketOfThePlaceThePlayerIsDockedAt) {
+    planet_rows[1].name = "EARTH STATION";
+    markets.assign(planet_rows.size(), market{});
+    g_player_state = player_state_create();
+    const struct {
+        int screen;
+        const char* dock;
+        int market;  // -1: none chosen
+    } cases[] = {{1, "LUNA BASE", 2}, {1, "EARTH STATI", 1}, {4, "EARTH", 0}, {5, "LUNA BASE", -1}, {1, "VEGA", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dock);
+        g_player_state->market = nullptr;
+        std::snprintf(g_player_state->DockLocation, sizeof g_player_state->DockLocation, "%s", c.dock);
+        debrief_reason[0] = '\0';
+        screen_id = c.screen;
+        fe_select_current_system();
+        EXPECT_EQ(g_player_state->market, c.market < 0 ? nullptr : &markets[size_t(c.market)]);
+    }
 }
 
 // What the profile screen opened on 26 answers: a pilot made there
