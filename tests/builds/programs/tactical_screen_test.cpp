@@ -70,9 +70,10 @@ protected:
         commlink = act_until([&] { display().press("alt+c"); }, commlink_shown, 20000);
         ASSERT_TRUE(commlink_shown(commlink)) << "COMMLINK\n" << output();
     }
-    // The computers' menu bar's entry, chosen again should a slow frame have missed it.
+    // The computers' menu bar's entry, chosen again should a slow frame have missed it
+    // (each try takes about 3 s of a person's moves).
     screen_image open_entry(int entry, const std::function<bool(const screen_image&)>& shown) {
-        return act_until([&] { test_support::open_menu_bar_entry(display(), area, entry); }, shown, 10000);
+        return act_until([&] { test_support::open_menu_bar_entry(display(), area, entry); }, shown, 20000);
     }
 
     test_support::new_commander_window run;
