@@ -179,6 +179,28 @@ protected:
     screen_image new_pilot_typed(const std::string& name, screen_image& panel) {
         return test_support::new_pilot_typed(display, area, name, panel);
     }
+    // The HUD's speed read-out left of the sights (the arrival after a launch
+    // shows none, and takes no keys).
+    static constexpr screen_rect kSpeedReadOut{280, 335, 80, 30};
+    // NEW GAME to the new pilot's first flight: a name typed at a person's
+    // pace, YES, the HUD's speed read-out; that view in `flight`.
+    void new_pilot_in_flight(screen_image& flight) {
+        screen_image panel;
+        const screen_image typed = new_pilot_typed("Kira Voss", panel);
+        ASSERT_GT(typed.differing_pixels(panel, on_screen({190, 150, 200, 20})), 50) << "no name typed\n" << leftovers();
+        click_at(414 + 40, 690 + 20);  // YES
+        const auto flying = [&](const screen_image& s) {
+            return in_flight(s) && test_support::hud_pixels(s, on_screen(kSpeedReadOut)) > 10;
+        };
+        flight = display.grab_until(flying, 90000);
+        ASSERT_TRUE(flying(flight)) << "no flight view\n" << leftovers();
+    }
+    // The white of a message over the top of the view ("We cannot dock with
+    // that.", "We cannot jump now.").
+    int message_pixels(const screen_image& s) const {
+        return test_support::count_pixels(s, on_screen({430, 0, 160, 20}),
+                                          [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+    }
     // The carrier's bridge in flight: the cockpit's panel below the view.
     bool on_bridge(const screen_image& s) const {
         return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
@@ -798,16 +820,9 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
 // to take it aboard: Ctrl+D docks it there (the README's "ask to dock").
 TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     ASSERT_NO_FATAL_FAILURE(start());
-    screen_image panel;
-    const screen_image typed = new_pilot_typed("Kira Voss", panel);
-    ASSERT_GT(typed.differing_pixels(panel, on_screen({190, 150, 200, 20})), 50) << "no name typed\n" << leftovers();
-    click_at(414 + 40, 690 + 20);  // YES
-    const screen_rect speed{280, 335, 80, 30};
-    const auto flying = [&](const screen_image& s) {
-        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) > 10;
-    };
-    const screen_image moving = display.grab_until(flying, 90000);
-    ASSERT_TRUE(flying(moving)) << "no flight view\n" << leftovers();
+    screen_image moving;
+    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(moving));
+    const screen_rect speed = kSpeedReadOut;
     // The throttle at 0 (the speed read-out changes): the craft stays within
     // the tender's dock range, 10 km.
     const auto stopped = [&](const screen_image& s) { return s.differing_pixels(moving, on_screen(speed)) > 20; };
@@ -826,10 +841,6 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     // approach, where the craft leaves its rest, and aboard, where LOGISTIX
     // shows. Once the approach shows no key is pressed until the craft is
     // aboard, however slow the machine.
-    const screen_rect message{430, 0, 160, 20};
-    const auto white = [&](const screen_image& s) {
-        return test_support::count_pixels(s, on_screen(message), [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
-    };
     const auto targeted = [&](const screen_image& s) { return target_named(s); };
     const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
     screen_image last;
@@ -837,7 +848,7 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
         const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
         press("ctrl+d");
         const auto approaching = [&](const screen_image& s) { return s.differing_pixels(asked, on_screen(speed)) > 20; };
-        const auto refused = [&](const screen_image& s) { return white(s) > white(asked) + 30; };
+        const auto refused = [&](const screen_image& s) { return message_pixels(s) > message_pixels(asked) + 30; };
         last = display.grab_until([&](const screen_image& s) { return docked(s) || approaching(s) || refused(s); }, 15000);
         if (approaching(last) && !refused(last) && !docked(last)) last = display.grab_until(docked, 120000);
     }
@@ -852,17 +863,9 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
 // hyperspace tunnel fills the view.
 TEST_F(FirstSession, ANewPilotJumpsToTheFarBeaconThroughHyperspace) {
     ASSERT_NO_FATAL_FAILURE(start());
-    screen_image panel;
-    const screen_image typed = new_pilot_typed("Kira Voss", panel);
-    ASSERT_GT(typed.differing_pixels(panel, on_screen({190, 150, 200, 20})), 50) << "no name typed\n" << leftovers();
-    click_at(414 + 40, 690 + 20);  // YES
-    const screen_rect speed{280, 335, 80, 30};
-    const auto flying = [&](const screen_image& s) {
-        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) > 10;
-    };
-    const screen_image start_view = display.grab_until(flying, 90000);
+    screen_image start_view;
+    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(start_view));
     test_support::keep_screen(start_view, "jump_1_flight.png");
-    ASSERT_TRUE(flying(start_view)) << "no flight view\n" << leftovers();
 
     // The tunnel's pale blue (its grey tint at first) over most of the
     // view, where the sky was dark.
@@ -874,19 +877,15 @@ TEST_F(FirstSession, ANewPilotJumpsToTheFarBeaconThroughHyperspace) {
         return pale > view.width * view.height / 2;
     };
     ASSERT_FALSE(tunnel(start_view)) << "the view is blue before any jump";
-    const screen_rect message{430, 0, 160, 20};
-    const auto white = [&](const screen_image& s) {
-        return test_support::count_pixels(s, on_screen(message), [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
-    };
     const auto targeted = [&](const screen_image& s) { return target_named(s); };
     screen_image last;
     int refusals = 0;
     for (int i = 0; i < 16 && !tunnel(last); ++i) {
         // A refusal's message has gone before the next target is asked for.
-        display.grab_until([&](const screen_image& s) { return white(s) < 10; }, 15000);
+        display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
         const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
         press("shift+9");
-        const auto refused = [&](const screen_image& s) { return white(s) > white(asked) + 30; };
+        const auto refused = [&](const screen_image& s) { return message_pixels(s) > message_pixels(asked) + 30; };
         last = display.grab_until([&](const screen_image& s) { return tunnel(s) || refused(s); }, 30000);
         if (!tunnel(last)) ++refusals;
     }
