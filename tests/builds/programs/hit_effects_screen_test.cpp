@@ -14,13 +14,8 @@
 #include <string>
 
 #include "tests/support/build_tree.h"
-#include "tests/support/demo/demo_data.h"
-#include "tests/support/demo/demo_saved_slot.h"
-#include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo_game_window.h"
 #include "tests/support/key_repeater.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
 
 namespace {
 
@@ -50,18 +45,16 @@ int impact_pixels(const screen_image& s, const screen_rect& r) {
 }
 
 TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, kBoltDamage, kDroneShields);
-    test_support::write_demo_saved_slot(
-        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(
+        BRELLIS_PATH, [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); },
+        {"-w", "-nms"},
+        [](test_support::ScratchDir& dir) {
+            test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, kBoltDamage, kDroneShields);
+        }))
+        << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
     const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
                             48 * area.width / 640, 16 * area.height / 480};
     display.key("r");
@@ -107,7 +100,7 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
                                      << red_before << " before)";
     EXPECT_TRUE(impact_shown()) << "no impact flash on the drone's hull (" << most_impact << " pixels, "
                                 << impact_before << " before)";
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 }  // namespace
