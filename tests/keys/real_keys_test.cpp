@@ -26,9 +26,7 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
     // The launch's arrival holds the controls for a while after the mission's
     // first message: the player waits for the HUD's speed read-out.
-    const test_support::screen_rect speed{area.x + (200 - 24) * area.width / 640,
-                                          area.y + (219 - 8) * area.height / 480, 48 * area.width / 640,
-                                          16 * area.height / 480};
+    const test_support::screen_rect speed = test_support::hud_speed_read_out(area);
     const auto flying = [&](const test_support::screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
 

@@ -59,8 +59,7 @@ TEST(RealPause, APauseTapPausesAndASecondResumesWhileNumLockNeverPauses) {
     const screen_rect area = run.area;
     display.key("r");
     ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
-    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
-                            48 * area.width / 640, 16 * area.height / 480};
+    const screen_rect speed = test_support::hud_speed_read_out(area);
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
 

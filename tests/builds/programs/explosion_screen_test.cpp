@@ -71,8 +71,7 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
-    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
-                            48 * area.width / 640, 16 * area.height / 480};
+    const screen_rect speed = test_support::hud_speed_read_out(area);
     display.key("r");
     const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
@@ -124,8 +123,7 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
     ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
     const screen_rect area = display.window_rect(window);
-    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
-                            48 * area.width / 640, 16 * area.height / 480};
+    const screen_rect speed = test_support::hud_speed_read_out(area);
 
     display.key("r");
     const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };

@@ -94,8 +94,7 @@ protected:
     // first frames): the part of the forward view left of the sun, above
     // the cockpit's panels; stars and HUD marks are too few to move a median.
     int flight_sky_blue() {
-        const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
-                                48 * area.width / 640, 16 * area.height / 480};
+        const screen_rect speed = test_support::hud_speed_read_out(area);
         const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
         display.key("r");
         if (!flying(display.grab_until(flying, 90000))) return -1;

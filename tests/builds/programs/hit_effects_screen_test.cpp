@@ -55,8 +55,7 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
         << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
-    const screen_rect speed{area.x + (200 - 24) * area.width / 640, area.y + (219 - 8) * area.height / 480,
-                            48 * area.width / 640, 16 * area.height / 480};
+    const screen_rect speed = test_support::hud_speed_read_out(area);
     display.key("r");
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";

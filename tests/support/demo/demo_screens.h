@@ -120,6 +120,12 @@ inline int hud_pixels(const screen_image& s, const screen_rect& r) {
         return green > 200 && green >= red + 8 && green >= blue + 8;
     });
 }
+// The HUD's speed read-out on the program's window: the HUD lays it out
+// centred on (200, 219) of its 640 x 480 screen, scaled to the window.
+inline screen_rect hud_speed_read_out(const screen_rect& window) {
+    return {window.x + (200 - 24) * window.width / 640, window.y + (219 - 8) * window.height / 480,
+            48 * window.width / 640, 16 * window.height / 480};
+}
 // An explosion's flares: strong red, green well below it and blue below
 // that (the red flash of a hit on the player's craft has more blue than green).
 inline int orange_pixels(const screen_image& s, const screen_rect& r) {
