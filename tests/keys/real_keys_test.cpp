@@ -13,22 +13,25 @@
 
 namespace {
 
+// A new pilot's saved game resumed with "r" up to the HUD's speed read-out:
+// the launch's arrival holds the controls for a while after the mission's
+// first message, so the player waits for it.
+void resume_new_pilot_to_flight(test_support::demo_game_window& run) {
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    run.display.key("r");
+    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
+    const auto flying = [&](const test_support::screen_image& s) { return test_support::new_pilot_flying(s, run.area); };
+    ASSERT_TRUE(flying(run.display.grab_until(flying, 90000))) << "never in flight: " << run.output();
+}
+
 TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
     // A new pilot's first mission, saved as the player left it: its practice
     // drone holds station dead ahead, the nearest enemy, while the demo
     // battle's raiders are far off.
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    ASSERT_NO_FATAL_FAILURE(resume_new_pilot_to_flight(run));
     const test_support::x_display& display = run.display;
     const test_support::screen_rect area = run.area;
-
-    display.key("r");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
-    // The launch's arrival holds the controls for a while after the mission's
-    // first message: the player waits for the HUD's speed read-out.
-    const test_support::screen_rect speed = test_support::hud_speed_read_out(area);
-    const auto flying = [&](const test_support::screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
-    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
 
     // The nearest enemy becomes the target (K); P puts it on the priority
     // list, which the crew announces once it has one. A player tries again
@@ -52,15 +55,9 @@ TEST(RealKeys, TargetKeysActInFlightAndTheQuitKeyEndsTheProgram) {
 
 TEST(RealKeys, TheQuitQuestionShowsAtTheTopWhileItWaitsForItsAnswer) {
     test_support::demo_game_window run;
-    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    ASSERT_NO_FATAL_FAILURE(resume_new_pilot_to_flight(run));
     const test_support::x_display& display = run.display;
     const test_support::screen_rect area = run.area;
-    display.key("r");
-    ASSERT_TRUE(run.game->wait_for_text("save/player.log", "Resume Profile... 0")) << run.output();
-    const auto flying = [&](const test_support::screen_image& s) {
-        return test_support::new_pilot_flying(s, area);
-    };
-    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in flight: " << run.output();
 
     // The crew's line strip across the top: the question stands there in
     // white on a black box, blinking, until Y or N answers it.
