@@ -844,7 +844,10 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     const auto targeted = [&](const screen_image& s) { return target_named(s); };
     const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
     screen_image last;
-    for (int i = 0; i < 8 && !docked(last); ++i) {
+    for (int i = 0; i < 10 && !docked(last); ++i) {
+        // A refusal's message has gone before the next target is asked for,
+        // so the next refusal shows against a clear view.
+        display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
         const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
         press("ctrl+d");
         const auto approaching = [&](const screen_image& s) { return s.differing_pixels(asked, on_screen(speed)) > 20; };
