@@ -193,6 +193,9 @@ int fe_roll_menu(const MenuBitmap* strip_pair, int y, int x, int count, int firs
         fe_mouse_position(&mx, &my);
         return fe_point_in_rect(my, mx, area_y1, area_x1, area_y2, area_x2);
     };
+    // A press made before the list opened is not a choice from it; one made
+    // since, even if let go before a frame looks, is.
+    mouse_presses_take();
     uint32_t last = platform::now_ms();
     for (int unrolled = 4; unrolled < strip.height;) {
         fe_draw_bitmap(&saved, y, x, false);
@@ -217,7 +220,7 @@ int fe_roll_menu(const MenuBitmap* strip_pair, int y, int x, int count, int firs
         for (;;) {
             const bool in = inside();
             present_frame();
-            const unsigned buttons = mouse_buttons;
+            const unsigned buttons = mouse_buttons | mouse_presses_take();
             seam_ui_refresh_tick();
             if (!in) break;
             int entry = (my - y - first_offset) / entry_height;

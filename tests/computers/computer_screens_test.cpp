@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "computers/commlink/commlink.h"
@@ -42,6 +43,19 @@ void wait_passes_for_ms(uint32_t ms) {
         }
     };
     pass_script().push_back([ms] { pass_script().push_front(waiter{SDL_GetTicks() + ms}); });
+}
+
+// A step that stays first in the script until the screen shows what it waits
+// for, or 20 s have passed (a lost step then shows as the test's failure).
+void wait_passes_until(std::function<bool()> shown) {
+    struct waiter {
+        std::function<bool()> shown;
+        uint32_t until;
+        void operator()() const {
+            if (!shown() && SDL_GetTicks() < until) pass_script().push_front(*this);
+        }
+    };
+    pass_script().push_back([shown] { pass_script().push_front(waiter{shown, SDL_GetTicks() + 20000}); });
 }
 
 class ComputerScreens : public FrontEnd {
@@ -179,6 +193,32 @@ TEST_F(ComputerScreens, NavitronPicksWithAClickMadeWholeBetweenTwoPasses) {
     EXPECT_EQ(RunFrontEnd(8), 99);
     EXPECT_TRUE(pass_script().empty());
     EXPECT_STREQ(ps.Setnavpoint, "TERRA") << "the click was lost";
+}
+
+// The menu bar's drop-down takes a person's short click made whole between
+// two of its frames: LOGISTIX opens from COMMLINK. The mouse leaves the list
+// right after, so a lost click closes it instead.
+TEST_F(ComputerScreens, TheMenuBarTakesAClickMadeWholeBetweenTwoFrames) {
+    installed_wiring wiring;
+    seam_ui_refresh_tick = run_pass_script_step;
+    constexpr int kEntryX = 640, kLogistixY = 110 + 17 + 30 + 15;  // the strip's second entry
+    const auto lit = [this](int y) { return [this, y] { return near_rgb(pixel(kEntryX, y), kDemoPageFrame, 8); }; };
+    pass_script().push_back([] { push_mouse(700, 60, false); });  // over the bar: the list rolls down
+    wait_passes_until(lit(kLogistixY - 30));
+    pass_script().push_back([] { push_mouse(kEntryX, kLogistixY, false); });
+    wait_passes_until(lit(kLogistixY));
+    pass_script().push_back([] {
+        push_mouse(kEntryX, kLogistixY, true);
+        push_mouse(kEntryX, kLogistixY, false);
+    });
+    pass_script().push_back([] { push_mouse(600, 600, false); });
+    static int opened = 0;
+    pass_script().push_back([] { opened = screen_id; });
+    script_leave(77);
+    screen_id = 17;
+    RunFrontEnd(17);
+    EXPECT_TRUE(pass_script().empty());
+    EXPECT_EQ(opened, 18) << "the click on LOGISTIX was lost";
 }
 
 TEST_F(ComputerScreens, LogistixRaisesAPowerChannelAndListsADecksSystems) {
