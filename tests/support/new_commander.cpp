@@ -25,12 +25,9 @@ struct window_steps {
     const screen_rect& window;
 
     screen_rect on_screen(screen_rect r) const { return {window.x + r.x, window.y + r.y, r.width, r.height}; }
-    // Held for a few frames: a short click on the mission console's scenario
-    // was lost on a clean clone's test run twice (its description never
-    // showed), so the console still misses a click made between two slow
-    // frames somewhere on its way; the start screen and the creation page
-    // take a short click.
-    void click_at(int x, int y) const { display.hold_click(window.x + x, window.y + y); }
+    // A person's short click: every screen on the way takes a click pressed
+    // and let go between two slow frames.
+    void click_at(int x, int y) const { display.short_click(window.x + x, window.y + y); }
     // The profile row's grey "NEW PROFILE" on its button.
     bool new_profile_shown(const screen_image& s) const {
         return count_pixels(s, on_screen(kFirstProfile), [](int red, int green, int blue) {
@@ -93,9 +90,18 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
     w.click_at(414 + 40, 690 + 20);  // YES
 
     // The campaign's mission console: its first scenario, its description, LAUNCH.
+    // The creation panel, still up while a busy machine sets the career up,
+    // has its name's line lit where the first scenario comes: the console is
+    // the page with LAUNCH, which the panel has not.
     const screen_rect first_entry{100, 138, 300, 20};
-    const auto console = [&](const screen_image& s) { return s.lit_pixels(w.on_screen(first_entry)) > 50; };
+    const DemoComputerTab& launch = kDemoMissionButtons[0];
+    const screen_rect launch_button{launch.x1, launch.y1, launch.x2 - launch.x1, launch.y2 - launch.y1};
+    const auto console = [&](const screen_image& s) {
+        return s.lit_pixels(w.on_screen(first_entry)) > 50 &&
+               s.pixels_near(w.on_screen(launch_button), kDemoPageFrame, 40) > launch_button.width * launch_button.height / 3;
+    };
     const screen_image scenarios = display.grab_until(console);
+    keep_screen(scenarios, "commander_2a_console.png");
     if (!console(scenarios)) return failed("the mission console");
     w.click_at(150, 148);
     const auto described = [&](const screen_image& s) {
@@ -109,7 +115,6 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
         if (description.pixels_near(w.on_screen(button), kDemoPageFrame, 40) <= button.width * button.height / 3)
             return failed(b.label);
     }
-    const DemoComputerTab& launch = kDemoMissionButtons[0];
     w.click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2);
 
     const auto bridge = [&](const screen_image& s) { return shows_bridge(s, window); };
