@@ -191,8 +191,6 @@ TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerListAndOpensTheD
     const screen_rect tabs{84, 686, 406, 46};
     const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
     ASSERT_TRUE(tabs_shown(open_entry(1, tabs_shown))) << "LOGISTIX\n" << output();  // LOGISTIX
-    click_at(150, 708);  // SYSTEMS
-
     const int panel_y = 205, h = test_support::kDemoStripHeight;
     const screen_rect engineers{330, panel_y, 280, h};  // to the system list at x 620
     // The panel slides in from its right end: its first column, the last to
@@ -201,7 +199,8 @@ TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerListAndOpensTheD
     const auto panel_shown = [&](const screen_image& s) {
         return coloured(s, first_column, test_support::kDemoStripColour) > 40 * (h - 4) / 2;
     };
-    const screen_image panel = display().grab_until(panel_shown, 20000);
+    // SYSTEMS, clicked again should the page have missed it.
+    const screen_image panel = act_until([&] { click_at(150, 708); }, panel_shown, 20000);
     test_support::keep_screen(panel, "logistix_group_panel.png");
     ASSERT_TRUE(panel_shown(panel)) << "the group panel";
     EXPECT_EQ(coloured(display().grab(), engineers, test_support::kDemoStripColour), 0)
