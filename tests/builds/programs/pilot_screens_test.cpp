@@ -226,6 +226,37 @@ TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
     EXPECT_TRUE(std::string("\r\n").find(config[name + 14]) != std::string::npos) << config.substr(name, 30);
 }
 
+// A name typed and then erased leaves the pilot without one: YES stays on
+// the page and says why in red, and no pilot is made.
+TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
+    start();
+    start_screen_entry(2);  // PILOTS
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    // The field's text right of the cursor's first place, in the values' grey.
+    const screen_rect past_cursor{200, 150, 190, 20};
+    const auto text_in_field = [&](const screen_image& s) { return s.lit_pixels(on_screen(past_cursor), 100); };
+    type_name("Kim");
+    ASSERT_GT(text_in_field(display.grab()), 20) << "the name did not show";
+    for (int i = 0; i < 3; ++i) display.key("BackSpace");
+    const auto erased = [&](const screen_image& s) { return text_in_field(s) < 5; };
+    const screen_image cleared = display.grab_until(erased, 10000);
+    ASSERT_TRUE(erased(cleared)) << "the name was not erased: " << text_in_field(cleared);
+
+    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
+    screen_image after;
+    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
+        confirm();
+        after = display.grab_until(refused, 10000);
+    }
+    test_support::keep_screen(after, "pilot_erased_name.png");
+    EXPECT_TRUE(refused(after)) << "no reason shown\n" << leftovers();
+    EXPECT_TRUE(creation(after)) << "the page left\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_FALSE(dir.exists("save/player.log")) << "a pilot was made\n" << leftovers();
+    EXPECT_EQ(dir.read("game_configMP.ini").find("MPName=K"), std::string::npos);
+}
+
 // Every start region the page offers is one the tree has: the second of
 // the demo's, Terra's surface, flies the new pilot there.
 TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
