@@ -198,7 +198,12 @@ void create_hostile(dynamic* self, const uint8_t* p) {
     if (!near) return;
     region* r = served ? near->region : player_craft->region;
     if (!r) return;
-    const vec3d at = vec3d_add(near->position, random_point_in_shell(50.0f * near->radius, 500.0f * near->radius, 100));
+    vec3d offset = random_point_in_shell(50.0f * near->radius, 500.0f * near->radius, 100);
+    // Over a planet the wing comes in the sky round the craft, never in the
+    // ground under it, where nobody could see or reach it.
+    if (r->surface) offset.z = std::fabs(offset.z);
+    vec3d at = vec3d_add(near->position, offset);
+    if (r->surface) at.z = std::max(at.z, kLaunchFloor);
     // The operands are codes: special ones stand for a random race or caste.
     const int race = race_pick(s16(p + 1)), caste = caste_pick(s16(p + 3));
     if (!side_in_range(race, caste, "create_hostile")) return;

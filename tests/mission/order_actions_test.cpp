@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -171,5 +172,35 @@ TEST_F(ActionFixture, CreateHostileOnAServerMakesTheWingWhereItsCraftIs) {
     regions[1].objects = regions[1].objects_tail = nullptr;
     for (dynamic* d : wing) delete d;
     seam_mp_nearest_player_craft = saved_seam;
+    local_player = was_local;
+}
+
+// Over a planet the wing comes in the sky round the craft it is made near,
+// never in the ground under it (here on a dedicated server).
+TEST_F(ActionFixture, CreateHostileOverAPlanetMakesTheWingAboveTheCraft) {
+    const bool was_local = local_player;
+    local_player = false;
+    player_craft = nullptr;
+    regions[0].surface = 1;
+    classes.cls(1).flags |= 0x20;  // the wing's class flies: it is not set down on the ground
+    dynamic* self = object(0, 2100);
+    dynamic* near = object(0, 2200);
+    near->position = vec3d(-100000, 100000, 290);
+    near->radius = 20;
+    std::vector<dynamic*> before;
+    for (dynamic* d = regions[0].objects; d; d = d->next_dynamic()) before.push_back(d);
+    for (int i = 0; i < 40; ++i)
+        script_action(self, ScriptAsm().u8(114).i16(1).i16(1).i16(1).i16(1).i16(2200).bytes().data(), nullptr);
+    std::vector<dynamic*> wing;
+    for (dynamic* d = regions[0].objects; d; d = d->next_dynamic())
+        if (std::find(before.begin(), before.end(), d) == before.end()) wing.push_back(d);
+    ASSERT_EQ(wing.size(), 40u);
+    for (const dynamic* d : wing) {
+        EXPECT_GE(d->position.z, near->position.z);
+        EXPECT_LE(vec3d_length(vec3d_sub(d->position, near->position)), 500.0 * near->radius + 1.0);
+    }
+    regions[0].objects = regions[0].objects_tail = nullptr;
+    for (dynamic* d : wing) delete d;
+    regions[0].surface = 0;
     local_player = was_local;
 }
