@@ -100,7 +100,7 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
         return s.lit_pixels(w.on_screen(first_entry)) > 50 &&
                s.pixels_near(w.on_screen(launch_button), kDemoPageFrame, 40) > launch_button.width * launch_button.height / 3;
     };
-    const screen_image scenarios = display.grab_until(console);
+    const screen_image scenarios = display.grab_until(console, 60000);  // the career is set up first
     keep_screen(scenarios, "commander_2a_console.png");
     if (!console(scenarios)) return failed("the mission console");
     w.click_at(150, 148);

@@ -21,8 +21,6 @@
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/key_repeater.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
 
 namespace {
@@ -111,18 +109,13 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
 // flare comes and goes where the drone stood: its orange peaks around the
 // sights, then fades back, where a glare stays; the drone is gone.
 TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
+    test_support::demo_game_window run;
     // The new pilot's first mission, with its practice drone.
-    test_support::write_demo_saved_slot(
-        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    const screen_rect area = display.window_rect(window);
+    ASSERT_TRUE(run.start(BRELLIS_PATH,
+                          [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); }))
+        << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
     const screen_rect speed = test_support::hud_speed_read_out(area);
 
     display.key("r");
@@ -217,7 +210,7 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     if (!last_faded.empty()) {
         EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
     }
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 }  // namespace

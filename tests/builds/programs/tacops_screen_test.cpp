@@ -13,12 +13,8 @@
 #include <thread>
 
 #include "tests/support/build_tree.h"
-#include "tests/support/demo/demo_data.h"
-#include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
-#include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
-#include "tests/support/x_display.h"
+#include "tests/support/demo_game_window.h"
 
 namespace {
 
@@ -85,23 +81,18 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     }
 
-    test_support::x_display display;
-    test_support::ScratchDir dir;
+    test_support::demo_game_window run;
+    const test_support::x_display& display = run.display;
     screen_rect area;
 };
 
 TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    test_support::write_demo_data(dir.path());
     // The new pilot's practice mission: no armed craft beside the player's,
     // which the demo battle's scout would destroy while the map is studied.
-    test_support::write_demo_saved_slot(
-        [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); });
-    test_support::RunningProgram game(BRELLIS_PATH, {"-w", "-nms"}, dir.path());
-    const std::string window = display.wait_for_window("brellis");
-    ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
-    ASSERT_TRUE(test_support::focus_until_start_screen(display, window)) << "the start screen never showed";
-    area = display.window_rect(window);
+    ASSERT_TRUE(run.start(BRELLIS_PATH,
+                          [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); }))
+        << run.failure;
+    area = run.area;
 
     display.key("r");
     const screen_rect speed = at(200 - 24, 219 - 8, 48, 16);
@@ -227,7 +218,7 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     test_support::keep_screen(object, "tacops_target_view.png");
     EXPECT_TRUE(selected(object)) << "the selection did not reach the target view";
 
-    EXPECT_EQ(game.stop(SIGTERM), 0) << "still running: " << dir.read("program_output.txt");
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
 }  // namespace

@@ -745,16 +745,15 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
 }
 
 void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry) {
-    // Each step lasts a few frames of a loaded machine: the bar unrolls on
-    // a frame that sees the mouse over it, and the game reads the button as
-    // a frame leaves it.
+    // The mouse rests on the bar while it unrolls, as a person's does, then
+    // a person's short click on the entry: the list takes a click made
+    // whole between two of its frames.
     display.mouse_move(window.x + 700, window.y + 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     display.mouse_move(window.x + 700, window.y + 110 + 17 + entry * 30 + 15);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    display.mouse_down();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    display.mouse_up();
+    display.short_click(window.x + 700, window.y + 110 + 17 + entry * 30 + 15);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     display.mouse_move(window.x + 600, window.y + 600);
 }
 
