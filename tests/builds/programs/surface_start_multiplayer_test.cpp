@@ -2,12 +2,15 @@
 // `brellis -console` server on the demo tree, and a `brellis -w` client that
 // joins it by address, picks TERRA as its start region on the new pilot's
 // page and says YES. The craft starts in the zone that TERRA's base names,
-// in the middle of the landing zone, and flies there.
+// in the middle of the landing zone, and flies there; what the server's
+// mission does on the planet shows on the client's screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -19,6 +22,7 @@
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/writers/mission_writer.h"
 #include "tests/support/x_display.h"
 
 namespace {
@@ -51,31 +55,47 @@ std::optional<std::pair<double, double>> last_reported_place(const std::string& 
     return last;
 }
 
-TEST(SurfaceStartMultiplayer, ANewPilotWhoPicksTerraStartsInItsLandingZone) {
-    test_support::ScratchDir server_dir;
-    test_support::write_demo_data(server_dir.path());
-    test_support::write_server_setup(server_dir.path(), 0);
-    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-nms", "-l5"}, server_dir.path(),
-                                        "server_out.txt");
-    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Init Succeeded")) << server_dir.read("server_out.txt");
-    const std::string port = hosted_port(server_dir.read("server_debug.log"));
-    ASSERT_FALSE(port.empty()) << server_dir.read("server_debug.log");
-
-    test_support::x_display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+// A console server on a fresh demo tree, hosting on a free port.
+struct terra_server {
     test_support::ScratchDir dir;
-    test_support::write_demo_data(dir.path());
-    dir.write("game_config.ini", "[multiplayer]\r\nMPName=Lander\r\n");
-    test_support::RunningProgram client(BRELLIS_PATH, {"-c", "+connect", "127.0.0.1:" + port, "-w"}, dir.path());
-    const auto output = [&] {
-        const std::string log = server_dir.read("server_debug.log");
-        return dir.read("program_output.txt") + "\n--- server_debug.log\n" +
-               log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
-    };
+    std::optional<test_support::RunningProgram> program;
+    std::string port;
+};
+
+void start_server(terra_server& server, const std::function<void(const std::filesystem::path&)>& scenario = {}) {
+    test_support::write_demo_data(server.dir.path());
+    test_support::write_server_setup(server.dir.path(), 0);
+    if (scenario) scenario(server.dir.path());
+    server.program.emplace(BRELLIS_PATH, std::vector<std::string>{"-console", "-nms", "-l5"}, server.dir.path(),
+                           "server_out.txt");
+    ASSERT_TRUE(server.program->wait_for_text("server_debug.log", "Init Succeeded"))
+        << server.dir.read("server_out.txt");
+    server.port = hosted_port(server.dir.read("server_debug.log"));
+    ASSERT_FALSE(server.port.empty()) << server.dir.read("server_debug.log");
+}
+
+// A `brellis -w` client on its own fresh demo tree that joins the server as
+// a new pilot, picks TERRA on the pilot page with the mouse and says YES:
+// its flight view on the planet in `flight`.
+struct terra_client {
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::optional<test_support::RunningProgram> program;
+    screen_rect area{};
+};
+
+void join_as_terra_pilot(terra_client& client, terra_server& server, const std::function<std::string()>& output,
+                         screen_image& flight) {
+    auto& display = client.display;
+    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+    test_support::write_demo_data(client.dir.path());
+    client.dir.write("game_config.ini", "[multiplayer]\r\nMPName=Lander\r\n");
+    client.program.emplace(BRELLIS_PATH, std::vector<std::string>{"-c", "+connect", "127.0.0.1:" + server.port, "-w"},
+                           client.dir.path());
     const std::string window = display.wait_for_window("brellis");
     ASSERT_FALSE(window.empty()) << output();
     display.focus(window);
-    const screen_rect area = display.window_rect(window);
+    const screen_rect area = client.area = display.window_rect(window);
 
     const auto page = [&](const screen_image& s) { return test_support::shows_new_pilot_page(s, area); };
     const screen_image pilot_page = display.grab_until(page, 60000);
@@ -103,26 +123,115 @@ TEST(SurfaceStartMultiplayer, ANewPilotWhoPicksTerraStartsInItsLandingZone) {
 
     const std::string joined = "Lander (MIRREL) connected as player no 1";
     const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
-    for (int i = 0; i < 3 && !server.wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
+    for (int i = 0; i < 3 && !server.program->wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
         display.hold_click(yes_x, yes_y);
-    ASSERT_TRUE(server.wait_for_text("server_debug.log", joined, 60000)) << output();
+    ASSERT_TRUE(server.program->wait_for_text("server_debug.log", joined, 60000)) << output();
     const auto flying = [&](const screen_image& s) {
         return test_support::hud_pixels(s, hud_rect(area, 176, 211, 48, 16)) > 10;
     };
-    const screen_image flight = display.grab_until(flying, 120000);
+    flight = display.grab_until(flying, 120000);
     test_support::keep_screen(flight, "surface_start_3_flight.png");
     ASSERT_TRUE(flying(flight)) << "no flight\n" << output();
+}
+
+std::function<std::string()> logs_of(terra_client& client, terra_server& server) {
+    return [&] {
+        const std::string log = server.dir.read("server_debug.log");
+        return client.dir.read("program_output.txt") + "\n--- server_debug.log\n" +
+               log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
+    };
+}
+
+TEST(SurfaceStartMultiplayer, ANewPilotWhoPicksTerraStartsInItsLandingZone) {
+    terra_server server;
+    ASSERT_NO_FATAL_FAILURE(start_server(server));
+    terra_client client;
+    const auto output = logs_of(client, server);
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(join_as_terra_pilot(client, server, output, flight));
 
     // The craft reports its place to the server: in the landing zone, near
     // its middle (a craft launched without a zone lands far off the zone).
     std::optional<std::pair<double, double>> place;
-    for (int i = 0; i < 300 && !(place = last_reported_place(server_dir.read("server_out.txt"))); ++i)
+    for (int i = 0; i < 300 && !(place = last_reported_place(server.dir.read("server_out.txt"))); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(place) << "the craft never reported its place\n" << output();
     EXPECT_LT(std::fabs(place->first - kZoneMiddleX), kZoneHalf / 4) << place->first << " " << place->second;
     EXPECT_LT(std::fabs(place->second - kZoneMiddleY), kZoneHalf / 4) << place->first << " " << place->second;
-    EXPECT_EQ(client.stop(SIGTERM), 0) << output();
-    EXPECT_EQ(server.stop(SIGTERM), 0);
+    EXPECT_EQ(client.program->stop(SIGTERM), 0) << output();
+    EXPECT_EQ(server.program->stop(SIGTERM), 0);
+}
+
+// The server's scenario: a Red fighter in Terra's landing zone whose script
+// answers a timer (signal 7, every game minute) with "create hostile": one
+// Blue raider near the players' craft nearest it. Nothing is made while no
+// player's craft is on Terra.
+void write_timed_hostile_scenario(const std::filesystem::path& dir) {
+    using test_support::ScriptAsm;
+    test_support::MissionSpec mission;
+    test_support::MissionCraft lander;
+    lander.own_id = 2310;
+    lander.class_record = 2;  // FIGHTER
+    lander.class_index = 1;
+    lander.strings[2] = "Red Lander";
+    lander.caste = test_support::kPatrolCaste;
+    ScriptAsm script;
+    script.start_planet(4, test_support::kDemoLandingText, test_support::kDemoLandingU, test_support::kDemoLandingV,
+                        0, 0);
+    script.u8(6);  // no navigation orders
+    const size_t block = script.block(0);
+    const size_t timer = script.trigger(21, {7});
+    // create hostile: race 1, caste 6 (Blue's raiders), class position 20
+    // (RAIDER), one craft, near the player's craft (-1).
+    script.u8(114).i16(1).i16(6).i16(20).i16(1).i16(-1);
+    script.end_trigger(timer);
+    script.end_block(block);
+    lander.script = script.bytes();
+    mission.craft[4] = {lander};
+    mission.region_slots = 5;
+    mission.signals = {{7, {{0, 1}}}};
+    test_support::MissionPhase patrol;
+    patrol.id = 1;
+    patrol.region = 3;
+    patrol.duration = {5, 30, 30};
+    patrol.texts = {1};
+    mission.phases = {patrol};
+    const std::string name = test_support::kDemoScenario;
+    test_support::write_file(dir / (name + ".MIS"), test_support::mission_file_bytes(mission));
+    test_support::write_file(dir / (name + ".DAT"), test_support::mission_text_bytes({"", "Hold Terra's landing zone.", "Landing"}));
+}
+
+// A client on the planet sees what the server's mission does there: the
+// server's timer makes a hostile raider beside the client's craft, and the
+// client's K (target the nearest enemy), which found nobody before, names it
+// on the HUD.
+TEST(SurfaceStartMultiplayer, AServersTimedHostileShowsOnTheClientsHudOnThePlanet) {
+    terra_server server;
+    ASSERT_NO_FATAL_FAILURE(start_server(server, write_timed_hostile_scenario));
+    terra_client client;
+    const auto output = logs_of(client, server);
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(join_as_terra_pilot(client, server, output, flight));
+    auto& display = client.display;
+    // The target display's red "NO TARGET" (rain falls over it in grey).
+    const screen_rect no_target = hud_rect(client.area, 500, 400, 80, 20);
+    const auto red = [&](const screen_image& s) {
+        return test_support::count_pixels(s, no_target, [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; });
+    };
+    const int red_before = red(flight);
+    ASSERT_GT(red_before, 100) << "no NO TARGET on the target display";
+    const auto named = [&](const screen_image& s) { return red(s) * 3 < red_before; };
+    // K at a person's pace, every few seconds, until the display names a target.
+    screen_image seen = flight;
+    for (int i = 0; i < 60 && !named(seen); ++i) {
+        display.press("k", 120);
+        seen = display.grab_until(named, 3000);
+    }
+    test_support::keep_screen(seen, "surface_mission_4_target.png");
+    ASSERT_TRUE(named(seen)) << "no target named on the client's HUD\n" << output();
+    EXPECT_NE(server.dir.read("server_debug.log").find("Fighter:create_hostile"), std::string::npos) << output();
+    EXPECT_EQ(client.program->stop(SIGTERM), 0) << output();
+    EXPECT_EQ(server.program->stop(SIGTERM), 0);
 }
 
 }  // namespace

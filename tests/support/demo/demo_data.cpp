@@ -77,6 +77,9 @@ MeshSpec box_mesh(const std::string& name, float h) {
 
 // Type codes the radar files the classes under: craft and strategic objects in space.
 constexpr uint32_t kSpaceCraftCode = 0x1000 | 0x20;
+// A craft that flies in a planet's air as well as in space: over a planet
+// the radar and the target keys list air contacts.
+constexpr uint32_t kSpaceAndAirCraftCode = kSpaceCraftCode | 0x800;
 constexpr uint32_t kSpaceStrategicCode = 0x1000 | 0x40;
 
 objdef_entry entry(const char* model_file, const char* display_name) {
@@ -117,7 +120,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     fighter.record.gun_count = -1;  // and its gun tag
     fighter.record.weapon_range = 5000;
     fighter.record.reload_ms = 500;
-    fighter.type_code = kSpaceCraftCode;
+    fighter.type_code = kSpaceAndAirCraftCode;
     objdef_entry bolt = entry("BOLT.3D", "Bolt");  // what the fighter's gun fires
     bolt.record.top_speed = 8000;
     bolt.record.lifetime = 3000;
