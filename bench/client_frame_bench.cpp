@@ -4,17 +4,20 @@
 // 50 ms of game time a frame. Each frame is timed whole (world step, drawing,
 // present) and `draw_all` step by step (the device finished at each step's
 // end, so that a step's time holds its own drawing). Before each frame a
-// minimal raw GL 3.3 program draws what the frame before's world pass drew
-// (its planets and the meshes of the lit render queue, bench/raw_world_pass.h),
-// so that both alternate under the same load.
-// Reported as medians: the frame and `draw_all` against the raw frame
-// (ratios), and each step's share of `draw_all`.
-// The raw frame draws the world pass only: in the last warm-up frame the
+// raw GL 3.3 frame draws the frame before's passes with minimal programs
+// (bench/raw_world_pass.h, bench/raw_frame_passes.h), so that both alternate
+// under the same load: the scene target of our size cleared, the sky as one
+// quad over the mode, the world pass's planets and lit meshes, the cockpit's
+// five display targets cleared and its meshes drawn, and the high-dynamic-
+// range end pass with our targets and sample counts, composed into the frame.
+// Reported as medians: the frame and `draw_all` against the raw frame, each
+// pass against its raw counterpart (`<step>_vs_raw`), and each step's share
+// of `draw_all`. What only ours draws (the cockpit's pages, the effects, the
+// status panel and overlays) is in the frame's ratio, not in a pass's.
+// The world pass is checked for like work: in the last warm-up frame the
 // world target is cleared after the sky and read back after the world pass,
 // the raw side draws that frame's work and is read back, and both must light
-// the same pixels before anything counts (`world_pass_vs_raw` is the fair
-// ratio; the frame's ratios hold the sky, effects, cockpit, HDR and panel
-// that the raw side does not draw).
+// the same pixels before anything counts.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -28,8 +31,10 @@
 #include <vector>
 
 #include "bench/paired_frames.h"
+#include "bench/raw_frame_passes.h"
 #include "bench/raw_world_pass.h"
 #include "bench/same_picture.h"
+#include "display/cockpit/cockpit_model.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/model/mesh.h"
@@ -71,11 +76,53 @@ constexpr const char* kStepNames[kDrawSteps] = {"view",    "sky",     "objects",
 
 double ms_since(steady::time_point t0) { return std::chrono::duration<double, std::milli>(steady::now() - t0).count(); }
 
-// What one frame's world pass drew.
+// What one frame's world pass and cockpit drew.
 struct WorldWork {
     std::vector<raw_gl::QueuedPlanet> planets;
-    std::vector<raw_gl::QueuedMesh> meshes;
+    std::vector<raw_gl::QueuedMesh> meshes, cockpit_meshes;
     bool empty() const { return planets.empty() && meshes.empty(); }
+};
+
+// The raw frame's passes, timed as our steps of the same names.
+enum RawStep { raw_view, raw_sky, raw_world_pass, raw_cockpit, raw_hdr, kRawSteps };
+constexpr draw_step kRawStepOf[kRawSteps] = {draw_step::view, draw_step::sky, draw_step::world_pass, draw_step::cockpit,
+                                             draw_step::hdr};
+
+// The GL state the raw frame changes, put back for the game's device, which
+// keeps its own record of what it bound (it sets the clear colour at each
+// clear).
+struct SavedGlState {
+    SavedGlState() {
+        gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        gl.GetIntegerv(GL_VIEWPORT, viewport);
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+        gl.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_buffer);
+        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        for (int i = 0; i < 3; ++i) {
+            gl.ActiveTexture(GLenum(GL_TEXTURE0 + i));
+            gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &textures[i]);
+        }
+        gl.GetIntegerv(GL_DEPTH_WRITEMASK, &depth_mask);
+        for (int i = 0; i < 3; ++i) gl.GetIntegerv(kCaps[i], &enabled[i]);
+    }
+    ~SavedGlState() {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+        gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        gl.UseProgram(GLuint(program));
+        gl.BindVertexArray(GLuint(vertex_array));
+        gl.BindBuffer(GL_ARRAY_BUFFER, GLuint(array_buffer));
+        for (int i = 0; i < 3; ++i) {
+            gl.ActiveTexture(GLenum(GL_TEXTURE0 + i));
+            gl.BindTexture(GL_TEXTURE_2D, GLuint(textures[i]));
+        }
+        gl.ActiveTexture(GLenum(unit));
+        gl.DepthMask(depth_mask ? GL_TRUE : GL_FALSE);
+        for (int i = 0; i < 3; ++i) enabled[i] ? gl.Enable(kCaps[i]) : gl.Disable(kCaps[i]);
+    }
+    static constexpr GLenum kCaps[3] = {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE};
+    GLint framebuffer = 0, viewport[4] = {}, program = 0, vertex_array = 0, array_buffer = 0, unit = 0, textures[3] = {};
+    GLint depth_mask = GL_TRUE, enabled[3] = {};
 };
 
 // What the hooks gather while the session loop runs.
@@ -83,12 +130,15 @@ struct Figures {
     int frame = 0;
     WorldWork work, last_frame_work;
     bool in_world_pass = false;  // lit meshes queued now are the world pass's
+    bool in_cockpit = false;     // or the cockpit's
     steady::time_point frame_start{}, step_start{};
     bool frame_open = false;
     std::array<double, kDrawSteps> steps{};
     std::vector<double> frame_ms, draw_ms, raw_ms, meshes;
     std::array<std::vector<double>, kDrawSteps> step_ms;
+    std::array<std::vector<double>, kRawSteps> raw_step_ms;
     raw_gl::RawWorldPass* raw = nullptr;
+    raw_gl::RawFramePasses* raw_passes = nullptr;
     std::vector<uint8_t> ours_world_px, raw_px;  // the picture check's frame
     platform::ManualClock* clock = nullptr;
     void (*frame_begin)() = nullptr;
@@ -170,6 +220,37 @@ std::optional<raw_gl::QueuedPlanet> planet_as_drawn(object_head* body, int lod, 
     return p;
 }
 
+// The frame before's passes, raw, each timed to the device's finish.
+void draw_raw_frame(Figures& f) {
+    const SavedGlState saved;
+    raw_gl::RawFramePasses& passes = *f.raw_passes;
+    const WorldWork& work = f.last_frame_work;
+    std::array<double, kRawSteps> ms{};
+    gl.Finish();
+    auto t = steady::now();
+    auto step_done = [&](RawStep step) {
+        ms[step] = ms_since(t);
+        t = steady::now();
+    };
+    passes.begin(unsigned(saved.framebuffer));
+    step_done(raw_view);
+    passes.draw_sky();
+    step_done(raw_sky);
+    f.raw->draw(work.planets, work.meshes);
+    step_done(raw_world_pass);
+    passes.draw_cockpit(*f.raw, work.cockpit_meshes);
+    step_done(raw_cockpit);
+    passes.draw_hdr();
+    step_done(raw_hdr);
+    double total = 0;
+    for (int i = 0; i < kRawSteps; ++i) {
+        f.raw_step_ms[size_t(i)].push_back(ms[size_t(i)]);
+        total += ms[size_t(i)];
+    }
+    f.raw_ms.push_back(total);
+    f.meshes.push_back(double(work.meshes.size()));
+}
+
 void install_hooks() {
     Figures& f = *figures;
     f.frame_begin = shell_seams.frame_begin;
@@ -183,13 +264,7 @@ void install_hooks() {
     shell_seams.frame_begin = [] {
         Figures& f = *figures;
         if (f.frame_open && measuring()) f.frame_ms.push_back(ms_since(f.frame_start));
-        if (measuring() && !f.last_frame_work.empty()) {
-            f.raw->clear();  // as our view step clears, outside the world pass
-            const auto t0 = steady::now();
-            f.raw->draw(f.last_frame_work.planets, f.last_frame_work.meshes);
-            f.raw_ms.push_back(ms_since(t0));
-            f.meshes.push_back(double(f.last_frame_work.meshes.size()));
-        }
+        if (measuring() && !f.last_frame_work.empty()) draw_raw_frame(f);
         f.frame_open = true;
         f.frame_start = steady::now();
         if (f.frame_begin) f.frame_begin();
@@ -217,6 +292,7 @@ void install_hooks() {
         Figures& f = *figures;
         if (checking_picture() && step == draw_step::sky) g_gfx->Clear(1);
         f.in_world_pass = step == draw_step::objects;
+        f.in_cockpit = step == draw_step::effects;
         if (step == draw_step::world_pass) {
             // The render queue draws its meshes at the pass's end, under the
             // projection of the objects' depth range.
@@ -232,7 +308,14 @@ void install_hooks() {
     };
     model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
         Figures& f = *figures;
-        if (f.in_world_pass && !mesh->vertices.empty() && !mesh->indices.empty()) f.work.meshes.push_back({mesh, view, model, {}});
+        const bool drawable = !mesh->vertices.empty() && !mesh->indices.empty();
+        if (f.in_world_pass && drawable) f.work.meshes.push_back({mesh, view, model, {}});
+        // The cockpit's queue is drawn under the projection it was queued in.
+        if (f.in_cockpit && drawable) {
+            kvMatrix projection;
+            g_gfx->GetPM(projection);
+            f.work.cockpit_meshes.push_back({mesh, view, model, projection});
+        }
         if (f.queue_lit_mesh) f.queue_lit_mesh(mesh, view, model, pass, defer);
     };
     scene_seams().planet_draw = [](object_head* body, int lod, bool textured) {
@@ -282,8 +365,10 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
             screen_id = kScreenInFlight;
             {
                 raw_gl::RawWorldPass raw;
-                if (!raw.ready()) state.SkipWithError("a raw program did not link");
+                raw_gl::RawFramePasses passes(g_gfx->width, g_gfx->height, kCockpitDisplaySize);
+                if (!raw.ready() || !passes.ready()) state.SkipWithError("a raw program did not link or a target is incomplete");
                 f.raw = &raw;
+                f.raw_passes = &passes;
                 install_hooks();
                 for (auto _ : state) session_loop();
                 remove_hooks();
@@ -314,8 +399,11 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
         const double step = bench::median_ms(f.step_ms[size_t(i)]);
         state.counters[std::string("share_") + kStepNames[i]] = draw > 0 ? step / draw : 0;
     }
-    const double world_pass = bench::median_ms(f.step_ms[size_t(draw_step::world_pass)]);
-    state.counters["world_pass_vs_raw"] = raw > 0 ? world_pass / raw : 0;
+    for (int i = 0; i < kRawSteps; ++i) {
+        const double ours = bench::median_ms(f.step_ms[size_t(kRawStepOf[i])]);
+        const double theirs = bench::median_ms(f.raw_step_ms[size_t(i)]);
+        state.counters[std::string(kStepNames[size_t(kRawStepOf[i])]) + "_vs_raw"] = theirs > 0 ? ours / theirs : 0;
+    }
     state.SetLabel(std::to_string(f.frame_ms.size()) + " frames, " +
                    std::to_string(int(bench::median_ms(f.meshes))) + " lit meshes a frame");
 }

@@ -1,4 +1,7 @@
-// The display pages rendered into the cockpit's five textures each frame.
+// The display pages rendered into the cockpit's five textures each frame
+// (the status lights' two only when a light changes).
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "display/cockpit/cockpit_model.h"
@@ -53,20 +56,33 @@ bool render_into(int texture) {
     return true;
 }
 
+using light_colours = std::array<uint32_t, 4>;
+
 // The target lock, then the alert counters: the third, second and first.
-void status1_lights(g2d_poly_alpha& batch, const player_ship& craft) {
-    light(batch, kStatus1[0], craft.target_lock && !hud_blink_off() ? kLit : kUnlit);
-    for (int i = 1; i < 4; ++i) light(batch, kStatus1[i], hud_alert_count(craft, 3 - i) ? kLit : kUnlit);
-    batch.flush();
+light_colours status1_colours(const player_ship& craft) {
+    light_colours c{};
+    c[0] = craft.target_lock && !hud_blink_off() ? kLit : kUnlit;
+    for (int i = 1; i < 4; ++i) c[size_t(i)] = hud_alert_count(craft, 3 - i) ? kLit : kUnlit;
+    return c;
 }
 
-void status2_lights(g2d_poly_alpha& batch, const player_ship& craft) {
-    light(batch, kStatus2[0], (craft.disabled & 0x80) && !hud_blink_off() ? kLit : kUnlit);
-    light(batch, kStatus2[1], hud_friendly_target_blink() ? kLit : kUnlit);
-    light(batch, kStatus2[2], hud_sos_blink() ? kLit : kUnlit);
-    light(batch, kStatus2[3],
-          hud_autopilot_flash() ? ((craft.autopilot & 2) ? kLit : kAutopilotLit) : kUnlit);
+light_colours status2_colours(const player_ship& craft) {
+    return {(craft.disabled & 0x80) && !hud_blink_off() ? kLit : kUnlit, hud_friendly_target_blink() ? kLit : kUnlit,
+            hud_sos_blink() ? kLit : kUnlit,
+            hud_autopilot_flash() ? ((craft.autopilot & 2) ? kLit : kAutopilotLit) : kUnlit};
+}
+
+// A status display's four lights, drawn into its texture only when one
+// changed since the texture last took them: a page that looks the same is
+// not cleared and drawn again every frame.
+void status_lights(g2d_poly_alpha& batch, int display, const status_light (&lights)[4], const light_colours& colours) {
+    uint32_t* shown = cockpit.lights[display];
+    if (cockpit.lights_shown[display] && std::equal(colours.begin(), colours.end(), shown)) return;
+    if (!render_into(cockpit.display_textures[display])) return;
+    for (size_t i = 0; i < 4; ++i) light(batch, lights[i], colours[i]);
     batch.flush();
+    std::copy(colours.begin(), colours.end(), shown);
+    cockpit.lights_shown[display] = true;
 }
 
 // What is left of the hyperdrive's recharge, or of the jump under way.
@@ -114,7 +130,7 @@ void cockpit_render_displays(const placement& view, region* r) {
             batch.flush();
             g_gfx->FlushText();
 
-            if (render_into(tex[kDisplayStatus1])) status1_lights(batch, *craft);
+            status_lights(batch, kDisplayStatus1, kStatus1, status1_colours(*craft));
 
             if (render_into(tex[kDisplayStatus3]) && !(craft->region && craft->region->surface)) {
                 const int p = hyperdrive_percent(*craft);
@@ -141,7 +157,7 @@ void cockpit_render_displays(const placement& view, region* r) {
             if (left && s.nav_markers) s.nav_markers(view);
             g2d_textures_on();
         }
-        if (render_into(tex[kDisplayStatus2])) status2_lights(batch, *craft);
+        status_lights(batch, kDisplayStatus2, kStatus2, status2_colours(*craft));
         g_gfx->EndRenderToTexture();
         hud_cals_draw();
         g_gfx->FlushText();

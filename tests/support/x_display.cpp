@@ -290,6 +290,10 @@ screen_rect x_display::window_rect(const std::string& window) const {
 
 void x_display::focus(const std::string& window) const { run_tool({"xdotool", "windowfocus", "--sync", window}); }
 
+void x_display::resize(const std::string& window, int width, int height) const {
+    run_tool({"xdotool", "windowsize", "--sync", window, std::to_string(width), std::to_string(height)});
+}
+
 void x_display::key(const std::string& keysym) const { run_tool({"xdotool", "key", "--delay", "60", keysym}); }
 
 void x_display::key_down(const std::string& keysym) const { run_tool({"xdotool", "keydown", keysym}); }

@@ -75,6 +75,8 @@ public:
     screen_rect window_rect(const std::string& window) const;
     // Gives the window the keyboard focus (there is no window manager).
     void focus(const std::string& window) const;
+    // Sizes the window as a window manager does when a player drags its frame.
+    void resize(const std::string& window, int width, int height) const;
 
     // Real input: keys by X keysym name ("Escape", "Return", "F1", "a", "ctrl+s").
     void key(const std::string& keysym) const;

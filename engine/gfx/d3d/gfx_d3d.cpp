@@ -368,8 +368,7 @@ void GfxD3D::restore_device_objects(GfxProgressFn progress) {
         if (t.file_backed) {
             create_texture_from_file(t);
         } else {
-            std::vector<uint8_t> blank(size_t(std::max(t.width, 1)) * std::max(t.height, 1) * 4, 0);
-            upload_rgba(t, std::max(t.width, 1), std::max(t.height, 1), blank.data(), false);
+            upload_blank(t, std::max(t.width, 1), std::max(t.height, 1), false);
         }
         t.resident = 1;
     });

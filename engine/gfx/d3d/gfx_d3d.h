@@ -395,6 +395,7 @@ private:
     bool create_texture_from_file(GfxTexture& t);
     bool upload_decoded(GfxTexture& t, const DecodedTexture& d);
     void upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool mips);
+    bool upload_blank(GfxTexture& t, int w, int h, bool mips);
     bool clear_texture(GfxTexture& t, uint32_t colour);
     void release_resource(GfxTexture& t);
     int create_index_buffer(int count, bool dynamic);

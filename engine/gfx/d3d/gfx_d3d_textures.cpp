@@ -140,6 +140,32 @@ void GfxD3D::upload_rgba(GfxTexture& t, int w, int h, const uint8_t* rgba, bool 
     t.height = h;
 }
 
+// A texture without a picture, as it is made and as a reset makes it again:
+// a half-float target's storage left to the driver, any other uploaded from
+// zeros that calloc gives as fresh pages (no fill, no copy), a format
+// without alpha opaque black.
+bool GfxD3D::upload_blank(GfxTexture& t, int w, int h, bool mips) {
+    if (t.format == kFormatHalfFloatRgba) {
+        if (!t.gl_name) gl.GenTextures(1, &t.gl_name);
+        t.gl_target = GL_TEXTURE_2D;
+        gl.ActiveTexture(platform::kGlScratchUnit);
+        gl.BindTexture(GL_TEXTURE_2D, t.gl_name);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        t.width = w;
+        t.height = h;
+        return true;
+    }
+    const std::unique_ptr<uint8_t, void (*)(void*)> rgba(static_cast<uint8_t*>(std::calloc(size_t(w) * h, 4)), std::free);
+    if (!rgba) return false;
+    if (t.opaque())
+        for (size_t i = 0; i < size_t(w) * h; ++i) rgba.get()[i * 4 + 3] = 255;
+    upload_rgba(t, w, h, rgba.get(), mips);
+    return true;
+}
+
 bool GfxD3D::upload_decoded(GfxTexture& t, const DecodedTexture& d) {
     if (!context_ || d.levels.empty()) return false;
     if (!t.gl_name) gl.GenTextures(1, &t.gl_name);
@@ -448,26 +474,26 @@ int GfxD3D::create_from_bitmap(GfxBitmap* bitmap, int format, unsigned flags, co
     t->format = format;
     t->is_surface = (flags & (2 | 4)) != 0;
     const int w = bitmap->width, h = bitmap->height;
-    // Zeros from calloc: fresh pages, which cost neither a fill nor a
-    // conversion where the bitmap gives no pixels (a blank texture).
-    const std::unique_ptr<uint8_t, void (*)(void*)> rgba(static_cast<uint8_t*>(std::calloc(size_t(w) * h, 4)), std::free);
-    if (!rgba) return -1;
-    const size_t given = flags & (2 | 4) ? 0 : std::min(bitmap->pixels.size(), size_t(w) * h);
-    uint8_t* px = rgba.get();
-    for (size_t i = 0; i < given; ++i) {
-        const uint32_t p = bitmap->pixels[i];
-        px[i * 4] = uint8_t(p >> 16);
-        px[i * 4 + 1] = uint8_t(p >> 8);
-        px[i * 4 + 2] = uint8_t(p);
-        px[i * 4 + 3] = uint8_t(p >> 24);
-    }
-    // A blank work texture without alpha starts opaque black; a picture
-    // loaded into such a format keeps the alpha its file gave, which the
-    // sprites and particles draw by.
-    if (t->opaque() && given == 0)
-        for (size_t i = 0; i < size_t(w) * h; ++i) px[i * 4 + 3] = 255;
     const bool mips = !(flags & (1 | 2 | 4 | 0x800));
-    upload_rgba(*t, w, h, rgba.get(), mips);
+    const size_t given = flags & (2 | 4) ? 0 : std::min(bitmap->pixels.size(), size_t(w) * h);
+    if (given == 0) {
+        if (!upload_blank(*t, w, h, mips)) return -1;
+    } else {
+        // A picture keeps the alpha its file gave, in any format: the sprites
+        // and particles draw by it. Texels it does not cover stay zero.
+        const std::unique_ptr<uint8_t, void (*)(void*)> rgba(static_cast<uint8_t*>(std::calloc(size_t(w) * h, 4)),
+                                                             std::free);
+        if (!rgba) return -1;
+        uint8_t* px = rgba.get();
+        for (size_t i = 0; i < given; ++i) {
+            const uint32_t p = bitmap->pixels[i];
+            px[i * 4] = uint8_t(p >> 16);
+            px[i * 4 + 1] = uint8_t(p >> 8);
+            px[i * 4 + 2] = uint8_t(p);
+            px[i * 4 + 3] = uint8_t(p >> 24);
+        }
+        upload_rgba(*t, w, h, rgba.get(), mips);
+    }
     t->resident = 1;
     t->bits_per_pixel = 32;
     t->last_use = platform::now_ms();
@@ -483,16 +509,7 @@ int GfxD3D::CreateTexture(int w, int h, const char* name, int format, unsigned f
         t->flags = flags;
         t->format = format;
         t->bits_per_pixel = 64;
-        gl.GenTextures(1, &t->gl_name);
-        t->gl_target = GL_TEXTURE_2D;
-        gl.ActiveTexture(platform::kGlScratchUnit);
-        gl.BindTexture(GL_TEXTURE_2D, t->gl_name);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        t->width = w;
-        t->height = h;
+        upload_blank(*t, w, h, false);
         t->resident = 1;
         t->last_use = platform::now_ms();
         return add_texture_record(std::move(t));

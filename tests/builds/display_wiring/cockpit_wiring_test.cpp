@@ -196,6 +196,20 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     draw_frame();
     EXPECT_FALSE(is_yellow(texel(device, status1, 180, 176)));
 
+    // A status display whose lights did not change keeps the page it shows:
+    // a mark put into its texture outlasts the next frame. A changed light
+    // draws the page again, over the mark.
+    device->FillTexture(status1, 0xff00ff00);
+    draw_frame();
+    EXPECT_EQ(texel(device, status1, 40, 20), 0x00ff00u) << "drawn again with no light changed";
+    gunnery::warn_player_engaged(&attacker, player_craft);
+    draw_frame();
+    EXPECT_TRUE(is_yellow(texel(device, status1, 180, 176)));
+    EXPECT_EQ(texel(device, status1, 40, 20), 0u) << "the page's clear";
+    shell_seams.craft_frame_flags_clear();
+    draw_frame();
+    EXPECT_FALSE(is_yellow(texel(device, status1, 180, 176)));
+
     // Released (as before a device reset) and selected again, twice: each set
     // of textures is held once by the cockpit and once by the mesh that took
     // it, the prototype sharing the mesh keeps a valid texture after the

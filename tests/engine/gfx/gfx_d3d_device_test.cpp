@@ -101,6 +101,33 @@ TEST(GfxD3DDevice, ResizeResetsWithTheNewSize) {
     EXPECT_EQ(d.device->current_viewport, 0);
 }
 
+// A reset (a resize, an options change) makes the render targets again as
+// they were first made: one without alpha opaque black, a half-float one
+// still holding colour beyond 1.
+TEST(GfxD3DDevice, AResetMakesEachRenderTargetAgainAsItWasMade) {
+    D3DDevice d(64, 48);
+    GfxD3D& g = *d.device;
+    const int opaque = g.CreateTexture(8, 8, "opaque target", 20, 0x800);
+    const int half_float = g.CreateTexture(8, 8, "half-float target", kFormatHalfFloatRgba, 0x800);
+    ASSERT_GE(opaque, 0);
+    ASSERT_GE(half_float, 0);
+    ASSERT_TRUE(g.ResetDevice(nullptr));
+
+    const std::vector<uint8_t> px = g.ReadTexture(opaque);
+    ASSERT_EQ(px.size(), size_t(8 * 8 * 4));
+    for (size_t i = 0; i < px.size(); i += 4)
+        ASSERT_EQ((std::vector<int>{px[i], px[i + 1], px[i + 2], px[i + 3]}), (std::vector<int>{0, 0, 0, 255}))
+            << "texel " << i / 4;
+
+    EXPECT_EQ(g.GetTextureRecord(half_float)->format, kFormatHalfFloatRgba);
+    const std::vector<float> bright(size_t(8 * 8 * 4), 2.5f);
+    std::vector<float> read(bright.size());
+    platform::gl.BindTexture(GL_TEXTURE_2D, g.GlTexture(half_float));
+    platform::gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 8, GL_RGBA, GL_FLOAT, bright.data());
+    platform::gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, read.data());
+    EXPECT_FLOAT_EQ(read[0], 2.5f) << "the target lost its range";
+}
+
 namespace {
 
 // The release-and-restore steps of a reset, as the later subsystems see them.
