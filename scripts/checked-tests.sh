@@ -16,9 +16,11 @@ JOBS="${JOBS:-$(nproc)}"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAME_FUZZ=ON -DGAME_TESTS=ON >/dev/null
 cmake --build build-asan -j"$JOBS"
-# Full stacks, so that the suppressions see past libraries built without
-# frame pointers to the call of ours that made them allocate.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=30}"
+# Quick stacks: full ones slow the checked programs past the real-program
+# tests' waits. The SQLite driver's keep is recognised only from a full stack
+# (the driver is unloaded before the check), so its tests want
+#   ASAN_OPTIONS=fast_unwind_on_malloc=0 bash scripts/checked-tests.sh -R Stat
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/asan/lsan.supp:print_suppressions=0}"
 cd build-asan
