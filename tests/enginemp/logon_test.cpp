@@ -268,10 +268,11 @@ TEST_F(StatisticsLogon, TheReplyCarriesTheStoredStatistics) {
     RawClient& c = add_client();
     const mpm_logon_ok& reply = log_on(c, 77);
     EXPECT_EQ(reply.w.statistics_present, 1);
-    EXPECT_EQ(reply.w.login_id, 77);
-    EXPECT_EQ(reply.w.experience, 5000);
-    EXPECT_EQ(reply.w.rank, 3);
-    EXPECT_EQ(reply.w.career, -1);
+    // Copies: the statistics sit unaligned in the packed reply.
+    EXPECT_EQ(int32_t{reply.w.login_id}, 77);
+    EXPECT_EQ(int32_t{reply.w.experience}, 5000);
+    EXPECT_EQ(int32_t{reply.w.rank}, 3);
+    EXPECT_EQ(int32_t{reply.w.career}, -1);
     EXPECT_EQ(reply.w.medals[7], 2);
     EXPECT_EQ(reply.w.race, 4) << "a missing race is the one the client sent";
     EXPECT_EQ(std::string(reply.w.asset_class, 18), "ABCDEFGHIJKLMNOPQR");
@@ -299,7 +300,7 @@ TEST_F(StatisticsLogon, LoginZeroAndADownStoreGiveNoStatistics) {
     const mpm_logon_ok& reply = log_on(b, 88);
     EXPECT_EQ(fake_store::reads, 1);
     EXPECT_EQ(reply.w.statistics_present, 0);
-    EXPECT_EQ(reply.w.experience, 0);
+    EXPECT_EQ(int32_t{reply.w.experience}, 0);
     EXPECT_EQ(reply.w.race, 4) << "the client's own values stand";
     EXPECT_EQ(client_table[2].experience, 0);
 }
@@ -311,7 +312,7 @@ TEST_F(StatisticsLogon, OneSlotPerLogin) {
     RawClient& b = add_client();
     const mpm_logon_ok& second = log_on(b, 77);
     EXPECT_EQ(second.w.statistics_present, 0);
-    EXPECT_EQ(second.w.login_id, 0);
+    EXPECT_EQ(int32_t{second.w.login_id}, 0);
     EXPECT_EQ(client_table[2].lobby_login_id, 0);
 }
 

@@ -448,13 +448,24 @@ TEST_F(InstalledServer, AFullServerIsAdministeredOnItsOwnChannelThroughTheUpdate
     EXPECT_FALSE(player.lost());
 }
 
+// Released as the program releases an object: out of the id table, with
+// what the server built for it (the copy of its last status).
+struct served_object_release {
+    void operator()(dynamic* d) const {
+        if (mp_object_table[d->mp_id] == d) mp_object_table[d->mp_id] = nullptr;
+        d->free_members(false);
+        delete d;
+    }
+};
+using served_object = std::unique_ptr<dynamic, served_object_release>;
+
 // A networked object of region 2 that moves, known to the server by its id.
-std::unique_ptr<dynamic> moving_object(int mp_id, const vec3d& position) {
+served_object moving_object(int mp_id, const vec3d& position) {
     static dynamic_class moving;
     moving.flags = 0x01;
     static region area;
     area.index = 2;
-    auto d = std::make_unique<dynamic>();
+    served_object d(new dynamic);
     d->flags = kDynFull;
     d->class_record = &moving;
     d->region = &area;
@@ -481,7 +492,7 @@ TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakes
     // second. What goes is counted where the server hands it to the session;
     // the detailed log names each message's type.
     constexpr int kObjects = 300, kFirstId = 100, kLimit = 8000, kSeconds = 10;
-    std::vector<std::unique_ptr<dynamic>> objects;
+    std::vector<served_object> objects;
     for (int i = 0; i < kObjects; ++i) objects.push_back(moving_object(kFirstId + i, vec3d()));
     client_table[1].current_region = 2;
     const client_slot& slot = client_table[1];
@@ -516,12 +527,11 @@ TEST_F(InstalledServer, AClientsStreamStaysWithinItsBandwidthAndEveryObjectTakes
         ++statuses;
     EXPECT_GE(statuses, kObjects);
     EXPECT_FALSE(c.lost());
-    for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
 }
 
 // The client's own craft in region 2, at the origin, flown through the slot.
-std::unique_ptr<dynamic> flown_by(client_slot& slot) {
-    std::unique_ptr<dynamic> craft = moving_object(slot.range_start, vec3d());
+served_object flown_by(client_slot& slot) {
+    served_object craft = moving_object(slot.range_start, vec3d());
     craft->flags |= kDynRemote;
     slot.controlled = slot.vessel = craft.get();
     slot.current_region = 2;
@@ -541,9 +551,9 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     ASSERT_TRUE(ana_logs_on(c));
 
     client_slot& slot = client_table[1];
-    std::unique_ptr<dynamic> craft = flown_by(slot);
+    served_object craft = flown_by(slot);
     // Listed last, so that taking turns alone would reach them last.
-    std::vector<std::unique_ptr<dynamic>> objects;
+    std::vector<served_object> objects;
     for (int i = 0; i < 300; ++i) objects.push_back(moving_object(100 + i, vec3d(20000.0 + i, 0, 0)));
     const int near_id = 400, target_id = 401;
     objects.push_back(moving_object(near_id, vec3d(1000, 0, 0)));
@@ -563,8 +573,6 @@ TEST_F(InstalledServer, UnderLoadWhatThePilotSeesReachesTheClientAtItsOwnRate) {
     EXPECT_GE(reports_of(near_id), 6);
     EXPECT_GE(reports_of(target_id), 6);
     EXPECT_FALSE(c.lost());
-    for (auto& d : objects) mp_object_table[d->mp_id] = nullptr;
-    mp_object_table[craft->mp_id] = nullptr;
     slot.controlled = slot.vessel = nullptr;
 }
 
@@ -580,9 +588,9 @@ TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
     ASSERT_TRUE(ana_logs_on(c));
 
     client_slot& slot = client_table[1];
-    std::unique_ptr<dynamic> craft = flown_by(slot);
+    served_object craft = flown_by(slot);
     const int near_id = 400;
-    std::unique_ptr<dynamic> near = moving_object(near_id, vec3d(1000, 0, 0));
+    served_object near = moving_object(near_id, vec3d(1000, 0, 0));
     region battle;
     battle.index = 2;
     loaded_regions = &battle;
@@ -610,8 +618,6 @@ TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
     EXPECT_GE(near_reports, 6) << "3 s at its own rate: 7-10 reports";
     EXPECT_GE(c.count_of(kMpmCreateLaser), kSteps * 5) << "the shots fill the rest of the stream";
     EXPECT_FALSE(c.lost());
-    mp_object_table[near_id] = nullptr;
-    mp_object_table[craft->mp_id] = nullptr;
     slot.controlled = slot.vessel = nullptr;
 }
 
@@ -622,7 +628,7 @@ TEST_F(InstalledServer, WithNoClientNoReportIsBuiltAndAClientThatJoinsHearsTheOb
     game_clocks_reset();
     shell_seams.mp_update(10);
     ASSERT_NE(mp_channel, nullptr);
-    std::unique_ptr<dynamic> d = moving_object(5, vec3d());
+    served_object d = moving_object(5, vec3d());
     for (int step = 0; step < 20; ++step) {
         clock.advance(100);
         shell_seams.mp_update(100);
@@ -637,9 +643,6 @@ TEST_F(InstalledServer, WithNoClientNoReportIsBuiltAndAClientThatJoinsHearsTheOb
         return c.count_of(kMpmPosUpdate) >= 1;
     }));
     EXPECT_NE(d->last_sent_state, nullptr) << "its status is built again";
-    mp_object_table[d->mp_id] = nullptr;
-    delete[] d->last_sent_state;
-    d->last_sent_state = nullptr;
 }
 
 // The server's ids end at 8191: an object past them stays on the server, and

@@ -52,8 +52,8 @@ TEST_F(StoredStatistics, TheLogonReadsAndTheRecordsWriteTheDatabase) {
     mp_test::RawClient& c = add_client();
     const mpm_logon_ok& reply = log_on(c, 77);
     EXPECT_EQ(reply.w.statistics_present, 1);
-    EXPECT_EQ(reply.w.experience, 5000);
-    EXPECT_EQ(reply.w.rank, 3);
+    EXPECT_EQ(int32_t{reply.w.experience}, 5000);
+    EXPECT_EQ(int32_t{reply.w.rank}, 3);
     report_rank(c, 4);
     EXPECT_TRUE(run_until([&] { return db.values(77, "Rank") == std::vector<std::string>{"4"}; }));
 }
@@ -64,7 +64,7 @@ TEST_F(StoredStatistics, WithTheDatabaseDownThereAreNoStatisticsAndNothingIsWrit
     mp_test::RawClient& c = add_client();
     const mpm_logon_ok& reply = log_on(c, 77);
     EXPECT_EQ(reply.w.statistics_present, 0);
-    EXPECT_EQ(reply.w.experience, 0);
+    EXPECT_EQ(int32_t{reply.w.experience}, 0);
     report_rank(c, 4);
     run_for(300);
     EXPECT_TRUE(db.values(77, "Rank").empty());
