@@ -77,7 +77,7 @@ TEST_F(SoundManager, ABufferKeepsTheModeOfItsFirstLoad) {
     EXPECT_FALSE(sound_device->device().is_3d(slot(7).sound->sound));
     EXPECT_FLOAT_EQ(0.8f, slot(7).sound->GetChannelVolume());  // "SoundFXVolume" 8 at level 1.0
     sound_play("CLICK.WAV", nullptr, kShip, 0.0f, 0.5f, 70.0f);
-    EXPECT_EQ(slot(7).sound, slot(8).sound);  // the name matches in any case
+    EXPECT_EQ(slot_buffer(7), slot_buffer(8));  // the name matches in any case
     EXPECT_FALSE(sound_device->device().is_3d(slot(8).sound->sound));
     EXPECT_FLOAT_EQ(0.4f, slot(8).sound->GetChannelVolume());
 }
@@ -95,7 +95,7 @@ TEST_F(SoundManager, EffectsTakeTheFirstFreeSlotOrNone) {
     slot(40).Stop();
     sound_play("e93.wav", nullptr, nullptr, 0, 1, 0);
     EXPECT_EQ("e93.wav", slot_sound(40));
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(nullptr, slot(i).sound);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(nullptr, slot_buffer(i));
 }
 
 TEST_F(SoundManager, VoiceQueuePlaysInCallOrderOncePerCallSite) {
@@ -143,14 +143,14 @@ TEST_F(SoundManager, FollowUpStartsWhenTheSlotNextServes) {
     sound_play("first.wav", "then.wav", nullptr, 0.0f, 1.0f, 0.0f);
     ASSERT_EQ("first.wav", slot_sound(7));
     slot(7).Stop();
-    EXPECT_EQ(0, slot(7).state);
+    EXPECT_EQ(0, slot_state(7));
     EXPECT_TRUE(slot(7).Service());  // busy again: the follow-up started
     EXPECT_EQ("then.wav", slot_sound(7));
     EXPECT_EQ('\0', slot(7).follow_up[0]);
     EXPECT_TRUE(slot(7).sound->IsPlaying());
     run_ms(1100);
     EXPECT_FALSE(slot(7).Service());
-    EXPECT_EQ(0, slot(7).state);
+    EXPECT_EQ(0, slot_state(7));
 }
 
 TEST_F(SoundManager, WindStopsAtZeroAndComesBack) {
@@ -195,7 +195,7 @@ TEST_F(SoundManager, SoundsFollowTheirObjectInCameraSpace) {
 
     sound_forget_source(kShip);
     sound_listener_update();
-    EXPECT_EQ(nullptr, slot(7).source);
+    EXPECT_EQ(nullptr, slot_source(7));
     EXPECT_FLOAT_EQ(0.0f, slot(7).sound->GetPosition().x);
     EXPECT_FLOAT_EQ(0.0f, slot(7).sound->GetPosition().z);
     ship_position = kvVector(10.0f, 0.0f, 20.0f);
@@ -246,7 +246,7 @@ TEST_F(SoundManager, CraftLoopChangesStopOnOneFrameAndStartOnALater) {
     sound_craft_loops(kCraft);
     EXPECT_EQ("fc_engine1.wav", slot_sound(3));
     EXPECT_EQ("cc_engine_on1.wav", slot_sound(4));
-    EXPECT_EQ(kShip, slot(4).source);
+    EXPECT_EQ(kShip, slot_source(4));
     EXPECT_FLOAT_EQ(0.8f * 0.8f, slot(3).sound->GetChannelVolume());
 
     craft.has_gun_emitters = true;  // guns firing: the gun loop replaces thrust
@@ -319,7 +319,7 @@ TEST_F(SoundManager, EffectsOffIsSilentWhileMusicPlays) {
     static const char voice[] = "boom.wav";
     voice_queue(voice, 500);
     sound_listener_update();
-    for (int i = 0; i < SoundMgr::kSlots; ++i) EXPECT_EQ(nullptr, slot(i).sound);
+    for (int i = 0; i < SoundMgr::kSlots; ++i) EXPECT_EQ(nullptr, slot_buffer(i));
     EXPECT_EQ(nullptr, voice_queue_head);
     ASSERT_TRUE(music_stream);
     EXPECT_TRUE(music_stream->IsPlaying());
@@ -353,7 +353,7 @@ TEST_F(SoundManager, ForgetsSourcesWhileSuspended) {
     sound_play("a.wav", "b.wav", kShip, 0.0f, 1.0f, 70.0f);
     sound_suspend();
     sound_forget_source(kShip);
-    EXPECT_EQ(nullptr, slot(7).source);
+    EXPECT_EQ(nullptr, slot_source(7));
     sound_resume();
 }
 

@@ -79,6 +79,11 @@ protected:
     }
 
     sound_slot& slot(int index) { return sound_manager->slots[index]; }
+    // The slots are packed: a check takes copies of their fields, as a
+    // reference to one would be misaligned.
+    sndBuffer* slot_buffer(int index) { return slot(index).sound; }
+    dynamic* slot_source(int index) { return slot(index).source; }
+    int32_t slot_state(int index) { return slot(index).state; }
     std::string slot_sound(int index) { return slot(index).sound ? slot(index).sound->name : ""; }
 
     test_support::ScratchDir dir;

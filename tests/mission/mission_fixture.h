@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -47,13 +48,18 @@ protected:
         game_minute_count = 0;
     }
     void TearDown() override {
-        for (dynamic* d : made) {
-            for (uint8_t*& b : d->mission_buffers) {
-                delete[] b;
-                b = nullptr;
-            }
-            delete d;
-        }
+        // The objects the actions spawned go too, and each with what it holds
+        // (scripts, paths, alliances, cargo lots), as the program frees a
+        // region's objects; all are emptied before any is deleted, as their
+        // references point at each other.
+        std::vector<dynamic*> spawned;
+        for (region& r : regions)
+            for (dynamic* d = r.objects; d; d = d->next_dynamic())
+                if (std::find(made.begin(), made.end(), d) == made.end()) spawned.push_back(d);
+        for (const std::vector<dynamic*>* list : {&made, &spawned})
+            for (dynamic* d : *list) d->free_members(false);
+        for (const std::vector<dynamic*>* list : {&made, &spawned})
+            for (dynamic* d : *list) delete d;
         for (region& r : regions) r.objects = r.objects_tail = nullptr;
         events_free(&event_queue);
         loaded_regions = nullptr;

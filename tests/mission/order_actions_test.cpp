@@ -166,11 +166,6 @@ TEST_F(ActionFixture, CreateHostileOnAServerMakesTheWingWhereItsCraftIs) {
     nearest = nullptr;
     script_action(self, ScriptAsm().u8(114).i16(1).i16(1).i16(1).i16(1).i16(-1).bytes().data(), nullptr);
     EXPECT_EQ(regions[1].object_count, near_before + 3) << "no player flies near: nothing";
-    std::vector<dynamic*> wing;
-    for (dynamic* d = regions[1].objects; d; d = d->next_dynamic())
-        if (d != near) wing.push_back(d);
-    regions[1].objects = regions[1].objects_tail = nullptr;
-    for (dynamic* d : wing) delete d;
     seam_mp_nearest_player_craft = saved_seam;
     local_player = was_local;
 }
