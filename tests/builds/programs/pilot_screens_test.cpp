@@ -179,18 +179,21 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     display.mouse_move(area.x + kArrowX + 40, area.y + second_entry_y);
     click_at(kArrowX + 40, second_entry_y);
     // The career's value (left of its arrow) changes and its craft type's
-    // row (line 9) stays empty.
+    // row (line 9) is empty once the rows below it are drawn again (the
+    // first choices' craft type shows there before).
     const screen_rect craft_type{192, 155 + 20 * 9, 190, 18};
     const auto chosen = [&](const screen_image& s) {
         return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
     };
-    const screen_image career = display.grab_until(chosen, 10000);
+    const auto type_text = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen(craft_type), [](int red, int green, int blue) {
+            return std::min({red, green, blue}) > 150;  // the values' light grey, not the picture behind
+        });
+    };
+    const screen_image career = display.grab_until([&](const screen_image& s) { return chosen(s) && type_text(s) < 5; }, 10000);
     test_support::keep_screen(career, "psp_3_career.png");
     ASSERT_TRUE(chosen(career)) << "the career was not chosen";
-    const int type_text = test_support::count_pixels(career, on_screen(craft_type), [](int red, int green, int blue) {
-        return std::min({red, green, blue}) > 150;  // the values' light grey, not the picture behind
-    });
-    EXPECT_LT(type_text, 5) << "a craft type is offered";
+    EXPECT_LT(type_text(career), 5) << "a craft type is offered";
 
     type_name("Ada Hawk");
     const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
@@ -205,6 +208,42 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
     // No pilot was made for the career.
     EXPECT_EQ(dir.read("game_config.ini").find("PLANETARY SUPPORT PILOT"), std::string::npos);
+}
+
+// The single-player program's first choices (the elite force pilot's second
+// craft class, its third type) make a pilot a player can fly: a name typed
+// and YES lead on to the campaign's mission console, not to a refusal.
+TEST_F(PilotScreens, TheSinglePlayerProgramsFirstChoicesMakeAPilot) {
+    start(TALVOR_PATH, "talvor");
+    new_game();
+    // NEW GAME lists the profiles; the first, empty, opens the creation panel.
+    screen_image panel;
+    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
+        click_at(82 + 180, 160 + 18);
+        panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
+    }
+    ASSERT_TRUE(creation(panel)) << leftovers();
+    // Its craft type (line 9) is offered.
+    const screen_rect craft_type{192, 155 + 20 * 9, 190, 18};
+    const auto type_offered = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen(craft_type), [](int red, int green, int blue) {
+                   return std::min({red, green, blue}) > 150;  // the values' light grey
+               }) > 50;
+    };
+    EXPECT_TRUE(type_offered(display.grab_until(type_offered, 10000))) << "no craft type";
+    type_name("Lee Park");
+    confirm();
+    // The console's first scenario, at the top of its list.
+    const screen_rect first_entry{100, 138, 300, 20};
+    const auto console = [&](const screen_image& s) {
+        return !creation(s) && s.lit_pixels(on_screen(first_entry)) > 50;
+    };
+    const screen_image after = display.grab_until(console, 30000);
+    test_support::keep_screen(after, "psp_first_choices.png");
+    EXPECT_EQ(red_text_pixels(after, kRefusal), 0) << "refused";
+    EXPECT_TRUE(console(after)) << "no mission console\n" << leftovers();
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
 // PILOTS opens the same page; its pilot launches as a new game's does

@@ -626,6 +626,19 @@ std::string demo_carrier_assets() {
     return assets + assets_class_block("fighter", "terran", kDemoCarrierFighterClass, "Fighter", {});
 }
 
+// The elite force pilot's common craft class, which the single-player
+// program's first choices pick (the second class, its third type): three
+// types of the demo's fighters, the third the new pilots' own craft, so a
+// new pilot made with those choices flies as the multiplayer program's does.
+std::string demo_heavy_fighter_assets() {
+    const std::vector<std::string> lines = {"LOADOUT {25, 25, 30, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
+                                            "FUEL {reactor, 5, 0}", "IEXCLUDE {3}"};
+    std::string assets;
+    for (const char* type : {"RAIDER", kDemoCarrierFighterClass, "ZIDOZEDUR"})
+        assets += assets_class_block("FIGHTER", "HEAVY FIGHTER", type, "zidozedur.3d", lines);
+    return assets;
+}
+
 }  // namespace
 
 void write_patrol_with_scout(const std::filesystem::path& dir) {
@@ -665,7 +678,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "Landing", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_demo_star_chart(dir);
-    write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets());
+    write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets() + demo_heavy_fighter_assets());
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen beside the player's craft.
     write_mission(dir, kDemoPatrolScenario);
