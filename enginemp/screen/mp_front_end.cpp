@@ -374,7 +374,7 @@ int32_t mp_server_row_clicked(HotZone zone) {
         mp_player_top = 0;
         mp_server_row_draw(zone.id, true);
     }
-    if (mouse_buttons & 1) mp_server_details_draw();
+    if (fe_loop_buttons & 1) mp_server_details_draw();  // the pass's click, seen even when let go before the pass
     return 0;
 }
 

@@ -144,6 +144,27 @@ TEST_F(MultiplayerScreen, TheFilteredListIsJoinedFromARow) {
     EXPECT_EQ(g_config.GetInt("MPMultiPlayType"), 1);
 }
 
+// A person's short click on a server's row, pressed and let go between two
+// passes, selects the server as a held one does: JOIN then joins it (a
+// refused join waits on, and the leave click behind it ends the screen).
+TEST_F(MultiplayerScreen, ARowClickedBetweenTwoPassesIsJoined) {
+    start_servers();
+    script_click(729, 522);  // the filters that leave our server alone
+    script_click(729, 550);
+    script_click(729, 577);
+    script_click(880, 680);
+    wait_passes_until([] { return mp_list_count == 1 && browser_server_value(0, "hostname") != ""; });
+    pass_script().push_back([] {
+        push_mouse(300, 156, true);
+        push_mouse(300, 156, false);
+    });
+    pass_script().push_back([] {});
+    script_last_click(769, 638);  // join
+    script_last_click(880, 638);  // leave, should the join have been refused
+    EXPECT_EQ(seam_screen_multiplayer(), 20) << "the short click selected no server to join";
+    EXPECT_EQ(g_pilot_screens, 1);
+}
+
 TEST_F(MultiplayerScreen, LeavingKeepsNothing) {
     script_click(729, 305);       // MODEM
     script_click(729, 195);       // LAN
