@@ -70,6 +70,16 @@ protected:
         commlink = act_until([&] { display().press("alt+c"); }, commlink_shown, 20000);
         ASSERT_TRUE(commlink_shown(commlink)) << "COMMLINK\n" << output();
     }
+    // LOGISTIX's three page tabs along the bottom, where COMMLINK has its
+    // own three: the same buttons, other labels.
+    bool logistix_shown(const screen_image& s) const {
+        const screen_rect tabs{84, 686, 406, 46};
+        return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4 &&
+               s.differing_pixels(commlink, on_screen(tabs)) > 300;
+    }
+    const std::function<bool(const screen_image&)> logistix_on_screen = [this](const screen_image& s) {
+        return logistix_shown(s);
+    };
     // The computers' menu bar's entry, chosen again should a slow frame have missed it
     // (each try takes about 3 s of a person's moves).
     screen_image open_entry(int entry, const std::function<bool(const screen_image&)>& shown) {
@@ -121,12 +131,7 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
 // the bars, and a click on a bar lowers its channel.
 TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
-    // Its three page tabs along the bottom.
-    const screen_rect tabs{84, 686, 406, 46};
-    const auto tabs_shown = [&](const screen_image& s) {
-        return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4;
-    };
-    ASSERT_TRUE(tabs_shown(open_entry(1, tabs_shown))) << "LOGISTIX\n" << output();  // LOGISTIX
+    ASSERT_TRUE(logistix_shown(open_entry(1, logistix_on_screen))) << "LOGISTIX\n" << output();
 
     // The nine figures' grey labels, and the consumers' grey names down the
     // bars' column, one row per channel.
@@ -156,9 +161,7 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
 // free, yellow), never red as a bay holding more than it can.
 TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) {
     ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
-    const screen_rect tabs{84, 686, 406, 46};
-    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
-    ASSERT_TRUE(tabs_shown(open_entry(1, tabs_shown))) << "LOGISTIX\n" << output();  // LOGISTIX
+    ASSERT_TRUE(logistix_shown(open_entry(1, logistix_on_screen))) << "LOGISTIX\n" << output();
 
     // The bays' figures, right-aligned at x 590 on the lines 75 apart from
     // y 490: cargo bay 1, cargo bay 2, the weapon bay. Yellow (half free or
@@ -188,9 +191,7 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
 // in the carrier's four decks, the row's right arrow beside them.
 TEST_F(TacticalScreen, LogistixsGroupPanelStaysLeftOfTheEngineerListAndOpensTheDecks) {
     ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
-    const screen_rect tabs{84, 686, 406, 46};
-    const auto tabs_shown = [&](const screen_image& s) { return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4; };
-    ASSERT_TRUE(tabs_shown(open_entry(1, tabs_shown))) << "LOGISTIX\n" << output();  // LOGISTIX
+    ASSERT_TRUE(logistix_shown(open_entry(1, logistix_on_screen))) << "LOGISTIX\n" << output();
     const int panel_y = 205, h = test_support::kDemoStripHeight;
     const screen_rect engineers{330, panel_y, 280, h};  // to the system list at x 620
     // The panel slides in from its right end: its first column, the last to
