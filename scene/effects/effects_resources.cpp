@@ -186,7 +186,9 @@ void kvEffectsManager::Init() {
     particleProgram = make_program("psys.fx", kParticleDeclaration);
 
     const int w = int(NextPowerOfTwo(unsigned(g_gfx->width))), h = int(NextPowerOfTwo(unsigned(g_gfx->height)));
-    screenCopyTarget = g_gfx->CreateTexture(w, h, nullptr, 0, kRenderTarget);
+    // The copy keeps a half-float scene's range where the device has the format.
+    screenCopyTarget = g_gfx->CreateTexture(w, h, nullptr, kFormatHalfFloatRgba, kRenderTarget);
+    if (screenCopyTarget < 0) screenCopyTarget = g_gfx->CreateTexture(w, h, nullptr, 0, kRenderTarget);
     transitBlurTarget = g_gfx->CreateTexture(g_gfx->width, g_gfx->height, nullptr, 0, kRenderTarget);
     quarterTarget = g_gfx->CreateTexture(w / 4, h / 4, nullptr, 0, kRenderTarget);
     glowTarget = g_gfx->CreateTexture(256, 256, nullptr, 0, kRenderTarget);

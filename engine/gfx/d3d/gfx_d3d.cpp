@@ -183,6 +183,8 @@ void GfxD3D::release_gl_objects() {
     rt_depths_.clear();
     gl.DeleteFramebuffers(1, &bb_fbo_);
     gl.DeleteFramebuffers(1, &rt_fbo_);
+    if (copy_fbo_) gl.DeleteFramebuffers(1, &copy_fbo_);
+    copy_fbo_ = 0;
     stream_.release();
     gl.DeleteVertexArrays(1, &vao_);
     gl.DeleteSamplers(8, samplers_);

@@ -489,6 +489,9 @@ private:
     int ms_samples_ = 0;
     int max_samples_ = 0;
     unsigned rt_fbo_ = 0, rt_depth_ = 0;
+    // Draws into a texture that a render target is copied into on the card.
+    unsigned copy_fbo_ = 0;
+    void copy_target_on_card(const GfxTexture& dst, int sx, int sy, int dx, int dy, int w, int h);
     // Depth buffers of render targets by size, kept for the next target of that
     // size (the HDR chain switches between a handful of sizes every frame).
     struct TargetDepth {

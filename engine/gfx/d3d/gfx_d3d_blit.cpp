@@ -249,6 +249,20 @@ bool GfxD3D::CopySurfaceRect(GfxTexture* dst, GfxTexture* src, int dx, int dy, i
     return true;
 }
 
+void GfxD3D::copy_target_on_card(const GfxTexture& dst, int sx, int sy, int dx, int dy, int w, int h) {
+    w = std::min({w, rt_width_ - sx, dst.width - dx});
+    h = std::min({h, rt_height_ - sy, dst.height - dy});
+    if (w < 1 || h < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0) return;
+    if (!copy_fbo_) gl.GenFramebuffers(1, &copy_fbo_);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, rt_fbo_);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, copy_fbo_);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, dst.gl_name, 0);
+    gl.BlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    bind_target();
+}
+
 void GfxD3D::CopyScreenToTexture(int texture, int screen_x, int screen_y, int tex_x, int tex_y, int w, int h) {
     GfxTexture* t = GetTexture(texture);
     if (!t || !context_ || !EnsureTextureLoaded(t)) return;
@@ -257,6 +271,13 @@ void GfxD3D::CopyScreenToTexture(int texture, int screen_x, int screen_y, int te
     GfxTexture screen;
     if (rt_texture_ >= 0 && GetTexture(rt_texture_)) {
         screen = *GetTexture(rt_texture_);
+        // A half-float scene into a half-float copy goes on the card: a copy
+        // through bytes would clamp its bright parts (a shield's tint on a lit
+        // hull) to white.
+        if (screen.format == kFormatHalfFloatRgba && t->format == kFormatHalfFloatRgba && t->gl_name) {
+            copy_target_on_card(*t, screen_x, screen_y, tex_x, tex_y, w, h);
+            return;
+        }
     } else {
         resolve_multisample();
         screen.gl_name = bb_colour_;

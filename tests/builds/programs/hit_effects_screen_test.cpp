@@ -1,8 +1,8 @@
 // The windowed game in the new pilot's first mission, its practice drone given
 // shields and the gun a lighter bolt (the demo's class writer, as a tree whose
 // craft wear down hit by hit): the player fires at the drone in the sights,
-// and the hits show on it as they wear it down: the shield's bubble, red
-// once the shields run low, then, the shields gone, the hull impact's
+// and the hits show on it as they wear it down: the shield's bubble, blue
+// while the hits strike strong, red once the shields run low, then, the shields gone, the hull impact's
 // cyan-white flash.
 #include <gtest/gtest.h>
 
@@ -35,6 +35,14 @@ constexpr int32_t kBoltDamage = 250;
 int shield_red_pixels(const screen_image& s, const screen_rect& r) {
     return count_pixels(s, r, [](int red, int green, int blue) {
         return std::min(green, blue) > 100 && red >= std::max(green, blue) + 20;
+    });
+}
+
+// A strong hit's bubble added over the grey hull: blue well above its red and
+// green.
+int shield_blue_pixels(const screen_image& s, const screen_rect& r) {
+    return count_pixels(s, r, [](int red, int green, int blue) {
+        return std::min(red, green) > 100 && blue >= std::max(red, green) + 20;
     });
 }
 
@@ -73,28 +81,34 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
     const auto standing = [&](const screen_image& s) {
         return test_support::grey_pixels(s, sights) > sights.width * sights.height / 10;
     };
-    const int red_before = shield_red_pixels(before, sights);
+    const int red_before = shield_red_pixels(before, sights), blue_before = shield_blue_pixels(before, sights);
     const int impact_before = impact_pixels(before, sights);
 
     // An impact shows for a few frames at most: the gun fires on a thread of its
     // own while every grab is judged, until both have shown.
-    int most_red = 0, most_impact = 0;
-    screen_image red_shot, impact_shot;
+    int most_blue = 0, most_red = 0, most_impact = 0;
+    screen_image blue_shot, red_shot, impact_shot;
+    const auto strong_shield_shown = [&] { return most_blue >= blue_before + 40; };
     const auto weak_shield_shown = [&] { return most_red >= red_before + 40; };
     const auto impact_shown = [&] { return most_impact >= impact_before + 20; };
     std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 300, 300);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (std::chrono::steady_clock::now() < give_up && !(weak_shield_shown() && impact_shown())) {
+    while (std::chrono::steady_clock::now() < give_up && !(strong_shield_shown() && weak_shield_shown() && impact_shown())) {
         const screen_image s = display.grab();
         if (standing(s)) {
-            const int red = shield_red_pixels(s, sights), impact = impact_pixels(s, sights);
+            const int blue = shield_blue_pixels(s, sights), red = shield_red_pixels(s, sights);
+            const int impact = impact_pixels(s, sights);
+            if (blue > most_blue) most_blue = blue, blue_shot = s;
             if (red > most_red) most_red = red, red_shot = s;
             if (impact > most_impact) most_impact = impact, impact_shot = s;
         }
     }
     gun.reset();
+    if (!blue_shot.empty()) test_support::keep_screen(blue_shot, "hits_strong_shield.png");
     if (!red_shot.empty()) test_support::keep_screen(red_shot, "hits_weak_shield.png");
     if (!impact_shot.empty()) test_support::keep_screen(impact_shot, "hits_impact.png");
+    EXPECT_TRUE(strong_shield_shown()) << "no strong hit's blue bubble on the drone (" << most_blue << " pixels, "
+                                       << blue_before << " before)";
     EXPECT_TRUE(weak_shield_shown()) << "no weak hit's red bubble on the drone (" << most_red << " pixels, "
                                      << red_before << " before)";
     EXPECT_TRUE(impact_shown()) << "no impact flash on the drone's hull (" << most_impact << " pixels, "

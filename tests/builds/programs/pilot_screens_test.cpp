@@ -145,6 +145,31 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
         EXPECT_NE(config.find(std::string("\n") + line), std::string::npos) << line << " in\n" << config;
 }
 
+// Each row's label, right-aligned at x 190 where its value begins, stands
+// apart from the value: on every row from RACE to LOADOUT a few columns
+// without text part the label from its value.
+TEST_F(PilotScreens, EachRowsLabelStandsApartFromItsValue) {
+    start();
+    new_game();
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    test_support::keep_screen(panel, "pilot_rows.png");
+    for (int line = 2; line <= 10; ++line) {
+        // The longest run of columns without text (the labels' green, the
+        // values' white; the panel's planet stays darker) round x 190.
+        const int top = area.y + 155 + 20 * line - 4;
+        int longest = 0, run = 0;
+        for (int x = area.x + 176; x < area.x + 196; ++x) {
+            bool text = false;
+            for (int y = top; y < top + 18 && !text; ++y) text = (panel.at(x, y) >> 8 & 0xff) >= 150;
+            run = text ? 0 : run + 1;
+            longest = std::max(longest, run);
+        }
+        EXPECT_GE(longest, 4) << "line " << line << " runs its label into its value";
+    }
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
 // In the single-player program every career is offered, the planetary
 // support pilot's too, whose craft type no asset class of the demo has: its
 // CRAFT TYPE stays empty, and YES says why instead of making a pilot that

@@ -46,14 +46,6 @@ LanguageWriter& add_demo_page_texts(LanguageWriter& language) {
         {"HUD_CHARGE", "CHARGE"},
         {"HUD_A_ACM", "ACM"},
         {"HUD_STATUS", "STATUS"},
-        {"HUD_A_THEATRE", "THEATRE"},
-        {"HUD_A_START", "START"},
-        {"HUD_A_END", "END"},
-        {"HUD_A_NEXT", "NEXT"},
-        {"HUD_A_VIO", "VIOLATIONS"},
-        {"HUD_A_EXP", "EXPERIENCE"},
-        {"HUD_A_RANK", "RANK"},
-        {"HUD_A_CAREER", "CAREER"},
         {"HUD_RTM_CRAFT", "CRAFT"},
         {"HUD_RTM_RADAR", "RADAR"},
         {"HUD_RTM_TACTICAL", "TACTICAL"},
@@ -135,6 +127,14 @@ LanguageWriter& add_demo_page_texts(LanguageWriter& language) {
         {"INFO_PS_DEF", "UNKNOWN"},
     };
     for (const auto& t : kTexts) language.entry(t[0], t[1]);
+    // The career page's labels end where their values begin: each carries its
+    // separator, quoted to keep its closing blank.
+    static const char* const kCareerLabels[][2] = {
+        {"HUD_A_THEATRE", "THEATRE: "}, {"HUD_A_START", "START: "},     {"HUD_A_END", "END: "},
+        {"HUD_A_NEXT", "NEXT: "},       {"HUD_A_VIO", "VIOLATIONS: "}, {"HUD_A_EXP", "EXPERIENCE: "},
+        {"HUD_A_RANK", "RANK: "},       {"HUD_A_CAREER", "CAREER: "},
+    };
+    for (const auto& t : kCareerLabels) language.quoted(t[0], t[1]);
     return language;
 }
 

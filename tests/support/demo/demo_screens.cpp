@@ -469,15 +469,17 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
         {"CONFIG_SET_OPT7", "'OFF' 'LOW' 'MEDIUM' 'HIGH'"},
         {"CONFIG_CONTROLLER_OPT", "'NONE' 'JOYSTICK' 'MOUSE' 'GAMEPAD' 'XBOX 360 PAD'"}};
     for (const auto& [key, text] : lists) language.quoted(key, text);
-    // The pilot creation screen: row labels and loadout names.
+    // The pilot creation screen: row labels and loadout names. A label ends
+    // where its value begins, so the label carries its own separator, quoted
+    // to keep its closing blank.
     const std::pair<const char*, const char*> pilot[] = {
-        {"ROSTER_PLAYERNAME", "PILOT NAME"}, {"FE_GAME_SEX", "SEX"},           {"FE_GAME_RACE", "RACE"},
-        {"FE_GAME_CASTE", "CASTE"},          {"FE_GAME_CAREER", "CAREER"},     {"FE_GAME_REGION", "START REGION"},
-        {"FE_GAME_BASE", "BASE"},            {"ROSTER_MZONE", "ZONE"},         {"FE_GAME_ACLASS", "CRAFT CLASS"},
-        {"FE_GAME_ATYPE", "CRAFT TYPE"},     {"FE_GAME_ALOADOUT", "LOADOUT"},  {"FE_GAME_D", "STANDARD"},
+        {"ROSTER_PLAYERNAME", "PILOT NAME: "}, {"FE_GAME_SEX", "SEX: "},           {"FE_GAME_RACE", "RACE: "},
+        {"FE_GAME_CASTE", "CASTE: "},          {"FE_GAME_CAREER", "CAREER: "},     {"FE_GAME_REGION", "START REGION: "},
+        {"FE_GAME_BASE", "BASE: "},            {"ROSTER_MZONE", "ZONE: "},         {"FE_GAME_ACLASS", "CRAFT CLASS: "},
+        {"FE_GAME_ATYPE", "CRAFT TYPE: "},     {"FE_GAME_ALOADOUT", "LOADOUT: "},  {"FE_GAME_D", "STANDARD"},
         {"FE_GAME_NONAME", "A PILOT NEEDS A NAME"}, {"FE_GAME_NOBASE", "NO BASE TAKES THIS PILOT"},
         {"FE_GAME_NOCRAFT", "NO CRAFT OF THIS TYPE"}};
-    for (const auto& [key, text] : pilot) language.entry(key, text);
+    for (const auto& [key, text] : pilot) language.quoted(key, text);
     for (int i = 1; i <= 10; ++i)
         language.entry("FE_GAME_" + std::to_string(i), "LOADOUT " + std::to_string(i));
     // The ship computers: the condition line and the TACTICAL pages.
