@@ -53,13 +53,14 @@ TEST(ResizeScreen, AWindowResizedInFlightGoesOnDrawingTheFlightAtItsNewSize) {
     EXPECT_TRUE(flying_in(after)(s)) << "no HUD at the new size";
     EXPECT_GT(s.lit_share({after.x, after.y, after.width, after.height}), 0.2) << "the view went dark";
     // The cockpit's two status displays (drawn into targets the reset made
-    // again) show their blue lights below the view.
-    const screen_rect status{after.x + after.width * 35 / 100, after.y + after.height * 70 / 100, after.width * 28 / 100,
-                             after.height * 14 / 100};
+    // again) show their blue lights below the view. The cockpit sways with
+    // the craft's motion, so the area takes in where they stand either way.
+    const screen_rect status{after.x + after.width * 30 / 100, after.y + after.height * 55 / 100, after.width * 38 / 100,
+                             after.height * 30 / 100};
     const int lights = test_support::count_pixels(s, status, [](int red, int green, int blue) {
         return blue > 180 && red < 140 && green < 140;
     });
-    EXPECT_GT(lights, status.width * status.height / 5) << "the status displays are blank";
+    EXPECT_GT(lights, status.width * status.height / 10) << "the status displays are blank";
     EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
