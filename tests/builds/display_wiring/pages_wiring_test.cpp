@@ -107,7 +107,7 @@ TEST_F(PagesWiring, EveryPageOfTheCarriersAndAFightersDisplaysDraws) {
         EXPECT_TRUE(carrier_pages[1].count("NO TARGET")) << "the scanner without a radar target";
         EXPECT_TRUE(carrier_pages[3].count("POWER SYSTEMS"));
         EXPECT_TRUE(carrier_pages[4].count("SELF")) << "the officers page's first station";
-        EXPECT_TRUE(carrier_pages[6].count("RANK"));
+        EXPECT_TRUE(carrier_pages[6].count("RANK: "));
         EXPECT_TRUE(carrier_pages[7].count("CRAFT")) << "the radar filter list";
 
         // The left display's four pages and the centre scope.
@@ -145,7 +145,7 @@ TEST_F(PagesWiring, EveryPageOfTheCarriersAndAFightersDisplaysDraws) {
             const bool crew_page = page >= 3 && page <= 5;
             EXPECT_EQ(fighter->vdd_page, crew_page ? 6 : page);
             if (crew_page) {
-                EXPECT_TRUE(texts_of(gfx).count("RANK")) << page;
+                EXPECT_TRUE(texts_of(gfx).count("RANK: ")) << page;
             }
         }
         player_craft = flown;
