@@ -8,7 +8,6 @@
 // Earth minute after minute.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -160,84 +159,6 @@ TEST(ConnectJoin, TheJoinedPlayersServerGreetsItByNameAndItsBattleGoesOn) {
     EXPECT_TRUE(session.flies(session.display.grab())) << session.client_output();
     EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
     EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();
-}
-
-// The range line of the target read-out (right-aligned at 460 of the HUD's
-// 640 units): the rows in the HUD's full red or yellow, cut into glyphs at
-// the empty columns. The range reads "R 523" under a kilometre, "R 4.23"
-// under ten and "R 12.3" beyond: a point with two figures after it, or none,
-// is a target nearer than ten kilometres.
-struct range_reading {
-    bool shown = false;
-    bool under_ten_km = false;
-};
-
-range_reading read_range_line(const screen_image& s, const screen_rect& readout) {
-    const auto range_colour = [](uint32_t c) {
-        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-        return r > 180 && b < 60 && (g < 40 || g > 180);
-    };
-    int top = -1, bottom = -1;
-    for (int y = readout.y; y < readout.y + readout.height; ++y) {
-        int n = 0;
-        for (int x = readout.x; x < readout.x + readout.width; ++x) n += range_colour(s.at(x, y));
-        if (n == 0) continue;
-        if (top < 0) top = y;
-        if (y - bottom > 2 && bottom >= 0) break;  // the next line below
-        bottom = y;
-    }
-    range_reading out;
-    if (top < 0 || bottom - top < 4) return out;
-    // Each glyph's first column and its highest lit row.
-    std::vector<std::pair<int, int>> glyph_tops;
-    bool in_glyph = false;
-    for (int x = readout.x; x <= readout.x + readout.width; ++x) {
-        int column_top = -1;
-        for (int y = top; y <= bottom && x < readout.x + readout.width; ++y)
-            if (range_colour(s.at(x, y))) {
-                column_top = y;
-                break;
-            }
-        if (column_top < 0) {
-            in_glyph = false;
-            continue;
-        }
-        if (!in_glyph) glyph_tops.push_back({x, column_top});
-        glyph_tops.back().second = std::min(glyph_tops.back().second, column_top);
-        in_glyph = true;
-    }
-    if (glyph_tops.size() < 2) return out;
-    out.shown = true;
-    // The point: a glyph in the line's lowest third.
-    const int point_below = bottom - (bottom - top) / 3;
-    int point = -1;
-    for (size_t i = 0; i < glyph_tops.size(); ++i)
-        if (glyph_tops[i].second >= point_below) point = static_cast<int>(i);
-    out.under_ten_km = point < 0 || static_cast<int>(glyph_tops.size()) - 1 - point == 2;
-    return out;
-}
-
-// The README's join on a fresh demo tree meets the battle: the client's pilot
-// launches beside the tender, where Blue's holdouts fight, and the nearest
-// enemy K picks, pressed every two seconds, comes within ten kilometres (its
-// range in the target read-out) in the first game minutes.
-TEST(ConnectJoin, AJoiningPilotLaunchesWithinSightOfTheBattle) {
-    joined_session session;
-    ASSERT_NO_FATAL_FAILURE(session.join({}, "[multiplayer]\r\nMPName=Joiner\r\n"));
-    const screen_rect readout = hud_rect(session.area, 330, 155, 130, 58);
-    const auto shown = [&](const screen_image& s) { return read_range_line(s, readout).shown; };
-    range_reading last;
-    for (int i = 0; i < 60 && !last.under_ten_km; ++i) {
-        session.display.key("k");
-        const screen_image s = session.display.grab_until(shown, 2000);
-        test_support::keep_screen(s, "connect_join_near.png");
-        last = read_range_line(s, readout);
-        if (!last.under_ten_km) pause_ms(2000);
-    }
-    EXPECT_TRUE(last.under_ten_km) << "no enemy within ten kilometres\n"
-                                   << session.server_dir.read("server_debug.log").substr(0, 3000);
-    EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();
-    EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
 }
 
 }  // namespace

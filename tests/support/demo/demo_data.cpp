@@ -44,12 +44,6 @@ constexpr int16_t kEarthGate = 30;
 constexpr int16_t kScriptSelf = 4096;  // scripts' name for the object the script runs for
 constexpr uint8_t kSwitchInvincible = 65;
 constexpr int32_t kTenderDistance = 9000;
-constexpr int16_t kTenderId = 2212;
-constexpr uint16_t kFirstHoldoutId = 2214;
-constexpr uint16_t kHoldoutCount = 2;
-// The holdouts come a game minute after the start: the short local flights
-// that use the server's scenario file meet only its first wing.
-constexpr uint32_t kHoldoutDelayMs = 60000;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -355,15 +349,6 @@ void write_regions(const std::filesystem::path& dir) {
     }
 }
 
-// The script's switch on its init trigger: the object takes no damage.
-void switch_invincible_at_start(ScriptAsm& script) {
-    const size_t block = script.block(0);
-    const size_t init = script.trigger(37);
-    script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
-    script.end_trigger(init);
-    script.end_block(block);
-}
-
 // A wing of Blue raiders, started beside Earth's gate; invincible ones (the
 // script's switch on their init trigger) take no damage.
 std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
@@ -379,7 +364,13 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
         c.caste = caste;
         ScriptAsm script;
         script.start_beside(kEarthGate, distance_thousands, 0);
-        if (invincible) switch_invincible_at_start(script);
+        if (invincible) {
+            const size_t block = script.block(0);
+            const size_t init = script.trigger(37);
+            script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
+            script.end_trigger(init);
+            script.end_block(block);
+        }
         c.script = script.bytes();
         wing.push_back(c);
     }
@@ -434,7 +425,7 @@ MissionCraft demo_drone() {
 // craft still stands where the craft flies from.
 MissionCraft demo_tender() {
     MissionCraft c;
-    c.own_id = kTenderId;
+    c.own_id = 2212;
     c.class_record = kDemoTenderClassRecord;
     c.class_index = kDemoTenderClassIndex;
     c.strings[2] = "Red Tender";
@@ -444,27 +435,6 @@ MissionCraft demo_tender() {
     script.start_formation(kEarthGate, kTenderDistance, 3);
     c.script = script.bytes();
     return c;
-}
-
-// Blue's holdouts on a server: raiders that cannot be destroyed, started
-// beside the server's tender a game minute in.
-std::vector<MissionCraft> demo_holdouts() {
-    std::vector<MissionCraft> holdouts;
-    for (uint16_t i = 0; i < kHoldoutCount; ++i) {
-        MissionCraft c;
-        c.own_id = static_cast<uint16_t>(kFirstHoldoutId + i);
-        c.class_record = 21;  // RAIDER
-        c.class_index = 5;
-        c.strings[2] = "Blue Holdout " + std::to_string(i + 1);
-        c.race = 1;
-        c.caste = 6;
-        ScriptAsm script;
-        script.start_beside(kTenderId, 1, 0, kHoldoutDelayMs);
-        switch_invincible_at_start(script);
-        c.script = script.bytes();
-        holdouts.push_back(c);
-    }
-    return holdouts;
 }
 
 // Red's navigation beacon, kDemoBeaconThousands km out from Earth's gate:
@@ -527,8 +497,7 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 // (the one the carrier targets stays its target while the game is saved).
 // A dedicated server has no craft of its own to start anything beside: its
 // battle has nobody placed by the player's craft, and Blue sends a raider or
-// two round Earth every game minute that the region is not crowded; the
-// joining players launch beside the tender, where two Blue holdouts fight.
+// two round Earth every game minute that the region is not crowded.
 enum class DemoStart { patrol, patrol_with_scout, new_pilot, new_commander, server };
 
 // Blue's automatic wing round Earth: a raider or two of the Blue wing's race
@@ -565,14 +534,6 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     for (const MissionCraft& c :
          demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands, start == DemoStart::new_commander))
         craft.push_back(c);
-    if (start == DemoStart::server) {
-        // The players' launch point by the fight: a client without a station
-        // of its own launches beside the tender, and two raiders that cannot
-        // be destroyed keep a fight there going after the first wing is gone
-        // (Red's base launches at them).
-        craft.push_back(demo_tender());
-        for (const MissionCraft& c : demo_holdouts()) craft.push_back(c);
-    }
     if (start == DemoStart::new_pilot) {
         // The new pilot practises alone: no wingmen to take the drone first;
         // the tender gives the pilot a place to launch from.
