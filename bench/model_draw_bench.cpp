@@ -352,14 +352,7 @@ struct RawBloom {
             "#version 330 core\nin vec2 pos;\nuniform sampler2D t0, t1;\nuniform vec4 scale;\nout vec4 frag;\n"
             "void main() { vec2 uv = pos / scale.xy; vec3 c = texture(t0, uv).rgb + texture(t1, uv).rgb * 0.5;\n"
             "  frag = vec4(c / (1.0 + c) * 1.6, 1.0); }\n");
-        const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
-        gl.GenVertexArrays(1, &vao);
-        gl.GenBuffers(1, &buffer);
-        gl.BindVertexArray(vao);
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        raw_gl::unit_quad(&vao, &buffer);
         gl.GenTextures(2, targets);
         gl.GenFramebuffers(2, fbos);
         for (int i = 0; i < 2; ++i) {

@@ -67,14 +67,7 @@ struct RawFramePasses {
                                         "  c = (c + texture(t2, uv).rgb * 0.5) * texture(t1, vec2(0.5)).g;\n"
                                         "  frag = vec4(c / (1.0 + c) * 1.6, 1.0); }\n")
                                            .c_str());
-        const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
-        gl.GenVertexArrays(1, &vao);
-        gl.GenBuffers(1, &buffer);
-        gl.BindVertexArray(vao);
-        gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+        raw_gl::unit_quad(&vao, &buffer);
         gl.BindVertexArray(0);
         // A sky picture: a gradient, so that every texel is sampled as a picture's.
         std::vector<uint8_t> rgba(size_t(512) * 512 * 4);

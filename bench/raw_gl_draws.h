@@ -33,6 +33,19 @@ inline unsigned compile(const char* vertex, const char* fragment) {
     return ok ? p : 0;
 }
 
+// The unit square as a strip of two triangles (positions only, attribute
+// 0) in a vertex array of its own: what full-screen passes draw.
+inline void unit_quad(unsigned* vao, unsigned* buffer) {
+    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    gl.GenVertexArrays(1, vao);
+    gl.GenBuffers(1, buffer);
+    gl.BindVertexArray(*vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, *buffer);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+}
+
 // Screen-pixel vertices (x, y, z, rhw, colour, u, v) streamed from caller
 // memory, by orphaning a small buffer at every draw or by unsynchronised
 // writes into a ring that is orphaned when it wraps.
