@@ -188,17 +188,9 @@ void write_timed_hostile_scenario(const std::filesystem::path& dir) {
     script.end_block(block);
     lander.script = script.bytes();
     mission.craft[4] = {lander};
-    mission.region_slots = 5;
     mission.signals = {{7, {{0, 1}}}};
-    test_support::MissionPhase patrol;
-    patrol.id = 1;
-    patrol.region = 3;
-    patrol.duration = {5, 30, 30};
-    patrol.texts = {1};
-    mission.phases = {patrol};
-    const std::string name = test_support::kDemoScenario;
-    test_support::write_file(dir / (name + ".MIS"), test_support::mission_file_bytes(mission));
-    test_support::write_file(dir / (name + ".DAT"), test_support::mission_text_bytes({"", "Hold Terra's landing zone.", "Landing"}));
+    test_support::write_earth_mission(dir, test_support::kDemoScenario, std::move(mission),
+                                      {"", "Hold Terra's landing zone.", "Landing"});
 }
 
 // A client on the planet sees what the server's mission does there: the

@@ -66,7 +66,6 @@ std::string client_config(const std::string& name) {
 // other player's craft.
 void write_tender_scenario(const std::filesystem::path& dir) {
     test_support::MissionSpec mission;
-    mission.region_slots = 5;
     test_support::MissionCraft tender;
     tender.own_id = 2400;
     tender.class_record = test_support::kDemoTenderClassRecord;
@@ -78,15 +77,7 @@ void write_tender_scenario(const std::filesystem::path& dir) {
     start.start_formation(30, 5000, 0);  // off Earth's gate, always at the same point
     tender.script = start.bytes();
     mission.craft[3] = {tender};
-    test_support::MissionPhase patrol;
-    patrol.id = 1;
-    patrol.region = 3;
-    patrol.duration = {5, 30, 30};
-    patrol.texts = {1};
-    mission.phases = {patrol};
-    const std::string name = test_support::kDemoScenario;
-    test_support::write_file(dir / (name + ".MIS"), test_support::mission_file_bytes(mission));
-    test_support::write_file(dir / (name + ".DAT"), test_support::mission_text_bytes({"", "Two players."}));
+    test_support::write_earth_mission(dir, test_support::kDemoScenario, std::move(mission), {"", "Two players."});
 }
 
 // The last position a player's craft reported to the server ("<object_position

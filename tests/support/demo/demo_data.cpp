@@ -563,6 +563,13 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
     mission.craft[4] = {lander};
+    write_earth_mission(dir, name, std::move(mission), {"", "Patrol the space round Earth.", "Landing"});
+}
+
+}  // namespace
+
+void write_earth_mission(const std::filesystem::path& dir, const std::string& name, MissionSpec mission,
+                         const std::vector<std::string>& texts) {
     mission.region_slots = 5;
     MissionPhase patrol;
     patrol.id = 1;
@@ -571,10 +578,8 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     patrol.texts = {1};
     mission.phases = {patrol};
     write_file(dir / (name + ".MIS"), mission_file_bytes(mission));
-    write_file(dir / (name + ".DAT"), mission_text_bytes({"", "Patrol the space round Earth.", "Landing"}));
+    write_file(dir / (name + ".DAT"), mission_text_bytes(texts));
 }
-
-}  // namespace
 
 void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed) {
     IniWriter setup;

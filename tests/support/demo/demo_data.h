@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace test_support {
+
+struct MissionSpec;
 
 inline constexpr int kDemoServerPort = 2302;
 // The dedicated server's scenario (a battle round Earth, nobody started
@@ -73,5 +77,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
 // port, with the session's random seed when one is given, and the
 // description, mission file and texts of the scenario it names.
 void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed = {});
+// A scenario of one phase round Earth (region slot 3) named `name` in dir:
+// the mission's craft and its texts (text 1 the phase's description).
+void write_earth_mission(const std::filesystem::path& dir, const std::string& name, MissionSpec mission,
+                         const std::vector<std::string>& texts);
 
 }  // namespace test_support
