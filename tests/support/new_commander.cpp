@@ -115,10 +115,20 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
         if (description.pixels_near(w.on_screen(button), kDemoPageFrame, 40) <= button.width * button.height / 3)
             return failed(b.label);
     }
-    w.click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2);
-
+    // LAUNCH, clicked again while the console still shows it (a click lost
+    // on a busy machine's slow frame); once the console has gone, the wait
+    // is for the scenario to load.
     const auto bridge = [&](const screen_image& s) { return shows_bridge(s, window); };
-    const screen_image flight = display.grab_until(bridge, 90000);
+    const auto launch_shown = [&](const screen_image& s) {
+        return s.pixels_near(w.on_screen(launch_button), kDemoPageFrame, 40) > launch_button.width * launch_button.height / 3;
+    };
+    screen_image flight;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        w.click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2);
+        flight = display.grab_until([&](const screen_image& s) { return bridge(s) || !launch_shown(s); }, 20000);
+        if (!launch_shown(flight)) break;
+    }
+    if (!bridge(flight)) flight = display.grab_until(bridge, 90000);
     keep_screen(flight, "commander_3_bridge.png");
     if (!bridge(flight)) return failed("the bridge");
     return flight;
