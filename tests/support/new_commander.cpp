@@ -16,8 +16,9 @@ constexpr screen_rect kNameField{190, 150, 200, 20};
 constexpr int kCareerLineY = 155 + 20 * 4, kArrowX = kDemoPilotArrowX + 8;
 // The profile screen's first row (its rows 45 apart from y 160 at x 82).
 constexpr screen_rect kFirstProfile{82, 160, 360, 36};
-// The bridge's panel below the view, in its colour.
-constexpr screen_rect kBridgePanel{0, 560, 70, 200};
+// The bridge's panel below the view, in its colour, where it stands however
+// the cockpit sways with the carrier's motion.
+constexpr screen_rect kBridgePanel{0, 520, 70, 140};
 constexpr uint32_t kBridgePanelColour = 0x524937;
 
 struct window_steps {

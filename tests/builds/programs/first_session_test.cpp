@@ -203,7 +203,7 @@ protected:
     }
     // The carrier's bridge in flight: the cockpit's panel below the view.
     bool on_bridge(const screen_image& s) const {
-        return in_flight(s) && s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) > 70 * 200 / 2;
+        return in_flight(s) && s.pixels_near(on_screen({0, 520, 70, 140}), kBridgePanel, 12) > 70 * 140 / 2;
     }
     // The single-player program from its start screen to a new commander on
     // the carrier's bridge, as a player makes one (test_support's steps);
@@ -738,7 +738,7 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
     const auto bluish = [](uint32_t c) { return (c & 0xff) > 150 && int(c & 0xff) > int(c >> 16 & 0xff) + 60; };
     // (The bridge's panel gives way to the flat displays.)
     const auto scope_shown = [&](const screen_image& s) {
-        return s.pixels_near(on_screen({0, 560, 70, 200}), kBridgePanel, 12) < 100 && red_text(s) > 100;
+        return s.pixels_near(on_screen({0, 520, 70, 140}), kBridgePanel, 12) < 100 && red_text(s) > 100;
     };
     press("F1");  // once: each press steps the style
     const screen_image alternate = display.grab_until(scope_shown, 15000);
