@@ -82,6 +82,18 @@ protected:
         ASSERT_GT(typed.differing_pixels(before, on_screen(kNameField)), 50) << "the name did not show";
     }
     void confirm() { click_at(414 + 40, 690 + 20); }
+    // The panel's reason in red below its rows.
+    bool refused(const screen_image& s) const { return red_text_pixels(s, kRefusal) > 30; }
+    // YES, again should a busy machine's frame lose the click, until the
+    // panel says why it refuses (or three tries have passed).
+    screen_image confirm_until_refused() {
+        screen_image after;
+        for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
+            confirm();
+            after = display.grab_until([&](const screen_image& s) { return refused(s); }, 10000);
+        }
+        return after;
+    }
     // Flight replaces the whole page and no page background fills the window
     // any more; loading the scenario's world may take a while on a busy machine.
     bool in_flight(const screen_image& panel) const {
@@ -118,12 +130,7 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
     EXPECT_GT(panel.lit_pixels(on_screen({505, 130, 300, 200})), 1000);
 
     // Confirming without a name is refused, and the panel says why in red below its rows.
-    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
-    screen_image after;
-    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
-        confirm();
-        after = display.grab_until(refused, 10000);
-    }
+    const screen_image after = confirm_until_refused();
     EXPECT_TRUE(refused(after)) << "no reason shown";
     ASSERT_TRUE(creation(after));
 
@@ -221,12 +228,7 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     EXPECT_LT(type_text(career), 5) << "a craft type is offered";
 
     type_name("Ada Hawk");
-    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
-    screen_image after;
-    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
-        confirm();
-        after = display.grab_until(refused, 10000);
-    }
+    const screen_image after = confirm_until_refused();
     test_support::keep_screen(after, "psp_4_refused.png");
     EXPECT_TRUE(refused(after)) << "no reason shown\n" << leftovers();
     EXPECT_TRUE(creation(after)) << "the panel left\n" << leftovers();
@@ -310,12 +312,7 @@ TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
     const screen_image cleared = display.grab_until(erased, 10000);
     ASSERT_TRUE(erased(cleared)) << "the name was not erased: " << text_in_field(cleared);
 
-    const auto refused = [&](const screen_image& s) { return red_text_pixels(s, kRefusal) > 30; };
-    screen_image after;
-    for (int attempt = 0; attempt < 3 && !refused(after); ++attempt) {
-        confirm();
-        after = display.grab_until(refused, 10000);
-    }
+    const screen_image after = confirm_until_refused();
     test_support::keep_screen(after, "pilot_erased_name.png");
     EXPECT_TRUE(refused(after)) << "no reason shown\n" << leftovers();
     EXPECT_TRUE(creation(after)) << "the page left\n" << leftovers();
