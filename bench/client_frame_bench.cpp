@@ -1,7 +1,10 @@
 // The client's frame during the demo battle, on the hardware device: the
 // programs' own wiring runs a local game on the demo tree in Earth's region
 // (the station's fighters against the raiders) through the session loop,
-// 50 ms of game time a frame. Each frame is timed whole (world step, drawing,
+// 50 ms of game time a frame. The player's craft is held still 3 km off the
+// station, facing the middle of the fighting craft, so that the frame draws
+// the battle (a median of lit meshes a frame is required) and not the
+// planet the career starts beside. Each frame is timed whole (world step, drawing,
 // present) and `draw_all` step by step (the device finished at each step's
 // end, so that a step's time holds its own drawing). Before each frame a
 // raw GL 3.3 frame draws the frame before's passes with minimal programs
@@ -18,6 +21,9 @@
 // world target is cleared after the sky and read back after the world pass,
 // the raw side draws that frame's work and is read back, and both must light
 // the same pixels before anything counts.
+// The second benchmark flies the same career from Terra's landing zone, on
+// the planet's surface, and reports its frame against the battle's in the
+// same run (`vs_battle_frame`), with its steps' shares of `draw_all`.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -47,6 +53,10 @@
 #include "scene/world_pass.h"
 #include "shell/config/customized_config.h"
 #include "engine/gfx/twod/bitmap.h"
+#include "world/class_db.h"
+#include "world/dynamic.h"
+#include "world/placement_helpers.h"
+#include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "platform/clock.h"
 #include "platform/image_decode.h"
@@ -137,8 +147,10 @@ struct Figures {
     std::vector<double> frame_ms, draw_ms, raw_ms, meshes;
     std::array<std::vector<double>, kDrawSteps> step_ms;
     std::array<std::vector<double>, kRawSteps> raw_step_ms;
-    raw_gl::RawWorldPass* raw = nullptr;
+    raw_gl::RawWorldPass* raw = nullptr;  // none on the surface: our frame alone
     raw_gl::RawFramePasses* raw_passes = nullptr;
+    bool hold_view_on_battle = false;
+    std::optional<vec3d> view_spot;  // where the player's craft is held
     std::vector<uint8_t> ours_world_px, raw_px;  // the picture check's frame
     platform::ManualClock* clock = nullptr;
     void (*frame_begin)() = nullptr;
@@ -151,7 +163,38 @@ struct Figures {
 Figures* figures = nullptr;
 
 bool measuring() { return figures->frame >= kWarmUpFrames; }
-bool checking_picture() { return figures->frame == kWarmUpFrames - 1; }
+bool checking_picture() { return figures->raw && figures->frame == kWarmUpFrames - 1; }
+
+constexpr int16_t kFighterCategory = 22, kStationCategory = 26;
+constexpr double kViewFromStation = 3000;
+
+// The player's craft held still off the station, across the fight's line,
+// facing the middle of the fighters and raiders still flying (the station
+// when none is).
+void hold_view_on_battle(Figures& f) {
+    if (!player_craft || !player_craft->region) return;
+    const dynamic* station = nullptr;
+    vec3d sum{};
+    int fighters = 0;
+    for (dynamic* d = player_craft->region->objects; d; d = d->next_dynamic()) {
+        if (d == player_craft || d->status != kStatusActive || !d->class_record || !d->model) continue;
+        if (d->class_record->category == kStationCategory) station = d;
+        if (d->class_record->category == kFighterCategory) sum = vec3d_add(sum, d->position), ++fighters;
+    }
+    if (!station) return;
+    const vec3d middle = fighters ? vec3d_scale(sum, 1.0 / fighters) : station->position;
+    if (!f.view_spot) {
+        // Off the station at right angles to the line from it to the fight.
+        const vec3d line = vec3d_sub(middle, station->position);
+        const vec3d up = std::fabs(line.z) > std::fabs(line.x) + std::fabs(line.y) ? vec3d(1, 0, 0) : vec3d(0, 0, 1);
+        vec3d side;
+        vec3d_normalize(&side, vec3d(line.y * up.z - line.z * up.y, line.z * up.x - line.x * up.z,
+                                     line.x * up.y - line.y * up.x));
+        f.view_spot = vec3d_add(station->position, vec3d_scale(side, kViewFromStation));
+    }
+    place_look_at(player_craft, *f.view_spot, middle);
+    player_craft->velocity = {};
+}
 
 std::vector<uint8_t> read_frame() { return static_cast<GfxD3D*>(g_gfx)->ReadPixels(0, 0, kWidth, kHeight); }
 
@@ -264,7 +307,8 @@ void install_hooks() {
     shell_seams.frame_begin = [] {
         Figures& f = *figures;
         if (f.frame_open && measuring()) f.frame_ms.push_back(ms_since(f.frame_start));
-        if (measuring() && !f.last_frame_work.empty()) draw_raw_frame(f);
+        if (f.raw && measuring() && !f.last_frame_work.empty()) draw_raw_frame(f);
+        if (f.hold_view_on_battle) hold_view_on_battle(f);
         f.frame_open = true;
         f.frame_start = steady::now();
         if (f.frame_begin) f.frame_begin();
@@ -340,7 +384,19 @@ void remove_hooks() {
     scene_seams().planet_draw = figures->planet_draw;
 }
 
-void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
+// Each step's share of `draw_all` by medians.
+void report_shares(benchmark::State& state, const Figures& f, double draw_ms) {
+    for (int i = 0; i < kDrawSteps; ++i) {
+        const double step = bench::median_ms(f.step_ms[size_t(i)]);
+        state.counters[std::string("share_") + kStepNames[i]] = draw_ms > 0 ? step / draw_ms : 0;
+    }
+}
+
+// The demo career flown through the session loop with the hooks in: in the
+// battle with the raw frame beside ours, or from Terra's landing zone alone.
+enum class Flight { battle, surface };
+
+void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
@@ -352,8 +408,8 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
     message_pump_reset();
     window_ready = true;
     platform::ManualClock clock(1000);
-    Figures f;
     f.clock = &clock;
+    f.hold_view_on_battle = flight == Flight::battle;
     figures = &f;
     {
         test_support::installed_wiring wiring;
@@ -362,16 +418,27 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
             state.SkipWithError("no player or no hardware device");
         } else {
             test_support::set_demo_carrier_career(*g_player_state);
+            if (flight == Flight::surface) {
+                std::strcpy(g_player_state->StartRegion, test_support::kDemoPlanetRegion);
+                std::strcpy(g_player_state->PrimaryLaunchZone, "Landing");
+            }
             screen_id = kScreenInFlight;
             {
-                raw_gl::RawWorldPass raw;
-                raw_gl::RawFramePasses passes(g_gfx->width, g_gfx->height, kCockpitDisplaySize);
-                if (!raw.ready() || !passes.ready()) state.SkipWithError("a raw program did not link or a target is incomplete");
-                f.raw = &raw;
-                f.raw_passes = &passes;
+                std::optional<raw_gl::RawWorldPass> raw;
+                std::optional<raw_gl::RawFramePasses> passes;
+                if (flight == Flight::battle) {
+                    raw.emplace();
+                    passes.emplace(g_gfx->width, g_gfx->height, kCockpitDisplaySize);
+                    if (!raw->ready() || !passes->ready())
+                        state.SkipWithError("a raw program did not link or a target is incomplete");
+                    f.raw = &*raw;
+                    f.raw_passes = &*passes;
+                }
                 install_hooks();
                 for (auto _ : state) session_loop();
                 remove_hooks();
+                f.raw = nullptr;
+                f.raw_passes = nullptr;
             }
             shell_seams.world_reset();
         }
@@ -380,6 +447,14 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
     }
     platform::window_destroy();
     figures = nullptr;
+}
+
+// The battle's median frame, for the surface's ratio in the same run.
+double battle_frame_ms = 0;
+
+void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
+    Figures f;
+    fly_the_demo(state, f, Flight::battle);
     if (f.frame_ms.empty() || f.raw_ms.empty()) return state.SkipWithError("no frame measured");
     // Both pictures of the check, to look at when they differ.
     if (const char* shots = std::getenv("GAME_TEST_SHOTS")) {
@@ -387,18 +462,17 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
         platform::image_write_png(std::string(shots) + "/world_pass_raw.png", kWidth, kHeight, f.raw_px.data());
     }
     if (!bench::require_same_picture(state, f.ours_world_px, f.raw_px)) return;
+    if (bench::median_ms(f.meshes) < 1) return state.SkipWithError("no lit craft in the battle's view");
 
     const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);
     const double raw = bench::median_ms(f.raw_ms);
+    battle_frame_ms = frame;
     state.counters["frame_ms"] = frame;
     state.counters["draw_all_ms"] = draw;
     state.counters["raw_ms"] = raw;
     state.counters["frame_vs_raw"] = raw > 0 ? frame / raw : 0;
     state.counters["draw_all_vs_raw"] = raw > 0 ? draw / raw : 0;
-    for (int i = 0; i < kDrawSteps; ++i) {
-        const double step = bench::median_ms(f.step_ms[size_t(i)]);
-        state.counters[std::string("share_") + kStepNames[i]] = draw > 0 ? step / draw : 0;
-    }
+    report_shares(state, f, draw);
     for (int i = 0; i < kRawSteps; ++i) {
         const double ours = bench::median_ms(f.step_ms[size_t(kRawStepOf[i])]);
         const double theirs = bench::median_ms(f.raw_step_ms[size_t(i)]);
@@ -408,5 +482,18 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
                    std::to_string(int(bench::median_ms(f.meshes))) + " lit meshes a frame");
 }
 BENCHMARK(BM_ClientFrameInTheDemoBattleAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ClientFrameOnThePlanetSurface(benchmark::State& state) {
+    Figures f;
+    fly_the_demo(state, f, Flight::surface);
+    if (f.frame_ms.size() + 1 < size_t(kMeasuredFrames)) return state.SkipWithError("the flight ended early");
+    const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);
+    state.counters["frame_ms"] = frame;
+    state.counters["draw_all_ms"] = draw;
+    if (battle_frame_ms > 0) state.counters["vs_battle_frame"] = frame / battle_frame_ms;
+    report_shares(state, f, draw);
+    state.SetLabel(std::to_string(f.frame_ms.size()) + " frames");
+}
+BENCHMARK(BM_ClientFrameOnThePlanetSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

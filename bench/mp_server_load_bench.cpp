@@ -452,6 +452,22 @@ void BM_MultiplayerUpdateAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplayerUpdateAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
+// The multiplayer update of a server nobody has joined, on the same world:
+// no object's report is built for nobody ("reports built" counts the
+// statuses made), so a step costs next to nothing of its 100 ms.
+void BM_MultiplayerUpdateWithNoClient(benchmark::State& state) {
+    server_load load(0, kManyAiCraft);
+    for (auto _ : state) {
+        load.begin_step();
+        mp_update_server(kStepMs);
+    }
+    int built = 0;
+    for (const auto& d : load.ai) built += d->last_sent_state != nullptr;
+    state.counters["reports built"] = built;
+    state.counters["objects"] = load.live_objects();
+}
+BENCHMARK(BM_MultiplayerUpdateWithNoClient)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
 // Two players: in the large world, and in one of the demo battle's size;
 // each against its world's step alone.
 void BM_ServerStepWith2Clients(benchmark::State& state) { server_step(state, kTwoClients, kManyAiCraft); }

@@ -94,6 +94,7 @@ struct RawWorldPass {
             gl.DeleteBuffers(2, b.names);
         }
         for (unsigned p : {lit, surface, clouds, glow, ring}) gl.DeleteProgram(p);
+        if (white) gl.DeleteTextures(1, &white);
     }
     bool ready() const { return lit && surface && clouds && glow && ring; }
 
@@ -126,7 +127,10 @@ struct RawWorldPass {
         gl.EnableVertexAttribArray(3);
         gl.VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
         gl.BindVertexArray(0);
-        if (!mesh->materials.empty()) b.texture = static_cast<GfxD3D*>(g_gfx)->GlTexture(mesh->materials[0].texture[0]);
+        // As our render queue: a material without a map of its own draws on white.
+        if (!mesh->materials.empty() && mesh->materials[0].texture[0] >= 0)
+            b.texture = static_cast<GfxD3D*>(g_gfx)->GlTexture(mesh->materials[0].texture[0]);
+        if (!b.texture) b.texture = white_texture();
         return buffers.emplace(mesh, b).first->second;
     }
 
@@ -186,6 +190,21 @@ struct RawWorldPass {
     std::map<kvMesh*, Buffers> buffers;
 
 private:
+    unsigned white = 0;
+    unsigned white_texture() {
+        if (white) return white;
+        const uint32_t texel = 0xFFFFFFFFu;
+        GLint bound = 0;
+        gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        gl.GenTextures(1, &white);
+        gl.BindTexture(GL_TEXTURE_2D, white);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &texel);
+        gl.BindTexture(GL_TEXTURE_2D, GLuint(bound));
+        return white;
+    }
+
     // Our sphere meshes hold the surface in their first eight ranges and the
     // ring in the ninth.
     static constexpr size_t kRingRange = 8;
