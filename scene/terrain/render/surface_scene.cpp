@@ -188,7 +188,8 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     shaders.reflection = 1;
     pte4SetBumpEnabled(false);
     g_gfx->SetState(GfxState_ZEnable, 1);
-    g_gfx->Clear(7);
+    // The reflection clears its own target; the screen's is cleared after it,
+    // before anything is drawn there.
     draw_water_reflection(B, A, h);
     shaders.pass_enabled = 1;
     shaders.reflection = 0;

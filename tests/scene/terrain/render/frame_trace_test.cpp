@@ -40,11 +40,16 @@ public:
                                                            : "detail");
         GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
     }
+    int Clear(unsigned flags) override {
+        if (record_clears) trace.push_back("clear " + std::to_string(flags));
+        return GfxD3D::Clear(flags);
+    }
     void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
         trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : "blend");
         GfxD3D::DrawVertexBuffer(vb, start, primitives, type, keep);
     }
     std::vector<std::string> trace;
+    bool record_clears = false;
 };
 
 struct FrameTrace : ::testing::Test {
@@ -124,6 +129,20 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
     EXPECT_EQ(at_zero[5], "A");
+}
+
+// Each target is cleared once a frame, just before its first drawing: the
+// reflection's inside it, the screen's after it, before the sky dome.
+TEST_F(FrameTrace, TheScreenIsClearedOnceAFrameAfterTheReflectionBeforeTheSky) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    device->record_clears = true;
+    frame();
+    const std::vector<std::string> all = steps();
+    const std::vector<std::string> want = {"reflection", "clear 7", "sky", "end", "clear 7", "sky", "water"};
+    ASSERT_GE(all.size(), want.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + long(want.size())), want);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "clear 7"), 2) << "a clear that nothing drew over";
 }
 
 // "LOW" mirrors the sky into the water, "HIGH" the clouds as well; "OFF"
