@@ -135,11 +135,13 @@ struct RawHud {
                 for (int x = 0; x < kBitmapSize; ++x)  // bytes R, G, B, A of the bitmaps' texels
                     atlas[size_t(y * kBitmapSize * kBitmapKinds + k * kBitmapSize + x)] =
                         0xC0000000u | uint32_t(y * 16) << 16 | uint32_t(x * 16) << 8 | uint32_t(k * 25);
-        // The 2D layer's font 2: Arial of 12 pixels, 9 points.
+        // The 2D layer's font 2 as the device builds it: Arial from a font
+        // description whose height, 12, is the cell's (the device's 20 points
+        // choose the atlas side).
         FontAtlas font;
         int max_size = 0;
         platform::gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-        font_ok = font_atlas_build("Arial", 12 * 72 / 96, 0, max_size, font);
+        font_ok = font_atlas_build("Arial", 20, 0, max_size, font, 12);
         std::vector<uint8_t> font_rgba(font.alpha.size() * 4);
         for (size_t i = 0; i < font.alpha.size(); ++i) {
             const uint8_t a = font.alpha[i];
