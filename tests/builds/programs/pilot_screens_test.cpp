@@ -304,12 +304,12 @@ TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
     const auto text_in_field = [&](const screen_image& s) { return s.lit_pixels(on_screen(past_cursor), 100); };
     type_name("Kim");
     ASSERT_GT(text_in_field(display.grab()), 20) << "the name did not show";
-    for (int i = 0; i < 3; ++i) display.key("BackSpace");
-    // Below a letter's worth: about one run in six leaves a cursor's underscore
-    // where the cursor stood before the last BackSpace (a drawing trace, not a
-    // letter; left for the field's drawing to mend).
-    const auto erased = [&](const screen_image& s) { return text_in_field(s) < 10; };
+    // Three quick strokes, some of them in one frame: every letter and every
+    // place the cursor stood on the way back is cleared.
+    display.key_strokes("BackSpace", 3);
+    const auto erased = [&](const screen_image& s) { return text_in_field(s) == 0; };
     const screen_image cleared = display.grab_until(erased, 10000);
+    test_support::keep_screen(cleared, "pilot_erased_field.png");
     ASSERT_TRUE(erased(cleared)) << "the name was not erased: " << text_in_field(cleared);
 
     const screen_image after = confirm_until_refused();
