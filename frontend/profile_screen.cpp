@@ -89,13 +89,14 @@ void draw_save_row(int save, bool selected) {
     profile_screen_state& s = *g_screen;
     const profile_save_entry& e = s.saves[save];
     fe_select_font(nullptr);
-    if (e.selectable && s.mode != kNewPilot) {
-        fe_draw_bitmap(&s.plain, row_y(save), kSaveX, true);
-        fe_set_text_colour(kGrey);
-    } else {
-        fe_set_text_colour(kBlack);
-    }
+    const bool offered = e.selectable && s.mode != kNewPilot;
+    if (offered) fe_draw_bitmap(&s.plain, row_y(save), kSaveX, true);
+    fe_set_text_colour(offered ? kGrey : kBlack);
+    // A save out of reach shows its label in black on the page, without the
+    // text's box, which in black would leave a plain bar.
+    if (!offered) fe_set_text_back(kBlack);
     fe_print_centred(row_y(save) + 20, kSaveX + s.plain.width / 2, e.label.c_str());
+    fe_set_text_back(0);
     if (selected) highlight(row_y(save), kSaveX);
 }
 
@@ -341,6 +342,10 @@ int profile_screen(int new_pilot) {
         if (event == kStartId && profile >= 0) {
             if (g_rows[profile] > kProfileWithGame) {
                 screen.dialog_open = true;
+                // The creation panel opens on the page as it was shown, as it
+                // does from the game's own PILOTS: the profiles' texts and
+                // their saves' column would stay around the panel.
+                fe_restore_background(0, 0, kFeScreenHeight, kFeScreenWidth);
                 draw_buttons();
                 pilot_name_buffer[0] = '\0';
                 const int created = pilot_creation_screen();

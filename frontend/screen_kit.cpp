@@ -32,6 +32,13 @@ int load_into(const char* file, MenuBitmap* bitmap, int format, unsigned flags) 
     return bitmap->height;
 }
 
+// The screens draw in order and erase by drawing over: text the device still
+// holds in its queue goes to the screen before a picture covers it or the
+// screen is saved, so neither a covered text shows nor a saved one is lost.
+void keep_drawing_order() {
+    if (g_gfx) g_gfx->FlushText();
+}
+
 }  // namespace
 
 void kit_tooltip_drop();  // screen_kit_effects.cpp
@@ -75,6 +82,7 @@ int fe_create_target_bitmap(MenuBitmap* bitmap, const MenuBitmap* source, int he
 int fe_make_target_bitmap(MenuBitmap* bitmap, int y, int x, int height, int width) {
     if (bitmap->texture < 0) fe_create_target_bitmap(bitmap, nullptr, height, width);
     bitmap->target = 1;
+    keep_drawing_order();
     if (g_gfx && bitmap->texture >= 0) g_gfx->CopyScreenToTexture(bitmap->texture, x, y, 0, 0, width, height);
     return 1;
 }
@@ -102,11 +110,13 @@ void fe_draw_bitmap(const MenuBitmap* bitmap, int y, int x, bool keyed) {
 void fe_draw_bitmap_part(const MenuBitmap* bitmap, int source_y, int source_x, int height, int width, int target_y,
                          int target_x, bool keyed) {
     if (!g_gfx || bitmap->texture < 0) return;
+    keep_drawing_order();
     g_gfx->Blit(bitmap->texture, target_x, target_y, source_x, source_y, width, height, keyed ? kFeKey : 0, 1.0f);
 }
 
 void fe_draw_bitmap_alpha(const MenuBitmap* bitmap, int y, int x) {
     if (!g_gfx || bitmap->texture < 0) return;
+    keep_drawing_order();
     if (g_gfx->Is3D())
         static_cast<GfxD3D*>(g_gfx)->AlphaBlit(bitmap->texture, x, y, 0, 0, bitmap->width, bitmap->height, 0);
 }

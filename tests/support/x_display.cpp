@@ -296,6 +296,12 @@ void x_display::resize(const std::string& window, int width, int height) const {
 
 void x_display::key(const std::string& keysym) const { run_tool({"xdotool", "key", "--delay", "60", keysym}); }
 
+void x_display::key_strokes(const std::string& keysym, int count) const {
+    std::vector<std::string> args{"xdotool", "key", "--delay", "40"};
+    for (int i = 0; i < count; ++i) args.push_back(keysym);
+    run_tool(args);
+}
+
 void x_display::key_down(const std::string& keysym) const { run_tool({"xdotool", "keydown", keysym}); }
 
 void x_display::key_up(const std::string& keysym) const { run_tool({"xdotool", "keyup", keysym}); }

@@ -82,6 +82,9 @@ public:
     void key(const std::string& keysym) const;
     void key_down(const std::string& keysym) const;
     void key_up(const std::string& keysym) const;
+    // The same key struck `count` times in one run, 40 ms apart, as a person
+    // taps it quickly: several strokes may land in one slow frame.
+    void key_strokes(const std::string& keysym, int count) const;
     // A key (or chord) held for a while, then a pause: keys the game reads as
     // held in a frame (the throttle, a question's answer) need a hold that
     // outlasts a busy machine's slow frame.

@@ -109,6 +109,10 @@ void GfxD3D::FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
     if (!context_) return;
     effect_interface* e = blit_effect();
     if (!e) return;
+    // A box covers what was drawn before it, text still queued included: the
+    // front end erases a field's letters and cursor with boxes, several keys'
+    // worth within one frame.
+    FlushText();
     PushState(GfxState_CullMode, 1);
     PushState(GfxState_AlphaBlendEnable, 0);
     FlushStates();

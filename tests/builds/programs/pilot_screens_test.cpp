@@ -273,6 +273,43 @@ TEST_F(PilotScreens, TheSinglePlayerProgramsFirstChoicesMakeAPilot) {
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
+// The single-player program's NEW GAME opens the creation panel from the
+// profiles' page: the panel and the page around it show nothing of that
+// page, neither a profile's "NEW PROFILE" under the name's field nor the
+// column of its saves beside the panel.
+TEST_F(PilotScreens, TheSinglePlayerProgramsPanelOpensOnAClearPage) {
+    start(TALVOR_PATH, "talvor");
+    new_game();
+    screen_image panel;
+    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
+        click_at(82 + 180, 160 + 18);  // the first profile, empty
+        panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
+    }
+    ASSERT_TRUE(creation(panel)) << leftovers();
+    // The panel's YES (the profiles' page has none there) and its craft
+    // type's value, drawn once the career's lists are built: the page is
+    // judged then.
+    const screen_rect yes{414, 690, 80, 40}, craft_type{192, 155 + 20 * 9, 190, 18};
+    const auto complete = [&](const screen_image& s) {
+        return creation(s) && s.pixels_near(on_screen(yes), test_support::kDemoPageFrame, 40) > 1000 &&
+               s.lit_pixels(on_screen(craft_type), 100) > 50;
+    };
+    const screen_image page = display.grab_until(complete, 10000);
+    test_support::keep_screen(page, "psp_clear_page.png");
+    ASSERT_TRUE(complete(page)) << leftovers();
+    // The empty line below the name's row, where the first profile's label stood.
+    EXPECT_EQ(page.lit_pixels(on_screen({90, 172, 330, 18}), 100), 0) << "a profile's text under the name";
+    // Right of the panel, below the preview, the page: no black bars of
+    // labels, which leave only the blurred screen behind the page (the page
+    // adds its own blue-grey to it everywhere).
+    const int black = test_support::count_pixels(page, on_screen({622, 340, 360, 340}), [](int r, int g, int) {
+        return r < 5 && g < 14;
+    });
+    EXPECT_EQ(black, 0) << "the saves' column beside the panel";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
 // PILOTS opens the same page; its pilot launches as a new game's does
 // instead of the page coming back.
 TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
@@ -304,12 +341,12 @@ TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
     const auto text_in_field = [&](const screen_image& s) { return s.lit_pixels(on_screen(past_cursor), 100); };
     type_name("Kim");
     ASSERT_GT(text_in_field(display.grab()), 20) << "the name did not show";
-    for (int i = 0; i < 3; ++i) display.key("BackSpace");
-    // Below a letter's worth: about one run in six leaves a cursor's underscore
-    // where the cursor stood before the last BackSpace (a drawing trace, not a
-    // letter; left for the field's drawing to mend).
-    const auto erased = [&](const screen_image& s) { return text_in_field(s) < 10; };
+    // Three quick strokes, some of them in one frame: every letter and every
+    // place the cursor stood on the way back is cleared.
+    display.key_strokes("BackSpace", 3);
+    const auto erased = [&](const screen_image& s) { return text_in_field(s) == 0; };
     const screen_image cleared = display.grab_until(erased, 10000);
+    test_support::keep_screen(cleared, "pilot_erased_field.png");
     ASSERT_TRUE(erased(cleared)) << "the name was not erased: " << text_in_field(cleared);
 
     const screen_image after = confirm_until_refused();

@@ -131,6 +131,19 @@ protected:
             }
         return n;
     }
+    // The longest run of black along a line of the rectangle (the page and
+    // the blurred screen behind it are blue-grey, never black).
+    int longest_black_run(const screen_image& s, screen_rect r) const {
+        const screen_rect a = on_screen(r);
+        int longest = 0;
+        for (int y = a.y; y < a.y + a.height; ++y)
+            for (int x = a.x, run = 0; x < a.x + a.width; ++x) {
+                const bool black = (s.at(x, y) >> 16 & 0xff) < 5 && (s.at(x, y) >> 8 & 0xff) < 14;
+                run = black ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        return longest;
+    }
     void click_at(int x, int y) {
         display.short_click(area.x + x, area.y + y);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -186,7 +199,11 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     const auto saves = [&](const screen_image& s) { return name_pixels(s, save_row(3)) > 30; };
     const screen_image list = display.grab_until(saves);
     ASSERT_TRUE(saves(list)) << leftovers();
+    test_support::keep_screen(list, "profiles_saves.png");
     EXPECT_EQ(name_pixels(list, save_row(2)), 0);
+    // Their black labels stand on the page, not on boxes of black: no row
+    // holds a bar, a long run of black across a line.
+    for (int row : {0, 2, 9}) EXPECT_LT(longest_black_run(list, save_row(row)), 20) << "save " << row << " is a bar";
     click_at(512 + 180, 160 + 45 * 3 + 18);
     click_at(kRestoreX, kButtonY);
     confirm_prompt();

@@ -258,6 +258,32 @@ TEST(TextureFonts, TextMeasuresAndDrawsWithinItsBox) {
     EXPECT_FALSE(g.IsInScene());
 }
 
+// Within one scene a box covers text drawn before it, though the text waits
+// in its font's queue until the scene ends: a field erased by boxes keeps no
+// trace of the letters typed in the same frame.
+TEST(TextureFonts, ABoxCoversTextQueuedBeforeItInTheSameScene) {
+    D3DDevice d(160, 48);
+    GfxD3D& g = *d.device;
+    g.SelectFont(g.CreateFont("Arial", 12, 0));
+    prepare(g, 0xff000000);
+    g.DrawText("Kim", 20, 10, 0xffffffff, 0, 0, nullptr, 0xff000000);
+    g.FillRect(0, 0, 160, 48, 0xff0000ff);
+    g.DrawText("Kim", 100, 10, 0xffffffff, 0, 0, nullptr, 0xff000000);  // after the box: shows
+    g.EndScene();
+    const auto px = g.ReadPixels(0, 0, 160, 48);
+    const auto white_in = [&](int x0, int x1) {
+        int white = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = &px[(size_t(y) * 160 + x) * 4];
+                white += p[0] > 128 && p[1] > 128;
+            }
+        return white;
+    };
+    EXPECT_EQ(white_in(0, 90), 0) << "the text drawn before the box shows through it";
+    EXPECT_GT(white_in(90, 160), 20) << "the text drawn after the box";
+}
+
 TEST(TextureFonts, BatchesFlushAtFiftyGlyphsAndClipCutsGlyphs) {
     D3DDevice d;
     TextureFont font("Arial", 12, 0);
