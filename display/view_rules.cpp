@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "ai/on_foot/item_mgr.h"
+#include "ai/on_foot/weapons.h"
+#include "behaviours/gunnery/gunnery.h"
+#include "display/hud/instruments/hud_craft.h"
 #include "scene/view_state.h"
 #include "world/class_db.h"
 #include "world/fixed_point.h"
+#include "world/model_tags.h"
 #include "world/posture_codes.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
@@ -59,6 +63,55 @@ vec3d station_eye_vector(const player_ship& c, int view_slot) {
     if (view_slot == 1 || view_slot == 7 || view_slot == 13) eye.x += c.radius;
     if (view_slot == 7) eye.x += c.radius;
     return eye;
+}
+
+void onfoot_view_axes(const player_ship& person, mat3* axes) {
+    placement view;
+    transform_combine(&view, person.placement, person.view_placement);
+    *axes = view.axes;
+}
+
+void onfoot_aim_axes(player_ship& person, bool vision_on, mat3* axes) {
+    const double h = person.fp_eye_height();
+    vec3d a{1.0, 0.0, h}, b{2.0, 0.0, h};
+    if (person.weapon_in_hand_model()) {
+        fp_hand_weapon_points(&person, &a, &b);  // a weapon without its muzzle tag keeps the eye line
+    } else if (vision_on) {
+        vec3d turned;
+        vec3d_rotate(&turned, vec3d_sub(b, a), person.view_placement.axes);
+        b = vec3d_add(a, turned);
+    }
+    vec3d line, direction;
+    vec3d_rotate(&line, vec3d_sub(b, a), person.placement.axes);
+    vec3d_normalize(&direction, line);
+    basis_from_direction(axes, direction);
+}
+
+bool gun_mount_eye(player_ship& craft, vec3d* eye, mat3* axes) {
+    if (!hud_in_turret_seat(craft)) return false;
+    model_mount& mount = craft.mounts[craft.turret_group][craft.turret_index];
+    vec3d base_sum, muzzle_sum, base, muzzle;
+    int answered = 0;
+    for (int barrel = 0; barrel < 4; ++barrel) {
+        vec3d a, b;
+        if (!model_mount_barrel_points(&mount, &a, &b, barrel)) continue;
+        base_sum = vec3d_add(base_sum, a);
+        muzzle_sum = vec3d_add(muzzle_sum, b);
+        base = a, muzzle = b;
+        ++answered;
+    }
+    if (answered == 0) return false;
+    constexpr double kOverTheBarrels = 3.0;  // metres
+    constexpr double kBarrelsBehind = 8.0;   // barrel lengths
+    vec3d a = vec3d_scale(base_sum, 1.0 / answered), b = vec3d_scale(muzzle_sum, 1.0 / answered);
+    a.z += kOverTheBarrels;
+    b.z += kOverTheBarrels;
+    *eye = vec3d_add(vec3d_negate(a), vec3d_scale(vec3d_sub(b, a), kBarrelsBehind));
+    // The axes follow the last barrel that answered, as the guns' own aim does.
+    vec3d line;
+    vec3d_rotate(&line, vec3d_sub(muzzle, base), craft.placement.axes);
+    basis_from_direction(axes, line);
+    return true;
 }
 
 vec3d onfoot_eye_offset(int person_type, int slot_in_hand) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/gfx/math/vec3d.h"
 
+struct mat3;
 struct placement;
 struct player_ship;
 
@@ -18,6 +19,21 @@ vec3d station_eye_vector(const player_ship& craft, int view_slot);
 // The eye's shift for a person type (0x1007-0x100F) holding an item of a
 // gear slot (x forward, y side, z up, metres); zero for other combinations.
 vec3d onfoot_eye_offset(int person_type, int slot_in_hand);
+
+// A person's view axes: the body's axes turned by the head-look (the
+// mouse's free look, the detector's and designator's tilt).
+void onfoot_view_axes(const player_ship& person, mat3* axes);
+
+// The zoomed or vision view of a person (view 24): the axes rebuilt along
+// the weapon in hand's muzzle line, or along the body's eye line turned by
+// the head-look while the vision mode is on, or straight ahead.
+void onfoot_aim_axes(player_ship& person, bool vision_on, mat3* axes);
+
+// In a ground vehicle's gun mount (its turret seat): the eye vector (as
+// station_eye_vector gives it) raised 3 m over the barrels and set back
+// along them, and the axes along the barrels. False when no barrel of the
+// current mount answers; the eye and axes are then untouched.
+bool gun_mount_eye(player_ship& craft, vec3d* eye, mat3* axes);
 
 // The craft's HUD attitude from the view axes. At a pitch of exactly +-90
 // degrees (cosine 0) the four axis quotients keep last frame's values.

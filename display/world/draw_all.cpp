@@ -6,6 +6,7 @@
 #include "display/camera.h"
 #include "display/cockpit/cockpit_view.h"
 #include "display/hud/hud_conventions.h"
+#include "display/hud/instruments/hud_state.h"
 #include "display/hud/layouts/lower_frames.h"
 #include "display/hud/layouts/status_panel.h"
 #include "display/seams.h"
@@ -56,11 +57,15 @@ int32_t refresh_step() {
     return step;
 }
 
-// The station's eye: the view axes and the eye's offset from the craft.
+// The station's eye: the view axes and the eye's offset from the craft. A
+// person looks with the head turned on the body; a gunner from over the
+// barrels along them.
 void eye_from_player(view_state& v) {
     player_ship* craft = player_craft;
-    v.view_placement.axes = craft->placement.axes;
-    vec3d_rotate(&v.eye_offset, station_eye_vector(*craft, v.view_slot), craft->placement.axes);
+    vec3d eye = station_eye_vector(*craft, v.view_slot);
+    if (craft->is_on_foot) onfoot_view_axes(*craft, &v.view_placement.axes);
+    else if (!gun_mount_eye(*craft, &eye, &v.view_placement.axes)) v.view_placement.axes = craft->placement.axes;
+    vec3d_rotate(&v.eye_offset, eye, craft->placement.axes);
 }
 
 // The view settled on the player's craft: its position, the HUD's attitude
@@ -73,6 +78,10 @@ void view_from_player(view_state& v) {
     v.view_focus = at;
     hud_attitude_update(craft, v.view_placement);
     v.hud_horizon_y = view_turn(&v.view_placement, v.view_slot, g_gfx ? g_gfx->height : 480);
+    // Zoomed, or through the vision device, the person looks along the aim.
+    const bool vision_on = hud_switches(craft).vision_on != 0;
+    if (v.view_slot == kViewOnFoot && craft->is_on_foot && (v.view_zoom != 1.0f || vision_on))
+        onfoot_aim_axes(*craft, vision_on, &v.view_placement.axes);
 }
 
 // Rows side, up, forward from the columns forward, side, up, and the view's

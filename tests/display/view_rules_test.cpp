@@ -5,8 +5,11 @@
 
 #include "ai/on_foot/item_mgr.h"
 #include "display/view_rules.h"
+#include "shell/input/flight_modes.h"
+#include "tests/world/fake_model.h"
 #include "tests/display/view_fixture.h"
 #include "world/class_db.h"
+#include "world/model_tags.h"
 #include "world/posture_codes.h"
 #include "world/vec_math.h"
 
@@ -65,6 +68,58 @@ TEST_F(ViewTest, TheStationsEyeComesFromTheClassTheRearViewAndThePosture) {
     }
     craft->item_mgr = nullptr;
     craft->class_record = nullptr;
+}
+
+// The turret seat of a ground vehicle: the eye over and behind its barrels,
+// looking along the last barrel; out of the seat the eye is the station's.
+TEST_F(ViewTest, TheGunnersEyeSitsOverAndBehindTheBarrelsAndLooksAlongThem) {
+    FakeModel model;
+    fake_node* barrel = model.add("gun_barrel", model.root);
+    // Engine axes (x, y, z) are game (z, -x, y): the first barrel level
+    // ahead, the second raised at 45 degrees beside it.
+    FakeModel::tag(barrel, kTagGun, kvVector(0, 1, 0), kvVector(0, 1, 2));
+    FakeModel::tag(barrel, kTagGun, kvVector(2, 1, 0), kvVector(2, 3, 2));
+    dynamic_class c{};
+    c.category = 17;
+    craft->class_record = &c;
+    craft->class_record_full = &c;
+    station(3);
+    craft->turret_group = 1;
+    craft->turret_index = 0;
+    craft->mounts[1][0].barrel = FakeModel::as_node(barrel);
+    craft->mounts[1][0].tag_kind = kTagGun;
+    craft->mounts_filled = 1;
+    craft->mounts_present_bits = 1u << kMountsPerGroup;  // group 1, mount 0
+    matrix3_rotate_z(&craft->placement, 0x40000000u);    // the vehicle turned a quarter
+
+    vec3d eye{1, 2, 3};
+    mat3 axes;
+    flight_modes.mouse_flight = false;
+    EXPECT_FALSE(gun_mount_eye(*craft, &eye, &axes)) << "not in the turret seat";
+    EXPECT_DOUBLE_EQ(eye.x, 1.0);
+
+    flight_modes.mouse_flight = true;
+    ASSERT_TRUE(gun_mount_eye(*craft, &eye, &axes));
+    flight_modes.mouse_flight = false;
+    // Bases average (0, -1, 1) and muzzles (2, -1, 2), both raised 3 m; the
+    // eye vector is minus the base plus eight times the barrel.
+    EXPECT_NEAR(eye.x, 16.0, 1e-6);
+    EXPECT_NEAR(eye.y, 1.0, 1e-6);
+    EXPECT_NEAR(eye.z, 4.0, 1e-6);
+    const vec3d forward = axes.column(0);
+    const vec3d nose = craft->placement.axes.column(0);
+    const double r = std::sqrt(0.5);
+    ASSERT_NEAR(std::abs(nose.y), 1.0, 1e-6);
+    EXPECT_NEAR(forward.x, 0.0, 1e-5) << "along the raised barrel, turned with the vehicle";
+    EXPECT_NEAR(forward.y, r * nose.y, 1e-5);
+    EXPECT_NEAR(forward.z, r, 1e-5);
+
+    craft->mounts[1][0].tag_kind = kTagMissile;
+    flight_modes.mouse_flight = true;
+    EXPECT_FALSE(gun_mount_eye(*craft, &eye, &axes)) << "no barrel answers: the station's eye stays";
+    flight_modes.mouse_flight = false;
+    craft->class_record = nullptr;
+    craft->class_record_full = nullptr;
 }
 
 using HudAttitude = ViewTest;

@@ -2,12 +2,16 @@
 // flight, each frame drawn by `draw_all` as the session loop draws it. The
 // strike view looks at its point from its own place with no subject to
 // follow; the rear view's eye sits behind the craft by its radius (twice in
-// the fighter) from the class's eye point.
+// the fighter) from the class's eye point. The commander stepped out of the
+// battlecruiser looks with the head turned on the body, and zoomed along
+// the aim whatever the head does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/view_keys.h"
+#include "display/view_rules.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/gfx.h"
 #include "scene/view_state.h"
@@ -75,6 +79,76 @@ TEST_F(ViewEyeWiring, TheRearViewsEyeSitsBehindTheClassEyePoint) {
     EXPECT_EQ(views().view_slot, 7);
     EXPECT_LT(distance(eye_position, expected(2 * craft.radius)), 0.01)
         << "rear: twice the radius back; " << distance(eye_position, expected(0)) << " m from the eye point";
+}
+
+// The demo tree has no person class, so no one can step out of its craft:
+// the commander's person is stood beside the battlecruiser by hand, in the
+// on-foot view, and every frame is drawn by the programs' `draw_all`.
+class OnFootViewWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("on-foot eye")));
+        ASSERT_EQ(session.fly_frames(3), 1);
+        ASSERT_NE(player_craft, nullptr);
+        carrier = player_craft;
+        player_ship& person = player_ships[kSlotOnFoot];
+        person.is_on_foot = 1;
+        person.region = carrier->region;
+        person.position = vec3d_add(carrier->position, vec3d{0, 0, 2 * carrier->radius});
+        person.placement = placement{};
+        matrix3_rotate_z(&person.placement, 0x20000000u);  // facing its own way
+        matrix3_rotate_y(&person.placement, 0x08000000u);
+        player_craft = &person;
+        views().view_slot = kViewOnFoot;
+    }
+    void TearDown() override {
+        player_ship& person = player_ships[kSlotOnFoot];
+        person.is_on_foot = 0;
+        person.region = nullptr;
+        person.view_placement.reset();
+        player_craft = carrier;
+        views().view_zoom = 1.0f;
+        session.close();
+    }
+    // The settled view's forward axis (its third row) after a frame drawn
+    // with the head turned by the angle about the person's up axis.
+    static vec3d forward_with_head_turned(uint32_t angle) {
+        player_craft->view_placement.reset();
+        matrix3_rotate_z(&player_craft->view_placement, angle);  // as the free look leaves it
+        g_gfx->BeginScene();
+        draw_all();
+        g_gfx->EndScene();
+        const float* m = views().view_placement.axes.m;
+        return {m[6], m[7], m[8]};
+    }
+    static double angle_between(const vec3d& a, const vec3d& b) {
+        return std::acos(std::clamp(vec3d_dot(a, b) / (vec3d_length(a) * vec3d_length(b)), -1.0f, 1.0f));
+    }
+    test_support::demo_session session;
+    player_ship* carrier = nullptr;
+};
+
+constexpr uint32_t kQuarterTurn = 0x40000000u;
+constexpr double kRightAngle = 1.5707963;
+
+TEST_F(OnFootViewWiring, TheViewTurnsWithTheHeadOnTheBody) {
+    const vec3d body = player_craft->placement.axes.column(0);
+    const vec3d ahead = forward_with_head_turned(0);
+    EXPECT_LT(angle_between(ahead, body), 1e-3) << "the head straight: the view looks where the body faces";
+    const vec3d turned = forward_with_head_turned(kQuarterTurn);
+    EXPECT_NEAR(angle_between(turned, body), kRightAngle, 1e-3) << "the head turned a quarter: the view with it";
+    EXPECT_NEAR(std::abs(vec3d_dot(turned, player_craft->placement.axes.column(1))), 1.0, 1e-3)
+        << "to the person's side";
+}
+
+TEST_F(OnFootViewWiring, ZoomedThePersonLooksAlongTheAimWhateverTheHead) {
+    views().view_zoom = 4.0f;  // as the zoom keys leave it
+    const vec3d aim = forward_with_head_turned(0);
+    const vec3d turned = forward_with_head_turned(kQuarterTurn);
+    EXPECT_LT(angle_between(turned, aim), 1e-3) << "the zoomed view followed the head off the aim";
+    views().view_zoom = 1.0f;
+    EXPECT_NEAR(angle_between(forward_with_head_turned(kQuarterTurn), aim), kRightAngle, 1e-2)
+        << "unzoomed the head turns the view again";
 }
 
 }  // namespace
