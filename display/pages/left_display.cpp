@@ -1,5 +1,6 @@
 #include "display/pages/left_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +19,7 @@
 #include "motion/collision.h"
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
+#include "world/model_tags.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
 #include "world/vec_math.h"
@@ -32,7 +34,51 @@ vec3d view_point(const vec3d& world, const placement& view) {
     return vec3d_add(p, view.origin);
 }
 
+// A palette colour lifted by the shade on every channel: a contact above the
+// craft shows darker, one below it brighter.
+uint32_t shaded(int colour, int shade) {
+    const uint32_t argb = g2d_palette_argb(colour, 255);
+    uint32_t out = 0xff000000u;
+    for (int shift : {0, 8, 16}) out |= uint32_t(std::min(255, int(argb >> shift & 0xff) + shade)) << shift;
+    return out;
+}
+
 }  // namespace
+
+void nav_map_grid(int left, int right, int top, int bottom, int colour) {
+    const player_ship* me = player_craft;
+    if (!me || !me->target) return;
+    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double g = 65536.0 * (cx - left), step = 65536.0 * (right - left) / 10;
+    mat3 toward;
+    basis_from_direction(&toward, vec3d_sub(me->target->position, me->position));
+    g2d_poly p;
+    p.set_palette_colour(colour, 255);
+    p.set_clip(true);
+    // A point (u, v) of the plane across the line to the target, as the craft sees it.
+    const auto at = [&](double u, double v, int* x, int* y) {
+        vec3d world, own;
+        vec3d_rotate(&world, vec3d(u, v, 0), toward);
+        vec3d_unrotate(&own, world, me->placement.axes);
+        *x = cx + int(own.y / 65536.0), *y = cy - int(own.x / 65536.0);
+    };
+    const auto line = [&](double u1, double v1, double u2, double v2) {
+        int x1, y1, x2, y2;
+        at(u1, v1, &x1, &y1);
+        at(u2, v2, &x2, &y2);
+        p.line(x1, y1, x2, y2);
+    };
+    for (int i = 0; i <= 10; ++i) {
+        const double v = -g + i * step;
+        line(v, -g, v, g);
+        line(-g, v, g, v);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double t = g - k * step;
+        line(t, 0, t - 5 * step, -g);
+        line(t, 0, t - 5 * step, g);
+    }
+}
 
 void hud_map_no_target(int left, int right, int top) {
     const uint32_t col = hud_text_colours(views().hud_hidden ? hud_colour() : kPalSteelBlue);
@@ -76,28 +122,43 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
         if (zoom < 19) nav_surface_map(left, right, top, bottom, view);
         return;
     }
-    bool drawn = false;
+    nav_map_grid(left, right, top, bottom, 106);
+    bool drawn = false, target_shown = false;
+    int target_x = 0, target_y = 0;
+    uint32_t target_argb = 0;
     const bool under_mouse = display_under_mouse(left, top, right, bottom);
+    const int half = wide ? 2 : 1;
     for (int i = 0; i < radar_contact_count; ++i) {
         radar_contact& c = radar_contacts[i];
         object_head* o = c.object;
         if (!o) continue;
         const bool nav = dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation;
-        if (!nav && o != me->target) continue;
+        const bool is_target = o == me->target && o != me;
+        if (!nav && !is_target) continue;
         vec3d rel;
         vec3d_rotate(&rel, vec3d_sub(c.position, me->position), view.axes);
         const int px = cx + int(rel.x * scale), py = cy - int(rel.z * scale);
-        if (o == me->target && o != me) {
+        vec3d n;
+        vec3d_normalize(&n, rel);
+        const int shade = std::clamp(int(40 - 32 * n.y), 0, 63);
+        if (is_target) {
             hud_map_target_readout(me, o, c.colour, left, right, top, view);
             drawn = true;
         }
         if (px <= left || px >= right || py <= top || py >= bottom) continue;
         if (under_mouse) c.screen_x = int16_t(px), c.screen_y = int16_t(py);
-        const int half = wide ? 2 : 1;
-        g2d_fill_box(px - half, py - half, px + half, py + half,
-                     g2d_palette_argb(c.colour == kColourUnknown ? 135 : c.colour, 255), false);
+        const uint32_t argb = shaded(c.colour == kColourUnknown ? 135 : c.colour, shade);
+        // The target's dot blinks (below); its tick stays.
+        if (is_target) target_shown = true, target_x = px, target_y = py, target_argb = argb;
+        else g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);
+        g2d_poly tick;
+        tick.set_colour(argb);
+        tick.set_clip(true);
+        tick.line(px, py, px + int(10 * n.x), py - int(10 * n.z));
     }
     if (!drawn) hud_map_no_target(left, right, top);
+    if (target_shown && hud_blink_fast())
+        g2d_fill_box(target_x - half, target_y - half, target_x + half, target_y + half, target_argb, false);
     char t[24];
     const int e = 26 - zoom;
     std::snprintf(t, sizeof t, "x%d", e >= 0 && e < 31 ? 1 << e : 0);

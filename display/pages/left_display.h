@@ -9,6 +9,9 @@ struct placement;
 
 void hud_left_display(int left, int right, int top, int bottom, const placement& view);
 void nav_map_page(int left, int right, int top, int bottom, const placement& view);
+// In space with a radar target: a grid across the line to the target, with
+// chevrons pointing along it, as the craft sees it.
+void nav_map_grid(int left, int right, int top, int bottom, int colour);
 void nav_waypoint_page(int left, int right, int top, int bottom);
 // The carrier's WRS page: its jump route; the waypoint page without one.
 void nav_route_page(int left, int right, int top, int bottom);

@@ -101,6 +101,10 @@ void kvFastShield::Render() {
     e->SetFloat("percent", (kHitShown - hitTime) / 2.0f);
     StateScope additive{{GfxState_SrcBlend, kBlendOne}, {GfxState_DestBlend, kBlendOne}};
     if (g_gfx->BeginRenderToTexture(m.distortionMaskTarget, true)) {
+        // The mask holds this frame's strong hits only: the first of them
+        // clears it, the others add to it. Its depth is cleared too, as no
+        // scene is drawn there and what an earlier frame left would hide the bubble.
+        if (m.distortionRequests == 0) g_gfx->Clear(3);
         program->Begin(0);
         g_gfx->DrawIndexed(m.sphereVertexBuffer, 0, m.sphereVertexCount, m.sphereIndexBuffer, 0, m.sphereIndexCount - 2, 5,
                            0);

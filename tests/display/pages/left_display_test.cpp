@@ -1,8 +1,11 @@
 // The left display's dispatcher: the pages each craft kind may show, the
 // multiplayer client's carrier kept off the route and probe pages, and the
-// map's empty read-out without a target.
+// map's empty read-out without a target; the space map's contacts shaded by
+// height with their direction ticks, the target's blinking dot and the grid
+// across the line to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "display/pages/left_display.h"
@@ -247,6 +250,72 @@ namespace {
 
 // A map keeps where it drew each contact, for a click or a tool tip, only
 // while it is on the screen and the mouse is over it.
+TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTheTarget) {
+    player_ship& p = *player_craft;
+    p.position = vec3d();
+    p.region = &space;
+    p.nid_on = 1;
+    p.nid_page = 0;
+    p.radar_zoom = 4;  // 16 m a pixel
+    object_def_name names[2] = {};
+    names[1].type_code = kCodeNavigation;
+    objdef_names = names;
+    objdefs_count = 2;
+    dynamic beacon;
+    beacon.flags = kDynHeadSet;
+    beacon.class_index = 1;
+    beacon.position = vec3d(1000, 0, 0);
+    const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
+    const auto colours = [&](int type) {
+        std::vector<uint32_t> out;
+        for (const RecordedDraw& d : gfx.draws)
+            if (d.type == type && !d.screen.empty()) out.push_back(d.screen[0].colour);
+        return out;
+    };
+    const auto has = [](const std::vector<uint32_t>& v, uint32_t c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+    // Light green (84, 252, 84) lifted by 40 - 32 x the height share of the
+    // way to the contact (0 to 63), on every channel.
+    const struct {
+        double height;
+        uint32_t colour;
+    } heights[] = {{0, 0xff7cff7c}, {100000, 0xff5cff5c}, {-100000, 0xff93ff93}};
+    for (const auto& h : heights) {
+        radar_contacts[0] = radar_contact{};
+        radar_contacts[0].object = &beacon;
+        radar_contacts[0].colour = 10;
+        radar_contacts[0].position = vec3d(1000, h.height, 0);
+        radar_contact_count = 1;
+        radar_region = hud_view_region();
+        gfx.draws.clear();
+        hud_left_display(2, 197, 344, 477, views().view_placement);
+        EXPECT_TRUE(has(colours(g2d_triangles), h.colour)) << "the dot at height " << h.height;
+        EXPECT_TRUE(has(colours(g2d_lines), h.colour)) << "the tick at height " << h.height;
+        if (h.height == 0) {
+            EXPECT_TRUE(has_line(cx + 62, cy, cx + 72, cy)) << "the tick: ten pixels along the way to it";
+        }
+    }
+
+    // The beacon as the target: its dot only while the fast blink is on, and
+    // the grid in dim steel blue, one of its lines straight across the middle.
+    p.target = &beacon;
+    radar_contacts[0].position = vec3d(1000, 0, 0);
+    const uint32_t grid = g2d_palette_argb(106, 255);
+    for (int blink : {0, 1}) {
+        hud_blink = blink;
+        gfx.draws.clear();
+        hud_left_display(2, 197, 344, 477, views().view_placement);
+        EXPECT_EQ(has(colours(g2d_triangles), 0xff7cff7c), blink == 1) << "blink " << blink;
+        EXPECT_TRUE(has(colours(g2d_lines), grid));
+        EXPECT_TRUE(has_line(cx - 95, cy, cx + 95, cy));
+    }
+    p.target = nullptr;
+    hud_blink = 0;
+    gfx.draws.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_FALSE(has(colours(g2d_lines), grid)) << "no grid without a target";
+    radar_contact_count = -1;
+}
+
 TEST_F(LeftDisplay, TheMapsKeepTheContactsScreenPointsOnlyUnderTheMouse) {
     player_ship& p = *player_craft;
     static region ground;

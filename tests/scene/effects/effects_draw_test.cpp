@@ -1,17 +1,21 @@
 // The effects on a real device on Mesa: one set of resources across device
 // resets, an explosion's flare drawn where the exploding object stands, and
-// a shield hit's bubble lit in the colour of the hit's strength.
+// a shield hit's bubble lit in the colour of the hit's strength, and the
+// screen bent only where this frame's strong hits lie.
 #include <gtest/gtest.h>
 
 #include "scene/effects/complex_explosion.h"
 #include "scene/effects/effect_ini_files.h"
 #include "scene/effects/effects_manager.h"
 #include "scene/effects/particle_bursts.h"
+#include "scene/shader_manager.h"
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
+#include "engine/gfx/twod/g2d_shapes.h"
 #include "platform/clock.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
 #include "tests/support/demo/demo_effects.h"
+#include "tests/support/writers/image_files.h"
 
 namespace {
 
@@ -154,6 +158,86 @@ TEST_F(ShieldDrawTest, WithoutItsColourTexturesTheBubbleKeepsItsGlow) {
     dev.remount();
     const uint32_t weak = brightest_frame(0.0f);
     for (int shift : {0, 8, 16}) EXPECT_GT(int(weak >> shift & 0xff), 6) << std::hex << weak;
+}
+
+// A strong hit bends the screen under its bubble through the distortion
+// mask. The mask is a 256 x 256 target drawn with the scene's view, so it
+// lines up with the screen whatever the screen's size (160 x 120 here, whose
+// copy is 256 x 128); and it holds this frame's hits only.
+struct DistortionDrawTest : EffectsDrawTest {
+    DistortionDrawTest() {
+        // An offset map that moves every texel along x by the largest step.
+        test_support::DdsSpec offsets;
+        offsets.width = offsets.height = 8;
+        for (int i = 0; i < 64; ++i) offsets.data.insert(offsets.data.end(), {0x80, 0x80, 0xFF, 0xFF});
+        test_support::write_file(dev.dir.path() / "TCOffset.dds", test_support::dds_file(offsets));
+        dev.remount();
+        view(0.5f, 1000.0f);
+        kvShaderManager::Instance().OnDeviceCreated();  // its full-screen quad
+        m.Init();
+    }
+    ~DistortionDrawTest() override { kvShaderManager::Instance().ReleaseShaders(); }
+    // Green and black columns four pixels wide: a bend shows as moved edges.
+    static void stripes() {
+        for (int x = 0; x < 160; x += 8) g2d_fill_rect(x, x + 3, 0, 119, 0xFF00FF00u);
+    }
+    void frame(kvFastShield* shield, float x) {
+        g_now += 50;
+        dev.device->BeginScene();
+        dev.device->Clear(3);
+        stripes();
+        if (shield) {
+            kvMatrix at;
+            at.SetTranslation(kvVector(x, 0.0f, 6.0f));
+            dev.device->SetMWM(at);
+            shield->CaptureWorldView();
+            dev.device->IdentityMWM();
+        }
+        m.DrawScreenEffects();
+        dev.device->EndScene();
+    }
+    std::vector<int> green() {
+        const auto p = dev.device->ReadPixels(0, 0, 160, 120);
+        std::vector<int> g(160 * 120);
+        for (size_t i = 0; i < g.size(); ++i) g[i] = p[4 * i + 1];
+        return g;
+    }
+    // The share of the square of half side 6 round (cx, cy) whose green moved off the stripes.
+    static float bent(const std::vector<int>& now, const std::vector<int>& plain, int cx, int cy) {
+        int moved = 0, all = 0;
+        for (int y = cy - 6; y <= cy + 6; ++y)
+            for (int x = cx - 6; x <= cx + 6; ++x, ++all) moved += std::abs(now[size_t(160 * y + x)] - plain[size_t(160 * y + x)]) > 60;
+        return float(moved) / float(all);
+    }
+    kvFastShield* hit_shield() {
+        auto* shield = new kvFastShield(nullptr);
+        m.AddFastEffect(shield);
+        shield->AddHit(kvVector(0.0f, 0.0f, -1.0f), kvVector(0.0f, 0.0f, -1.0f), 1.0f);
+        return shield;
+    }
+};
+
+TEST_F(DistortionDrawTest, TheScreenBendsUnderThisFramesStrongHitsOnly) {
+    ASSERT_NE(dev.created, -1);
+    frame(nullptr, 0.0f);
+    const std::vector<int> plain = green();
+    ASSERT_GT(bent(plain, std::vector<int>(plain.size(), 0), 80, 60), 0.3f);  // the stripes are there
+
+    // A hit on a shield straight ahead bends the middle, and not the right-hand side.
+    kvFastShield* ahead = hit_shield();
+    for (int i = 0; i < 3; ++i) frame(ahead, 0.0f);
+    std::vector<int> now = green();
+    EXPECT_GT(bent(now, plain, 80, 60), 0.2f);
+    EXPECT_LT(bent(now, plain, 140, 60), 0.05f);
+
+    // Next frame that shield is gone and another, far left, is hit: the middle is straight again.
+    m.RemoveFastEffect(ahead);
+    delete ahead;
+    kvFastShield* left = hit_shield();
+    for (int i = 0; i < 3; ++i) frame(left, -4.0f);
+    now = green();
+    EXPECT_GT(bent(now, plain, 12, 60), 0.2f);
+    EXPECT_LT(bent(now, plain, 80, 60), 0.05f);
 }
 
 }  // namespace
