@@ -234,7 +234,9 @@ void kvShaderManager::RenderQueue(bool immediate) {
         QueuedDraw& rec = queue[i];
         g_gfx->SetMWM(rec.world);
         g_gfx->SetWVM(rec.view);
-        if (reflection_pass) continue;
+        // In the water's reflection only the override program draws: it
+        // mirrors the meshes in the water plane.
+        if (reflection_pass && !override_pass) continue;
         kvMesh* mesh = rec.mesh;
         if (!mesh) continue;
         if (mesh->skinned) {

@@ -28,6 +28,7 @@ const char* const* scene_seams_missing(int* count) {
     SEAM(own_view)
     SEAM(player_craft_in_range)
     SEAM(on_foot_item_in_hand)
+    SEAM(view_enhanced)
     SEAM(rendering_disabled)
 #undef SEAM
     *count = n;

@@ -43,6 +43,9 @@ struct SceneSeams {
     bool (*player_craft_in_range)() = nullptr;
     // Display: the on-foot view holds a hand item (gear slot below 30).
     bool (*on_foot_item_in_hand)() = nullptr;
+    // Keys: the view enhancement is on (full ambient light and a green tint
+    // over a surface view).
+    bool (*view_enhanced)() = nullptr;
     // Diagnostic menu switches: 0 planets, 1 dynamics, 2 lasers not drawn.
     bool (*rendering_disabled)(int which) = nullptr;
 };

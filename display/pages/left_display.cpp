@@ -10,6 +10,7 @@
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_marker.h"
+#include "scene/terrain/bridge/terrain_map.h"
 #include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_batch.h"
@@ -116,6 +117,8 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
     if (surface && zoom > 18) zoom = 19;
     const double scale = 1.0 / std::ldexp(1.0, zoom);
     if (surface) {
+        // Zoomed out as far as it goes, the page shows the ground's map.
+        if (zoom == 19) pte_draw_terrain_map(left, top, right, bottom);
         const int w = cx - left;
         g2d_line(cx, cy, cx + int(int64_t(w + 2) * me->hud_heading_y >> 30), cy - int(int64_t(w + 2) * me->hud_heading_x >> 30),
                  kPalYellow, true);

@@ -221,6 +221,7 @@ public:
     kvFastEffects* GetEffectB() const { return single_effect_b_; }
 
 private:
+    void DrawMirrored(bool draw_mesh, int mesh_option, bool deferred);
     struct ReadContext;
     bool ReadNode(kvMemStream& s, ReadContext& ctx, const std::string& path, bool is_root);
     void ReadNodeTags(kvMemStream& s);

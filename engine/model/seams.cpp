@@ -22,7 +22,7 @@ const char* const* model_seams_missing(int* count) {
     SEAM(game_rand)
     SEAM(tenth_seconds)
     SEAM(queue_lit_mesh)
-    SEAM(skipping_models)
+    SEAM(mirroring_models)
     SEAM(add_to_scene)
     SEAM(override_pass_set)
     SEAM(special_pass_begin)

@@ -41,8 +41,9 @@ struct ModelSeams {
     // matrices; the queue is drawn at once unless deferred. Unset, the mesh
     // draws plain under the device's fixed-function lights.
     void (*queue_lit_mesh)(kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) = nullptr;
-    // Shader manager: true while the world drawing skips models.
-    bool (*skipping_models)() = nullptr;
+    // Shader manager: true while the objects are drawn into the water's
+    // reflection; a model then gives only its meshes (no effects or tags).
+    bool (*mirroring_models)() = nullptr;
     // Shader manager: an entropy-active node and its model-view matrix for
     // the effects manager's lightning queue (which calls DrawLightning).
     void (*add_to_scene)(kvModel* node, const kvMatrix& model_view) = nullptr;

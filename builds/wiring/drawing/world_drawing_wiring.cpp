@@ -54,7 +54,7 @@ void install_world_drawing() {
         m.Queue(mesh, view, model, pass != 0);
         if (!defer) m.RenderQueue(true);
     };
-    model_seams().skipping_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
+    model_seams().mirroring_models = [] { return kvShaderManager::Instance().IsReflectionPass(); };
     model_seams().shader_manager_program = [] { return kvShaderManager::Instance().LitEffect(); };
     SceneSeams& s = scene_seams();
     s.own_view = own_view;

@@ -6,6 +6,8 @@
 #include "player/seams.h"
 #include "keys/craft_systems.h"
 #include "keys/key_commands.h"
+#include "keys/keys_common.h"
+#include "scene/scene_seams.h"
 #include "shell/seams.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -25,4 +27,5 @@ void install_key_commands() {
     seam_cancel_charge = cancel_charge;
     seam_set_charge_rate = set_charge_rate;
     seam_announce_once = announce_once;
+    scene_seams().view_enhanced = [] { return key_state.full_light; };
 }

@@ -52,10 +52,26 @@ void kvModel::RenderAttachedEffects() {
     for (kvFastEffects* e : fast_effects_) update_or_render(e);
 }
 
+// The water's reflection takes the meshes alone, mirrored by the pass's
+// program: effects, tags, timings and break-up motion run once a frame, in
+// the main pass, and the mirror image is not culled by the unmirrored view.
+void kvModel::DrawMirrored(bool draw_mesh, int mesh_option, bool deferred) {
+    for (int i = 0; i < child_count_; ++i) children_[i]->DrawMirrored(draw_mesh, mesh_option, deferred);
+    if (!mesh_ || !draw_mesh || hidden_ || anomaly_visual_ || (mesh_->flags & kMeshEmpty)) return;
+    if (entropy_mode_ != 0 || entropy_phase_ != 0 || (parent_ && start_delay_ < parent_->breakup_clock_)) return;
+    g_gfx->PushMWM();
+    g_gfx->MultMWM(model_matrix_);
+    mesh_->Draw(mesh_option, deferred);
+    g_gfx->PopMWM();
+}
+
 void kvModel::Draw(bool draw_effects, bool draw_mesh, float min_screen_size, int mesh_option, bool deferred) {
     ModelSeams& hooks = model_seams();
     if (!mesh_ || !g_gfx) return;
-    if (hooks.skipping_models && hooks.skipping_models()) return;
+    if (hooks.mirroring_models && hooks.mirroring_models()) {
+        DrawMirrored(draw_mesh, mesh_option, deferred);
+        return;
+    }
 
     // Culling.
     bool visible = true, in_view = false;

@@ -242,6 +242,17 @@ void pte4SetBumpEnabled(bool on) {
     s.use_bump = on && s.bump ? 1 : 0;
 }
 
+bool pte4SetWaterMatrices(const kvMatrix& ground_view) {
+    effect_interface* e = effect_of(pte4GetShaders().fade_out);
+    if (!e || !g_gfx) return false;
+    kvMatrix proj, inverse;
+    g_gfx->GetPM(proj);
+    inverse.Inverse(ground_view);
+    e->SetMatrix("waterMatrix", transposed(proj.Multiply(ground_view)));
+    e->SetMatrix("waterMatrixInv", transposed(inverse));
+    return true;
+}
+
 void pte4SetCloudQuality(int level) { pte4GetShaders().cloud_quality = level; }
 void pte4SetWeatherFactor(float value) { pte4GetShaders().weather_factor = value; }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class ShaderProgram;
+class kvMatrix;
 
 struct pte4_shaders {
     ShaderProgram* fade_terrain = nullptr;
@@ -48,6 +49,10 @@ void pte4BeginCaustics(float value);
 void pte4EndProgram();
 ShaderProgram* pte4CurrentProgram();
 void pte4SetBumpEnabled(bool on);
+// The fade-out program's mirror for the objects in the water's reflection:
+// the ground's view matrix (the terrain's frame into view space) and the
+// current projection. False without the program.
+bool pte4SetWaterMatrices(const kvMatrix& ground_view);
 void pte4SetCloudQuality(int level);
 void pte4SetWeatherFactor(float value);
 void pte4BlendTerrain();

@@ -1,11 +1,18 @@
 #include "scene/terrain/render/surface_scene.h"
 
+#include <algorithm>
+
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/math/placement.h"
+#include "scene/effects/effects_manager.h"
 #include "scene/scene_seams.h"
+#include "scene/shader_manager.h"
+#include "scene/sun_light.h"
+#include "scene/view_state.h"
 #include "scene/world_pass.h"
 #include "engine/gfx/math/frame_matrix.h"
 #include "engine/gfx/twod/g2d_projection.h"
+#include "engine/gfx/twod/g2d_shapes.h"
 #include "scene/terrain/bridge/terrain_bridge.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/render/device_states.h"
@@ -24,6 +31,7 @@ namespace {
 
 constexpr uint32_t kAirFog = 0x00A0B4C8, kWaterFog = 0x00183848;
 constexpr int kFogLinear = 3;
+constexpr uint32_t kEnhancementTint = 0x88008800;
 
 bool gaseous_type() { return pte_state.current_type && pte_state.current_type->gaseous; }
 bool planet_gaseous_flag() { return pte_state.current_planet && pte_state.current_planet->gaseous; }
@@ -89,9 +97,36 @@ kvMatrix mirrored(const kvMatrix& view) {
     return view.Multiply(flip);
 }
 
+// Above the water, from "MEDIUM" up: the region's objects, mirrored in the
+// water plane by the shader set's fade-out program. While the reflection
+// pass is marked, models give only their meshes and the lit queue draws them
+// through that program alone.
+void draw_reflected_objects(region* r, const placement& view, const uint8_t* viewport_pending, const kvMatrix& B) {
+    if (!r || !pte4SetWaterMatrices(B)) return;
+    wvm(B);
+    g_gfx->SetState(GfxState_ZEnable, 1);
+    g_gfx->SetState(GfxState_ZWriteEnable, 1);
+    g_gfx->SetState(GfxState_ZFunc, kCmpLessEqual);
+    g_gfx->SetState(GfxState_FogEnable, 0);
+    kvEffectsManager::Instance().SetReflectionPass(pte4GetShaders().fade_out);
+    kvShaderManager::Instance().SetReflectionPass(true);
+    // The objects pass asks for the main pass's viewport afterwards: this
+    // pass leaves the caller's request as it stands.
+    uint8_t pending = *viewport_pending;
+    // The objects pass ends by turning the sun off; the main pass still needs it.
+    bool sun_on = false;
+    if (sun_light_id >= 0) g_gfx->IsLightEnabled(sun_light_id, sun_on);
+    draw_view_objects(r, view, &pending);
+    if (sun_light_id >= 0) g_gfx->EnableLight(sun_light_id, sun_on);
+    kvShaderManager::Instance().SetReflectionPass(false);
+    kvEffectsManager::Instance().SetReflectionPass(nullptr);
+}
+
 // The sky, and at the highest level the clouds, mirrored into the water
-// layer's reflection target; under water the target gets them as seen.
-void draw_water_reflection(const kvMatrix& B, const kvMatrix& A, float h) {
+// layer's reflection target; under water the target gets them as seen. From
+// "MEDIUM" up, with the viewer above the water, the objects as well.
+void draw_water_reflection(region* r, const placement& view, const uint8_t* viewport_pending, const kvMatrix& B,
+                           const kvMatrix& A, float h) {
     water_layer_t& w = water_layer;
     w.reflection_drawn = false;
     const int level = pte4GetShaders().water_reflection;
@@ -104,6 +139,7 @@ void draw_water_reflection(const kvMatrix& B, const kvMatrix& A, float h) {
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->PushState(GfxState_ZWriteEnable, 0);
     g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
+    g_gfx->PushState(GfxState_FogEnable, 1);
     for (int st = 0; st < 4; ++st) g_gfx->SetTexture(-1, st);
     wvm(h >= 0 ? mirrored(A) : A);
     pte2DrawSky();
@@ -112,6 +148,8 @@ void draw_water_reflection(const kvMatrix& B, const kvMatrix& A, float h) {
         g_gfx->SetState(GfxState_AlphaBlendEnable, 1);
         pte2DrawCloudPass();
     }
+    if (h > 0 && level >= 2) draw_reflected_objects(r, view, viewport_pending, B);
+    g_gfx->PopState(GfxState_FogEnable);
     g_gfx->PopState(GfxState_AlphaBlendEnable);
     g_gfx->PopState(GfxState_ZWriteEnable);
     g_gfx->PopState(GfxState_ZEnable);
@@ -182,6 +220,13 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->SetFog(kFogLinear, fog.start, fog.end, 100.0f, fog.colour, false);
     const uint32_t clear_colour = fog.colour | 0xFF000000u;
     g_gfx->SetClearValue(1, &clear_colour);
+    // The view enhancement lights everything fully and tints the view green.
+    const bool enhanced =
+        scene_seams().view_enhanced && scene_seams().view_enhanced() && views().view_slot != kViewNone;
+    kvSunLight& sun = kvSunLight::Instance();
+    float saved_ambient[3];
+    std::copy(sun.ambient, sun.ambient + 3, saved_ambient);
+    if (enhanced) std::fill(sun.ambient, sun.ambient + 3, 1.0f);
 
     pte2UpdateTerrain(true);
     shaders.pass_enabled = 0;
@@ -190,7 +235,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->SetState(GfxState_ZEnable, 1);
     // The reflection clears its own target; the screen's is cleared after it,
     // before anything is drawn there.
-    draw_water_reflection(B, A, h);
+    draw_water_reflection(r, view, viewport_pending, B, A, h);
     shaders.pass_enabled = 1;
     shaders.reflection = 0;
     pte4SetBumpEnabled(true);
@@ -300,4 +345,8 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     if (scene_seams().weather_draw) scene_seams().weather_draw();
     g_gfx->PopWVM();
     g_gfx->PopMWM();
+    if (enhanced) {
+        g2d_fill_rect(0, g_gfx->width, 0, g_gfx->height, kEnhancementTint);
+        std::copy(saved_ambient, saved_ambient + 3, sun.ambient);
+    }
 }

@@ -1,6 +1,6 @@
 // kvModel::Draw on the console device: culling and world matrices, group and
 // cockpit nodes, the cloak draw of entropy mode 2, the opacity override, and
-// the world drawing's model-skip flag.
+// the meshes alone in the water's reflection.
 #include "tests/engine/model/draw/draw_fixture.h"
 
 #include "engine/gfx/gfx_con.h"
@@ -111,12 +111,23 @@ TEST_F(DrawTest, ANodesOpacityOverridesItsMaterialsForTheDrawOnly) {
               own);
 }
 
-TEST_F(DrawTest, ModelsAreSkippedWhileTheWorldDrawingSaysSo) {
-    kvModel* m = load("skip.3D", two_strips("skip"));
-    model_seams().skipping_models = [] { return true; };
+// In the water's reflection a model gives its meshes alone, wherever they
+// lie (the mirror image is not culled by the unmirrored view), and its
+// nodes keep the world matrices of the main pass.
+TEST_F(DrawTest, MirroredModelsGiveTheirMeshesAloneUnculled) {
+    kvModel* m = load("mirror.3D", two_strips("mirror"));
     place(50);
     m->Draw(true, true, 0.0f, 0, false);
-    EXPECT_TRUE(gfx_.draws.empty());
+    const size_t meshes = gfx_.draws.size();
+    ASSERT_GT(meshes, 0u);
+    const kvMatrix world = m->GetWorldMatrix();
+    gfx_.draws.clear();
+    model_seams().mirroring_models = [] { return true; };
+    place(-500);
+    m->Draw(true, true, 0.0f, 0, false);
+    model_seams().mirroring_models = nullptr;
+    EXPECT_EQ(gfx_.draws.size(), meshes);
+    EXPECT_FLOAT_EQ(m->GetWorldMatrix().GetTranslation().z, world.GetTranslation().z);
 }
 
 // The console server's device takes every path of model drawing: each entropy
