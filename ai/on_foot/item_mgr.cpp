@@ -71,6 +71,8 @@ void kvItemMgr::LoadGear(int16_t* inventory, bool sounds_on, int body_kind, dyna
     fire_blocked_ = dying_ = anim_locked_ = 0;
     death_forms_ = body_kind_ == 2 ? 1 : 4;
     grenade_throw_ = 0;
+    // The models about to be replaced may hang on the body's tag nodes.
+    if (controller_) DetachAll(controller_);
     for (int s = 0; s < kGearSlots; ++s) {
         delete hand_models_[s];
         delete body_models_[s];

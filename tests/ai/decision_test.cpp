@@ -218,9 +218,11 @@ TEST(WingLead, TheIndexHandsOverAsTheWalkDoes) {
         bool operator==(const outcome&) const = default;
     };
     const auto hand_over = [](unsigned seed, bool walking) {
+        // Made before the scene: the scene's teardown still reads the classes.
+        dynamic_class heavy;
         listed_scene s;
         std::mt19937 rng(seed);
-        dynamic_class heavy = s.fighter;
+        heavy = s.fighter;
         heavy.category = 23;
         dynamic* lead = s.join(true, {0, 0, 0});
         dynamic* enemy = s.join(false, {9000, 0, 0});

@@ -106,8 +106,9 @@ TEST(HostileSearch, TheGridFindsWhatTheListWalkFinds) {
 // search for one nobody has stop at once, with the walk's result, also once
 // the last of a category leaves or one joins during the step.
 TEST(HostileSearch, CategoryOrdersFindWhatTheListWalkFinds) {
-    search_scene s(9);
+    // Made before the scene: the scene's teardown still reads the classes.
     dynamic_class corvette{};
+    search_scene s(9);
     corvette.category = 10;
     corvette.flags = 0x28;
     for (int i = 0; i < 300; ++i) s.join(i % 2 == 0, s.lattice_point());

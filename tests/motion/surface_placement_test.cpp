@@ -35,6 +35,7 @@ struct SurfacePlacement : ::testing::Test {
         seam_terrain_height = flat_ground;
     }
     ~SurfacePlacement() override {
+        craft.free_members(false);  // the path a placement made it
         motion_seams_reset();
         seams_reset();
     }

@@ -234,6 +234,25 @@ TEST_F(GearTest, ItemsHangOnTheBodysTagNodes) {
     EXPECT_EQ(shown("~itemback"), nullptr);
 }
 
+// Loading the gear again (a changed kit) replaces its models: the old ones
+// come off the body first, so that no tag node keeps one that is gone.
+TEST_F(GearTest, LoadingTheGearAgainTakesItsOldModelsOffTheBody) {
+    inventory_[300 + kRifle] = 1;
+    inventory_[300 + kSlotJetpack] = 1;
+    kvItemMgr& g = load();
+    g.Equip(kRifle);
+    advance_until([&] { return g.GetItemInHand() == kRifle; });
+    auto shown = [&](const char* tag) { return body_->FindNodeByMeshName(tag)->GetChild(0); };
+    ASSERT_NE(shown("~rweapon"), nullptr);
+    ASSERT_NE(shown("~itemback"), nullptr);
+    g.LoadGear(inventory_, false, 0, nullptr);
+    EXPECT_EQ(shown("~rweapon"), nullptr);
+    EXPECT_EQ(shown("~itemback"), nullptr);
+    g.UpdateAttachments();
+    EXPECT_EQ(shown("~itemback"), g.BodyModel(kSlotJetpack)) << "the new models hang in their place";
+    g.SetPosture(kPostureCrouch);  // walks the body's nodes
+}
+
 TEST_F(GearTest, TheSaveRecordRoundTripsByteForByte) {
     gear_ammo(kRifle, 0, 400, 30, 300);
     inventory_[300 + kRifle] = 1;

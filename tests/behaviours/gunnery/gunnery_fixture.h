@@ -78,10 +78,13 @@ protected:
     object_def_name& name(int i) { return tables_->name(i); }
 
     void clear_region() {
-        for (dynamic* d = space.objects; d; d = d->next_dynamic()) {
+        // The tests hang arrays of their own on the objects they make; what the
+        // world made (launched missiles) owns its arrays and frees them.
+        for (dynamic* d : made_) {
             d->turret_slots = nullptr, d->gun_slots = nullptr, d->tubes = nullptr, d->ordnance = nullptr;
             d->tracked = nullptr;
         }
+        made_.clear();
         region_free_objects(&space);
         space = region{};
         space.group = &group_;
@@ -101,6 +104,7 @@ protected:
         d->position = d->placement.origin = d->new_position = d->old_position = at;
         region_add_dynamic(&space, d, space.objects_tail);
         d->region = &space;
+        made_.push_back(d);
         return d;
     }
 
@@ -113,6 +117,7 @@ protected:
     region space{};
 
 private:
+    std::vector<dynamic*> made_;
     std::optional<test_support::installed_wiring> wiring_;
     std::optional<test_support::scoped_class_tables> tables_;
     object_group group_;

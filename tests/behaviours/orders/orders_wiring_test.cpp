@@ -26,7 +26,7 @@ protected:
         g_player_state = player_state_create();
     }
     void TearDown() override {
-        player_state_free(g_player_state);
+        player_state_delete();
         g_player_state = saved_state_;
         career_points = nullptr;
         game_minute_count = 0;

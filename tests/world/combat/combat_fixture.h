@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ protected:
 
     // Frees what the test region holds and empties it.
     void clear_region() {
+        // The region frees every object but the player's records: objects made
+        // here that a test made one of the player's craft are still ours.
+        for (dynamic* d = space.objects; d; d = d->next_dynamic())
+            if (std::find(made_.begin(), made_.end(), d) != made_.end()) d->craft_slot = -1;
+        made_.clear();
         region_free_objects(&space);
         space = region{};
         space.group = &group_;  // a loaded region: shots join only those
@@ -84,6 +90,7 @@ protected:
         d->position = d->placement.origin = d->new_position = d->old_position = at;
         region_add_dynamic(&space, d, space.objects_tail);
         d->region = &space;
+        made_.push_back(d);
         return d;
     }
 
@@ -103,6 +110,7 @@ protected:
     region space{};
 
 private:
+    std::vector<dynamic*> made_;
     std::optional<test_support::installed_wiring> wiring_;
     object_group group_;
     std::optional<test_support::scoped_class_tables> tables_;

@@ -2,6 +2,7 @@
 // category (the sixteen blast fragment classes among them), objects made in
 // the region's list, and every seam put back when a test ends.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,16 @@ struct combat_rig {
     }
     ~combat_rig() {
         clear_shots();
+        // What the world made in the region (an ejected pilot) is the region's to free.
+        for (dynamic* d = space.objects; d;) {
+            dynamic* next = d->next_dynamic();
+            const bool ours = std::any_of(made.begin(), made.end(), [&](const auto& m) { return m.get() == d; });
+            if (!ours && !(d->craft_slot >= 0 && d->craft_slot < kPlayerShipCount)) {
+                d->free_members(false);
+                delete d;
+            }
+            d = next;
+        }
         space.objects = space.objects_tail = nullptr;
         for (auto& d : made) {
             d->next = nullptr;

@@ -114,26 +114,26 @@ TEST_F(Hits, ShotsCreditTheirLauncherOnlyForWeaponClasses) {
         bool credited;
     } cases[] = {{kMissile, true}, {kMine, true}, {kFirstFragment, false}};
     for (const auto& c : cases) {
-        projectile shot;
+        dynamic shot;  // a shot's head in a whole record: the hit reads it as an object
         shot.init_head(&rig.space, c.shot_class, shooter);
         shot.status = kStatusActive;
         victim->under_attack_announced() = 0;
         static dynamic* announced;
         announced = nullptr;
         seam_script_fire_attacked = [](dynamic* d) { announced = d; };
-        victim->take_hit(1, static_cast<dynamic*>(static_cast<object_head*>(&shot)), nullptr, false, false);
+        victim->take_hit(1, &shot, nullptr, false, false);
         ASSERT_TRUE(victim->is_hostile_to(shooter, false));
         EXPECT_EQ(announced != nullptr, c.credited) << c.shot_class;
     }
 }
 
 TEST_F(Hits, SimpleObjectSurvivesDamageEqualToItsHealth) {
-    object_head rock;
+    dynamic rock;  // a simple object: only its head is set
     rock.flags = kDynHeadSet;
     rock.status = kStatusActive;
     rock.class_index = kAsteroid;
     rock.health = 20;
-    dynamic* o = static_cast<dynamic*>(&rock);
+    dynamic* o = &rock;
     dyn_hit(o, 20, nullptr, "test", false, false);
     EXPECT_EQ(rock.health, 0);
     EXPECT_EQ(rock.status, kStatusActive);

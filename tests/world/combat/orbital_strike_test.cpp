@@ -284,7 +284,11 @@ TEST_F(OrbitalStrike, APlanetWideWeaponWipesTheSurfaceAndItsPlanet) {
     surface().placed_objects = entry;
     dynamic* in_orbit = in(orbit(), object(kCraft, {0, 0, kPlanetRadius + 60000}));
 
+    // The wipe clears the freed records from the loaded regions' objects, as
+    // the stepped surface is in the game.
+    loaded_regions = &surface();
     fall();
+    loaded_regions = nullptr;
     EXPECT_TRUE(surface().flags & 0x20) << "the region is destroyed";
     EXPECT_EQ(planets_destroyed, (std::vector<std::string>{"TELLUS"}));
     std::vector<std::string> wiped;

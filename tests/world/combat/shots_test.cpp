@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "shell/config/customized_config.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/world/combat/combat_fixture.h"
@@ -13,10 +15,28 @@ using combat_test::CombatWorld;
 
 enum : int { kGuided = 1, kStation, kCarrier, kPerson, kBolt, kFixed, kDud, kGrenade, kRocket };
 
+// What a shot held when the region's purge freed it, by its address: the
+// tests look at spent shots after the step that frees them.
+struct freed_shot {
+    int16_t class_index;
+    decltype(projectile::lifetime) lifetime;
+    vec3d position;
+};
+std::map<const projectile*, freed_shot> freed_shots;
+void (*installed_shot_remove)(projectile*) = nullptr;
+
+void remember_freed_shot(projectile* s) {
+    freed_shots[s] = {s->class_index, s->lifetime, s->position};
+    if (installed_shot_remove) installed_shot_remove(s);
+}
+
 class Shots : public CombatWorld {
 protected:
     void SetUp() override {
         CombatWorld::SetUp();
+        freed_shots.clear();
+        installed_shot_remove = seam_shot_particles_remove;
+        seam_shot_particles_remove = remember_freed_shot;
         cls(kGuided).flags = 0x4000;
         cls(kGuided).category = 21;
         cls(kStation).category = 26;
@@ -29,6 +49,15 @@ protected:
         cls(kRocket).flags = 0x4000;
         cls(kRocket).top_speed = 300;
         cls(kRocket).acceleration = 50.0f;
+    }
+    void TearDown() override {
+        seam_shot_particles_remove = installed_shot_remove;
+        CombatWorld::TearDown();
+    }
+    // The shot as it is, or as it was when the purge freed it.
+    static freed_shot seen(const projectile* s) {
+        const auto it = freed_shots.find(s);
+        return it != freed_shots.end() ? it->second : freed_shot{s->class_index, s->lifetime, s->position};
     }
 };
 
@@ -109,8 +138,8 @@ TEST_F(Shots, TheRegionPassAgesAndFliesShots) {
     EXPECT_DOUBLE_EQ(unlimited->position.x, 5.0) << "lifetime 0 neither ages nor moves";
     EXPECT_EQ(unlimited->lifetime, 0);
     EXPECT_NEAR(debris->position.y, 0.4, 1e-5) << "asteroid debris moves without a lifetime";
-    EXPECT_EQ(ending->lifetime, -1);
-    EXPECT_DOUBLE_EQ(ending->position.x, 0.0) << "an expired shot stays where it is";
+    EXPECT_EQ(seen(ending).lifetime, -1);
+    EXPECT_DOUBLE_EQ(seen(ending).position.x, 0.0) << "an expired shot stays where it is";
 }
 
 TEST_F(Shots, ASpentShotBecomesADudAndIsDestroyed) {
@@ -125,9 +154,9 @@ TEST_F(Shots, ASpentShotBecomesADudAndIsDestroyed) {
     EXPECT_EQ(endings()[0].object, spent);
     EXPECT_EQ(endings()[0].killer, nullptr);
     EXPECT_EQ(endings()[0].reason, "Energy Depletion");
-    EXPECT_EQ(spent->class_index, kDud);
-    EXPECT_EQ(spent->lifetime, 777);
-    EXPECT_EQ(fixed->class_index, kFixed);
+    EXPECT_EQ(seen(spent).class_index, kDud);
+    EXPECT_EQ(seen(spent).lifetime, 777);
+    EXPECT_EQ(seen(fixed).class_index, kFixed);
 }
 
 TEST_F(Shots, AShotTumblesAboutItsSpinAxis) {
