@@ -2,23 +2,27 @@
 // flight, each frame drawn by `draw_all` as the session loop draws it. The
 // strike view looks at its point from its own place with no subject to
 // follow; the rear view's eye sits behind the craft by its radius (twice in
-// the fighter) from the class's eye point. The commander stepped out of the
-// battlecruiser looks with the head turned on the body, and zoomed along
-// the aim whatever the head does.
+// the fighter) from the class's eye point; a gunner's over and behind the
+// barrel. The commander stepped out of the battlecruiser looks with the head
+// turned on the body, and zoomed along the aim whatever the head does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "behaviours/gunnery/gunnery.h"
 #include "display/view_keys.h"
 #include "display/view_rules.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/gfx.h"
 #include "scene/view_state.h"
 #include "scene/world_pass.h"
+#include "shell/input/flight_modes.h"
 #include "tests/builds/demo_session.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
+#include "world/model_tags.h"
+#include "world/seams.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
 
@@ -79,6 +83,56 @@ TEST_F(ViewEyeWiring, TheRearViewsEyeSitsBehindTheClassEyePoint) {
     EXPECT_EQ(views().view_slot, 7);
     EXPECT_LT(distance(eye_position, expected(2 * craft.radius)), 0.01)
         << "rear: twice the radius back; " << distance(eye_position, expected(0)) << " m from the eye point";
+}
+
+// The first node of the model's tree (depth first) that carries a tag of the kind.
+model_node* node_with_tag(model_node* n, int kind) {
+    const model_access& m = *seam_model_access;
+    for (int i = 0; i < m.tag_count(n); ++i)
+        if (m.tag(n, i).kind == kind) return n;
+    for (int i = 0; i < m.child_count(n); ++i)
+        if (model_node* hit = node_with_tag(m.child(n, i), kind)) return hit;
+    return nullptr;
+}
+
+// The demo has no ground vehicle with a turret: the fighter's gun stands in
+// as the barrel of a turret seat its class is made a ground vehicle's for.
+TEST_F(ViewEyeWiring, AGunnerInTheTurretSeatLooksFromOverTheBarrelAlongIt) {
+    player_ship& craft = *player_craft;
+    ASSERT_NE(seam_model_access, nullptr);
+    model_node* root = dynamic_model_root(&craft);
+    ASSERT_NE(root, nullptr);
+    model_node* gun = node_with_tag(root, kTagGun);
+    ASSERT_NE(gun, nullptr) << "the demo fighter's model has its gun tag";
+    model_mount& mount = craft.mounts[1][0];
+    mount.barrel = gun;
+    mount.tag_kind = kTagGun;
+    craft.mounts_filled = 1;
+    craft.mounts_present_bits = 1u << kMountsPerGroup;  // group 1, mount 0
+    craft.turret_group = 1;
+    craft.turret_index = 0;
+    const int16_t category = craft.class_record->category;
+    craft.class_record->category = 17;
+    flight_modes.mouse_flight = true;
+    vec3d base, muzzle;
+    ASSERT_TRUE(model_mount_barrel_points(&mount, &base, &muzzle, 0));
+    draw_frame();
+    flight_modes.mouse_flight = false;
+    craft.class_record->category = category;
+
+    const mat3& a = craft.placement.axes;
+    vec3d line_world;
+    vec3d_rotate(&line_world, vec3d_sub(muzzle, base), a);
+    const vec3d from_craft = vec3d_sub(eye_position, views().view_focus);
+    vec3d local;
+    vec3d_unrotate(&local, from_craft, a);
+    // 3 m over the barrel's base, eight barrel lengths back along it.
+    const vec3d over{base.x, base.y, base.z + 3.0};
+    const vec3d expected = vec3d_sub(over, vec3d_scale(vec3d_sub(muzzle, base), 8.0f));
+    EXPECT_LT(distance(local, expected), 0.01) << "the eye is " << distance(local, expected) << " m off";
+    const vec3d forward{views().view_placement.axes.m[6], views().view_placement.axes.m[7],
+                        views().view_placement.axes.m[8]};
+    EXPECT_GT(vec3d_dot(forward, line_world) / vec3d_length(line_world), 0.99) << "the view looks along the barrel";
 }
 
 // The demo tree has no person class, so no one can step out of its craft:
