@@ -84,6 +84,26 @@ void draw_quantity() {
     fe_print_right(300, 536, text);
 }
 
+// The bays' rows stand 75 apart from y 490; the carrier's four bays and the
+// pod would run into the page's tabs (from y 686) and off the screen, so
+// more rows than fit close up until the last ends above the tabs.
+int bay_row_step(int rows) {
+    constexpr int kFirstRow = 490, kStep = 75, kRowHeight = 20;
+    if (rows <= 1) return kStep;
+    return std::min(kStep, (kLogistixTabsTop - kRowHeight - kFirstRow) / (rows - 1));
+}
+
+void draw_bay_row(int y, int step, const char* label, int free, int capacity) {
+    char text[16];
+    fe_set_text_colour(kLabelGrey);
+    fe_print_left(y, 340, label);
+    fe_restore_background(y, 550, step, 40);
+    fe_set_text_colour(ratio_colour(free, capacity));
+    std::snprintf(text, sizeof text, "%d", free);
+    fe_print_right(y, 590, text);
+    logistix_gauge(y, 452, free * 100 / capacity);
+}
+
 void draw_bay_gauges() {
     player_state* p = ps();
     if (!p) return;
@@ -92,31 +112,16 @@ void draw_bay_gauges() {
                                               {"CARGO BAY", "DRONE", nullptr, nullptr},
                                               {"CARGO BAY", "WEAPON BAY", nullptr, nullptr}};
     const int kind = std::clamp(player_vessel_kind(), 0, 3);
-    int n = 0;
-    char text[16];
-    for (int bay = 0; bay < 4 && kLabels[kind][bay]; ++bay) {
-        const int capacity = logistix_bay_share(bay);
-        if (capacity == 0) continue;
-        const int y = 490 + 75 * n++;
-        const int free = logistix_bay_free(bay);
-        fe_set_text_colour(kLabelGrey);
-        fe_print_left(y, 340, kLabels[kind][bay]);
-        fe_restore_background(y, 550, 75, 40);
-        fe_set_text_colour(ratio_colour(free, capacity));
-        std::snprintf(text, sizeof text, "%d", free);
-        fe_print_right(y, 590, text);
-        logistix_gauge(y, 452, free * 100 / capacity);
-    }
-    if (logistix.craft_page) return;
-    const int y = 490 + 75 * n;
-    const int free = kPodVolume - p->order_volume();
-    fe_set_text_colour(kLabelGrey);
-    fe_print_left(y, 340, msgtree_lookup("LOGISTIX_CARGOPOD"));
-    fe_restore_background(y, 550, 75, 40);
-    fe_set_text_colour(ratio_colour(free, kPodVolume));
-    std::snprintf(text, sizeof text, "%d", free);
-    fe_print_right(y, 590, text);
-    logistix_gauge(y, 452, free * 100 / kPodVolume);
+    int shown[4], bays = 0;
+    for (int bay = 0; bay < 4 && kLabels[kind][bay]; ++bay)
+        if (logistix_bay_share(bay) != 0) shown[bays++] = bay;
+    const bool pod = !logistix.craft_page;
+    const int step = bay_row_step(bays + (pod ? 1 : 0));
+    for (int n = 0; n < bays; ++n)
+        draw_bay_row(490 + step * n, step, kLabels[kind][shown[n]], logistix_bay_free(shown[n]),
+                     logistix_bay_share(shown[n]));
+    if (pod) draw_bay_row(490 + step * bays, step, msgtree_lookup("LOGISTIX_CARGOPOD"), kPodVolume - p->order_volume(),
+                          kPodVolume);
 }
 
 void free_page_bitmaps() {

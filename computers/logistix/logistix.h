@@ -15,6 +15,9 @@ class AssetClass;
 struct system_record;
 struct system_def;
 
+// The top of the page tabs along the bottom of every page.
+inline constexpr int kLogistixTabsTop = 686;
+
 struct logistix_state_t {
     bool docked = false;
     int32_t selected_system = -1;  // offset within the selected unit

@@ -26,7 +26,9 @@ MenuBitmap g_gauge_frame, g_gauge_fill;
 struct tab_rect {
     int y1, x1, y2, x2;
 };
-constexpr tab_rect kTabs[3] = {{686, 84, 731, 211}, {686, 224, 731, 351}, {686, 363, 731, 490}};
+constexpr tab_rect kTabs[3] = {{kLogistixTabsTop, 84, 731, 211},
+                                {kLogistixTabsTop, 224, 731, 351},
+                                {kLogistixTabsTop, 363, 731, 490}};
 
 int32_t tab(HotZone zone) { return ui_highlight_zone(&zone); }
 

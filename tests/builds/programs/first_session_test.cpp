@@ -665,9 +665,11 @@ TEST_F(FirstSession, TheComputersSlotResumesACommandersCarrier) {
     ASSERT_TRUE(tabs_shown(act_until([&] { test_support::open_menu_bar_entry(display, area, 1); }, tabs_shown, 10000)))
         << "no LOGISTIX\n" << leftovers();
     // The cargo page's figures: both cargo bays and the weapon bay about half
-    // free, in yellow (blended into the page's text, strong in red and green).
+    // free, in yellow (blended into the page's text, strong in red and green),
+    // their rows and the pod's closed up to end above the tabs.
+    constexpr int kRowStep = (686 - 20 - 490) / 3;
     const auto yellow = [&](const screen_image& s, int bay) {
-        return test_support::count_pixels(s, on_screen({540, 490 + 75 * bay, 55, 18}), [](int red, int green, int blue) {
+        return test_support::count_pixels(s, on_screen({540, 490 + kRowStep * bay, 55, 18}), [](int red, int green, int blue) {
             return red > 180 && green > 180 && blue < red - 60;
         });
     };

@@ -158,23 +158,29 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
 // LOGISTIX's cargo page aboard a new commander's carrier: each bay's free
 // space in the colour of its share. The career's starting stores fit their
 // bays, so the weapon bay's figure reads as the cargo bays' do (about half
-// free, yellow), never red as a bay holding more than it can.
+// free, yellow), never red as a bay holding more than it can. The cargo
+// pod's row follows the bays above the page's tabs, not under POWER.
 TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) {
     ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
     ASSERT_TRUE(logistix_shown(open_entry(1, logistix_on_screen))) << "LOGISTIX\n" << output();
 
-    // The bays' figures, right-aligned at x 590 on the lines 75 apart from
-    // y 490: cargo bay 1, cargo bay 2, the weapon bay. Yellow (half free or
-    // more) and red (less) in the page's text blend, strong in red and green
-    // or in red alone.
-    const auto figure = [&](int bay) { return on_screen({540, 490 + 75 * bay, 55, 18}); };
-    const auto yellow = [&](const screen_image& s, int bay) {
-        return test_support::count_pixels(s, figure(bay), [](int red, int green, int blue) {
+    // The figures, right-aligned at x 590 on rows from y 490: cargo bay 1,
+    // cargo bay 2, the weapon bay and the pod, four rows closed up from 75
+    // apart so that the last ends 20 above the tabs at y 686. Yellow (half
+    // free or more), red (less) and green (all free) in the page's text
+    // blend, strong in red and green, in red alone or in green alone.
+    constexpr int kTabsTop = 686, kRowStep = (kTabsTop - 20 - 490) / 3;
+    const auto figure = [&](int row) { return on_screen({540, 490 + kRowStep * row, 55, 18}); };
+    const auto yellow = [&](const screen_image& s, int row) {
+        return test_support::count_pixels(s, figure(row), [](int red, int green, int blue) {
             return red > 180 && green > 180 && blue < red - 60;
         });
     };
-    const auto red = [&](const screen_image& s, int bay) {
-        return test_support::count_pixels(s, figure(bay), [](int r, int g, int b) { return r > 120 && g < 80 && b < 80; });
+    const auto red = [&](const screen_image& s, int row) {
+        return test_support::count_pixels(s, figure(row), [](int r, int g, int b) { return r > 120 && g < 80 && b < 80; });
+    };
+    const auto figure_text = [&](const screen_image& s, screen_rect r) {
+        return test_support::count_pixels(s, r, [](int r, int g, int b) { return std::max({r, g, b}) > 150 && b < 120; });
     };
     const auto bays_shown = [&](const screen_image& s) { return yellow(s, 0) > 10 && yellow(s, 1) > 10; };
     const screen_image cargo = act_until([&] { click_at(287, 708); }, bays_shown, 10000);  // CARGO
@@ -183,6 +189,8 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
                                    << output();
     EXPECT_EQ(red(cargo, 2), 0) << "the weapon bay shows more stores than it holds";
     EXPECT_GT(yellow(cargo, 2), 10) << "the weapon bay's figure";
+    EXPECT_GT(figure_text(cargo, figure(3)), 10) << "the empty pod's figure above the tabs";
+    EXPECT_EQ(figure_text(cargo, on_screen({540, kTabsTop, 55, 731 - kTabsTop})), 0) << "a row among the tabs";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
