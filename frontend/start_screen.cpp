@@ -81,6 +81,9 @@ int main_menu_run(int picture) {
         case 31: case 49: status_frame(picture, "PLEASE_WAIT"); break;
         default: break;
         }
+        // The front end takes the screen left behind as its background, to
+        // blur: the start screen is no game screen, and leaves it black.
+        if (g_gfx) g_gfx->Clear(1);
         if (choice % 100 == 50 && main_menu_multiplayer) return main_menu_multiplayer(picture);
         const int result = main_menu_choice(choice);
         if (result != 0) return result;

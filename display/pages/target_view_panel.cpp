@@ -137,19 +137,24 @@ void state_readouts(const target_view_request& q, dynamic* d, int cx) {
     if (word) text(word, cx, hud_draw_context ? q.bottom - page_sy(14) : q.bottom - 24, 0x10a, 2, kBlackOnCyan);
 }
 
+// The manifest's box starts below the object's label (at the top) and its
+// class name (24 below): the header 4 below the top would print over them.
+constexpr int kManifestTop = 36;
+
 void manifest(const target_view_request& q, dynamic* d) {
     const int cx = (q.left + q.right) / 2;
     const player_ship* me = player_craft;
     const bool allowed = !local_player || (d->class_record && d->class_record->category == 4) ||
                          (me && me->is_friendly_to(d)) || d->script_id != 0;
     if (!allowed) {
-        text(page_text("HUD_NO_STORES_INFO"), cx, q.top + 1, g2d_text_hcentre, 1, hud_text_colours(kPalRed));
+        text(page_text("HUD_NO_STORES_INFO"), cx, q.top + hud_sy(kManifestTop), g2d_text_hcentre, 1,
+             hud_text_colours(kPalRed));
         return;
     }
     const bool narrow = (g_gfx ? g_gfx->width : 640) < 1024;
     const int x = q.left + hud_sx(narrow ? 32 : 36), font = narrow ? 2 : 0;
-    int y = q.top + hud_sy(4);
-    const int rows = (q.bottom - q.top - hud_sy(16)) / hud_sy(12);
+    int y = q.top + hud_sy(kManifestTop);
+    const int rows = (q.bottom - q.top - hud_sy(kManifestTop + 12)) / hud_sy(12);
     dyn_clear_cargo_tally();
     add_cargo_to_tally(d);
     if (!(d->script_id != 0 && !d->is_person())) dyn_clear_cargo_range(kFirstPeopleItem, kLastPeopleItem);

@@ -1,7 +1,9 @@
 // The windowed game shows the demo carrier's cockpit: resumed into flight in
 // the forward view of the carrier's fighter, the cockpit model covers the
 // lower part of the view with its dashboard and the status lights its display
-// textures carry. The G key opens the galaxy map over it and closes it.
+// textures carry. The G key opens the galaxy map over it and closes it. The
+// fighter's system row, across the bottom of the view, leaves the lower
+// displays clear: the dashboard shows between them and it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,6 +151,31 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     const screen_image back = display.grab_until(cockpit_shown, 20000);
     EXPECT_TRUE(cockpit_shown(back)) << "the flight view did not come back";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+}
+
+TEST(CockpitScreen, TheFightersSystemRowLeavesTheLowerDisplaysClear) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
+    display.key("r");
+    // The row's fourteen 32-pixel icons, 34 apart round the middle, their top
+    // 32 pixels above the middle of its band (y 435 to 523 of 480).
+    const int row_x = area.x + area.width / 2 - 7 * 34, row_top = area.y + (435 + 523) * area.height / 960 - 32;
+    const screen_rect row{row_x, row_top + 8, 14 * 34, 16};
+    const auto row_shown = [&](const screen_image& s) {
+        return test_support::count_pixels(s, row, [](int red, int green, int blue) {
+                   return red > 100 && green < 40 && blue < 40;
+               }) > 14 * 16 * 16;
+    };
+    // Just above the row, across its width: the dashboard, none of the displays.
+    const screen_rect above{row_x, row_top - 6, 14 * 34, 4};
+    const auto clear = [&](const screen_image& s) { return row_shown(s) && dashboard_share(s, above) > 0.9; };
+    const screen_image shot = display.grab_until(clear, 60000);
+    test_support::keep_screen(shot, "cockpit_system_row.png");
+    ASSERT_TRUE(row_shown(shot)) << "no system row";
+    EXPECT_GT(dashboard_share(shot, above), 0.9) << "the system row covers the lower displays";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
 }  // namespace

@@ -177,6 +177,23 @@ TEST_F(PilotScreens, EachRowsLabelStandsApartFromItsValue) {
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
+// The creation panel is black: below its rows nothing of the start screen
+// shows through (its picture's planet, its entries).
+TEST_F(PilotScreens, TheCreationPanelStaysBlackBelowItsRows) {
+    start();
+    new_game();
+    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    test_support::keep_screen(panel, "pilot_panel.png");
+    // Left of the preview, between the rows and the buttons.
+    const screen_rect empty = on_screen({90, 420, 400, 250});
+    const int lit = test_support::count_pixels(panel, empty, [](int red, int green, int blue) {
+        return std::max({red, green, blue}) > 24;
+    });
+    EXPECT_LT(lit, 50) << "the panel is not black below its rows";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
 // In the single-player program every career is offered, the planetary
 // support pilot's too, whose craft type no asset class of the demo has: its
 // CRAFT TYPE stays empty, and YES says why instead of making a pilot that

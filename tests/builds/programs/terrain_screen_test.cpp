@@ -217,7 +217,7 @@ TEST_F(TerrainScreen, AtNoonTheCockpitsLowerDisplaysStayDark) {
                            int(area.width * (x1 - x0)), int(area.height * (y1 - y0))};
     };
     // Inside the screens, clear of their edges' glow and of the fighter's system row.
-    const screen_rect status3 = in_area(0.40, 0.885, 0.60, 0.945), scope = in_area(0.11, 0.72, 0.32, 0.95);
+    const screen_rect status3 = in_area(0.40, 0.86, 0.60, 0.925), scope = in_area(0.11, 0.72, 0.32, 0.93);
     const auto dark_share = [](const screen_image& s, const screen_rect& r) {
         int n = 0, dark = 0;
         for (int y = r.y; y < r.y + r.height; y += 2)

@@ -1,6 +1,7 @@
 // The right display: which page each craft kind gets, the pages drawn on the
 // recording device, the bay state of craft slots, the officers page's
-// station texts and list, and the target view panel's planes and manifest.
+// station texts and list, and the target view panel's planes and manifest,
+// whose box stands below the object's label and class name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +314,54 @@ TEST_F(MfdPages, TheCaptureReticleShowsAHeldCapture) {
     for (const RecordedText& t : gfx.texts) range |= t.text.rfind("HUD_CAPTURE_RNG", 0) == 0;
     EXPECT_TRUE(range);
     refer(&p, p.tow_partner, nullptr);
+}
+
+// The manifest's header, and the refusal for an object that shows no stores,
+// start a line below the class name, itself below the label at the top.
+TEST_F(MfdPages, TheManifestStandsBelowTheLabelAndTheClassName) {
+    player_ship& p = as(kSlotCarrier);
+    dynamic_class classes[2];
+    classes[0].category = 4;  // cargo: its stores show
+    classes[1].category = 1;
+    char cargo_name[] = "Cargo pod", craft_name[] = "Raider";
+    object_def_name names[2] = {};
+    names[0].display_name = cargo_name;
+    names[1].display_name = craft_name;
+    dynamic_class* const saved_defs = objdefs;
+    object_def_name* const saved_names = objdef_names;
+    const int saved_count = objdefs_count;
+    objdefs = classes, objdef_names = names, objdefs_count = 2;
+    display_seams().short_label = [](dynamic*) { return "POD 1"; };
+    display_seams().full_label = [](dynamic*) { return "POD 1 (TER)"; };
+    dynamic pod;
+    pod.flags = kDynHeadSet | kDynFull;
+    pod.region = &space;
+    pod.radius = 5.0f;
+    pod.position = vec3d(100, 0, 0);
+    int8_t page = 0;
+    target_view_request q;
+    q.left = 400, q.right = 600, q.top = 300, q.bottom = 460;
+    ASSERT_TRUE(scanner_camera(p.position, &pod, pod.radius, &q.camera));
+    q.object = &pod;
+    q.manifest = 1;
+    q.manifest_page = &page;
+    const auto y_of = [&](const std::string& text) {
+        for (const RecordedText& t : gfx.texts)
+            if (t.text == text) return t.y;
+        return -1;
+    };
+    for (const auto& c : {std::pair{&classes[0], "HUD_CARGO_MANIFEST"}, std::pair{&classes[1], "HUD_NO_STORES_INFO"}}) {
+        pod.class_record = c.first;
+        gfx.texts.clear();
+        target_view_panel(q);
+        const int label = y_of("POD 1"), class_name = y_of(c.first->category == 4 ? "Cargo pod" : "Raider");
+        const int header = y_of(c.second);
+        ASSERT_GE(label, 0) << c.second;
+        ASSERT_GT(class_name, label) << c.second;
+        EXPECT_GE(header, class_name + hud_sy(12)) << c.second;
+    }
+    objdefs = saved_defs, objdef_names = saved_names, objdefs_count = saved_count;
+    display_seams().full_label = nullptr;
 }
 
 // Following one of the player's missiles, the panel of its target shows the

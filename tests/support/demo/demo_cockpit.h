@@ -25,14 +25,15 @@ struct DemoScreenQuad {
 };
 // The dashboard, then the right, left, STATUS1, STATUS2 and STATUS3 screens.
 // Each shows its texture the way a painted one would be: its top row at the
-// quad's top, its left column on the screen's left.
+// quad's top, its left column on the screen's left. The screens end above
+// the fighter's system row, which the HUD draws across the bottom of the view.
 inline constexpr DemoScreenQuad kDemoCockpitQuads[] = {
     {-1.2f, 1.2f, -0.62f, -0.18f, 1.0f, "cockpit_panel.tga"},
-    {-0.62f, -0.24f, -0.55f, -0.22f, 0.98f, "TEXTURE_RMFD.TGA"},
-    {0.24f, 0.62f, -0.55f, -0.22f, 0.98f, "TEXTURE_LMFD.TGA"},
+    {-0.62f, -0.24f, -0.5f, -0.22f, 0.98f, "TEXTURE_RMFD.TGA"},
+    {0.24f, 0.62f, -0.5f, -0.22f, 0.98f, "TEXTURE_LMFD.TGA"},
     {0.02f, 0.2f, -0.36f, -0.22f, 0.98f, "TEXTURE_STATUS1.TGA"},
     {-0.2f, -0.02f, -0.36f, -0.22f, 0.98f, "TEXTURE_STATUS2.TGA"},
-    {-0.2f, 0.2f, -0.55f, -0.42f, 0.98f, "TEXTURE_STATUS3.TGA"}};
+    {-0.2f, 0.2f, -0.5f, -0.37f, 0.98f, "TEXTURE_STATUS3.TGA"}};
 ModelSpec demo_cockpit_model();
 // A definition with CR LF line ends and all six eyes at the origin.
 std::string demo_cockpits_ini(const std::string& name = kDemoCockpitName);
