@@ -8,6 +8,7 @@
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
 // only the ground; at midnight looking up shows neither sun nor flare.
+// Ctrl+N tints the view green.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -358,6 +359,22 @@ TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
     const screen_image later = run.display.grab_until(
         [&](const screen_image& s) { return raining(s) && s.differing_pixels(shot, sky) >= 150; }, 30000);
     EXPECT_GE(later.differing_pixels(shot, sky), 150) << "the rain stands still";
+}
+
+// Ctrl+N turns the view enhancement on: the day's blue sky under a green
+// tint; Ctrl+N again takes the tint away.
+TEST_F(TerrainScreen, CtrlNTintsTheSurfaceViewGreenAndTakesTheTintAway) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto green = [](Channels p) { return p.g > p.b + 10 && p.g > p.r + 40; };
+    const auto blue_day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
+    const auto tinted = [&](const screen_image& s) { return high_sky_percent(s, green) >= 80; };
+    ASSERT_TRUE(blue_day(run.display.grab_until(blue_day, 90000))) << "not the flight view by day";
+    const screen_image on = look("ctrl+n", tinted);
+    test_support::keep_screen(on, "terrain_enhanced.png");
+    EXPECT_TRUE(tinted(on)) << "sky " << std::hex << on.at(area.x + area.width / 2, area.y + area.height / 6);
+    const screen_image off = look("ctrl+n", blue_day);
+    EXPECT_TRUE(blue_day(off)) << "sky " << std::hex << off.at(area.x + area.width / 2, area.y + area.height / 6);
 }
 
 }  // namespace
