@@ -837,28 +837,49 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
         if (next.differing_pixels(rest, on_screen(speed)) == 0) break;
         rest = next;
     }
-    // "." steps through the craft about, the nearest first; Ctrl+D on the
-    // drone, a raider or Red's base is refused ("We cannot dock with that."
-    // over the view); on the tender it takes the craft through the dock's
-    // approach, where the craft leaves its rest, and aboard, where LOGISTIX
-    // shows. Once the approach shows no key is pressed until the craft is
-    // aboard, however slow the machine.
-    const auto targeted = [&](const screen_image& s) { return target_named(s); };
+    // "." steps through the craft about in the region's order (the battle
+    // by the station launches and loses fighters, so the tender's place in
+    // it moves and a step may pass it by); Ctrl+D on the beacon, a raider,
+    // a fighter or Red's station is refused ("We cannot dock with that." over
+    // the view); on the tender the HUD gives way to the camera on the dock's
+    // approach, and once aboard LOGISTIX shows. A person reads the target's
+    // name before asking; the test asks at each step instead and does not
+    // wait out the refusals' lines, which queue for seconds each: the first
+    // one is seen against a clear view, and an accepted dock clears them.
     const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
+    // The approach: the HUD gone, its speed read-out and the pilot's status
+    // block at the top right alike (a target's marker may hide the read-out
+    // alone).
+    const screen_rect status_block{940, 165, 84, 70};
+    const auto approaching = [&](const screen_image& s) {
+        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) == 0 &&
+               test_support::hud_pixels(s, on_screen(status_block)) == 0;
+    };
+    const auto hud_shown = [&](const screen_image& s) {
+        return in_flight(s) && test_support::hud_pixels(s, on_screen(status_block)) > 10;
+    };
+    const auto targeted = [&](const screen_image& s) { return target_named(s); };
+    display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
     screen_image last;
-    for (int i = 0; i < 10 && !docked(last); ++i) {
-        // A refusal's message has gone before the next target is asked for,
-        // so the next refusal shows against a clear view.
-        display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
+    int refusals = 0, first_refusal = -1;
+    for (int i = 0; i < 24 && !docked(last); ++i) {
         const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
         press("ctrl+d");
-        const auto approaching = [&](const screen_image& s) { return s.differing_pixels(asked, on_screen(speed)) > 20; };
-        const auto refused = [&](const screen_image& s) { return message_pixels(s) > message_pixels(asked) + 30; };
-        last = display.grab_until([&](const screen_image& s) { return docked(s) || approaching(s) || refused(s); }, 15000);
-        if (approaching(last) && !refused(last) && !docked(last)) last = display.grab_until(docked, 120000);
+        last = display.grab_until([&](const screen_image& s) { return docked(s) || approaching(s); }, 5000);
+        // Aboard once the approach has run, however slow the machine; the
+        // HUD back in flight instead was no approach.
+        if (approaching(last))
+            last = display.grab_until([&](const screen_image& s) { return docked(s) || hud_shown(s); }, 120000);
+        if (docked(last)) break;
+        ++refusals;
+        if (first_refusal < 0) first_refusal = message_pixels(last) - message_pixels(asked);
     }
     test_support::keep_screen(last, "new_pilot_docked.png");
-    EXPECT_TRUE(docked(last)) << leftovers();
+    EXPECT_TRUE(docked(last)) << refusals << " refusals\n" << leftovers();
+    // The first refusal was seen against a clear view.
+    if (refusals > 0) {
+        EXPECT_GT(first_refusal, 30) << "no refusal shown";
+    }
 }
 
 // A new pilot jumps through hyperspace as the README tells: "." targets the

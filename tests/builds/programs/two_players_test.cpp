@@ -80,15 +80,20 @@ void write_tender_scenario(const std::filesystem::path& dir) {
     test_support::write_earth_mission(dir, test_support::kDemoScenario, std::move(mission), {"", "Two players."});
 }
 
-// The last position a player's craft reported to the server ("<object_position
-// N at (x y z) from xpidK"); empty when it reported none.
-std::optional<std::array<double, 3>> last_reported_position(const std::string& server_log, int xpid) {
+// The first or the last position a player's craft reported to the server
+// ("<object_position N at (x y z) from xpidK"); empty when it reported none.
+std::optional<std::array<double, 3>> reported_position(const std::string& server_log, int xpid, bool first) {
     const std::regex report("<object_position [0-9]+ at \\((-?[0-9]+) (-?[0-9]+) (-?[0-9]+)\\) from xpid" +
                             std::to_string(xpid) + "\n");
-    std::optional<std::array<double, 3>> last;
-    for (auto m = std::sregex_iterator(server_log.begin(), server_log.end(), report); m != std::sregex_iterator(); ++m)
-        last = std::array<double, 3>{std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])};
-    return last;
+    std::optional<std::array<double, 3>> found;
+    for (auto m = std::sregex_iterator(server_log.begin(), server_log.end(), report); m != std::sregex_iterator(); ++m) {
+        found = std::array<double, 3>{std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])};
+        if (first) break;
+    }
+    return found;
+}
+std::optional<std::array<double, 3>> last_reported_position(const std::string& server_log, int xpid) {
+    return reported_position(server_log, xpid, false);
 }
 
 // How wide the green text in the rectangle is, from its first column to its
@@ -261,14 +266,17 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
 
     // Both launched beside the tender, each at its own place: the second
     // player 750 m higher and 3000 m further out than the first. The gap
-    // between the positions they last reported, once both report from there.
-    const auto launch_gap = [&] {
+    // between the first positions they reported, from their launch places:
+    // both fly on from there until their throttles stop, the first one the
+    // longer the slower the second one's join, so the last positions tell
+    // a busy machine's timing rather than the launch.
+    const auto gap_between = [&](bool first) {
         const std::string log = dir.read("server_out.txt");
-        const auto a = last_reported_position(log, 1), b = last_reported_position(log, 2);
+        const auto a = reported_position(log, 1, first), b = reported_position(log, 2, first);
         return a && b ? std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) : -1.0;
     };
-    for (int i = 0; i < 50 && !(launch_gap() > 2500.0 && launch_gap() < 4000.0); ++i) pause_ms(200);
-    const double gap = launch_gap();
+    for (int i = 0; i < 50 && gap_between(true) < 0.0; ++i) pause_ms(200);
+    const double gap = gap_between(true);
     EXPECT_GT(gap, 2500.0);
     EXPECT_LT(gap, 4000.0);
 
@@ -287,11 +295,15 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     }
 
     // Each sees the other's craft move: the read-out stands still while both
-    // wait, and runs when the other opens its throttle.
+    // wait, and runs when the other opens its throttle a little (10 %). The
+    // craft drifts on after its throttle is stopped, the further the faster
+    // it went and the longer a busy machine takes to see it move: at full
+    // throttle the two drifts could leave the craft some 20 km apart, too
+    // far for Bravo's bolts below.
     for (auto [watcher, mover] : {std::pair{&alpha, &bravo}, std::pair{&bravo, &alpha}}) {
         const screen_image still = watcher->steady_readout();
         ASSERT_FALSE(still.empty()) << watcher->name << "'s target read-out never stood still";
-        mover->display->key("9");
+        mover->display->key("3");
         const auto moved = [&](const screen_image& s) {
             return s.differing_pixels(still, watcher->readout()) > 30;
         };
@@ -380,7 +392,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     ASSERT_TRUE(struck) << "Bravo's bolts never hit Alpha: " << presses << " presses, "
                         << occurrences(server_log, "<create_laser from xpid2") << " bolts at the server, "
                         << occurrences(server_log, ">create_laser to xpid1") << " passed to Alpha, "
-                        << launch_gap() << " m apart\n"
+                        << gap_between(false) << " m apart\n"
                         << alpha.output() << "\n" << bravo.output();
     alpha.shot("Alpha_hit.png");
     const auto armour_down = [&](const screen_image& s) {
