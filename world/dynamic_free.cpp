@@ -57,15 +57,14 @@ void dynamic::free_members(bool keep_models) {
         refer(this, turret_slots[i].target, nullptr);
     free_array(fp_status_text);
     free_chain(contacts);
+    if (model) seam_contrails_off(this);
+    // The gear goes with the model; a person whose model was never loaded has gear all the same.
+    if (item_mgr && !keep_models) {
+        seam_gear_delete(item_mgr, model);
+        item_mgr = nullptr;
+    }
     if (model) {
-        seam_contrails_off(this);
-        if (!keep_models) {
-            if (item_mgr) {
-                seam_gear_delete(item_mgr, model);
-                item_mgr = nullptr;
-            }
-            seam_model_delete(model);
-        }
+        if (!keep_models) seam_model_delete(model);
         model = nullptr;
     }
     free_array(bays);

@@ -116,6 +116,18 @@ TEST_F(DynamicTeardown, KeepingModelsLeavesModelAndGearAliveButClearsThePointer)
     EXPECT_EQ(contrails_stopped, 1);
 }
 
+// A person whose model could not be loaded still carries its gear.
+TEST_F(DynamicTeardown, GearWithoutAModelIsFreedToo) {
+    dynamic d;
+    d.item_mgr = reinterpret_cast<kvItemMgr*>(0x2000);
+    d.free_members(true);
+    EXPECT_EQ(gears_deleted, 0) << "kept with the models";
+    d.free_members(false);
+    EXPECT_EQ(gears_deleted, 1);
+    EXPECT_EQ(d.item_mgr, nullptr);
+    EXPECT_EQ(models_deleted, 0);
+}
+
 TEST_F(DynamicTeardown, AnObjectWithNothingOwnedFreesHarmlessly) {
     dynamic d;
     d.free_members(false);

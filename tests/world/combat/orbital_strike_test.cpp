@@ -299,9 +299,12 @@ TEST_F(OrbitalStrike, APlanetWideWeaponWipesTheSurfaceAndItsPlanet) {
     EXPECT_EQ(wiped, (std::vector<std::string>{"fighter", "crewman"})) << "the player's craft and crew die";
     EXPECT_EQ(surface().placed_objects, nullptr);
     EXPECT_EQ(in_orbit->status, kStatusActive);
-    for (dynamic* d = surface().objects; d; d = d->next_dynamic())
+    bool local_listed = false;
+    for (dynamic* d = surface().objects; d; d = d->next_dynamic()) {
         EXPECT_EQ(d->group_entry, nullptr) << "no object keeps a freed record";
-    EXPECT_EQ(local->status, kStatusGone) << "vanished";
+        local_listed |= d == local;
+    }
+    EXPECT_FALSE(local_listed) << "vanished, and the purge took it";
 }
 
 // Weapons homing on the local player's craft tell it the nearest of them and
