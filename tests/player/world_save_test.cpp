@@ -112,6 +112,8 @@ TEST(WorldSave, AReferenceToAShotComesBackNull) {
 
 TEST(WorldSave, DamagedFilesAreRefusedAndLeaveNothingInPlay) {
     World world(3);
+    // Gear read from a damaged file goes with its object, as the on-foot wiring frees it.
+    seam_gear_delete = [](kvItemMgr* gear, kvModel*) { delete gear; };
     world.populate(9);
     world.carrier(2);
     const std::vector<uint8_t> good = world_save_bytes();

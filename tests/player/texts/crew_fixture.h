@@ -24,7 +24,7 @@ protected:
         ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
         std::memset(static_cast<void*>(ps), 0, sizeof *ps);
         for (int slot = 0; slot < kCrewSlots; ++slot) ps->crew[slot] = vacant();
-        ps->crew[0] = person(new MEDIC_CLASS, 0);
+        put(0, new MEDIC_CLASS);
         for (int kind = 0; kind < 8; ++kind) put(1 + kind, officer_make(kind));
         for (int kind = 0; kind < 8; ++kind) put(9 + kind, pilot_make(kind));
         for (int i = 77; i <= 116; ++i) put(i, marine_make(1 + (i - 77) % 7));

@@ -74,8 +74,9 @@ TEST_F(CrewSpeech, VoiceNamesAndTextsAreCleanedUp) {
     };
     const std::string long_name(40, 'V');
     const std::string longest(39, 'V');
+    const std::string longest_wav = longest + ".WAV";
     for (const voice_case& c : {voice_case{"KVV12A.OGG", "KVV12A.WAV"}, {"NOEXT", "NOEXT.WAV"}, {"A.B.C", "A.WAV"},
-                                {long_name.c_str(), ""}, {longest.c_str(), (longest + ".WAV").c_str()}}) {
+                                {long_name.c_str(), ""}, {longest.c_str(), longest_wav.c_str()}}) {
         const char* voices[2] = {c.given, c.given};
         crew_message_post(40, "line", voices, 0, 15, 0);
         EXPECT_EQ(message_queues[0].back().voice1, c.queued) << c.given;

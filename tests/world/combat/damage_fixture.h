@@ -116,18 +116,24 @@ struct combat_rig {
             delete p;
         }
     }
-    ~combat_rig() {
-        clear_shots();
-        // What the world made in the region (an ejected pilot) is the region's to free.
+    // Frees what the world made in the region (an ejected pilot): a test that
+    // installs the programs' wiring calls it first, so that the gear goes
+    // through the wiring's own seam.
+    void free_world_made() {
         for (dynamic* d = space.objects; d;) {
             dynamic* next = d->next_dynamic();
             const bool ours = std::any_of(made.begin(), made.end(), [&](const auto& m) { return m.get() == d; });
             if (!ours && !(d->craft_slot >= 0 && d->craft_slot < kPlayerShipCount)) {
+                region_remove_dynamic(&space, d, 0);
                 d->free_members(false);
                 delete d;
             }
             d = next;
         }
+    }
+    ~combat_rig() {
+        clear_shots();
+        free_world_made();
         space.objects = space.objects_tail = nullptr;
         for (auto& d : made) {
             d->next = nullptr;

@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override {
         for (auto& d : rig.made) d->model = nullptr, d->group = nullptr;
+        rig.free_world_made();
         loaded_regions = nullptr;
         wiring_.reset();
     }
