@@ -134,12 +134,12 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     EXPECT_LT(int(light >> 16 & 0xff), 100) << std::hex << light;
     EXPECT_NE(texel(device, cockpit.display_textures[kDisplayStatus3], 250, 15), 0u) << "the hyperdrive bar";
     EXPECT_EQ(texel(device, cockpit.display_textures[kDisplayStatus3], 40, 200), 0u) << "cleared below it";
-    // And on the screen, held still, the dashboard between the status screens
-    // in the panel's colour under the cockpit's light.
+    // And on the screen, held still, the dashboard in the gap between STATUS3
+    // and the left page's screen, in the panel's colour under the cockpit's light.
     cockpit.shake_on = false;
     cockpit.shake_amplitude = 0.0f;
     draw_frame();
-    const auto px = device->ReadPixels(g_gfx->width / 2, g_gfx->height * 838 / 1000, 1, 1);
+    const auto px = device->ReadPixels(g_gfx->width * 643 / 1000, g_gfx->height * 838 / 1000, 1, 1);
     ASSERT_EQ(px.size(), 4u);
     EXPECT_GT(int(px[0]), int(px[2]) + 10) << "reddish brown, not the sky";
     EXPECT_GT(int(px[0]), 40);
