@@ -24,16 +24,14 @@
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/model/draw/skinned_mesh_renderer.h"
 #include "scene/shader_manager.h"
-#include "scene/terrain/space/planet_sphere.h"
 
 namespace {
 
 int g_virtual_back_buffer = -1;
 
-// What only the world draws, the HDR targets, the planets' meshes and the
-// skinned meshes' and the effects' device objects, is made once the start
-// screen's first frame is shown: that screen draws none of it, and the player
-// waits for that frame.
+// What only the world draws, the HDR targets and the skinned meshes' and
+// the effects' device objects, is made once the start screen's first frame is shown: that screen
+// draws none of it, and the player waits for that frame.
 bool g_world_device_objects_pending = false;
 
 void make_world_device_objects() {
@@ -41,7 +39,6 @@ void make_world_device_objects() {
     kvShaderManager::Instance().MakeDeferredHdrTargets();
     SkinnedMeshRenderer::Instance().Init();
     effects_device_objects_make();
-    planet_init();
 }
 
 void release_graphics() {

@@ -40,6 +40,7 @@ const char* const* shell_seams_missing(int* count) {
     SEAM(sound_init)
     SEAM(keyboard_open)
     SEAM(stars_init)
+    SEAM(planet_init)
     SEAM(control_open)
     SEAM(fe_menu_fx_init)
     SEAM(player_image_file)

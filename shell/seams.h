@@ -53,6 +53,7 @@ struct shell_seams_t {
     void (*sound_init)() = nullptr;
     void (*keyboard_open)() = nullptr;
     void (*stars_init)() = nullptr;
+    void (*planet_init)() = nullptr;
     void (*control_open)() = nullptr;
     void (*fe_menu_fx_init)() = nullptr;
     void (*player_image_file)() = nullptr;

@@ -124,6 +124,8 @@ void init() {
     step(s.keyboard_open, "keyboard_open");
     debug_log_printf("Initialize stars\n");
     step(s.stars_init, "stars_init");
+    debug_log_printf("Initialize planet\n");
+    step(s.planet_init, "planet_init");
     debug_log_printf("control_open()\n");
     step(s.control_open, "control_open");
     if (!console_device) {

@@ -23,6 +23,7 @@ void install_space_scenery() {
         if (reset_before) reset_before();
     });
     shell_seams.stars_init = stars_init;
+    shell_seams.planet_init = planet_init;
     shell_seams.planet_texture_cache_reset = planet_texture_cache_reset;
     DisplaySeams& d = display_seams();
     d.skybox_update = skybox_update;
