@@ -65,6 +65,15 @@ protected:
         click_at((entry.x1 + entry.x2) / 2, (entry.y1 + entry.y2) / 2);
     }
     void new_game() { start_screen_entry(0); }
+    static constexpr int kNewGame = 0, kPilots = 2;  // the start screen's entries
+    // The program started and the creation panel opened from a start screen entry.
+    void open_creation_panel(int entry, screen_image& panel) {
+        start();
+        start_screen_entry(entry);
+        panel = display.grab_until([&](const screen_image& s) { return creation(s); });
+        ASSERT_TRUE(creation(panel)) << "labels " << green_pixels(panel, kLabels) << ", values "
+                                     << panel.lit_pixels(on_screen(kValues)) << "\n" << dir.read("program_output.txt");
+    }
     int red_text_pixels(const screen_image& s, screen_rect r) const {
         return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
             return red > 150 && red > green + 80 && red > blue + 50;  // the page's red, seen through its blend
@@ -121,11 +130,8 @@ protected:
 
 
 TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
-    start();
-    new_game();
-    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
-    ASSERT_TRUE(creation(panel)) << "labels " << green_pixels(panel, kLabels) << ", values "
-                                 << panel.lit_pixels(on_screen(kValues)) << "\n" << dir.read("program_output.txt");
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
     // The craft's picture in the preview once the career's lists are built.
     EXPECT_GT(panel.lit_pixels(on_screen({505, 130, 300, 200})), 1000);
 
@@ -156,10 +162,8 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 // apart from the value: on every row from RACE to LOADOUT a few columns
 // without text part the label from its value.
 TEST_F(PilotScreens, EachRowsLabelStandsApartFromItsValue) {
-    start();
-    new_game();
-    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
-    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
     test_support::keep_screen(panel, "pilot_rows.png");
     for (int line = 2; line <= 10; ++line) {
         // The longest run of columns without text (the labels' green, the
@@ -180,10 +184,8 @@ TEST_F(PilotScreens, EachRowsLabelStandsApartFromItsValue) {
 // The creation panel is black: below its rows nothing of the start screen
 // shows through (its picture's planet, its entries).
 TEST_F(PilotScreens, TheCreationPanelStaysBlackBelowItsRows) {
-    start();
-    new_game();
-    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
-    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
     test_support::keep_screen(panel, "pilot_panel.png");
     // Left of the preview, between the rows and the buttons.
     const screen_rect empty = on_screen({90, 420, 400, 250});
@@ -330,10 +332,8 @@ TEST_F(PilotScreens, TheSinglePlayerProgramsPanelOpensOnAClearPage) {
 // PILOTS opens the same page; its pilot launches as a new game's does
 // instead of the page coming back.
 TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
-    start();
-    start_screen_entry(2);
-    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
-    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_creation_panel(kPilots, panel));
     type_name("mpuser");
     confirm();
     ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
@@ -349,10 +349,8 @@ TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
 // A name typed and then erased leaves the pilot without one: YES stays on
 // the page and says why in red, and no pilot is made.
 TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
-    start();
-    start_screen_entry(2);  // PILOTS
-    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
-    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_creation_panel(kPilots, panel));
     // The field's text right of the cursor's first place, in the values' grey.
     const screen_rect past_cursor{200, 150, 190, 20};
     const auto text_in_field = [&](const screen_image& s) { return s.lit_pixels(on_screen(past_cursor), 100); };
@@ -378,10 +376,8 @@ TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
 // Every start region the page offers is one the tree has: the second of
 // the demo's, Terra's surface, flies the new pilot there.
 TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
-    start();
-    new_game();
-    const screen_image panel = display.grab_until([&](const screen_image& s) { return creation(s); });
-    ASSERT_TRUE(creation(panel)) << dir.read("program_output.txt");
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
     // The start region's list below its arrow (line 5), its second entry.
     const screen_rect list{test_support::kDemoPilotArrowX, 255, 110, 90};
     const auto opened = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(list)) > 500; };

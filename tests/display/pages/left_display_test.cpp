@@ -25,6 +25,26 @@ protected:
     }
 };
 
+// A beacon whose class is a navigation object, the kind every map shows; the
+// class names it installs go with it.
+struct navigation_beacon {
+    object_def_name names[2] = {};
+    dynamic object;
+    navigation_beacon() {
+        names[1].type_code = kCodeNavigation;
+        objdef_names = names;
+        objdefs_count = 2;
+        object.flags = kDynHeadSet;
+        object.class_index = 1;
+    }
+    ~navigation_beacon() {
+        objdef_names = nullptr;
+        objdefs_count = 0;
+    }
+    navigation_beacon(const navigation_beacon&) = delete;
+    navigation_beacon& operator=(const navigation_beacon&) = delete;
+};
+
 TEST_F(LeftDisplay, PagesByCraftKind) {
     struct Case {
         int slot;
@@ -207,13 +227,8 @@ TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
     p.radar_zoom = 14;  // 640 pixels for 16 km: 25 m a pixel
     p.radar_mode = 1;
     // A navigation object by its class's type code.
-    object_def_name names[2] = {};
-    names[1].type_code = kCodeNavigation;
-    objdef_names = names;
-    objdefs_count = 2;
-    dynamic beacon;
-    beacon.flags = kDynHeadSet;
-    beacon.class_index = 1;
+    navigation_beacon navigation;
+    dynamic& beacon = navigation.object;
     radar_contacts[0].object = &beacon;
     radar_contacts[0].colour = 10;
     radar_contacts[0].position = vec3d(1000, 0, 0);  // 40 pixels up the map
@@ -239,8 +254,6 @@ TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
     EXPECT_GT(boxes_near(cx, cy - 40), 0) << "the caught beacon's dot";
     radar_contact_count = -1;
     blip_ages_clear();
-    objdef_names = nullptr;
-    objdefs_count = 0;
     p.region = &space;
 }
 
@@ -248,8 +261,8 @@ TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
 
 namespace {
 
-// A map keeps where it drew each contact, for a click or a tool tip, only
-// while it is on the screen and the mouse is over it.
+// The space map shades each contact by its height and ticks the way to it;
+// with a target it lays the grid across the line to it and blinks its dot.
 TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTheTarget) {
     player_ship& p = *player_craft;
     p.position = vec3d();
@@ -257,13 +270,8 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
     p.nid_on = 1;
     p.nid_page = 0;
     p.radar_zoom = 4;  // 16 m a pixel
-    object_def_name names[2] = {};
-    names[1].type_code = kCodeNavigation;
-    objdef_names = names;
-    objdefs_count = 2;
-    dynamic beacon;
-    beacon.flags = kDynHeadSet;
-    beacon.class_index = 1;
+    navigation_beacon navigation;
+    dynamic& beacon = navigation.object;
     beacon.position = vec3d(1000, 0, 0);
     const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
     const auto colours = [&](int type) {
@@ -316,6 +324,8 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
     radar_contact_count = -1;
 }
 
+// A map keeps where it drew each contact, for a click or a tool tip, only
+// while it is on the screen and the mouse is over it.
 TEST_F(LeftDisplay, TheMapsKeepTheContactsScreenPointsOnlyUnderTheMouse) {
     player_ship& p = *player_craft;
     static region ground;
@@ -325,13 +335,8 @@ TEST_F(LeftDisplay, TheMapsKeepTheContactsScreenPointsOnlyUnderTheMouse) {
     p.nid_page = 0;
     p.radar_mode = 1;
     radar_sweep_ms = 2000;  // the surface sweep passes over the beacon ahead
-    object_def_name names[2] = {};
-    names[1].type_code = kCodeNavigation;
-    objdef_names = names;
-    objdefs_count = 2;
-    dynamic beacon;
-    beacon.flags = kDynHeadSet;
-    beacon.class_index = 1;
+    navigation_beacon navigation;
+    dynamic& beacon = navigation.object;
     const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
     struct map_case {
         bool surface;
@@ -367,8 +372,6 @@ TEST_F(LeftDisplay, TheMapsKeepTheContactsScreenPointsOnlyUnderTheMouse) {
     mouse_x = mouse_y = 0;
     radar_contact_count = -1;
     blip_ages_clear();
-    objdef_names = nullptr;
-    objdefs_count = 0;
     p.region = &space;
 }
 
