@@ -74,8 +74,12 @@ protected:
     // own three: the same buttons, other labels.
     bool logistix_shown(const screen_image& s) const {
         const screen_rect tabs{84, 686, 406, 46};
-        return coloured(s, tabs, test_support::kDemoPageFrame) > 406 * 46 / 4 &&
-               s.differing_pixels(commlink, on_screen(tabs)) > 300;
+        // The tabs' green is blended with what lies behind them, lighter over
+        // the cockpit's panel than over space, as the carrier sways.
+        const int green = test_support::count_pixels(s, on_screen(tabs), [](int red, int green, int blue) {
+            return green > red + 40 && green > blue + 10;
+        });
+        return green > 406 * 46 / 4 && s.differing_pixels(commlink, on_screen(tabs)) > 300;
     }
     const std::function<bool(const screen_image&)> logistix_on_screen = [this](const screen_image& s) {
         return logistix_shown(s);
@@ -131,7 +135,9 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
 // the bars, and a click on a bar lowers its channel.
 TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
-    ASSERT_TRUE(logistix_shown(open_entry(1, logistix_on_screen))) << "LOGISTIX\n" << output();
+    const screen_image opened = open_entry(1, logistix_on_screen);
+    test_support::keep_screen(opened, "logistix_opened.png");
+    ASSERT_TRUE(logistix_shown(opened)) << "LOGISTIX\n" << output();
 
     // The nine figures' grey labels, and the consumers' grey names down the
     // bars' column, one row per channel.
