@@ -74,6 +74,18 @@ protected:
         ASSERT_TRUE(creation(panel)) << "labels " << green_pixels(panel, kLabels) << ", values "
                                      << panel.lit_pixels(on_screen(kValues)) << "\n" << dir.read("program_output.txt");
     }
+    // The single-player program's NEW GAME lists the profiles; the first,
+    // empty, opens the creation panel (clicked again should a slow frame miss it).
+    void open_single_player_creation_panel(screen_image& panel) {
+        start(TALVOR_PATH, "talvor");
+        new_game();
+        for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+            display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
+            click_at(82 + 180, 160 + 18);
+            panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
+        }
+        ASSERT_TRUE(creation(panel)) << leftovers();
+    }
     int red_text_pixels(const screen_image& s, screen_rect r) const {
         return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
             return red > 150 && red > green + 80 && red > blue + 50;  // the page's red, seen through its blend
@@ -201,18 +213,9 @@ TEST_F(PilotScreens, TheCreationPanelStaysBlackBelowItsRows) {
 // CRAFT TYPE stays empty, and YES says why instead of making a pilot that
 // cannot launch.
 TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
-    start(TALVOR_PATH, "talvor");
-    new_game();
-    // NEW GAME lists the profiles; the first, empty, opens the creation panel.
-    const auto shown = [&](const screen_image& s) { return creation(s); };
     screen_image panel;
-    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
-        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
-        click_at(82 + 180, 160 + 18);
-        panel = display.grab_until(shown, 10000);
-    }
+    ASSERT_NO_FATAL_FAILURE(open_single_player_creation_panel(panel));
     test_support::keep_screen(panel, "psp_1_panel.png");
-    ASSERT_TRUE(creation(panel)) << leftovers();
 
     // The career's list below its arrow (line 4), its second entry.
     constexpr int kCareerY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
@@ -260,16 +263,8 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
 // craft class, its third type) make a pilot a player can fly: a name typed
 // and YES lead on to the campaign's mission console, not to a refusal.
 TEST_F(PilotScreens, TheSinglePlayerProgramsFirstChoicesMakeAPilot) {
-    start(TALVOR_PATH, "talvor");
-    new_game();
-    // NEW GAME lists the profiles; the first, empty, opens the creation panel.
     screen_image panel;
-    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
-        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
-        click_at(82 + 180, 160 + 18);
-        panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
-    }
-    ASSERT_TRUE(creation(panel)) << leftovers();
+    ASSERT_NO_FATAL_FAILURE(open_single_player_creation_panel(panel));
     // Its craft type (line 9) is offered.
     const screen_rect craft_type{192, 155 + 20 * 9, 190, 18};
     const auto type_offered = [&](const screen_image& s) {
@@ -297,15 +292,8 @@ TEST_F(PilotScreens, TheSinglePlayerProgramsFirstChoicesMakeAPilot) {
 // page, neither a profile's "NEW PROFILE" under the name's field nor the
 // column of its saves beside the panel.
 TEST_F(PilotScreens, TheSinglePlayerProgramsPanelOpensOnAClearPage) {
-    start(TALVOR_PATH, "talvor");
-    new_game();
     screen_image panel;
-    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
-        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
-        click_at(82 + 180, 160 + 18);  // the first profile, empty
-        panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
-    }
-    ASSERT_TRUE(creation(panel)) << leftovers();
+    ASSERT_NO_FATAL_FAILURE(open_single_player_creation_panel(panel));
     // The panel's YES (the profiles' page has none there) and its craft
     // type's value, drawn once the career's lists are built: the page is
     // judged then.
