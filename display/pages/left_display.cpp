@@ -154,10 +154,7 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
         // The target's dot blinks (below); its tick stays.
         if (is_target) target_shown = true, target_x = px, target_y = py, target_argb = argb;
         else g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);
-        g2d_poly tick;
-        tick.set_colour(argb);
-        tick.set_clip(true);
-        tick.line(px, py, px + int(10 * n.x), py - int(10 * n.z));
+        g2d_line_argb(px, py, px + int(10 * n.x), py - int(10 * n.z), argb, true);  // the way to it
     }
     if (!drawn) hud_map_no_target(left, right, top);
     if (target_shown && hud_blink_fast())
