@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -159,6 +160,54 @@ TEST(ConnectJoin, TheJoinedPlayersServerGreetsItByNameAndItsBattleGoesOn) {
     EXPECT_TRUE(session.flies(session.display.grab())) << session.client_output();
     EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
     EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();
+}
+
+// The range labels the HUD boxes over craft within 150 km in the view (the
+// label's blue fill), above the lower displays and left of the region bars.
+int range_label_pixels(const screen_image& s, const screen_rect& area) {
+    return test_support::count_pixels(s, {area.x, area.y, area.width * 920 / 1024, area.height * 500 / 768},
+                                      [](int red, int green, int blue) {
+                                          return blue > 200 && red < 110 && green < 110 && std::abs(red - green) < 8;
+                                      });
+}
+
+// The radar scope's contact dots: 5 x 5 squares of one bluish colour inside
+// the scope round (510, 655) of the 1024 x 768 window (its rings are lines
+// of one pixel).
+int radar_dots(const screen_image& s, const screen_rect& area) {
+    const auto bluish = [](uint32_t c) { return (c & 0xff) > 150 && int(c & 0xff) > int(c >> 16 & 0xff) + 60; };
+    const auto square_at = [&](int x, int y) {
+        const uint32_t c = s.at(x, y);
+        if (!bluish(c)) return false;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i)
+                if (s.at(x + i, y + j) != c) return false;
+        return true;
+    };
+    int dots = 0;
+    for (int dy = -97; dy <= 97; ++dy)
+        for (int dx = -97; dx <= 97; ++dx)
+            if (dx * dx + dy * dy <= 97 * 97 && square_at(area.x + 510 + dx, area.y + 655 + dy)) ++dots;
+    return dots;
+}
+
+// The README's join on a fresh demo tree: the pilot launches beside the
+// server's tender, facing Earth's gate, where Red's base and Blue's raiders
+// fight some ten to twenty kilometres off. The first view after the launch
+// shows them: their range labels over them in the view, and their dots on
+// the radar scope.
+TEST(ConnectJoin, AJoiningPilotLaunchesWithinSightOfTheBattle) {
+    joined_session session;
+    ASSERT_NO_FATAL_FAILURE(session.join({}, "[multiplayer]\r\nMPName=Joiner\r\n"));
+    const auto battle_seen = [&](const screen_image& s) {
+        return range_label_pixels(s, session.area) > 150 && radar_dots(s, session.area) > 0;
+    };
+    const screen_image first = session.display.grab_until(battle_seen, 20000);
+    test_support::keep_screen(first, "connect_join_4_battle.png");
+    EXPECT_GT(range_label_pixels(first, session.area), 150) << "no craft labelled in the view";
+    EXPECT_GT(radar_dots(first, session.area), 0) << "no contact on the radar";
+    EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();
+    EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
 }
 
 }  // namespace

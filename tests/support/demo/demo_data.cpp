@@ -44,6 +44,15 @@ constexpr int16_t kEarthGate = 30;
 constexpr int16_t kScriptSelf = 4096;  // scripts' name for the object the script runs for
 constexpr uint8_t kSwitchInvincible = 65;
 constexpr int32_t kTenderDistance = 9000;
+constexpr int8_t kTenderClock = 3;
+// On a server the tender is where joining pilots launch: off Earth's gate on
+// the side away from Red's base, so the launch faces the fight (a launch
+// looks outward from the region's centre, turned 45 degrees) and the Blue
+// raiders meet Red's base before the pilots. Craft pick the nearest hostile
+// at any range in space, so the pilots are kept farther from the raiders'
+// start (about 12 km) than Red's base is (7-11 km), not out of some range.
+constexpr int32_t kServerTenderDistance = 9500;
+constexpr int8_t kServerTenderClock = 7;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -352,9 +361,10 @@ void write_regions(const std::filesystem::path& dir) {
 // A wing of Blue raiders, started beside Earth's gate; invincible ones (the
 // script's switch on their init trigger) take no damage.
 std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
-                                    int32_t distance_thousands, bool invincible = false) {
+                                    int32_t distance_thousands, bool invincible = false,
+                                    uint16_t size = kBlueWingSize) {
     std::vector<MissionCraft> wing;
-    for (uint16_t i = 0; i < kBlueWingSize; ++i) {
+    for (uint16_t i = 0; i < size; ++i) {
         MissionCraft c;
         c.own_id = static_cast<uint16_t>(first_id + i);
         c.class_record = 21;  // RAIDER
@@ -415,15 +425,15 @@ MissionCraft demo_drone() {
     return c;
 }
 
-// A friendly unarmed tender off Earth's gate, as far out as Red's base but
-// to its side, always at the same point. A new pilot's
+// A friendly unarmed tender off Earth's gate, by default as far out as Red's
+// base but to its side, always at the same point. A new pilot's
 // dock location names the base the pilot chose on the creation screen, which
 // no station of the region is called: the launch then takes the region's
 // first carrier-category craft, the tender. Both placements of the player's
 // craft at the scenario's start (the restart's, then the relaunch's) put it
 // at the same point beside it, so a start record anchored on the player's
 // craft still stands where the craft flies from.
-MissionCraft demo_tender() {
+MissionCraft demo_tender(int32_t distance = kTenderDistance, int8_t clock = kTenderClock) {
     MissionCraft c;
     c.own_id = 2212;
     c.class_record = kDemoTenderClassRecord;
@@ -432,7 +442,7 @@ MissionCraft demo_tender() {
     c.race = 0;
     c.caste = kPatrolCaste;
     ScriptAsm script;
-    script.start_formation(kEarthGate, kTenderDistance, 3);
+    script.start_formation(kEarthGate, distance, clock);
     c.script = script.bytes();
     return c;
 }
@@ -496,8 +506,9 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 // new commander, whose Blue raiders of the far battle cannot be destroyed
 // (the one the carrier targets stays its target while the game is saved).
 // A dedicated server has no craft of its own to start anything beside: its
-// battle has nobody placed by the player's craft, and Blue sends a raider or
-// two round Earth every game minute that the region is not crowded.
+// battle has nobody placed by the player's craft, joining pilots launch
+// beside its tender, and Blue sends a raider or two round Earth every game
+// minute that the region is not crowded.
 enum class DemoStart { patrol, patrol_with_scout, new_pilot, new_commander, server };
 
 // Blue's automatic wing round Earth: a raider or two of the Blue wing's race
@@ -531,9 +542,14 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     std::vector<MissionCraft> craft;
     if (start == DemoStart::new_pilot) craft.push_back(demo_beacon());
     craft.push_back(base);
-    for (const MissionCraft& c :
-         demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands, start == DemoStart::new_commander))
+    // On a server the tender takes the last raider's place: where the joining
+    // pilots launch, without a craft more to keep Blue's automatic wings away.
+    const bool server = start == DemoStart::server;
+    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands,
+                                           start == DemoStart::new_commander,
+                                           static_cast<uint16_t>(kBlueWingSize - (server ? 1 : 0))))
         craft.push_back(c);
+    if (server) craft.push_back(demo_tender(kServerTenderDistance, kServerTenderClock));
     if (start == DemoStart::new_pilot) {
         // The new pilot practises alone: no wingmen to take the drone first;
         // the tender gives the pilot a place to launch from.
