@@ -316,7 +316,7 @@ bool display_key(int code) {
             return true;
         case alt(kD):
             if (keys::is_full(c->target)) {
-                c->target->words_d[0] = 300000;  // designation timer, ms
+                c->target->marked_timer = 300000;
                 c->designated_target = c->target;
                 designate(c, "SYS_TARGET_DESIGNATED");
             }

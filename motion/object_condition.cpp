@@ -30,6 +30,12 @@ void count_down(int32_t& timer, int32_t ms) {
     if (timer < 0) timer = 0;
 }
 
+void age_activity_blip(dynamic& d, int32_t ms) {
+    if (d.activity_blip == 0) return;
+    const int32_t age = d.activity_blip + ms / 4 + 1;
+    d.activity_blip = age > 255 ? 0 : uint8_t(age);
+}
+
 bool is_local_craft(const dynamic* d) { return player_craft && static_cast<const dynamic*>(player_craft) == d; }
 
 player_ship* player_record(const dynamic* d) {

@@ -287,6 +287,7 @@ void begin_step(dynamic& d, int32_t step_ms, bool remote) {
 bool timers_and_life(dynamic& d, int32_t step_ms) {
     begin_step(d, step_ms, false);
     count_down(d.marked_timer, step_ms);
+    age_activity_blip(d, step_ms);
 
     if (d.status == kStatusActive && d.craft_slot < 0 && d.script_id == 0) {
         if (d.ai_order != kOrderDock) {

@@ -15,6 +15,8 @@ extern bool diag_disable_missile_tracking;
 namespace update_steps {
 
 void count_down(int32_t& timer, int32_t ms);
+// A non-zero activity blip grows by ms / 4 + 1; past 255 it is gone (0).
+void age_activity_blip(dynamic& d, int32_t ms);
 bool is_local_craft(const dynamic* d);
 player_ship* player_record(const dynamic* d);
 bool on_surface(const dynamic* d);

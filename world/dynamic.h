@@ -561,7 +561,10 @@ struct dynamic : projectile {
     // Per-frame update: timers (ms unless stated), the weapons lock, the
     // wreck cycle's structure, the ride on a carrier and the sensor signature.
     int32_t posture_timer = 0;
-    int32_t marked_timer = 0;
+    int32_t marked_timer = 0;  // the player's designation: counts down from 300000 ms
+    // 1 when the object takes a new target, aged by each update until it
+    // passes 255 and is 0 again: the radar's flash of its activity.
+    uint8_t activity_blip = 0;
     int32_t stranded_timer = 0;
     int32_t sos_timer = 0;
     int32_t contact_timer = 0;

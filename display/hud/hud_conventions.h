@@ -14,13 +14,14 @@ int hud_sy(int v);
 
 // Palette indices the HUD names (6-bit components shown as 8-bit RGB).
 enum hud_palette : int {
+    kPalBlack = 0,
     kPalGreen = 2,         // 0,168,0
     kPalRed = 4,           // 168,0,0
     kPalGrey = 7,          // 168,168,168
     kPalDarkGrey = 8,      // 84,84,84
     kPalBlue = 9,          // 84,84,252
     kPalLightGreen = 10,   // 84,252,84
-    kPalPaleYellow = 14,
+    kPalPaleYellow = 14,   // 252,252,84
     kPalWhite = 15,        // 252,252,252
     kPalDarkRed = 68,      // 96,0,0
     kPalBrightRed = 79,    // 252,0,0

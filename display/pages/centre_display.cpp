@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "behaviours/gunnery/gunnery_common.h"
 #include "display/hud/hud_conventions.h"
 #include "display/hud/instruments/hud_craft.h"
 #include "display/pages/centre_marks.h"
@@ -41,6 +42,36 @@ bool never_labelled(const object_head* o) {
     case 0: case 2: case 4: case 6: case 29: case 30: case 31: case 38: case 39: case 40: return true;
     default: return false;
     }
+}
+
+constexpr uint32_t kClassRadarMasked = 0x200;
+
+// How the scope shows a contact of a radar-masked class under the craft's
+// range setting: hidden at setting 0 unless it is the target or just became
+// active; at settings 2 and 3 blinking while it engages the player; and from
+// setting 1 up, a craft that just became active flashes toward white.
+struct contact_look {
+    bool shown = true;
+    bool blinks = false;
+};
+contact_look masked_contact_look(const dynamic& d, int range_setting, bool is_target, uint32_t* argb) {
+    contact_look look;
+    if (range_setting == 0) {
+        look.shown = is_target || d.activity_blip != 0;
+        return look;
+    }
+    if (range_setting == 2 || range_setting == 3) look.blinks = (d.state_bits & gunnery::kStateEngagesPlayer) != 0;
+    const int category = d.class_record ? d.class_record->category : -1;
+    if (d.activity_blip != 0 && category >= 12 && category <= 15) {
+        const int b = d.activity_blip;
+        uint32_t out = *argb & 0xff000000u;
+        for (int shift : {16, 8, 0}) {
+            const int c = int(*argb >> shift & 0xff);
+            out |= uint32_t(c + mul_div(255 - c, 255 - b, 256)) << shift;
+        }
+        *argb = out;
+    }
+    return look;
 }
 
 vec3d view_point(const vec3d& world, const placement& view) {
@@ -168,10 +199,19 @@ void hud_centre_display(int left, int right, int top, int bottom, const placemen
         int x = 0, y = 0;
         if (!scope_project(rel, &x, &y, R)) continue;
         const int px = cx + x, py = cy - y;
+        uint32_t argb = g2d_palette_argb(c.colour, 255);
+        const dynamic* full = (o->flags & kDynFull) ? static_cast<const dynamic*>(o) : nullptr;
+        contact_look look;
+        if (full && full->class_record && (full->class_record->flags & kClassRadarMasked))
+            look = masked_contact_look(*full, craft->radar_mode, is_target, &argb);
+        if (!look.shown) continue;
         if (under_mouse) c.screen_x = int16_t(px), c.screen_y = int16_t(py);
-        const uint32_t argb = g2d_palette_argb(c.colour, 255);
-        const int half = wide ? 2 : 1;
-        g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);
+        if (!look.blinks || hud_blink_fast()) {
+            const int half = wide ? 2 : 1;
+            g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);
+            if (full && full->marked_timer != 0)
+                g2d_rect(px - half - 1, py - half - 1, px + half + 1, py + half + 1, kPalPaleYellow, false);
+        }
         if (is_target) {
             const DisplaySeams& s = display_seams();
             const char* label = (o->flags & kDynFull) && s.short_label ? s.short_label(static_cast<dynamic*>(o)) : "";
@@ -179,7 +219,6 @@ void hud_centre_display(int left, int right, int top, int bottom, const placemen
                          hud_text_colours(hud_colour()), false);
             hud_range_readout(o, left + 1, top + hud_sy(12), 0, right - 1, top + hud_sy(12), g2d_text_right, 95);
             tx = px, ty = py, target_argb = argb, target_drawn = true;
-            const bool full = (o->flags & kDynFull) != 0;
             if (gun_sight_on(craft)) {
                 // A disrupted target's marker flickers.
                 const bool flicker = full && static_cast<dynamic*>(o)->cloak_state != 0 && (game::rand() & 2);

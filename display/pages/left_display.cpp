@@ -6,6 +6,7 @@
 
 #include "display/hud/hud_conventions.h"
 #include "display/pages/page_common.h"
+#include "display/pages/map_zones.h"
 #include "display/pages/surface_radar.h"
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
@@ -122,6 +123,7 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
         const int w = cx - left;
         g2d_line(cx, cy, cx + int(int64_t(w + 2) * me->hud_heading_y >> 30), cy - int(int64_t(w + 2) * me->hud_heading_x >> 30),
                  kPalYellow, true);
+        nav_map_zones(left, right, top, bottom);
         if (zoom < 19) nav_surface_map(left, right, top, bottom, view);
         return;
     }
@@ -135,9 +137,9 @@ void nav_map_page(int left, int right, int top, int bottom, const placement& vie
         radar_contact& c = radar_contacts[i];
         object_head* o = c.object;
         if (!o) continue;
-        const bool nav = dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation;
+        // The space map shows navigation objects only, the target among them.
+        if (!(dyn_type_code(static_cast<const dynamic*>(o)) & kCodeNavigation)) continue;
         const bool is_target = o == me->target && o != me;
-        if (!nav && !is_target) continue;
         vec3d rel;
         vec3d_rotate(&rel, vec3d_sub(c.position, me->position), view.axes);
         const int px = cx + int(rel.x * scale), py = cy - int(rel.z * scale);

@@ -1,5 +1,6 @@
 #include "display/pages/surface_radar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -110,14 +111,16 @@ void nav_surface_map(int left, int right, int top, int bottom, const placement& 
         if (px <= left || px >= right || py <= top || py >= bottom) continue;
         if (sweep && sweep_catches(d, radar_sweep_ms)) blip_catch(o);
         if (r && blip_age(o) == 0 && std::hypot(double(px - cx), double(py - cy)) < r) blip_catch(o);
-        const int e = blip_age(o);
+        // An object's own activity shows as a blip of its own.
+        const int e = (o->flags & kDynFull) ? std::max(blip_age(o), int(static_cast<dynamic*>(o)->activity_blip))
+                                            : blip_age(o);
         if (e == 0 && !is_target) continue;
         int cr = 0, cg = 0, cb = 0, alpha = 0;
         fade_palette_colour(&cr, &cg, &cb, &alpha, contact.colour, e);
         const uint32_t argb = uint32_t(alpha) << 24 | uint32_t(cr) << 16 | uint32_t(cg) << 8 | uint32_t(cb);
         g2d_fill_box(px - half, py - half, px + half, py + half, argb, false);
         if (under_mouse) contact.screen_x = int16_t(px), contact.screen_y = int16_t(py);
-        if ((o->flags & kDynFull) && static_cast<dynamic*>(o)->words_d[0] != 0)  // designated
+        if ((o->flags & kDynFull) && static_cast<dynamic*>(o)->marked_timer != 0)  // designated
             g2d_rect(px - half - 1, py - half - 1, px + half + 1, py + half + 1, kPalPaleYellow, false);
         if (is_target) tx = px, ty = py, target_argb = argb;
     }

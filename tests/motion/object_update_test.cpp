@@ -152,6 +152,25 @@ TEST_F(ObjectUpdate, BrokenMotionKeepsTheLastFiniteState) {
     }
 }
 
+// The designation counts down and the activity blip ages by a quarter of
+// the step and one, gone past 255.
+TEST_F(ObjectUpdate, TheDesignationCountsDownAndTheActivityBlipFades) {
+    rig.craft.marked_timer = 150;
+    rig.craft.activity_blip = 1;
+    rig.craft.update(100);
+    EXPECT_EQ(rig.craft.marked_timer, 50);
+    EXPECT_EQ(rig.craft.activity_blip, 27);
+    rig.craft.update(100);
+    EXPECT_EQ(rig.craft.marked_timer, 0);
+    rig.craft.activity_blip = 229;  // + 26 is 255: still showing
+    rig.craft.update(100);
+    EXPECT_EQ(rig.craft.activity_blip, 255);
+    rig.craft.update(100);
+    EXPECT_EQ(rig.craft.activity_blip, 0);
+    rig.craft.update(100);
+    EXPECT_EQ(rig.craft.activity_blip, 0) << "a dark blip stays dark";
+}
+
 TEST_F(ObjectUpdate, PermanentWreckOnlyTicksAndAWreckRevivesActive) {
     int ticks = 0;
     static int* tick_count = nullptr;

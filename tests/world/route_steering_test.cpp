@@ -134,6 +134,23 @@ TEST_F(RouteFixture, SetTargetForgetsTheWayThere) {
     EXPECT_EQ(craft.pp_list, nullptr);
 }
 
+// Taking a new target lights the object's activity blip; keeping the same
+// one or dropping it does not.
+TEST_F(RouteFixture, ANewTargetLightsTheActivityBlip) {
+    dynamic craft;
+    craft.set_target(nullptr);
+    EXPECT_EQ(craft.activity_blip, 0);
+    craft.set_target(gate(2, 20));
+    EXPECT_EQ(craft.activity_blip, 1);
+    craft.activity_blip = 40;
+    craft.set_target(gate(2, 20));
+    EXPECT_EQ(craft.activity_blip, 40) << "the same target again";
+    craft.set_target(nullptr);
+    EXPECT_EQ(craft.activity_blip, 40);
+    craft.set_target(gate(3, 30));
+    EXPECT_EQ(craft.activity_blip, 1);
+}
+
 TEST_F(RouteFixture, PlayerCourseToANamedRegion) {
     player_ships_set_roles();
     player_ship* saved = player_craft;

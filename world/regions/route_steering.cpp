@@ -44,6 +44,7 @@ void crew_line(const char* key) {
 }  // namespace
 
 dynamic* dynamic::set_target(dynamic* new_target) {
+    if (new_target && new_target != target) activity_blip = 1;
     refer(this, target, new_target);
     object_grid_retargeted(this);
     target_offset = vec3d{};

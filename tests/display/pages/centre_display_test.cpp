@@ -2,6 +2,7 @@
 // the radar filter and the weapon groups' lock-on steps with their tone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "audio/game_sound.h"
 #include "display/pages/centre_display.h"
 #include "display/pages/centre_marks.h"
+#include "display/targeting/radar_contacts.h"
 #include "display/targeting/weapon_selection.h"
 #include "tests/display/hud/hud_fixture.h"
 
@@ -196,6 +198,96 @@ TEST_F(CentreDisplay, TheLampsLightForTheLockTheAlertsAndTheOnFootPage) {
     EXPECT_EQ(lamps[4].u0, 130);
     EXPECT_EQ(lamps[4].v0, 148);
     EXPECT_EQ(lamps[4].rise_top, 61);
+}
+
+// A contact of a radar-masked class (flag 0x200) on the space page, on the
+// horizon to the side: how the scope shows it at each range setting, with
+// its activity blip and engaging bit, and the pale yellow outline of a
+// designated contact.
+TEST_F(CentreDisplay, ARadarMaskedContactShowsByTheRangeSettingAndADesignatedOneIsOutlined) {
+    player_ship& p = *player_craft;
+    p.trs_page = 2;  // space
+    dynamic_class masked;
+    masked.flags = 0x200;
+    object_def_name names[2] = {};
+    names[1].type_code = 0x1000;  // space
+    objdef_names = names;
+    objdefs_count = 2;
+    dynamic contact;
+    contact.flags = kDynHeadSet | kDynFull;
+    contact.class_index = 1;
+    contact.class_record = &masked;
+    contact.position = vec3d(0, 500, 0);
+    const uint32_t green = g2d_palette_argb(kPalLightGreen, 255);
+    const uint32_t outline = g2d_palette_argb(kPalPaleYellow, 255);
+    const auto colours = [&](int type) {
+        std::vector<uint32_t> out;
+        for (const RecordedDraw& d : gfx.draws)
+            if (d.type == type && !d.screen.empty()) out.push_back(d.screen[0].colour);
+        return out;
+    };
+    const auto has = [](const std::vector<uint32_t>& v, uint32_t c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+    // Light green (84, 252, 84) at blip 1: each channel c + (255 - c) x 254 / 256.
+    const uint32_t flashed = 0xfffdfefd;
+    struct Case {
+        int setting, category, blip;
+        bool engaging, target, blink;
+        uint32_t dot;  // 0: no dot
+    };
+    const Case cases[] = {
+        {0, 12, 0, false, false, true, 0},        // hidden while quiet
+        {0, 12, 0, false, true, true, green},     // unless it is the target
+        {0, 12, 1, false, false, true, green},    // or just became active
+        {1, 12, 1, false, false, true, flashed},  // a craft of 12-15 flashes toward white
+        {1, 22, 1, false, false, true, green},    // other craft do not
+        {1, 12, 0, false, false, true, green},
+        {2, 12, 0, true, false, false, 0},        // engaging: it blinks
+        {2, 12, 0, true, false, true, green},
+        {3, 12, 1, true, false, true, flashed},   // and flashes as at setting 1
+        {3, 12, 0, false, false, false, green},   // not engaging: steady
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("setting " + std::to_string(c.setting) + " category " + std::to_string(c.category) + " blip " +
+                     std::to_string(c.blip) + (c.engaging ? " engaging" : "") + (c.target ? " target" : "") +
+                     (c.blink ? " blink on" : " blink off"));
+        p.radar_mode = uint8_t(c.setting);
+        masked.category = int16_t(c.category);
+        contact.activity_blip = uint8_t(c.blip);
+        contact.state_bits = c.engaging ? 0x08 : 0;
+        p.target = c.target ? &contact : nullptr;
+        hud_blink = c.blink;
+        for (bool designated : {false, true}) {
+            contact.marked_timer = designated ? 300000 : 0;
+            radar_contacts[0] = radar_contact{};
+            radar_contacts[0].object = &contact;
+            radar_contacts[0].colour = kPalLightGreen;
+            radar_contacts[0].position = contact.position;
+            radar_contact_count = 1;
+            radar_region = hud_view_region();
+            gfx.draws.clear();
+            hud_centre_display(hud_sx(220), hud_sx(419), hud_sy(344), hud_sy(477), views().view_placement);
+            const std::vector<uint32_t> boxes = colours(g2d_triangles);
+            if (c.dot) EXPECT_TRUE(has(boxes, c.dot));
+            else EXPECT_FALSE(has(boxes, green) || has(boxes, flashed));
+            EXPECT_EQ(has(colours(g2d_lines), outline), designated && c.dot != 0);
+        }
+    }
+    // A class without the flag shows whatever the setting.
+    masked.flags = 0;
+    p.radar_mode = 0;
+    p.target = nullptr;
+    contact.activity_blip = 0;
+    radar_contacts[0].object = &contact;
+    radar_contact_count = 1;
+    radar_region = hud_view_region();
+    gfx.draws.clear();
+    hud_centre_display(hud_sx(220), hud_sx(419), hud_sy(344), hud_sy(477), views().view_placement);
+    EXPECT_TRUE(has(colours(g2d_triangles), green));
+    p.target = nullptr;
+    hud_blink = 0;
+    radar_contact_count = -1;
+    objdef_names = nullptr;
+    objdefs_count = 0;
 }
 
 // A fighter with a shot gun and a beam gun at a target 1000 m ahead.

@@ -11,6 +11,7 @@
 #include "display/pages/left_display.h"
 #include "display/pages/surface_radar.h"
 #include "display/targeting/radar_contacts.h"
+#include "scene/terrain/pte_state.h"
 #include "shell/run_mode.h"
 #include "shell/window_proc.h"
 #include "tests/display/hud/hud_fixture.h"
@@ -257,6 +258,73 @@ TEST_F(LeftDisplay, TheSurfaceSweepShowsTheContactsItPassed) {
     p.region = &space;
 }
 
+// On a planet surface the map outlines the planet's map zones in pale
+// yellow and, inside them, each scene's site in white, dark while the slow
+// blink is off; a zone off the display draws nothing.
+TEST_F(LeftDisplay, TheSurfaceMapOutlinesTheZonesAndTheirScenesSites) {
+    player_ship& p = *player_craft;
+    static region ground;
+    ground.surface = 1;
+    p.region = &ground;
+    p.nid_on = 1;
+    p.nid_page = 0;
+    p.radar_zoom = 19;  // 640 pixels for 524288 m: a zone is 250 pixels
+    scene_template site;
+    site.x_min = site.z_min = -400;
+    site.x_max = site.z_max = 400;
+    planet_def planet;
+    planet.size = 8;  // half the width: 819200 m
+    mzone_record& zone = planet.mzones.emplace_back();
+    zone.column = zone.row = 4;
+    scene_record& scene = zone.scenes.emplace_back();
+    scene.x = scene.z = 4 * 204800 + 20000;
+    scene.templ = &site;
+    zone.scenes.emplace_back();  // a scene without a site
+    pte_state.current_planet = &planet;
+    // 10000 m into the zone from its north-west corner: u = half + y, v = half - x.
+    p.position = vec3d(-10000, 10000, 0);
+    radar_contact_count = 0;
+    radar_region = hud_view_region();
+    const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
+    const int corner = int(640.0 / 524288 * -10000);  // -12
+    const auto lines_in = [&](uint32_t colour) {
+        std::vector<seg> out;
+        for (const RecordedDraw& d : gfx.draws)
+            if (d.type == g2d_lines && !d.screen.empty() && d.screen[0].colour == colour)
+                for (size_t i = 0; i + 1 < d.screen.size(); i += 2)
+                    out.push_back({int(d.screen[i].x + 0.5f), int(d.screen[i].y + 0.5f),
+                                   int(d.screen[i + 1].x + 0.5f), int(d.screen[i + 1].y + 0.5f)});
+        return out;
+    };
+    const auto starts_at = [](const std::vector<seg>& v, int x, int y) {
+        for (const seg& s : v)
+            if ((s.x1 == x && s.y1 == y) || (s.x2 == x && s.y2 == y)) return true;
+        return false;
+    };
+    const uint32_t outline = g2d_palette_argb(kPalPaleYellow, 255), white = g2d_palette_argb(kPalWhite, 255),
+                   black = g2d_palette_argb(0, 255);
+    // The site, 800 m across, 10000 m beyond the player's place: 11 to 12 pixels.
+    const int site0 = int(640.0 / 524288 * 9600), site1 = int(640.0 / 524288 * 10400);
+    for (int blink_off : {0, 1}) {
+        blink_on = blink_off;
+        gfx.draws.clear();
+        hud_left_display(2, 197, 344, 477, views().view_placement);
+        EXPECT_TRUE(starts_at(lines_in(outline), cx + corner, cy + corner)) << "the zone's corner up and left";
+        const std::vector<seg> sites = lines_in(blink_off ? black : white);
+        EXPECT_TRUE(starts_at(sites, cx + site0, cy + site0)) << "blink off " << blink_off;
+        EXPECT_TRUE(starts_at(sites, cx + site1, cy + site1)) << "blink off " << blink_off;
+    }
+    blink_on = 0;
+    // A zone away from the player: off the display, nothing.
+    p.position = vec3d(-400000, 10000, 0);
+    gfx.draws.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_TRUE(lines_in(outline).empty());
+    pte_state.current_planet = nullptr;
+    radar_contact_count = -1;
+    p.region = &space;
+}
+
 }  // namespace
 
 namespace {
@@ -316,6 +384,22 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
         EXPECT_TRUE(has(colours(g2d_lines), grid));
         EXPECT_TRUE(has_line(cx - 95, cy, cx + 95, cy));
     }
+    // A target that is no navigation object: the grid toward it, but neither
+    // its dot nor its range.
+    dynamic raider;
+    raider.flags = kDynHeadSet | kDynFull;
+    radar_contacts[0].object = &raider;
+    radar_contact_count = 1;
+    radar_region = hud_view_region();
+    p.target = &raider;
+    hud_blink = 1;
+    gfx.draws.clear();
+    gfx.texts.clear();
+    hud_left_display(2, 197, 344, 477, views().view_placement);
+    EXPECT_TRUE(has(colours(g2d_lines), grid));
+    EXPECT_FALSE(has(colours(g2d_triangles), 0xff7cff7c));
+    EXPECT_TRUE(shows("R 0"));
+
     p.target = nullptr;
     hud_blink = 0;
     gfx.draws.clear();
