@@ -65,6 +65,12 @@ int32_t next_due(int32_t base, int32_t period, int32_t fired_due) {
     return due > fired_due ? due : g_pass_now + 1;
 }
 
+// A Cyclic event comes back a period after the player record's minute. A
+// dedicated server's record never ticks: its minute would stay where the
+// session began, so the event would fall due again at once and then every
+// minute; there the period runs from the minute the queue is at.
+int32_t cycle_base() { return local_player ? seam_player_game_minute() : g_pass_now; }
+
 int16_t ag_region_index(const void* record) {
     int16_t index;
     std::memcpy(&index, static_cast<const uint8_t*>(record) + kAgRegionOffset, sizeof index);
@@ -95,8 +101,8 @@ void fire(timed_event* e) {
         case kEventCyclic:
             debug_log_printf("Signalling user event %d\n", e->id);
             seam_script_signal(e->id);
-            event_add(kEventCyclic, nullptr, next_due(seam_player_game_minute(), e->param, e->due), &event_queue,
-                      e->param, e->id, 0);
+            event_add(kEventCyclic, nullptr, next_due(cycle_base(), e->param, e->due), &event_queue, e->param, e->id,
+                      0);
             break;
         case kEventRstDetect:
             if (e->target) seam_script_rearm_detect(static_cast<dynamic*>(e->target), e->param);

@@ -95,6 +95,23 @@ TEST_F(EventFixture, CyclicEventRaisesItsSignalEveryPeriod) {
     EXPECT_EQ(event_queue->param, 3);
 }
 
+// A dedicated server's player record does not tick: its minute stays where
+// the session began. A mission's cycle due from the start still fires once
+// a period, neither twice at first nor every minute after.
+TEST_F(EventFixture, OnADedicatedServerACyclicEventKeepsItsPeriod) {
+    local_player = false;
+    minute = 100;  // the player record's minute, never moving
+    event_add(kEventCyclic, nullptr, 0, &event_queue, 3, 7, 0);
+    std::vector<int32_t> fired_at;
+    for (int32_t now = 101; now <= 112; ++now) {
+        const size_t before = signals.size();
+        events_process(&event_queue, now);
+        for (size_t i = before; i < signals.size(); ++i) fired_at.push_back(now);
+    }
+    local_player = true;
+    EXPECT_EQ(fired_at, (std::vector<int32_t>{101, 104, 107, 110}));
+}
+
 TEST_F(EventFixture, SetSoundPlaysItsCountOnePeriodApart) {
     clock_ms = 1000;
     sound_action("horn.wav", 3, 250);

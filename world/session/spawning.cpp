@@ -26,7 +26,10 @@ int32_t allow_ag = 0;
 
 namespace {
 
-constexpr uint32_t kClassFlies = 0x20;
+// The class flag that keeps a spawned object at its height on a planet
+// surface (the same bit marks wheeled surface craft); without it the object
+// starts landed at height 0.
+constexpr uint32_t kClassKeepsHeight = 0x20;
 constexpr int kCarrierCategory = 24;
 constexpr int kFighterCategory = 22;
 constexpr int kRegionCrowded = 16;
@@ -60,7 +63,7 @@ dynamic* region_spawn_dynamic(region* r, int16_t class_index, const vec3d& at, c
     }
     vec3d p = at, q = look_at;
     const dynamic_class* c = d->class_record;
-    if (r->surface && (d->is_person() || !(c->flags & kClassFlies))) {
+    if (r->surface && (d->is_person() || !(c->flags & kClassKeepsHeight))) {
         d->landed = 1;
         d->template_bits &= static_cast<uint8_t>(~0x01);
         p.z = q.z = 0.0;
