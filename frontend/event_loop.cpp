@@ -73,6 +73,19 @@ bool allowed(int row, int id) {
     return false;
 }
 
+// The front end's 1024 x 768 picture is stretched over the whole window
+// (menu_fx), so a window point maps into the picture by the same stretch;
+// without a device the picture's offsets in the window are all we know.
+void window_to_picture(int window_x, int window_y, int* x, int* y) {
+    if (g_gfx && g_gfx->width > 0 && g_gfx->height > 0) {
+        *x = window_x * kFeScreenWidth / g_gfx->width;
+        *y = window_y * kFeScreenHeight / g_gfx->height;
+        return;
+    }
+    *x = window_x - vbb_offset_x;
+    *y = window_y - vbb_offset_y;
+}
+
 // Step 5 of a pass: the bound screen commands. Returns a screen that ends the loop, or 0.
 int screen_commands() {
     if (!g_player_state || fe_key_down() == 0) return 0;
@@ -218,9 +231,17 @@ int fe_roll_menu(const MenuBitmap* strip_pair, int y, int x, int count, int firs
         int current = -1;
         result = -1;
         for (;;) {
-            const bool in = inside();
+            bool in = inside();
             present_frame();
-            const unsigned buttons = mouse_buttons | mouse_presses_take();
+            // A press chooses where it went down: by this frame the pointer
+            // may have been let go and moved off the list.
+            int press_x = 0, press_y = 0;
+            const unsigned pressed = mouse_presses_take(&press_x, &press_y);
+            if (pressed) {
+                window_to_picture(press_x, press_y, &mx, &my);
+                in = fe_point_in_rect(my, mx, area_y1, area_x1, area_y2, area_x2);
+            }
+            const unsigned buttons = mouse_buttons | pressed;
             seam_ui_refresh_tick();
             if (!in) break;
             int entry = (my - y - first_offset) / entry_height;
@@ -416,16 +437,7 @@ void fe_mouse_position(int* x, int* y) {
         *y = 0;
         return;
     }
-    // The front end's 1024 x 768 picture is stretched over the whole window
-    // (menu_fx), so a window point maps into the picture by the same stretch;
-    // without a device the picture's offsets in the window are all we know.
-    if (g_gfx && g_gfx->width > 0 && g_gfx->height > 0) {
-        *x = mouse_x * kFeScreenWidth / g_gfx->width;
-        *y = mouse_y * kFeScreenHeight / g_gfx->height;
-        return;
-    }
-    *x = mouse_x - vbb_offset_x;
-    *y = mouse_y - vbb_offset_y;
+    window_to_picture(mouse_x, mouse_y, x, y);
 }
 
 void fe_wait_buttons_up() {

@@ -29,6 +29,7 @@ namespace {
 bool g_held[256] = {};
 bool g_num_lock_pressed = false;
 unsigned g_mouse_presses = 0;
+int g_press_x = 0, g_press_y = 0;  // where the first of those presses went down
 
 bool has_device() { return shell_seams.graphics_device && shell_seams.graphics_device(); }
 
@@ -146,7 +147,13 @@ void window_proc(const platform::window_event& e) {
     case T::mouse_move:
         mouse_buttons_previous = mouse_buttons;
         mouse_buttons = e.buttons;
-        g_mouse_presses |= e.buttons & ~mouse_buttons_previous;
+        if (e.buttons & ~mouse_buttons_previous) {
+            if (!g_mouse_presses) {
+                g_press_x = e.x & 0xFFFF;
+                g_press_y = e.y & 0xFFFF;
+            }
+            g_mouse_presses |= e.buttons & ~mouse_buttons_previous;
+        }
         mouse_motion_x += (e.x & 0xFFFF) - mouse_x;
         mouse_motion_y += (e.y & 0xFFFF) - mouse_y;
         mouse_x = e.x & 0xFFFF;
@@ -206,8 +213,10 @@ void device_reset_progress(float fraction) {
     }
 }
 
-unsigned mouse_presses_take() {
+unsigned mouse_presses_take(int* press_x, int* press_y) {
     const unsigned presses = g_mouse_presses;
+    if (press_x) *press_x = presses ? g_press_x : mouse_x;
+    if (press_y) *press_y = presses ? g_press_y : mouse_y;
     g_mouse_presses = 0;
     return presses;
 }

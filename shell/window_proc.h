@@ -56,8 +56,10 @@ void device_reset_progress(float fraction);
 // The held keys by the game's scan code, extended keys apart (1 down).
 void key_state_read(uint8_t out[256]);
 // The mouse buttons pressed since the last call, held or let go since: a
-// click between two slow frames still counts, and counts once.
-unsigned mouse_presses_take();
+// click between two slow frames still counts, and counts once. With the
+// places asked, where the first of them went down (window pixels; the mouse's
+// place when there was none): the pointer may have left it by the next frame.
+unsigned mouse_presses_take(int* press_x = nullptr, int* press_y = nullptr);
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);
 // Num Lock is held, or went down since the last call. Num Lock and Pause

@@ -94,6 +94,34 @@ protected:
         pass_script().push_back([id] { fe_add_zone(700, 900, 730, 1000, 1, id, nullptr); });
         script_last_click(950, 715);
     }
+    // From COMMLINK, a short click on the menu bar's LOGISTIX entry and the
+    // mouse moved off the list, in the frame after or before it looks: the
+    // screen open after that.
+    int screen_after_menu_bar_click(bool off_before_the_frame) {
+        seam_ui_refresh_tick = run_pass_script_step;
+        constexpr int kEntryX = 640, kLogistixY = 110 + 17 + 30 + 15;  // the strip's second entry
+        const auto lit = [this](int y) {
+            return [this, y] { return near_rgb(pixel(kEntryX, y), kDemoPageFrame, 8); };
+        };
+        pass_script().push_back([] { push_mouse(700, 60, false); });  // over the bar: the list rolls down
+        wait_passes_until(lit(kLogistixY - 30));
+        pass_script().push_back([] { push_mouse(kEntryX, kLogistixY, false); });
+        wait_passes_until(lit(kLogistixY));
+        pass_script().push_back([off_before_the_frame] {
+            push_mouse(kEntryX, kLogistixY, true);
+            push_mouse(kEntryX, kLogistixY, false);
+            if (off_before_the_frame) push_mouse(600, 600, false);
+        });
+        pass_script().push_back([] { push_mouse(600, 600, false); });
+        static int opened = 0;
+        opened = 0;
+        pass_script().push_back([] { opened = screen_id; });
+        script_leave(77);
+        screen_id = 17;
+        RunFrontEnd(17);
+        EXPECT_TRUE(pass_script().empty());
+        return opened;
+    }
     // Pixels of a rectangle (screen x, y, width, height) that differ from colour.
     int differing(int x, int y, int w, int h, uint32_t colour) {
         const std::vector<uint8_t> p = device->ReadPixels(x, y, w, h);
@@ -197,28 +225,18 @@ TEST_F(ComputerScreens, NavitronPicksWithAClickMadeWholeBetweenTwoPasses) {
 
 // The menu bar's drop-down takes a person's short click made whole between
 // two of its frames: LOGISTIX opens from COMMLINK. The mouse leaves the list
-// right after, so a lost click closes it instead.
+// right after, so a lost click (or one taken where the pointer went) closes
+// it instead.
 TEST_F(ComputerScreens, TheMenuBarTakesAClickMadeWholeBetweenTwoFrames) {
     installed_wiring wiring;
-    seam_ui_refresh_tick = run_pass_script_step;
-    constexpr int kEntryX = 640, kLogistixY = 110 + 17 + 30 + 15;  // the strip's second entry
-    const auto lit = [this](int y) { return [this, y] { return near_rgb(pixel(kEntryX, y), kDemoPageFrame, 8); }; };
-    pass_script().push_back([] { push_mouse(700, 60, false); });  // over the bar: the list rolls down
-    wait_passes_until(lit(kLogistixY - 30));
-    pass_script().push_back([] { push_mouse(kEntryX, kLogistixY, false); });
-    wait_passes_until(lit(kLogistixY));
-    pass_script().push_back([] {
-        push_mouse(kEntryX, kLogistixY, true);
-        push_mouse(kEntryX, kLogistixY, false);
-    });
-    pass_script().push_back([] { push_mouse(600, 600, false); });
-    static int opened = 0;
-    pass_script().push_back([] { opened = screen_id; });
-    script_leave(77);
-    screen_id = 17;
-    RunFrontEnd(17);
-    EXPECT_TRUE(pass_script().empty());
-    EXPECT_EQ(opened, 18) << "the click on LOGISTIX was lost";
+    EXPECT_EQ(screen_after_menu_bar_click(false), 18) << "the click on LOGISTIX was lost";
+}
+
+// A slow frame can miss the whole click and the move off the list after it:
+// the press still chooses the entry it went down on.
+TEST_F(ComputerScreens, TheMenuBarTakesAClickWhoseMouseLeftTheListBeforeTheFrame) {
+    installed_wiring wiring;
+    EXPECT_EQ(screen_after_menu_bar_click(true), 18) << "the click on LOGISTIX was lost";
 }
 
 TEST_F(ComputerScreens, LogistixRaisesAPowerChannelAndListsADecksSystems) {

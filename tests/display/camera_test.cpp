@@ -4,7 +4,6 @@
 
 #include "display/camera.h"
 #include "tests/display/view_fixture.h"
-#include "world/regions/region.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -78,33 +77,8 @@ TEST_F(Camera, RadarTargetPresetShowsTheTargetOnlyOnceFullyScanned) {
     EXPECT_EQ(views().camera_subject, craft.get());
 }
 
-TEST_F(Camera, LockedCameraOrbitsAtTwiceTheRadiusTimesTheDistance) {
-    camera_set_view(0, kCameraLocked, 3.0f);
-    views().view_placement.axes = craft->placement.axes;
-    camera_frame_view(nullptr);
-    const view_state& v = views();
-    EXPECT_NEAR(vec3d_length(v.eye_offset), 2.0 * 10.0 * 3.0, 0.05);
-    EXPECT_DOUBLE_EQ(v.view_focus.y, 200.0);
-}
-
-TEST_F(Camera, TacticalCameraOnATargetInAnotherRegionBehavesAsLocked) {
-    region here{}, elsewhere{};
-    craft->region = &here;
-    target->region = &elsewhere;
-    craft->target = target.get();
-    camera_set_view(0, kCameraTactical, 1.0f);
-    views().view_placement.axes = craft->placement.axes;
-    camera_frame_view(nullptr);
-    const vec3d locked = views().eye_offset;
-    EXPECT_NEAR(vec3d_length(locked), 20.0, 0.05);
-    EXPECT_GT(locked.x, 19.0);  // along the craft's own nose, not toward the target
-
-    target->region = &here;
-    views().view_placement.axes = craft->placement.axes;
-    camera_frame_view(nullptr);
-    // Behind the craft on the line to its target (+y), lifted by the extra pitch.
-    EXPECT_GT(views().eye_offset.y, 15.0);
-}
+// The per-frame orbits (locked, tactical, a target in another region) are
+// tested as the programs' frame draws them: CameraWiring.
 
 TEST(CameraWorldPosition, IsTheFocusLessTheUnrotatedTranslation) {
     sin_table_init();

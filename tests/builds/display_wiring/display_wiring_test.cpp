@@ -155,22 +155,52 @@ TEST_F(DisplayWiring, TheStrikeViewHoldsTheCameraOnTheStrikePoint) {
     EXPECT_EQ(v.camera_mode, kCameraStatic);
     EXPECT_FLOAT_EQ(v.strike_ring_radius, 400.0f);
     EXPECT_TRUE(v.strike_planet_wide);
-    // The frame's view from the camera's place runs straight at the point.
-    camera_frame_view(nullptr);
-    vec3d to_point;
-    vec3d_normalize(&to_point, vec3d_sub(point, v.view_focus));
-    const vec3d ahead = v.view_placement.axes.column(0);
-    EXPECT_NEAR(to_point.x * ahead.x + to_point.y * ahead.y + to_point.z * ahead.z, 1.0, 1e-6);
-    // Far enough back for the ring and above the ground.
-    EXPECT_GE(vec3d_length(vec3d_sub(point, v.view_focus)), 2.0 * 400.0);
-    EXPECT_GT(v.view_focus.z, point.z);
-    // A flight frame in the strike view keeps the camera's mode.
+    // A flight frame in the strike view keeps the camera's mode, and its view
+    // from the camera's place runs straight at the point.
     const int saved_screen = screen_id;
     screen_id = kScreenInFlight;
     views().camera_view_mode = 3;
     Redraw_The_World();
     EXPECT_EQ(views().camera_view_mode, 3);
     screen_id = saved_screen;
+    vec3d to_point;
+    vec3d_normalize(&to_point, vec3d_sub(point, v.view_focus));
+    // The settled view's forward axis is its third row.
+    const vec3d ahead{v.view_placement.axes.m[6], v.view_placement.axes.m[7], v.view_placement.axes.m[8]};
+    EXPECT_NEAR(vec3d_dot(to_point, ahead), 1.0, 1e-4);
+    // Far enough back for the ring and above the ground.
+    EXPECT_GE(vec3d_length(vec3d_sub(point, v.view_focus)), 2.0 * 400.0);
+    EXPECT_GT(v.view_focus.z, point.z);
+}
+
+// The tactical camera as a flight frame draws it: behind the craft on the
+// line to its target; with the target in another region it
+// orbits along the craft's nose as the locked camera does.
+TEST_F(DisplayWiring, TheTacticalCameraFollowsTheTargetsLineOnlyWithinTheCraftsRegion) {
+    region elsewhere;
+    dynamic target;
+    target.flags = kDynFull;
+    target.radius = 4.0f;
+    target.position = vec3d(0, 1000, 0);  // off the craft's nose (+x), to its left
+    craft->target = &target;
+    camera_set_view(0, kCameraTactical, 1.0f);
+    const int saved_screen = screen_id;
+    screen_id = kScreenInFlight;
+    const auto look = [] {  // from the frame's eye at the craft it follows
+        Redraw_The_World();
+        return views().eye_offset;
+    };
+    target.region = craft->region;
+    const vec3d toward_target = look();
+    target.region = &elsewhere;
+    const vec3d other_region = look();
+    screen_id = saved_screen;
+    craft->target = nullptr;
+    const double reach = 2.0 * craft->radius * 1.0;
+    EXPECT_NEAR(vec3d_length(toward_target), reach, 0.01 * reach);
+    EXPECT_GT(toward_target.y, 0.9 * reach) << "not on the line to the target";
+    EXPECT_NEAR(vec3d_length(other_region), reach, 0.01 * reach);
+    EXPECT_GT(other_region.x, 0.99 * reach) << "not along the craft's nose";
 }
 
 TEST_F(DisplayWiring, AFlightFrameSetsTheCameraViewModeAndTheOnFootViewDropsTheLookFlags) {
