@@ -24,26 +24,29 @@
 #include "engine/gfx/twod/g2d_projection.h"
 #include "engine/model/draw/skinned_mesh_renderer.h"
 #include "scene/shader_manager.h"
+#include "scene/terrain/space/planet_sphere.h"
 
 namespace {
 
 int g_virtual_back_buffer = -1;
 
-// What only the world draws, the HDR targets and the skinned meshes' and
-// the effects' device objects, is made once the start screen's first frame is shown: that screen
-// draws none of it, and the player waits for that frame.
+// What only the world draws, its programs, the HDR targets, the planets'
+// meshes and the skinned meshes' and the effects' device objects, is made once
+// the start screen's first frame is shown: that screen draws none of it, and
+// the player waits for that frame.
 bool g_world_device_objects_pending = false;
 
 void make_world_device_objects() {
     g_world_device_objects_pending = false;
-    kvShaderManager::Instance().MakeDeferredHdrTargets();
+    kvShaderManager::Instance().MakeDeferredWorldObjects();
     SkinnedMeshRenderer::Instance().Init();
     effects_device_objects_make();
+    planet_init();
 }
 
 void release_graphics() {
     g_world_device_objects_pending = false;
-    kvShaderManager::Instance().defer_hdr_targets = false;
+    kvShaderManager::Instance().defer_world_objects = false;
     if (!g_gfx) return;
     g_gfx->StopLoaders();
     g2d_frame_end();
@@ -134,7 +137,7 @@ int graphics_kernel_init(void* window, bool console) {
     program_window_size(&width, &height);
     g_gfx->SetMode(!full_screen, width, height, full_screen ? 32 : 0, 2, 0);
     if (!console) static_cast<GfxD3D*>(g_gfx)->SetMultisample(config_text_int("FullScreenAA"));
-    kvShaderManager::Instance().defer_hdr_targets = !console;
+    kvShaderManager::Instance().defer_world_objects = !console;
     if (g_gfx->CreateDevice(nullptr, window) == -1) {
         fatal_error("Graphics Kernel Init Failed!");
         delete g_gfx;

@@ -1,18 +1,17 @@
 #include "platform/video_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/media_library.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace platform {
+
+namespace {
+// Loaded by the first open; a decoder exists only once it is.
+const media_library& media() { return *media_library_get(); }
+}  // namespace
 
 struct VideoDecoder::State {
     AVFormatContext* format = nullptr;
@@ -29,14 +28,14 @@ struct VideoDecoder::State {
     AVIOContext* io = nullptr;
 
     ~State() {
-        sws_freeContext(scaler);
-        av_frame_free(&picture);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        media().sws_freeContext(scaler);
+        media().av_frame_free(&picture);
+        media().av_packet_free(&packet);
+        media().avcodec_free_context(&codec);
+        media().avformat_close_input(&format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            media().av_freep(&io->buffer);
+            media().avio_context_free(&io);
         }
     }
 };
@@ -74,9 +73,13 @@ VideoDecoder::VideoDecoder(std::unique_ptr<State> state) : state_(std::move(stat
 VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, video_open_result* result) {
-    av_log_set_level(AV_LOG_QUIET);
+    if (!media_library_get()) {
+        *result = video_open_result::no_decoder;
+        return nullptr;
+    }
+    media().av_log_set_level(AV_LOG_QUIET);
     auto s = std::make_unique<State>();
-    int err = avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
+    int err = media().avformat_open_input(&s->format, path.c_str(), nullptr, nullptr);
     if (err < 0) {
         *result = err == AVERROR(ENOENT) ? video_open_result::not_found : video_open_result::unreadable;
         return nullptr;
@@ -86,18 +89,22 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, video_
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open_bytes(std::vector<uint8_t> bytes, const char* formats,
                                                        video_open_result* result) {
-    av_log_set_level(AV_LOG_QUIET);
+    if (!media_library_get()) {
+        *result = video_open_result::no_decoder;
+        return nullptr;
+    }
+    media().av_log_set_level(AV_LOG_QUIET);
     auto s = std::make_unique<State>();
     s->bytes = std::move(bytes);
     constexpr int kIoBuffer = 32768;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-    s->io = buffer ? avio_alloc_context(buffer, kIoBuffer, 0, s.get(), read_bytes, nullptr, seek_bytes) : nullptr;
+    auto* buffer = static_cast<uint8_t*>(media().av_malloc(kIoBuffer));
+    s->io = buffer ? media().avio_alloc_context(buffer, kIoBuffer, 0, s.get(), read_bytes, nullptr, seek_bytes) : nullptr;
     if (!s->io) {
-        av_free(buffer);
+        media().av_free(buffer);
         *result = video_open_result::unreadable;
         return nullptr;
     }
-    s->format = avformat_alloc_context();
+    s->format = media().avformat_alloc_context();
     if (!s->format) {
         *result = video_open_result::unreadable;
         return nullptr;
@@ -105,10 +112,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open_bytes(std::vector<uint8_t> byte
     s->format->pb = s->io;
     s->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", formats ? formats : "avi", 0);
-    const int err = avformat_open_input(&s->format, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    media().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    media().av_dict_set(&options, "format_whitelist", formats ? formats : "avi", 0);
+    const int err = media().avformat_open_input(&s->format, nullptr, nullptr, &options);
+    media().av_dict_free(&options);
     if (err < 0) {
         s->format = nullptr;  // freed by the failed open
         *result = video_open_result::unreadable;
@@ -118,12 +125,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open_bytes(std::vector<uint8_t> byte
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::finish_open(std::unique_ptr<State> s, video_open_result* result) {
-    if (avformat_find_stream_info(s->format, nullptr) < 0) {
+    if (media().avformat_find_stream_info(s->format, nullptr) < 0) {
         *result = video_open_result::unreadable;
         return nullptr;
     }
     const AVCodec* decoder = nullptr;
-    s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    s->stream = media().av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (s->stream == AVERROR_STREAM_NOT_FOUND) {
         *result = video_open_result::no_video_stream;
         return nullptr;
@@ -132,14 +139,14 @@ std::unique_ptr<VideoDecoder> VideoDecoder::finish_open(std::unique_ptr<State> s
         *result = video_open_result::no_decoder;
         return nullptr;
     }
-    s->codec = avcodec_alloc_context3(decoder);
-    if (!s->codec || avcodec_parameters_to_context(s->codec, s->format->streams[s->stream]->codecpar) < 0 ||
-        avcodec_open2(s->codec, decoder, nullptr) < 0 || s->codec->width <= 0 || s->codec->height <= 0) {
+    s->codec = media().avcodec_alloc_context3(decoder);
+    if (!s->codec || media().avcodec_parameters_to_context(s->codec, s->format->streams[s->stream]->codecpar) < 0 ||
+        media().avcodec_open2(s->codec, decoder, nullptr) < 0 || s->codec->width <= 0 || s->codec->height <= 0) {
         *result = video_open_result::no_decoder;
         return nullptr;
     }
-    s->packet = av_packet_alloc();
-    s->picture = av_frame_alloc();
+    s->packet = media().av_packet_alloc();
+    s->picture = media().av_frame_alloc();
     if (!s->packet || !s->picture) {
         *result = video_open_result::unreadable;
         return nullptr;
@@ -159,16 +166,16 @@ int64_t VideoDecoder::frame_count() const {
 }
 
 int VideoDecoder::source_bits_per_pixel() const {
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(state_->codec->pix_fmt);
-    return d ? av_get_bits_per_pixel(d) : 0;
+    const AVPixFmtDescriptor* d = media().av_pix_fmt_desc_get(state_->codec->pix_fmt);
+    return d ? media().av_get_bits_per_pixel(d) : 0;
 }
 
 bool VideoDecoder::rewind() {
     State& s = *state_;
-    if (av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, 0) < 0)
+    if (media().av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+        media().avformat_seek_file(s.format, -1, INT64_MIN, 0, 0, 0) < 0)
         return false;
-    avcodec_flush_buffers(s.codec);
+    media().avcodec_flush_buffers(s.codec);
     s.input_done = false;
     s.frames_out = 0;
     return true;
@@ -184,28 +191,28 @@ double VideoDecoder::frame_rate() const {
 bool VideoDecoder::next_frame(video_frame* frame) {
     State& s = *state_;
     for (;;) {
-        int got = avcodec_receive_frame(s.codec, s.picture);
+        int got = media().avcodec_receive_frame(s.codec, s.picture);
         if (got == 0) break;
         if (got != AVERROR(EAGAIN)) return false;  // the end, or a broken stream
         if (s.input_done) return false;
-        int read = av_read_frame(s.format, s.packet);
+        int read = media().av_read_frame(s.format, s.packet);
         if (read < 0) {
             s.input_done = true;
-            avcodec_send_packet(s.codec, nullptr);  // drain the decoder
+            media().avcodec_send_packet(s.codec, nullptr);  // drain the decoder
             continue;
         }
         if (s.packet->stream_index == s.stream) {
-            int sent = avcodec_send_packet(s.codec, s.packet);
+            int sent = media().avcodec_send_packet(s.codec, s.packet);
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
-                av_packet_unref(s.packet);
+                media().av_packet_unref(s.packet);
                 return false;
             }
         }
-        av_packet_unref(s.packet);
+        media().av_packet_unref(s.packet);
     }
     AVFrame* f = s.picture;
     if (f->width <= 0 || f->height <= 0) return false;
-    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+    s.scaler = media().sws_getCachedContext(s.scaler, f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!s.scaler) return false;
     frame->width = f->width;
@@ -213,7 +220,7 @@ bool VideoDecoder::next_frame(video_frame* frame) {
     frame->rgba.assign(size_t(f->width) * size_t(f->height) * 4, 0);
     uint8_t* dst[4] = {frame->rgba.data(), nullptr, nullptr, nullptr};
     int lines[4] = {f->width * 4, 0, 0, 0};
-    sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, lines);
+    media().sws_scale(s.scaler, f->data, f->linesize, 0, f->height, dst, lines);
 
     // The frame's own time stamp; without one, its place at the stated rate.
     AVRational base = s.format->streams[s.stream]->time_base;
@@ -221,14 +228,14 @@ bool VideoDecoder::next_frame(video_frame* frame) {
     if (pts != AV_NOPTS_VALUE && base.den > 0) {
         int64_t start = s.format->streams[s.stream]->start_time;
         if (start != AV_NOPTS_VALUE) pts -= start;
-        frame->time_ms = av_rescale_q(pts, base, AVRational{1, 1000});
+        frame->time_ms = media().av_rescale_q(pts, base, AVRational{1, 1000});
     } else {
         double rate = frame_rate();
         frame->time_ms = rate > 0.0 ? int64_t(double(s.frames_out) * 1000.0 / rate) : 0;
     }
     if (frame->time_ms < 0) frame->time_ms = 0;
     ++s.frames_out;
-    av_frame_unref(f);
+    media().av_frame_unref(f);
     return true;
 }
 

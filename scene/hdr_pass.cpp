@@ -123,12 +123,6 @@ void kvShaderManager::CreateHdrTargets() {
     float_hdr = !hdr_off && format == kFormatHalfFloatRgba ? 1 : 0;
 }
 
-void kvShaderManager::MakeDeferredHdrTargets() {
-    if (!defer_hdr_targets) return;
-    defer_hdr_targets = false;
-    CreateHdrTargets();
-}
-
 void kvShaderManager::ReleaseHdrTargets() {
     if (hdr_drawing && g_gfx) g_gfx->EndRenderToTexture();
     hdr_drawing = false;

@@ -102,12 +102,21 @@ void kvShaderManager::OnDeviceCreated() {
     quad_vertex_buffer = -1;
     hdr_drawing = false;
     queue.clear();
-    LoadShaders();
     ready = 1;
-    if (!defer_hdr_targets) CreateHdrTargets();
+    if (!defer_world_objects) {
+        LoadShaders();
+        CreateHdrTargets();
+    }
     if (!g_gfx) return;
     quad_vertex_buffer = g_gfx->CreateVertexBuffer(4 * kHdrPartQuads, 0, 0x8, 12);
     write_part_quads();
+}
+
+void kvShaderManager::MakeDeferredWorldObjects() {
+    if (!defer_world_objects) return;
+    defer_world_objects = false;
+    LoadShaders();
+    CreateHdrTargets();
 }
 
 void kvShaderManager::OnDeviceLost() {
@@ -119,7 +128,10 @@ void kvShaderManager::OnDeviceLost() {
 
 void kvShaderManager::OnDeviceReset() {
     if (!ready) return;
-    defer_hdr_targets = false;
+    if (defer_world_objects) {
+        defer_world_objects = false;
+        LoadShaders();
+    }
     CreateHdrTargets();
     SkinnedMeshRenderer::Instance().Init();
     if (scene_seams().effects_init) scene_seams().effects_init();

@@ -112,11 +112,12 @@ public:
     void ApplyPlanetGlow();
     void EndPlanetGlow();
 
-    // High dynamic range. A program whose first screen draws no world may
-    // leave the targets to MakeDeferredHdrTargets; until then the world
-    // draws straight into the back buffer.
-    bool defer_hdr_targets = false;
-    void MakeDeferredHdrTargets();
+    // A program whose first screen draws no world may leave the world's
+    // programs and the HDR targets to MakeDeferredWorldObjects; until then
+    // the world draws straight into the back buffer.
+    bool defer_world_objects = false;
+    void MakeDeferredWorldObjects();
+    // High dynamic range.
     void CreateHdrTargets();
     void ReleaseHdrTargets();
     void BeginHdr();

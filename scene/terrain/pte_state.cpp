@@ -1,5 +1,6 @@
 #include "scene/terrain/pte_state.h"
 
+#include <cstring>
 #include <new>
 
 #include "scene/terrain/render/detail_grid.h"
@@ -11,9 +12,10 @@ alignas(pte_state_t) unsigned char state_storage[sizeof(pte_state_t)];
 
 void build_uv(pte_state_t& state);
 
-// A fresh record with its initial values.
+// A fresh record with its initial values. Default-initialised, not
+// value-initialised: the tables keep what the storage holds (zero at start).
 pte_state_t& construct_state() {
-    auto* s = new (state_storage) pte_state_t();
+    auto* s = new (state_storage) pte_state_t;
     s->viewer_x = 100.0f;
     s->viewer_z = 100.0f;
     s->viewer_y = 10.0f;
@@ -76,8 +78,10 @@ pte_state_t& pte_state = construct_state();
 
 void pte2BuildTileUV() { build_uv(pte_state); }
 
+void pte_tables::clear() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+
 void pte2InitState() {
     pte_state.~pte_state_t();
-    construct_state();
+    construct_state().clear();
     terrain_detail.built = false;
 }

@@ -25,28 +25,29 @@ inline constexpr int kMaxActiveCraters = 32;
 inline constexpr int kTokenSlots = 64;
 inline constexpr int kTokenChars = 64;
 
+// The elements of pte_tables: zero until set, see there.
 struct ground_texture {
-    int texture = 0;
-    int unused = 0;
-    int texture_copy = 0;
-    int tile_colours[16] = {};
-    char name[16] = {};
-    int value = 0;
-    int bump_texture = 0;
-    uint8_t heights[32 * 32] = {};
-    uint8_t features[32 * 32] = {};
+    int texture;
+    int unused;
+    int texture_copy;
+    int tile_colours[16];
+    char name[16];
+    int value;
+    int bump_texture;
+    uint8_t heights[32 * 32];
+    uint8_t features[32 * 32];
 };
 
 struct pte_cell {
-    int colour = 0;
-    uint8_t texture = 0;
-    uint8_t variation = 0;
-    int8_t roughness = 0;
-    float height = 0.0f;
-    uint8_t flat = 0;
-    uint8_t water_edge = 0;
-    uint8_t site_layer = 0;
-    uint8_t spare = 0;
+    int colour;
+    uint8_t texture;
+    uint8_t variation;
+    int8_t roughness;
+    float height;
+    uint8_t flat;
+    uint8_t water_edge;
+    uint8_t site_layer;
+    uint8_t spare;
 };
 
 struct climate_table_row {
@@ -61,11 +62,29 @@ struct decal_name {
 };
 
 struct crater_slot {
-    char name[32] = {};
-    uint8_t data[kCraterProfileBytes] = {};
+    char name[32];
+    uint8_t data[kCraterProfileBytes];
 };
 
-struct pte_state_t {
+// The state's large tables, several megabytes. The state lives in static
+// storage, which starts zero: its first construction leaves these as they
+// are, so the program touches their pages when it uses them, not before
+// main. pte2InitState clears them.
+struct pte_tables {
+    pte_tables() {}  // leaves the storage as it is
+    void clear();
+
+    crater_slot crater_slots[kMaxCraterSlots];
+    uint8_t site_heights[kSiteMapSize * kSiteMapSize];
+    uint8_t planet_heights[kPlanetMapWidth * kPlanetMapHeight];
+    ground_texture ground_textures[256];
+    // Cell grid round the viewer, indexed [x][z].
+    pte_cell cells[kGridCells][kGridCells];
+    uint32_t terrain_map[kGridCells * kGridCells];  // row z, column x
+    uint32_t land_mask[kGridCells * kGridCells];
+};
+
+struct pte_state_t : pte_tables {
     // Configuration tables.
     std::vector<planet_type> planet_types;
     std::vector<planet_def> planet_defs;
@@ -73,7 +92,6 @@ struct pte_state_t {
     int weather_row_count = 12;  // capacity of the first weather table
     decal_name decal_names[kMaxDecals];
     int decal_count = 0;
-    crater_slot crater_slots[kMaxCraterSlots];
     int crater_slot_count = 0;
     int site_texture_count = 0;
     std::deque<pte_object_type> object_types;
@@ -95,9 +113,6 @@ struct pte_state_t {
     char site_name[64] = {};
     int planet_size = 0;
     int planet_width = 0;
-    uint8_t site_heights[kSiteMapSize * kSiteMapSize] = {};
-    uint8_t planet_heights[kPlanetMapWidth * kPlanetMapHeight] = {};
-    ground_texture ground_textures[256];
     int ground_texture_count = 0;
     uint8_t special_textures[4] = {255, 0, 0, 0};
     int tint[3] = {};
@@ -157,10 +172,6 @@ struct pte_state_t {
     int frame_time = 0, previous_frame_time = 0;
     bool frame_time_known = false;
 
-    // Cell grid round the viewer, indexed [x][z].
-    pte_cell cells[kGridCells][kGridCells];
-    uint32_t terrain_map[kGridCells * kGridCells] = {};  // row z, column x
-    uint32_t land_mask[kGridCells * kGridCells] = {};
     int grid_origin_x = 0, grid_origin_z = 0;
     int grid_last_a = -1000, grid_last_b = -1000;
     int grid_site_x = 0, grid_site_z = 0;

@@ -1,7 +1,9 @@
 #include "shell/files/vfs_name_index.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 
 namespace {
@@ -34,47 +36,57 @@ void vfs_text_store::clear() {
     used_ = size_ = 0;
 }
 
-size_t vfs_name_table::position(std::string_view key, size_t hash) const {
-    const size_t mask = slots_.size() - 1;
+void vfs_name_table::free_slots::operator()(slot* p) const { std::free(p); }
+
+size_t vfs_name_table::position(std::string_view key, uint32_t hash) const {
+    const size_t mask = slot_count_ - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const slot& s = slots_[i];
-        if (!s.key || (s.hash == hash && std::string_view(s.key, s.key_size) == key)) return i;
+        if (!s.entry) return i;
+        if (s.hash != hash) continue;
+        const named_entry& e = entries_[s.entry - 1];
+        if (std::string_view(e.key, e.key_size) == key) return i;
     }
 }
 
 void vfs_name_table::grow(size_t capacity) {
-    if (capacity <= slots_.size() / 4 * 3) return;
+    if (capacity > entries_.capacity()) entries_.reserve(std::max(capacity, entries_.capacity() * 2));
+    if (capacity <= slot_count_ / 4 * 3) return;
     size_t size = 16;
     while (size / 4 * 3 < capacity) size *= 2;
-    if (size <= slots_.size()) return;
-    std::vector<slot> old(size);
-    old.swap(slots_);
-    for (slot& s : old)
-        if (s.key) slots_[position(std::string_view(s.key, s.key_size), s.hash)] = s;
+    auto* fresh = static_cast<slot*>(std::calloc(size, sizeof(slot)));
+    if (!fresh) throw std::bad_alloc();
+    slots_.reset(fresh);
+    slot_count_ = size;
+    const size_t mask = size - 1;
+    for (size_t n = 0; n < entries_.size(); ++n) {
+        size_t i = entries_[n].hash & mask;
+        while (slots_[i].entry) i = (i + 1) & mask;
+        slots_[i] = slot{uint32_t(n + 1), entries_[n].hash};
+    }
 }
 
 std::pair<vfs_entry*, bool> vfs_name_table::try_emplace(std::string_view key, vfs_text_store& store) {
-    grow(count_ + 1);
-    const size_t hash = std::hash<std::string_view>{}(key);
+    grow(entries_.size() + 1);
+    const uint32_t hash = uint32_t(std::hash<std::string_view>{}(key));
     slot& s = slots_[position(key, hash)];
-    if (s.key) return {&s.entry, false};
-    s.hash = hash;
-    s.key = store.join({key});
-    s.key_size = uint32_t(key.size());
-    ++count_;
-    return {&s.entry, true};
+    if (s.entry) return {&entries_[s.entry - 1].entry, false};
+    entries_.push_back(named_entry{store.join({key}), uint32_t(key.size()), hash, vfs_entry{}});
+    s = slot{uint32_t(entries_.size()), hash};
+    return {&entries_.back().entry, true};
 }
 
 const vfs_entry* vfs_name_table::find(std::string_view key) const {
-    if (slots_.empty()) return nullptr;
-    const slot& s = slots_[position(key, std::hash<std::string_view>{}(key))];
-    return s.key ? &s.entry : nullptr;
+    if (!slot_count_) return nullptr;
+    const slot& s = slots_[position(key, uint32_t(std::hash<std::string_view>{}(key)))];
+    return s.entry ? &entries_[s.entry - 1].entry : nullptr;
 }
 
 void vfs_name_table::reserve(size_t count) { grow(count); }
 
 void vfs_name_table::clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    count_ = 0;
+    entries_.clear();
+    entries_.shrink_to_fit();
+    slots_.reset();
+    slot_count_ = 0;
 }

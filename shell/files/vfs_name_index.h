@@ -25,7 +25,9 @@ private:
 };
 
 // Entries by their index key (upper case, "/" between parts). Pointers to
-// entries stay valid until the next insertion.
+// entries stay valid until the next insertion. The entries lie one after
+// another, each written once; the open-addressed table over them holds only
+// an index and a hash per slot.
 class vfs_name_table {
 public:
     // The entry under the key and whether it is new (then default, its key
@@ -33,26 +35,35 @@ public:
     std::pair<vfs_entry*, bool> try_emplace(std::string_view key, vfs_text_store& store);
     const vfs_entry* find(std::string_view key) const;
     void reserve(size_t count);
-    size_t size() const { return count_; }
+    size_t size() const { return entries_.size(); }
     void clear();
     // Calls f(key, entry) for every entry, in no particular order.
     template <class F>
     void for_each(F f) const {
-        for (const slot& s : slots_)
-            if (s.key) f(std::string_view(s.key, s.key_size), s.entry);
+        for (const named_entry& e : entries_) f(std::string_view(e.key, e.key_size), e.entry);
     }
 
 private:
-    struct slot {
-        size_t hash = 0;
-        const char* key = nullptr;  // none: a free slot
-        uint32_t key_size = 0;
+    struct named_entry {
+        const char* key;
+        uint32_t key_size;
+        uint32_t hash;  // the low bits of the key's hash
         vfs_entry entry;
     };
+    struct slot {
+        uint32_t entry;  // the entry's index + 1; 0: a free slot
+        uint32_t hash;
+    };
+    struct free_slots {
+        void operator()(slot* p) const;
+    };
     // The slot holding the key, or the free slot where it would go.
-    size_t position(std::string_view key, size_t hash) const;
+    size_t position(std::string_view key, uint32_t hash) const;
     void grow(size_t capacity);
 
-    std::vector<slot> slots_;  // a power of two in size, at most 3/4 used
-    size_t count_ = 0;
+    std::vector<named_entry> entries_;
+    // A power of two in size, at most 3/4 used; from calloc, whose large
+    // blocks come as the system's zero pages, filled by nobody.
+    std::unique_ptr<slot[], free_slots> slots_;
+    size_t slot_count_ = 0;
 };

@@ -3,7 +3,9 @@
 #include "shell/files/vfs_zip_directory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,40 +54,50 @@ bool plain_name(std::string_view name) {
     return true;
 }
 
-enum class name_kind { file, directory, implied_directory };
+enum class name_kind : uint8_t { file, directory, implied_directory };
 
 // One archive holds a name once, and never a file where another entry needs
 // a directory: the library refuses such an archive when it reads it whole.
 // The claims on each name (and on each directory above one) are kept in one
-// open-addressed table, not a node per name.
-bool names_without_clash(const std::vector<zip_directory_entry>& entries) {
+// open-addressed table of small slots, each naming its text by where it lies
+// in the records; the table comes from calloc, whose large blocks are the
+// system's zero pages, filled by nobody.
+bool names_without_clash(const std::vector<zip_directory_entry>& entries, const char* records) {
     struct claim {
-        std::string_view name;  // none: a free slot
-        name_kind kind = name_kind::file;
+        uint32_t at;        // the name's offset in the records
+        uint16_t size;      // 0: a free slot (no name is empty)
+        name_kind kind;
     };
-    std::vector<claim> table(16);
-    size_t used = 0;
+    struct free_table {
+        void operator()(claim* p) const { std::free(p); }
+    };
+    std::unique_ptr<claim[], free_table> table;
+    size_t table_size = 0, used = 0;
+    const auto text = [&](const claim& c) { return std::string_view(records + c.at, c.size); };
     const auto slot_of = [&](std::string_view name) -> claim& {
-        const size_t mask = table.size() - 1;
+        const size_t mask = table_size - 1;
         for (size_t i = std::hash<std::string_view>{}(name) & mask;; i = (i + 1) & mask)
-            if (!table[i].name.data() || table[i].name == name) return table[i];
+            if (!table[i].size || text(table[i]) == name) return table[i];
     };
     const auto grow = [&](size_t wanted) {
-        size_t size = table.size();
+        size_t size = table_size ? table_size : 16;
         while (size / 4 * 3 < wanted) size *= 2;
-        if (size == table.size()) return;
-        std::vector<claim> old(size);
+        if (size == table_size) return true;
+        std::unique_ptr<claim[], free_table> old(static_cast<claim*>(std::calloc(size, sizeof(claim))));
+        if (!old) return false;
         old.swap(table);
-        for (const claim& c : old)
-            if (c.name.data()) slot_of(c.name) = c;
+        const size_t old_size = std::exchange(table_size, size);
+        for (size_t i = 0; i < old_size; ++i)
+            if (old[i].size) slot_of(text(old[i])) = old[i];
+        return true;
     };
-    grow(entries.size() + entries.size() / 16);  // the directories above them are few
+    if (!grow(entries.size() + entries.size() / 16)) return false;  // the directories above them are few
     // The claim on the name, made with the given kind when new.
     const auto claim_of = [&](std::string_view name, name_kind kind) -> std::pair<claim*, bool> {
-        grow(used + 1);
+        if (!grow(used + 1)) return {nullptr, false};
         claim& c = slot_of(name);
-        if (c.name.data()) return {&c, false};
-        c = claim{name, kind};
+        if (c.size) return {&c, false};
+        c = claim{uint32_t(name.data() - records), uint16_t(name.size()), kind};
         ++used;
         return {&c, true};
     };
@@ -97,11 +109,12 @@ bool names_without_clash(const std::vector<zip_directory_entry>& entries) {
         if (parent != last_parent) {  // the directories above a name seen last are claimed already
             for (size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', slash + 1)) {
                 const auto [c, fresh] = claim_of(name.substr(0, slash), name_kind::implied_directory);
-                if (!fresh && c->kind == name_kind::file) return false;
+                if (!c || (!fresh && c->kind == name_kind::file)) return false;
             }
             last_parent = parent;
         }
         const auto [c, fresh] = claim_of(name, e.directory ? name_kind::directory : name_kind::file);
+        if (!c) return false;
         if (fresh) continue;
         if (c->kind != name_kind::implied_directory || !e.directory) return false;
         c->kind = name_kind::directory;
@@ -184,7 +197,7 @@ bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_dire
     out.data_start = span.zip64 ? 0 : span.limit - (span.stored_offset + directory_size);
     out.directory_offset = span.stored_offset + out.data_start;
 
-    std::vector<uint8_t> bytes(static_cast<size_t>(directory_size));
+    zip_record_bytes bytes(static_cast<size_t>(directory_size));
     if (directory_size > 0 && !read_at(out.directory_offset, bytes.data(), bytes.size())) return false;
     out.entries.reserve(count);
     size_t at = 0;
@@ -211,8 +224,8 @@ bool read_zip_directory(const zip_read_at& read_at, uint64_t file_size, zip_dire
         if (!plain_name(e.name)) return false;
         out.entries.push_back(std::move(e));
     }
-    if (!names_without_clash(out.entries)) return false;
+    if (!names_without_clash(out.entries, reinterpret_cast<const char*>(bytes.data()))) return false;
     bytes.resize(at);  // shrinks in place, and the move keeps the bytes: the names stay where they are
-    out.records = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    out.records = std::make_shared<const zip_record_bytes>(std::move(bytes));
     return true;
 }

@@ -20,7 +20,7 @@ namespace {
 
 struct slice_view {
     std::string native;
-    std::shared_ptr<const std::vector<uint8_t>> records;  // the whole archive's
+    std::shared_ptr<const zip_record_bytes> records;  // the whole archive's
     size_t records_begin = 0, records_end = 0;            // this slice's run
     uint64_t directory_offset = 0;
     std::vector<uint8_t> end;
@@ -177,7 +177,7 @@ std::vector<registered_slice> g_slices;
 }  // namespace
 
 int add_zip_slices(const std::string& native, const zip_directory& directory, int first_mount) {
-    const std::shared_ptr<const std::vector<uint8_t>>& records = directory.records;
+    const std::shared_ptr<const zip_record_bytes>& records = directory.records;
     const size_t entries = directory.entries.size();
     int slices = 0;
     std::lock_guard<std::mutex> lock(g_slices_mutex);

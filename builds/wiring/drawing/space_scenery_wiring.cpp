@@ -23,7 +23,8 @@ void install_space_scenery() {
         if (reset_before) reset_before();
     });
     shell_seams.stars_init = stars_init;
-    shell_seams.planet_init = planet_init;
+    // The meshes come with the world's other device objects, after the first frame.
+    shell_seams.planet_init = planet_bitmaps_init;
     shell_seams.planet_texture_cache_reset = planet_texture_cache_reset;
     DisplaySeams& d = display_seams();
     d.skybox_update = skybox_update;

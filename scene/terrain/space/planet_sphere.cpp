@@ -252,11 +252,16 @@ void planet_rings_rebuild(int inner, int outer) {
     }
 }
 
-void planet_init() {
+void planet_bitmaps_init() {
     if (!g_gfx || !g_gfx->Is3D()) return;
     watch_slots_once();
     if (!planet_ring_bitmap) planet_ring_bitmap = make_ring_bitmap();
     if (!planet_flat_bitmap) planet_flat_bitmap = make_flat_bitmap();
+}
+
+void planet_init() {
+    if (!g_gfx || !g_gfx->Is3D()) return;
+    planet_bitmaps_init();
     for (int k = 0; k < kPlanetLods; ++k) {
         if (planet_meshes[k]) continue;
         auto* mesh = new kvMesh;

@@ -38,6 +38,9 @@ extern int planet_player_lod;
 
 // Builds what is missing (bitmaps and meshes); nothing on the console device.
 void planet_init();
+// The bitmaps alone: the start-up step makes them (the ring's draws on the
+// game's random sequence) and leaves the meshes until the world first needs them.
+void planet_bitmaps_init();
 void planet_shutdown();
 // Forgets the owners, so that planet textures are looked up again.
 void planet_texture_cache_reset();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,6 +28,14 @@ bool near(uint32_t a, uint32_t b, int tolerance = 16) {
     for (int shift : {0, 8, 16})
         if (std::abs(int(a >> shift & 0xff) - int(b >> shift & 0xff)) > tolerance) return false;
     return true;
+}
+
+// Whether the running program has mapped a file whose name holds `name`.
+bool maps_file(int pid, const std::string& name) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(name) != std::string::npos) return true;
+    return false;
 }
 
 // The options page: rows 0-17 of the left column, labels right-aligned at
@@ -87,6 +96,9 @@ protected:
 TEST_F(FrontEndScreen, StartScreenShowsItsPicturesAndTheOptionsPageStaysWithItsEnglishRows) {
     start();
     open_options();
+    // The start screen needs no video: the media library, and the hundred
+    // codec libraries behind it, wait for the first one.
+    EXPECT_FALSE(maps_file(game->pid(), "libavcodec")) << "the media library loaded at start-up";
     const auto page_shown = [&](const screen_image& s) { return label_pixels(s) > 300 && value_pixels(s) > 100; };
     screen_image page = display.grab_until(page_shown);
     ASSERT_TRUE(page_shown(page)) << "labels " << label_pixels(page) << ", values " << value_pixels(page);
