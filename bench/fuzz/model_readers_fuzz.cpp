@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/model/mesh.h"
 #include "engine/model/model.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-std::unique_ptr<kvModel> animated_model(bool skinned) {
+// The fixed model's file, written once for each kind: writing it again for
+// every input cost more than the animation reading it serves.
+std::string animated_model_bytes(bool skinned) {
     using namespace test_support;
     ModelSpec spec;
     spec.skinned = skinned;
@@ -36,7 +39,12 @@ std::unique_ptr<kvModel> animated_model(bool skinned) {
     flap.mesh.normal_indices.assign(flap.mesh.positions.size(), 11);
     door.children.push_back(flap);
     spec.root.children.push_back(door);
-    const std::string bytes = write_model(spec);
+    return write_model(spec);
+}
+
+std::unique_ptr<kvModel> animated_model(bool skinned) {
+    static const std::string plain = animated_model_bytes(false), with_bones = animated_model_bytes(true);
+    const std::string& bytes = skinned ? with_bones : plain;
     auto m = std::make_unique<kvModel>();
     kvMemStream s(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     m->Load(s, skinned ? "fuzzskin.3D" : "fuzz.3D", nullptr);

@@ -2,7 +2,8 @@
 // is chosen: the head of a profile's save slot (signature, stamp, label) and
 // the pilot record behind it, and the heads of the profile's labelled saves.
 // The input's first byte chooses whether the rest is signed as the game
-// signs its saves (bit 0) and whether it is also a labelled save (bit 1);
+// signs its saves (bit 0), whether it is also a labelled save (bit 1) and
+// whether the saves are listed for storing or restoring (bit 2);
 // the rest is the file's content. Nothing may crash or read out of bounds,
 // and a listed name stays within the record's field.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr uint8_t kSigned = 1, kAlsoLabelled = 2;
+constexpr uint8_t kSigned = 1, kAlsoLabelled = 2, kStoreMode = 4;
 
 void write_file(const std::string& path, std::string_view bytes, bool sign) {
     if (sign) {
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & kAlsoLabelled) write_file(profile_save_path(0, 0), content, sign);
     const listed_profile listed = profile_list_read(0);
     if (listed.name.size() > sizeof(player_state::name)) std::abort();
-    for (bool store : {false, true}) profile_save_list(0, store);
+    // One mode an input: the list resolves and opens ten save names, which
+    // cost more than reading the one that is there.
+    profile_save_list(0, data[0] & kStoreMode);
     profile_save_matches(0, 0);
     return 0;
 }

@@ -175,12 +175,6 @@ void remove_work_dir() {
 int fatal_log_lines = 0;
 void log_fatal_error(const char*) { ++fatal_log_lines; }
 
-// Each input allocates and frees megabytes: behind the checker's default
-// 256 MB quarantine of freed memory every input ran on fresh pages, which
-// cost more than its reading did. 64 MB still holds many inputs' frees for
-// the use-after-free check; ASAN_OPTIONS overrides it.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Memory-backed where there is tmpfs, and one directory per worker.
     std::error_code ec;

@@ -2,7 +2,8 @@
 // pteScene.ini, ptetypes.ini and ptedefs.ini as text, then (in a run with
 // sites, when the first byte is odd) the first planet read loaded as a site
 // from height maps, ground tables and a crater profile made of the input's
-// last part, with the viewer paged about and the scenes placed. Every input
+// last part, with the viewer paged about (far away too when bits 1 and 2 of
+// the first byte are clear) and the scenes placed. Every input
 // must be read without reading or writing out of bounds and without ending
 // the program.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
@@ -65,7 +66,7 @@ const std::filesystem::path& work_dir() {
     return dir;
 }
 
-void load_sites(const std::string& raw) {
+void load_sites(const std::string& raw, bool far_move) {
     const std::filesystem::path& dir = work_dir();
     for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
     std::vector<std::string> names;
@@ -95,7 +96,9 @@ void load_sites(const std::string& raw) {
         const int radius = raw.empty() ? 5 : static_cast<uint8_t>(raw[0]) % 40;
         pte2AddCrater(name.c_str(), middle + 1000, middle - 3000, radius);
         pte2SetViewer(middle + 2400, 10, middle - 800);
-        pte2SetViewer(middle - 30000, 10, middle + 50000);
+        // A load builds the whole grid twice already and a jump far away
+        // builds it again: only inputs that ask for it make the jump.
+        if (far_move) pte2SetViewer(middle - 30000, 10, middle + 50000);
         pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 19200, 0);
         pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 300000, 0);
     }
@@ -123,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pte2ReadObjects(objects);
     pte2ReadScenes(scenes);
     pte2ReadPlanetTypes(types, defs);
-    if (sites) load_sites(parts[4]);
+    if (sites) load_sites(parts[4], (data[0] & 6) == 0);
     pte2FreePlanetDefs();
     pte2FreePlanetTypes();
     pte2FreeScenes();

@@ -65,12 +65,6 @@ void write_seed(const std::filesystem::path& seed_dir) {
 
 }  // namespace
 
-// Each input allocates and frees megabytes: behind the checker's default
-// 256 MB quarantine of freed memory every input ran on fresh pages, which
-// cost more than its reading did. 64 MB still holds many inputs' frees for
-// the use-after-free check; ASAN_OPTIONS overrides it.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::enter_work_dir("world_tables_fuzz");
     if (const char* seeds = std::getenv("WORLD_TABLES_SEED")) write_seed(seeds);
