@@ -300,7 +300,10 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     // it went and the longer a busy machine takes to see it move: at full
     // throttle the two drifts could leave the craft some 20 km apart, too
     // far for Bravo's bolts below.
-    for (auto [watcher, mover] : {std::pair{&alpha, &bravo}, std::pair{&bravo, &alpha}}) {
+    // Plain pointers, not a structured binding: clang 14 lets no lambda capture one.
+    for (const auto& turn : {std::pair{&alpha, &bravo}, std::pair{&bravo, &alpha}}) {
+        auto* const watcher = turn.first;
+        auto* const mover = turn.second;
         const screen_image still = watcher->steady_readout();
         ASSERT_FALSE(still.empty()) << watcher->name << "'s target read-out never stood still";
         mover->display->key("3");

@@ -22,13 +22,12 @@ TEST_F(Fighters, DockingRefusesWithoutDeckPowerOrBay) {
          "PAPI_NOFCBAY"},
     };
     for (const refusal& c : cases) {
+        TearDown();  // every case from a fresh fixture; the test's end tears down the last
         SetUp();
         c.setup(*ps);
         EXPECT_EQ(text(ps->bay_fc(2)), c.text);
         EXPECT_EQ(ps->fc[2].state, kBayOut) << c.text;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(Fighters, DockingTakesTheBestBayAndItsChargerIntoAccount) {
@@ -175,6 +174,7 @@ TEST_F(FighterLaunch, RefusalsNameTheirOwnReason) {
         {2, [](player_state& p) { p.fc[2].charge = 9; }, "FC 3 PAPI_FCLOWREACTORPOWER"},
     };
     for (const refusal& c : cases) {
+        TearDown();  // every case from a fresh fixture; the test's end tears down the last
         SetUp();
         ps->fc[0].state = kBayOffline;
         ps->launch_fc(0);  // an earlier refusal's text must not come back
@@ -184,9 +184,7 @@ TEST_F(FighterLaunch, RefusalsNameTheirOwnReason) {
         if (state == kBayReady) {
             EXPECT_NE(ps->fc[c.fighter].state, kBayOut) << c.text;
         }
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(FighterLaunch, ADeadChargerDrainsTheFighterAndAnotherChargerDoesNot) {

@@ -36,14 +36,13 @@ TEST_F(Shuttles, LaunchRefusals) {
          "SHUTTLE 2 PAPI_SCNOCREW"},
     };
     for (const refusal& c : cases) {
+        TearDown();  // every case from a fresh fixture; the test's end tears down the last
         SetUp();
         ps->sc[0].state = kBayOut;
         ps->launch_sc(0);  // an earlier refusal's text must not come back
         c.setup(*ps);
         EXPECT_EQ(text(ps->launch_sc(1)), c.text);
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(Shuttles, LaunchLeavesTheCrewOutsideBehind) {

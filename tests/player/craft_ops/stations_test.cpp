@@ -37,13 +37,12 @@ TEST_F(StationTally, QualifiedPeopleWithTheMatchingDutyManACockpit) {
         {80, 883 + 1, 93, 34, false},
     };
     for (const at_station& c : cases) {
+        TearDown();  // every case from a fresh fixture; the test's end tears down the last
         SetUp();
         seat(c.crew_index, c.duty, c.room);
         crew_station_tally();
         EXPECT_EQ(station_manned(c.station), c.manned) << c.crew_index << " duty " << c.duty;
-        TearDown();
     }
-    SetUp();
 }
 
 TEST_F(StationTally, AnIntruderAtACockpitUnmansIt) {
