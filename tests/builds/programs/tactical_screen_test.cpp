@@ -154,6 +154,15 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     const int plutonium_y = 357;
     const screen_rect name{30, plutonium_y, 60, 14}, gap{94, plutonium_y, 6, 14}, use{100, plutonium_y, 50, 14};
     ASSERT_NO_FATAL_FAILURE(expect_texts_apart(name, gap, use, 30, "PLUTONIUM and its use"));
+    // The allocations show whole beside their gauges: the tens of the first
+    // five channels' (95 allocated in all, 5 of them to the sixth) stand
+    // left of x 604, where a gauge reaching into the allocation's cell at
+    // x 575 would wipe them ("20" read "0").
+    const screen_rect tens{586, 72, 18, 17 * 5};
+    const int green_tens = test_support::count_pixels(before, on_screen(tens), [](int red, int green, int blue) {
+        return green > 170 && red < green - 60 && blue < green - 60;
+    });
+    EXPECT_GT(green_tens, 10) << "the allocations' first digits are hidden";
     // The first consumer's allocation drops with a click on its bar's left end.
     const screen_rect allocation{575, 72, 40, 18};
     const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(allocation)) > 5; };
@@ -194,6 +203,12 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
     ASSERT_TRUE(bays_shown(cargo)) << "the cargo bays' figures: " << yellow(cargo, 0) << ", " << yellow(cargo, 1) << "\n"
                                    << output();
     EXPECT_EQ(red(cargo, 2), 0) << "the weapon bay shows more stores than it holds";
+    // Each bay's four-digit figure shows whole: its first digit stands in
+    // the figure's cell from x 550, which the gauge at x 452 leaves alone
+    // ("2840", not "840").
+    for (int row = 0; row < 3; ++row)
+        EXPECT_GT(figure_text(cargo, on_screen({550, 490 + kRowStep * row, 20, 18})), 5)
+            << "row " << row << ": the figure's first digit is hidden";
     EXPECT_GT(yellow(cargo, 2), 10) << "the weapon bay's figure";
     EXPECT_GT(figure_text(cargo, figure(3)), 10) << "the empty pod's figure above the tabs";
     EXPECT_EQ(figure_text(cargo, on_screen({540, kTabsTop, 55, 731 - kTabsTop})), 0) << "a row among the tabs";

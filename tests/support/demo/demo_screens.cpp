@@ -337,10 +337,13 @@ void write_tactical_pictures(const std::filesystem::path& dir) {
         for (int i = 0; i < 3; ++i) strip.button(0, i * 23, 69, i * 23 + 22, lit ? kDemoPageFrame : 0x303030, kinds3[i], false);
         write_bmp(dir / ("lamenu" + std::to_string(lit) + ".bmp"), strip);
     }
-    Canvas frame(120, 16, 0);
-    frame.frame(0, 0, 119, 15, kDemoPageFrame);
+    // The gauge ends before the figure beside it: LOGISTIX's bays print
+    // theirs right-aligned in a cell from 98 pixels right of the gauge.
+    // The fill, drawn 13 pixels in, stays inside the frame when full.
+    Canvas frame(96, 16, 0);
+    frame.frame(0, 0, 95, 15, kDemoPageFrame);
     write_bmp(dir / "slider05.bmp", frame);
-    Canvas fill(100, 8, 0x55ff55);
+    Canvas fill(78, 8, 0x55ff55);
     write_bmp(dir / "slider06.bmp", fill);
 }
 
@@ -675,10 +678,12 @@ void write_computer_pictures(const std::filesystem::path& dir) {
     write_button(dir / "lxcrb1.bmp", 128, 46, "CRAFT", true);
     const char* const actions[4] = {"-", "ALL", "EMPTY", "UNLOAD"};
     for (int i = 0; i < 4; ++i) write_button(dir / ("lxrb" + std::to_string(i) + ".bmp"), 80, 18, actions[i], true);
-    Canvas frame(100, 14, 0);
-    frame.frame(0, 0, 99, 13, kDemoPageFrame);
+    // The power gauges end before the allocations' cells, 70 pixels right
+    // of them; the full fill, 13 pixels in, inside the frame.
+    Canvas frame(68, 14, 0);
+    frame.frame(0, 0, 67, 13, kDemoPageFrame);
     write_bmp(dir / "slider01.bmp", frame);
-    write_bmp(dir / "slider02.bmp", Canvas(80, 6, 0x55ff55));
+    write_bmp(dir / "slider02.bmp", Canvas(50, 6, 0x55ff55));
     const char* const trades[3] = {"BUY", "SELL", "HIRE"};
     for (int i = 0; i < 3; ++i)
         for (int lit = 0; lit < 2; ++lit) {
