@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/gfx/gfx.h"
@@ -26,6 +27,12 @@ constexpr uint32_t kFvfWorldTextured = 0x142;
 int32_t truncate(double v) {
     if (!(v == v)) return 0;
     return int32_t(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+}
+
+// The screen's centre moved by a truncated offset, held within int: a point in
+// the eye's plane projects to an offset of INT_MAX, which the sum overflowed.
+int32_t from_centre(int centre, int64_t offset) {
+    return int32_t(std::clamp(centre + offset, int64_t{INT_MIN}, int64_t{INT_MAX}));
 }
 
 // The frame's view position of a world point: axes times (point - camera) plus origin.
@@ -58,8 +65,8 @@ void g2d_set_screen_size(int width, int height) {
 
 void g2d_project(double x, double y, double z, int* screen_x, int* screen_y) {
     const kvMatrix& m = g2d_projection;
-    *screen_x = g2d_centre_x + truncate(m.m[0] * x * g2d_half_width / (m.m[14] + z));
-    *screen_y = g2d_centre_y - truncate(m.m[5] * y * g2d_half_height / (z + m.m[14]));
+    *screen_x = from_centre(g2d_centre_x, truncate(m.m[0] * x * g2d_half_width / (m.m[14] + z)));
+    *screen_y = from_centre(g2d_centre_y, -int64_t{truncate(m.m[5] * y * g2d_half_height / (z + m.m[14]))});
 }
 
 vec3d g2d_unproject(int screen_x, int screen_y, float z) {

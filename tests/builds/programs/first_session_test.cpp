@@ -904,18 +904,31 @@ TEST_F(FirstSession, ANewPilotJumpsToTheFarBeaconThroughHyperspace) {
     };
     ASSERT_FALSE(tunnel(start_view)) << "the view is blue before any jump";
     const auto targeted = [&](const screen_image& s) { return target_named(s); };
+    // "." steps through the craft about in the region's order, which the
+    // battle by the station changes as fighters launch and die. The first
+    // Shift+9, asked against a clear view, jumps or shows its refusal; after
+    // that the test asks at each step and does not wait out the refusals'
+    // lines, which queue for seconds each. An accepted jump goes on whatever
+    // keys follow once the craft has braked, so a tunnel that comes during a
+    // later step still counts.
+    display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
     screen_image last;
-    int refusals = 0;
-    for (int i = 0; i < 16 && !tunnel(last); ++i) {
-        // A refusal's message has gone before the next target is asked for.
-        display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
+    int steps = 0;
+    for (; steps < 24 && !tunnel(last); ++steps) {
         const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
         press("shift+9");
+        if (steps > 0) {
+            last = display.grab_until(tunnel, 7000);
+            continue;
+        }
         const auto refused = [&](const screen_image& s) { return message_pixels(s) > message_pixels(asked) + 30; };
-        last = display.grab_until([&](const screen_image& s) { return tunnel(s) || refused(s); }, 30000);
-        if (!tunnel(last)) ++refusals;
+        last = display.grab_until([&](const screen_image& s) { return tunnel(s) || refused(s); }, 45000);
+        test_support::keep_screen(last, "jump_2_first_answer.png");
+        EXPECT_TRUE(tunnel(last) || refused(last)) << "the first Shift+9 neither jumped nor showed a refusal";
     }
-    test_support::keep_screen(last, "jump_2_tunnel.png");
-    EXPECT_TRUE(tunnel(last)) << refusals << " refusals\n" << leftovers();
+    // The last step's jump may still be turning to its hop.
+    if (!tunnel(last)) last = display.grab_until(tunnel, 60000);
+    test_support::keep_screen(last, "jump_3_tunnel.png");
+    EXPECT_TRUE(tunnel(last)) << steps << " steps without a jump\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }

@@ -5,15 +5,18 @@
 // reads "NO WAYPOINTS" in red across its middle, then to the location
 // read-out's green rows. The screen, read back from the X server, shows each
 // page at the left display's place. Once the player picks a target, the map
-// lays its dim blue grid across the line to it.
+// lays its dim blue grid across the line to it; once the player designates
+// it, the scope outlines its dot. On Terra the map outlines the landing zone.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "tests/support/build_tree.h"
+#include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/image_files.h"
@@ -114,6 +117,82 @@ TEST(PagesScreen, ATargetLaysTheMapsGridAcrossTheLineToIt) {
     test_support::keep_screen(after, "map_grid.png");
     EXPECT_TRUE(grid(after)) << "no grid on the map: " << count_in(after, left_screen, grid_blue) << " grid pixels, "
                              << grid_before << " before";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// Palette colour 14's pale yellow (252, 252, 84), apart from the read-outs'
+// yellow (252, 252, 0) and the display's blues.
+bool pale_yellow(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r > 180 && g > 180 && b >= 45 && b <= 140 && std::abs(r - g) < 40;
+}
+
+// Alt+D designates the target: the scope outlines its dot in pale yellow.
+TEST(PagesScreen, AltDOutlinesTheDesignatedTargetOnTheScope) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect left_screen = left_screen_of(run.area);
+    display.key("r");
+    const screen_rect label{left_screen.x, left_screen.y + left_screen.height * 3 / 4, left_screen.width / 5,
+                            left_screen.height / 4};
+    const auto labelled = [&](const screen_image& s) { return count_in(s, label, green_text) > 10; };
+    ASSERT_TRUE(labelled(display.grab_until(labelled, 60000))) << "no display page: " << run.output();
+
+    display.key("k");  // the nearest enemy: its range shows in red or yellow, not "R 0"
+    const auto targeted = [&](const screen_image& s) { return labelled(s) && count_in(s, left_screen, red_text) > 20; };
+    const screen_image before = display.grab_until(targeted, 30000);
+    ASSERT_TRUE(targeted(before)) << "no target picked";
+    const int yellow_before = count_in(before, left_screen, pale_yellow);
+
+    display.key("alt+d");
+    // The outline shows while the target's blinking square is off.
+    const auto outlined = [&](const screen_image& s) {
+        return targeted(s) && count_in(s, left_screen, pale_yellow) >= yellow_before + 8;
+    };
+    const screen_image after = display.grab_until(outlined, 30000);
+    test_support::keep_screen(after, "scope_designated.png");
+    EXPECT_TRUE(outlined(after)) << count_in(after, left_screen, pale_yellow) << " pale yellow pixels, "
+                                 << yellow_before << " before";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// The zones' pale yellow on the day-lit planet, which lifts the cockpit
+// displays' blue (about (255, 255, 170)): brighter and yellower than the
+// ground's map under it, bluer than the heading line's yellow.
+bool zone_yellow(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r >= 250 && g >= 240 && b >= 120 && r - b >= 60;
+}
+
+// On Terra the N key turns the left screen to the map, which shows the
+// ground's map with the landing zone's outline in pale yellow.
+TEST(PagesScreen, OnTerraTheMapOutlinesTheLandingZone) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
+        std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
+        std::strcpy(p.PrimaryLaunchZone, "Landing");
+    })) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect left_screen = left_screen_of(run.area);
+    display.key("r");
+    const screen_rect label{left_screen.x, left_screen.y + left_screen.height * 3 / 4, left_screen.width / 5,
+                            left_screen.height / 4};
+    const auto labelled = [&](const screen_image& s) { return count_in(s, label, green_text) > 10; };
+    const screen_image scope = display.grab_until(labelled, 90000);
+    ASSERT_TRUE(labelled(scope)) << "no display page: " << run.output();
+    const int yellow_before = count_in(scope, left_screen, zone_yellow);
+
+    display.key("n");  // the map
+    // The zone round the landing place: its sides near the map's edges, two
+    // of them (about 450 pixels) inside the screen's rectangle.
+    const auto outlined = [&](const screen_image& s) {
+        return labelled(s) && count_in(s, left_screen, zone_yellow) >= yellow_before + 250;
+    };
+    const screen_image map = display.grab_until(outlined, 30000);
+    test_support::keep_screen(map, "terra_map_zones.png");
+    EXPECT_TRUE(outlined(map)) << count_in(map, left_screen, zone_yellow) << " pale yellow pixels, " << yellow_before
+                               << " on the scope";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

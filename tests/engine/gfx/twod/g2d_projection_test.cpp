@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/gfx/twod/g2d_projection.h"
 #include "tests/engine/gfx/twod/recording_gfx.h"
 
@@ -33,7 +35,12 @@ TEST(G2dProjection, ViewAxisMapsToTheCentreAndBack) {
     EXPECT_EQ(centre.x, 0);
     EXPECT_EQ(centre.y, 0);
     EXPECT_EQ(centre.z, 7);
-    g2d_project(10, 10, 1, &x, &y);  // in the eye's plane: defined, not a crash
+    g2d_project(10, 10, 1, &x, &y);  // in the eye's plane: held at the edge of int, not wrapped round
+    EXPECT_EQ(x, INT_MAX);
+    EXPECT_EQ(y, 240 - INT_MAX);
+    g2d_project(-10, -10, 1, &x, &y);
+    EXPECT_EQ(x, INT_MIN + 320);
+    EXPECT_EQ(y, INT_MAX);
 }
 
 TEST(G2dDepth, RangeAndVisibility) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/model/draw/model_drawing.h"
 #include "engine/model/model.h"
 #include "platform/clock.h"
 #include "shell/files/vfs.h"
@@ -16,6 +17,9 @@
 
 class DrawTest : public ::testing::Test {
 protected:
+    // The program's drawing steps: an entropy effect gives a model tree a
+    // handle that only they let go with the model.
+    DrawTest() { install_model_drawing_steps(); }
     ~DrawTest() override {
         models_.clear();
         fs_shutdown();

@@ -133,6 +133,8 @@ TEST_F(DrawTest, MirroredModelsGiveTheirMeshesAloneUnculled) {
 // The console server's device takes every path of model drawing: each entropy
 // mode, lightning, tags and a skinned mesh, without a program or a texture.
 TEST(ConsoleDraw, EveryPathIsAcceptedOnTheConsoleDevice) {
+    SeamsGuard seams;
+    install_model_drawing_steps();  // as in DrawTest: the entropy effect's handle goes with the model
     ScratchDir dir;
     GfxCon con;
     g_gfx = &con;
