@@ -142,7 +142,7 @@ struct RawGround {
         gl.UniformMatrix4fv(gl.GetUniformLocation(program, "u_wvp"), 1, GL_FALSE, t_wvp.m);
         gl.Uniform1i(gl.GetUniformLocation(program, "u_tex"), 0);
         texture = s.g.GlTexture(pte_state.ground_textures[1].texture);
-        sky = surface_fog_for(pte_state.viewer_y - float(pte_state.water_level)).colour | 0xFF000000u;
+        sky = surface_fog_for(pte_state.viewer_y).colour | 0xFF000000u;
     }
     ~RawGround() {
         using raw_gl::gl;

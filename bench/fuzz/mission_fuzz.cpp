@@ -196,6 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mission_text_free();
             acm_free();
             events_free(&event_queue);
+            // A script's sound is queued on the sound clock's queue, which the
+            // world's reset empties in the game.
+            events_free(&sound_event_queue);
             break;
     }
     script_latches_clear();

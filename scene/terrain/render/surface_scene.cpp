@@ -215,7 +215,9 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->PushState(GfxState_SpecularEnable, 0);
     device_render_state(kRsAlphaTestEnable, 0);
     g_gfx->SetState(GfxState_FogEnable, 1);
-    const float h = s.viewer_y - static_cast<float>(s.water_level);
+    // The site's water level is already taken out of the cells' heights:
+    // the water plane stands at height 0.
+    const float h = s.viewer_y;
     const surface_fog fog = surface_fog_for(h);
     g_gfx->SetFog(kFogLinear, fog.start, fog.end, 100.0f, fog.colour, false);
     const uint32_t clear_colour = fog.colour | 0xFF000000u;

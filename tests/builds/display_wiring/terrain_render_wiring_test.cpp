@@ -4,6 +4,7 @@
 // the renderer with the engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -74,7 +75,11 @@ protected:
 
     // One 3D world frame over Terra's landing place, looking along x and a
     // little down.
-    void draw_terra() {
+    void draw_terra() { draw_terra_from(0.0, 0.0, 20000.0, kLookingDown); }
+    static constexpr float kLookingDown[9] = {0, 1, 0, 0.34f, 0, 0.94f, 0.94f, 0, -0.34f};
+    static constexpr float kLookingLevel[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+    // From that far along x and y from the landing place and that high.
+    void draw_terra_from(double along_x, double along_y, double height, const float (&rows)[9]) {
         region* terra = region_by_name(test_support::kDemoPlanetRegion);
         ASSERT_NE(terra, nullptr);
         GfxViewport port;
@@ -83,10 +88,9 @@ protected:
         device->SelectViewport(0);
         view_state& v = views();
         v.watched_region = terra;
-        v.view_focus = vec3d(-test_support::kDemoLandingV, test_support::kDemoLandingU, 20000.0);
+        v.view_focus = vec3d(-test_support::kDemoLandingV + along_x, test_support::kDemoLandingU + along_y, height);
         v.render_origin = v.view_focus;
         camera_position = v.view_focus;
-        const float rows[9] = {0, 1, 0, 0.34f, 0, 0.94f, 0.94f, 0, -0.34f};
         for (int i = 0; i < 9; ++i) view_placement.axes.m[i] = rows[i];
         view_placement.origin = vec3d{};
         device->BeginScene();
@@ -228,6 +232,49 @@ TEST_F(TerrainRenderWiring, TheFrameSetsThePlanetsClockAndTheLightFollowsTheLoca
     };
     const float noon = ambient_at_local(720), midnight = ambient_at_local(0);
     EXPECT_GT(noon, midnight * 1.5f);
+    regions_flush();
+}
+
+// Low over the demo's lake (the site's water level is 100, its water plane
+// at height 0), a viewer 50 units up sees the noon sky down to the horizon
+// as a viewer far higher sees it, not the ground of the under-water view.
+TEST_F(TerrainRenderWiring, AViewerLowOverTheLakeSeesTheSkyAsFromHigher) {
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    kvShaderManager::Instance().OnDeviceCreated();
+    shell_seams.pte_start();
+    draw_terra();  // loads the site
+    ASSERT_EQ(pte_state.water_level, 100) << "the demo site's water level";
+    const vec3d at = views().view_focus;
+    display_seams().planet_time_of_day(0);
+    const int at_start = scene_seams().planet_local_time(at.x, at.y);
+    display_seams().planet_time_of_day(
+        static_cast<int>(((720 - at_start + 1440) % 1440) * test_support::kDemoPlanetDay / 1440));
+    // The middle column of the frame's upper half (row 0 is the top), looking
+    // level over the ring of lake 3 to 6 cells of 800 units round the middle
+    // of the landing zone's tile at (-102400, 102400).
+    const auto sky_at = [&](double height) {
+        draw_terra_from(test_support::kDemoLandingV - 102400.0 + 3600.0, 102400.0 - test_support::kDemoLandingU,
+                        height, kLookingLevel);
+        const std::vector<uint8_t> px = device->ReadPixels(0, 0, 160, 120);
+        std::vector<uint32_t> column;
+        for (int y = 5; y < 60; y += 10) {
+            const uint8_t* p = &px[static_cast<size_t>((y * 160 + 80) * 4)];
+            column.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+        return column;
+    };
+    const std::vector<uint32_t> high = sky_at(400.0), low = sky_at(50.0);
+    ASSERT_EQ(low.size(), high.size());
+    for (size_t i = 0; i < high.size(); ++i) {
+        const auto near = [](uint32_t a, uint32_t b) {
+            for (int shift = 0; shift <= 16; shift += 8)
+                if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 8) return false;
+            return true;
+        };
+        EXPECT_TRUE(near(low[i], high[i])) << std::hex << "row " << std::dec << 5 + 10 * i << std::hex << ": from 50 up "
+                                           << low[i] << ", from 400 up " << high[i];
+    }
     regions_flush();
 }
 

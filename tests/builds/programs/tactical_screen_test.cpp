@@ -203,12 +203,14 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
     ASSERT_TRUE(bays_shown(cargo)) << "the cargo bays' figures: " << yellow(cargo, 0) << ", " << yellow(cargo, 1) << "\n"
                                    << output();
     EXPECT_EQ(red(cargo, 2), 0) << "the weapon bay shows more stores than it holds";
-    // Each bay's four-digit figure shows whole: its first digit stands in
-    // the figure's cell from x 550, which the gauge at x 452 leaves alone
-    // ("2840", not "840").
-    for (int row = 0; row < 3; ++row)
-        EXPECT_GT(figure_text(cargo, on_screen({550, 490 + kRowStep * row, 20, 18})), 5)
-            << "row " << row << ": the figure's first digit is hidden";
+    // Each bay's four-digit yellow figure shows whole: its first digit
+    // stands in the figure's cell from x 550, which the gauge at x 452
+    // leaves alone ("2840", not "840").
+    for (int row = 0; row < 3; ++row) {
+        const int first_digit = test_support::count_pixels(cargo, on_screen({550, 490 + kRowStep * row, 20, 18}),
+                                                           [](int r, int g, int b) { return r > 180 && g > 180 && b < r - 60; });
+        EXPECT_GT(first_digit, 5) << "row " << row << ": the figure's first digit is hidden";
+    }
     EXPECT_GT(yellow(cargo, 2), 10) << "the weapon bay's figure";
     EXPECT_GT(figure_text(cargo, figure(3)), 10) << "the empty pod's figure above the tabs";
     EXPECT_EQ(figure_text(cargo, on_screen({540, kTabsTop, 55, 731 - kTabsTop})), 0) << "a row among the tabs";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/gfx/twod/bitmap.h"
@@ -185,6 +186,7 @@ TEST_F(G2dDraw, PaletteBitmapsUploadThroughThePaletteWithIndexSixteenKeptVisible
     g2d_draw_bitmap(10, 17, 10, 25, b, 0, 0xFFFFFFFF);
     EXPECT_TRUE(near_colour(d.pixel(12, 12), 0xFF080408, 2));
     EXPECT_TRUE(near_colour(d.pixel(23, 12), 0xFFFF5552, 3));
+    bitmap_free(b);
 }
 
 TEST_F(G2dDraw, TextLightsPixelsInsideItsPlace) {
@@ -200,6 +202,7 @@ TEST_F(G2dDraw, TextLightsPixelsInsideItsPlace) {
 
 TEST_F(G2dDraw, HudLikeFrameMatchesItsGoldenImage) {
     bitmap* sheet = two_colour_bitmap("golden_sheet");
+    const std::unique_ptr<bitmap, void (*)(bitmap*)> owned(sheet, bitmap_free);  // the asserts below may return
     g2d_frame_begin();
     draw_hud_like_frame(sheet);
     const platform::RgbaImage shot = screenshot("hud.png");
