@@ -86,6 +86,17 @@ void window_to_picture(int window_x, int window_y, int* x, int* y) {
     *y = window_y - vbb_offset_y;
 }
 
+// The presses since the last look, taken once, with the place in the picture
+// where the first went down put in x and y: by a slow frame the pointer may
+// have been let go and moved off what was clicked. Without a press x and y
+// are left as they are.
+unsigned presses_take_at(int* x, int* y) {
+    int press_x = 0, press_y = 0;
+    const unsigned pressed = mouse_presses_take(&press_x, &press_y);
+    if (pressed) window_to_picture(press_x, press_y, x, y);
+    return pressed;
+}
+
 // Step 5 of a pass: the bound screen commands. Returns a screen that ends the loop, or 0.
 int screen_commands() {
     if (!g_player_state || fe_key_down() == 0) return 0;
@@ -233,14 +244,9 @@ int fe_roll_menu(const MenuBitmap* strip_pair, int y, int x, int count, int firs
         for (;;) {
             bool in = inside();
             present_frame();
-            // A press chooses where it went down: by this frame the pointer
-            // may have been let go and moved off the list.
-            int press_x = 0, press_y = 0;
-            const unsigned pressed = mouse_presses_take(&press_x, &press_y);
-            if (pressed) {
-                window_to_picture(press_x, press_y, &mx, &my);
-                in = fe_point_in_rect(my, mx, area_y1, area_x1, area_y2, area_x2);
-            }
+            // A press chooses the entry it went down on.
+            const unsigned pressed = presses_take_at(&mx, &my);
+            if (pressed) in = fe_point_in_rect(my, mx, area_y1, area_x1, area_y2, area_x2);
             const unsigned buttons = mouse_buttons | pressed;
             seam_ui_refresh_tick();
             if (!in) break;
@@ -285,17 +291,18 @@ int fe_event_loop(int flags) {
         if (fe_refresh_callback) fe_refresh_callback();
         int mx = 0, my = 0;
         fe_mouse_position(&mx, &my);
-        // A click is its press, taken once: at a few frames a second a short
-        // click is often up again before the pass looks, and a long one is
-        // seen held by several passes.
-        unsigned pressed = mouse_presses_take() & 3;
+        // A click is its press, taken once, judged where it went down: at a
+        // few frames a second a short click is often up again, and the
+        // pointer gone on, before the pass looks; a long one is seen held by
+        // several passes.
+        unsigned pressed = presses_take_at(&mx, &my) & 3;
         unsigned buttons = mouse_buttons & 3;
 
         if ((flags & kLoopMenuBar) && fe_point_in_rect(my, mx, 37, 628, 86, 912)) {
             const int chosen = fe_menu_bar();
             if (chosen > 0 && chosen != screen_id) return chosen;
             fe_mouse_position(&mx, &my);
-            pressed = mouse_presses_take() & 3;
+            pressed = presses_take_at(&mx, &my) & 3;
             buttons = mouse_buttons & 3;
         }
         fe_loop_mouse_x = mx;

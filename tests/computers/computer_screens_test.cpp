@@ -97,6 +97,26 @@ protected:
     // From COMMLINK, a short click on the menu bar's LOGISTIX entry and the
     // mouse moved off the list, in the frame after or before it looks: the
     // screen open after that.
+    // NAVITRON's navigation point after a short click on TERRA made whole
+    // between two passes, the pointer moved away after it or not.
+    const char* navitron_pick_after_click(bool moved_off) {
+        seam_ui_refresh_tick = run_pass_script_step;
+        player_state& ps = *g_player_state;
+        ps.crew_member(4)->duty = kDutyOnStation;  // the navigations officer
+        ps.crew_member(4)->skill = 60;
+        std::strcpy(ps.Currentloc, "LUNA");
+        pass_script().push_back([moved_off] {  // TERRA, at map (5, 6)
+            push_mouse(20 + 5, 60 + 6, true);
+            push_mouse(20 + 5, 60 + 6, false);
+            if (moved_off) push_mouse(300, 300, false);
+        });
+        wait_passes_for_ms(50);
+        script_leave();
+        screen_id = 8;
+        EXPECT_EQ(RunFrontEnd(8), 99);
+        EXPECT_TRUE(pass_script().empty());
+        return ps.Setnavpoint;
+    }
     int screen_after_menu_bar_click(bool off_before_the_frame) {
         seam_ui_refresh_tick = run_pass_script_step;
         constexpr int kEntryX = 640, kLogistixY = 110 + 17 + 30 + 15;  // the strip's second entry
@@ -206,21 +226,14 @@ TEST_F(ComputerScreens, NavitronsPickBecomesTheHyperspaceDestination) {
 // two passes of the map: it still picks the system under the mouse.
 TEST_F(ComputerScreens, NavitronPicksWithAClickMadeWholeBetweenTwoPasses) {
     installed_wiring wiring;
-    seam_ui_refresh_tick = run_pass_script_step;
-    player_state& ps = *g_player_state;
-    ps.crew_member(4)->duty = kDutyOnStation;  // the navigations officer
-    ps.crew_member(4)->skill = 60;
-    std::strcpy(ps.Currentloc, "LUNA");
-    pass_script().push_back([] {  // TERRA, at map (5, 6)
-        push_mouse(20 + 5, 60 + 6, true);
-        push_mouse(20 + 5, 60 + 6, false);
-    });
-    wait_passes_for_ms(50);
-    script_leave();
-    screen_id = 8;
-    EXPECT_EQ(RunFrontEnd(8), 99);
-    EXPECT_TRUE(pass_script().empty());
-    EXPECT_STREQ(ps.Setnavpoint, "TERRA") << "the click was lost";
+    EXPECT_STREQ(navitron_pick_after_click(false), "TERRA") << "the click was lost";
+}
+
+// A slow pass can miss the whole click and the move away after it: the click
+// still picks the system it went down on.
+TEST_F(ComputerScreens, NavitronPicksWithAClickWhoseMouseMovedOnBeforeThePass) {
+    installed_wiring wiring;
+    EXPECT_STREQ(navitron_pick_after_click(true), "TERRA") << "the click was lost";
 }
 
 // The menu bar's drop-down takes a person's short click made whole between
