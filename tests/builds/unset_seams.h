@@ -76,7 +76,7 @@ inline const std::vector<unset_group>& unset_seams() {
           "motion.seam_carrier_post_jump_value",
           "motion.seam_crew_on_station",
           "world.seam_player_on_foot_start",
-          "combat.seam_selected_pod_store", "combat.seam_player_aim_matrix",
+          "combat.seam_selected_pod_store",
           "transit.seam_launch_crew",
           "transit.seam_crew_put_down", "transit.seam_return_guests",
           "on_foot.seam_player_situation_sub"}},

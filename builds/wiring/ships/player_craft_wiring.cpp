@@ -9,6 +9,7 @@
 #include "player/person.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
+#include "world/combat/combat_seams.h"
 #include "world/placement_helpers.h"
 #include "world/player_ship.h"
 #include "world/seams.h"
@@ -44,6 +45,15 @@ int aboard_skill(const player_ship* craft, bool copilot) {
     return person && person->get_health() > kFitHealth ? int{person->skill} : -1;
 }
 
+// A ground vehicle fires its fixed guns along the look placement, the view
+// and gun aim the controls keep relative to the vehicle.
+bool vehicle_aim(dynamic* d, mat3* aim) {
+    const player_ship* ship = ship_record_of(d);
+    if (!ship || !ship->is_vehicle) return false;
+    *aim = ship->second_placement.axes;
+    return true;
+}
+
 // A launch on a planet surface sets the craft down on whatever object lies
 // below it, facing as it faced; with nothing below it stays where the launch
 // placed it.
@@ -72,4 +82,5 @@ void install_player_craft() {
     };
     seam_settle_on_ground = settle_on_ground;
     seam_transit_aboard_skill = aboard_skill;
+    seam_player_aim_matrix = vehicle_aim;
 }

@@ -244,7 +244,9 @@ bool GfxD3D::CopySurfaceRect(GfxTexture* dst, GfxTexture* src, int dx, int dy, i
             } else if (plain || !is_key) {
                 std::copy(sp, sp + 4, dp);
             }
-            if (dst->opaque()) dp[3] = 255;  // a destination without alpha keeps none: black stays black
+            // A destination without alpha keeps none (black stays black); a
+            // source without alpha gives opaque pixels.
+            if (dst->opaque() || src->opaque()) dp[3] = 255;
         }
     gl.ActiveTexture(platform::kGlScratchUnit);
     gl.BindTexture(GL_TEXTURE_2D, dst->gl_name);
@@ -289,6 +291,10 @@ void GfxD3D::CopyScreenToTexture(int texture, int screen_x, int screen_y, int te
         screen.height = bb_height_;
         screen.flags = 2;
     }
+    // The screen's alpha is what its drawing left there (text and blended
+    // pictures leave less than full); a copy of it, drawn back with its
+    // alpha, would let whatever was drawn over it since show through.
+    screen.format = 22;
     CopySurfaceRect(t, &screen, tex_x, tex_y, screen_x, screen_y, w, h, 0, false);
 }
 

@@ -131,6 +131,59 @@ TEST_F(RosterScreen, TheMenuBarOpensTheRosterWithTheCrewsStatistics) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
+// The page button's menu takes the roster to the officers' table and back to
+// the record: the record page shows as it first did, no crew row left on it.
+TEST_F(RosterScreen, BackOnTheRecordPageNoCrewRowIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(commander_to_commlink());
+    const screen_rect title{312, 50, 400, 50};
+    const screen_rect statistics{26, 85, 600, 300};
+    const auto roster_shown = [&](const screen_image& s) {
+        return s.green_text_pixels(on_screen(title)) > 100 && s.differing_pixels(commlink, on_screen(statistics)) > 300;
+    };
+    const screen_image first = open_entry(4, roster_shown);  // ROSTER
+    ASSERT_TRUE(roster_shown(first)) << output();
+    // The page area above the current date's line, which the clock may
+    // change, less the inventory's value, which the carrier's stores may.
+    const screen_rect above_inventory{20, 60, 600, 248}, below_inventory{20, 324, 600, 46};
+    const auto changed_on_page = [&](const screen_image& s, const screen_image& before) {
+        return s.differing_pixels(before, on_screen(above_inventory)) +
+               s.differing_pixels(before, on_screen(below_inventory));
+    };
+    // The page button at (183, 26) unrolls the nine pages' buttons below it,
+    // 21 pixels apart; a person rests on it, moves onto a page until it
+    // lights, then clicks. The first page's entry lies on the button itself:
+    // resting there after the click unrolls the menu again over the new page
+    // before the person moves away.
+    const auto entry = [&](int i) { return on_screen({183 + 10, 26 + 21 * i + 4, 100, 12}); };
+    const auto menu_shown = [&](const screen_image& s) { return s.pixels_near(entry(8), 0x303030, 12) > 300; };
+    const auto pick_page = [&](int index) {
+        display().mouse_move(area.x + 183 + 60, area.y + 26 + 10);
+        display().grab_until(menu_shown, 15000);
+        display().mouse_move(area.x + 183 + 60, area.y + 26 + 21 * index + 10);
+        display().grab_until(
+            [&](const screen_image& s) { return s.pixels_near(entry(index), test_support::kDemoPageFrame, 40) > 300; },
+            10000);
+        display().short_click(area.x + 183 + 60, area.y + 26 + 21 * index + 10);
+        if (index == 0) display().grab_until(menu_shown, 5000);
+        display().mouse_move(area.x + 600, area.y + 600);
+    };
+    const auto officers_shown = [&](const screen_image& s) { return changed_on_page(s, first) > 2000; };
+    const screen_image officers = act_until([&] { pick_page(1); }, officers_shown, 10000);
+    test_support::keep_screen(officers, "roster_officers.png");
+    ASSERT_TRUE(officers_shown(officers)) << "no officers' table\n" << output();
+    const auto record_again = [&](const screen_image& s) {
+        return changed_on_page(s, officers) > 2000 && s.green_text_pixels(on_screen(title)) > 100;
+    };
+    const screen_image back = act_until([&] { pick_page(0); }, record_again, 10000);
+    test_support::keep_screen(back, "roster_record_again.png");
+    ASSERT_TRUE(record_again(back)) << "not back on the record\n" << output();
+    const auto as_first = [&](const screen_image& s) { return changed_on_page(s, first) < 50; };
+    const screen_image settled = display().grab_until(as_first, 5000);
+    test_support::keep_screen(settled, "roster_record_settled.png");
+    EXPECT_TRUE(as_first(settled)) << changed_on_page(settled, first) << " pixels changed on the record";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
+}
+
 // LOGISTIX's power page lists the carrier's channels, their consumers beside
 // the bars, and a click on a bar lowers its channel.
 TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {

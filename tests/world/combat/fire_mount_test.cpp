@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/config/customized_config.h"
 #include "shell/game_clocks.h"
 #include "tests/world/combat/combat_fixture.h"
 #include "world/combat/shots.h"
@@ -169,6 +170,50 @@ TEST_F(FireMount, TheCarriersWeaponPowerScalesDamageAndReload) {
     carrier.turret_slots = nullptr;
     carrier.weapon_power = 10;
     carrier.region = nullptr;
+}
+
+// The player's ground vehicle fires its fixed gun along the look placement
+// its controls keep, the sight line's tilt at least; a fighter's guns
+// converge on the sights straight ahead, whatever its look in gun mode.
+TEST_F(FireMount, APlayersGroundVehicleFiresAlongItsLookAndAFighterAtItsSights) {
+    g_config.BuildDefaults("game_config.ini");
+    g_config.SetInt("Controller", kControllerNone);
+    player_ships_set_roles();
+    struct row {
+        int slot;
+        bool along_look;
+    };
+    for (const row& r : {row{33, true}, row{1, false}}) {
+        player_ship& p = player_ships[r.slot];
+        p.class_index = kShooter;
+        p.class_record = p.class_record_full = &cls(kShooter);
+        p.status = kStatusActive;
+        p.flags = kDynHeadSet | kDynFull;
+        p.region = &space;
+        p.placement.reset();
+        p.gun_mode = 1;  // the fighter's SCROLL key: its look follows the inputs too
+        arm(&p, kBolt);
+        p.flight_controls(100);
+        const vec3d look = p.second_placement.axes.column(0);
+        ASSERT_GT(std::fabs(look.z), 0.05f) << "slot " << r.slot << ": the look keeps the sight line's tilt";
+
+        projectile* shot = static_cast<projectile*>(dyn_fire_mount(&space, kFireGun, 0, nullptr, &p, 0, nullptr, 0, -1));
+        ASSERT_NE(shot, nullptr) << "slot " << r.slot;
+        const vec3d along = shot->placement.axes.column(0);
+        const vec3d want = r.along_look ? look : vec3d(1, 0, 0);
+        EXPECT_NEAR(along.x, want.x, 1e-3) << "slot " << r.slot;
+        EXPECT_NEAR(along.y, want.y, 1e-3) << "slot " << r.slot;
+        EXPECT_NEAR(along.z, want.z, 1e-3) << "slot " << r.slot;
+
+        p.gun_slots = nullptr;
+        p.turret_slots = nullptr;
+        p.region = nullptr;
+        p.class_record = p.class_record_full = nullptr;
+        p.status = 0;
+        p.flags = 0;
+        player_ship_reset(&p);
+    }
+    g_config.BuildDefaults("game_config.ini");
 }
 
 TEST_F(FireMount, AMissileIsAFullObjectLinkedAfterItsTarget) {
