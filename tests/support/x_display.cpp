@@ -132,6 +132,16 @@ int screen_image::pixels_near(const screen_rect& r, uint32_t colour, int toleran
     return n;
 }
 
+bool screen_image::radar_dot_at(int x, int y) const {
+    const uint32_t c = at(x, y);
+    const bool bluish = (c & 0xff) > 150 && int(c & 0xff) > int(c >> 16 & 0xff) + 60;
+    if (!bluish) return false;
+    for (int j = -2; j <= 2; ++j)
+        for (int i = -2; i <= 2; ++i)
+            if (at(x + i, y + j) != c) return false;
+    return true;
+}
+
 int screen_image::green_text_pixels(const screen_rect& r) const {
     int n = 0;
     for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, height_); ++y)

@@ -35,6 +35,9 @@ public:
     int green_text_pixels(const screen_rect& r) const;
     // Pixels within tolerance of 0xRRGGBB on every channel.
     int pixels_near(const screen_rect& r, uint32_t colour, int tolerance = 6) const;
+    // A radar scope's contact dot centred at (x, y): a 5 x 5 square of one
+    // bluish colour (the scope's rings are lines of one pixel).
+    bool radar_dot_at(int x, int y) const;
 
 private:
     int width_ = 0, height_ = 0;

@@ -171,23 +171,13 @@ int range_label_pixels(const screen_image& s, const screen_rect& area) {
                                       });
 }
 
-// The radar scope's contact dots: 5 x 5 squares of one bluish colour inside
-// the scope round (510, 655) of the 1024 x 768 window (its rings are lines
-// of one pixel).
+// The radar scope's contact dots inside the scope round (510, 655) of the
+// 1024 x 768 window.
 int radar_dots(const screen_image& s, const screen_rect& area) {
-    const auto bluish = [](uint32_t c) { return (c & 0xff) > 150 && int(c & 0xff) > int(c >> 16 & 0xff) + 60; };
-    const auto square_at = [&](int x, int y) {
-        const uint32_t c = s.at(x, y);
-        if (!bluish(c)) return false;
-        for (int j = -2; j <= 2; ++j)
-            for (int i = -2; i <= 2; ++i)
-                if (s.at(x + i, y + j) != c) return false;
-        return true;
-    };
     int dots = 0;
     for (int dy = -97; dy <= 97; ++dy)
         for (int dx = -97; dx <= 97; ++dx)
-            if (dx * dx + dy * dy <= 97 * 97 && square_at(area.x + 510 + dx, area.y + 655 + dy)) ++dots;
+            if (dx * dx + dy * dy <= 97 * 97 && s.radar_dot_at(area.x + 510 + dx, area.y + 655 + dy)) ++dots;
     return dots;
 }
 

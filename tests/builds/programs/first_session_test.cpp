@@ -746,17 +746,9 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
     const screen_image alternate = display.grab_until(scope_shown, 15000);
     test_support::keep_screen(alternate, "radar_1_alternate.png");
     ASSERT_TRUE(scope_shown(alternate)) << "no alternate layout with its scope and NO TARGET\n" << leftovers();
-    // A contact's dot: a 5 x 5 square of one bluish colour inside the scope,
-    // in the same place in two grabs a second apart (a contact that keeps
-    // still on the scope, such as a station, is one a person can point at).
-    const auto square_at = [&](const screen_image& s, int x, int y) {
-        const uint32_t c = s.at(x, y);
-        if (!bluish(c)) return false;
-        for (int j = -2; j <= 2; ++j)
-            for (int i = -2; i <= 2; ++i)
-                if (s.at(x + i, y + j) != c) return false;
-        return true;
-    };
+    // A contact's dot inside the scope, in the same place in two grabs a
+    // second apart (a contact that keeps still on the scope, such as a
+    // station, is one a person can point at).
     const auto find_dot = [&](int* dot_x, int* dot_y) {
         const screen_image first = display.grab();
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -765,7 +757,7 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
             for (int dx = -101; dx <= 101; ++dx) {
                 if (dx * dx + dy * dy > 101 * 101) continue;
                 const int x = area.x + 511 + dx, y = area.y + 656 + dy;
-                if (square_at(second, x, y) && square_at(first, x, y)) {
+                if (second.radar_dot_at(x, y) && first.radar_dot_at(x, y)) {
                     *dot_x = x, *dot_y = y;
                     return true;
                 }

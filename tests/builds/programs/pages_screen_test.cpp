@@ -57,6 +57,34 @@ int count_in(const screen_image& s, const screen_rect& r, bool (*pred)(uint32_t)
     return n;
 }
 
+// The left display once the player has resumed the demo slot ("r"): its
+// screen, and its page label, green at its bottom left.
+struct left_display {
+    screen_rect screen, label;
+    bool labelled(const screen_image& s) const { return count_in(s, label, green_text) > 10; }
+};
+
+// Resumes the demo slot and waits for the left display's page label: the
+// screen then, empty when it never showed.
+screen_image resume_to_left_display(const test_support::demo_game_window& run, int wait_ms, left_display* out) {
+    out->screen = left_screen_of(run.area);
+    out->label = {out->screen.x, out->screen.y + out->screen.height * 3 / 4, out->screen.width / 5,
+                  out->screen.height / 4};
+    run.display.key("r");
+    const left_display d = *out;
+    const screen_image shown = run.display.grab_until([&](const screen_image& s) { return d.labelled(s); }, wait_ms);
+    return d.labelled(shown) ? shown : screen_image{};
+}
+
+// K picks the nearest enemy: its range shows on the display in red or
+// yellow, not "R 0". The screen once it shows, empty when it never did.
+screen_image target_the_nearest_enemy(const test_support::demo_game_window& run, const left_display& d) {
+    run.display.key("k");
+    const auto targeted = [&](const screen_image& s) { return d.labelled(s) && count_in(s, d.screen, red_text) > 20; };
+    const screen_image shown = run.display.grab_until(targeted, 30000);
+    return targeted(shown) ? shown : screen_image{};
+}
+
 TEST(PagesScreen, TheNKeyStepsTheLeftDisplaysPageInTheCockpit) {
     test_support::demo_game_window run;
     ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
@@ -95,18 +123,12 @@ TEST(PagesScreen, ATargetLaysTheMapsGridAcrossTheLineToIt) {
     test_support::demo_game_window run;
     ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
-    const screen_rect left_screen = left_screen_of(run.area);
-    display.key("r");
-    // The display's page label, green, at its bottom left: the scope's "SPC" until N.
-    const screen_rect label{left_screen.x, left_screen.y + left_screen.height * 3 / 4, left_screen.width / 5,
-                            left_screen.height / 4};
-    const auto labelled = [&](const screen_image& s) { return count_in(s, label, green_text) > 10; };
-    ASSERT_TRUE(labelled(display.grab_until(labelled, 60000))) << "no display page: " << run.output();
-
-    display.key("k");  // the nearest enemy: its range shows in red or yellow, not "R 0"
-    const auto targeted = [&](const screen_image& s) { return labelled(s) && count_in(s, left_screen, red_text) > 20; };
-    const screen_image before = display.grab_until(targeted, 30000);
-    ASSERT_TRUE(targeted(before)) << "no target picked";
+    left_display d;  // its label the scope's "SPC" until N
+    ASSERT_FALSE(resume_to_left_display(run, 60000, &d).empty()) << "no display page: " << run.output();
+    const screen_rect left_screen = d.screen;
+    const auto labelled = [&](const screen_image& s) { return d.labelled(s); };
+    const screen_image before = target_the_nearest_enemy(run, d);
+    ASSERT_FALSE(before.empty()) << "no target picked";
     const int grid_before = count_in(before, left_screen, grid_blue);
 
     display.key("n");  // the key focus, on the map page
@@ -132,17 +154,12 @@ TEST(PagesScreen, AltDOutlinesTheDesignatedTargetOnTheScope) {
     test_support::demo_game_window run;
     ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
-    const screen_rect left_screen = left_screen_of(run.area);
-    display.key("r");
-    const screen_rect label{left_screen.x, left_screen.y + left_screen.height * 3 / 4, left_screen.width / 5,
-                            left_screen.height / 4};
-    const auto labelled = [&](const screen_image& s) { return count_in(s, label, green_text) > 10; };
-    ASSERT_TRUE(labelled(display.grab_until(labelled, 60000))) << "no display page: " << run.output();
-
-    display.key("k");  // the nearest enemy: its range shows in red or yellow, not "R 0"
-    const auto targeted = [&](const screen_image& s) { return labelled(s) && count_in(s, left_screen, red_text) > 20; };
-    const screen_image before = display.grab_until(targeted, 30000);
-    ASSERT_TRUE(targeted(before)) << "no target picked";
+    left_display d;
+    ASSERT_FALSE(resume_to_left_display(run, 60000, &d).empty()) << "no display page: " << run.output();
+    const screen_rect left_screen = d.screen;
+    const screen_image before = target_the_nearest_enemy(run, d);
+    ASSERT_FALSE(before.empty()) << "no target picked";
+    const auto targeted = [&](const screen_image& s) { return d.labelled(s) && count_in(s, left_screen, red_text) > 20; };
     const int yellow_before = count_in(before, left_screen, pale_yellow);
 
     display.key("alt+d");
@@ -174,13 +191,11 @@ TEST(PagesScreen, OnTerraTheMapOutlinesTheLandingZone) {
         std::strcpy(p.PrimaryLaunchZone, "Landing");
     })) << run.failure;
     const test_support::x_display& display = run.display;
-    const screen_rect left_screen = left_screen_of(run.area);
-    display.key("r");
-    const screen_rect label{left_screen.x, left_screen.y + left_screen.height * 3 / 4, left_screen.width / 5,
-                            left_screen.height / 4};
-    const auto labelled = [&](const screen_image& s) { return count_in(s, label, green_text) > 10; };
-    const screen_image scope = display.grab_until(labelled, 90000);
-    ASSERT_TRUE(labelled(scope)) << "no display page: " << run.output();
+    left_display d;
+    const screen_image scope = resume_to_left_display(run, 90000, &d);
+    ASSERT_FALSE(scope.empty()) << "no display page: " << run.output();
+    const screen_rect left_screen = d.screen;
+    const auto labelled = [&](const screen_image& s) { return d.labelled(s); };
     const int yellow_before = count_in(scope, left_screen, zone_yellow);
 
     display.key("n");  // the map

@@ -220,13 +220,6 @@ TEST_F(CentreDisplay, ARadarMaskedContactShowsByTheRangeSettingAndADesignatedOne
     contact.position = vec3d(0, 500, 0);
     const uint32_t green = g2d_palette_argb(kPalLightGreen, 255);
     const uint32_t outline = g2d_palette_argb(kPalPaleYellow, 255);
-    const auto colours = [&](int type) {
-        std::vector<uint32_t> out;
-        for (const RecordedDraw& d : gfx.draws)
-            if (d.type == type && !d.screen.empty()) out.push_back(d.screen[0].colour);
-        return out;
-    };
-    const auto has = [](const std::vector<uint32_t>& v, uint32_t c) { return std::find(v.begin(), v.end(), c) != v.end(); };
     // Light green (84, 252, 84) at blip 1: each channel c + (255 - c) x 254 / 256.
     const uint32_t flashed = 0xfffdfefd;
     struct Case {
@@ -266,10 +259,9 @@ TEST_F(CentreDisplay, ARadarMaskedContactShowsByTheRangeSettingAndADesignatedOne
             radar_region = hud_view_region();
             gfx.draws.clear();
             hud_centre_display(hud_sx(220), hud_sx(419), hud_sy(344), hud_sy(477), views().view_placement);
-            const std::vector<uint32_t> boxes = colours(g2d_triangles);
-            if (c.dot) EXPECT_TRUE(has(boxes, c.dot));
-            else EXPECT_FALSE(has(boxes, green) || has(boxes, flashed));
-            EXPECT_EQ(has(colours(g2d_lines), outline), designated && c.dot != 0);
+            if (c.dot) EXPECT_TRUE(gfx.drew_in(g2d_triangles, c.dot));
+            else EXPECT_FALSE(gfx.drew_in(g2d_triangles, green) || gfx.drew_in(g2d_triangles, flashed));
+            EXPECT_EQ(gfx.drew_in(g2d_lines, outline), designated && c.dot != 0);
         }
     }
     // A class without the flag shows whatever the setting.
@@ -282,7 +274,7 @@ TEST_F(CentreDisplay, ARadarMaskedContactShowsByTheRangeSettingAndADesignatedOne
     radar_region = hud_view_region();
     gfx.draws.clear();
     hud_centre_display(hud_sx(220), hud_sx(419), hud_sy(344), hud_sy(477), views().view_placement);
-    EXPECT_TRUE(has(colours(g2d_triangles), green));
+    EXPECT_TRUE(gfx.drew_in(g2d_triangles, green));
     p.target = nullptr;
     hud_blink = 0;
     radar_contact_count = -1;

@@ -342,13 +342,6 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
     dynamic& beacon = navigation.object;
     beacon.position = vec3d(1000, 0, 0);
     const int cx = (4 + 195) / 2, cy = (346 + 475) / 2;
-    const auto colours = [&](int type) {
-        std::vector<uint32_t> out;
-        for (const RecordedDraw& d : gfx.draws)
-            if (d.type == type && !d.screen.empty()) out.push_back(d.screen[0].colour);
-        return out;
-    };
-    const auto has = [](const std::vector<uint32_t>& v, uint32_t c) { return std::find(v.begin(), v.end(), c) != v.end(); };
     // Light green (84, 252, 84) lifted by 40 - 32 x the height share of the
     // way to the contact (0 to 63), on every channel.
     const struct {
@@ -364,8 +357,8 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
         radar_region = hud_view_region();
         gfx.draws.clear();
         hud_left_display(2, 197, 344, 477, views().view_placement);
-        EXPECT_TRUE(has(colours(g2d_triangles), h.colour)) << "the dot at height " << h.height;
-        EXPECT_TRUE(has(colours(g2d_lines), h.colour)) << "the tick at height " << h.height;
+        EXPECT_TRUE(gfx.drew_in(g2d_triangles, h.colour)) << "the dot at height " << h.height;
+        EXPECT_TRUE(gfx.drew_in(g2d_lines, h.colour)) << "the tick at height " << h.height;
         if (h.height == 0) {
             EXPECT_TRUE(has_line(cx + 62, cy, cx + 72, cy)) << "the tick: ten pixels along the way to it";
         }
@@ -380,8 +373,8 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
         hud_blink = blink;
         gfx.draws.clear();
         hud_left_display(2, 197, 344, 477, views().view_placement);
-        EXPECT_EQ(has(colours(g2d_triangles), 0xff7cff7c), blink == 1) << "blink " << blink;
-        EXPECT_TRUE(has(colours(g2d_lines), grid));
+        EXPECT_EQ(gfx.drew_in(g2d_triangles, 0xff7cff7c), blink == 1) << "blink " << blink;
+        EXPECT_TRUE(gfx.drew_in(g2d_lines, grid));
         EXPECT_TRUE(has_line(cx - 95, cy, cx + 95, cy));
     }
     // A target that is no navigation object: the grid toward it, but neither
@@ -396,15 +389,15 @@ TEST_F(LeftDisplay, TheSpaceMapShadesItsContactsTicksTheirWayAndGridsTheLineToTh
     gfx.draws.clear();
     gfx.texts.clear();
     hud_left_display(2, 197, 344, 477, views().view_placement);
-    EXPECT_TRUE(has(colours(g2d_lines), grid));
-    EXPECT_FALSE(has(colours(g2d_triangles), 0xff7cff7c));
+    EXPECT_TRUE(gfx.drew_in(g2d_lines, grid));
+    EXPECT_FALSE(gfx.drew_in(g2d_triangles, 0xff7cff7c));
     EXPECT_TRUE(shows("R 0"));
 
     p.target = nullptr;
     hud_blink = 0;
     gfx.draws.clear();
     hud_left_display(2, 197, 344, 477, views().view_placement);
-    EXPECT_FALSE(has(colours(g2d_lines), grid)) << "no grid without a target";
+    EXPECT_FALSE(gfx.drew_in(g2d_lines, grid)) << "no grid without a target";
     radar_contact_count = -1;
 }
 

@@ -65,6 +65,13 @@ public:
         return 0;
     }
 
+    // Some screen-space draw of that primitive type began in that colour.
+    bool drew_in(int type, uint32_t colour) const {
+        for (const RecordedDraw& d : draws)
+            if (d.type == type && !d.screen.empty() && d.screen[0].colour == colour) return true;
+        return false;
+    }
+
     struct Lock {
         int first;
         bool discard;
