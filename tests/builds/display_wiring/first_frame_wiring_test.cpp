@@ -21,6 +21,7 @@
 #include "shell/window_proc.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/builds/wired_window.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -30,27 +31,15 @@ protected:
     void SetUp() override {
         test_support::write_demo_data(dir.path());
         dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
-        program_configure("-w");
-        int w = 0, h = 0;
-        program_window_size(&w, &h);
         std::string reason;
-        ASSERT_TRUE(platform::window_create("first frame", w, h, full_screen, true, &reason)) << reason;
-        platform::window_client_size(&client_width, &client_height);
-        message_pump_reset();
-        window_ready = true;
-        wiring_.emplace();
+        ASSERT_TRUE(window_.open("first frame", &reason)) << reason;
         init();
     }
     void TearDown() override {
-        game_shutdown();
-        window_cleanup();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
-        wiring_.reset();
+        window_.close();
     }
     test_support::ScratchDir dir;
-    std::optional<test_support::installed_wiring> wiring_;
+    test_support::wired_window window_;
 };
 
 bool planet_meshes_made() {

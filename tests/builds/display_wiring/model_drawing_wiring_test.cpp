@@ -29,6 +29,7 @@
 #include "tests/support/writers/image_files.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/writers/model_writer.h"
+#include "tests/builds/wired_window.h"
 #include "tests/support/scratch_dir.h"
 #include "world/combat/combat_seams.h"
 #include "world/dynamic.h"
@@ -53,29 +54,17 @@ protected:
         dir.write("cloak.3D", test_support::write_model(cloak));
         dir.write("cloak_square.tga", test_support::tga_file(8, 8, test_support::solid_rgba(8, 8, 0xFFFFFFFF)));
         dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
-        program_configure("-w");
-        int w = 0, h = 0;
-        program_window_size(&w, &h);
         std::string reason;
-        ASSERT_TRUE(platform::window_create("models", w, h, full_screen, true, &reason)) << reason;
-        platform::window_client_size(&client_width, &client_height);
-        message_pump_reset();
-        window_ready = true;
-        wiring_.emplace();
+        ASSERT_TRUE(window_.open("models", &reason)) << reason;
         init();
         // The start screen's first frame: what only the world draws is made after it.
         shell_seams.present(0, 0);
     }
     void TearDown() override {
-        game_shutdown();
-        window_cleanup();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
-        wiring_.reset();
+        window_.close();
     }
     test_support::ScratchDir dir;
-    std::optional<test_support::installed_wiring> wiring_;
+    test_support::wired_window window_;
 };
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "world/timed_events.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/writers/image_files.h"
+#include "tests/builds/wired_window.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::ScratchDir;
@@ -51,28 +52,16 @@ protected:
     void SetUp() override {
         test_support::write_demo_data(dir.path());
         dir.write("game_configMP.ini", "[config]\nResolution=800x600\nFullScreenAA=4\nGamma=1.5\n");
-        program_configure("-w");
-        int w = 0, h = 0;
-        program_window_size(&w, &h);
         std::string reason;
-        ASSERT_TRUE(platform::window_create("wiring", w, h, full_screen, true, &reason)) << reason;
-        platform::window_client_size(&client_width, &client_height);
-        message_pump_reset();
-        window_ready = true;
-        wiring_.emplace();
+        ASSERT_TRUE(window_.open("wiring", &reason)) << reason;
     }
     void TearDown() override {
-        game_shutdown();
-        window_cleanup();
-        platform::window_destroy();
-        game_shutdown_reset_for_tests();
-        game_clocks_reset();
-        wiring_.reset();
+        window_.close();
     }
     GfxD3D* device() { return dynamic_cast<GfxD3D*>(g_gfx); }
 
     ScratchDir dir;
-    std::optional<test_support::installed_wiring> wiring_;
+    test_support::wired_window window_;
 };
 
 }  // namespace
