@@ -160,17 +160,26 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
         return red > 170 && green < red - 40 && green > blue + 20;
     };
     std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
-    int flare = 0, flare_around = 0, after_flare = 0, frames_with_flare = 0;
+    int flare = 0, after_flare = 0, frames_with_flare = 0;
+    // Where the explosion began: its first frame's orange, and how much of it
+    // lay round the sights. Later frames are not asked: the flares and pieces
+    // fly apart, and the player's craft flies on into them.
+    int first_frame = 0, first_frame_around = 0;
     const auto record = [&](const screen_image& s) {
+        const bool first = frames_with_flare == 0;
         for (int y = 0; y < view.height; ++y)
             for (int x = 0; x < view.width; ++x) {
+                if (!orange_at(s, view.x + x, view.y + y)) continue;
+                const int sx = view.x + x, sy = view.y + y;
+                if (first) {
+                    ++first_frame;
+                    first_frame_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
+                                          sy < around.y + around.height;
+                }
                 uint8_t& seen = lit[size_t(y) * size_t(view.width) + size_t(x)];
-                if (seen || !orange_at(s, view.x + x, view.y + y)) continue;
+                if (seen) continue;
                 seen = 1;
                 ++flare;
-                const int sx = view.x + x, sy = view.y + y;
-                flare_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
-                                sy < around.y + around.height;
             }
     };
     const auto flare_shown = [&] { return flare >= orange_before + 40; };
@@ -205,8 +214,9 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     EXPECT_LT(most, view_pixels / 4) << "the view is covered";
     EXPECT_TRUE(faded()) << "the orange stays (" << after_flare << " of " << flare
                          << "): a glare, not an explosion's flare";
-    EXPECT_GT(flare_around * 4, flare * 3) << "the flare is not where the drone stood (" << flare_around << " of "
-                                           << flare << " round the sights)";
+    EXPECT_GT(first_frame_around * 4, first_frame * 3)
+        << "the flare did not begin where the drone stood (" << first_frame_around << " of " << first_frame
+        << " orange pixels of its first frame round the sights)";
     if (!last_faded.empty()) {
         EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
     }
