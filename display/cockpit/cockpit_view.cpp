@@ -116,9 +116,9 @@ void subject_readouts(dynamic* subject) {
     readout = line;
     const dynamic_class* c = subject->class_record;
     if ((subject->flags & kDynFull) || (c && (c->flags & 0x20))) {
-        const vec3d vel = subject->velocity;
-        std::snprintf(line, sizeof line, " %s %f MPS ", text_of("SPEED"),
-                      std::sqrt(vel.x * vel.x + vel.y * vel.y + vel.z * vel.z));
+        // The length as the game's single-precision figure: a speed set along
+        // the craft's float axes reads as set, not with the axes' rounding.
+        std::snprintf(line, sizeof line, " %s %f MPS ", text_of("SPEED"), double(vec3d_length(subject->velocity)));
         readout += line;
     }
     if (where && where->surface) {

@@ -84,6 +84,34 @@ TEST_F(CockpitFrame, TheExternalCameraNamesItsKindSubjectAndReadsItsHeading) {
     views().camera_subject = nullptr;
 }
 
+// The speed read-out is the velocity's length as a single-precision figure
+// with six decimals: a craft arriving at 1000 m/s along its float axes reads
+// 1000, not the axes' rounding (which a double length shows as 1000.000014).
+TEST_F(CockpitFrame, TheExternalCamerasSpeedReadsTheVelocitysLengthWithSixDecimals) {
+    const struct {
+        vec3d velocity;
+        const char* speed;
+    } cases[] = {{vec3d(600.0000084, 800.0000112, 0.0), " SPEED 1000.000000 MPS "},
+                 {vec3d(0.0, 0.0, 0.0), " SPEED 0.000000 MPS "},
+                 {vec3d(0.0, -20.0, 0.0), " SPEED 20.000000 MPS "},
+                 {vec3d(3.0, 0.0, 4.0), " SPEED 5.000000 MPS "}};
+    dynamic craft;
+    craft.flags = kDynFull | kDynHeadSet;
+    craft.region = &space;
+    views().view_slot = kViewExternal;
+    views().camera_mode = kCameraFloating;
+    views().camera_subject = &craft;
+    for (const auto& c : cases) {
+        gfx.texts.clear();
+        craft.velocity = c.velocity;
+        cockpit_draw(&space, views().view_placement);
+        const RecordedText* readout = text_at_row(468);
+        ASSERT_NE(readout, nullptr);
+        EXPECT_EQ(readout->text, std::string("HEADING: 000") + c.speed);
+    }
+    views().camera_subject = nullptr;
+}
+
 TEST_F(CockpitFrame, TheBridgeShowsThePersonnelScannerInPlaceOfTheHud) {
     player_ships[hud_test::kFighterSlot].region = nullptr;
     fly(0).is_carrier = 1;
