@@ -325,6 +325,11 @@ public:
     // The fog programs apply after their own lighting: start, end, density
     // and mode (0 while fog is off), and the colour.
     void FogParameters(float params[4], float colour[4]) const;
+    // The alpha test that every draw's program applies, the effects' own
+    // included: on or off, the comparison and the reference.
+    bool AlphaTestEnabled() const { return fixed_.alpha_test != 0; }
+    int AlphaTestFunction() const { return fixed_.alpha_func; }
+    int AlphaTestReference() const { return fixed_.alpha_ref & 0xff; }
     const kvMatrix& SentView() const { return sent_wvm_; }
     const kvMatrix& SentProjection() const { return sent_pm_; }
 
