@@ -9,6 +9,8 @@ namespace platform {
 #define PLATFORM_GL_FUNCTIONS(X)                                                                   \
     X(PFNGLCLEARPROC, Clear) X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLCLEARDEPTHPROC, ClearDepth) \
     X(PFNGLCLEARSTENCILPROC, ClearStencil) X(PFNGLVIEWPORTPROC, Viewport)                          \
+    X(PFNGLSTENCILFUNCPROC, StencilFunc) X(PFNGLSTENCILOPPROC, StencilOp)                          \
+    X(PFNGLSTENCILMASKPROC, StencilMask)                                                           \
     X(PFNGLSCISSORPROC, Scissor) X(PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable)           \
     X(PFNGLBLENDFUNCPROC, BlendFunc) X(PFNGLDEPTHFUNCPROC, DepthFunc)                              \
     X(PFNGLDEPTHMASKPROC, DepthMask) X(PFNGLCOLORMASKPROC, ColorMask)                              \

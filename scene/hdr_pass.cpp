@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/gfx.h"
 #include "scene/shader_manager.h"
 #include "engine/gfx/shader_program.h"
@@ -21,6 +22,7 @@ constexpr int kRenderTarget = 0x800;
 constexpr int kAddressU = 1, kAddressV = 2, kMagFilter = 5, kMinFilter = 6;
 constexpr int kWrap = 1, kClamp = 3, kPoint = 1, kLinear = 2;
 constexpr int kTriangleStrip = 5;
+constexpr int kAlphaTestEnable = 15;  // the device's render state
 constexpr int kHdrSamplers = 3;  // "t0" to "t2"
 
 void filter(int sampler, int f) {
@@ -188,6 +190,11 @@ void kvShaderManager::EndHdr(float neutral) {
     g_gfx->PushState(GfxState_CullMode, 1);
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
+    // The passes keep data in alpha (the bright pass's share above white):
+    // they draw without the alpha test a 3D pass left on, put back after.
+    auto* device = dynamic_cast<GfxD3D*>(g_gfx);
+    const bool alpha_test = device && device->AlphaTestEnabled();
+    if (alpha_test) device->SetRenderState(kAlphaTestEnable, 0);
     for (int s = 0; s < kHdrSamplers; ++s) {
         address(s, kClamp);
         filter(s, kLinear);
@@ -268,6 +275,7 @@ void kvShaderManager::EndHdr(float neutral) {
         g_gfx->SetTexture(-1, s);
         address(s, kWrap);
     }
+    if (alpha_test) device->SetRenderState(kAlphaTestEnable, 1);
     g_gfx->PopState(GfxState_AlphaBlendEnable);
     g_gfx->PopState(GfxState_ZEnable);
     g_gfx->PopState(GfxState_CullMode);

@@ -1,10 +1,12 @@
 #include "engine/gfx/effect_interface.h"
 
 #include <algorithm>
+#include <regex>
 #include <sstream>
 #include <string_view>
 
 #include "engine/gfx/gfx.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/d3d/gfx_d3d_pipeline.h"
 #include "platform/gl_api.h"
 
@@ -12,6 +14,31 @@ using platform::gl;
 
 namespace {
 effect_interface* g_active = nullptr;
+
+// The device's alpha test comparison (0 none, as for "always") and reference.
+int device_alpha_compare(int* reference) {
+    const auto* device = dynamic_cast<const GfxD3D*>(g_gfx);
+    if (!device) return 0;
+    const int compare = device->AlphaTestEnabled() ? device->AlphaTestFunction() : 0;
+    *reference = device->AlphaTestReference();
+    return compare >= 1 && compare < 8 ? compare : 0;
+}
+
+// The name of a fragment shader's colour output (its first vec4 output), empty without one.
+std::string colour_output(const std::string& code) {
+    static const std::regex declaration(R"(\bout\s+(?:(?:lowp|mediump|highp)\s+)?vec4\s+(\w+)\s*;)");
+    std::smatch m;
+    return std::regex_search(code, m, declaration) ? m[1].str() : std::string();
+}
+
+// The fragment shader with the alpha test after its own main: the effect's
+// main runs under another name, then the test reads what it wrote.
+std::string with_alpha_test(const std::string& code, int compare) {
+    const std::string output = colour_output(code);
+    if (compare == 0 || output.empty()) return code;
+    return "#define main effect_main\n" + code + "\n#undef main\nuniform float u_alpha_ref;\nvoid main() {\n  effect_main();\n" +
+           gfx_alpha_test_source(compare, output + ".a") + "}\n";
+}
 
 std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r");
@@ -92,8 +119,8 @@ void effect_interface::Release() {
     bound_program_ = 0;
 }
 
-bool effect_interface::build(const std::string& vertex, const std::string& fragment, uint32_t switches, Variant& out,
-                             std::string* errors) {
+bool effect_interface::build(const std::string& vertex, const std::string& fragment, uint32_t switches,
+                             int alpha_compare, Variant& out, std::string* errors) {
     std::string header = "#version 330 core\n";
     for (size_t k = 0; k < source_.switches.size(); ++k)
         header += "#define " + source_.switches[k] + (switches >> k & 1 ? " true\n" : " false\n");
@@ -101,9 +128,10 @@ bool effect_interface::build(const std::string& vertex, const std::string& fragm
     std::string vs, fs = "out vec4 frag_unused;\nvoid main() { frag_unused = vec4(0.0); }\n";
     for (const auto& s : source_.shaders) {
         if (s.vertex && s.name == vertex) vs = s.code;
-        if (!s.vertex && s.name == fragment) fs = s.code;
+        if (!s.vertex && s.name == fragment) fs = with_alpha_test(s.code, alpha_compare);
     }
     out.switches = switches;
+    out.alpha_compare = alpha_compare;
     out.program = gfx_compile_program(header + vs, header + fs, errors);
     return out.program != 0;
 }
@@ -118,7 +146,7 @@ bool effect_interface::Create(const EffectSource& source, std::string* errors) {
         Technique t{tech.name, {}};
         for (const auto& [v, f] : tech.passes) {
             Pass p{v, f, {Variant{}}};
-            if (!build(v, f, 0, p.variants[0], errors)) {
+            if (!build(v, f, 0, 0, p.variants[0], errors)) {
                 techniques_.push_back(std::move(t));
                 Release();
                 return false;
@@ -137,7 +165,7 @@ bool effect_interface::CreatePair(const EffectSource& source, const std::string&
     source_ = source;
     find_switches();
     Pass p{vertex, fragment, {Variant{}}};
-    if (!build(vertex, fragment, 0, p.variants[0], errors)) return false;
+    if (!build(vertex, fragment, 0, 0, p.variants[0], errors)) return false;
     techniques_.push_back(Technique{"", {std::move(p)}});
     technique_ = 0;
     return true;
@@ -161,13 +189,15 @@ uint32_t effect_interface::switch_mask() const {
 effect_interface::Variant& effect_interface::current_variant() {
     Pass& pass = techniques_[size_t(technique_)].passes[size_t(pass_)];
     const uint32_t mask = switch_mask();
+    int reference = 0;
+    const int compare = device_alpha_compare(&reference);
     for (Variant& v : pass.variants)
-        if (v.switches == mask) return v;
+        if (v.switches == mask && v.alpha_compare == compare) return v;
     Variant v;
     std::string errors;
     // Switches on may not compile where all off did: those draws keep the
     // program with every switch off.
-    if (!build(pass.vertex, pass.fragment, mask, v, &errors)) return pass.variants[0];
+    if (!build(pass.vertex, pass.fragment, mask, compare, v, &errors)) return pass.variants[0];
     pass.variants.push_back(std::move(v));
     return pass.variants.back();
 }
@@ -211,11 +241,13 @@ void effect_interface::CommitChanges() {
     if (pass_ < 0 || pass_ >= PassCount()) return;
     Variant& pass = current_variant();
     const unsigned p = pass.program;
-    // A switch changed since the pass began: the values go to its program.
+    // A switch or the alpha test changed since the pass began: the values
+    // go to the program drawn with now.
     if (p != bound_program_) {
         bound_program_ = p;
         gl.UseProgram(p);
     }
+    send_alpha_reference(pass);
     if (pass.uniforms.size() < params_.size()) pass.uniforms.resize(params_.size());
     int unit = 0;
     for (size_t i = 0; i < params_.size(); ++i) {
@@ -244,6 +276,19 @@ void effect_interface::CommitChanges() {
         case Param::texture: break;
         }
     }
+}
+
+// The reference goes with the draw as the device holds it now; the serial
+// keeps the value last sent (plus one, so 0 means none yet).
+void effect_interface::send_alpha_reference(Variant& variant) {
+    if (variant.alpha_compare == 0) return;
+    int reference = 0;
+    device_alpha_compare(&reference);
+    Uniform& u = variant.alpha_ref;
+    if (u.location == -2) u.location = gl.GetUniformLocation(variant.program, "u_alpha_ref");
+    if (u.location < 0 || u.serial == unsigned(reference) + 1) return;
+    u.serial = unsigned(reference) + 1;
+    gl.Uniform1f(u.location, float(reference));
 }
 
 effect_interface::Param& effect_interface::param(const char* name) {

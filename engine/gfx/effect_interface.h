@@ -9,6 +9,8 @@
 //   @switch <Name>...    boolean parameters compiled into the programs as
 //                        constants: a pass has a program for each set of
 //                        switches drawn with, built at its first draw
+// Every pass applies the device's alpha test to its fragments' alpha, as the
+// fixed-function programs do: a program for each comparison drawn with.
 // Vertex inputs are a_position, a_normal, a_colour, a_tex0, a_tex1, a_tex2,
 // a_tangent, a_binormal, a_blendweight and a_blendindices.
 #pragma once
@@ -84,11 +86,14 @@ private:
         int location = -2;
         unsigned serial = 0;
     };
-    // One program of a pass, for one set of switches (bit k: switch k on).
+    // One program of a pass, for one set of switches (bit k: switch k on)
+    // and one alpha test comparison (0 none).
     struct Variant {
         uint32_t switches = 0;
+        int alpha_compare = 0;
         unsigned program = 0;
         std::vector<Uniform> uniforms;  // by parameter index
+        Uniform alpha_ref;              // its serial: the reference last sent
     };
     struct Pass {
         std::string vertex, fragment;
@@ -98,10 +103,12 @@ private:
         std::string name;
         std::vector<Pass> passes;
     };
-    bool build(const std::string& vertex, const std::string& fragment, uint32_t switches, Variant& out,
-               std::string* errors);
-    // The program of the pass in progress for the switches as they are now.
+    bool build(const std::string& vertex, const std::string& fragment, uint32_t switches, int alpha_compare,
+               Variant& out, std::string* errors);
+    // The program of the pass in progress for the switches and the device's
+    // alpha test as they are now.
     Variant& current_variant();
+    void send_alpha_reference(Variant& variant);
     uint32_t switch_mask() const;
     void find_switches();
 

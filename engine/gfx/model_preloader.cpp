@@ -153,6 +153,14 @@ void GfxModelPreloader::stop() {
     loaded_.clear();
 }
 
+void GfxModelPreloader::reset() {
+    stop();
+    std::lock_guard<std::recursive_mutex> g(mutex_);
+    pending_.clear();
+    directory_.clear();
+    done_ = false;
+}
+
 std::vector<std::string> GfxModelPreloader::pending_names() {
     std::lock_guard<std::recursive_mutex> g(mutex_);
     std::vector<std::string> names;

@@ -44,6 +44,10 @@ public:
     // Stops the loader after the model in progress, wakes every waiter and
     // destroys the prototypes. Pending requests stay listed.
     void stop();
+    // Stops as stop does and forgets the listing, so that the next start lists
+    // and loads the directory again: for tests that end one game and start
+    // another in the same process (a program starts its loaders once).
+    void reset();
     // Blocks until the named file (any case) is loaded; moves it to the front
     // of the queue. Returns at once when it is not pending or all is done, and
     // on the loader thread itself (a model loading another would wait forever).

@@ -14,7 +14,6 @@
 #include "motion/update_steps.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
-#include "shell/run_mode.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/fixed_point.h"
@@ -188,8 +187,11 @@ void on_the_ground(dynamic& d, player_ship* own) {
 }  // namespace
 
 void surface_physics(dynamic* craft, int32_t dt) {
-    // A dedicated server leaves the motion of craft on surfaces to their owners.
-    if (!local_player || !craft || !craft->class_record) return;
+    // A dedicated server flies the craft it runs by the same law as a game
+    // (its clients' craft come in as remote updates, never here), so its
+    // craft keep to the same ground: without this step they would fly on
+    // through the terrain and never land.
+    if (!craft || !craft->class_record) return;
     dynamic& d = *craft;
     player_ship* own = update_steps::player_record(&d);
     const vec3d up = vec3d_scale(d.placement.axes.column(2), d.radius);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/gfx/model_preloader.h"
 #include "platform/window.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
@@ -43,6 +44,8 @@ demo_session::options demo_session::on_the_bridge(const char* title) {
 }
 
 bool demo_session::open(const options& o) {
+    // The program takes its directory as it starts; an earlier session's is gone.
+    game_directory_reset_for_tests();
     write_demo_data(dir.path());
     write_server_setup(dir.path(), 0);  // the scenario's mission file
     if (o.files) o.files(dir);
@@ -109,6 +112,8 @@ void demo_session::close() {
     wiring_.reset();
     platform::window_destroy();
     game_shutdown_reset_for_tests();
+    // The next game's device loads the models again, as a program's first does.
+    gfx_model_preloader().reset();
     game_clocks_reset();
     msgtree_reset();
     hooks = {};

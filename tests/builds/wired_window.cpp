@@ -1,5 +1,6 @@
 #include "tests/builds/wired_window.h"
 
+#include "engine/gfx/model_preloader.h"
 #include "platform/window.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
@@ -11,6 +12,8 @@
 namespace test_support {
 
 bool wired_window::open(const char* title, std::string* reason) {
+    // The program takes its directory as it starts; an earlier test's is gone.
+    game_directory_reset_for_tests();
     program_configure("-w");
     int w = 0, h = 0;
     program_window_size(&w, &h);
@@ -27,6 +30,8 @@ void wired_window::close() {
     window_cleanup();
     platform::window_destroy();
     game_shutdown_reset_for_tests();
+    // The next game's device loads the models again, as a program's first does.
+    gfx_model_preloader().reset();
     game_clocks_reset();
     wiring_.reset();
 }

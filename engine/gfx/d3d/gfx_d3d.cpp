@@ -450,7 +450,9 @@ int GfxD3D::Clear(unsigned flags) {
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & 4) {
+        // A clear reaches every stencil bit, whatever the write mask.
         gl.ClearStencil(clear_stencil_);
+        gl.StencilMask(0xFFFFFFFFu);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
     // The current viewport only, except in a render target, which is cleared whole.
@@ -461,6 +463,7 @@ int GfxD3D::Clear(unsigned flags) {
     }
     gl.Clear(mask);
     gl.Disable(GL_SCISSOR_TEST);
+    if (flags & 4) gl.StencilMask(stencil_.write_mask);
     return 0;
 }
 
@@ -613,8 +616,26 @@ void GfxD3D::SetRenderState(int state, uint32_t value) {
     }
     case 29: fixed_.specular_direct = value != 0; break;
     case 168: gl.ColorMask(value & 1, value & 2, value & 4, value & 8); break;
+    case 52: value ? gl.Enable(GL_STENCIL_TEST) : gl.Disable(GL_STENCIL_TEST); break;
+    case 53: stencil_.fail = value, apply_stencil(); break;
+    case 54: stencil_.zfail = value, apply_stencil(); break;
+    case 55: stencil_.pass = value, apply_stencil(); break;
+    case 56: stencil_.func = value, apply_stencil(); break;
+    case 57: stencil_.ref = value, apply_stencil(); break;
+    case 58: stencil_.read_mask = value, apply_stencil(); break;
+    case 59: stencil_.write_mask = value, apply_stencil(); break;
     default: break;
     }
+}
+
+void GfxD3D::apply_stencil() {
+    // The device's operations 1-8: keep, zero, replace, increment and
+    // decrement clamped, invert, increment and decrement wrapping.
+    static const GLenum ops[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    auto op = [](uint32_t v) { return v >= 1 && v <= 8 ? ops[v] : GL_KEEP; };
+    gl.StencilOp(op(stencil_.fail), op(stencil_.zfail), op(stencil_.pass));
+    gl.StencilFunc(compare_func(int(stencil_.func)), GLint(stencil_.ref), stencil_.read_mask);
+    gl.StencilMask(stencil_.write_mask);
 }
 
 bool GfxD3D::SetSpecular(bool on) {

@@ -266,7 +266,9 @@ public:
     // --- the device's own operations ----------------------------------------
     // The few device states that 3D passes set directly, outside the cache:
     // z enable (7), z write (14), alpha test (15), its reference (24) and
-    // function (25), blend (19, 20, 27), specular (29), colour write mask (168).
+    // function (25), blend (19, 20, 27), specular (29), colour write mask (168),
+    // and the stencil: enable (52), its fail, z-fail and pass operations (53-55),
+    // function (56), reference (57), read mask (58) and write mask (59).
     void SetRenderState(int state, uint32_t value);
     // Sample count of the off-screen back buffer (2-16; anything else turns it
     // off); it takes effect at the next reset, while HDR lighting is off.
@@ -325,6 +327,11 @@ public:
     // The fog programs apply after their own lighting: start, end, density
     // and mode (0 while fog is off), and the colour.
     void FogParameters(float params[4], float colour[4]) const;
+    // The alpha test that every draw's program applies, the effects' own
+    // included: on or off, the comparison and the reference.
+    bool AlphaTestEnabled() const { return fixed_.alpha_test != 0; }
+    int AlphaTestFunction() const { return fixed_.alpha_func; }
+    int AlphaTestReference() const { return fixed_.alpha_ref & 0xff; }
     const kvMatrix& SentView() const { return sent_wvm_; }
     const kvMatrix& SentProjection() const { return sent_pm_; }
 
@@ -453,6 +460,11 @@ private:
     uint32_t clear_colour_ = 0xff000000;
     float clear_depth_ = 1.0f;
     int clear_stencil_ = 0;
+    // The stencil as the render states last set it (operations and function by the device's numbers).
+    struct Stencil {
+        uint32_t fail = 1, zfail = 1, pass = 1, func = 8, ref = 0, read_mask = 0xFFFFFFFFu, write_mask = 0xFFFFFFFFu;
+    } stencil_;
+    void apply_stencil();
     std::vector<ShaderProgram*> programs_;
     std::map<int, std::string> pixel_shaders_;
     int next_pixel_shader_ = 0;

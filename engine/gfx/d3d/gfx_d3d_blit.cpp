@@ -95,6 +95,20 @@ void GfxD3D::release_blit_program() {
 }
 
 namespace {
+// The 2D program draws as a copy does, without the alpha test a 3D pass
+// left on: a fill of a colour without alpha still covers its box, and a
+// picture's faint texels still show.
+struct without_alpha_test {
+    explicit without_alpha_test(int& test) : test_(test), was_(test) { test_ = 0; }
+    ~without_alpha_test() { test_ = was_; }
+    without_alpha_test(const without_alpha_test&) = delete;
+    without_alpha_test& operator=(const without_alpha_test&) = delete;
+
+private:
+    int& test_;
+    int was_;
+};
+
 void draw_unit_quad(unsigned vao) {
     gl.BindVertexArray(vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, g_quad_vbo);
@@ -130,6 +144,7 @@ void GfxD3D::FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
     e->SetVector("scale", scale);
     e->SetVector("offset", offset);
     e->SetVector("halfPixel", half);
+    without_alpha_test plain(fixed_.alpha_test);
     e->BeginPass(0);
     gl.Viewport(0, 0, int(W), int(H));
     draw_unit_quad(vao_);
@@ -193,6 +208,7 @@ void GfxD3D::blit(int texture, int x, int y, int sx, int sy, int w, int h, uint3
     const bool linear = !alpha_blit && scale != 1.0f;
     d.SetSamplerState(0, 6, linear ? 2 : 1);
     d.SetSamplerState(0, 5, linear ? 2 : 1);
+    without_alpha_test plain(fixed_.alpha_test);
     e->BeginPass(0);
     gl.Viewport(0, 0, W, H);
     draw_unit_quad(vao_);

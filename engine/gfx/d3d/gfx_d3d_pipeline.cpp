@@ -305,16 +305,18 @@ std::string gfx_pipeline_fragment_source(const GfxPipelineKey& k) {
         s << "    current = vec4(c.rgb, a.a);\n  }\n";
     }
     if (k.specular) s << "  current.rgb = clamp(current.rgb + specular_colour.rgb, 0.0, 1.0);\n";
-    if (k.alpha_func) {
-        static const char* tests[] = {"", "false", "<", "==", "<=", ">", "!=", ">=", "true"};
-        const int f = k.alpha_func < 1 || k.alpha_func > 8 ? 8 : k.alpha_func;
-        s << "  float a8 = floor(current.a * 255.0 + 0.5);\n";
-        if (f == 1) s << "  discard;\n";
-        else if (f != 8) s << "  if (!(a8 " << tests[f] << " u_alpha_ref)) discard;\n";
-    }
+    s << gfx_alpha_test_source(k.alpha_func, "current.a");
     if (k.fog_mode && !k.transformed) s << "  current.rgb = mix(u_fog_colour, current.rgb, v_fog);\n";
     s << "  frag = current;\n}\n";
     return s.str();
+}
+
+std::string gfx_alpha_test_source(int compare, const std::string& alpha) {
+    // The comparison is of the alpha as the 8-bit value the reference is.
+    static const char* tests[] = {"", "false", "<", "==", "<=", ">", "!=", ">=", "true"};
+    if (compare < 1 || compare >= 8) return {};
+    if (compare == 1) return "  discard;\n";
+    return "  if (!(floor(" + alpha + " * 255.0 + 0.5) " + tests[compare] + " u_alpha_ref)) discard;\n";
 }
 
 unsigned gfx_compile_program(const std::string& vertex, const std::string& fragment, std::string* errors) {

@@ -64,6 +64,12 @@ int gfx_active_stages(const GfxPipelineKey& key);
 std::string gfx_pipeline_vertex_source(const GfxPipelineKey& key);
 std::string gfx_pipeline_fragment_source(const GfxPipelineKey& key);
 
+// The device's alpha test as a program applies it to its output's alpha
+// (`alpha`, a GLSL expression) against the uniform u_alpha_ref (0-255):
+// GLSL lines that discard the fragment when the comparison (D3D codes 1-8)
+// fails. Empty for no test (0) and for "always" (8).
+std::string gfx_alpha_test_source(int compare, const std::string& alpha);
+
 // Compiles a vertex and fragment pair with the fixed attribute locations;
 // 0 with the log in errors on failure.
 unsigned gfx_compile_program(const std::string& vertex, const std::string& fragment, std::string* errors);

@@ -21,10 +21,12 @@ inline constexpr int kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 
 // other way) counter-clockwise.
 inline constexpr int kTerrainCullGrid = kCullClockwise;
 inline constexpr int kTerrainCullDetail = kCullCounterClockwise;
-inline constexpr int kCmpLessEqual = 4, kCmpGreaterEqual = 7;
+inline constexpr int kCmpLessEqual = 4, kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8;
+inline constexpr int kStencilKeep = 1, kStencilReplace = 3;
 // Device render states set outside the cache.
 inline constexpr int kRsZEnable = 7, kRsZWriteEnable = 14, kRsAlphaTestEnable = 15, kRsSrcBlend = 19,
                      kRsDestBlend = 20, kRsAlphaRef = 24, kRsAlphaFunc = 25, kRsAlphaBlendEnable = 27,
+                     kRsStencilEnable = 52, kRsStencilPass = 55, kRsStencilFunc = 56, kRsStencilRef = 57,
                      kRsColorWriteEnable = 168;
 
 // A device render state on the hardware device; other devices keep none but

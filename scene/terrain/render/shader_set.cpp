@@ -307,6 +307,33 @@ void pte4BlendTerrain() {
     g_gfx->PopState(GfxState_DestBlend);
 }
 
+void pte4MarkCoveredGround() {
+    pte4_shaders& s = pte4GetShaders();
+    effect_interface* e = effect_of(s.blend);
+    if (!g_gfx || !e) return;
+    g_gfx->SetTexture(s.target_b, 1);
+    g_gfx->PushState(GfxState_ZEnable, 0);
+    g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
+    device_render_state(kRsColorWriteEnable, 0);
+    device_render_state(kRsStencilEnable, 1);
+    device_render_state(kRsStencilFunc, kCmpAlways);
+    device_render_state(kRsStencilRef, 1);
+    device_render_state(kRsStencilPass, kStencilReplace);
+    s.blend->SetTechnique("MarkCovered");
+    e->SetInt("maskMap", 1);
+    s.blend->Begin(0);
+    g_gfx->DrawVertexBuffer(kvShaderManager::Instance().quad_vertex_buffer, 0, 2, kTriangleStrip, true);
+    s.blend->End();
+    s.blend->SetTechnique("Blend");
+    // From here on, drawing reaches only the unmarked pixels.
+    device_render_state(kRsStencilPass, kStencilKeep);
+    device_render_state(kRsStencilFunc, kCmpNotEqual);
+    device_render_state(kRsColorWriteEnable, 0xF);
+    g_gfx->PopState(GfxState_AlphaBlendEnable);
+    g_gfx->PopState(GfxState_ZEnable);
+    g_gfx->SetTexture(-1, 1);
+}
+
 int pte4CloudQualityFromSetting(const char* text) {
     if (text && std::strcmp(text, "LOW") == 0) return 0;
     if (text && std::strcmp(text, "MEDIUM") == 0) return 1;

@@ -56,6 +56,10 @@ bool pte4SetWaterMatrices(const kvMatrix& ground_view);
 void pte4SetCloudQuality(int level);
 void pte4SetWeatherFactor(float value);
 void pte4BlendTerrain();
+// Marks the screen's stencil where the coverage target is full and leaves the
+// stencil test on, passing only the unmarked pixels: there the blend lays the
+// ground's colour whole, so what lies under it need not be drawn.
+void pte4MarkCoveredGround();
 // Binds the two targets for the blend (stage 0 colour, stage 1 coverage).
 void pte4BindBlendTextures();
 // Makes the targets again when the screen size changed since they were made.

@@ -38,12 +38,23 @@ bool planet_gaseous_flag() { return pte_state.current_planet && pte_state.curren
 
 void wvm(const kvMatrix& m) { g_gfx->SetWVM(m); }
 
-// Target A holds the terrain's colours, target B its coverage; the depth-only
-// repeat lays the ground's depth into the screen for the objects.
-void draw_ground_layers(const kvMatrix& B, const kvMatrix& A, uint32_t clear_colour) {
+// Target A holds the terrain's colours, target B its coverage. They are
+// drawn before the sky, so that the sky, the water and the distant mesh can
+// leave out the pixels the ground covers fully (see mark_covered_ground).
+// The states the targets set: the sky, water and distant mesh find them as
+// they were before, and the ground's later passes as the targets left them.
+constexpr int kTargetStates[] = {GfxState_Lighting, GfxState_ZEnable,         GfxState_ZWriteEnable,
+                                 GfxState_FogEnable, GfxState_CullMode,       GfxState_AlphaBlendEnable,
+                                 GfxState_SrcBlend, GfxState_DestBlend};
+int states_after_targets[std::size(kTargetStates)] = {};
+
+void draw_ground_targets(const kvMatrix& B, uint32_t clear_colour) {
     pte4_shaders& shaders = pte4GetShaders();
+    for (int state : kTargetStates) g_gfx->PushState(state, -1);
+    // The ground overlay among the terrain is lit, as the ground is.
+    g_gfx->SetState(GfxState_Lighting, 1);
+    g_gfx->SetState(GfxState_AlphaBlendEnable, 1);
     pte2SetRenderStates(3);
-    g_gfx->PushState(GfxState_ZEnable, 1);
     g_gfx->SetState(GfxState_FogEnable, 1);
     g_gfx->SetState(GfxState_CullMode, kTerrainCullGrid);
     g_gfx->SetState(GfxState_ZWriteEnable, 1);
@@ -66,11 +77,23 @@ void draw_ground_layers(const kvMatrix& B, const kvMatrix& A, uint32_t clear_col
     g_gfx->SetClearValue(1, &clear_colour);
     pte2DrawTerrain(1);
     g_gfx->EndRenderToTexture();
+    shaders.second_target = 0;
+    shaders.mask = 0;
+    for (size_t i = 0; i < std::size(kTargetStates); ++i) {
+        states_after_targets[i] = g_gfx->states[kTargetStates[i]].value;
+        g_gfx->PopState(kTargetStates[i]);
+    }
+}
+
+// The depth-only repeat lays the ground's depth into the screen for the
+// objects; then the targets are blended over the screen.
+void lay_ground(const kvMatrix& B, const kvMatrix& A) {
+    g_gfx->PushState(GfxState_ZEnable, -1);
+    for (size_t i = 0; i < std::size(kTargetStates); ++i) g_gfx->SetState(kTargetStates[i], states_after_targets[i]);
+    wvm(B);
     device_render_state(kRsColorWriteEnable, 0);
     pte2DrawTerrain(1);
     device_render_state(kRsColorWriteEnable, 0xF);
-    shaders.second_target = 0;
-    shaders.mask = 0;
     g_gfx->SetTextureFactor(0);
     pte4BlendTerrain();
     pte2DrawTerrain(3);
@@ -244,6 +267,14 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     g_gfx->SetState(GfxState_FogEnable, 1);
     g_gfx->Clear(7);
 
+    // Over land seen from above, the ground's targets first and the screen
+    // marked where they cover it fully.
+    const bool ground_first = !gaseous_type() && h >= 0;
+    if (ground_first) {
+        draw_ground_targets(B, clear_colour);
+        pte4MarkCoveredGround();
+    }
+
     // Sky and water surface.
     g_gfx->PushWVM();
     g_gfx->SetState(GfxState_SrcBlend, kBlendOne);
@@ -267,6 +298,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         wvm(B);
         pte2DrawDistantPass();
     }
+    if (ground_first) device_render_state(kRsStencilEnable, 0);
     g_gfx->Clear(2);
     device_render_state(kRsAlphaTestEnable, 1);
     g_gfx->SetState(GfxState_Lighting, 1);
@@ -293,7 +325,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         if (planet_gaseous_flag()) pte2DrawGasLayers();
         g_gfx->PopState(GfxState_ZEnable);
     } else {
-        draw_ground_layers(B, A, clear_colour);
+        lay_ground(B, A);
     }
     g_gfx->PopState(GfxState_AlphaBlendEnable);
     g_gfx->SetState(GfxState_CullMode, kCullCounterClockwise);

@@ -210,6 +210,57 @@ TEST_F(TerrainBridgeWiring, NavigateOnPlanetFindsTheZoneOnTheMoversPlanet) {
     shell_seams.pte_shutdown();
 }
 
+// A dedicated server keeps the craft it flies over a planet to the planet's
+// ground: a flier that a script puts at 100 ft, under the ground there, is
+// lifted onto it as it comes onto the map, and with no headway it sinks and
+// lands on the ground there.
+TEST_F(TerrainBridgeWiring, OnADedicatedServerACraftOverThePlanetKeepsToItsGround) {
+    test_support::installed_wiring wiring;
+    GfxCon gfx;
+    g_gfx = &gfx;
+    shell_seams.pte_start();
+    local_player = false;
+    server_mode = true;
+    step_fade = 1.0f;  // the sea-state fade a running world reaches in its first 100 steps
+    terra = region_by_name(test_support::kDemoPlanetRegion);
+    ASSERT_NE(terra, nullptr);
+    dynamic_class flier_class;
+    flier_class.flags = 0x08 | 0x20;  // a mobile craft that flies
+    flier_class.base_height = 0.0f;
+    // The scripted lander stands on the ground (which loads the planet's site
+    // on the server), and a flier is put beside it at 100 ft.
+    dynamic lander, flier;
+    for (dynamic* d : {&lander, &flier}) {
+        d->flags = kDynFull;
+        d->status = kStatusActive;
+        d->class_record = &flier_class;
+        d->region = terra;
+        d->radius = 10.0f;
+    }
+    lander.place_at_mzone(terra, "Landing", test_support::kDemoLandingU, test_support::kDemoLandingV, 0.0, 0);
+    ASSERT_NE(pte_state.current_planet, nullptr) << "the site loads under the lander";
+    flier.place_at_mzone(terra, "Landing", test_support::kDemoLandingU + 200.0, test_support::kDemoLandingV, 100.0, 0);
+    const float ground = seam_terrain_height(flier.position.x, flier.position.y).height;
+    ASSERT_GT(ground, static_cast<float>(flier.position.z) + 10.0f) << "100 ft lies under the ground there";
+
+    const auto step = [&] {
+        scratch_position = flier.position;
+        flier.craft_physics(500);
+        flier.position = scratch_position;
+    };
+    step();
+    EXPECT_GT(flier.position.z, ground) << "lifted onto the ground as it came onto the map";
+    for (int i = 0; i < 100 && !flier.landed; ++i) step();
+    EXPECT_EQ(flier.landed, 1) << "still in the air at " << flier.position.z;
+    EXPECT_NEAR(flier.position.z, seam_terrain_height(flier.position.x, flier.position.y).height, 1.0)
+        << "from " << ground << " at " << flier.position.x << " " << flier.position.y;
+
+    step_fade = 0.0f;
+    server_mode = false;
+    shell_seams.pte_shutdown();
+    regions_flush();
+}
+
 TEST_F(TerrainBridgeWiring, ProbesRaiseDetectionAndRelayThroughTheWorldsSeams) {
     test_support::installed_wiring wiring;
     region* earth = region_by_name("EARTHZ");

@@ -525,6 +525,89 @@ TEST(ShaderProgram, SwitchesPickTheirProgramAtEachDraw) {
     p.End();
 }
 
+// An effect's pass applies the device's alpha test to what it draws, as the
+// fixed-function programs do: the test, its comparison and its reference as
+// they stand at each draw, whenever they were set.
+TEST(ShaderProgram, PassesApplyTheDevicesAlphaTestAtEachDraw) {
+    D3DDevice d;
+    d.dir.write("tint.fx",
+                "@common\nuniform vec4 tint;\n@vertex vs\nin vec3 a_position;\n"
+                "void main() { gl_Position = vec4(a_position.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                "@fragment ps\nout vec4 frag;\nvoid main() { frag = tint; }\n"
+                "@technique T\n@pass vs ps\n");
+    d.remount();
+    GfxD3D& g = *d.device;
+    ShaderProgram p("tint.fx");
+    ASSERT_NE(p.Effect(), nullptr);
+    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
+    p.CreateVertexDeclaration(position, 2);
+    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
+    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
+    g.UnlockVertexBuffer(vb);
+    const uint32_t black = 0xff000000;
+    g.SetClearValue(1, &black);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetState(GfxState_ZEnable, 0);
+    g.SetState(GfxState_AlphaBlendEnable, 0);
+    // Red of alpha 128 drawn over black: red where the test lets it through.
+    const float red[4] = {1, 0, 0, 128.0f / 255.0f};
+    p.Effect()->SetVector("tint", red);
+    p.SetTechnique("T");
+    p.Begin(0);
+    struct Case {
+        int enabled, compare, reference;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 5, 200, true},   // off: whatever the reference
+        {1, 5, 100, true},   // greater
+        {1, 5, 128, false},  // greater, equal
+        {1, 7, 128, true},   // greater or equal
+        {1, 2, 100, false},  // less
+        {1, 3, 128, true},   // equal
+        {1, 1, 0, false},    // never
+        {1, 8, 255, true},   // always
+        {1, 5, 200, false},  // a reference sent again to a program that had one
+        {1, 5, 31, true},
+    };
+    for (const Case& c : cases) {
+        g.SetRenderState(15, uint32_t(c.enabled));
+        g.SetRenderState(25, uint32_t(c.compare));
+        g.SetRenderState(24, uint32_t(c.reference));
+        g.BeginScene();
+        g.Clear(1);
+        g.DrawVertexBuffer(vb, 0, 2, 5, true);
+        g.EndScene();
+        EXPECT_TRUE(near_colour(d.pixel(32, 24), c.drawn ? 0xffff0000 : 0xff000000))
+            << "test " << c.enabled << ", comparison " << c.compare << ", reference " << c.reference << std::hex
+            << ": 0x" << d.pixel(32, 24);
+    }
+    p.End();
+}
+
+// The 2D fills and blits are copies, not 3D draws: the alpha test a pass left
+// on does not thin them, and stays on for the next pass.
+TEST(ShaderProgram, FillsAndBlitsDrawWhateverTheAlphaTest) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const uint32_t black = 0xff000000;
+    g.SetClearValue(1, &black);
+    g.BeginScene();
+    g.Clear(1);
+    g.SetRenderState(15, 1);
+    g.SetRenderState(25, 5);
+    g.SetRenderState(24, 31);
+    g.FillRect(4, 4, 20, 12, 0x0000ff00);  // a colour without alpha
+    const int t = g.CreateTexture(8, 8, nullptr, 21, 1);
+    g.FillTexture(t, 0x100000ff);
+    g.Blit(t, 30, 20, 0, 0, -1, -1, 0, 1.0f);
+    g.EndScene();
+    EXPECT_TRUE(near_colour(d.pixel(10, 8), 0xff00ff00)) << std::hex << d.pixel(10, 8);
+    EXPECT_NE(d.pixel(33, 23) & 0xff, 0u) << "the blit's faint blue";
+    EXPECT_TRUE(g.AlphaTestEnabled());
+}
+
 TEST(ShaderProgram, SwitchesAreParsedUpTo32) {
     EffectSource src;
     ASSERT_TRUE(effect_parse("@switch A B\n@switch C\n@vertex v\nvoid main() {}\n@technique T\n@pass v\n", src));

@@ -214,6 +214,39 @@ TEST(ModelPreloaderTest, StopWakesEveryWaiterAndEndsThePreload) {
     EXPECT_EQ(loads.loaded_now().size(), 1u);
 }
 
+// A game ended with its loaders stopped mid-way, then the preloader reset (a
+// test's next game in the same process): the next start lists the directory
+// afresh and loads every model once, none twice for the first listing.
+TEST(ModelPreloaderTest, AResetPreloaderListsAndLoadsEveryModelAgain) {
+    ScratchDir dir;
+    write_models(dir);
+    GfxModelPreloader p;
+    Loads loads;
+    Gate gate;
+    loads.install(p);
+    gate.install(p);
+    p.start("models\\");
+    gate.wait_paused();
+    std::thread stopper([&] { p.stop(); });
+    wait_until([&] { return p.done(); });
+    gate.release();
+    stopper.join();
+    ASSERT_EQ(p.pending_names().size(), 2u);
+
+    p.reset();
+    EXPECT_FALSE(p.done());
+    EXPECT_TRUE(p.pending_names().empty());
+    p.start("models\\");
+    p.start(nullptr);
+    EXPECT_TRUE(p.done());
+    EXPECT_EQ(loads.loaded_now(), (std::vector<std::string>{"alpha.3D", "alpha.3D", "Bravo.3d", "charlie.3D"}));
+    {
+        auto lock = p.lock();
+        EXPECT_EQ(p.loaded().size(), 3u);
+    }
+    p.stop();
+}
+
 // A model that, while loading, asks for another model by name or reads the
 // prototypes must not deadlock the loader.
 TEST(ModelPreloaderTest, LoadStepMayConsultThePreloader) {

@@ -294,15 +294,18 @@ TEST(SurfaceLanding, ABoxedCraftTiltsToTheSlopeUnderItsCorners) {
     rig.craft.model = nullptr;
 }
 
-TEST(SurfacePhysics, ADedicatedServerLeavesCraftOnSurfacesAlone) {
+// A dedicated server's own craft touch down as in a game: its velocity law
+// moves them, so without the ground they would fly on through it.
+TEST(SurfacePhysics, ADedicatedServerKeepsItsCraftToTheGround) {
     surface_rig rig;
     local_player = false;
     rig.events.terrain = [](double, double) { return 100.0f; };
     rig.place(99.5, velocity_of(60, 120));
     rig.surface_step();
     local_player = true;
-    EXPECT_TRUE(rig.events.hits.empty());
-    EXPECT_EQ(rig.craft.landed, 0);
+    EXPECT_EQ(rig.damage_taken(), 45);
+    EXPECT_EQ(rig.craft.landed, 1);
+    EXPECT_NEAR(rig.craft.position.z, 100.0, 1e-3);
 }
 
 }  // namespace

@@ -149,6 +149,35 @@ TEST_F(ShieldDrawTest, AStrongHitLightsTheBubbleBlueAndAWeakOneRed) {
     EXPECT_GT(int(weak >> 16 & 0xff), int(weak & 0xff) + 30) << std::hex << weak;
 }
 
+// Each frame's random level is the alpha test's reference: on frames whose
+// level lies above the bubble's alpha (at most 0.3 where it faces the hit)
+// the bubble drops out, on the others it shows.
+TEST_F(ShieldDrawTest, TheBubbleDropsOutOnFramesWhoseLevelPassesItsAlpha) {
+    ASSERT_NE(dev.created, -1);
+    view(0.5f, 1000.0f);
+    m.Init();
+    auto* shield = new kvFastShield(nullptr);
+    m.AddFastEffect(shield);
+    kvMatrix at;
+    at.SetTranslation(kvVector(0.0f, 0.0f, 6.0f));
+    shield->AddHit(kvVector(0.0f, 0.0f, -1.0f), kvVector(0.0f, 0.0f, -1.0f), 1.0f);
+    int shown = 0, dropped = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        g_now += 50;
+        dev.device->BeginScene();
+        dev.device->Clear(3);
+        dev.device->SetMWM(at);
+        shield->CaptureWorldView();
+        dev.device->IdentityMWM();
+        m.UpdateFastEffects();
+        dev.device->EndScene();
+        const uint32_t c = dev.pixel(80, 60);
+        (int(c & 0xff) > 20 ? shown : dropped) += 1;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(dropped, 10) << shown << " frames of 40 show the bubble";
+}
+
 // Without the shield's colour ramps the bubble still shows its decay glow:
 // the missing texture must not unbind the decay texture under it.
 TEST_F(ShieldDrawTest, WithoutItsColourTexturesTheBubbleKeepsItsGlow) {

@@ -18,5 +18,16 @@ void main() {
     float coverage = texture(maskMap, uv).r;
     frag = vec4(colour.rgb, coverage);
 }
+// Keeps only the pixels the ground covers fully: the blend replaces them
+// whole, so what lies under them need not be drawn.
+@fragment covered_ps
+out vec4 frag;
+void main() {
+    vec2 uv = gl_FragCoord.xy / vec2(textureSize(maskMap, 0));
+    if (texture(maskMap, uv).r < 1.0) discard;
+    frag = vec4(0.0);
+}
 @technique Blend
 @pass blend_vs blend_ps
+@technique MarkCovered
+@pass blend_vs covered_ps

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/gl_api.h"
 #include "scene/sun_light.h"
 #include "scene/terrain/render/distant_mesh.h"
 #include "scene/terrain/render/surface_scene.h"
@@ -45,11 +46,22 @@ public:
         return GfxD3D::Clear(flags);
     }
     void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
-        trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : "blend");
+        const bool marking = stencil_on && !colour_on;
+        trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : marking ? "mark" : "blend");
+        if (marking && skip_marks) return;
         GfxD3D::DrawVertexBuffer(vb, start, primitives, type, keep);
+    }
+    // The screen's stencil, rows from the bottom.
+    std::vector<uint8_t> stencil() {
+        std::vector<uint8_t> out(size_t(width) * size_t(height));
+        platform::gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        platform::gl.ReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, out.data());
+        return out;
     }
     std::vector<std::string> trace;
     bool record_clears = false;
+    bool stencil_on = false, colour_on = true;
+    bool skip_marks = false;  // leaves the screen unmarked: the sky is drawn under the ground as well
 };
 
 struct FrameTrace : ::testing::Test {
@@ -66,7 +78,12 @@ struct FrameTrace : ::testing::Test {
         device->SelectViewport(0);
         kvShaderManager::Instance().OnDeviceCreated();
         device_render_state_hook = [](int state, uint32_t value) {
-            if (state == kRsColorWriteEnable && recording) recording->trace.push_back(value ? "colour on" : "colour off");
+            if (!recording) return;
+            if (state == kRsColorWriteEnable) {
+                recording->trace.push_back(value ? "colour on" : "colour off");
+                recording->colour_on = value != 0;
+            }
+            if (state == kRsStencilEnable) recording->stencil_on = value != 0;
         };
         recording = device.get();
     }
@@ -113,11 +130,13 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     frame();
-    // The mirrored sky into the water's reflection, then the sky dome and the
+    // The mirrored sky into the water's reflection, then the ground's targets
+    // and the screen marked where they cover it fully, the sky dome and the
     // water; after the objects, the water's depth-only pass.
-    const std::vector<std::string> want = {"reflection", "sky", "end", "sky",   "water", "distant", "A",
-                                           "grid",       "B",   "grid", "end",  "colour off", "grid", "colour on",
-                                           "blend",      "detail", "colour off", "water", "colour on"};
+    const std::vector<std::string> want = {"reflection", "sky",    "end",        "A",         "grid",      "B",
+                                           "grid",       "end",    "colour off", "mark",      "colour on", "sky",
+                                           "water",      "distant", "colour off", "grid",     "colour on", "blend",
+                                           "detail",     "colour off", "water",  "colour on"};
     EXPECT_EQ(steps(), want);
     EXPECT_TRUE(water_layer.reflection_drawn);
     ASSERT_NE(pte4GetShaders().fade_terrain, nullptr) << "our programs beside the tests";
@@ -128,21 +147,45 @@ TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDe
     frame();
     const std::vector<std::string> at_zero = steps();
     EXPECT_EQ(std::count(at_zero.begin(), at_zero.end(), "distant"), 0);
-    EXPECT_EQ(at_zero[5], "A");
+    EXPECT_EQ(at_zero[3], "A");
 }
 
 // Each target is cleared once a frame, just before its first drawing: the
-// reflection's inside it, the screen's after it, before the sky dome.
+// reflection's inside it, the screen's after it, before the ground's targets
+// and the marks they leave in its stencil.
 TEST_F(FrameTrace, TheScreenIsClearedOnceAFrameAfterTheReflectionBeforeTheSky) {
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     device->record_clears = true;
     frame();
     const std::vector<std::string> all = steps();
-    const std::vector<std::string> want = {"reflection", "clear 7", "sky", "end", "clear 7", "sky", "water"};
+    const std::vector<std::string> want = {"reflection", "clear 7", "sky", "end", "clear 7", "A"};
     ASSERT_GE(all.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + long(want.size())), want);
     EXPECT_EQ(std::count(all.begin(), all.end(), "clear 7"), 2) << "a clear that nothing drew over";
+}
+
+// The sky, the water and the distant mesh are drawn only where the ground
+// does not cover the screen fully; the blend lays the ground over the rest
+// whole, so the picture is the one drawn with the sky under the ground too.
+TEST_F(FrameTrace, TheSkyIsLeftOutUnderFullyCoveringGroundAndThePictureStays) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    const std::vector<uint8_t> cut = device->ReadPixels(0, 0, 160, 120);
+    const std::vector<uint8_t> marks = device->stencil();
+    const long marked = std::count(marks.begin(), marks.end(), uint8_t(1));
+    EXPECT_GT(marked, 160 * 30) << "the ground's rows are not marked";
+    EXPECT_LT(marked, 160 * 120) << "the sky is marked as well";
+    device->skip_marks = true;
+    frame();
+    const std::vector<uint8_t> whole = device->ReadPixels(0, 0, 160, 120);
+    device->skip_marks = false;
+    const std::vector<uint8_t> unmarked = device->stencil();
+    EXPECT_EQ(std::count(unmarked.begin(), unmarked.end(), uint8_t(1)), 0);
+    long differing = 0;
+    for (size_t i = 0; i < cut.size(); ++i) differing += cut[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "channels that the left-out sky changed";
 }
 
 // "LOW" mirrors the sky into the water, "HIGH" the clouds as well; "OFF"
@@ -159,9 +202,9 @@ TEST_F(FrameTrace, TheWaterReflectionHoldsWhatItsLevelAsks) {
         pte4GetShaders().water_reflection = c.level;
         frame();
         const std::vector<std::string> all = steps();
-        const auto sky = std::find(all.begin(), all.end(), "sky");
-        ASSERT_NE(sky, all.end());
-        std::vector<std::string> before(all.begin(), sky);
+        const auto ground = std::find(all.begin(), all.end(), "A");
+        ASSERT_NE(ground, all.end());
+        std::vector<std::string> before(all.begin(), ground);
         if (!c.reflection.empty()) before.assign(all.begin(), all.begin() + static_cast<long>(c.reflection.size()));
         EXPECT_EQ(before, c.reflection) << "level " << c.level;
         EXPECT_EQ(water_layer.reflection_drawn, c.level > 0) << "level " << c.level;
