@@ -40,6 +40,7 @@
 #include "bench/raw_frame_passes.h"
 #include "bench/raw_world_pass.h"
 #include "bench/same_picture.h"
+#include "bench/shipped_programs.h"
 #include "display/cockpit/cockpit_model.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
@@ -397,6 +398,9 @@ void report_shares(benchmark::State& state, const Figures& f, double draw_ms) {
 enum class Flight { battle, surface };
 
 void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
+    if (!bench::shipped_programs_found(state, {"DLight.fx", "hdr.fx", "pte4_TerrainBlend.fx", "pte4_fadeTerrain_2_0.vsh",
+                                               "sky.fx", "water.fx"}))
+        return;
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);

@@ -4,6 +4,8 @@
 // picture. A probe loaded into both (LD_PRELOAD) notes the time of the first
 // swap whose frame is lit and keeps the frame; the two programs take turns,
 // so both meet the same load, and both frames must light the same pixels.
+// The second benchmark starts both with Mesa's shader cache on and warm, as
+// a player's starts after the first are.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -70,7 +72,9 @@ first_frame time_to_first_frame(const std::string& program, const std::vector<st
     return f;
 }
 
-void BM_StartToFirstFrameAgainstRawWindow(benchmark::State& state) {
+// Both programs started in turns, kRounds each, against the game's first
+// picture; the medians and their ratio as counters.
+void time_starts_against_raw_window(benchmark::State& state) {
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     const std::string game = BRELLIS_PATH, raw = test_support::built_file("bench/first_frame_raw");
@@ -100,6 +104,25 @@ void BM_StartToFirstFrameAgainstRawWindow(benchmark::State& state) {
     state.SetLabel(std::to_string(shown.width) + "x" + std::to_string(shown.height) + ", " +
                    std::to_string(ours_ms.size()) + " starts of each");
 }
+
+// A first start on the machine: the GL compiles every program.
+void BM_StartToFirstFrameAgainstRawWindow(benchmark::State& state) { time_starts_against_raw_window(state); }
 BENCHMARK(BM_StartToFirstFrameAgainstRawWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The starts after it: Mesa's shader cache on, in a folder of its own that
+// the first (untimed) start of each program fills.
+void BM_StartToFirstFrameWithAWarmShaderCache(benchmark::State& state) {
+    test_support::ScratchDir cache;
+    const char* was = std::getenv("MESA_SHADER_CACHE_DISABLE");
+    const std::string disabled = was ? was : "";
+    setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
+    setenv("MESA_SHADER_CACHE_DIR", cache.path().c_str(), 1);
+    time_starts_against_raw_window(state);
+    unsetenv("MESA_SHADER_CACHE_DIR");
+    if (was) setenv("MESA_SHADER_CACHE_DISABLE", disabled.c_str(), 1);
+    else unsetenv("MESA_SHADER_CACHE_DISABLE");
+    if (fs::is_empty(cache.path())) state.SkipWithError("the GL kept nothing in the shader cache");
+}
+BENCHMARK(BM_StartToFirstFrameWithAWarmShaderCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

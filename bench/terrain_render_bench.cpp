@@ -15,6 +15,7 @@
 
 #include "bench/paired_frames.h"
 #include "bench/same_picture.h"
+#include "bench/shipped_programs.h"
 #include "bench/raw_gl_draws.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/math/placement.h"
@@ -171,6 +172,8 @@ struct RawGround {
 void BM_SurfaceFrameAgainstRawGL(benchmark::State& state) {
     Site& s = site();
     if (!s.ok) return state.SkipWithError("no device");
+    if (!bench::shipped_programs_found(state, {"pte4_TerrainBlend.fx", "pte4_fadeTerrain_2_0.vsh", "sky.fx", "water.fx"}))
+        return;
     RawGround raw(s);
     surface_frame(s);
     const std::vector<uint8_t> ours = s.g.ReadPixels(0, 0, 640, 480);

@@ -49,6 +49,7 @@ void install_mission_seams() {
     };
     seam_script_place_object = script_place_object;
     seam_script_place_awaiting_player = script_place_awaiting_player;
+    seam_script_follow_player_launch = script_follow_player_launch;
     // The world reset drops the phases, the texts, the world section's lists
     // and the tactical screen's view; the tactical map's and terrain's tables
     // join when they are built.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,32 @@ namespace {
 // Objects placed relative to the player's craft before it was in the world.
 std::vector<std::pair<region*, dynamic*>> awaiting_player;
 bool placing_awaiting = false;  // the second try places whatever it finds
+// Those placed once it was, and where the craft stood then: the launch that
+// follows the restart takes them along.
+struct placed_by_player {
+    region* r;
+    dynamic* obj;
+    bool anchored;  // placed beside it, else only turned to face it
+};
+std::vector<placed_by_player> placed_beside_player;
+vec3d player_start_position;
+mat3 player_start_axes;
+
+bool in_region(const region* r, const dynamic* obj) {
+    for (const dynamic* d = r->objects; d; d = d->next_dynamic())
+        if (d == obj) return true;
+    return false;
+}
+
+bool same_axes(const mat3& a, const mat3& b) { return std::equal(std::begin(a.m), std::end(a.m), std::begin(b.m)); }
+
+// A point in the frame of the craft's old placement, carried into its new one.
+vec3d carried(const vec3d& point, const placement& before, const dynamic& craft) {
+    vec3d local, turned;
+    vec3d_unrotate(&local, vec3d_sub(point, before.origin), before.axes);
+    vec3d_rotate(&turned, local, craft.placement.axes);
+    return vec3d_add(craft.position, turned);
+}
 
 // A local player's craft is placed after the scenario's objects: a start
 // record that names it waits for it rather than landing at the origin.
@@ -200,10 +227,44 @@ void script_place_object(region* r, dynamic* obj) {
 void script_place_awaiting_player() {
     std::vector<std::pair<region*, dynamic*>> waiting;
     waiting.swap(awaiting_player);
+    placed_beside_player.clear();  // this start's objects only
     placing_awaiting = true;
-    for (const auto& [r, obj] : waiting)
-        if (obj->region == r) script_place_object(r, obj);
+    for (const auto& [r, obj] : waiting) {
+        if (obj->region != r) continue;
+        script_place_object(r, obj);
+        const script_view code = script_of(obj);
+        const auto* start = static_cast<const uint8_t*>(obj->nav_cursor);
+        const bool anchored = start && code.end - start >= 8 && script_i16(start + 6) == kIdPlayerCraft;
+        placed_beside_player.push_back({r, obj, anchored});
+    }
     placing_awaiting = false;
+    if (player_craft) {
+        player_start_position = player_craft->position;
+        player_start_axes = player_craft->placement.axes;
+    }
 }
 
-void script_placement_reset() { awaiting_player.clear(); }
+void script_follow_player_launch(const placement& before) {
+    std::vector<placed_by_player> placed;
+    placed.swap(placed_beside_player);
+    const dynamic* craft = player_craft;
+    if (!craft || before.origin.x != player_start_position.x || before.origin.y != player_start_position.y ||
+        before.origin.z != player_start_position.z || !same_axes(before.axes, player_start_axes))
+        return;  // the craft has flown since: its start is long past
+    for (const auto& [r, obj, anchored] : placed) {
+        if (!in_region(r, obj)) continue;  // gone since (the pointer is not followed)
+        if (!anchored) {  // stays by its own anchor, still facing the craft
+            place_look_at(obj, obj->position, craft->position);
+            continue;
+        }
+        const vec3d ahead = vec3d_add(obj->position, vec3d_scale(obj->placement.axes.column(0), 1000.0f));
+        const vec3d position = carried(obj->position, before, *craft);
+        place_look_at(obj, position, carried(ahead, before, *craft));
+        if (obj->movement_state == kMoveFixedOrbit) obj->orbit_point = position;
+    }
+}
+
+void script_placement_reset() {
+    awaiting_player.clear();
+    placed_beside_player.clear();
+}

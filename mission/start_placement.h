@@ -4,6 +4,7 @@
 #pragma once
 
 struct dynamic;
+struct placement;
 struct region;
 
 // Places the object by its start record: beside an anchor, on a planet, in
@@ -15,5 +16,11 @@ void script_place_object(region* r, dynamic* obj);
 // while a local player's craft is not in the world yet (the restart places
 // the scenario's objects first); this places them once it is.
 void script_place_awaiting_player();
+// The launch right after the restart places the craft again, at another
+// point when no station of the region is its launch object (a random arrival
+// point each time): the objects placed beside it keep their place relative
+// to it, as their records say. Only while the craft still stands where the
+// restart put it (`before`); afterwards nothing follows.
+void script_follow_player_launch(const placement& before);
 // Forgets the waiting objects (the world they belong to is going).
 void script_placement_reset();

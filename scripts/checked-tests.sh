@@ -23,5 +23,8 @@ cmake --build build-asan -j"$JOBS"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/asan/lsan.supp:print_suppressions=0}"
+# The GL driver stays loaded to the end, so that its keeps carry its name;
+# a test program run by hand wants the same preload.
 cd build-asan
-ctest --output-on-failure -j"$JOBS" --timeout 900 "$@"
+LD_PRELOAD="$PWD/tests/asan/libkeep_gl_driver.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+  ctest --output-on-failure -j"$JOBS" --timeout 900 "$@"

@@ -26,6 +26,7 @@ int16_t no_mp_id(dynamic*) { return 0; }
 object_group* no_model_group(const char*) { return nullptr; }
 void no_region_action(region*) {}
 void no_place(region*, dynamic*) {}
+void no_follow(const placement&) {}
 void no_signal(int) {}
 void no_rearm(dynamic*, int32_t) {}
 void no_crew_message(int, const char*, const char*, int, int, int) {}
@@ -147,6 +148,7 @@ void no_shake(float) {}
     X(seam_mission_load_craft, no_region_action) \
     X(seam_script_place_object, no_place) \
     X(seam_script_place_awaiting_player, no_radar) \
+    X(seam_script_follow_player_launch, no_follow) \
     X(seam_script_signal, no_signal) \
     X(seam_script_rearm_detect, no_rearm) \
     X(seam_init_class_cargo, no_effect) \

@@ -102,6 +102,10 @@ extern void (*seam_script_place_object)(region* r, dynamic* d);
 // Places the objects whose start record names the player's craft, which the
 // restart puts into the world after the scenario's objects. Default: nothing.
 extern void (*seam_script_place_awaiting_player)();
+// The launch that follows the restart moves the player's craft from where the
+// restart put it (`before`): the objects placed beside it keep their place
+// relative to it. Default: nothing.
+extern void (*seam_script_follow_player_launch)(const placement& before);
 // `script_signal` and `script_rearm_detect` of the mission scripts. Defaults: nothing.
 extern void (*seam_script_signal)(int id);
 extern void (*seam_script_rearm_detect)(dynamic* d, int32_t position);

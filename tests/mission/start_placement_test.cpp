@@ -5,9 +5,11 @@
 #include "shell/run_mode.h"
 #include "tests/mission/mission_fixture.h"
 #include "world/fixed_point.h"
+#include "world/placement_helpers.h"
 #include "world/player_ship.h"
 #include "world/regions/region_lists.h"
 #include "world/state_codes.h"
+#include "world/vec_math.h"
 
 using test_support::ScriptAsm;
 
@@ -132,6 +134,68 @@ TEST_F(MissionFixture, AStartBesideThePlayersCraftWaitsUntilTheCraftIsInTheWorld
     EXPECT_LT(along, 2110.0);
     EXPECT_EQ(d->ai_tactic, kTacticPursue);
     EXPECT_NE(d->flags & 0x01000000u, 0u);
+
+    region_remove_dynamic(&regions[0], &craft, 0);
+    craft.region = nullptr;
+    player_craft = nullptr;
+    local_player = was_local;
+}
+
+// The launch right after the restart places the craft again (at a random
+// arrival point when the region has no launch station for it): what stands
+// beside the craft goes with it, at the same place relative to it, once; a
+// launch after the craft has flown takes nothing along.
+TEST_F(MissionFixture, ObjectsBesideThePlayersCraftFollowTheLaunchAfterTheRestart) {
+    sin_table_init();
+    const bool was_local = local_player;
+    local_player = true;
+    player_ship& craft = player_ships[1];
+    player_craft = &craft;
+    craft.region = nullptr;
+    ScriptAsm s;
+    s.start_formation(kIdPlayerCraft, 300, 3);
+    dynamic* wingman = scripted(0, 2101, s.bytes());
+    wingman->radius = 10;
+    script_place_object(&regions[0], wingman);
+    // A station beside its own anchor, only facing the craft, stays there.
+    dynamic& anchor = statics[0][0];  // static id 1
+    anchor.position = anchor.placement.origin = vec3d(1000, 0, 0);
+    ScriptAsm facing;
+    facing.start_beside(1, 1, kIdPlayerCraft);
+    dynamic* station = scripted(0, 2102, facing.bytes());
+    script_place_object(&regions[0], station);
+
+    craft.flags |= kDynHeadSet | kDynFull;
+    craft.status = kStatusActive;
+    craft.radius = 100;
+    place_look_at(&craft, vec3d(50000, 0, 0), vec3d(60000, 0, 0));
+    region_add_dynamic(&regions[0], &craft, nullptr);
+    script_place_awaiting_player();
+    const vec3d beside = vec3d_sub(wingman->position, craft.position);
+    EXPECT_GT(vec3d_length(beside), 300.0f);
+
+    // The launch: 37,900 km away, turned a quarter to the left.
+    const auto launch_to = [&](const vec3d& at, const vec3d& facing) {
+        placement before = craft.placement;
+        before.origin = craft.position;
+        place_look_at(&craft, at, facing);
+        script_follow_player_launch(before);
+    };
+    const vec3d station_at = station->position;
+    launch_to(vec3d(50000, 37900000, 0), vec3d(50000, 37910000, 0));
+    EXPECT_EQ(station->position.y, station_at.y) << "moved off its own anchor";
+    EXPECT_GT(station->placement.axes.column(0).y, 0.99) << "not turned to the craft's new place";
+    const vec3d now = vec3d_sub(wingman->position, craft.position);
+    EXPECT_NEAR(vec3d_length(now), vec3d_length(beside), 1.0) << "left behind at the restart's point";
+    // Clock 3 (the craft's right) was -y before; after the turn it is +x.
+    EXPECT_NEAR(now.x, -beside.y, 1.0);
+    EXPECT_NEAR(now.y, beside.x, 1.0);
+    EXPECT_NEAR(wingman->placement.axes.column(0).y, 1.0, 1e-3) << "facing the craft's new heading";
+
+    // Once only: a later launch (after a dock) takes nothing along.
+    const vec3d kept = wingman->position;
+    launch_to(vec3d(0, 0, 0), vec3d(1000, 0, 0));
+    EXPECT_EQ(wingman->position.y, kept.y);
 
     region_remove_dynamic(&regions[0], &craft, 0);
     craft.region = nullptr;

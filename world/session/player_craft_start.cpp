@@ -99,7 +99,10 @@ bool restart_launch(bool try_only, int32_t pick) {
     player_ship* c = player_craft;
     if (!c) return false;
     seam_launch_motion_reset();
+    placement before = c->placement;
+    before.origin = c->position;
     if (!restart_planet_launch(c, c->region, try_only, pick) && try_only) return false;
+    if (!try_only) seam_script_follow_player_launch(before);
     player_start_view player = seam_player_start();
     if (debug_level > 1) debug_log_printf("Launch from station : '%s'\n", player.launch_station ? player.launch_station : "");
     if (!try_only && player.launch_station) player.launch_station[0] = '\0';

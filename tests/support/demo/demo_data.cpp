@@ -208,8 +208,33 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     objdef_entry pathfinder = fighter;
     pathfinder.record.transit_time = 20000;
     pathfinder.record.jump_recharge = 30000;
+    // The elite force pilot's body on foot: a pilot who steps out of a
+    // craft on a planet's ground walks as the person of the class whose model
+    // file is the career's.
+    objdef_entry pilot = entry(kDemoPilotModel, "Pilot");
+    pilot.record.category = kDemoPersonCategory;
+    pilot.record.hull = 100;
+    pilot.record.flags = 0x01 | 0x20;
+    pilot.record.cruise_speed = 3;
+    pilot.record.top_speed = 6;
+    // The ground vehicle a pilot who picks the "ATV" craft type drives on
+    // Terra, with the fighter's gun on its roof.
+    objdef_entry rover = entry("ROVER.3D", "Rover");
+    rover.record.category = kDemoGroundVehicleCategory;
+    rover.record.hull = 2000;
+    rover.record.flags = 0x01 | 0x20;
+    rover.record.cruise_speed = 15;
+    rover.record.top_speed = 30;
+    rover.record.acceleration = 0.05f;
+    rover.record.max_yaw_rate = 45.0f;
+    rover.record.max_pitch_rate = 20.0f;
+    rover.record.max_roll_rate = 20.0f;
+    rover.record.gun_count = -1;  // from its model's gun tag
+    rover.record.weapon_range = 5000;
+    rover.record.reload_ms = 500;
+    rover.type_code = 0x400 | 0x20;  // a craft on a planet's ground
     write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut,
-                                                   tower, surveyor, drone, tender, beacon, pathfinder},
+                                                   tower, surveyor, drone, tender, beacon, pathfinder, pilot, rover},
                                                   0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
@@ -239,6 +264,8 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     classes.push_back({"BEACON", kDemoBeaconClassRecord, kDemoBeaconClassIndex, {}, {}});
     // The carrier's fighters: the fighter, without the new pilots' drive.
     classes.push_back({kDemoCarrierFighterClass, 30, 1, {}, {{1, class_var::mounts({3})}}});
+    classes.push_back({"PILOT", 31, kDemoPilotIndex, {}, {}});
+    classes.push_back({kDemoRoverClass, 32, kDemoRoverIndex, {}, {{1, class_var::mounts({3})}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -264,6 +291,15 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     bay.points = {{0, 0, 500000}, {0, 0, 600000}};
     station_model.root.tags.push_back(bay);
     write_file(dir / "Assets" / "STATION.3D", write_model(station_model));
+    // The pilot stands about 1.8 m tall; the rover is a 6 m box with the
+    // fighter's gun tag on top.
+    ModelSpec pilot_model;
+    pilot_model.root.mesh = box_mesh("hull", 0.9f);
+    write_file(dir / "Assets" / kDemoPilotModel, write_model(pilot_model));
+    ModelSpec rover_model;
+    rover_model.root.mesh = box_mesh("hull", kDemoRoverHalfSize);
+    rover_model.root.tags.push_back(gun);
+    write_file(dir / "Assets" / "ROVER.3D", write_model(rover_model));
     ModelSpec tender_model;
     tender_model.root.mesh = box_mesh("hull", 150.0f);
     write_file(dir / "Assets" / "TENDER.3D", write_model(tender_model));
@@ -660,6 +696,26 @@ std::string demo_heavy_fighter_assets() {
     return assets;
 }
 
+// The ground vehicle's craft type: an asset class of the kind "ATV", whose
+// craft is the world class of the rover. The single-player program's
+// elite force pilot lists it.
+std::string demo_ground_vehicle_assets() {
+    return assets_class_block("ATV", "ATV", kDemoRoverClass, kDemoRoverClass,
+                              {"LOADOUT {9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
+                               "FUEL {reactor, 5, 0}"});
+}
+
+// The table set's careers, with the ground vehicle among the elite force
+// pilot's types, after its fighters.
+std::vector<entity_caste_spec> demo_castes() {
+    std::vector<entity_caste_spec> castes = table_set_castes();
+    for (entity_caste_spec& caste : castes) {
+        for (entity_career_spec& career : caste.careers)
+            if (career.name == "ELITE FORCE PILOT") career.common_types.push_back("ATV");
+    }
+    return castes;
+}
+
 }  // namespace
 
 void write_patrol_with_scout(const std::filesystem::path& dir) {
@@ -699,7 +755,10 @@ void write_demo_data(const std::filesystem::path& dir) {
     bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "Landing", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_demo_star_chart(dir);
-    write_table(dir, "assets.ini", table_set_assets_text() + demo_carrier_assets() + demo_heavy_fighter_assets());
+    write_table(dir, "assets.ini",
+                table_set_assets_text() + demo_carrier_assets() + demo_heavy_fighter_assets() +
+                    demo_ground_vehicle_assets());
+    write_table(dir, "entity.ini", entity_ini_text(demo_castes()));
     // A new pilot's first mission: a drone to practise the gun on, in place
     // of the wingmen beside the player's craft.
     write_mission(dir, kDemoPatrolScenario);

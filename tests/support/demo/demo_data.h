@@ -57,6 +57,16 @@ inline constexpr uint16_t kDemoBeaconClassIndex = 12;
 // world class of the carrier's fighters, the fighter without one.
 inline constexpr uint16_t kDemoPathfinderIndex = 13;
 inline constexpr const char* kDemoCarrierFighterClass = "INTERCEPTOR";
+// The elite force pilot's body on foot (the model file of the career, a
+// person category) and the ground vehicle of the "ATV" craft type: their
+// records, and the vehicle's world class, which the type's asset class names.
+inline constexpr const char* kDemoPilotModel = "PILOT_EFP.3D";
+inline constexpr int16_t kDemoPersonCategory = 5;
+inline constexpr uint16_t kDemoPilotIndex = 14;
+inline constexpr int16_t kDemoGroundVehicleCategory = 18;
+inline constexpr uint16_t kDemoRoverIndex = 15;
+inline constexpr const char* kDemoRoverClass = "ROVER";
+inline constexpr float kDemoRoverHalfSize = 3.0f;  // a box 6 m on each side
 
 void write_demo_data(const std::filesystem::path& dir);
 // Rewrites the patrol scenario with a Blue scout beside the player's craft,

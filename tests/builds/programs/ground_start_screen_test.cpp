@@ -1,0 +1,149 @@
+// A pilot's ground vehicle and first steps on foot in the single-player
+// program, as a player meets them on a fresh demo tree: the elite force
+// pilot who picks Terra and the "ATV" craft class on the creation panel
+// starts in the rover in Terra's landing zone, and Alt+E (a debug key, on
+// with the program's cheat option) lets the pilot out on foot beside it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/build_tree.h"
+#include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_screens.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// The creation panel's rows: line n at y 155 + 20 n, values from x 190, the
+// lists' arrows right of them; a list's lines are 17 apart from its row's top.
+constexpr int kLineY0 = 155, kLineStep = 20, kListStep = 17;
+constexpr int kArrowX = test_support::kDemoPilotArrowX + 8;
+constexpr int kRegionLine = 5, kCraftClassLine = 8;
+constexpr screen_rect kLabels{60, 150, 130, 220};
+constexpr screen_rect kValues{190, 190, 250, 180};
+constexpr screen_rect kNameField{190, 150, 200, 20};
+
+class PilotOnTheGround : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
+        game.emplace(TALVOR_PATH, std::vector<std::string>{"-w", "-nms", "-use_cheats"}, dir.path());
+        window = display.wait_for_window("talvor");
+        ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
+        ASSERT_TRUE(test_support::focus_until_start_screen(display, window));
+        area = display.window_rect(window);
+    }
+    screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
+    void click_at(int x, int y) const { display.short_click(area.x + x, area.y + y); }
+    bool creation(const screen_image& s) const {
+        return s.green_text_pixels(on_screen(kLabels)) > 200 && s.lit_pixels(on_screen(kValues)) > 200;
+    }
+    // The list of the panel's row opened, its entry lit under the pointer
+    // and clicked: true once the row's value shows another choice. A short
+    // list has a line of scroll arrows above its entries.
+    bool pick(int line, int entry, bool arrows) {
+        const int row_y = kLineY0 + kLineStep * line;
+        const screen_rect value{190, row_y, 190, 18};
+        const screen_image before = display.grab();
+        const screen_rect list{kArrowX - 10, row_y, 250, 60};
+        const auto listed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(list)) > 300; };
+        const screen_image opened = display.act_until([&] { click_at(kArrowX, row_y + 8); }, listed, 10000);
+        test_support::keep_screen(opened, ("ground_pick_" + std::to_string(line) + "_list.png").c_str());
+        if (!listed(opened)) return false;
+        const int entry_y = row_y + 8 + kListStep * (entry + (arrows ? 1 : 0));
+        display.mouse_move(area.x + kArrowX + 40, area.y + entry_y);
+        const auto lit = [&](const screen_image& s) {
+            return s.differing_pixels(opened, on_screen({kArrowX, entry_y - 7, 180, 14})) > 20;
+        };
+        const screen_image hovered = display.grab_until(lit, 10000);
+        test_support::keep_screen(hovered, ("ground_pick_" + std::to_string(line) + "_lit.png").c_str());
+        if (!lit(hovered)) return false;
+        click_at(kArrowX + 40, entry_y);
+        const auto chosen = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(value)) > 50; };
+        return chosen(display.grab_until(chosen, 10000));
+    }
+    std::string leftovers() const {
+        std::string text = dir.read("program_output.txt");
+        for (const char* file : {"FatalError.log", "game_debug.log"})
+            if (dir.exists(file)) text += std::string("\n--- ") + file + "\n" + dir.read(file);
+        return text;
+    }
+
+    test_support::x_display display;
+    test_support::ScratchDir dir;
+    std::optional<test_support::RunningProgram> game;
+    std::string window;
+    screen_rect area;
+};
+
+// The lower displays' fill of a craft's flight view, which the on-foot
+// status bar (name, date, movement, region) replaces on foot.
+constexpr uint32_t kLowerDisplayFill = 0x574e6e;
+
+TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
+    const test_support::DemoMenuEntry& new_game = test_support::kDemoMenuEntries[0];
+    click_at((new_game.x1 + new_game.x2) / 2, (new_game.y1 + new_game.y2) / 2);
+    screen_image panel;
+    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
+        click_at(82 + 180, 160 + 18);
+        panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
+    }
+    ASSERT_TRUE(creation(panel)) << leftovers();
+    ASSERT_TRUE(pick(kRegionLine, 1, true)) << "Terra was not picked";
+    ASSERT_TRUE(pick(kCraftClassLine, 2, false)) << "the ATV was not picked";
+    test_support::keep_screen(display.grab(), "ground_1_panel.png");
+    click_at(kNameField.x + 5, kNameField.y + 8);
+    const screen_image before = display.grab();
+    display.type("Ria Stone");
+    test_support::grab_until_typed(display, before, on_screen(kNameField));
+    click_at(414 + 40, 690 + 20);  // YES
+    const test_support::DemoComputerTab& launch = test_support::kDemoMissionButtons[0];
+    const screen_rect launch_button{launch.x1, launch.y1, launch.x2 - launch.x1, launch.y2 - launch.y1};
+    const auto launch_shown = [&](const screen_image& s) {
+        return s.pixels_near(on_screen(launch_button), test_support::kDemoPageFrame, 40) >
+               launch_button.width * launch_button.height / 3;
+    };
+    const screen_image console = display.grab_until(launch_shown, 60000);
+    ASSERT_TRUE(launch_shown(console)) << leftovers();
+    // The campaign's scenario, its description, then LAUNCH.
+    const auto described = [&](const screen_image& s) {
+        return s.differing_pixels(console, on_screen({100, 150, 400, 30})) > 100;
+    };
+    ASSERT_TRUE(described(display.act_until([&] { click_at(150, 148); }, described, 10000))) << leftovers();
+    display.act_until([&] { click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2); },
+                      [&](const screen_image& s) { return !launch_shown(s); }, 20000);
+
+    // The rover's view: the craft's lower displays below it, no status bar.
+    const screen_rect lower{0, 560, 1024, 200}, status{0, 658, 1024, 12};
+    const auto in_craft = [&](const screen_image& s) {
+        return !test_support::shows_page_background(s, area) &&
+               s.pixels_near(on_screen(lower), kLowerDisplayFill, 12) > lower.width * lower.height / 4;
+    };
+    const auto on_foot = [&](const screen_image& s) {
+        const int bar = test_support::count_pixels(s, on_screen(status), [](int red, int green, int blue) {
+            return red > 100 && green > red && green > blue;  // the bar's grey-green over the view
+        });
+        return bar > status.width * status.height / 2 &&
+               s.pixels_near(on_screen(lower), kLowerDisplayFill, 12) < lower.width * lower.height / 20;
+    };
+    const screen_image driving = display.grab_until(in_craft, 90000);
+    test_support::keep_screen(driving, "ground_2_rover.png");
+    ASSERT_TRUE(in_craft(driving)) << leftovers();
+    EXPECT_FALSE(on_foot(driving));
+
+    // Alt+E: the pilot steps out beside the rover, under the on-foot HUD.
+    const screen_image walking = display.act_until([&] { display.key("alt+e"); }, on_foot, 10000);
+    test_support::keep_screen(walking, "ground_3_on_foot.png");
+    EXPECT_TRUE(on_foot(walking)) << leftovers();
+}
+
+}  // namespace
