@@ -2,7 +2,10 @@
 // and, in a second additive pass, by up to four point lights (PointLight),
 // with the device's fog applied after lighting. The material's maps and the
 // fog are switches: each set the queue draws with is its own program.
-@switch Fullbright NormalMap SpecMap IllumMap EnvMap Fogged
+// A Screen (the cockpit's live displays) shows its picture as it reads at
+// exposure 1: divided by the HDR pass's adapted exposure where that is above 1,
+// so a bright planet's day does not wash the pages out in the tone map.
+@switch Fullbright NormalMap SpecMap IllumMap EnvMap Fogged Screen
 @common
 uniform mat4 view_proj_matrix, view_matrix, proj_matrix, world_matrix;
 uniform vec4 dlightPos, dlightColor, ambient;
@@ -11,6 +14,9 @@ uniform vec4 pLight[4];
 uniform float lAttn[4];
 uniform int npLights;
 uniform sampler2D baseMap, specMap, illumMap, normalMap;
+// The HDR pass's last adaptation, one texel: (adapted luminance, exposure).
+uniform sampler2D exposureMap;
+float screen_scale() { return Screen ? 1.0 / max(texture(exposureMap, vec2(0.5)).g, 1.0) : 1.0; }
 // Fog as the device has it: x start, y end, z density, w mode (0 none,
 // 1 exp, 2 exp2, 3 linear); and its colour.
 uniform vec4 fogParams;
@@ -86,7 +92,7 @@ void main() {
         }
         if (IllumMap) c += texture(illumMap, uv).rgb;
     }
-    frag = vec4(fogged(c), base.a);
+    frag = vec4(fogged(c) * screen_scale(), base.a);
 }
 @fragment ps_point
 in vec2 uv;
@@ -116,7 +122,7 @@ void main() {
     if (mode == 3) f = clamp((fogParams.y - d) / max(fogParams.y - fogParams.x, 1e-6), 0.0, 1.0);
     if (mode == 1) f = clamp(exp(-fogParams.z * d), 0.0, 1.0);
     if (mode == 2) f = clamp(exp(-(fogParams.z * d) * (fogParams.z * d)), 0.0, 1.0);
-    frag = vec4(base.rgb * sum * f, base.a);
+    frag = vec4(base.rgb * sum * f * screen_scale(), base.a);
 }
 @technique DirectLight
 @pass vs_main ps_direct

@@ -150,6 +150,12 @@ void kvShaderManager::BeginHdr() {
     if (hdr_drawing) g_gfx->base_render_target = scene_texture;
 }
 
+int kvShaderManager::AdaptedExposureTexture() const {
+    // EndHdr leaves its newest adaptation in adapted_previous; an 8-bit target
+    // holds no exposure above 1, so there is nothing to take back.
+    return hdr_drawing && float_hdr ? adapted_previous : -1;
+}
+
 void kvShaderManager::draw_quad(const char* technique, int first_vertex) {
     ShaderProgram* p = screen_effect.get();
     p->SetTechnique(technique);

@@ -22,6 +22,7 @@ namespace {
 constexpr int kMaterialTwoSided = 1, kMaterialSpecular = 2, kMaterialIllum = 4, kMaterialFullbright = 0x10;
 // Texture slots of a material.
 constexpr int kSlotDiffuse = 0, kSlotSpecular = 1, kSlotIllum = 2, kSlotNormal = 3;
+constexpr int kExposureStage = 4;  // the HDR adaptation, read by screens
 constexpr int kTriangleStrip = 5;
 constexpr int kZFunc = 23, kCmpLessEqual = 4, kShadeMode = 9, kShadeGouraud = 2;
 
@@ -78,6 +79,10 @@ void set_fog_parameters(effect_interface* e) {
 }
 
 }  // namespace
+
+bool kvShaderManager::IsScreenTexture(int id) const {
+    return id >= 0 && std::find(screen_textures.begin(), screen_textures.end(), id) != screen_textures.end();
+}
 
 PointLightSlots choose_point_lights(const std::vector<SceneLight>& lights) {
     PointLightSlots s;
@@ -183,6 +188,7 @@ void kvShaderManager::SetMaterialParams(ShaderProgram* program, const LightBlock
         e->SetInt("specMap", 1);
         e->SetInt("illumMap", 2);
         e->SetInt("normalMap", 3);
+        e->SetInt("exposureMap", kExposureStage);
         set_fog_parameters(e);
     }
     program->Begin(0);
@@ -225,6 +231,8 @@ void kvShaderManager::RenderQueue(bool immediate) {
     g_gfx->PushState(GfxState_AlphaBlendEnable, 1);
     g_gfx->PushState(GfxState_SrcBlend, kBlendSrcAlpha);
     g_gfx->PushState(GfxState_DestBlend, kBlendInvSrcAlpha);
+    const int exposure = AdaptedExposureTexture();
+    if (exposure >= 0) g_gfx->SetTexture(exposure, kExposureStage);  // one texel: any filter reads it
     ShaderProgram* active = nullptr;
     const bool override_pass = scene_seams().override_shader_set && scene_seams().override_shader_set();
     int batches = 0;
@@ -313,6 +321,7 @@ void kvShaderManager::RenderQueue(bool immediate) {
                     e->SetBool("SpecMap", spec);
                     e->SetBool("IllumMap", illum);
                     e->SetBool("EnvMap", false);
+                    e->SetBool("Screen", exposure >= 0 && IsScreenTexture(diffuse));
                 }
                 // The batch: this record and every later one of the same mesh and kind.
                 for (size_t j = i; j < queue.size(); ++j) {
@@ -385,6 +394,7 @@ void kvShaderManager::RenderQueue(bool immediate) {
     set_device_state(kAlphaTestEnable, 0);
     set_device_state(kZFunc, kCmpLessEqual);
     g_gfx->SetTexture(-1, 0);
+    if (exposure >= 0) g_gfx->SetTexture(-1, kExposureStage);
     g_gfx->FlushStates();
     g_gfx->PopState(GfxState_CullMode);
     g_gfx->PopState(GfxState_SrcBlend);

@@ -123,6 +123,14 @@ public:
     void BeginHdr();
     void EndHdr(float neutral);
 
+    // The cockpit's live display textures: a material showing one reads as
+    // at exposure 1 whatever the HDR pass's adaptation (the queue divides it
+    // by the adapted exposure on the GPU).
+    std::vector<int> screen_textures;
+    bool IsScreenTexture(int id) const;
+    // The last adaptation while the scene draws into the HDR target, else -1.
+    int AdaptedExposureTexture() const;
+
     ShaderProgram* LitEffect() { return dlight_effect.get(); }
     ShaderProgram* ScreenEffect() { return screen_effect.get(); }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "display/cockpit/cockpit_defs.h"
@@ -27,6 +28,7 @@ constexpr float kShakeDecay = 0.9f;
 constexpr float kShakeFloor = 0.001f;
 
 void free_display_textures() {
+    kvShaderManager::Instance().screen_textures.clear();
     for (int& id : cockpit.display_textures) {
         if (id >= 0 && g_gfx) g_gfx->FreeTexture(id);
         id = -1;
@@ -99,6 +101,9 @@ void cockpit_select() {
     if (cockpit.display_textures[0] == -1 && g_gfx)
         for (int& id : cockpit.display_textures)
             id = g_gfx->CreateTexture(kCockpitDisplaySize, kCockpitDisplaySize, "dummy tex for cockpit", 0, 0x800);
+    // The pages show as in space on a bright planet's day too.
+    kvShaderManager::Instance().screen_textures.assign(std::begin(cockpit.display_textures),
+                                                       std::end(cockpit.display_textures));
     fit_displays(cockpit.model, 0);
 }
 

@@ -22,6 +22,7 @@ using namespace person_steps;
 
 namespace {
 
+constexpr uint8_t kOnTerrain = 0x01;  // ground flag: the map-edge lift is in the height
 constexpr float kThinAir = 152.4f;
 constexpr float kDeepWater = -2.2f;
 constexpr float kStopSpeed = 0.3f;
@@ -39,17 +40,19 @@ int32_t fall_damage(const vec3d& v) {
 }
 
 // The map-edge lift: off the loaded terrain the height loses what was added
-// when the person came onto it; back on it the terrain height is added.
+// when the person came onto it; back on it the terrain height is added. The
+// same ground flag as a craft's says the lift is in the height, so a person
+// set down at the surface height is not lifted again.
 void map_edge(dynamic& d, float h) {
     if (mesh_hit) return;
-    if (!surface_found && d.map_lift_applied) {
+    if (!surface_found && (d.ground_flags & kOnTerrain)) {
         scratch_position.z -= d.map_lift;
         if (debug_log && debug_level > 2) debug_log_printf("%s left map, moved %f\n", update_steps::label_of(&d), d.map_lift);
         d.map_lift = 0.0f;
-        d.map_lift_applied = 0;
-    } else if (surface_found && !d.map_lift_applied) {
+        d.ground_flags &= static_cast<uint8_t>(~kOnTerrain);
+    } else if (surface_found && !(d.ground_flags & kOnTerrain)) {
         d.map_lift = h;
-        d.map_lift_applied = 1;
+        d.ground_flags |= kOnTerrain;
         scratch_position.z += h;
         if (debug_log && debug_level > 2) debug_log_printf("%s returned to map, moved %f\n", update_steps::label_of(&d), h);
     }

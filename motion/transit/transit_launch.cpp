@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kCommanderPilot = 253;
 constexpr int kNoPilot = 255;
+constexpr uint8_t kOnTerrain = 0x01;  // ground flag: the map-edge lift is in the height
 constexpr int kCraftCompartment0 = 58;    // + slot
 constexpr int kCarriedVehicleCompartment0 = 91;  // + vehicle number
 constexpr int kCompartmentAwaySpace = 108;
@@ -196,6 +197,9 @@ void set_on_ground(player_ship* record, player_ship* launcher, const vec3d& star
     record->placement.origin.z = height;
     record->old_position.z = height;
     record->new_position.z = height;
+    // The height now stands on the terrain: the map-edge lift must not raise
+    // it again (a person stepping out would drop from twice the ground height).
+    record->ground_flags |= kOnTerrain;
 }
 
 }  // namespace

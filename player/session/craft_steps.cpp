@@ -1,6 +1,7 @@
 #include "player/session/craft_steps.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,9 +150,11 @@ void fuel_step(player_state& p, player_ship& c, int32_t step_ms) {
     if (!c.engine_on) return;
     const int32_t v = std::clamp(2 * seam_system_level(3), 0, 20);
     if (v < 10) seam_engine_stop(&c);
-    c.fuel -= mul_div(v, step_ms, c.engine_figure);
-    c.fuel -= mul_div(v, step_ms, c.reactor_figure);
-    if (c.tow_partner) c.fuel -= mul_div(25, step_ms, c.reactor_figure);
+    // A figure of 0 (a dead reactor) makes a term saturate: summed wide and
+    // held at the bottom of the range, the fuel runs out instead of wrapping.
+    int64_t burn = int64_t{mul_div(v, step_ms, c.engine_figure)} + mul_div(v, step_ms, c.reactor_figure);
+    if (c.tow_partner) burn += mul_div(25, step_ms, c.reactor_figure);
+    c.fuel = static_cast<int32_t>(std::max<int64_t>(int64_t{c.fuel} - burn, INT32_MIN));
 }
 
 // The first object of the carrier's region it is hostile to; objects towed

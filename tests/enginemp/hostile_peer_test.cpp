@@ -71,6 +71,21 @@ long resident_kb(int pid) {
     return -1;
 }
 
+// In the checked build the server's freed blocks wait in the address
+// checker's quarantine (256 MB) before their memory is used again, so its
+// resident size there says nothing of what it holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryWaits = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryWaits = true;
+#else
+constexpr bool kFreedMemoryWaits = false;
+#endif
+#else
+constexpr bool kFreedMemoryWaits = false;
+#endif
+
 class ConsoleServer : public testing::Test {
 protected:
     void SetUp() override {
@@ -171,7 +186,8 @@ TEST_F(ConsoleServer, BlocksOnChannelsNobodyTakesAreDroppedAndNoticesFromAClient
     const long after = resident_kb(server_->pid());
     RecordProperty("resident_kb_before", static_cast<int>(before));
     RecordProperty("resident_kb_after", static_cast<int>(after));
-    EXPECT_LT(after - before, 16 * 1024) << "40 MB sent: " << before << " kB before, " << after << " kB after";
+    if (!kFreedMemoryWaits)
+        EXPECT_LT(after - before, 16 * 1024) << "40 MB sent: " << before << " kB before, " << after << " kB after";
 
     // A chat line on the notice channel is not read as a message.
     const mpm_send_chat notice = chat("on the notice channel");

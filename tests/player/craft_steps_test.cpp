@@ -72,6 +72,26 @@ TEST_F(CraftSteps, FuelRefillsFromTheStoresOrStopsTheCarrier) {
     EXPECT_EQ(stops, 1);
 }
 
+// A dead reactor leaves the carrier's figures at 0: a running engine then
+// burns without limit, so the fuel runs out rather than wrapping round.
+TEST_F(CraftSteps, AnEngineRunningOnNoFiguresEmptiesTheFuel) {
+    static int stops;
+    stops = 0;
+    seam_engine_stop = [](dynamic*) { ++stops; };
+    seam_system_level = [](int) { return int16_t{10}; };
+    for (const int16_t engine_figure : {int16_t{0}, int16_t{280}}) {
+        carrier().fuel = 10000;
+        carrier().engine_on = 1;
+        carrier().engine_figure = engine_figure;
+        carrier().reactor_figure = 0;
+        carrier_supplies_step(100);
+        EXPECT_LT(carrier().fuel, 0) << "engine figure " << engine_figure;
+        carrier_supplies_step(100);
+        EXPECT_EQ(carrier().fuel, 0) << "no fuel in the stores: the carrier stops";
+    }
+    EXPECT_EQ(stops, 2);
+}
+
 TEST_F(CraftSteps, APilotIsReportedOnlyWhenHisHealthFallsFivePoints) {
     player_ship& f = player_ships[1];
     f.flight_state = 1;

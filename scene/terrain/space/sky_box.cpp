@@ -38,9 +38,15 @@ kvMatrix transposed(const kvMatrix& m) {
 }  // namespace
 
 ShaderProgram* skybox_program() {
-    // A program made on an earlier device means nothing to this one, and its
-    // names must not be deleted in this one's context: it is left behind.
-    if (g_program && (!g_gfx || g_program_device != g_gfx->identity)) g_program = nullptr;
+    // A program made on an earlier device means nothing to this one. Once
+    // that device has given up the program's names (its release, before a
+    // new device comes), nothing of it is left in any context and it goes;
+    // one whose names live on in a device still open is left to that device,
+    // since deleting them here would delete this context's.
+    if (g_program && (!g_gfx || g_program_device != g_gfx->identity)) {
+        if (!g_program->Effect()) delete g_program;
+        g_program = nullptr;
+    }
     if (!g_program && g_gfx && g_gfx->Is3D()) {
         g_program = new ShaderProgram("skybox.fx");
         g_program_device = g_gfx->identity;

@@ -629,8 +629,7 @@ TEST_F(TacopsWiring, TheCommandBarCountsThePeopleAboard) {
     }
     tacops_panel_page = 0;
     tacops_selected_slot = 0;
-    g_player_state = nullptr;
-    player_state_free(ps);
+    player_state_delete();  // the record itself as well as what it holds
 }
 
 TEST_F(TacopsWiring, StatusSquaresColourTheProbesBySlot) {

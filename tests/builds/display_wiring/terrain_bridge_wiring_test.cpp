@@ -227,8 +227,8 @@ TEST_F(TerrainBridgeWiring, OnADedicatedServerACraftOverThePlanetKeepsToItsGroun
     dynamic_class flier_class;
     flier_class.flags = 0x08 | 0x20;  // a mobile craft that flies
     flier_class.base_height = 0.0f;
-    // The scripted lander stands on the ground (which loads the planet's site
-    // on the server), and a flier is put beside it at 100 ft.
+    // A lander put on the ground (which loads the planet's site on the
+    // server), and a flier put beside it at 100 ft.
     dynamic lander, flier;
     for (dynamic* d : {&lander, &flier}) {
         d->flags = kDynFull;
@@ -237,9 +237,11 @@ TEST_F(TerrainBridgeWiring, OnADedicatedServerACraftOverThePlanetKeepsToItsGroun
         d->region = terra;
         d->radius = 10.0f;
     }
-    lander.place_at_mzone(terra, "Landing", test_support::kDemoLandingU, test_support::kDemoLandingV, 0.0, 0);
+    // Open ground near the zone's corner, far from the lake round its middle.
+    constexpr double u = 3000.0, v = 5000.0;
+    lander.place_at_mzone(terra, "Landing", u, v, 0.0, 0);
     ASSERT_NE(pte_state.current_planet, nullptr) << "the site loads under the lander";
-    flier.place_at_mzone(terra, "Landing", test_support::kDemoLandingU + 200.0, test_support::kDemoLandingV, 100.0, 0);
+    flier.place_at_mzone(terra, "Landing", u + 200.0, v, 100.0, 0);
     const float ground = seam_terrain_height(flier.position.x, flier.position.y).height;
     ASSERT_GT(ground, static_cast<float>(flier.position.z) + 10.0f) << "100 ft lies under the ground there";
 

@@ -1,10 +1,12 @@
 // The demo tree's scripted craft as the console server places them: Vega's
 // two surveyors start in orbit round the gate and in formation on it, and
 // each one's init trigger finds itself within reach of the gate and logs its
-// flag; Terra's lander starts on the ground of its landing zone although the
-// server views no planet.
+// flag; Terra's lander starts on the ground of its landing zone, by the lake
+// round the zone's middle where players land, although the server views no
+// planet.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -38,6 +40,9 @@ TEST(DemoMission, TheConsoleServerPlacesTheOrbitFormationAndPlanetStarts) {
     EXPECT_DOUBLE_EQ(x, -test_support::kDemoLandingV);
     EXPECT_DOUBLE_EQ(y, test_support::kDemoLandingU);
     EXPECT_GT(z, 1.0) << "on the ground, not at sea level";
+    // By the ring of lake (2400 to 4800 units out) round the zone's middle,
+    // where players land, on its far shore.
+    EXPECT_LT(std::hypot(x + 102400.0, y - 102400.0), 6000.0) << x << " " << y;
     EXPECT_STREQ(state, "landed");
     server.stop(SIGTERM);
 }

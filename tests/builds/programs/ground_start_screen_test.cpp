@@ -2,7 +2,8 @@
 // program, as a player meets them on a fresh demo tree: the elite force
 // pilot who picks Terra and the "ATV" craft class on the creation panel
 // starts in the rover in Terra's landing zone, and Alt+E (a debug key, on
-// with the program's cheat option) lets the pilot out on foot beside it.
+// with the program's cheat option) lets the pilot out on foot beside it,
+// standing on the ground.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
         test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
-        game.emplace(TALVOR_PATH, std::vector<std::string>{"-w", "-nms", "-use_cheats"}, dir.path());
+        game.emplace(TALVOR_PATH, std::vector<std::string>{"-w", "-nms", "-use_cheats", "-d3"}, dir.path());
         window = display.wait_for_window("talvor");
         ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
         ASSERT_TRUE(test_support::focus_until_start_screen(display, window));
@@ -69,6 +70,13 @@ protected:
         click_at(kArrowX + 40, entry_y);
         const auto chosen = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(value)) > 50; };
         return chosen(display.grab_until(chosen, 10000));
+    }
+    // The debug log's lines for objects lifted onto the loaded terrain.
+    int map_lifts() const {
+        const std::string log = dir.exists("game_debug.log") ? dir.read("game_debug.log") : "";
+        int n = 0;
+        for (size_t at = log.find("returned to map"); at != std::string::npos; at = log.find("returned to map", at + 1)) ++n;
+        return n;
     }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
@@ -139,11 +147,18 @@ TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
     test_support::keep_screen(driving, "ground_2_rover.png");
     ASSERT_TRUE(in_craft(driving)) << leftovers();
     EXPECT_FALSE(on_foot(driving));
+    const int lifts_in_craft = map_lifts();
 
     // Alt+E: the pilot steps out beside the rover, under the on-foot HUD.
     const screen_image walking = display.act_until([&] { display.key("alt+e"); }, on_foot, 10000);
     test_support::keep_screen(walking, "ground_3_on_foot.png");
     EXPECT_TRUE(on_foot(walking)) << leftovers();
+    // A frame more on foot: the person's first physics steps have run. It
+    // stands where it stepped out; the map-edge lift, already in the height
+    // it was set down at, must not raise it again (it would drop hundreds of
+    // metres, "FALL" on the status bar).
+    display.grab_until([&](const screen_image& s) { return on_foot(s) && s.differing_pixels(walking, area) > 0; }, 10000);
+    EXPECT_EQ(map_lifts(), lifts_in_craft) << "the person was lifted onto the terrain a second time";
 }
 
 }  // namespace

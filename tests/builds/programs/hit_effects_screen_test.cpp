@@ -3,7 +3,8 @@
 // craft wear down hit by hit): the player fires at the drone in the sights,
 // and the hits show on it as they wear it down: the shield's bubble, blue
 // while the hits strike strong, red once the shields run low, then, the shields gone, the hull impact's
-// cyan-white flash.
+// cyan-white flash. The program runs on the tests' fixed frame step, so that
+// a flash lives as many frames on a busy machine as on a quiet one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/key_repeater.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ using test_support::screen_rect;
 // drone's end.
 constexpr int32_t kDroneShields = 300;
 constexpr int32_t kBoltDamage = 250;
+// A hull impact's flash and sparks live 0.3-0.5 s of game time: on the
+// real clock a busy machine draws them in a frame or two, which the
+// screen's read-backs may all miss; on this step they last 7 to 12 frames
+// however long each frame takes.
+constexpr const char* kFrameStepMs = "40";
 
 // A weak hit's bubble added over the drone's grey hull: red well above its
 // green and blue.
@@ -47,12 +54,27 @@ int shield_blue_pixels(const screen_image& s, const screen_rect& r) {
 }
 
 // The hull impact's cyan-white flash and pale sparks added over the grey
-// hull: white (the hull alone stays grey).
+// hull: white (the hull alone stays grey), in a body whose every pixel has
+// white all round it. A bolt crossing the hull whitens a streak two or
+// three pixels wide, whose pixels never have.
 int impact_pixels(const screen_image& s, const screen_rect& r) {
-    return count_pixels(s, r, [](int red, int green, int blue) { return std::min({red, green, blue}) >= 245; });
+    const auto white = [&s](int x, int y) {
+        const uint32_t c = s.at(x, y);
+        return std::min({c >> 16 & 0xff, c >> 8 & 0xff, c & 0xff}) >= 245;
+    };
+    int n = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            bool body = true;
+            for (int dy = -1; dy <= 1 && body; ++dy)
+                for (int dx = -1; dx <= 1 && body; ++dx) body = white(x + dx, y + dy);
+            n += body;
+        }
+    return n;
 }
 
 TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
+    const test_support::scoped_env frame_step("GAME_FRAME_STEP_MS", kFrameStepMs);
     test_support::demo_game_window run;
     ASSERT_TRUE(run.start(
         BRELLIS_PATH, [](player_state& p) { std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario); },
@@ -84,8 +106,9 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
     const int red_before = shield_red_pixels(before, sights), blue_before = shield_blue_pixels(before, sights);
     const int impact_before = impact_pixels(before, sights);
 
-    // An impact shows for a few frames at most: the gun fires on a thread of its
-    // own while every grab is judged, until both have shown.
+    // The gun fires on a thread of its own while every grab is judged, until
+    // the bubbles and the flash have shown: each grab is judged alone (the
+    // most any one frame showed), never a sum of frames.
     int most_blue = 0, most_red = 0, most_impact = 0;
     screen_image blue_shot, red_shot, impact_shot;
     const auto strong_shield_shown = [&] { return most_blue >= blue_before + 40; };

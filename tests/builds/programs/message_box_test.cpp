@@ -14,6 +14,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -100,31 +101,6 @@ TEST_F(MessageBoxes, ARefusedSaveIsShownUntilAnsweredAndAStopSignalEndsTheProgra
     EXPECT_EQ(run.game->stop(SIGTERM, 20000), 0) << run.output();
 }
 
-// One environment variable set (or, with no value, removed) for the
-// programs started while it lives.
-class scoped_env {
-public:
-    scoped_env(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~scoped_env() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    scoped_env(const scoped_env&) = delete;
-    scoped_env& operator=(const scoped_env&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 // A fatal error (an empty tree has no language table) in runs where nobody
 // can answer a box: each ends by itself with the game's exit code, its text
 // on stderr for the operator, while an X display is there to show a box.
@@ -151,7 +127,7 @@ TEST(MessageBoxesUnanswered, RunsNobodyCanAnswerNeverWaitOnABox) {
     for (const unanswered_run& r : runs) {
         SCOPED_TRACE(r.what);
         test_support::ScratchDir dir;
-        const scoped_env env(r.variable, r.value);
+        const test_support::scoped_env env(r.variable, r.value);
         EXPECT_EQ(test_support::run_program(BRELLIS_PATH, r.args, dir.path(), "program_output.txt", 60000),
                   r.exit_code)
             << dir.read("program_output.txt");

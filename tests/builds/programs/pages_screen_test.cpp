@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -174,16 +175,36 @@ TEST(PagesScreen, AltDOutlinesTheDesignatedTargetOnTheScope) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
-// The zones' pale yellow on the day-lit planet, which lifts the cockpit
-// displays' blue (about (255, 255, 170)): brighter and yellower than the
-// ground's map under it, bluer than the heading line's yellow.
-bool zone_yellow(uint32_t c) {
+// A palette colour as the cockpit's displays show it in space: through the
+// HDR pass's tone map, c / (1 + c) * 1.6, at exposure 1.
+uint32_t as_shown_in_space(int r, int g, int b) {
+    const auto channel = [](int v) {
+        const float c = float(v) / 255.0f;
+        return uint32_t(std::lround(c / (1.0f + c) * 1.6f * 255.0f));
+    };
+    return channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+// The zones' pale yellow, palette colour 14 (252, 252, 84), whatever its
+// brightness: paler than the heading line's yellow, yellower than the map.
+bool zone_hue(uint32_t c) {
     const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-    return r >= 250 && g >= 240 && b >= 120 && r - b >= 60;
+    return r >= 150 && g >= 150 && std::abs(r - g) < 16 && b >= 45 && r - b >= 50;
+}
+
+// The same colour as in space (about (203, 203, 101)): the day's brighter
+// exposure does not reach the displays. A few levels either way: a display
+// divides by the adaptation of the frame before.
+bool zone_yellow_as_in_space(uint32_t c) {
+    static const uint32_t want = as_shown_in_space(252, 252, 84);
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int(c >> shift & 0xff) - int(want >> shift & 0xff)) > 4) return false;
+    return true;
 }
 
 // On Terra the N key turns the left screen to the map, which shows the
-// ground's map with the landing zone's outline in pale yellow.
+// ground's map with the landing zone's outline in pale yellow, by day as
+// the displays read in space.
 TEST(PagesScreen, OnTerraTheMapOutlinesTheLandingZone) {
     test_support::demo_game_window run;
     ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
@@ -196,18 +217,22 @@ TEST(PagesScreen, OnTerraTheMapOutlinesTheLandingZone) {
     ASSERT_FALSE(scope.empty()) << "no display page: " << run.output();
     const screen_rect left_screen = d.screen;
     const auto labelled = [&](const screen_image& s) { return d.labelled(s); };
-    const int yellow_before = count_in(scope, left_screen, zone_yellow);
+    const int yellow_before = count_in(scope, left_screen, zone_hue);
 
     display.key("n");  // the map
     // The zone round the landing place: its sides near the map's edges, two
-    // of them (about 450 pixels) inside the screen's rectangle.
+    // of them (about 450 pixels) inside the screen's rectangle. A line one
+    // texel wide falls partly between the screen's pixels, so only those on
+    // its middle read its colour whole: at least 100 (180 to 400 seen).
     const auto outlined = [&](const screen_image& s) {
-        return labelled(s) && count_in(s, left_screen, zone_yellow) >= yellow_before + 250;
+        return labelled(s) && count_in(s, left_screen, zone_hue) >= yellow_before + 250 &&
+               count_in(s, left_screen, zone_yellow_as_in_space) >= 100;
     };
     const screen_image map = display.grab_until(outlined, 30000);
     test_support::keep_screen(map, "terra_map_zones.png");
-    EXPECT_TRUE(outlined(map)) << count_in(map, left_screen, zone_yellow) << " pale yellow pixels, " << yellow_before
-                               << " on the scope";
+    EXPECT_TRUE(outlined(map)) << count_in(map, left_screen, zone_hue) << " pale yellow pixels ("
+                               << count_in(map, left_screen, zone_yellow_as_in_space) << " as in space), "
+                               << yellow_before << " on the scope";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

@@ -361,6 +361,63 @@ TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
     EXPECT_GE(later.differing_pixels(shot, sky), 150) << "the rain stands still";
 }
 
+// The terrain map: N turns the lower-left display from the radar sweep to
+// its map page, which at its widest zoom over a planet shows the ground's
+// map: the cells round the craft one a texel, in the planet's light warm
+// tints, shaded by the lie of the land. "]" zooms in to the plain map and
+// "[" back out to the ground's map.
+TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
+    resume_at(kLandingNoon);
+    if (HasFatalFailure()) return;
+    const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
+    ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
+    // Samples of the lower part of the view, where the cockpit's displays
+    // are: the navy of the radar sweep, and the map's light warm tints
+    // (the cockpit's own khaki is darker, the sky's white and blue are not warm).
+    struct Lower {
+        int navy, map;
+        size_t map_shades;
+    };
+    const auto lower = [&](const screen_image& s) {
+        Lower l{0, 0, 0};
+        std::set<uint32_t> shades;
+        for (int y = area.y + area.height * 11 / 20; y < area.y + area.height; y += 2)
+            for (int x = area.x; x < area.x + area.width; x += 2) {
+                const uint32_t c = s.at(x, y);
+                const Channels p = channels(c);
+                l.navy += p.b > 100 && p.r < 60 && p.g < 60 ? 1 : 0;
+                if (p.r >= 195 && p.r >= p.b + 25 && p.g > p.b) {
+                    ++l.map;
+                    shades.insert(c);
+                }
+            }
+        l.map_shades = shades.size();
+        return l;
+    };
+    const auto ground_map = [&](const screen_image& s) {
+        const Lower l = lower(s);
+        return l.map >= 6000 && l.map_shades >= 50;
+    };
+    // Rain streaks over the ground above the displays give a few.
+    const auto no_ground_map = [&](const screen_image& s) { return lower(s).map < 2500; };
+    const Lower sweep = lower(run.display.grab());
+    ASSERT_GT(sweep.navy, 3000) << "no radar sweep before N";
+    EXPECT_TRUE(no_ground_map(run.display.grab())) << "a map before N";
+
+    const screen_image widest = look("n", ground_map);
+    test_support::keep_screen(widest, "terrain_map.png");
+    ASSERT_TRUE(ground_map(widest)) << "N never showed the ground's map: " << lower(widest).map << " samples, "
+                                    << lower(widest).map_shades << " shades";
+    EXPECT_LT(lower(widest).navy, sweep.navy / 2) << "the sweep stayed";
+
+    const screen_image nearer = look("bracketright", no_ground_map);
+    test_support::keep_screen(nearer, "terrain_map_zoomed_in.png");
+    EXPECT_TRUE(no_ground_map(nearer)) << "] left the ground's map: " << lower(nearer).map << " samples";
+    const screen_image back = look("bracketleft", ground_map);
+    test_support::keep_screen(back, "terrain_map_zoomed_out.png");
+    EXPECT_TRUE(ground_map(back)) << "[ never brought the ground's map back: " << lower(back).map << " samples";
+}
+
 // Ctrl+N turns the view enhancement on: the day's blue sky under a green
 // tint; Ctrl+N again takes the tint away.
 TEST_F(TerrainScreen, CtrlNTintsTheSurfaceViewGreenAndTakesTheTintAway) {

@@ -82,9 +82,16 @@ struct Hdr : ::testing::Test {
         d.device->SetState(GfxState_ZEnable, 1);
         model->Draw(true, true, 2.0f, 1, true);
         m.RenderQueue(false);
+        if (alpha_test_left_on) {
+            // As a 3D pass leaves it: on, greater than 31.
+            d.device->SetRenderState(15, 1);
+            d.device->SetRenderState(25, 5);
+            d.device->SetRenderState(24, 31);
+        }
         m.EndHdr(1.2f);
         d.device->EndScene();
     }
+    bool alpha_test_left_on = false;
     int brightness(int x, int y) {
         const uint32_t p = d.pixel(x, y);
         return int(p >> 16 & 0xff) + int(p >> 8 & 0xff) + int(p & 0xff);
@@ -155,6 +162,28 @@ TEST_F(Hdr, WhatThePassesLeaveBeyondTheModeNeverReachesTheFrame) {
     EXPECT_GT(brightness(159, 70), 12) << "no bloom up the right edge";
     EXPECT_GT(brightness(112, 119), 12) << "no bloom along the lower edge";
     EXPECT_LT(brightness(2, 2), 6) << "background";
+}
+
+// The passes keep data in alpha (the bright pass's share above white, 0
+// where nothing is): an alpha test that a 3D pass left on drops none of it,
+// so nothing a target held before shows through, and the test is on again
+// afterwards.
+TEST_F(Hdr, AnAlphaTestLeftOnDropsNothingFromThePasses) {
+    alpha_test_left_on = true;
+    const auto composed = [&](uint32_t leftover) {
+        for (int t : {m.scene_texture, m.spare_texture}) d.device->FillTexture(t, leftover);
+        m.reset_luminance = 1;
+        m.last_time = -1.0f;
+        frame(40.0f);
+        return d.device->ReadPixels(0, 0, 160, 120);
+    };
+    const auto dark = composed(0xff000000u), light = composed(0xffffffffu);
+    ASSERT_EQ(dark.size(), light.size());
+    int differing = 0;
+    for (size_t i = 0; i < dark.size(); ++i) differing += dark[i] != light[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "channels that differ";
+    EXPECT_LT(brightness(2, 2), 6) << "background";
+    EXPECT_TRUE(d.device->AlphaTestEnabled());
 }
 
 TEST_F(Hdr, WithHdrOffTheFrameDrawsStraightIntoTheBackBuffer) {

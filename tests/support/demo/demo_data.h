@@ -31,12 +31,15 @@ inline constexpr const char* kDemoNewCommanderScenario = "cmdr_C0000";
 inline constexpr uint8_t kPatrolCaste = 16;
 // Earth's planet surface: the terrain's planet "TERRA" (the basic terrain
 // set), whose zone "Landing" (mission text 2) holds a scripted Red fighter
-// at (u, v) into the zone.
+// at (u, v) into the zone: offsets from the zone's corner, u along y and v
+// against x. Players land in the zone's middle (102400 into it either way),
+// on an island in a ring of lake 2400 to 4800 units round it, facing -x;
+// the fighter stands on the lake's far shore ahead of them.
 inline constexpr const char* kDemoPlanetRegion = "TERRA";
 inline constexpr uint32_t kDemoPlanetDay = 1000;
 inline constexpr int16_t kDemoLandingText = 2;
-inline constexpr float kDemoLandingU = 3000.0f;
-inline constexpr float kDemoLandingV = 5000.0f;
+inline constexpr float kDemoLandingU = 102400.0f;
+inline constexpr float kDemoLandingV = 108000.0f;
 // The Blue practice drone of a new pilot's first mission (the scenario
 // kDemoNewPilotScenario), placed dead ahead of the player's craft in Earth's
 // region, in the sights of its gun, where it stays: one bolt ends it.

@@ -47,7 +47,9 @@ public:
     }
     void DrawVertexBuffer(int vb, int start, int primitives, int type, bool keep) override {
         const bool marking = stencil_on && !colour_on;
+        const bool blending = vb != cloud_layer.vertex_buffer && !marking;
         trace.push_back(vb == cloud_layer.vertex_buffer ? "clouds" : marking ? "mark" : "blend");
+        if (blending) depth_before_blend = depth();
         if (marking && skip_marks) return;
         GfxD3D::DrawVertexBuffer(vb, start, primitives, type, keep);
     }
@@ -58,7 +60,15 @@ public:
         platform::gl.ReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, out.data());
         return out;
     }
+    // The screen's depth, rows from the bottom: 1 where nothing was drawn.
+    std::vector<float> depth() {
+        std::vector<float> out(size_t(width) * size_t(height));
+        platform::gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        platform::gl.ReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, out.data());
+        return out;
+    }
     std::vector<std::string> trace;
+    std::vector<float> depth_before_blend;  // what the ground's depth-only pass left
     bool record_clears = false;
     bool stencil_on = false, colour_on = true;
     bool skip_marks = false;  // leaves the screen unmarked: the sky is drawn under the ground as well
@@ -186,6 +196,26 @@ TEST_F(FrameTrace, TheSkyIsLeftOutUnderFullyCoveringGroundAndThePictureStays) {
     long differing = 0;
     for (size_t i = 0; i < cut.size(); ++i) differing += cut[i] != whole[i] ? 1 : 0;
     EXPECT_EQ(differing, 0) << "channels that the left-out sky changed";
+}
+
+// The depth-only repeat lays the ground's depth into the screen before the
+// blend, for the objects and the water's depth pass to be hidden by: every
+// pixel the ground covers fully has it.
+TEST_F(FrameTrace, TheGroundsDepthIsOnTheScreenBeforeTheBlend) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    const std::vector<uint8_t> marks = device->stencil();
+    const std::vector<float>& depth = device->depth_before_blend;
+    ASSERT_EQ(depth.size(), marks.size());
+    long covered = 0, without_depth = 0;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] != 1) continue;
+        ++covered;
+        without_depth += depth[i] >= 1.0f ? 1 : 0;
+    }
+    EXPECT_GT(covered, 160 * 30);
+    EXPECT_EQ(without_depth, 0) << "of " << covered << " pixels the ground covers fully";
 }
 
 // "LOW" mirrors the sky into the water, "HIGH" the clouds as well; "OFF"
