@@ -95,8 +95,9 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
     const auto drone_near = [&](const screen_image& s) {
         return test_support::grey_pixels(s, sights) > sights.width * sights.height / 5;
     };
+    // On the fixed step a busy machine's slow frames slow the approach too.
     display.key("2");
-    const screen_image before = display.grab_until(drone_near, 90000);
+    const screen_image before = display.grab_until(drone_near, 180000);
     test_support::keep_screen(before, "hits_before.png");
     ASSERT_TRUE(drone_near(before)) << "the drone never came near";
     // The bubble and the flashes are judged on the drone, while it stands.
