@@ -624,7 +624,6 @@ struct dynamic : projectile {
     uint8_t jet_effect_on = 0;
     uint8_t mouse_turned = 0;
     uint8_t footstep_foot = 0;
-    uint8_t map_lift_applied = 0;
     int32_t animation = -1;
     int32_t armed_throwable = -1;
     int32_t fuse_ms = 0;

@@ -141,6 +141,9 @@ bool set_up_person(player_ship* person, player_ship* launcher, region* r) {
         person->hull = hull;
     }
     person->crew_index = 0;
+    // Powered as a person who starts the game on foot is: without it the
+    // person's comms read "MALFUNCTION" for as long as it walks.
+    person->reactor_on = 1;
     seam_fp_attach_gear(person);
     seam_halt(person);
     return true;

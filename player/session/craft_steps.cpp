@@ -1,7 +1,6 @@
 #include "player/session/craft_steps.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -150,11 +149,13 @@ void fuel_step(player_state& p, player_ship& c, int32_t step_ms) {
     if (!c.engine_on) return;
     const int32_t v = std::clamp(2 * seam_system_level(3), 0, 20);
     if (v < 10) seam_engine_stop(&c);
-    // A figure of 0 (a dead reactor) makes a term saturate: summed wide and
-    // held at the bottom of the range, the fuel runs out instead of wrapping.
-    int64_t burn = int64_t{mul_div(v, step_ms, c.engine_figure)} + mul_div(v, step_ms, c.reactor_figure);
-    if (c.tow_partner) burn += mul_div(25, step_ms, c.reactor_figure);
-    c.fuel = static_cast<int32_t>(std::max<int64_t>(int64_t{c.fuel} - burn, INT32_MIN));
+    // A figure is 0 until the first game tick works it out (and for a dead
+    // reactor or a wrecked engine without upgrades): such a term burns
+    // nothing, where its divide would saturate and the sum wrap round.
+    const auto burn = [&](int32_t rate, int16_t figure) { return figure ? mul_div(rate, step_ms, figure) : 0; };
+    c.fuel -= burn(v, c.engine_figure);
+    c.fuel -= burn(v, c.reactor_figure);
+    if (c.tow_partner) c.fuel -= burn(25, c.reactor_figure);
 }
 
 // The first object of the carrier's region it is hostile to; objects towed

@@ -72,24 +72,24 @@ TEST_F(CraftSteps, FuelRefillsFromTheStoresOrStopsTheCarrier) {
     EXPECT_EQ(stops, 1);
 }
 
-// A dead reactor leaves the carrier's figures at 0: a running engine then
-// burns without limit, so the fuel runs out rather than wrapping round.
-TEST_F(CraftSteps, AnEngineRunningOnNoFiguresEmptiesTheFuel) {
-    static int stops;
-    stops = 0;
-    seam_engine_stop = [](dynamic*) { ++stops; };
+// The carrier's figures are 0 until the first game tick works them out: a
+// term whose figure is 0 burns nothing, and the fuel never grows.
+TEST_F(CraftSteps, ATermWhoseFigureIsZeroBurnsNothing) {
     seam_system_level = [](int) { return int16_t{10}; };
-    for (const int16_t engine_figure : {int16_t{0}, int16_t{280}}) {
+    struct case_row {
+        int16_t engine_figure, reactor_figure;
+        int32_t fuel_after;
+    };
+    // 20 x 100 / 280 = 7; 20 x 100 / 170 = 11.
+    for (const case_row& row : {case_row{0, 0, 10000}, case_row{280, 0, 9993}, case_row{0, 170, 9989},
+                                case_row{280, 170, 9982}}) {
         carrier().fuel = 10000;
         carrier().engine_on = 1;
-        carrier().engine_figure = engine_figure;
-        carrier().reactor_figure = 0;
+        carrier().engine_figure = row.engine_figure;
+        carrier().reactor_figure = row.reactor_figure;
         carrier_supplies_step(100);
-        EXPECT_LT(carrier().fuel, 0) << "engine figure " << engine_figure;
-        carrier_supplies_step(100);
-        EXPECT_EQ(carrier().fuel, 0) << "no fuel in the stores: the carrier stops";
+        EXPECT_EQ(carrier().fuel, row.fuel_after) << row.engine_figure << " " << row.reactor_figure;
     }
-    EXPECT_EQ(stops, 2);
 }
 
 TEST_F(CraftSteps, APilotIsReportedOnlyWhenHisHealthFallsFivePoints) {

@@ -159,6 +159,15 @@ TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
     // metres, "FALL" on the status bar).
     display.grab_until([&](const screen_image& s) { return on_foot(s) && s.differing_pixels(walking, area) > 0; }, 10000);
     EXPECT_EQ(map_lifts(), lifts_in_craft) << "the person was lifted onto the terrain a second time";
+    // The person's comms work as the rover's did: the crew strip at the top
+    // shows no red "MALFUNCTION".
+    const screen_rect crew_strip{384, 0, 256, 24};
+    const screen_image standing = display.grab();
+    test_support::keep_screen(standing, "ground_4_standing.png");
+    const int red = test_support::count_pixels(standing, on_screen(crew_strip), [](int r, int g, int b) {
+        return r > 150 && g < 80 && b < 80;
+    });
+    EXPECT_LT(red, 20) << "the crew strip reads MALFUNCTION on foot";
 }
 
 }  // namespace
