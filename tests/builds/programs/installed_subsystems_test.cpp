@@ -149,8 +149,8 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             names.push_back(m->GetBaseName());
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "CARR_COCKPIT", "FIGHTER", "HUT", "STATION",
-                                                   "TENDER", "TOWER"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "CARR_COCKPIT", "FIGHTER", "HUT", "PILOT_EFP",
+                                                   "ROVER", "STATION", "TENDER", "TOWER"}));
     }
 
     // The fighter class counts its pods from its model: the first object
@@ -184,7 +184,9 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             if (d->group_entry) out.push_back(d);
         return out;
     };
-    views().view_focus = vec3d(-test_support::kDemoLandingV, test_support::kDemoLandingU, 3000.0);
+    // Near the zone's corner, where the base scene stands (players land in
+    // the zone's middle, beyond the scene's reach).
+    views().view_focus = vec3d(-5000.0, 3000.0, 3000.0);
     ASSERT_EQ(pte_update_surface(terra, mat3{}, false, true), 1);
     const std::vector<dynamic*> made = structures();
     ASSERT_EQ(made.size(), 2u);

@@ -372,25 +372,34 @@ TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
     const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
     ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
     // Samples of the lower part of the view, where the cockpit's displays
-    // are: the navy of the radar sweep, and the map's light warm tints
-    // (the cockpit's own khaki is darker, the sky's white and blue are not warm).
+    // are: the navy of the radar sweep, and the map's warm grey shades. The
+    // displays read as in space, so the map's shades are as dark as the
+    // ground seen beyond the cockpit: a map row is one whose right half,
+    // where the target display stands, has none of them (the ground's rows
+    // run across the whole view). The cockpit's own khaki is yellower.
     struct Lower {
         int navy, map;
         size_t map_shades;
     };
+    const auto warm_grey = [](const Channels& p) {
+        return p.r >= 90 && p.r <= 210 && p.r >= p.b + 18 && p.r <= p.b + 48 && p.g >= p.b + 6 && p.g <= p.b + 24;
+    };
     const auto lower = [&](const screen_image& s) {
         Lower l{0, 0, 0};
         std::set<uint32_t> shades;
-        for (int y = area.y + area.height * 11 / 20; y < area.y + area.height; y += 2)
+        for (int y = area.y + area.height * 11 / 20; y < area.y + area.height; y += 2) {
+            int right = 0;
+            for (int x = area.x + area.width * 5 / 8; x < area.x + area.width; x += 2) right += warm_grey(channels(s.at(x, y)));
             for (int x = area.x; x < area.x + area.width; x += 2) {
                 const uint32_t c = s.at(x, y);
                 const Channels p = channels(c);
-                l.navy += p.b > 100 && p.r < 60 && p.g < 60 ? 1 : 0;
-                if (p.r >= 195 && p.r >= p.b + 25 && p.g > p.b) {
+                l.navy += p.b >= 50 && p.r < 60 && p.g < 60 && p.b > 2 * p.r + 20 ? 1 : 0;
+                if (right < 10 && x < area.x + area.width / 2 && warm_grey(p)) {
                     ++l.map;
                     shades.insert(c);
                 }
             }
+        }
         l.map_shades = shades.size();
         return l;
     };
@@ -400,7 +409,9 @@ TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
     };
     // Rain streaks over the ground above the displays give a few.
     const auto no_ground_map = [&](const screen_image& s) { return lower(s).map < 2500; };
-    const Lower sweep = lower(run.display.grab());
+    const screen_image before = run.display.grab();
+    test_support::keep_screen(before, "terrain_map_before.png");
+    const Lower sweep = lower(before);
     ASSERT_GT(sweep.navy, 3000) << "no radar sweep before N";
     EXPECT_TRUE(no_ground_map(run.display.grab())) << "a map before N";
 
