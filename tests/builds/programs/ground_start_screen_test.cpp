@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/builds/programs/pilot_panel.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
@@ -27,9 +28,9 @@ using test_support::screen_rect;
 constexpr int kLineY0 = 155, kLineStep = 20, kListStep = 17;
 constexpr int kArrowX = test_support::kDemoPilotArrowX + 8;
 constexpr int kRegionLine = 5, kCraftClassLine = 8;
-constexpr screen_rect kLabels{60, 150, 130, 220};
-constexpr screen_rect kValues{190, 190, 250, 180};
-constexpr screen_rect kNameField{190, 150, 200, 20};
+using pilot_panel::kLabels;
+using pilot_panel::kNameField;
+using pilot_panel::kValues;
 
 class PilotOnTheGround : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/builds/programs/pilot_panel.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
@@ -27,12 +28,9 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// The creation panel's labels, right-aligned at x 190 from y 155.
-constexpr screen_rect kLabels{60, 150, 130, 220};
-// The values of the rows race to loadout, from x 190.
-constexpr screen_rect kValues{190, 190, 250, 180};
-// The name's field on the first row.
-constexpr screen_rect kNameField{190, 150, 200, 20};
+using pilot_panel::kLabels;
+using pilot_panel::kNameField;
+using pilot_panel::kValues;
 // Below the rows: why a confirm was refused.
 constexpr screen_rect kRefusal{190, 392, 300, 20};
 
