@@ -437,6 +437,20 @@ TEST(ShaderProgram, DrawsTakeTheVertexShaderTheyAreGiven) {
     EXPECT_FALSE(near_colour(d.pixel(32, 24), 0xffff00ff));
 }
 
+namespace {
+// The program's quad over the whole screen: a strip of four corners whose
+// x and y run 0 to 1 (the test programs stretch them to the screen).
+int screen_quad(GfxD3D& g, ShaderProgram& p) {
+    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
+    p.CreateVertexDeclaration(position, 2);
+    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
+    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
+    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
+    g.UnlockVertexBuffer(vb);
+    return vb;
+}
+}  // namespace
+
 // Programs keep the uniforms they were sent: a value changed while one pass
 // was current still reaches another pass that last got the old one, and a
 // value set back to what a program holds is drawn as it is now.
@@ -452,12 +466,7 @@ TEST(ShaderProgram, ChangedParametersReachEveryPassThatDrawsNext) {
     GfxD3D& g = *d.device;
     ShaderProgram p("tint.fx");
     ASSERT_NE(p.Effect(), nullptr);
-    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
-    p.CreateVertexDeclaration(position, 2);
-    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
-    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
-    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
-    g.UnlockVertexBuffer(vb);
+    const int vb = screen_quad(g, p);
     g.SetState(GfxState_CullMode, 1);
     g.SetState(GfxState_ZEnable, 0);
     const auto draw = [&](const char* technique, const float tint[4]) {
@@ -494,12 +503,7 @@ TEST(ShaderProgram, SwitchesPickTheirProgramAtEachDraw) {
     GfxD3D& g = *d.device;
     ShaderProgram p("switch.fx");
     ASSERT_NE(p.Effect(), nullptr);
-    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
-    p.CreateVertexDeclaration(position, 2);
-    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
-    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
-    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
-    g.UnlockVertexBuffer(vb);
+    const int vb = screen_quad(g, p);
     g.SetState(GfxState_CullMode, 1);
     g.SetState(GfxState_ZEnable, 0);
     const float red[4] = {1, 0, 0, 1};
@@ -539,12 +543,7 @@ TEST(ShaderProgram, PassesApplyTheDevicesAlphaTestAtEachDraw) {
     GfxD3D& g = *d.device;
     ShaderProgram p("tint.fx");
     ASSERT_NE(p.Effect(), nullptr);
-    const GfxVertexElement position[] = {{0, 0, 2, 0, 0, 0}, {0xff, 0, 17, 0, 0, 0}};
-    p.CreateVertexDeclaration(position, 2);
-    const int vb = g.CreateVertexBuffer(4, 0, 0x8, 12);
-    const float corners[12] = {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0};
-    std::copy(corners, corners + 12, static_cast<float*>(g.LockVertexBuffer(vb, 0, 4, 0, true)));
-    g.UnlockVertexBuffer(vb);
+    const int vb = screen_quad(g, p);
     const uint32_t black = 0xff000000;
     g.SetClearValue(1, &black);
     g.SetState(GfxState_CullMode, 1);

@@ -110,31 +110,40 @@ TEST_F(EffectsDrawTest, ExplosionFlareShowsWhereTheObjectStands) {
 // the brightest of a run of frames at the bubble's middle, where it faces
 // the hit, is its colour.
 struct ShieldDrawTest : EffectsDrawTest {
-    uint32_t brightest_frame(float strength) {
+    // A bubble 6 units ahead, hit on the side facing the viewer.
+    kvFastShield* hit_shield(float strength) {
         view(0.5f, 1000.0f);
         m.Init();
         auto* shield = new kvFastShield(nullptr);
         m.AddFastEffect(shield);
-        kvMatrix at;
-        at.SetTranslation(kvVector(0.0f, 0.0f, 6.0f));
+        bubble_at.SetTranslation(kvVector(0.0f, 0.0f, 6.0f));
         shield->AddHit(kvVector(0.0f, 0.0f, -1.0f), kvVector(0.0f, 0.0f, -1.0f), strength);
+        return shield;
+    }
+    // The next frame, 50 ms on: the pixel at the bubble's middle.
+    uint32_t next_frame(kvFastShield* shield) {
+        g_now += 50;
+        dev.device->BeginScene();
+        dev.device->Clear(3);
+        dev.device->SetMWM(bubble_at);
+        shield->CaptureWorldView();
+        dev.device->IdentityMWM();
+        m.UpdateFastEffects();
+        dev.device->EndScene();
+        return dev.pixel(80, 60);
+    }
+    uint32_t brightest_frame(float strength) {
+        kvFastShield* shield = hit_shield(strength);
         uint32_t best = 0;
         int best_sum = -1;
         for (int frame = 0; frame < 40; ++frame) {
-            g_now += 50;
-            dev.device->BeginScene();
-            dev.device->Clear(3);
-            dev.device->SetMWM(at);
-            shield->CaptureWorldView();
-            dev.device->IdentityMWM();
-            m.UpdateFastEffects();
-            dev.device->EndScene();
-            const uint32_t c = dev.pixel(80, 60);
+            const uint32_t c = next_frame(shield);
             const int sum = int(c >> 16 & 0xff) + int(c >> 8 & 0xff) + int(c & 0xff);
             if (sum > best_sum) best_sum = sum, best = c;
         }
         return best;
     }
+    kvMatrix bubble_at;
 };
 
 TEST_F(ShieldDrawTest, AStrongHitLightsTheBubbleBlueAndAWeakOneRed) {
@@ -154,26 +163,9 @@ TEST_F(ShieldDrawTest, AStrongHitLightsTheBubbleBlueAndAWeakOneRed) {
 // the bubble drops out, on the others it shows.
 TEST_F(ShieldDrawTest, TheBubbleDropsOutOnFramesWhoseLevelPassesItsAlpha) {
     ASSERT_NE(dev.created, -1);
-    view(0.5f, 1000.0f);
-    m.Init();
-    auto* shield = new kvFastShield(nullptr);
-    m.AddFastEffect(shield);
-    kvMatrix at;
-    at.SetTranslation(kvVector(0.0f, 0.0f, 6.0f));
-    shield->AddHit(kvVector(0.0f, 0.0f, -1.0f), kvVector(0.0f, 0.0f, -1.0f), 1.0f);
+    kvFastShield* shield = hit_shield(1.0f);
     int shown = 0, dropped = 0;
-    for (int frame = 0; frame < 40; ++frame) {
-        g_now += 50;
-        dev.device->BeginScene();
-        dev.device->Clear(3);
-        dev.device->SetMWM(at);
-        shield->CaptureWorldView();
-        dev.device->IdentityMWM();
-        m.UpdateFastEffects();
-        dev.device->EndScene();
-        const uint32_t c = dev.pixel(80, 60);
-        (int(c & 0xff) > 20 ? shown : dropped) += 1;
-    }
+    for (int frame = 0; frame < 40; ++frame) (int(next_frame(shield) & 0xff) > 20 ? shown : dropped) += 1;
     EXPECT_GT(shown, 0);
     EXPECT_GT(dropped, 10) << shown << " frames of 40 show the bubble";
 }
