@@ -2,6 +2,8 @@
 // into half-float targets, measured, bloomed and composed into the back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -92,6 +94,21 @@ struct Hdr : ::testing::Test {
         d.device->EndScene();
     }
     bool alpha_test_left_on = false;
+    // Channels of the composed frame (the square at `at`, sun 40) that differ
+    // between the given targets filled black and filled white beforehand.
+    int leftovers_shown(std::initializer_list<int> targets, const kvVector& at = kvVector(0, 0, 60.0f)) {
+        const auto composed = [&](uint32_t leftover) {
+            for (int t : targets) d.device->FillTexture(t, leftover);
+            m.reset_luminance = 1;
+            m.last_time = -1.0f;
+            frame(40.0f, at);
+            return d.device->ReadPixels(0, 0, 160, 120);
+        };
+        const auto dark = composed(0xff000000u), light = composed(0xffffffffu);
+        int differing = 0;
+        for (size_t i = 0; i < std::min(dark.size(), light.size()); ++i) differing += dark[i] != light[i] ? 1 : 0;
+        return dark.size() == light.size() ? differing : -1;
+    }
     int brightness(int x, int y) {
         const uint32_t p = d.pixel(x, y);
         return int(p >> 16 & 0xff) + int(p >> 8 & 0xff) + int(p & 0xff);
@@ -144,20 +161,11 @@ TEST_F(Hdr, WhatThePassesLeaveBeyondTheModeNeverReachesTheFrame) {
     // blooms up to the mode's edges: the composed frame is the same to the
     // last pixel whether those targets held black or white before.
     const kvVector corner(34.0f, -22.0f, 60.0f);
-    const auto composed = [&](uint32_t leftover) {
-        for (int t : {m.scene_texture, m.spare_texture, m.bloom_a[0], m.bloom_a[1], m.bloom_a[2], m.bloom_b[0],
-                      m.bloom_b[1], m.bloom_b[2]})
-            d.device->FillTexture(t, leftover);
-        m.reset_luminance = 1;
-        m.last_time = -1.0f;
-        frame(40.0f, corner);
-        return d.device->ReadPixels(0, 0, 160, 120);
-    };
-    const auto dark = composed(0xff000000u), light = composed(0xffffffffu);
-    ASSERT_EQ(dark.size(), light.size());
-    int differing = 0;
-    for (size_t i = 0; i < dark.size(); ++i) differing += dark[i] != light[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0) << "channels that differ";
+    EXPECT_EQ(leftovers_shown({m.scene_texture, m.spare_texture, m.bloom_a[0], m.bloom_a[1], m.bloom_a[2],
+                               m.bloom_b[0], m.bloom_b[1], m.bloom_b[2]},
+                              corner),
+              0)
+        << "channels that differ";
     EXPECT_GT(brightness(159, 119), 60) << "the square at the corner";
     EXPECT_GT(brightness(159, 70), 12) << "no bloom up the right edge";
     EXPECT_GT(brightness(112, 119), 12) << "no bloom along the lower edge";
@@ -170,18 +178,7 @@ TEST_F(Hdr, WhatThePassesLeaveBeyondTheModeNeverReachesTheFrame) {
 // afterwards.
 TEST_F(Hdr, AnAlphaTestLeftOnDropsNothingFromThePasses) {
     alpha_test_left_on = true;
-    const auto composed = [&](uint32_t leftover) {
-        for (int t : {m.scene_texture, m.spare_texture}) d.device->FillTexture(t, leftover);
-        m.reset_luminance = 1;
-        m.last_time = -1.0f;
-        frame(40.0f);
-        return d.device->ReadPixels(0, 0, 160, 120);
-    };
-    const auto dark = composed(0xff000000u), light = composed(0xffffffffu);
-    ASSERT_EQ(dark.size(), light.size());
-    int differing = 0;
-    for (size_t i = 0; i < dark.size(); ++i) differing += dark[i] != light[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0) << "channels that differ";
+    EXPECT_EQ(leftovers_shown({m.scene_texture, m.spare_texture}), 0) << "channels that differ";
     EXPECT_LT(brightness(2, 2), 6) << "background";
     EXPECT_TRUE(d.device->AlphaTestEnabled());
 }
