@@ -46,21 +46,27 @@ TEST(ResizeScreen, AWindowResizedInFlightGoesOnDrawingTheFlightAtItsNewSize) {
     const screen_rect after = display.window_rect(window);
     ASSERT_EQ(after.width, 800);
     ASSERT_EQ(after.height, 600);
-    // The read-out where the new size puts it (well apart from where the
-    // old size did), and the view lit round it.
-    const screen_image s = display.grab_until(flying_in(after), 90000);
-    test_support::keep_screen(s, "resized_flight.png");
-    EXPECT_TRUE(flying_in(after)(s)) << "no HUD at the new size";
-    EXPECT_GT(s.lit_share({after.x, after.y, after.width, after.height}), 0.2) << "the view went dark";
     // The cockpit's two status displays (drawn into targets the reset made
     // again) show their blue lights below the view. The cockpit sways with
     // the craft's motion, so the area takes in where they stand either way.
+    // The first frames after the reset may show them dimmed while the view's
+    // exposure settles: wait for the frame that shows them, as a player sees.
     const screen_rect status{after.x + after.width * 30 / 100, after.y + after.height * 55 / 100, after.width * 38 / 100,
                              after.height * 30 / 100};
-    const int lights = test_support::count_pixels(s, status, [](int red, int green, int blue) {
-        return blue > 180 && red < 140 && green < 140;
-    });
-    EXPECT_GT(lights, status.width * status.height / 10) << "the status displays are blank";
+    const auto lights = [&](const screen_image& s) {
+        return test_support::count_pixels(s, status, [](int red, int green, int blue) {
+            return blue > 180 && red < 140 && green < 140;
+        });
+    };
+    const int enough = status.width * status.height / 10;
+    // The read-out where the new size puts it (well apart from where the
+    // old size did), and the view lit round it.
+    const screen_image s = display.grab_until(
+        [&](const screen_image& shot) { return flying_in(after)(shot) && lights(shot) > enough; }, 90000);
+    test_support::keep_screen(s, "resized_flight.png");
+    EXPECT_TRUE(flying_in(after)(s)) << "no HUD at the new size";
+    EXPECT_GT(s.lit_share({after.x, after.y, after.width, after.height}), 0.2) << "the view went dark";
+    EXPECT_GT(lights(s), enough) << "the status displays are blank";
     EXPECT_EQ(game.stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
