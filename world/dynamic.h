@@ -263,6 +263,11 @@ inline constexpr int kLastSentStateBytes = 32;
 // speed unless a tactic renews the request (a held object keeps it set).
 inline constexpr uint8_t kSpeedSpent = 0x10;
 
+// Bits of `dynamic::ground_flags`: on the loaded terrain (the map-edge lift is
+// in the height), and placed with the fine grid.
+inline constexpr uint8_t kOnTerrain = 0x01;
+inline constexpr uint8_t kFineGrid = 0x02;
+
 struct dynamic : projectile {
     dynamic() { full_record = true; }
 
@@ -494,7 +499,7 @@ struct dynamic : projectile {
     // rests on, and how a structure was set on the terrain.
     vec3d push_velocity;
     dynamic* carrier = nullptr;
-    uint8_t ground_flags = 0;  // 0x01 on the loaded terrain, 0x02 placed with the fine grid
+    uint8_t ground_flags = 0;  // kOnTerrain, kFineGrid
     // Cloak and engine trail.
     int32_t effect_timer = 0;       // ms after a dissolve effect changed
     uint8_t cloak_lock = 0;         // bit 0: any cloak is dropped at once

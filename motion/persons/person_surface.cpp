@@ -22,7 +22,6 @@ using namespace person_steps;
 
 namespace {
 
-constexpr uint8_t kOnTerrain = 0x01;  // ground flag: the map-edge lift is in the height
 constexpr float kThinAir = 152.4f;
 constexpr float kDeepWater = -2.2f;
 constexpr float kStopSpeed = 0.3f;

@@ -23,7 +23,6 @@ constexpr double kEntryReach = 45000.0;
 constexpr double kOrbitHeight = 150000.0;
 constexpr float kEntrySpeed = 250.0f;
 constexpr double kEntryOffset = 1066.8;
-constexpr uint8_t kOnTerrain = 0x01;
 
 player_ship* own_record(dynamic* d) {
     const int slot = d->craft_slot;

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kCommanderPilot = 253;
 constexpr int kNoPilot = 255;
-constexpr uint8_t kOnTerrain = 0x01;  // ground flag: the map-edge lift is in the height
 constexpr int kCraftCompartment0 = 58;    // + slot
 constexpr int kCarriedVehicleCompartment0 = 91;  // + vehicle number
 constexpr int kCompartmentAwaySpace = 108;

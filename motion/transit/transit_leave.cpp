@@ -114,7 +114,7 @@ void transit_disembark_crew(int mark, player_ship* craft) {
             person->movement_state = kMoveFloating;
         }
         place_look_at(person, vec3d(x, y, z), vec3d(1000, 0, 0));
-        person->ground_flags |= 0x01;
+        person->ground_flags |= kOnTerrain;
         person->landed = floating ? 0 : 1;
         if (below) person->dyn_objects_touch(below, false);
         if (!leader) leader = person;

@@ -186,8 +186,9 @@ TEST_F(ConsoleServer, BlocksOnChannelsNobodyTakesAreDroppedAndNoticesFromAClient
     const long after = resident_kb(server_->pid());
     RecordProperty("resident_kb_before", static_cast<int>(before));
     RecordProperty("resident_kb_after", static_cast<int>(after));
-    if (!kFreedMemoryWaits)
+    if (!kFreedMemoryWaits) {
         EXPECT_LT(after - before, 16 * 1024) << "40 MB sent: " << before << " kB before, " << after << " kB after";
+    }
 
     // A chat line on the notice channel is not read as a message.
     const mpm_send_chat notice = chat("on the notice channel");
