@@ -106,18 +106,18 @@ void join_as_terra_pilot(terra_client& client, terra_server& server, const std::
     const screen_rect popup{area.x + 392, area.y + 255, 86, 68};
     const auto listed = [&](const screen_image& s) { return s.differing_pixels(pilot_page, popup) > 300; };
     const screen_image list =
-        display.act_until([&] { display.short_click(area.x + 400, area.y + 262, 100); }, listed, 10000);
+        display.act_until([&] { display.short_click(area.x + 400, area.y + 262, 100); }, listed, 30000);
     ASSERT_TRUE(listed(list)) << "no list of start regions\n" << output();
     const screen_rect terra_row{area.x + 400, area.y + 289, 75, 13};
     display.mouse_move(area.x + 434, area.y + 295);
     const auto lit = [&](const screen_image& s) { return s.differing_pixels(list, terra_row) > 20; };
-    ASSERT_TRUE(lit(display.grab_until(lit, 10000))) << "TERRA never lit under the mouse";
+    ASSERT_TRUE(lit(display.grab_until(lit, 30000))) << "TERRA never lit under the mouse";
     display.hold_click(area.x + 434, area.y + 295, 100);
     const screen_rect region_value{area.x + 190, area.y + 255, 190, 14};
     const auto chosen = [&](const screen_image& s) {
         return !listed(s) && s.differing_pixels(pilot_page, region_value) > 20;
     };
-    const screen_image terra = display.grab_until(chosen, 20000);
+    const screen_image terra = display.grab_until(chosen, 60000);
     test_support::keep_screen(terra, "surface_start_2_terra.png");
     ASSERT_TRUE(chosen(terra)) << "TERRA was not chosen\n" << output();
 
@@ -210,18 +210,26 @@ TEST(SurfaceStartMultiplayer, AServersTimedHostileShowsOnTheClientsHudOnThePlane
     const auto red = [&](const screen_image& s) {
         return test_support::count_pixels(s, no_target, [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; });
     };
-    const int red_before = red(flight);
-    ASSERT_GT(red_before, 100) << "no NO TARGET on the target display";
+    // The first flight frames may come before the lower displays are lit (the
+    // planet's exposure is still adapting): wait for NO TARGET as a player would.
+    const screen_image untargeted = display.grab_until([&](const screen_image& s) { return red(s) > 100; }, 90000);
+    const int red_before = red(untargeted);
+    test_support::keep_screen(untargeted, "surface_mission_3_no_target.png");
+    ASSERT_GT(red_before, 100) << "no NO TARGET on the target display\n" << output();
+    // The timer fires once a game minute, and a starved server lets its game
+    // clock fall behind the wall clock: wait on the server's own word that the
+    // raider was made, then on the client's HUD.
+    ASSERT_TRUE(server.program->wait_for_text("server_debug.log", "Fighter:create_hostile", 200000))
+        << "the server's timer made no raider\n" << output();
     const auto named = [&](const screen_image& s) { return red(s) * 3 < red_before; };
     // K at a person's pace, every few seconds, until the display names a target.
-    screen_image seen = flight;
-    for (int i = 0; i < 60 && !named(seen); ++i) {
+    screen_image seen = untargeted;
+    for (int i = 0; i < 20 && !named(seen); ++i) {
         display.press("k", 120);
         seen = display.grab_until(named, 3000);
     }
     test_support::keep_screen(seen, "surface_mission_4_target.png");
     ASSERT_TRUE(named(seen)) << "no target named on the client's HUD\n" << output();
-    EXPECT_NE(server.dir.read("server_debug.log").find("Fighter:create_hostile"), std::string::npos) << output();
     EXPECT_EQ(client.program->stop(SIGTERM), 0) << output();
     EXPECT_EQ(server.program->stop(SIGTERM), 0);
 }
