@@ -72,10 +72,12 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     test_support::keep_screen(first, "flying.png");
     ASSERT_TRUE(flying(first)) << "no speed read-out and charged gun: " << run.output();
 
-    // "9": full throttle, the read-out runs to four digits.
+    // "9": full throttle, the read-out runs to four digits. The waits are
+    // generous: on a busy machine a frame past half a second loses the rest
+    // of its time, so the game's clock runs behind the wall clock.
     display.key_down("9");
     const auto racing = [&](const screen_image& s) { return text_width(s, speed) >= 34; };
-    const screen_image fast = display.grab_until(racing, 60000);
+    const screen_image fast = display.grab_until(racing, 150000);
     display.key_up("9");
     test_support::keep_screen(fast, "racing.png");
     EXPECT_TRUE(racing(fast)) << "the speed read-out is " << text_width(fast, speed) << " pixels wide";
@@ -84,7 +86,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     // digits (a digit is about 9 pixels wide).
     display.key_down("1");
     const auto slow = [&](const screen_image& s) { return text_width(s, speed) > 0 && text_width(s, speed) <= 30; };
-    const screen_image crawling = display.grab_until(slow, 60000);
+    const screen_image crawling = display.grab_until(slow, 150000);
     display.key_up("1");
     test_support::keep_screen(crawling, "slow.png");
     EXPECT_TRUE(slow(crawling)) << "the speed read-out is " << text_width(crawling, speed) << " pixels wide";
@@ -93,7 +95,7 @@ TEST(RealFlightKeys, ThrottleKeysChangeTheSpeedReadOutAndTheGunKeyDrainsTheCharg
     // turns from green towards red until it has charged again.
     display.key_down("Return");
     const auto drained = [&](const screen_image& s) { return reddish_share(s, charge) > 0.3; };
-    const screen_image firing = display.grab_until(drained, 60000);
+    const screen_image firing = display.grab_until(drained, 150000);
     display.key_up("Return");
     test_support::keep_screen(firing, "firing.png");
     EXPECT_TRUE(drained(firing)) << "the charge icon stayed green: " << reddish_share(firing, charge);
