@@ -50,6 +50,7 @@
 #include "builds/wiring/ships/session_player_wiring.h"
 #include "builds/wiring/ships/ship_systems_wiring.h"
 #include "builds/terrain_session_bridge.h"
+#include "scene/terrain/bridge/terrain_bridge.h"
 #include "builds/transit_moves_bridge.h"
 #include "builds/wiring/travel/transit_wiring.h"
 #include "builds/wiring/travel/travel_wiring.h"
@@ -191,12 +192,17 @@ void install_game_subsystems() {
     // Region moves, gates, hazards and the player craft's power budget.
     install_transit_moves();
 
-    // The ground under objects: the loaded terrain window answers.
-    seam_terrain_height = [](double x, double y) {
+    // The ground under objects: the loaded terrain window answers for its own
+    // planet only. The engine holds one planet, and a server may run craft on
+    // two: one on the other planet is off the map rather than on this ground.
+    seam_terrain_height = [](const region* r, double x, double y) {
+        if (!r || !r->surface || !pte_holds_planet_of(r)) return terrain_height_result{};
         const float height = pte_ground_height(vec3d(x, y, 0.0));
         return terrain_height_result{height, pte_on_terrain, pte_fine_ground};
     };
-    seam_terrain_in_loaded_area = [](const vec3d& p) { return pte_in_loaded_area(p.x, p.y); };
+    seam_terrain_in_loaded_area = [](const region* r, const vec3d& p) {
+        return r && r->surface && pte_holds_planet_of(r) && pte_in_loaded_area(p.x, p.y);
+    };
     install_terrain_session_bridge();
     // A planet-wide strike or a script leaves its planet destroyed: only the
     // planet of exactly that name (any case); none is refused.

@@ -95,8 +95,8 @@ void ride_deck(dynamic& d, int32_t dt) {
 // Immobile structures settle on the terrain once the fine grid answers.
 void place_structure(dynamic& d) {
     const bool settle = (d.landed && !(d.ground_flags & kOnTerrain)) || !(d.ground_flags & kFineGrid);
-    if (!settle || !seam_terrain_in_loaded_area(scratch_position)) return;
-    const terrain_height_result t = seam_terrain_height(scratch_position.x, scratch_position.y);
+    if (!settle || !seam_terrain_in_loaded_area(d.region, scratch_position)) return;
+    const terrain_height_result t = seam_terrain_height(d.region, scratch_position.x, scratch_position.y);
     scratch_position.z = t.height + d.base_height();
     d.position = scratch_position;
     d.placement.origin = scratch_position;
@@ -157,7 +157,7 @@ void physics_step(dynamic& d, int32_t dt) {
 
     const bool water_class = !(c.flags & kClassSurvivesSeabed) || (c.flags & kClassFloats);
     if (water_class && (d.is_naval() || in_water_state(d.movement_state))) {
-        const bool over_land = c.category == 33 && seam_terrain_height(scratch_position.x, scratch_position.y).height > 0.0f;
+        const bool over_land = c.category == 33 && seam_terrain_height(d.region, scratch_position.x, scratch_position.y).height > 0.0f;
         if (!over_land) {
             seam_sink(&d, dt);
             return;

@@ -49,7 +49,9 @@ struct step_context {
 
 bool full(const dynamic* o) { return o && (o->flags & kDynFull); }
 
-float ground_height(const vec3d& p) { return std::max(0.0f, seam_terrain_height(p.x, p.y).height); }
+float ground_height(const dynamic& d, const vec3d& p) {
+    return std::max(0.0f, seam_terrain_height(d.region, p.x, p.y).height);
+}
 
 void reached(dynamic& d, dynamic* at, int key) {
     seam_script_fire_reached(&d, seam_script_object_id(d.region, at), key);
@@ -59,7 +61,7 @@ void reached(dynamic& d, dynamic* at, int key) {
 // other stays on it.
 void clamp_to_surface(dynamic& d, vec3d& p) {
     if (!on_surface(d)) return;
-    const float g = ground_height(p);
+    const float g = ground_height(d, p);
     if (d.class_record->flags & kClassFlies) {
         if (p.z < g + kLowFlight) p.z = g + kLowFlight;
     } else {
@@ -334,7 +336,7 @@ bool follow_path(step_context& c) {
     bool near = false;
     const bool stop = on_surface(d) && p.flag == 1;
     if (stop) {
-        if (!d.landed && d.dist_to_goal < 6.0f * arrival) scratch_destination.z = ground_height(scratch_destination);
+        if (!d.landed && d.dist_to_goal < 6.0f * arrival) scratch_destination.z = ground_height(d, scratch_destination);
         if (d.dist_to_goal < 4.0f * arrival) {
             d.dist_to_goal *= 0.25f;
             near = true;

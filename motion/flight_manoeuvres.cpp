@@ -26,8 +26,8 @@ player_ship* local_record(const dynamic& d) {
 }
 
 // The terrain's height under a point: 0 below sea level or off the loaded terrain.
-double ground_under(const vec3d& p) {
-    const terrain_height_result h = seam_terrain_height(p.x, p.y);
+double ground_under(const dynamic& d, const vec3d& p) {
+    const terrain_height_result h = seam_terrain_height(d.region, p.x, p.y);
     return h.found && h.height > 0.0f ? h.height : 0.0;
 }
 
@@ -51,7 +51,7 @@ void dynamic::ground_avoidance(int32_t ms) {
     double worst = 0.0;
     for (double t : {0.1, 0.6, 1.1, 1.6}) {
         const vec3d p = vec3d_add(position, vec3d(velocity.x * t, velocity.y * t, velocity.z * t));
-        worst = std::min(worst, p.z - ground_under(p) - kSafetyHeight);
+        worst = std::min(worst, p.z - ground_under(*this, p) - kSafetyHeight);
     }
     ground_margin = std::min(ground_margin, static_cast<float>(worst));
     float m = ground_margin;
@@ -89,7 +89,7 @@ void dynamic::ground_avoidance(int32_t ms) {
         turn_axis_toward(*this, 2, world_up, static_cast<float>(ms) * 0.01f);
         return;
     }
-    const double h = position.z - ground_under(position);
+    const double h = position.z - ground_under(*this, position);
     vec3d course = velocity;
     if (local && hold_altitude >= 0.0f) {
         const double dt = ms * 0.001;

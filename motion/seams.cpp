@@ -3,7 +3,7 @@
 #include "shell/seam_table.h"
 
 namespace {
-bool not_loaded(const vec3d&) { return false; }
+bool not_loaded(const region*, const vec3d&) { return false; }
 void no_script_flag(dynamic*, uint32_t) {}
 void no_engine(dynamic*) {}
 dynamic* no_pick(region*, const vec3d&, float) { return nullptr; }

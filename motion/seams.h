@@ -14,8 +14,9 @@ struct region_entry;
 class kvModel;
 class kvFastEffects;
 
-// Whether the point lies in the loaded terrain window. Default: false.
-extern bool (*seam_terrain_in_loaded_area)(const vec3d& p);
+// Whether the point lies in the loaded terrain window of the region's planet.
+// Default: false.
+extern bool (*seam_terrain_in_loaded_area)(const region* r, const vec3d& p);
 // Clears a mission-script flag of the object's wing. Default: nothing.
 extern void (*seam_script_flag_clear)(dynamic* d, uint32_t flag);
 // Starts the engine of one of the player's craft. Default: nothing.

@@ -75,7 +75,7 @@ void dynamic::place_at_mzone(::region* r, const char* zone, double x_offset, dou
     // its first movement step (the ground there may be nobody's view).
     if (alt == 0.0f || !flier(this)) {
         seam_terrain_prepare(r, &p);
-        const terrain_height_result ground = seam_terrain_height(p.x, p.y);
+        const terrain_height_result ground = seam_terrain_height(r, p.x, p.y);
         if (ground.found) p.z = std::max(ground.height, 0.0f) + base_height();
     }
     fixed_point co, si;
@@ -110,7 +110,7 @@ float dynamic::altitude_text(char* buf, size_t size, bool suffix, bool sea_level
         if (buf) write_feet(buf, size, above_sea, thousands, msl);
         return above_sea;
     }
-    float ground = seam_terrain_height(position.x, position.y).height;
+    float ground = seam_terrain_height(region, position.x, position.y).height;
     if (ground < 0.0f) ground = 0.0f;  // the sea
     const float above_ground = (z - depth - ground) / kFeet;
     if (!buf) return above_ground;

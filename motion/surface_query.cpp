@@ -22,9 +22,9 @@ void surface_query_clear() {
 namespace {
 
 
-float terrain_height_at(const vec3d& p) {
+float terrain_height_at(const region* r, const vec3d& p) {
     surface_query_clear();
-    const terrain_height_result t = seam_terrain_height(p.x, p.y);
+    const terrain_height_result t = seam_terrain_height(r, p.x, p.y);
     surface_found = t.found;
     fine_terrain_found = t.fine;
     return t.height;
@@ -69,7 +69,7 @@ bool model_hit(dynamic& on, const vec3d& top, const vec3d& bottom, float& height
 
 }  // namespace
 
-float surface_height_at(region*, const vec3d& top, const vec3d& bottom, dynamic* on) {
+float surface_height_at(region* r, const vec3d& top, const vec3d& bottom, dynamic* on) {
     mesh_hit = surface_found = false;
     // A point that is not a number has no ground under it.
     if (!vec3d_finite(top)) {
@@ -81,5 +81,5 @@ float surface_height_at(region*, const vec3d& top, const vec3d& bottom, dynamic*
         float height = 0.0f;
         if (model_hit(*on, top, bottom, height)) return height;
     }
-    return terrain_height_at(top);
+    return terrain_height_at(r, top);
 }

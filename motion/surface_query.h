@@ -24,8 +24,8 @@ extern int collision_face;
 void surface_query_clear();
 
 // Height (world z) of the surface met by the segment top-bottom: from on's
-// model when given and hit (mesh_hit set), else the terrain under top. The
-// region is not used.
+// model when given and hit (mesh_hit set), else the terrain under top, which
+// only the region's own planet answers.
 float surface_height_at(region* r, const vec3d& top, const vec3d& bottom, dynamic* on);
 
 // Game axes (x forward, y left, z up) to the model engine's (x right, y up,

@@ -106,10 +106,10 @@ void no_camera(region*, int32_t) {}
 
 // The hooks movement shares with combat and the behaviours.
 namespace {
-terrain_height_result no_terrain(double, double) { return {}; }
-float terrain_under(region*, const vec3d& top, const vec3d&, dynamic*) {
+terrain_height_result no_terrain(const region*, double, double) { return {}; }
+float terrain_under(region* r, const vec3d& top, const vec3d&, dynamic*) {
     if (!vec3d_finite(top)) return 0.0f;
-    return seam_terrain_height(top.x, top.y).height;
+    return seam_terrain_height(r, top.x, top.y).height;
 }
 void default_destroy(dynamic*, dynamic*, int, const char*) {}
 void no_home(dynamic*) {}

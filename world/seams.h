@@ -366,14 +366,16 @@ extern void (*seam_drop_as_target)(dynamic* d);
 // --- Shared by movement, combat and the behaviours --------------------------
 // Hooks that movement and the libraries built on it (combat, the world
 // behaviours) call alike; the programs install them.
-// Terrain height under (x, y) and whether the loaded terrain answered it.
-// Default: no planet, height 0, not answered.
+// Terrain height under (x, y) of the region's planet and whether the loaded
+// terrain answered it: a region whose planet is not the one loaded (or no
+// surface region) has no ground there. Default: no planet, height 0, not
+// answered.
 struct terrain_height_result {
     float height = 0.0f;
     bool found = false;
     bool fine = false;  // the fine terrain grid answered
 };
-extern terrain_height_result (*seam_terrain_height)(double x, double y);
+extern terrain_height_result (*seam_terrain_height)(const region* r, double x, double y);
 // Height (world z) of the surface met by the segment top-bottom: from on's
 // model when given and hit, else the terrain under top (movement's surface
 // query, which also leaves its results for the caller). Default: the terrain

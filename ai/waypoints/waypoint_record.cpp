@@ -49,7 +49,7 @@ vec3d waypoint_record::position(const dynamic* object, int i) {
     if (kind[i] == kWaypointKindPoint) p = points[i];
     else if (kind[i] == kWaypointKindTarget && targets[i]) p = targets[i]->position;
     if (object && object->region && object->region->surface && !height_applied[i]) {
-        const terrain_height_result ground = seam_terrain_height(p.x, p.y);
+        const terrain_height_result ground = seam_terrain_height(object->region, p.x, p.y);
         if (ground.found) p.z += std::max(ground.height, 0.0f);
         height_applied[i] = 1;
     }

@@ -94,7 +94,7 @@ float target_speed(dynamic* p, const dynamic* hop, float d, int skill, int tow_p
     float top = static_cast<float>(mul_div(k.top_speed, tow_percent * skill, 10000));
     float cruise = static_cast<float>(mul_div(k.cruise_speed, skill, 100));
     if (on_surface(p) && cruise > 500.0f) {
-        const float ground = std::max(0.0f, seam_terrain_height(p->position.x, p->position.y).height);
+        const float ground = std::max(0.0f, seam_terrain_height(p->region, p->position.x, p->position.y).height);
         const float a = std::max(static_cast<float>(p->position.z) - ground, 500.0f);
         if (a < 1500.0f) {
             top = top * a / 1500.0f;

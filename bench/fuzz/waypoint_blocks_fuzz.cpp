@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     region_table = regions;
     region_count = 3;
     craft.region = person.region = &regions[2];
-    seam_terrain_height = [](double, double) { return terrain_height_result{12.0f, true, false}; };
+    seam_terrain_height = [](const region*, double, double) { return terrain_height_result{12.0f, true, false}; };
     waypoint_build_code_lists();
     if (const char* seed = std::getenv("WAYPOINT_SEED")) {
         waypoint_clear_all();

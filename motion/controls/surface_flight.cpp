@@ -45,7 +45,7 @@ void tilt_and_wheels(player_ship& p, float target, float speed, float s) {
     if (c.flags & kClassFloats) {
         body_pitch /= 4;
         body_roll /= 4;
-        if (seam_terrain_height(p.position.x, p.position.y).height <= 0.0f) {
+        if (seam_terrain_height(p.region, p.position.x, p.position.y).height <= 0.0f) {
             p.push_velocity = vec3d_scale(p.velocity, s * -0.1f);
             body_pitch /= 5;
             body_roll /= 5;

@@ -42,7 +42,7 @@ void drop_partner(dynamic& tower) {
 // Over the sea a towed wreck that settles below its resting height is lost.
 bool sinks_over_water(dynamic& partner) {
     if (!partner.region || !partner.region->surface) return false;
-    const terrain_height_result t = seam_terrain_height(partner.position.x, partner.position.y);
+    const terrain_height_result t = seam_terrain_height(partner.region, partner.position.x, partner.position.y);
     // The terrain answers below sea level only where there is water.
     const float ground = t.height;
     if (!t.found || ground > 0.0f) return false;

@@ -138,7 +138,7 @@ void seated(dynamic& d, float s, float h, float b, bool below_sea) {
         const vec3d reach = vec3d_scale(d.placement.axes.column(2), d.radius);
         p.z = surface_height_at(d.region, vec3d_add(p, reach), vec3d_sub(p, reach), d.carrier);
     } else {
-        p.z = seam_terrain_height(p.x, p.y).height;
+        p.z = seam_terrain_height(d.region, p.x, p.y).height;
     }
     p.add(vec3d_scale(normal, b));
     set_heights(d, p.z);

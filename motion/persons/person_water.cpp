@@ -124,7 +124,7 @@ bool at_the_waterline(dynamic& d, int32_t dt, float b, float r, bool swimming) {
 }  // namespace
 
 void dynamic::fp_water_physics(int32_t dt) {
-    const float h = seam_terrain_height(scratch_position.x, scratch_position.y).height;
+    const float h = seam_terrain_height(region, scratch_position.x, scratch_position.y).height;
     const float b = base_height();
     const float r = radius;
     set_breathing(this, false);

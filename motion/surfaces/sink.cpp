@@ -179,7 +179,7 @@ void sink(dynamic* craft, int32_t dt) {
     const float z = static_cast<float>(scratch_position.z);
     const float w = step_fade * (z - b * 0.5f) + (1.0f - step_fade) * b;
     if (sinking(d) && d.velocity.z <= 0.0 &&
-        z < seam_terrain_height(scratch_position.x, scratch_position.y).height + b) {
+        z < seam_terrain_height(d.region, scratch_position.x, scratch_position.y).height + b) {
         d.movement_state = kMoveOnSeabed;
         d.seabed_timer = seabed_time(d);
     }

@@ -61,7 +61,7 @@ void map_edge(dynamic& d, float h) {
         d.map_lift = 0.0f;
         return;
     }
-    d.ground_height = seam_terrain_height(scratch_position.x, scratch_position.y).height;
+    d.ground_height = seam_terrain_height(d.region, scratch_position.x, scratch_position.y).height;
     if (d.ground_flags & kOnMap) return;
     d.ground_flags |= kOnMap;
     d.map_lift = std::max(h, 0.0f);

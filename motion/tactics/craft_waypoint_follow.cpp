@@ -70,7 +70,7 @@ void wayfollow(dynamic& d, int32_t step_ms) {
         // Less than 15 s from a stop on a planet surface: descend to the ground there.
         if (on_surface(d) && stop_ms != 0 && vec3d_length(d.velocity) > d.dist_to_goal / kStopApproachSeconds) {
             factor = 4.0f;
-            scratch_destination.z = seam_terrain_height(scratch_destination.x, scratch_destination.y).height;
+            scratch_destination.z = seam_terrain_height(d.region, scratch_destination.x, scratch_destination.y).height;
         }
         if (d.dist_to_goal >= factor * arrival_range(d)) {
             steer = seam_tac_waypoint_target(rec);

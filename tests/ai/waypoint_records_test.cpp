@@ -219,7 +219,7 @@ TEST_F(Waypoints, PositionsKeepTheAltitudeAndAddTheGroundUnderATargetOnce) {
     beacon.position = {50.0, 60.0, 10.0};
     beacon.radius = 37.9f;
     beacon.region = &ground;
-    seam_terrain_height = [](double, double) { return terrain_height_result{25.0f, true, false}; };
+    seam_terrain_height = [](const region*, double, double) { return terrain_height_result{25.0f, true, false}; };
     waypoint_set_selected(3, 0);
     waypoint_set_point(&ground, 3, 1.0, 2.0);
     rec(3).kind[1] = kWaypointKindTarget;

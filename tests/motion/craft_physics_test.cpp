@@ -202,8 +202,8 @@ TEST(CraftPhysics, StructuresSettleOnTheTerrainUntilTheFineGridAnswers) {
         rig.obj.velocity = vec3d(3, 0, 0);
         terrain_fake.fine = c.fine;
         terrain_loaded = c.loaded;
-        seam_terrain_in_loaded_area = [](const vec3d&) { return terrain_loaded; };
-        seam_terrain_height = [](double, double) { return terrain_fake; };
+        seam_terrain_in_loaded_area = [](const region*, const vec3d&) { return terrain_loaded; };
+        seam_terrain_height = [](const region*, double, double) { return terrain_fake; };
         rig.step();
         const double z = c.placed ? 52.0 : 7.0;
         EXPECT_DOUBLE_EQ(scratch_position.z, z) << int(c.flags);
@@ -244,7 +244,7 @@ TEST(CraftPhysics, NavalCraftAndCraftInWaterSinkUnlessAShipIsOverLand) {
         sink_calls = 0;
         sea_height = c.ground;
         seam_sink = [](dynamic*, int32_t) { ++sink_calls; };
-        seam_terrain_height = [](double, double) { return terrain_height_result{sea_height, true, false}; };
+        seam_terrain_height = [](const region*, double, double) { return terrain_height_result{sea_height, true, false}; };
         rig.obj.speed = 10.0f;
         rig.step();
         EXPECT_EQ(sink_calls, c.sinks ? 1 : 0) << c.name;

@@ -133,11 +133,11 @@ TEST(GroundAvoidance, TerrainAheadCountsOnlyWhenTheTerrainAnswers) {
     rig.craft.position = vec3d(0, 0, 400);
     rig.craft.velocity = vec3d(200, 0, 0);
     rig.craft.speed = 200.0f;
-    seam_terrain_height = [](double x, double) { return terrain_height_result{x > 250 ? 350.0f : 0.0f, true}; };
+    seam_terrain_height = [](const region*, double x, double) { return terrain_height_result{x > 250 ? 350.0f : 0.0f, true}; };
     rig.craft.ground_avoidance(50);
     // At 1.1 s and 1.6 s the craft would be over the 350 m ridge: 400 - 350 - 106.68.
     EXPECT_NEAR(rig.craft.ground_margin, -56.68f + 1.0f + 5.0f, 1e-3);
-    seam_terrain_height = [](double, double) { return terrain_height_result{350.0f, false}; };
+    seam_terrain_height = [](const region*, double, double) { return terrain_height_result{350.0f, false}; };
     flight_rig unanswered;
     unanswered.craft.region = &unanswered.surface;
     unanswered.craft.position = vec3d(0, 0, 400);

@@ -18,7 +18,7 @@ bool near(const vec3d& a, const vec3d& b, double tol = 1e-4) {
 }
 
 // Terrain that rises with x and answers everywhere.
-terrain_height_result sloped_terrain(double x, double) { return {static_cast<float>(x) * 0.5f, true, true}; }
+terrain_height_result sloped_terrain(const region*, double x, double) { return {static_cast<float>(x) * 0.5f, true, true}; }
 
 struct ground_query_test : ::testing::Test {
     dynamic deck;
@@ -115,7 +115,7 @@ TEST_F(ground_query_test, NumbersThatAreNotNumbersFindNoGround) {
     int asked = 0;
     static int* counter;
     counter = &asked;
-    seam_terrain_height = [](double, double) {
+    seam_terrain_height = [](const region*, double, double) {
         ++*counter;
         return terrain_height_result{7.0f, true, false};
     };

@@ -95,7 +95,7 @@ TEST_F(ObjectUpdate, DistressCallRunsOutAndTheObjectVanishes) {
 }
 
 TEST_F(ObjectUpdate, GroundClearanceRunsInFiftyMillisecondSlices) {
-    seam_terrain_height = [](double, double) {
+    seam_terrain_height = [](const region*, double, double) {
         ++terrain_queries;
         return terrain_height_result{0.0f, true};
     };

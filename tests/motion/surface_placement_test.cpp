@@ -18,7 +18,7 @@
 namespace {
 
 float ground = 0.0f;
-terrain_height_result flat_ground(double, double) { return {ground, true, true}; }
+terrain_height_result flat_ground(const region*, double, double) { return {ground, true, true}; }
 
 struct SurfacePlacement : ::testing::Test {
     region planet;

@@ -215,7 +215,7 @@ TEST_F(TransitLaunch, CrewPutDownWhereTheGroundIsUnderwaterFloatAtSeaLevel) {
     }
     seam_crew_put_down = [](int, int, int) { return true; };
     seam_spawn_crew_person = [](dynamic*, int crew) -> dynamic* { return &persons[crew - 5]; };
-    seam_terrain_height = [](double, double) { return terrain_height_result{-30.0f, true, false}; };
+    seam_terrain_height = [](const region*, double, double) { return terrain_height_result{-30.0f, true, false}; };
     transit_disembark_crew(1, &vehicle);
     for (dynamic& p : persons) {
         EXPECT_DOUBLE_EQ(p.position.z, 0.0);

@@ -24,8 +24,8 @@ constexpr uint8_t kDisrupted = 0x80;  // mode bit of a target whose disruption r
 constexpr float kTurnRate = 2000.0f;
 constexpr uint8_t kPlanetWideWeapon = 10;
 
-float terrain_below(const vec3d& p) {
-    const float h = seam_terrain_height(p.x, p.y).height;
+float terrain_below(const region* r, const vec3d& p) {
+    const float h = seam_terrain_height(r, p.x, p.y).height;
     return h < 0.0f ? 0.0f : h;
 }
 
@@ -68,7 +68,7 @@ void guided_flight(dynamic* w, int32_t dt) {
         // from the velocity below.
         w->velocity = vec3d_scale(w->placement.axes.column(0), w->speed);
         scratch_position = vec3d_add(scratch_position, vec3d_scale(w->velocity, dt * 0.001f));
-        if (w->region && w->region->surface && terrain_below(scratch_position) > scratch_position.z) {
+        if (w->region && w->region->surface && terrain_below(w->region, scratch_position) > scratch_position.z) {
             if (w->status == kStatusActive) seam_destroy(w, nullptr, 0, "Ground Impact");
             return;
         }

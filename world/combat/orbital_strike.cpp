@@ -152,7 +152,7 @@ void ots_impact(dynamic* w, int32_t dt) {
     scratch_position = vec3d_add(scratch_position, vec3d_scale(w->velocity, dt * 0.001f));
 
     strike_camera_target = strike_point(*w);
-    const terrain_height_result under = seam_terrain_height(scratch_position.x, scratch_position.y);
+    const terrain_height_result under = seam_terrain_height(w->region, scratch_position.x, scratch_position.y);
     const float ground = std::max(0.0f, under.height);
     strike_camera_ground = ground;
     // A console server runs no terrain: its ground is the flat ground every

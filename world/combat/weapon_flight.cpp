@@ -22,8 +22,8 @@ void mark_weapon_moved(const dynamic& d) {
 
 bool on_surface(const dynamic& d) { return d.region && d.region->surface; }
 
-float terrain_below(const vec3d& p) {
-    const float h = seam_terrain_height(p.x, p.y).height;
+float terrain_below(const region* r, const vec3d& p) {
+    const float h = seam_terrain_height(r, p.x, p.y).height;
     return h < 0.0f ? 0.0f : h;
 }
 
@@ -37,7 +37,7 @@ void lay_flat(dynamic& d) {
 void dynamic::missile_flight(float dt_s) {
     mark_weapon_moved(*this);
     scratch_position = vec3d_add(scratch_position, vec3d_scale(velocity, dt_s));
-    if (on_surface(*this) && terrain_below(scratch_position) + radius > scratch_position.z) {
+    if (on_surface(*this) && terrain_below(region, scratch_position) + radius > scratch_position.z) {
         if (status == kStatusActive) seam_destroy(this, nullptr, 0, "Ground Impact");
         return;
     }

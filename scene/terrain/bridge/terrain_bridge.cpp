@@ -83,6 +83,10 @@ vec3d camera_viewer(const mat3& orientation) {
 
 }  // namespace
 
+bool pte_holds_planet_of(const region* r) {
+    return r && pte_state.current_planet && strcasecmp(planet_name(), region_name(r)) == 0;
+}
+
 double pte_half() { return pte_state.current_planet ? pte_state.current_planet->size * 256.0 * kCellUnits / 2.0 : 0.0; }
 
 void pte_world_to_terrain(double half, double x, double y, double* tx, double* tz) {
@@ -123,7 +127,7 @@ void pte_prepare_ground(region* r, const vec3d* point) {
     if (!r || !r->surface) return;
     if (!pte_bridge.started) pte_start();
     if (!pte_bridge.started) return;
-    if (!pte_state.current_planet || strcasecmp(planet_name(), region_name(r)) != 0) load_region_site(r);
+    if (!pte_holds_planet_of(r)) load_region_site(r);
     if (!pte_state.current_planet || !point || pte_in_loaded_area(point->x, point->y)) return;
     const double half = pte_half();
     pte2SetViewer(half + point->y, point->z, half - point->x);
@@ -145,7 +149,7 @@ int pte_update_surface(region* r, const mat3& orientation, bool keep_camera_heig
         pte_start();
         pte_bridge.refresh_view = true;
     }
-    if (!pte_state.current_planet || strcasecmp(planet_name(), region_name(r)) != 0) load_region_site(r);
+    if (!pte_holds_planet_of(r)) load_region_site(r);
     if (!pte_state.current_planet) return 0;
     pte2SetFrameTime(game_minute_count * 1000);
     sync_planet_record(r);
@@ -192,7 +196,7 @@ int pte_origin_z_km() { return pte_state.current_planet ? static_cast<int>(pte_s
 void pte_add_crater(region* r, double x, double y, dynamic*, dynamic*, float radius) {
     planet_def* p = pte_state.current_planet;
     // The whole name, any case: "ARC" is not "ARCTURUS".
-    if (!r || !p || strcasecmp(region_name(r), p->name) != 0) return;
+    if (!pte_holds_planet_of(r)) return;
     auto* c = new (std::nothrow) crater_node;
     if (!c) fatal_out_of_memory("pte_interface", __LINE__);
     const double half = pte_half();

@@ -23,6 +23,8 @@ struct pte_bridge_state {
 };
 extern pte_bridge_state pte_bridge;
 
+// The loaded planet is the region's (its name, any case).
+bool pte_holds_planet_of(const region* r);
 // Half the current planet's width; 0 with no planet loaded.
 double pte_half();
 // Terrain point of a world point and back, with the current planet's half.

@@ -117,7 +117,7 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
     EXPECT_STREQ(pte_state.current_planet->name, "TERRA");
 
     // The world's ground query is the bridge's.
-    const terrain_height_result ground = seam_terrain_height(landing.x, landing.y);
+    const terrain_height_result ground = seam_terrain_height(terra, landing.x, landing.y);
     EXPECT_TRUE(ground.found);
     EXPECT_GT(ground.height, 0.0f) << "the demo's site rises above the sea there";
 
@@ -242,7 +242,7 @@ TEST_F(TerrainBridgeWiring, OnADedicatedServerACraftOverThePlanetKeepsToItsGroun
     lander.place_at_mzone(terra, "Landing", u, v, 0.0, 0);
     ASSERT_NE(pte_state.current_planet, nullptr) << "the site loads under the lander";
     flier.place_at_mzone(terra, "Landing", u + 200.0, v, 100.0, 0);
-    const float ground = seam_terrain_height(flier.position.x, flier.position.y).height;
+    const float ground = seam_terrain_height(terra, flier.position.x, flier.position.y).height;
     ASSERT_GT(ground, static_cast<float>(flier.position.z) + 10.0f) << "100 ft lies under the ground there";
 
     const auto step = [&] {
@@ -254,7 +254,7 @@ TEST_F(TerrainBridgeWiring, OnADedicatedServerACraftOverThePlanetKeepsToItsGroun
     EXPECT_GT(flier.position.z, ground) << "lifted onto the ground as it came onto the map";
     for (int i = 0; i < 100 && !flier.landed; ++i) step();
     EXPECT_EQ(flier.landed, 1) << "still in the air at " << flier.position.z;
-    EXPECT_NEAR(flier.position.z, seam_terrain_height(flier.position.x, flier.position.y).height, 1.0)
+    EXPECT_NEAR(flier.position.z, seam_terrain_height(terra, flier.position.x, flier.position.y).height, 1.0)
         << "from " << ground << " at " << flier.position.x << " " << flier.position.y;
 
     step_fade = 0.0f;

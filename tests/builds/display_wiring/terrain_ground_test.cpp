@@ -24,6 +24,7 @@
 #include "shell/run_mode.h"
 #include "shell/files/vfs.h"
 #include "tests/support/installed_wiring.h"
+#include "world/regions/region.h"
 #include "world/seams.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/writers/terrain_writers.h"
@@ -38,10 +39,16 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     fs_init();
     pte2InitState();
     test_support::installed_wiring wiring;
+    char terra_name[] = "Terra", other_name[] = "Terra2", jove_name[] = "Jove";
+    region terra, other, jove;
+    terra.name = terra_name;
+    other.name = other_name;
+    jove.name = jove_name;
+    terra.surface = other.surface = jove.surface = 1;
 
     // No planet yet: no ground.
-    EXPECT_FALSE(seam_terrain_height(0, 0).found);
-    EXPECT_FALSE(seam_terrain_in_loaded_area(vec3d(0, 0, 0)));
+    EXPECT_FALSE(seam_terrain_height(&terra, 0, 0).found);
+    EXPECT_FALSE(seam_terrain_in_loaded_area(&terra, vec3d(0, 0, 0)));
 
     pte2Init();
     pte2LoadSite("TERRA", 1);
@@ -50,9 +57,9 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     // along the terrain's x, so 400 units to the left is half a cell east.
     const float h00 = basic_site_height(0, 0) * 50.0f, h10 = basic_site_height(1, 0) * 50.0f;
     const float top_of_scene = 100000.0f;
-    EXPECT_FLOAT_EQ(surface_height_at(nullptr, vec3d(0, 0, top_of_scene), vec3d(0, 0, -top_of_scene), nullptr), h00);
+    EXPECT_FLOAT_EQ(surface_height_at(&terra, vec3d(0, 0, top_of_scene), vec3d(0, 0, -top_of_scene), nullptr), h00);
     EXPECT_TRUE(surface_found);
-    const terrain_height_result half_cell = seam_terrain_height(0, 400);
+    const terrain_height_result half_cell = seam_terrain_height(&terra, 0, 400);
     EXPECT_TRUE(half_cell.found);
     EXPECT_FALSE(half_cell.fine);
     EXPECT_FLOAT_EQ(half_cell.height, (h00 + h10) / 2);
@@ -60,14 +67,28 @@ TEST(TerrainGround, MovementFindsTheLoadedPlanetsGroundThroughTheWiring) {
     EXPECT_LT(pte_ground_normal.y, 0.0);
     EXPECT_NEAR(std::hypot(pte_ground_normal.x, pte_ground_normal.y, pte_ground_normal.z), 1.0, 1e-9);
 
-    EXPECT_TRUE(seam_terrain_in_loaded_area(vec3d(0, 400, 0)));
-    EXPECT_FALSE(seam_terrain_in_loaded_area(vec3d(0, 5000, 0)));
-    EXPECT_FALSE(seam_terrain_height(0, 102401).found);  // beyond the loaded window
-    EXPECT_TRUE(seam_terrain_height(0, 102400).found);
+    EXPECT_TRUE(seam_terrain_in_loaded_area(&terra, vec3d(0, 400, 0)));
+    EXPECT_FALSE(seam_terrain_in_loaded_area(&terra, vec3d(0, 5000, 0)));
+    EXPECT_FALSE(seam_terrain_height(&terra, 0, 102401).found);  // beyond the loaded window
+    EXPECT_TRUE(seam_terrain_height(&terra, 0, 102400).found);
+
+    // The engine holds one planet: another planet's surface, space and no
+    // region at all have no ground under the same point.
+    region space;
+    const struct {
+        const region* r;
+        const char* what;
+    } elsewhere[] = {{&other, "another planet"}, {&space, "space"}, {nullptr, "no region"}};
+    for (const auto& e : elsewhere) {
+        EXPECT_FALSE(seam_terrain_height(e.r, 0, 400).found) << e.what;
+        EXPECT_FALSE(seam_terrain_in_loaded_area(e.r, vec3d(0, 400, 0))) << e.what;
+    }
+    EXPECT_FLOAT_EQ(surface_height_at(&other, vec3d(0, 0, top_of_scene), vec3d(0, 0, -top_of_scene), nullptr), 0.0f);
+    EXPECT_FALSE(surface_found) << "another planet's craft met this planet's ground";
 
     // A gas giant has no ground.
     pte2LoadSite("JOVE", 1);
-    EXPECT_FALSE(seam_terrain_height(0, 0).found);
+    EXPECT_FALSE(seam_terrain_height(&jove, 0, 0).found);
 
     fs_shutdown();
 }

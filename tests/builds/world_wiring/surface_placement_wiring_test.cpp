@@ -18,6 +18,8 @@
 #include "scene/terrain/site_load.h"
 #include "motion/seams.h"
 #include "shell/files/vfs.h"
+#include "shell/game_clocks.h"
+#include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "tests/support/installed_wiring.h"
 #include "tests/support/scratch_dir.h"
@@ -119,15 +121,23 @@ TEST(SurfacePlacementWiring, ALaunchAtTheRecordsBaseStartsAtItsSceneOnTheTerrain
 // Two planets with surfaces: a launch on the planet whose site is loaded and
 // a craft placed in the air over another read no site; a craft placed on the
 // other's ground reads that one's site once, and the next there none.
+// The basic planets, with a zone "Field" at cell (1, 1) of the 4-cell TERRA2
+// and ground of its own there, lower than TERRA's anywhere.
+test_support::terrain_files two_planets_with_zones() {
+    test_support::terrain_files files = test_support::basic_terrain_files();
+    auto& defs = files.defs;
+    const auto terra2 = std::find(defs.begin(), defs.end(), "name TERRA2");
+    *std::find(terra2, defs.end(), "heightmap terrain1") = "heightmap terrain2";
+    defs.insert(terra2 + 1, "[mzone] Field 1 1");
+    files.raw["terrain2.pte"] = test_support::site_height_map([](int x, int z) {
+        return static_cast<uint8_t>(test_support::basic_site_height(x, z) - 40);
+    });
+    return files;
+}
+
 TEST(SurfacePlacementWiring, PlacingOnAnotherPlanetLoadsItsSiteOnlyForItsGroundAndOnce) {
     test_support::ScratchDir dir;
-    test_support::terrain_files files = test_support::basic_terrain_files();
-    for (auto line = files.defs.begin(); line != files.defs.end(); ++line)
-        if (*line == "name TERRA2") {
-            files.defs.insert(line + 1, "[mzone] Field 1 1");
-            break;
-        }
-    test_support::write_terrain_files(dir.path(), files);
+    test_support::write_terrain_files(dir.path(), two_planets_with_zones());
     fs_init();
     pte2InitState();
     test_support::installed_wiring wiring;
@@ -165,12 +175,88 @@ TEST(SurfacePlacementWiring, PlacingOnAnotherPlanetLoadsItsSiteOnlyForItsGroundA
     rover.place_at_mzone(&other, "Field", 100.0, 300.0, 0.0, 0);
     EXPECT_EQ(pte_state.site_loads, loads + 1);
     EXPECT_STREQ(pte_state.current_planet->name, "TERRA2");
-    const float ground = seam_terrain_height(rover.position.x, rover.position.y).height;
+    const float ground = seam_terrain_height(&other, rover.position.x, rover.position.y).height;
     EXPECT_NEAR(rover.position.z, std::max(ground, 0.0f) + rover.base_height(), 1e-3)
         << "the rover stands on its planet's ground";
     second_rover.place_at_mzone(&other, "Field", 200.0, 300.0, 0.0, 0);
     EXPECT_EQ(pte_state.site_loads, loads + 1);
 
+    shell_seams.pte_shutdown();
+    g_gfx = nullptr;
+    fs_shutdown();
+}
+
+// A server flies craft over two planets while the terrain holds one: a craft
+// over the planet not loaded meets no ground rather than the loaded planet's
+// ground under the same point, and meets its own once its planet loads.
+TEST(SurfacePlacementWiring, OnAServerACraftOverAnotherPlanetMeetsOnlyItsOwnPlanetsGround) {
+    test_support::ScratchDir dir;
+    test_support::write_terrain_files(dir.path(), two_planets_with_zones());
+    fs_init();
+    pte2InitState();
+    test_support::installed_wiring wiring;
+    GfxCon gfx;
+    g_gfx = &gfx;
+    shell_seams.pte_start();
+    local_player = false;
+    server_mode = true;
+    step_fade = 1.0f;
+
+    char terra_name[] = "Terra", other_name[] = "Terra2";
+    region terra, other;
+    terra.name = terra_name;
+    other.name = other_name;
+    terra.surface = other.surface = 1;
+    dynamic_class flier_class, ground_class;
+    flier_class.flags = 0x08 | 0x20;  // a mobile craft that flies
+    dynamic flier, lander, rover;
+    flier.class_record = lander.class_record = &flier_class;
+    rover.class_record = &ground_class;
+    for (dynamic* d : {&flier, &lander, &rover}) {
+        d->flags = kDynFull;
+        d->status = kStatusActive;
+        d->radius = 10.0f;
+    }
+    flier.region = rover.region = &other;
+    lander.region = &terra;
+    // Offsets from each zone's corner that meet at world (-300, 100): Terra's
+    // Landing has its corner at the origin, Terra2's Field at (204800, -204800).
+    constexpr double u = 100.0, v = 300.0, field = 204800.0;
+    lander.place_at_mzone(&terra, "Landing", u, v, 0.0, 0);
+    ASSERT_NE(pte_state.current_planet, nullptr);
+    ASSERT_STREQ(pte_state.current_planet->name, "TERRA") << "the lander's ground loads its planet";
+    const terrain_height_result terra_ground = seam_terrain_height(&terra, lander.position.x, lander.position.y);
+    ASSERT_TRUE(terra_ground.found);
+    flier.place_at_mzone(&other, "Field", field + u, field + v, 100.0, 0);
+    ASSERT_DOUBLE_EQ(flier.position.x, lander.position.x);
+    ASSERT_DOUBLE_EQ(flier.position.y, lander.position.y);
+    const double start_height = flier.position.z;
+    ASSERT_LT(start_height, terra_ground.height);
+
+    const auto step = [&] {
+        scratch_position = flier.position;
+        flier.craft_physics(500);
+        flier.position = scratch_position;
+    };
+    step();
+    EXPECT_NEAR(flier.position.z, start_height, 1.0)
+        << "the craft over Terra2 was put on Terra's ground at " << terra_ground.height;
+    EXPECT_EQ(flier.landed, 0);
+
+    // Its own planet loads under a rover put on its ground there.
+    rover.place_at_mzone(&other, "Field", field + u + 50.0, field + v, 0.0, 0);
+    ASSERT_STREQ(pte_state.current_planet->name, "TERRA2");
+    const terrain_height_result own_ground = seam_terrain_height(&other, flier.position.x, flier.position.y);
+    ASSERT_TRUE(own_ground.found);
+    ASSERT_NE(own_ground.height, terra_ground.height) << "the fixture cannot tell the planets apart";
+    step();
+    EXPECT_GT(flier.position.z, own_ground.height) << "lifted onto its own planet's ground";
+    EXPECT_FALSE(seam_terrain_height(&terra, lander.position.x, lander.position.y).found)
+        << "Terra's craft now meets Terra2's ground";
+
+    step_fade = 0.0f;
+    server_mode = false;
+    local_player = true;
     shell_seams.pte_shutdown();
     g_gfx = nullptr;
     fs_shutdown();

@@ -110,9 +110,9 @@ TEST(SurfaceRestWiring, ACraftAtRestStaysOnItsGroundThroughHungFrames) {
     EXPECT_LT(moved, 10.0) << "the craft moved from (" << r.first_seen.x << ", " << r.first_seen.y << ") to ("
                            << r.last.x << ", " << r.last.y << ", " << r.last.z << ")";
     EXPECT_TRUE(r.landed) << "not landed, at height " << r.last.z;
-    const terrain_height_result ground = seam_terrain_height(r.last.x, r.last.y);
-    ASSERT_TRUE(ground.found);
     ASSERT_NE(player_craft, nullptr);
+    const terrain_height_result ground = seam_terrain_height(player_craft->region, r.last.x, r.last.y);
+    ASSERT_TRUE(ground.found);
     EXPECT_NEAR(r.last.z, ground.height + player_craft->base_height(), 1.0) << "not on the ground";
 }
 
@@ -150,7 +150,7 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
         if (call == pressed + 2) test_support::push_key_event(SDL_SCANCODE_LCTRL, false);
         if (!player_craft) return call < kLimit;
         player_ship& c = *player_craft;
-        const terrain_height_result ground = seam_terrain_height(c.position.x, c.position.y);
+        const terrain_height_result ground = seam_terrain_height(c.region, c.position.x, c.position.y);
         const double above = ground.found ? c.position.z - ground.height - c.base_height() : 0.0;
         if (call % 5 == 0)
             trace += "\n" + std::to_string(call) + ": landed " + std::to_string(int(c.landed)) + ", " +

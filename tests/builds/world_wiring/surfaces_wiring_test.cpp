@@ -39,7 +39,7 @@ struct surface_world {
         craft.ground_flags = 0x01;
         step_fade = 1.0f;
         // Flat ground at 100 m; the terrain engine has no planet loaded here.
-        seam_terrain_height = [](double, double) {
+        seam_terrain_height = [](const region*, double, double) {
             terrain_height_result r;
             r.height = 100.0f;
             r.found = true;
@@ -68,7 +68,7 @@ TEST(SurfacesWiring, ATouchdownAtSixtyDownAndOneHundredTwentyInAllDoesFortyFiveD
 
 TEST(SurfacesWiring, AShipAtItsWaterlineBobsThroughTheWaterStep) {
     surface_world w(0x20 | 0x80000, 17);  // an amphibious naval craft
-    seam_terrain_height = [](double, double) { return terrain_height_result{-200.0f, true, false}; };
+    seam_terrain_height = [](const region*, double, double) { return terrain_height_result{-200.0f, true, false}; };
     w.craft.movement_state = kMoveFloating;
     w.craft.position = vec3d(0, 0, -5);
     w.step();

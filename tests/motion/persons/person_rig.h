@@ -53,7 +53,7 @@ struct person_rig {
         obj.air_supply = dynamic_full_air_supply();
         transit_mode = 0;
         step_ms = 100;
-        seam_terrain_height = [](double, double) {
+        seam_terrain_height = [](const region*, double, double) {
             terrain_height_result r;
             r.height = g_person_events->terrain;
             r.found = true;

@@ -66,7 +66,7 @@ struct surface_rig {
         craft.ground_flags = 0x01;  // on the map, nothing lifted
         local_player = true;
         step_fade = 1.0f;
-        seam_terrain_height = [](double x, double y) {
+        seam_terrain_height = [](const region*, double x, double y) {
             terrain_height_result r;
             r.height = g_surface->terrain(x, y);
             r.found = g_surface->terrain_found;

@@ -1,6 +1,7 @@
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_scenery.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/writers/class_files_writer.h"
@@ -344,16 +345,23 @@ ConnectRegion earth_region() {
     return r;
 }
 
-void write_regions(const std::filesystem::path& dir) {
-    ConnectRegion surface = demo_region(kDemoPlanetRegion, "Terra", 40, {});
-    surface.surface = 1;
-    surface.parent = 3;
-    write_file(dir / "connect.dat",
-               connect_dat_bytes({demo_region("NULSPACE", "Hyperspace", 0, {}),
-                                  demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
-                                  demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
-                                  earth_region(),
-                                  surface}));
+}  // namespace
+
+void write_demo_regions(const std::filesystem::path& dir, const std::vector<std::string>& more_surfaces) {
+    std::vector<ConnectRegion> regions = {demo_region("NULSPACE", "Hyperspace", 0, {}),
+                                          demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
+                                          demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
+                                          earth_region()};
+    std::vector<std::string> surfaces = {kDemoPlanetRegion};
+    surfaces.insert(surfaces.end(), more_surfaces.begin(), more_surfaces.end());
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        ConnectRegion surface = demo_region(surfaces[i], i == 0 ? "Terra" : surfaces[i],
+                                            static_cast<int16_t>(40 + 10 * i), {});
+        surface.surface = 1;
+        surface.parent = 3;
+        regions.push_back(surface);
+    }
+    write_file(dir / "connect.dat", connect_dat_bytes(regions));
     // Every region's object group, with the gate its entry stands for: the
     // restart loads them all; surface regions share the empty "NULL" group.
     const struct {
@@ -393,6 +401,8 @@ void write_regions(const std::filesystem::path& dir) {
         write_file(dir / (std::string(g.name) + ".3DC"), group_file_bytes(group));
     }
 }
+
+namespace {
 
 // A wing of Blue raiders, started beside Earth's gate; invincible ones (the
 // script's switch on their init trigger) take no damage.
@@ -622,7 +632,8 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
 
 void write_earth_mission(const std::filesystem::path& dir, const std::string& name, MissionSpec mission,
                          const std::vector<std::string>& texts) {
-    mission.region_slots = 5;
+    // A slot for each region of the demo's, and for any surface a test adds.
+    mission.region_slots = std::max(5, mission.craft.empty() ? 0 : mission.craft.rbegin()->first + 1);
     MissionPhase patrol;
     patrol.id = 1;
     patrol.region = 3;
@@ -737,7 +748,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_demo_front_end_pictures(dir);
     write_demo_hud_pictures(dir);
     write_demo_classes(dir);
-    write_regions(dir);
+    write_demo_regions(dir);
     write_demo_cockpit(dir);
     // Terra's terrain: the planet with its landing zone and base scene.
     terrain_files terrain = demo_terrain_files();

@@ -90,6 +90,10 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
 // port, with the session's random seed when one is given, and the
 // description, mission file and texts of the scenario it names.
 void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed = {});
+// The demo's region file with more surface regions after Terra's, each
+// under Earth and named as the terrain's planet it stands for, for a test
+// whose scenario needs a second planet.
+void write_demo_regions(const std::filesystem::path& dir, const std::vector<std::string>& more_surfaces = {});
 // A scenario of one phase round Earth (region slot 3) named `name` in dir:
 // the mission's craft and its texts (text 1 the phase's description).
 void write_earth_mission(const std::filesystem::path& dir, const std::string& name, MissionSpec mission,

@@ -93,7 +93,7 @@ protected:
         seam_destroy_planet = [](const char* name) { planets_destroyed.emplace_back(name); };
         seam_add_crater = [](region*, const vec3d& at, float) { craters.push_back(at); };
         // Flat ground 100 m up wherever the terrain is asked.
-        seam_terrain_height = [](double, double) { return terrain_height_result{100.0f, true, true}; };
+        seam_terrain_height = [](const region*, double, double) { return terrain_height_result{100.0f, true, true}; };
         strike_camera_mode = 0;
         strike_camera_region = nullptr;
         camera_distance = 0.0f;
@@ -255,7 +255,7 @@ TEST_F(OrbitalStrike, TheBlastIsDealtOnceWhenTheWeaponLingers) {
 // Without a terrain (a console server) the ground is the flat ground of every
 // other ground query there.
 TEST_F(OrbitalStrike, AConsoleServerStrikesTheFlatGround) {
-    seam_terrain_height = [](double, double) { return terrain_height_result{}; };
+    seam_terrain_height = [](const region*, double, double) { return terrain_height_result{}; };
     console_device = true;
     dynamic* w = strike_weapon(40000.0f);
     region_update_dynamics(100, &orbit(), true);
