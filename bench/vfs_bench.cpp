@@ -378,6 +378,7 @@ void BM_ColdMountArchive(benchmark::State& state) {
     state.counters["warm_ms"] = median(warm);
     state.counters["cold_vs_plain_read"] = median(cold) / median(plain);
     state.counters["cold_vs_warm"] = median(cold) / median(warm);
+    state.counters["cold_vs_plain_read_cpu"] = median(cold_cpu) / median(plain_cpu);
     state.counters["cold_cpu_ms"] = median(cold_cpu);
     state.counters["plain_read_cpu_ms"] = median(plain_cpu);
     state.counters["warm_cpu_ms"] = median(warm_cpu);
