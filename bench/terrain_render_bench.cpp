@@ -122,9 +122,9 @@ struct RawGround {
         gl.BindVertexArray(vao);
         gl.BindBuffer(GL_ARRAY_BUFFER, buffers[0]);
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ground_vertex) * size_t(t.vertices_written)),
-                      t.buffer_vertices.data(), GL_STATIC_DRAW);
+                      t.buffer_vertices, GL_STATIC_DRAW);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(2 * size_t(count)), t.buffer_indices.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(2 * size_t(count)), t.buffer_indices, GL_STATIC_DRAW);
         const int stride = int(sizeof(ground_vertex));
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);

@@ -1,5 +1,6 @@
 // File layer: mount time of a generated data tree and of one large archive
-// (warm, and cold in a fresh process as the programs mount it), and the cost
+// (warm, and cold in a fresh process as the programs mount it, against a
+// plain read of its central directory in a fresh process), and the cost
 // of lookups by upper-cased name through the index, against the archive
 // library's own lookup over a search path with every directory at the root
 // (exact case).
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -238,13 +240,15 @@ void BM_MountArchive(benchmark::State& state) {
 
 // The programs mount once, in a fresh process, where every allocation is a
 // first one: each iteration runs this program again, which mounts the
-// archive once and writes the milliseconds it took to a pipe. Its yardstick
-// is the same mount warm, in this process, alternating with the cold ones.
-constexpr const char* kColdMountEnv = "VFS_BENCH_COLD_MOUNT";  // "<fd> <directory>"
+// archive once and writes the milliseconds it took to a pipe. Its yardsticks,
+// alternating with it: a plain read of the same archive's central directory,
+// also in a fresh process (the least any mount must do: read the records and
+// walk every name), and the same mount warm, in this process.
+constexpr const char* kColdChildEnv = "VFS_BENCH_COLD_CHILD";  // "<fd> mount|read <directory>"
 
-// A mount's wall and processor milliseconds (the machine's load stretches the
-// first; the mount runs on this thread alone); -1 when the member is missing.
-struct mount_time {
+// A task's wall and processor milliseconds (the machine's load stretches the
+// first; the task runs on this thread alone); -1 when it failed.
+struct task_time {
     double wall = -1, cpu = -1;
 };
 
@@ -254,44 +258,78 @@ double thread_cpu_ms() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-mount_time timed_mount() {
+template <class Task>
+task_time timed(Task task) {
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = thread_cpu_ms();
-    fs_init();
-    const mount_time t{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
-                       thread_cpu_ms() - c0};
-    return fs_exists("dir0/sub0/member_0.dds") ? t : mount_time{};
+    const bool ok = task();
+    const task_time t{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                      thread_cpu_ms() - c0};
+    return ok ? t : task_time{};
 }
 
-void BM_ColdMountChild(benchmark::State& state) {
+task_time timed_mount() {
+    const task_time t = timed([] { fs_init(); return true; });
+    return fs_exists("dir0/sub0/member_0.dds") ? t : task_time{};
+}
+
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char* p) { return uint32_t(le16(p)) | uint32_t(le16(p + 2)) << 16; }
+
+// Reads the central directory of "Big.Zip" (written without a comment, so
+// its end record is the file's last 22 bytes) and walks its records, folding
+// every name's bytes; true when it found the members it was told of.
+bool read_central_directory() {
+    FILE* f = std::fopen("Big.Zip", "rb");
+    if (!f) return false;
+    unsigned char end[22];
+    const bool have_end = std::fseek(f, -22, SEEK_END) == 0 && std::fread(end, 1, 22, f) == 22 && le32(end) == 0x06054b50;
+    const uint32_t count = have_end ? le16(end + 10) : 0, size = have_end ? le32(end + 12) : 0;
+    const std::unique_ptr<unsigned char[]> records(new unsigned char[size]);  // read into, not zero-filled first
+    unsigned char* data = records.get();
+    const bool read = have_end && std::fseek(f, long(le32(end + 16)), SEEK_SET) == 0 && std::fread(data, 1, size, f) == size;
+    std::fclose(f);
+    if (!read) return false;
+    uint32_t seen = 0, fold = 0;
+    for (size_t at = 0; at + 46 <= size && le32(data + at) == 0x02014b50; ++seen) {
+        const size_t name_size = le16(data + at + 28);
+        for (size_t i = 0; i < name_size && at + 46 + i < size; ++i) fold = fold * 31 + data[at + 46 + i];
+        at += 46 + name_size + le16(data + at + 30) + le16(data + at + 32);
+    }
+    benchmark::DoNotOptimize(fold);
+    return seen == count && count > 0;
+}
+
+void BM_ColdChild(benchmark::State& state) {
     int fd = -1;
-    char dir[4096] = {};
-    if (std::sscanf(std::getenv(kColdMountEnv), "%d %4095s", &fd, dir) != 2) std::_Exit(2);
+    char what[8] = {}, dir[4096] = {};
+    if (std::sscanf(std::getenv(kColdChildEnv), "%d %7s %4095s", &fd, what, dir) != 3) std::_Exit(2);
     platform::settle_time_zone();  // as the programs do at start-up
     in_directory cwd(dir);
-    mount_time t;
-    for (auto _ : state) t = timed_mount();
+    const bool mount = std::string(what) == "mount";
+    task_time t;
+    for (auto _ : state) t = mount ? timed_mount() : timed(read_central_directory);
     const std::string line = std::to_string(t.wall) + " " + std::to_string(t.cpu) + "\n";
     if (t.wall < 0 || ::write(fd, line.data(), line.size()) != ssize_t(line.size())) std::_Exit(3);
     std::_Exit(0);
 }
 
 const bool kColdChildRegistered = [] {
-    if (std::getenv(kColdMountEnv)) benchmark::RegisterBenchmark("ColdMountChild", BM_ColdMountChild)->Iterations(1);
+    if (std::getenv(kColdChildEnv)) benchmark::RegisterBenchmark("ColdChild", BM_ColdChild)->Iterations(1);
     return true;
 }();
 
-// One cold mount in a new run of this program.
-mount_time cold_mount(const fs::path& root) {
+// One task ("mount" or "read") in a new run of this program.
+task_time in_fresh_process(const fs::path& root, const char* what) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        const std::string env = std::to_string(fds[1]) + " " + root.string();
-        ::setenv(kColdMountEnv, env.c_str(), 1);
+        const std::string env = std::to_string(fds[1]) + " " + what + " " + root.string();
+        ::setenv(kColdChildEnv, env.c_str(), 1);
         if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(126);
-        char exe[] = "/proc/self/exe", filter[] = "--benchmark_filter=^ColdMountChild";
+        char exe[] = "/proc/self/exe", filter[] = "--benchmark_filter=^ColdChild";
         char* argv[] = {exe, filter, nullptr};
         ::execv(exe, argv);
         std::_Exit(127);
@@ -302,30 +340,33 @@ mount_time cold_mount(const fs::path& root) {
     ::close(fds[0]);
     int status = 0;
     if (pid > 0) ::waitpid(pid, &status, 0);
-    mount_time t;
+    task_time t;
     if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(buf, "%lf %lf", &t.wall, &t.cpu) != 2)
         return {};
     return t;
 }
 
-// Cold mounts, each in a fresh process, alternating with warm ones here: the
-// medians and their ratio.
+// Cold mounts and plain directory reads, each in a fresh process, alternating
+// with warm mounts here: the medians and their ratios.
 void BM_ColdMountArchive(benchmark::State& state) {
     platform::settle_time_zone();
     const fs::path& root = archive_tree(static_cast<int>(state.range(0)));
-    std::vector<double> cold, warm, cold_cpu, warm_cpu;
+    std::vector<double> cold, plain, warm, cold_cpu, plain_cpu, warm_cpu;
     for (auto _ : state) {
-        const mount_time c = cold_mount(root);
-        mount_time w;
+        const task_time c = in_fresh_process(root, "mount");
+        const task_time p = in_fresh_process(root, "read");
+        task_time w;
         {
             in_directory cwd(root);
             w = timed_mount();
             fs_shutdown();
         }
-        if (c.wall < 0 || w.wall < 0) return state.SkipWithError("a mount failed");
+        if (c.wall < 0 || p.wall < 0 || w.wall < 0) return state.SkipWithError("a mount or read failed");
         cold.push_back(c.wall);
+        plain.push_back(p.wall);
         warm.push_back(w.wall);
         cold_cpu.push_back(c.cpu);
+        plain_cpu.push_back(p.cpu);
         warm_cpu.push_back(w.cpu);
     }
     const auto median = [](std::vector<double> v) {
@@ -333,9 +374,13 @@ void BM_ColdMountArchive(benchmark::State& state) {
         return v[v.size() / 2];
     };
     state.counters["cold_ms"] = median(cold);
+    state.counters["plain_read_ms"] = median(plain);
     state.counters["warm_ms"] = median(warm);
+    state.counters["cold_vs_plain_read"] = median(cold) / median(plain);
     state.counters["cold_vs_warm"] = median(cold) / median(warm);
+    state.counters["cold_vs_plain_read_cpu"] = median(cold_cpu) / median(plain_cpu);
     state.counters["cold_cpu_ms"] = median(cold_cpu);
+    state.counters["plain_read_cpu_ms"] = median(plain_cpu);
     state.counters["warm_cpu_ms"] = median(warm_cpu);
     state.counters["members"] = double(state.range(0));
 }

@@ -477,8 +477,6 @@ int GfxD3D::Flip(int texture, int x, int y) {
         EvictIdleTextures();
         last_eviction_ = now;
     }
-    upload_streamed();
-    take_loader_work();
     // A window resize shows as a changed drawable: reset as a lost device would.
     int w = 0, h = 0;
     context_->drawable_size(w, h);
@@ -520,6 +518,13 @@ int GfxD3D::Flip(int texture, int x, int y) {
     states[GfxState_ZEnable].applied = states[GfxState_AlphaBlendEnable].applied = states[GfxState_CullMode].applied =
         states[GfxState_FillMode].applied = -1;
     context_->swap_buffers();
+    // What the loaders finished is made into GL objects after the frame is
+    // shown, not before: nothing drawn can use it before the next frame, and
+    // the first upload of a mip-mapped picture makes the driver build its
+    // mip program (tens of milliseconds on a software renderer), which would
+    // hold back the first frame.
+    upload_streamed();
+    take_loader_work();
     bind_target();
     apply_viewport();
     return 0;

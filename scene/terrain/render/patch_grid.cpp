@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/kv_debug_log.h"
@@ -17,6 +18,13 @@
 #include "scene/terrain/scene_templates.h"
 
 terrain_render_state terrain_render;
+
+void terrain_render_state::reset() {
+    // The fields as they start, then the tables cleared (a construction
+    // leaves them with no value, so the clear must come after it).
+    terrain_render_tables& tables = *new (this) terrain_render_state;
+    std::memset(static_cast<void*>(&tables), 0, sizeof tables);
+}
 
 namespace {
 
@@ -244,15 +252,15 @@ void pte2BuildBatches() {
         t.transition_batches[t.transition_batch_count++] = {tex, 5, 0, 0};
     }
 
-    std::vector<ground_vertex>& vertex_scratch = t.buffer_vertices;
-    std::vector<uint16_t>& index_scratch = t.buffer_indices;
+    ground_vertex* vertex_scratch = t.buffer_vertices;
+    uint16_t* index_scratch = t.buffer_indices;
     void* locked_vertices = nullptr;
     uint16_t* locked_indices = nullptr;
     if (g_gfx && t.vertex_buffer >= 0 && t.index_buffer >= 0) {
         locked_vertices = g_gfx->LockVertexBuffer(t.vertex_buffer, 0, kBufferVertices, 0, true);
         locked_indices = g_gfx->LockIndexBuffer(t.index_buffer, 0, kBufferIndices);
     }
-    batch_writer w{vertex_scratch.data(), index_scratch.data(), t.vertex_count};
+    batch_writer w{vertex_scratch, index_scratch, t.vertex_count};
     for (int k = 0; k < t.vertex_count; ++k) {
         const terrain_vertex& g = t.vertices[static_cast<size_t>(k)];
         w.vertices[k] = ground_vertex{g.x, g.y, g.z, {g.normal[0], g.normal[1], g.normal[2]}, g.colour, g.u, g.v, 0, 0};
@@ -300,11 +308,11 @@ void pte2BuildBatches() {
         g_kv_debug_log.Printf("pte2BuildBatches: %d quads and %d batches past the buffers left out\n", w.clipped,
                               t.clipped_batches);
     if (locked_vertices) {
-        std::memcpy(locked_vertices, vertex_scratch.data(), sizeof(ground_vertex) * static_cast<size_t>(w.vertex_count));
+        std::memcpy(locked_vertices, vertex_scratch, sizeof(ground_vertex) * static_cast<size_t>(w.vertex_count));
         g_gfx->UnlockVertexBuffer(t.vertex_buffer);
     }
     if (locked_indices) {
-        std::memcpy(locked_indices, index_scratch.data(), sizeof(uint16_t) * static_cast<size_t>(w.index_count));
+        std::memcpy(locked_indices, index_scratch, sizeof(uint16_t) * static_cast<size_t>(w.index_count));
         g_gfx->UnlockIndexBuffer(t.index_buffer);
     }
 }

@@ -3,7 +3,6 @@
 // record for the process, on the main thread.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 inline constexpr int kMaxViewRadius = 25;
 inline constexpr int kPatchCapacity = 3844;
@@ -13,27 +12,30 @@ inline constexpr int kBufferVertices = 24576;
 inline constexpr int kBufferIndices = 49152;
 inline constexpr int kSpecialTexture = 64;  // the water map's texture: quads carry their own coordinates
 
+// The elements of terrain_render_tables: zero until set (a patch is made
+// afresh as terrain_patch{}), see there.
+
 // One drawn cell: slot 0 its base texture, slots 1..5 its transition layers.
 struct terrain_patch {
-    uint8_t layer_count = 0;
-    uint8_t texture[6] = {};
-    uint8_t tile[6] = {};
-    uint8_t mask_tile[6] = {};
-    uint8_t rotation[6] = {};
-    uint8_t visible = 0;
-    uint8_t flat = 0;
-    int corner[4] = {};  // 0 (col+1,row), 1 (col+1,row+1), 2 (col,row), 3 (col,row+1)
-    float u[6][4] = {}, v[6][4] = {};
-    float mask_u[6][4] = {}, mask_v[6][4] = {};
+    uint8_t layer_count;
+    uint8_t texture[6];
+    uint8_t tile[6];
+    uint8_t mask_tile[6];
+    uint8_t rotation[6];
+    uint8_t visible;
+    uint8_t flat;
+    int corner[4];  // 0 (col+1,row), 1 (col+1,row+1), 2 (col,row), 3 (col,row+1)
+    float u[6][4], v[6][4];
+    float mask_u[6][4], mask_v[6][4];
 };
 
 // The normal is kept as (normal.z, normal.x, normal.y), the order the
 // terrain programs read it in.
 struct terrain_vertex {
-    float x = 0, y = 0, z = 0;
-    uint32_t colour = 0;
-    float u = 0, v = 0;
-    float normal[3] = {};
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+    float normal[3];
 };
 
 // Device layout of the grid buffers (position, normal, colour, two pairs): 44 bytes.
@@ -52,7 +54,28 @@ struct terrain_batch {
     int triangle_count = 0;
 };
 
-struct terrain_render_state {
+// The renderer's large tables, about 3 MB. The state lives in static
+// storage, which starts zero: its construction leaves these as they are, so
+// the program touches their pages when it first draws a planet's ground, not
+// before main. A reset clears them.
+struct terrain_render_tables {
+    terrain_render_tables() {}  // leaves the storage as it is
+
+    terrain_patch patches[kPatchCapacity];
+    terrain_vertex vertices[kGridVertexCapacity];
+    // What the last rebuild wrote into the device buffers (the device copies these).
+    ground_vertex buffer_vertices[kBufferVertices];
+    uint16_t buffer_indices[kBufferIndices];
+};
+
+struct terrain_render_state : terrain_render_tables {
+    terrain_render_state() = default;
+    terrain_render_state(const terrain_render_state&) = delete;  // one record, several megabytes
+    terrain_render_state& operator=(const terrain_render_state&) = delete;
+    // Back to the start, the tables cleared (the device objects are the
+    // caller's to have released).
+    void reset();
+
     uint8_t near_patches = 0;
     uint8_t ground_overlay = 0;  // set by the start; the overlay draws only without the detail grid
     int near_index[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -60,9 +83,7 @@ struct terrain_render_state {
     int built_cell_x = -200, built_cell_z = -200;
     int terrain_rebuilt = 0;
 
-    std::vector<terrain_patch> patches = std::vector<terrain_patch>(kPatchCapacity);
     int patch_count = 0;
-    std::vector<terrain_vertex> vertices = std::vector<terrain_vertex>(kGridVertexCapacity);
     int vertex_count = 0;
 
     terrain_batch texture_batches[kMaxBatches];
@@ -71,9 +92,6 @@ struct terrain_render_state {
     int transition_batch_count = 0;
 
     int vertex_buffer = -1, index_buffer = -1;
-    // What the last rebuild wrote into them (the device copies these).
-    std::vector<ground_vertex> buffer_vertices = std::vector<ground_vertex>(kBufferVertices);
-    std::vector<uint16_t> buffer_indices = std::vector<uint16_t>(kBufferIndices);
     int vertices_written = 0;
     int indices_written = 0;
     // Quads or batches the fixed buffers could not take at the last rebuild.

@@ -1,29 +1,12 @@
 // The terrain state's large tables: untouched until used, cleared by a reset.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "scene/terrain/pte_state.h"
+#include "tests/support/resident_pages.h"
 
-namespace {
-
-// Pages of [begin, begin + bytes) that are in memory.
-size_t resident_pages(const void* begin, size_t bytes) {
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = uintptr_t(begin) / page * page, end = uintptr_t(begin) + bytes;
-    const size_t count = (end - first + page - 1) / page;
-    std::vector<unsigned char> in(count);
-    if (mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0) return count;
-    size_t n = 0;
-    for (unsigned char c : in) n += c & 1;
-    return n;
-}
-
-}  // namespace
+using test_support::resident_pages;
 
 TEST(TerrainState, ItsTablesAreNotTouchedBeforeTheProgramUsesThem) {
     // A fresh process, as the program starts: static construction is all

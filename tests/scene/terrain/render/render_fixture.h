@@ -148,7 +148,7 @@ public:
         pte2LoadPlanetTypes();
         pte2LoadCraterProfiles();
         pte2LoadSite("TERRA", 1);
-        terrain_render = terrain_render_state{};
+        terrain_render.reset();
     }
     ~SiteFixture() {
         pte2StopRenderer();
