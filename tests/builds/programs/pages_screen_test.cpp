@@ -303,4 +303,38 @@ TEST(PagesScreen, TheManifestPageListsBelowTheTargetsLabel) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
+// The same layout's right display, its last page button (the fifth of a
+// craft's, x 423-442, y 422-434): the radar filter list, a filter that is on
+// in steel blue (palette 111), one that is off in dark red (68). The restart
+// turns the last, MISC, off.
+TEST(PagesScreen, TheRadarFilterListShowsTheFiltersOnInSteelBlueAndTheOneOffInDarkRed) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH, {}, {"-w", "-nms", "-use_cheats"})) << run.failure;
+    left_display d;
+    ASSERT_FALSE(resume_to_left_display(run, 60000, &d).empty()) << "no display page: " << run.output();
+    const screen_rect& area = run.area;
+    const screen_rect right = alternate_right_display(area);
+    const screen_rect bottom_left{area.x, area.y + area.height * 3 / 4, area.width / 4, area.height / 4};
+    const screen_image before = run.display.grab();
+    const auto alternate = [&](const screen_image& s) { return s.differing_pixels(before, bottom_left) > 5000; };
+    ASSERT_TRUE(alternate(run.display.act_until([&] { run.display.key("F1"); }, alternate, 20000)))
+        << "no alternate layout";
+    // Nine rows of 12 (of 480) from the list's top, centred in the display:
+    // the eight filters that are on, then MISC.
+    const int row = 12 * area.height / 480, list_top = (right.y + right.y + right.height - 10 * row) / 2;
+    const screen_rect on_rows{right.x, list_top, right.width, 8 * row}, off_row{right.x, list_top + 8 * row,
+                                                                                 right.width, row};
+    constexpr uint32_t kSteelBlue = 0x405890, kDarkRed = 0x600000;  // 111 and 68 as the palette gives them
+    const auto listed = [&](const screen_image& s) { return s.pixels_near(on_rows, kSteelBlue, 10) > 400; };
+    const screen_image list = run.display.act_until(
+        [&] { run.display.short_click(area.x + 432 * area.width / 640, area.y + 428 * area.height / 480); }, listed,
+        20000);
+    test_support::keep_screen(list, "radar_filter_list.png");
+    EXPECT_TRUE(listed(list)) << list.pixels_near(on_rows, kSteelBlue, 10) << " steel blue pixels on the rows that are on";
+    EXPECT_LT(list.pixels_near(on_rows, kDarkRed, 10), 20) << "a filter that is on reads dark red";
+    EXPECT_GT(list.pixels_near(off_row, kDarkRed, 10), 40) << "MISC, which is off, is not dark red";
+    EXPECT_LT(list.pixels_near(off_row, kSteelBlue, 10), 20) << "MISC, which is off, reads steel blue";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
 }  // namespace
