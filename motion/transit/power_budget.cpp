@@ -38,8 +38,6 @@ int32_t clamp_i64(int64_t v) {
 // a * b / c + 1 without overflowing at the saturated end.
 int32_t share_plus_one(int32_t a, int32_t b, int32_t c) { return clamp_i64(int64_t{mul_div(a, b, c)} + 1); }
 
-int32_t hull_percent(const dynamic& d) { return d.hull_max > 0 ? mul_div(d.hull, 100, d.hull_max) : 100; }
-
 int32_t sensor_factors(const player_ship& craft) {
     return (craft.sensor_mode ? 10 : 3) * (craft.sensor_boost ? 3 : 2) * (debug_log ? 5 : 1);
 }
@@ -48,9 +46,10 @@ int32_t sensor_base(const player_ship& craft, const sensor_systems& s, int add_a
     return (condition(craft, s.a) + add_a) * (condition(craft, s.b) + add_b) * (condition(craft, s.c) + add_c) / per;
 }
 
+// The selected target, while the sensors do not know it fully yet.
 dynamic* scan_target(player_ship& craft) {
     dynamic* t = craft.selected_target();
-    return t && hull_percent(*t) < 100 ? t : nullptr;
+    return t && dyn_scan_percent(t) < 100 ? t : nullptr;
 }
 
 void scan_shuttle(player_ship& craft) {

@@ -37,3 +37,6 @@ void player_ship_update_power(player_ship& craft, int32_t step_ms);
 
 // One step of the player's sensor scan of target by scanner.
 void dynamic_scan_step(dynamic* target, const dynamic* scanner, int32_t strength, bool see_cloaked);
+// How far the player's sensors know the object, 0-100; an object that needs
+// no scanning is marked fully known.
+int dyn_scan_percent(dynamic* d);

@@ -2,6 +2,7 @@
 // big, loud and close targets, eight times slower for friendly ones.
 #include <cmath>
 
+#include "motion/collision.h"
 #include "motion/transit/power_budget.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
@@ -12,7 +13,18 @@
 namespace {
 constexpr int32_t kScanLimit = 0x7fffff;
 constexpr uint8_t kStateHidden = 0x20;
+constexpr uint32_t kCodeMissileMine = 0x200;  // radar-masked: known without a scan
 }  // namespace
+
+int dyn_scan_percent(dynamic* d) {
+    if (!d) return 0;
+    if (!(d->flags & kDynFull)) return 100;
+    if ((dyn_type_code(d) & kCodeMissileMine) || d->scan_progress > kScanLimit - 1) {
+        d->scan_progress = kScanFullyKnown;
+        return 100;
+    }
+    return mul_div(d->scan_progress, 100, kScanLimit);
+}
 
 void dynamic_scan_step(dynamic* target, const dynamic* scanner, int32_t strength, bool see_cloaked) {
     if (!target || !scanner || target->scan_progress == kScanFullyKnown) return;

@@ -162,16 +162,6 @@ const char* player_craft_callsign(int slot) {
     return signs[slot];
 }
 
-int dyn_scan_percent(dynamic* d) {
-    if (!d) return 0;
-    if (!(d->flags & kDynFull)) return 100;
-    if ((dyn_type_code(d) & 0x200) || d->scan_progress > kScanFull - 1) {
-        d->scan_progress = kScanFullyKnown;
-        return 100;
-    }
-    return mul_div(d->scan_progress, 100, kScanFull);
-}
-
 const region_entry* dyn_region_entry(const dynamic* d) {
     if (!d || !d->region) return nullptr;
     return d->region->entry_by_number(d->class_index);

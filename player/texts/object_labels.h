@@ -20,8 +20,6 @@ const char* dyn_full_label(const dynamic* d);
 // Null for craft slots without a call sign (16, 32, 48, above 48, negative).
 // (The type code of an object is motion's dyn_type_code.)
 const char* player_craft_callsign(int craft_slot);
-// 0-100; an object that needs no scanning is marked fully known.
-int dyn_scan_percent(dynamic* d);
 
 const region_entry* dyn_region_entry(const dynamic* d);
 int dyn_region_entry_kind(const dynamic* d);

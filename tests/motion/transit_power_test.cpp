@@ -193,3 +193,18 @@ TEST_F(PowerBudget, ScansStopWhenDoneAndCompleteAtOnceWithTheDebugLog) {
     dynamic_scan_step(&fresh, &scanner, 1, false);
     EXPECT_EQ(fresh.scan_progress, kScanFullyKnown);
 }
+
+TEST_F(PowerBudget, TheSensorsScanAnUndamagedTargetUntilItIsKnown) {
+    frame_ms = 100;
+    seam_transit_craft_system = [](const player_ship*, int) { return 100; };
+    dynamic t;
+    target_at(t, 969, 2);
+    t.hull = t.hull_max = 500;  // not a scratch on it: the scan is about knowing it, not its damage
+    craft->target = &t;
+    player_ship_update_power(*craft, 100);
+    const int32_t after_one = t.scan_progress;
+    EXPECT_GT(after_one, 0) << "an undamaged target was never scanned";
+    for (int i = 0; i < 100000 && t.scan_progress != kScanFullyKnown; ++i) player_ship_update_power(*craft, 100);
+    EXPECT_EQ(t.scan_progress, kScanFullyKnown);
+    craft->target = nullptr;
+}

@@ -6,6 +6,7 @@
 #include "display/targeting/target_selection.h"
 #include "display/targeting/weapon_selection.h"
 #include "menus/orders/orders_seams.h"
+#include "motion/transit/power_budget.h"
 #include "motion/transit/transit_moves_seams.h"
 #include "motion/transit/transit_seams.h"
 #include "player/craft_ops/craft_checks.h"

@@ -7,6 +7,8 @@
 // page at the left display's place. Once the player picks a target, the map
 // lays its dim blue grid across the line to it; once the player designates
 // it, the scope outlines its dot. On Terra the map outlines the landing zone.
+// In the alternate layout the right display's second page lists the target's
+// cargo below its label.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
@@ -233,6 +236,104 @@ TEST(PagesScreen, OnTerraTheMapOutlinesTheLandingZone) {
     EXPECT_TRUE(outlined(map)) << count_in(map, left_screen, zone_hue) << " pale yellow pixels ("
                                << count_in(map, left_screen, zone_yellow_as_in_space) << " as in space), "
                                << yellow_before << " on the scope";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// The right display of the alternate layout (the cheat keys' F1 in the
+// forward view), inside its frame: x 442-637, y 344-477 of 640 x 480.
+screen_rect alternate_right_display(const screen_rect& area) {
+    const int x0 = area.x + 442 * area.width / 640 + 3, x1 = area.x + 637 * area.width / 640 - 3;
+    const int y0 = area.y + 344 * area.height / 480 + 3, y1 = area.y + 477 * area.height / 480 - 3;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool label_red(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r > 150 && g < 80 && b < 80;
+}
+bool text_white(uint32_t c) { return (c & 0xE0E0E0) == 0xE0E0E0; }
+
+// The rows the target's red label covers at the display's top: {first, last}.
+std::pair<int, int> label_rows(const screen_image& s, const screen_rect& d) {
+    int first = -1, last = -1;
+    for (int y = d.y; y < d.y + 40; ++y) {
+        int red = 0;
+        for (int x = d.x; x < d.x + d.width; ++x) red += label_red(s.at(x, y));
+        if (red < 3) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    return {first, last};
+}
+
+// The debug options as a tester starts the single-player program: the cheat
+// keys give F1 the alternate layout, the debug log completes every scan.
+TEST(PagesScreen, TheManifestPageListsBelowTheTargetsLabel) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH, {}, {"-w", "-nms", "-use_cheats", "-d3"})) << run.failure;
+    left_display d;
+    ASSERT_FALSE(resume_to_left_display(run, 60000, &d).empty()) << "no display page: " << run.output();
+    const screen_rect right = alternate_right_display(run.area);
+    const screen_rect bottom_left{run.area.x, run.area.y + run.area.height * 3 / 4, run.area.width / 4,
+                                  run.area.height / 4};
+    // F1: the alternate layout, whose lower left is the flat map, not the cockpit's dashboard.
+    const screen_image before = run.display.grab();
+    const auto alternate = [&](const screen_image& s) { return s.differing_pixels(before, bottom_left) > 5000; };
+    ASSERT_TRUE(alternate(run.display.act_until([&] { run.display.key("F1"); }, alternate, 20000)))
+        << "no alternate layout";
+    // K: the nearest enemy, a mission's raider; its label at the display's top.
+    const auto labelled = [&](const screen_image& s) { return label_rows(s, right).first >= 0; };
+    const screen_image target = run.display.act_until([&] { run.display.key("k"); }, labelled, 30000);
+    test_support::keep_screen(target, "manifest_1_target.png");
+    ASSERT_TRUE(labelled(target)) << "no target's label on the right display";
+    const auto [label_top, label_bottom] = label_rows(target, right);
+    // I: the manifest's header, white, below the label (where its left part
+    // stands, clear of the model at the middle).
+    const screen_rect header{right.x + right.width * 16 / 100, label_bottom + 2, right.width * 18 / 100, 70};
+    const auto manifest = [&](const screen_image& s) { return count_in(s, header, text_white) > 40; };
+    ASSERT_FALSE(manifest(target)) << "white text below the label before the manifest page";
+    run.display.key("i");  // a second I would step back to the target's page
+    const screen_image page = run.display.grab_until(manifest, 20000);
+    test_support::keep_screen(page, "manifest_2_page.png");
+    ASSERT_TRUE(manifest(page)) << "no manifest on the right display";
+    // Nothing white over the label's rows: the header starts below them.
+    EXPECT_GE(label_rows(page, right).first, 0) << "the label went";
+    const screen_rect label_band{right.x, label_top, right.width, label_bottom - label_top + 1};
+    EXPECT_LT(count_in(page, label_band, text_white), 10) << "the manifest prints over the target's label";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// The same layout's right display, its last page button (the fifth of a
+// craft's, x 423-442, y 422-434): the radar filter list, a filter that is on
+// in steel blue (palette 111), one that is off in dark red (68). The restart
+// turns the last, MISC, off.
+TEST(PagesScreen, TheRadarFilterListShowsTheFiltersOnInSteelBlueAndTheOneOffInDarkRed) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH, {}, {"-w", "-nms", "-use_cheats"})) << run.failure;
+    left_display d;
+    ASSERT_FALSE(resume_to_left_display(run, 60000, &d).empty()) << "no display page: " << run.output();
+    const screen_rect& area = run.area;
+    const screen_rect right = alternate_right_display(area);
+    const screen_rect bottom_left{area.x, area.y + area.height * 3 / 4, area.width / 4, area.height / 4};
+    const screen_image before = run.display.grab();
+    const auto alternate = [&](const screen_image& s) { return s.differing_pixels(before, bottom_left) > 5000; };
+    ASSERT_TRUE(alternate(run.display.act_until([&] { run.display.key("F1"); }, alternate, 20000)))
+        << "no alternate layout";
+    // Nine rows of 12 (of 480) from the list's top, centred in the display:
+    // the eight filters that are on, then MISC.
+    const int row = 12 * area.height / 480, list_top = (right.y + right.y + right.height - 10 * row) / 2;
+    const screen_rect on_rows{right.x, list_top, right.width, 8 * row}, off_row{right.x, list_top + 8 * row,
+                                                                                 right.width, row};
+    constexpr uint32_t kSteelBlue = 0x405890, kDarkRed = 0x600000;  // 111 and 68 as the palette gives them
+    const auto listed = [&](const screen_image& s) { return s.pixels_near(on_rows, kSteelBlue, 10) > 400; };
+    const screen_image list = run.display.act_until(
+        [&] { run.display.short_click(area.x + 432 * area.width / 640, area.y + 428 * area.height / 480); }, listed,
+        20000);
+    test_support::keep_screen(list, "radar_filter_list.png");
+    EXPECT_TRUE(listed(list)) << list.pixels_near(on_rows, kSteelBlue, 10) << " steel blue pixels on the rows that are on";
+    EXPECT_LT(list.pixels_near(on_rows, kDarkRed, 10), 20) << "a filter that is on reads dark red";
+    EXPECT_GT(list.pixels_near(off_row, kDarkRed, 10), 40) << "MISC, which is off, is not dark red";
+    EXPECT_LT(list.pixels_near(off_row, kSteelBlue, 10), 20) << "MISC, which is off, reads steel blue";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "motion/transit/power_budget.h"
 #include "player/texts/crew_identity.h"
 #include "player/texts/info_texts.h"
 #include "player/texts/object_labels.h"
