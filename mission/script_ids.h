@@ -6,10 +6,8 @@
 struct dynamic;
 struct region;
 
-// The object's mission buffers: five mission strings, then the script.
-inline constexpr int kMissionStringCount = 5;
+// The script's place among the object's mission buffers, after the five strings.
 inline constexpr int kScriptBuffer = 5;
-inline constexpr int kMissionStringDisplayName = 2;
 
 // Ids with a meaning of their own.
 inline constexpr int kIdSelf = 4096;

@@ -252,7 +252,11 @@ struct break_up_clock {
     int32_t end = 0;
 };
 
+// The object's mission buffers: five mission strings, then the script.
 inline constexpr int kMissionBuffers = 6;
+inline constexpr int kMissionStringCount = 5;
+// The mission's name for the object, its label: the third mission string.
+inline constexpr int kMissionStringDisplayName = 2;
 inline constexpr int kLastSentStateBytes = 32;
 
 // The full object. Construction zeroes every field but the craft slot and

@@ -185,6 +185,18 @@ void load_person(save_reader& r, dynamic* d) {
     r.in.skip(kPersonSpare);
 }
 
+// A mission string read into the object's buffer; an empty one leaves none.
+void read_mission_string(save_reader& r, uint8_t*& buffer) {
+    const std::string text = r.string();
+    delete[] buffer;
+    buffer = nullptr;
+    if (text.empty()) return;
+    buffer = new (std::nothrow) uint8_t[text.size() + 1];
+    if (!buffer) fatal_out_of_memory("Loadsave", __LINE__);
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[text.size()] = 0;
+}
+
 }  // namespace
 
 void dyn_save_head(save_writer& w, const dynamic* d) {
@@ -329,7 +341,7 @@ void dyn_save(save_writer& w, const dynamic* d) {
     }
     w.i16(d->counter_g);
     w.u8(d->byte_b);
-    for (int i = 0; i < 5; ++i) w.string(nullptr);
+    for (int i = 0; i < kMissionStringCount; ++i) w.string(reinterpret_cast<const char*>(d->mission_buffers[i]));
     w.i16(0);  // no script buffer
     w.i16(d->script_id);
     w.i16(d->default_script_id);
@@ -540,7 +552,7 @@ void dyn_load(save_reader& r, dynamic* d) {
     }
     d->counter_g = r.i16();
     d->byte_b = r.u8();
-    for (int i = 0; i < 5; ++i) r.skip_string();
+    for (int i = 0; i < kMissionStringCount; ++i) read_mission_string(r, d->mission_buffers[i]);
     const int16_t script_size = r.i16();
     if (script_size > 0) {
         r.in.skip(static_cast<size_t>(script_size));

@@ -62,12 +62,15 @@ const char* entry_label(const dynamic* d) {
     return e->label ? e->label : "";
 }
 
-// A player-side craft's own name, set when it is placed for a session.
+// The object's own name: a player-side craft's, set when it is placed for a
+// session, or the one its mission gives it.
 const char* own_name(const dynamic* d) {
-    if (d->craft_slot < 0 || d->craft_slot >= kPlayerShipCount) return nullptr;
-    const player_ship& ship = player_ships[d->craft_slot];
-    if (static_cast<const dynamic*>(&ship) != d || ship.name_text.empty()) return nullptr;
-    return ship.name_text.c_str();
+    if (d->craft_slot >= 0 && d->craft_slot < kPlayerShipCount) {
+        const player_ship& ship = player_ships[d->craft_slot];
+        if (static_cast<const dynamic*>(&ship) == d && !ship.name_text.empty()) return ship.name_text.c_str();
+    }
+    const char* mission_name = reinterpret_cast<const char*>(d->mission_buffers[kMissionStringDisplayName]);
+    return mission_name && mission_name[0] ? mission_name : nullptr;
 }
 
 struct craft_model_row {

@@ -43,6 +43,10 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     player_ship* carrier = world.carrier(1);
     dynamic* far = nth(world.at(2), 0);
     carrier->target = far;
+    // The name its mission gave it, a mission string.
+    static const char kName[] = "Red Base";
+    far->mission_buffers[kMissionStringDisplayName] = new uint8_t[sizeof kName];
+    std::memcpy(far->mission_buffers[kMissionStringDisplayName], kName, sizeof kName);
     carrier->drone_slots[3] = nth(world.at(0), 1);
     hyperspace_node* node = world.transit(0);
     nth(world.at(0), 0)->hyperspace = node;
@@ -71,6 +75,10 @@ TEST(WorldSave, TheFileStartsWithItsHeaderAndFormatAndLoadsBackToTheSameBytes) {
     EXPECT_EQ(objects_in(world.at(1)), 3) << "two objects and the carrier";
     EXPECT_EQ(player_craft, &player_ships[kSlotCarrier]);
     EXPECT_EQ(player_ships[kSlotCarrier].target, nth(world.at(2), 0)) << "a reference across regions";
+    const uint8_t* name = nth(world.at(2), 0)->mission_buffers[kMissionStringDisplayName];
+    ASSERT_NE(name, nullptr) << "the mission's name for the object";
+    EXPECT_STREQ(reinterpret_cast<const char*>(name), kName);
+    EXPECT_EQ(nth(world.at(2), 0)->mission_buffers[0], nullptr) << "an absent string stays absent";
     EXPECT_EQ(player_ships[kSlotCarrier].drone_slots[3], nth(world.at(0), 1));
     EXPECT_EQ(nth(world.at(0), 0)->hyperspace, world.at(0).hyperspace_nodes);
     EXPECT_EQ(world.at(0).hyperspace_nodes->state, 3) << "a transit in progress settles";

@@ -32,12 +32,13 @@ struct Battle {
     std::unique_ptr<test_support::RunningProgram> server;
 };
 
-// Waits until one of the battles' logs holds the text.
-bool any_battle_shows(const std::vector<std::unique_ptr<Battle>>& battles, const std::string& text) {
+// Waits until one of the battles' logs holds one of the texts.
+bool any_battle_shows(const std::vector<std::unique_ptr<Battle>>& battles, const std::vector<std::string>& texts) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBattleLimitMs);
     do {
         for (const auto& b : battles)
-            if (b->dir.read(kLog).find(text) != std::string::npos) return true;
+            for (const std::string& text : texts)
+                if (b->dir.read(kLog).find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (std::chrono::steady_clock::now() < end);
     return false;
@@ -78,8 +79,9 @@ TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksAmong
     }
     for (auto& b : battles) {
         SCOPED_TRACE("seed " + std::to_string(b->seed));
-        // Every server's station launches at the raiders and the fight takes a craft.
-        for (const char* event : {"Station craft 0 launched", " destroyed by "})
+        // Every server's station, under the name the mission gives it,
+        // launches at the raiders and the fight takes a craft.
+        for (const char* event : {"MUL/JOU Red Base craft 0 launched", " destroyed by "})
             EXPECT_TRUE(b->server->wait_for_text(kLog, event, kBattleLimitMs))
                 << event << "\n" << b->dir.read(kLog) << b->dir.read("server_out.txt");
     }
@@ -88,8 +90,14 @@ TEST(DemoFleet, TheStationsFightersAndTheRaidersTradeKillsAndASurvivorDocksAmong
     // loses a fighter, another with the station's last fighters still
     // fighting. Among the seeds' battles each side kills and a fighter comes
     // home to its bay.
-    for (const char* event : {" Raider destroyed by ", " Fighter destroyed by ", " docked (ready in "})
-        EXPECT_TRUE(any_battle_shows(battles, event)) << "no seed's battle shows" << event << "\n"
+    // The raiders go by their mission's names ("Blue 1" to "Blue 4"), the
+    // fighters the station launches by their class's.
+    const std::vector<std::vector<std::string>> events = {
+        {"Blue 1 destroyed by ", "Blue 2 destroyed by ", "Blue 3 destroyed by ", "Blue 4 destroyed by "},
+        {" Fighter destroyed by "},
+        {" docked (ready in "}};
+    for (const std::vector<std::string>& event : events)
+        EXPECT_TRUE(any_battle_shows(battles, event)) << "no seed's battle shows" << event[0] << "\n"
                                                       << battle_stories(battles);
     for (auto& b : battles) EXPECT_EQ(b->server->stop(SIGTERM), 0);
     // Each scratch directory gives the working directory back to the one before it.

@@ -614,6 +614,40 @@ TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
+// Alt+M in a new pilot's first flight opens the mission console on the
+// scenario the pilot flies: its description below the title, and no report
+// of a missing file on the line above it. The console is drawn over the
+// blurred flight view, which lightens its colours: its buttons' green and
+// its text's grey are told by their shares, not by their values.
+TEST_F(FirstSession, ANewPilotsMissionConsoleDescribesTheScenarioItFlies) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(flight));
+    const test_support::DemoComputerTab& launch = test_support::kDemoMissionButtons[0];
+    const screen_rect launch_button{launch.x1, launch.y1, launch.x2 - launch.x1, launch.y2 - launch.y1};
+    const auto button_green = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen(launch_button), [](int r, int g, int b) {
+            return g > 120 && r < 100 && g > r + 60 && b > 90;
+        });
+    };
+    const auto text = [&](const screen_image& s, screen_rect r) {
+        return test_support::count_pixels(s, on_screen(r), [](int red, int g, int b) {
+            return red > 150 && g > 150 && b > 150;
+        });
+    };
+    const screen_rect report{80, 106, 440, 20}, description{100, 150, 600, 40};
+    const auto console = [&](const screen_image& s) {
+        return button_green(s) > launch_button.width * launch_button.height / 3 &&
+               text(s, report) + text(s, description) > 100;
+    };
+    const screen_image opened = act_until([&] { press("alt+m"); }, console, 15000);
+    test_support::keep_screen(opened, "first_session_mission_console.png");
+    ASSERT_TRUE(console(opened)) << "no mission console\n" << leftovers();
+    EXPECT_GT(text(opened, description), 100) << "no description";
+    EXPECT_LT(text(opened, report), 20) << "a missing scenario reported";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
+}
+
 // A commander on the bridge opens NAVITRON with Alt+N: its page and the
 // galaxy map over the window, in the single-player program, which loads the map.
 TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {

@@ -88,6 +88,18 @@ TEST_F(Labels, EachKindOfObjectGetsItsLabel) {
     EXPECT_STREQ(dyn_label(&marine), "INFO_MARINE #4") << "a crew person's label has no prefix";
     EXPECT_STREQ(dyn_full_label(&ship_), "Frigate");
 
+    // The name the mission gives an object is its label; an empty one is none.
+    dynamic named;
+    copy_of(named, ship_);
+    static uint8_t mission_name[] = "Red Base";
+    named.mission_buffers[kMissionStringDisplayName] = mission_name;
+    EXPECT_STREQ(dyn_label(&named), "EMP/MIL Red Base");
+    EXPECT_STREQ(dyn_full_label(&named), "Red Base");
+    static uint8_t no_name[] = "";
+    named.mission_buffers[kMissionStringDisplayName] = no_name;
+    EXPECT_STREQ(dyn_full_label(&named), "Frigate");
+    named.mission_buffers[kMissionStringDisplayName] = nullptr;
+
     dynamic shot;
 
     copy_of(shot, ship_);

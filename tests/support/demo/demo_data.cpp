@@ -779,6 +779,12 @@ void write_demo_data(const std::filesystem::path& dir) {
     // The single-player program's mission console lists the campaign by its description.
     write_file(dir / (std::string(kDemoNewCommanderScenario) + ".DES"),
                "[scenario]\r\nEarth patrol\r\n[description]\r\nTake the carrier out round Earth.\r\n");
+    // A new pilot's mission console (Alt+M in flight) describes the scenario
+    // the pilot flies; the campaign's also stands in the campaign list.
+    for (const char* pilot_scenario : {kDemoNewPilotScenario, kDemoNewRoamPilotScenario})
+        write_file(dir / (std::string(pilot_scenario) + ".DES"),
+                   "[scenario]\r\nPilot's patrol\r\n[description]\r\nFly the space round Earth and practise "
+                   "the gun on the drone.\r\n");
     write_server_setup(dir, kDemoServerPort);
     write_demo_effects(dir);
     write_demo_particles(dir);
