@@ -1,6 +1,7 @@
 // A dedicated console server as a process on 127.0.0.1 and peers that speak
-// the wire directly, as a hostile client would: blocks nobody takes, tows of
-// other players' craft, chat floods, bans and a second administration tool.
+// the wire directly, as a hostile client would: connects left unfinished,
+// blocks nobody takes, tows of other players' craft, chat floods, bans and a
+// second administration tool.
 // The server's debug log and its replies tell what it made of them.
 #include <gtest/gtest.h>
 
