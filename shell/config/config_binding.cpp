@@ -1,4 +1,5 @@
 // The binding grammar: "SHIFT+CTRL+F1", "MBUTTON03", "BUTTON 5", "XBOX LB".
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,7 +106,11 @@ std::optional<std::string> ConfigMgr::BindingText(int32_t command) const {
         {0, ""},       {4, "SHIFT"},      {2, "CTRL"},      {1, "ALT"},
         {6, "SHIFT+CTRL"}, {5, "SHIFT+ALT"}, {3, "CTRL+ALT"}, {7, "SHIFT+CTRL+ALT"},
     };
-    for (int scan = 0; scan < kKeyNameCount; ++scan) {
+    // The lowest scan code bound wins, and within it the first combination
+    // offered: one pass finds the key, eight looks pick the combination.
+    const int32_t* const keys_end = key_table_ + kKeyNameCount * 8;
+    if (const int32_t* first = std::find(key_table_, keys_end, command); first != keys_end) {
+        const int scan = static_cast<int>(first - key_table_) / 8;
         for (const Combo& combo : kCombos) {
             if (key_table_[scan * 8 + combo.offset] != command) continue;
             if (combo.offset == 0) return std::string(key_names[scan]);
