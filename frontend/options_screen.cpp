@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <strings.h>
 #include <cstdlib>
 
@@ -349,11 +350,12 @@ void options_step(int row, int direction) {
 }
 
 void options_values_load() {
+    const std::map<int32_t, std::string> texts = g_config.BindingTexts();
     for (binding_block& block : binding_blocks)
         for (binding_entry& e : block.entries) {
             if (!e.label || !*e.label || e.command == 0) continue;
-            const std::optional<std::string> text = g_config.BindingText(e.command);
-            if (text && !text->empty()) e.text = text->substr(0, kBindingTextMax);
+            const auto text = texts.find(e.command);
+            if (text != texts.end() && !text->second.empty()) e.text = text->second.substr(0, kBindingTextMax);
         }
     for (int row = 0; row < kOptionRows; ++row) {
         const option_row& r = option_rows[row];

@@ -2,10 +2,10 @@
 // language table's value lists as the options screen reads them: the input's
 // first part up to a NUL byte is the configuration file, the rest the
 // language table. Every setting and binding is loaded with the program's own
-// rows, the option rows' labels are split and their values read (and on one
-// input in sixteen applied and saved); each row's value must stay within its
-// labels (at most 15 of at most 63 characters) and each binding text within
-// 255 characters.
+// rows, the option rows' labels are split and their values read (and, when
+// the file begins with the comment "; apply", applied and saved); each
+// row's value must stay within its labels (at most 15 of at most 63
+// characters) and each binding text within 255 characters.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/config_file_fuzz -max_total_time=600 -max_len=4096
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "frontend/options_screen.h"
 #include "shell/config/customized_config.h"
@@ -69,9 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const binding_block& block : binding_blocks)
         for (const binding_entry& e : block.entries)
             if (e.text.size() > kBindingTextMax) std::abort();
-    // Applying saves the whole file, key by key, and costs ten readings:
-    // inputs whose first byte has its low four bits clear apply.
-    if (size && (data[0] & 0x0F) == 0) options_values_apply();
+    // Applying saves the whole file, key by key, and costs several
+    // readings: only inputs whose file begins with the mark apply.
+    constexpr std::string_view kApplyMark = "; apply";
+    if (std::string_view(reinterpret_cast<const char*>(data), config_size).substr(0, kApplyMark.size()) == kApplyMark)
+        options_values_apply();
     msgtree_free();
     return 0;
 }

@@ -2,9 +2,9 @@
 // is chosen: the head of a profile's save slot (signature, stamp, label) and
 // the pilot record behind it, and the heads of the profile's labelled saves.
 // The input's first byte chooses whether the rest is signed as the game
-// signs its saves (bit 0), whether it is also a labelled save (bit 1) and
-// whether the saves are listed for storing or restoring (bit 2);
-// the rest is the file's content. Nothing may crash or read out of bounds,
+// signs its saves (bit 0), whether it is also a labelled save (bit 1),
+// whether the saves are listed (bit 3) and then for storing or restoring
+// (bit 2); the rest is the file's content. Nothing may crash or read out of bounds,
 // and a listed name stays within the record's field.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr uint8_t kSigned = 1, kAlsoLabelled = 2, kStoreMode = 4;
+constexpr uint8_t kSigned = 1, kAlsoLabelled = 2, kStoreMode = 4, kListSaves = 8;
 
 void write_file(const std::string& path, std::string_view bytes, bool sign) {
     if (sign) {
@@ -44,7 +44,7 @@ void write_seeds(const std::filesystem::path& dir) {
     slot_write_head(head, "FIRST FLIGHT");
     const std::string bytes = head.str();
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "head", std::ios::binary) << char(kSigned | kAlsoLabelled) << bytes;
+    std::ofstream(dir / "head", std::ios::binary) << char(kSigned | kAlsoLabelled | kListSaves) << bytes;
     std::ofstream(dir / "head_and_record", std::ios::binary)
         << char(kSigned) << bytes << std::string(64, '\0') << "PILOT";
 }
@@ -67,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & kAlsoLabelled) write_file(profile_save_path(0, 0), content, sign);
     const listed_profile listed = profile_list_read(0);
     if (listed.name.size() > sizeof(player_state::name)) std::abort();
-    // One mode an input: the list resolves and opens ten save names, which
-    // cost more than reading the one that is there.
-    profile_save_list(0, data[0] & kStoreMode);
+    // Only on the inputs that ask, in one mode: the list resolves and opens
+    // ten save names, which cost more than everything else an input reads.
+    if (data[0] & kListSaves) profile_save_list(0, data[0] & kStoreMode);
     profile_save_matches(0, 0);
     return 0;
 }

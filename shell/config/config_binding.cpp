@@ -1,5 +1,6 @@
 // The binding grammar: "SHIFT+CTRL+F1", "MBUTTON03", "BUTTON 5", "XBOX LB".
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ void ConfigMgr::ParseBinding(int32_t command, const char* text_in) {
     if (scan >= 0 && keyboard_) key_table_[scan * 8 + chord.shift * 4 + chord.ctrl * 2 + chord.alt] = command;
 }
 
-std::optional<std::string> ConfigMgr::BindingText(int32_t command) const {
+std::map<int32_t, std::string> ConfigMgr::BindingTexts() const {
     // Modifier combinations in the order they are offered, by their table offset.
     struct Combo {
         int offset;
@@ -105,26 +106,36 @@ std::optional<std::string> ConfigMgr::BindingText(int32_t command) const {
         {0, ""},       {4, "SHIFT"},      {2, "CTRL"},      {1, "ALT"},
         {6, "SHIFT+CTRL"}, {5, "SHIFT+ALT"}, {3, "CTRL+ALT"}, {7, "SHIFT+CTRL+ALT"},
     };
+    // The first control found for a command is its text: keys by scan code
+    // and combination, then mouse buttons, then the selected device's buttons.
+    std::map<int32_t, std::string> texts;
     for (int scan = 0; scan < kKeyNameCount; ++scan) {
         for (const Combo& combo : kCombos) {
-            if (key_table_[scan * 8 + combo.offset] != command) continue;
-            if (combo.offset == 0) return std::string(key_names[scan]);
-            if (scan == 0) return std::string(combo.prefix);
-            return std::string(combo.prefix) + "+" + key_names[scan];
+            const int32_t command = key_table_[scan * 8 + combo.offset];
+            if (command == 0 || texts.count(command)) continue;
+            if (combo.offset == 0) texts[command] = key_names[scan];
+            else if (scan == 0) texts[command] = combo.prefix;
+            else texts[command] = std::string(combo.prefix) + "+" + key_names[scan];
         }
     }
     for (int button = 0; button < kMouseSlots; ++button) {
-        if (mouse_buttons_[button] == command) {
-            char text[16];
-            std::snprintf(text, sizeof text, "MBUTTON%02d", button);
-            return std::string(text);
-        }
+        if (mouse_buttons_[button] == 0 || texts.count(mouse_buttons_[button])) continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "MBUTTON%02d", button);
+        texts[mouse_buttons_[button]] = text;
     }
     const int32_t controller = GetInt("Controller");
-    for (int button = 1; button <= kButtonSlots; ++button) {
-        if ((gamepad_buttons_[button - 1] == command && controller == kControllerGamepad) ||
-            (joystick_buttons_[button - 1] == command && controller == kControllerJoystick))
-            return "BUTTON " + std::to_string(button);
-    }
-    return std::nullopt;
+    const int32_t* buttons = controller == kControllerGamepad    ? gamepad_buttons_
+                             : controller == kControllerJoystick ? joystick_buttons_
+                                                                 : nullptr;
+    for (int button = 1; buttons && button <= kButtonSlots; ++button)
+        if (buttons[button - 1] != 0) texts.emplace(buttons[button - 1], "BUTTON " + std::to_string(button));
+    return texts;
+}
+
+std::optional<std::string> ConfigMgr::BindingText(int32_t command) const {
+    const std::map<int32_t, std::string> texts = BindingTexts();
+    const auto found = texts.find(command);
+    if (found == texts.end()) return std::nullopt;
+    return found->second;
 }

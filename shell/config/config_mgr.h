@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ public:
     void ParseBinding(int32_t command, const char* text);
     // The binding of a command for display, or none (pad bindings have none).
     std::optional<std::string> BindingText(int32_t command) const;
+    // Every bound command's BindingText, from one pass over the controls.
+    std::map<int32_t, std::string> BindingTexts() const;
 
     // The first setting whose key matches without regard to case.
     ConfigValue* FindValue(std::string_view key);

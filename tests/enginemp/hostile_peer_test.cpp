@@ -1,6 +1,7 @@
 // A dedicated console server as a process on 127.0.0.1 and peers that speak
-// the wire directly, as a hostile client would: blocks nobody takes, tows of
-// other players' craft, chat floods, bans and a second administration tool.
+// the wire directly, as a hostile client would: connects left unfinished,
+// blocks nobody takes, tows of other players' craft, chat floods, bans and a
+// second administration tool.
 // The server's debug log and its replies tell what it made of them.
 #include <gtest/gtest.h>
 
@@ -214,6 +215,35 @@ TEST_F(ConsoleServer, PeersThatNeverLogOnLoseTheirSlotsAndAPlayerGetsIn) {
     EXPECT_TRUE(logged("did not log on within"));
     RawClient& player = join();
     EXPECT_GT(log_on(player, "Latecomer"), 0);
+}
+
+// Connects never completed (each sent, then never read again) take every
+// place the transport has, yet a player who keeps trying gets in long
+// before the transport's own half-minute timeout would free them (the
+// joiner's own resends come 7.5 and 15.5 s after its first).
+TEST_F(ConsoleServer, AbandonedConnectsKeepAPlayerOutOnlyBriefly) {
+    start();
+    const std::string url = "SESSION://UDP@127.0.0.1:" + std::to_string(port_) + "/";
+    const auto began = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<platform::NetSession>> abandoned;
+    for (int i = 0; i < 100; ++i) {
+        abandoned.push_back(platform::NetSession::join(url));
+        ASSERT_TRUE(abandoned.back());
+    }
+    RawClient* player = &join();
+    int attempts = 1;
+    const bool in = pump_until([&] {
+        if (player->lost()) {  // the transport gave up: try again, as a player would
+            peers_.pop_back();
+            player = &join();
+            ++attempts;
+        }
+        return player->last_logon() != nullptr;
+    }, 60000);
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
+    ASSERT_TRUE(in) << "still out after 60 s and " << attempts << " attempts";
+    EXPECT_LT(waited.count(), 25) << attempts << " attempts";
+    EXPECT_GT(log_on(*player, "Latecomer"), 0);
 }
 
 TEST_F(ConsoleServer, AClientCannotTowAnotherPlayersCraft) {

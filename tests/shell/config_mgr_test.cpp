@@ -202,6 +202,14 @@ TEST(ConfigMgr, BindingTextSpellsTheFirstControlOfACommand) {
     EXPECT_EQ(config.BindingText(64), "SHIFT+NUM+");
     config.ParseBinding(65, config.BindingText(64)->c_str());
     EXPECT_EQ(slots_of(config, 65), std::vector<std::string>{"key 78 shift"});
+    // A command on several keys shows the lowest scan code, and on one key
+    // the combination offered first (SHIFT before CTRL, though CTRL's slot is lower).
+    config.ParseBinding(66, "alt+b");
+    config.ParseBinding(66, "shift+a");
+    EXPECT_EQ(config.BindingText(66), "SHIFT+A");
+    config.ParseBinding(67, "ctrl+c");
+    config.ParseBinding(67, "shift+c");
+    EXPECT_EQ(config.BindingText(67), "SHIFT+C");
 
     // Buttons show only for the device that "Controller" selects.
     EXPECT_EQ(config.BindingText(17), std::nullopt);

@@ -265,6 +265,28 @@ TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
 
+// A planet whose size in world units no position can hold: the server says
+// which planet and why, keeps the planet at a size it can hold, and starts.
+TEST(Programs, APlanetSizeBeyondWhatPositionsHoldIsRefusedByNameAndTheServerStarts) {
+    ScratchDir dir;
+    test_support::write_demo_data(dir.path());
+    test_support::write_server_setup(dir.path(), 0);
+    std::string defs = dir.read("ptedefs.ini");
+    const size_t size_line = defs.find("size 8\r\n");
+    ASSERT_NE(size_line, std::string::npos) << defs;
+    defs.replace(size_line, 6, "size 2147483647");
+    dir.write("ptedefs.ini", defs);
+    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-nms", "-l1"}, dir.path());
+    ASSERT_TRUE(server.wait_for_text("server_debug.log", kServerStarted)) << dir.read("server_debug.log");
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    const std::string log = dir.read("server_debug.log");
+    EXPECT_TRUE(contains(log, "PTE2 Error: ptedefs.ini: planet TERRA: size 2147483647 is above 10484; the line is "
+                              "ignored\n"))
+        << log;
+    EXPECT_TRUE(contains(log, "init() completed\n")) << log;
+    EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
+}
+
 // A damaged class record names a model the data lacks: the game's line names
 // that model as read, the next blames objdefs.dat and shows the name legibly.
 TEST(Programs, AClassRecordNamingNoModelIsBlamedOnTheClassFile) {
