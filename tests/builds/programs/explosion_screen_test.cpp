@@ -21,6 +21,7 @@
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/key_repeater.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/x_display.h"
 
 namespace {
@@ -109,6 +110,11 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
 // flare comes and goes where the drone stood: its orange peaks around the
 // sights, then fades back, where a glare stays; the drone is gone.
 TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
+    // The flares live a second or two of game time: on the real clock a busy
+    // machine draws them in a frame or two, which the read-backs may all miss
+    // (the drone's pieces already flying apart in the next one read); on a
+    // fixed step they last the same number of frames however long each takes.
+    const test_support::scoped_env frame_step("GAME_FRAME_STEP_MS", "40");
     test_support::demo_game_window run;
     // The new pilot's first mission, with its practice drone.
     ASSERT_TRUE(run.start(BRELLIS_PATH,
@@ -137,8 +143,9 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     const auto drone_near = [&](const screen_image& s) {
         return grey_pixels(s, sights) > sights.width * sights.height / 5;
     };
+    // On the fixed step a busy machine's slow frames slow the approach too.
     display.key("2");
-    const screen_image before = display.grab_until(drone_near, 60000);
+    const screen_image before = display.grab_until(drone_near, 180000);
     test_support::keep_screen(before, "explosion_before.png");
     ASSERT_TRUE(drone_near(before)) << "the drone never came near";
     const int drone_before = grey_pixels(before, sights);

@@ -123,6 +123,11 @@ protected:
         return flying(display.grab_until(flying, 90000));
     }
 
+    // The new pilot's campaign under way: its first phase gives its orders in
+    // the log. Loading the world and reaching the phase took over a minute
+    // at a load of 120 on 15 cores.
+    bool orders_logged() { return game->wait_for_text("save/player.log", "HEADQUARTERS", 180000); }
+
     // What the program left behind, for a failure's message.
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
@@ -155,7 +160,7 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     // The new pilot's campaign: the scenario's first phase gives its orders in
     // the log, which the pilot's first save folder holds from its first day.
-    ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
+    ASSERT_TRUE(orders_logged()) << leftovers();
     EXPECT_EQ(dir.read("save/player.log").substr(0, 1), "[") << "no date header\n" << leftovers();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
@@ -322,7 +327,7 @@ TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
     ASSERT_NO_FATAL_FAILURE(open_creation_panel(kPilots, panel));
     type_name("mpuser");
     confirm();
-    ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
+    ASSERT_TRUE(orders_logged()) << leftovers();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
     const std::string config = dir.read("game_configMP.ini");
@@ -408,11 +413,15 @@ TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
     ASSERT_TRUE(creation(display.grab_until(creation))) << dir.read("program_output.txt");
     const auto [name_x, name_y] = shown(195, 158);
     click_at(name_x, name_y);
+    const screen_rect field{kNameField.x * 800 / 1024, kNameField.y * 600 / 768, kNameField.width * 800 / 1024,
+                            kNameField.height * 600 / 768};
+    const screen_image before = display.grab();
     display.type("Ace");  // at a person's pace, 60 ms a key
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const screen_image typed = test_support::grab_until_typed(display, before, on_screen(field));
+    ASSERT_GT(typed.differing_pixels(before, on_screen(field)), 20) << "the name did not show";
     const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
     click_at(yes_x, yes_y);
-    EXPECT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
+    EXPECT_TRUE(orders_logged()) << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 
