@@ -389,7 +389,7 @@ TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
     confirm();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_FALSE(dir.exists("FatalError.log")) << leftovers();
-    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(game->stop(SIGTERM), 0) << game->ending() << "\n" << leftovers();
     const std::string config = dir.read("game_configMP.ini");
     EXPECT_NE(config.find("\nStartRegion=TERRA\r"), std::string::npos) << config;
 }
