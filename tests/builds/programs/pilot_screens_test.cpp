@@ -377,14 +377,29 @@ TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
         click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
         shown = display.grab_until(opened, 10000);
     }
+    test_support::keep_screen(shown, "pilot_region_list.png");
     ASSERT_TRUE(opened(shown)) << "no list of start regions";
-    display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
-    click_at(test_support::kDemoPilotArrowX + 40, 295);
-    // The region's value changes from Earth's to Terra's.
+    // The region's value changes from Earth's to Terra's and the list has
+    // closed: its top covers the value's right end, so a changed value alone
+    // may be the list still open over it. The entry is clicked again (the
+    // list opened again first) should a slow frame have lost the click.
+    const screen_rect list_right{test_support::kDemoPilotArrowX + 40, 275, 70, 70};  // clear of the rows' values
     const auto picked = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
+        return s.differing_pixels(panel, on_screen(list_right)) < 20 &&
+               s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
     };
-    ASSERT_TRUE(picked(display.grab_until(picked, 10000))) << "the region was not chosen";
+    screen_image chosen;
+    for (int i = 0; i < 3 && !picked(chosen); ++i) {
+        if (i > 0 && !opened(display.grab())) {
+            click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
+            display.grab_until(opened, 10000);
+        }
+        display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
+        click_at(test_support::kDemoPilotArrowX + 40, 295);
+        chosen = display.grab_until(picked, 10000);
+    }
+    test_support::keep_screen(chosen, "pilot_region_picked.png");
+    ASSERT_TRUE(picked(chosen)) << "the region was not chosen";
     type_name("Terra Ace");
     confirm();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
