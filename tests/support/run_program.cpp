@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -86,7 +87,12 @@ bool RunningProgram::wait_for_text(const std::string& file, const std::string& t
 }
 
 int RunningProgram::wait(int limit_ms) {
-    if (wait_until_ended(limit_ms)) return exit_code_of(status_);
+    if (wait_until_ended(limit_ms)) {
+        ending_ = WIFEXITED(status_) ? "exit " + std::to_string(WEXITSTATUS(status_))
+                                     : "signal " + std::to_string(WIFSIGNALED(status_) ? WTERMSIG(status_) : 0);
+        return exit_code_of(status_);
+    }
+    ending_ = "still running after " + std::to_string(limit_ms) + " ms";
     // Past its time: asked to stop first, so that it closes as it would for
     // an operator, then killed.
     kill(pid_, SIGTERM);

@@ -35,6 +35,9 @@ public:
     int stop(int signal_number, int limit_ms = 30000);
     // Waits for the program to end by itself: as stop.
     int wait(int limit_ms = 60000);
+    // How the last stop or wait found the program, for a failure's message:
+    // "exit N", "signal N", or "still running after the limit".
+    std::string ending() const { return ending_; }
 
 private:
     static constexpr int kStopGraceMs = 10000;
@@ -44,6 +47,7 @@ private:
 
     int pid_ = -1;
     int status_ = -1;
+    std::string ending_;
     std::filesystem::path dir_;
 };
 

@@ -110,8 +110,10 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
 // flare comes and goes where the drone stood: its orange peaks around the
 // sights, then fades back, where a glare stays; the drone is gone.
 TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
-    // The flares live a second or two of game time: on the fixed frame step
-    // they last the same number of frames however slow the machine draws them.
+    // The flares live a second or two of game time: on the real clock a busy
+    // machine draws them in a frame or two, which the read-backs may all miss
+    // (the drone's pieces already flying apart in the next one read); on a
+    // fixed step they last the same number of frames however long each takes.
     const test_support::scoped_env frame_step("GAME_FRAME_STEP_MS", "40");
     test_support::demo_game_window run;
     // The new pilot's first mission, with its practice drone.
@@ -156,50 +158,66 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
 
     // The gun fires on a thread of its own while the screen is read, until
     // the flare shows; then the screen is read on until it faded. The flares
-    // live a second or two: a busy machine draws only a few frames of them,
-    // so the flare is judged from all the frames that showed it (the pixels
-    // any of them lit orange), never from a single read-back.
+    // are judged by their round cores, orange pixels with orange all round
+    // them: the pieces' smoke trails are orange too, but thin lines, and
+    // show as much with the flares gone. A flare lives a second of game time,
+    // so it is judged from all the frames that showed it (the core pixels any
+    // of them lit), never from a single read-back.
     const auto orange_at = [](const screen_image& s, int x, int y) {
         const uint32_t c = s.at(x, y);
         const int red = int(c >> 16 & 0xff), green = int(c >> 8 & 0xff), blue = int(c & 0xff);
         return red > 170 && green < red - 40 && green > blue + 20;
     };
-    std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
-    int flare = 0, after_flare = 0, frames_with_flare = 0;
-    // Where the explosion began: its first frame's orange, and how much of it
-    // lay round the sights. Later frames are not asked: the flares and pieces
-    // fly apart, and the player's craft flies on into them.
-    int first_frame = 0, first_frame_around = 0;
-    const auto record = [&](const screen_image& s) {
-        const bool first = frames_with_flare == 0;
-        for (int y = 0; y < view.height; ++y)
-            for (int x = 0; x < view.width; ++x) {
-                if (!orange_at(s, view.x + x, view.y + y)) continue;
-                const int sx = view.x + x, sy = view.y + y;
-                if (first) {
-                    ++first_frame;
-                    first_frame_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
-                                          sy < around.y + around.height;
-                }
-                uint8_t& seen = lit[size_t(y) * size_t(view.width) + size_t(x)];
-                if (seen) continue;
-                seen = 1;
-                ++flare;
-            }
+    const auto core_at = [&](const screen_image& s, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!orange_at(s, x + dx, y + dy)) return false;
+        return true;
     };
-    const auto flare_shown = [&] { return flare >= orange_before + 40; };
-    const auto faded = [&] { return after_flare <= orange_before + (flare - orange_before) / 4; };
+    // The frame's flare cores, as places in the view.
+    const auto cores = [&](const screen_image& s) {
+        std::vector<size_t> at;
+        for (int y = 1; y < view.height - 1; ++y)
+            for (int x = 1; x < view.width - 1; ++x)
+                if (core_at(s, view.x + x, view.y + y)) at.push_back(size_t(y) * size_t(view.width) + size_t(x));
+        return at;
+    };
+    const int cores_before = int(cores(before).size());
+    std::vector<uint8_t> lit(size_t(view.width) * size_t(view.height), 0);
+    int flare = 0, after_flare = 0, most = 0, most_orange = 0, frames_with_flare = 0;
+    // Where the explosion began: its first frame's cores, and how many lay
+    // round the sights. Later frames are not asked: the flares fly apart, and
+    // the player's craft flies on into them.
+    int first_frame = 0, first_frame_around = 0;
+    const auto record = [&](const std::vector<size_t>& frame) {
+        for (size_t at : frame) {
+            if (frames_with_flare == 0) {
+                const int sx = view.x + int(at % size_t(view.width)), sy = view.y + int(at / size_t(view.width));
+                ++first_frame;
+                first_frame_around += sx >= around.x && sx < around.x + around.width && sy >= around.y &&
+                                      sy < around.y + around.height;
+            }
+            if (lit[at]) continue;
+            lit[at] = 1;
+            ++flare;
+        }
+        ++frames_with_flare;
+    };
+    // Two of the three flares' cores at least (each about five pixels here).
+    const auto flare_shown = [&] { return flare >= cores_before + 8; };
+    // Back to a quarter of the most a frame showed, where a glare would stay.
+    const auto faded = [&] { return after_flare <= cores_before + (most - cores_before) / 4; };
     screen_image best, last_faded;
-    int most = 0;
     std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 1000, 100);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (std::chrono::steady_clock::now() < give_up && !(flare_shown() && frames_with_flare > 0 && faded())) {
+    while (std::chrono::steady_clock::now() < give_up && !(flare_shown() && faded())) {
         const screen_image s = display.grab();
-        const int n = orange_pixels(s, view);
-        if (n > orange_before + 8) {
+        const std::vector<size_t> frame = cores(s);
+        const int n = int(frame.size());
+        if (n > cores_before) {
             // The explosion has begun: every frame from here adds what it lit.
-            record(s);
-            ++frames_with_flare;
+            record(frame);
+            most_orange = std::max(most_orange, orange_pixels(s, view));
             after_flare = n;
             if (n > most) {
                 most = n;
@@ -214,14 +232,14 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
     gun.reset();
     if (!best.empty()) test_support::keep_screen(best, "explosion.png");
     if (!last_faded.empty()) test_support::keep_screen(last_faded, "explosion_faded.png");
-    EXPECT_GE(flare, orange_before + 40) << "no explosion flare on screen (" << orange_before << " before, "
-                                         << frames_with_flare << " frames showed orange)";
-    EXPECT_LT(most, view_pixels / 4) << "the view is covered";
-    EXPECT_TRUE(faded()) << "the orange stays (" << after_flare << " of " << flare
-                         << "): a glare, not an explosion's flare";
+    EXPECT_TRUE(flare_shown()) << "no explosion flare on screen (" << flare << " core pixels, " << cores_before
+                               << " before, " << frames_with_flare << " frames showed one)";
+    EXPECT_LT(most_orange, view_pixels / 4) << "the view is covered";
+    EXPECT_TRUE(faded()) << "the flare stays (" << after_flare << " core pixels, " << most
+                         << " at most): a glare, not an explosion's flare";
     EXPECT_GT(first_frame_around * 4, first_frame * 3)
         << "the flare did not begin where the drone stood (" << first_frame_around << " of " << first_frame
-        << " orange pixels of its first frame round the sights)";
+        << " core pixels of its first frame round the sights)";
     if (!last_faded.empty()) {
         EXPECT_LT(grey_pixels(last_faded, sights), drone_before / 4) << "the drone still stands in the sights";
     }

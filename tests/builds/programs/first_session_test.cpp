@@ -501,11 +501,8 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_TRUE(targeted(display.grab())) << "the target was lost before the save";
 
     // Ctrl+S asks; Y saves the game into the profile's save 9.
-    press("ctrl+s");
-    press("y");
-    for (int waited = 0; waited < 20000 && !dir.exists("save/player0.sg9"); waited += 250)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
+    EXPECT_TRUE(test_support::quick_save(display, [&] { return dir.exists("save/player0.sg9"); }))
+        << "no quick save\n" << leftovers();
 
     // Alt+Q, Y: the start screen, whose QUIT ends the program.
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
@@ -548,17 +545,19 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     EXPECT_EQ(player_section(dir.read("game_config.ini")), record) << "the resumed pilot's record";
 
     // The helm: the carrier rolls while Left is held, and the stars of the
-    // view above the panel turn with it. (Held for less than the keyboard's
-    // repeat delay: repeated presses would queue behind the quit question's
-    // keys.)
+    // view above the panel turn with it. Held until they have turned: a busy
+    // machine's slow frames may show nothing of a short hold. (The test's
+    // display repeats no key this soon, so no presses queue up behind the
+    // quit question's keys.)
     const screen_rect view{0, 0, 1024, 440};
     const screen_image before_helm = display.grab();
+    const auto turned = [&](const screen_image& s) { return s.differing_pixels(before_helm, on_screen(view)) > 2000; };
     display.key_down("Left");
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const screen_image helm = display.grab_until(turned, 15000);
     display.key_up("Left");
-    const screen_image helm = display.grab();
     test_support::keep_screen(helm, "commander_8_helm.png");
-    EXPECT_GT(helm.differing_pixels(before_helm, on_screen(view)), 2000) << "the carrier did not answer the helm";
+    EXPECT_TRUE(turned(helm)) << "the carrier did not answer the helm ("
+                              << helm.differing_pixels(before_helm, on_screen(view)) << " pixels changed)";
     ASSERT_TRUE(at_start(leave_flight())) << leftovers();
     click_entry(5);
     EXPECT_EQ(game->wait(60000), 0) << leftovers();
@@ -737,11 +736,8 @@ TEST_F(FirstSession, AClickOnNavitronsMapPicksTheNavigationTarget) {
     const auto bridge = [&](const screen_image& s) { return on_bridge(s); };
     ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 30000)))
         << "NAVITRON not left\n" << leftovers();
-    press("ctrl+s");
-    press("y");
-    for (int waited = 0; waited < 20000 && !dir.exists("save/player0.sg9"); waited += 250)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    ASSERT_TRUE(dir.exists("save/player0.sg9")) << "no quick save\n" << leftovers();
+    ASSERT_TRUE(test_support::quick_save(display, [&] { return dir.exists("save/player0.sg9"); }))
+        << "no quick save\n" << leftovers();
     std::string target;
     for (int waited = 0; waited < 10000 && target.empty(); waited += 250) {
         target = read_slot_nav_target(dir.read("save/player0.sg9"));

@@ -123,6 +123,11 @@ protected:
         return flying(display.grab_until(flying, 90000));
     }
 
+    // The new pilot's campaign under way: its first phase gives its orders in
+    // the log. Loading the world and reaching the phase took over a minute
+    // at a load of 120 on 15 cores.
+    bool orders_logged() { return game->wait_for_text("save/player.log", "HEADQUARTERS", 180000); }
+
     // What the program left behind, for a failure's message.
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
@@ -155,7 +160,7 @@ TEST_F(PilotScreens, ANewGameCreatesAPilotThatFliesItsCareersScenario) {
 
     // The new pilot's campaign: the scenario's first phase gives its orders in
     // the log, which the pilot's first save folder holds from its first day.
-    ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
+    ASSERT_TRUE(orders_logged()) << leftovers();
     EXPECT_EQ(dir.read("save/player.log").substr(0, 1), "[") << "no date header\n" << leftovers();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
@@ -322,7 +327,7 @@ TEST_F(PilotScreens, PilotsCreatesAPilotThatFlies) {
     ASSERT_NO_FATAL_FAILURE(open_creation_panel(kPilots, panel));
     type_name("mpuser");
     confirm();
-    ASSERT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
+    ASSERT_TRUE(orders_logged()) << leftovers();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
     const std::string config = dir.read("game_configMP.ini");
@@ -372,19 +377,34 @@ TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
         click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
         shown = display.grab_until(opened, 10000);
     }
+    test_support::keep_screen(shown, "pilot_region_list.png");
     ASSERT_TRUE(opened(shown)) << "no list of start regions";
-    display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
-    click_at(test_support::kDemoPilotArrowX + 40, 295);
-    // The region's value changes from Earth's to Terra's.
+    // The region's value changes from Earth's to Terra's and the list has
+    // closed: its top covers the value's right end, so a changed value alone
+    // may be the list still open over it. The entry is clicked again (the
+    // list opened again first) should a slow frame have lost the click.
+    const screen_rect list_right{test_support::kDemoPilotArrowX + 40, 275, 70, 70};  // clear of the rows' values
     const auto picked = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
+        return s.differing_pixels(panel, on_screen(list_right)) < 20 &&
+               s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
     };
-    ASSERT_TRUE(picked(display.grab_until(picked, 10000))) << "the region was not chosen";
+    screen_image chosen;
+    for (int i = 0; i < 3 && !picked(chosen); ++i) {
+        if (i > 0 && !opened(display.grab())) {
+            click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
+            display.grab_until(opened, 10000);
+        }
+        display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
+        click_at(test_support::kDemoPilotArrowX + 40, 295);
+        chosen = display.grab_until(picked, 10000);
+    }
+    test_support::keep_screen(chosen, "pilot_region_picked.png");
+    ASSERT_TRUE(picked(chosen)) << "the region was not chosen";
     type_name("Terra Ace");
     confirm();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();
     EXPECT_FALSE(dir.exists("FatalError.log")) << leftovers();
-    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+    EXPECT_EQ(game->stop(SIGTERM), 0) << game->ending() << "\n" << leftovers();
     const std::string config = dir.read("game_configMP.ini");
     EXPECT_NE(config.find("\nStartRegion=TERRA\r"), std::string::npos) << config;
 }
@@ -408,11 +428,15 @@ TEST_F(PilotScreens, InASmallWindowTheCreationButtonsAnswerWhereTheyShow) {
     ASSERT_TRUE(creation(display.grab_until(creation))) << dir.read("program_output.txt");
     const auto [name_x, name_y] = shown(195, 158);
     click_at(name_x, name_y);
+    const screen_rect field{kNameField.x * 800 / 1024, kNameField.y * 600 / 768, kNameField.width * 800 / 1024,
+                            kNameField.height * 600 / 768};
+    const screen_image before = display.grab();
     display.type("Ace");  // at a person's pace, 60 ms a key
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const screen_image typed = test_support::grab_until_typed(display, before, on_screen(field));
+    ASSERT_GT(typed.differing_pixels(before, on_screen(field)), 20) << "the name did not show";
     const auto [yes_x, yes_y] = shown(414 + 40, 690 + 20);
     click_at(yes_x, yes_y);
-    EXPECT_TRUE(game->wait_for_text("save/player.log", "HEADQUARTERS")) << leftovers();
+    EXPECT_TRUE(orders_logged()) << leftovers();
     EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
 }
 

@@ -30,6 +30,13 @@ std::vector<std::string> files_in(const fs::path& folder) {
     return names;
 }
 
+// A shot's file made and under way: the program writes it in place, and a
+// busy machine may be read between its making and its first bytes.
+bool shot_written(const fs::path& file) {
+    std::error_code ec;
+    return fs::file_size(file, ec) >= 8 && !ec;
+}
+
 // Repeats a key (a slow frame may miss one) until the condition holds or
 // the time runs out.
 bool press_until(const test_support::x_display& display, const std::string& key, const std::function<bool()>& done,
@@ -63,7 +70,7 @@ TEST(Screenshots, AComputerPagesShotJoinsTheFlightShotsInTheirFolder) {
     ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << run.output();
 
     // Flight: the folder made, the frame saved.
-    ASSERT_TRUE(press_until(display, "ctrl+g", [&] { return fs::exists(shots / "PHOTO000.PNG"); }))
+    ASSERT_TRUE(press_until(display, "ctrl+g", [&] { return shot_written(shots / "PHOTO000.PNG"); }))
         << "no flight screenshot: " << run.output();
 
     // COMMLINK, a ship computer's page: its title in green over the blurred flight.
@@ -80,7 +87,9 @@ TEST(Screenshots, AComputerPagesShotJoinsTheFlightShotsInTheirFolder) {
     // The page's shot: a PNG file of the front end's lower-case ".png" in the same folder.
     const auto page_shot = [&] {
         for (const std::string& name : files_in(shots))
-            if (name.size() == 12 && name.substr(0, 5) == "PHOTO" && name.substr(8) == ".png") return true;
+            if (name.size() == 12 && name.substr(0, 5) == "PHOTO" && name.substr(8) == ".png" &&
+                shot_written(shots / name))
+                return true;
         return false;
     };
     EXPECT_TRUE(press_until(display, "ctrl+g", page_shot)) << "no page screenshot among " << files_in(shots).size()

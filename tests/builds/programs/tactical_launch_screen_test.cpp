@@ -113,17 +113,14 @@ protected:
     // Ctrl+S asks, Y saves the game into the profile's save 9: its record,
     // once the file holds a save other than `previous`.
     test_support::saved_player quick_save(const std::string& previous, std::string& saved) {
-        display.press("ctrl+s");
-        for (int i = 0; i < 40; ++i) {
-            if (i > 0 && i % 10 == 0) display.press("ctrl+s");  // asked again, should a slow frame have missed it
-            display.press("y");
-            if (dir.exists(kQuickSave)) {
-                saved = dir.read(kQuickSave);
-                if (saved != previous)
-                    if (test_support::saved_player p = test_support::read_saved_player(saved)) return p;
-            }
-        }
-        return nullptr;
+        test_support::saved_player player;
+        test_support::quick_save(display, [&] {
+            if (!dir.exists(kQuickSave)) return false;
+            saved = dir.read(kQuickSave);
+            if (saved != previous) player = test_support::read_saved_player(saved);
+            return bool(player);
+        });
+        return player;
     }
     // Alt+C on the bridge: COMMLINK, titled in green.
     void open_commlink() {

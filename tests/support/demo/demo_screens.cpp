@@ -784,6 +784,15 @@ screen_image leave_flight(const x_display& display, const screen_rect& window) {
     return display.grab_until(at_start, 60000);
 }
 
+bool quick_save(const x_display& display, const std::function<bool()>& saved) {
+    for (int i = 0; i < 40; ++i) {
+        if (i % 10 == 0) display.press("ctrl+s");
+        display.press("y");
+        if (saved()) return true;
+    }
+    return saved();
+}
+
 screen_image grab_until_typed(const x_display& display, const screen_image& before, const screen_rect& field,
                               int steady_ms, int limit_ms) {
     using clock = std::chrono::steady_clock;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -163,6 +164,12 @@ void open_menu_bar_entry(const x_display& display, const screen_rect& window, in
 // report, a radio call), so Y is pressed until the start screen shows: in
 // flight Y alone does nothing. The last screen looked at.
 screen_image leave_flight(const x_display& display, const screen_rect& window);
+
+// Ctrl+S asks whether to save and Y answers, until `saved` holds (the save
+// file written): the question waits behind the crew's messages and a slow
+// frame may miss either key, so the answer is repeated and the question
+// asked again now and then. False when no save came within about 40 tries.
+bool quick_save(const x_display& display, const std::function<bool()>& saved);
 
 // Grabs until all of a name typed into a field shows: the pixels of the
 // field that differ from `before` stop growing for `steady_ms` (a front-end
