@@ -27,6 +27,7 @@ bool cursor_wanted = true;
 namespace {
 
 bool g_held[256] = {};
+bool g_struck[256] = {};  // went down since the bound commands last read the keys
 bool g_num_lock_pressed = false;
 unsigned g_mouse_presses = 0;
 int g_press_x = 0, g_press_y = 0;  // where the first of those presses went down
@@ -110,6 +111,7 @@ void window_input_reset() {
     key_ring.clear();
     char_ring.clear();
     for (bool& h : g_held) h = false;
+    for (bool& h : g_struck) h = false;
     g_num_lock_pressed = false;
     shift_down = alt_down = 0;
     alt_used_as_modifier = false;
@@ -123,7 +125,7 @@ void window_proc(const platform::window_event& e) {
     using T = platform::window_event_type;
     switch (e.type) {
     case T::key_down:
-        if (e.scan > 0 && e.scan < 256) g_held[e.scan] = true;
+        if (e.scan > 0 && e.scan < 256) g_held[e.scan] = g_struck[e.scan] = true;
         if (e.scan == kScanNumLock) g_num_lock_pressed = true;
         // Esc always stops a playing cut-scene, whatever the window mode.
         if (e.scan == kScanEsc && shell_seams.cutscene_stop) shell_seams.cutscene_stop();
@@ -222,7 +224,10 @@ unsigned mouse_presses_take(int* press_x, int* press_y) {
 }
 
 void key_state_read(uint8_t out[256]) {
-    for (int i = 0; i < 256; ++i) out[i] = g_held[i] ? 1 : 0;
+    for (int i = 0; i < 256; ++i) {
+        out[i] = g_held[i] || g_struck[i] ? 1 : 0;
+        g_struck[i] = false;
+    }
 }
 
 int scan_code_held(int scan) {

@@ -53,7 +53,9 @@ void cursor_sync();
 // What a device reset shows while it reloads: one frame with the reload text
 // (fraction 0 or less), else the loading screen with the fraction.
 void device_reset_progress(float fraction);
-// The held keys by the game's scan code, extended keys apart (1 down).
+// The keys by the game's scan code, extended keys apart: 1 for a key held or
+// struck since the last call (a tap between two slow frames still counts,
+// and counts once).
 void key_state_read(uint8_t out[256]);
 // The mouse buttons pressed since the last call, held or let go since: a
 // click between two slow frames still counts, and counts once. With the

@@ -186,6 +186,24 @@ TEST_F(InputDevices, NextCommandHandsOutEachBoundControlOncePerPoll) {
     EXPECT_EQ(name, "BUTTON 2");
 }
 
+// A key struck and let go between two polls (a tap within one slow frame)
+// gives its command at the next poll, once; a held key gives it every poll.
+TEST_F(InputDevices, AKeyTappedBetweenTwoPollsGivesItsCommandOnce) {
+    use(kControllerMouse);
+    g_config.ParseBinding(1002, "A");
+    EXPECT_EQ(g_config.PollDevices(), 0);
+    key(30, true);
+    key(30, false);
+    EXPECT_EQ(g_config.PollDevices(), 1002);
+    EXPECT_EQ(g_config.NextCommand(), 0);
+    EXPECT_EQ(g_config.PollDevices(), 0);
+    key(30, true);
+    EXPECT_EQ(g_config.PollDevices(), 1002);
+    EXPECT_EQ(g_config.PollDevices(), 1002);
+    key(30, false);
+    EXPECT_EQ(g_config.PollDevices(), 0);
+}
+
 TEST_F(InputDevices, UnpluggingTheStickCentresItsAxesAndPluggingInPicksItUp) {
     use(kControllerJoystick);
     {

@@ -73,15 +73,23 @@ void g2d_create_font(int font) {
         g2d_fonts[font].id = g_gfx->CreateFont("Courier New", 14, 1);
         return;
     }
+    const g2d_font_spec spec = g2d_font_description(font, g_gfx->height);
+    g2d_fonts[font].id = g_gfx->CreateFontIndirect(spec.face, &spec.description);
+}
+
+g2d_font_spec g2d_font_description(int font, int screen_height) {
+    g2d_font_spec spec;
+    if (font < 0 || font >= int(sizeof kFonts / sizeof kFonts[0])) return spec;
     const font_description& d = kFonts[font];
-    GfxLogFont lf;
-    lf.height = font == 5 ? int32_t(8.0f * float(g_gfx->height) / 480.0f) : d.height;
+    GfxLogFont& lf = spec.description;
+    spec.face = d.face;
+    lf.height = font == 5 ? int32_t(8.0f * float(screen_height) / 480.0f) : d.height;
     lf.width = d.width;
     lf.char_set = kDefaultCharSet;
     lf.quality = kProofQuality;
     lf.pitch_and_family = d.pitch;
     std::snprintf(lf.face_name, sizeof lf.face_name, "%s", d.log_face);
-    g2d_fonts[font].id = g_gfx->CreateFontIndirect(d.face, &lf);
+    return spec;
 }
 
 void g2d_text(const char* text, int x, int y, int flags, int font, uint32_t colour, uint32_t box_colour, bool clip,

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/gfx/gfx_types.h"
+
 // Diagnostic menu switch "|Disable Font Display ~" (0 off): no text is drawn.
 extern uint8_t diag_disable_font_display;
 
@@ -18,6 +20,14 @@ extern g2d_font_slot g2d_fonts[kG2dFontCount];
 // behind the text in the box colour.
 enum : int { g2d_text_vcentre = 1, g2d_text_bottom = 2, g2d_text_right = 4, g2d_text_hcentre = 8, g2d_text_boxed = 0x100 };
 
+// What a described font (0-5) is made from on a screen that many pixels
+// high: the face given to the device and the description (font 6 is made
+// from a face and points alone).
+struct g2d_font_spec {
+    const char* face = nullptr;
+    GfxLogFont description;
+};
+g2d_font_spec g2d_font_description(int font, int screen_height);
 void g2d_create_font(int font);
 void g2d_text(const char* text, int x, int y, int flags, int font, uint32_t colour, uint32_t box_colour, bool clip,
               bool shadow);

@@ -6,6 +6,7 @@
 // standing on the ground.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ constexpr int kRegionLine = 5, kCraftClassLine = 8;
 using pilot_panel::kLabels;
 using pilot_panel::kNameField;
 using pilot_panel::kValues;
+
+// The lower displays of a craft's flight view and their fill; on foot the
+// status bar runs across where they stood.
+constexpr screen_rect kLowerDisplays{0, 560, 1024, 200}, kStatusBar{0, 658, 1024, 12};
+constexpr uint32_t kLowerDisplayFill = 0x574e6e;
 
 class PilotOnTheGround : public ::testing::Test {
 protected:
@@ -72,6 +78,69 @@ protected:
         const auto chosen = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(value)) > 50; };
         return chosen(display.grab_until(chosen, 10000));
     }
+    // From the start screen to the rover's view: NEW GAME, Terra, the ATV
+    // class, a name, YES, the campaign's scenario and LAUNCH.
+    void drive_the_rover() {
+        const test_support::DemoMenuEntry& new_game = test_support::kDemoMenuEntries[0];
+        click_at((new_game.x1 + new_game.x2) / 2, (new_game.y1 + new_game.y2) / 2);
+        screen_image panel;
+        for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
+            display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); },
+                               10000);
+            click_at(82 + 180, 160 + 18);
+            panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
+        }
+        ASSERT_TRUE(creation(panel)) << leftovers();
+        ASSERT_TRUE(pick(kRegionLine, 1, true)) << "Terra was not picked";
+        ASSERT_TRUE(pick(kCraftClassLine, 2, false)) << "the ATV was not picked";
+        test_support::keep_screen(display.grab(), "ground_1_panel.png");
+        click_at(kNameField.x + 5, kNameField.y + 8);
+        const screen_image before = display.grab();
+        display.type("Ria Stone");
+        test_support::grab_until_typed(display, before, on_screen(kNameField));
+        click_at(414 + 40, 690 + 20);  // YES
+        const test_support::DemoComputerTab& launch = test_support::kDemoMissionButtons[0];
+        const screen_rect launch_button{launch.x1, launch.y1, launch.x2 - launch.x1, launch.y2 - launch.y1};
+        const auto launch_shown = [&](const screen_image& s) {
+            return s.pixels_near(on_screen(launch_button), test_support::kDemoPageFrame, 40) >
+                   launch_button.width * launch_button.height / 3;
+        };
+        const screen_image console = display.grab_until(launch_shown, 60000);
+        ASSERT_TRUE(launch_shown(console)) << leftovers();
+        // The campaign's scenario, its description, then LAUNCH.
+        const auto described = [&](const screen_image& s) {
+            return s.differing_pixels(console, on_screen({100, 150, 400, 30})) > 100;
+        };
+        ASSERT_TRUE(described(display.act_until([&] { click_at(150, 148); }, described, 10000))) << leftovers();
+        display.act_until([&] { click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2); },
+                          [&](const screen_image& s) { return !launch_shown(s); }, 20000);
+        driving = display.grab_until([&](const screen_image& s) { return in_craft(s); }, 90000);
+        test_support::keep_screen(driving, "ground_2_rover.png");
+        ASSERT_TRUE(in_craft(driving)) << leftovers();
+    }
+    // Alt+E in the rover: the pilot steps out beside it, under the on-foot HUD.
+    screen_image step_out() {
+        const screen_image walking =
+            display.act_until([&] { display.key("alt+e"); }, [&](const screen_image& s) { return on_foot(s); }, 10000);
+        test_support::keep_screen(walking, "ground_3_on_foot.png");
+        return walking;
+    }
+    // The rover's view: the craft's lower displays below it, no status bar.
+    bool in_craft(const screen_image& s) const {
+        return !test_support::shows_page_background(s, area) &&
+               s.pixels_near(on_screen(kLowerDisplays), kLowerDisplayFill, 12) >
+                   kLowerDisplays.width * kLowerDisplays.height / 4;
+    }
+    // On foot the status bar (name, date, posture, region) takes their place.
+    bool on_foot(const screen_image& s) const {
+        const int bar = test_support::count_pixels(s, on_screen(kStatusBar), [](int red, int green, int blue) {
+            // The bar's pale yellow over the view: greener over the sky, redder over the ground.
+            return red > 100 && green > 100 && std::abs(red - green) < 40 && blue < green;
+        });
+        return bar > kStatusBar.width * kStatusBar.height / 2 &&
+               s.pixels_near(on_screen(kLowerDisplays), kLowerDisplayFill, 12) <
+                   kLowerDisplays.width * kLowerDisplays.height / 20;
+    }
     // The debug log's lines for objects lifted onto the loaded terrain.
     int map_lifts() const {
         const std::string log = dir.exists("game_debug.log") ? dir.read("game_debug.log") : "";
@@ -91,68 +160,16 @@ protected:
     std::optional<test_support::RunningProgram> game;
     std::string window;
     screen_rect area;
+    screen_image driving;
 };
 
-// The lower displays' fill of a craft's flight view, which the on-foot
-// status bar (name, date, movement, region) replaces on foot.
-constexpr uint32_t kLowerDisplayFill = 0x574e6e;
-
 TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
-    const test_support::DemoMenuEntry& new_game = test_support::kDemoMenuEntries[0];
-    click_at((new_game.x1 + new_game.x2) / 2, (new_game.y1 + new_game.y2) / 2);
-    screen_image panel;
-    for (int attempt = 0; attempt < 3 && !creation(panel); ++attempt) {
-        display.grab_until([&](const screen_image& s) { return !test_support::shows_start_screen(s, area); }, 10000);
-        click_at(82 + 180, 160 + 18);
-        panel = display.grab_until([&](const screen_image& s) { return creation(s); }, 10000);
-    }
-    ASSERT_TRUE(creation(panel)) << leftovers();
-    ASSERT_TRUE(pick(kRegionLine, 1, true)) << "Terra was not picked";
-    ASSERT_TRUE(pick(kCraftClassLine, 2, false)) << "the ATV was not picked";
-    test_support::keep_screen(display.grab(), "ground_1_panel.png");
-    click_at(kNameField.x + 5, kNameField.y + 8);
-    const screen_image before = display.grab();
-    display.type("Ria Stone");
-    test_support::grab_until_typed(display, before, on_screen(kNameField));
-    click_at(414 + 40, 690 + 20);  // YES
-    const test_support::DemoComputerTab& launch = test_support::kDemoMissionButtons[0];
-    const screen_rect launch_button{launch.x1, launch.y1, launch.x2 - launch.x1, launch.y2 - launch.y1};
-    const auto launch_shown = [&](const screen_image& s) {
-        return s.pixels_near(on_screen(launch_button), test_support::kDemoPageFrame, 40) >
-               launch_button.width * launch_button.height / 3;
-    };
-    const screen_image console = display.grab_until(launch_shown, 60000);
-    ASSERT_TRUE(launch_shown(console)) << leftovers();
-    // The campaign's scenario, its description, then LAUNCH.
-    const auto described = [&](const screen_image& s) {
-        return s.differing_pixels(console, on_screen({100, 150, 400, 30})) > 100;
-    };
-    ASSERT_TRUE(described(display.act_until([&] { click_at(150, 148); }, described, 10000))) << leftovers();
-    display.act_until([&] { click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2); },
-                      [&](const screen_image& s) { return !launch_shown(s); }, 20000);
-
-    // The rover's view: the craft's lower displays below it, no status bar.
-    const screen_rect lower{0, 560, 1024, 200}, status{0, 658, 1024, 12};
-    const auto in_craft = [&](const screen_image& s) {
-        return !test_support::shows_page_background(s, area) &&
-               s.pixels_near(on_screen(lower), kLowerDisplayFill, 12) > lower.width * lower.height / 4;
-    };
-    const auto on_foot = [&](const screen_image& s) {
-        const int bar = test_support::count_pixels(s, on_screen(status), [](int red, int green, int blue) {
-            return red > 100 && green > red && green > blue;  // the bar's grey-green over the view
-        });
-        return bar > status.width * status.height / 2 &&
-               s.pixels_near(on_screen(lower), kLowerDisplayFill, 12) < lower.width * lower.height / 20;
-    };
-    const screen_image driving = display.grab_until(in_craft, 90000);
-    test_support::keep_screen(driving, "ground_2_rover.png");
-    ASSERT_TRUE(in_craft(driving)) << leftovers();
+    ASSERT_NO_FATAL_FAILURE(drive_the_rover());
     EXPECT_FALSE(on_foot(driving));
     const int lifts_in_craft = map_lifts();
 
     // Alt+E: the pilot steps out beside the rover, under the on-foot HUD.
-    const screen_image walking = display.act_until([&] { display.key("alt+e"); }, on_foot, 10000);
-    test_support::keep_screen(walking, "ground_3_on_foot.png");
+    const screen_image walking = step_out();
     EXPECT_TRUE(on_foot(walking)) << leftovers();
     // A frame more on foot: the person's first physics steps have run. It
     // stands where it stepped out; the map-edge lift, already in the height
@@ -169,6 +186,31 @@ TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
         return r > 150 && g < 80 && b < 80;
     });
     EXPECT_LT(red, 20) << "the crew strip reads MALFUNCTION on foot";
+
+    // X, tapped once as a person taps it (shorter than a slow frame): the
+    // pilot goes prone, and the status bar's posture word changes.
+    const screen_rect posture{700, kStatusBar.y, 150, kStatusBar.height};
+    const auto word = [&](const screen_image& s) {
+        std::vector<bool> ink;
+        const screen_rect r = on_screen(posture);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                ink.push_back((c >> 16 & 0xff) > 230 && (c >> 8 & 0xff) > 230 && (c & 0xff) < 60);  // the bar's text
+            }
+        return ink;
+    };
+    const std::vector<bool> stand = word(standing);
+    const auto changed = [&](const screen_image& s) {
+        const std::vector<bool> now = word(s);
+        int differ = 0;
+        for (size_t i = 0; i < now.size(); ++i) differ += now[i] != stand[i];
+        return differ > 30;
+    };
+    display.key("x");
+    const screen_image lying = display.grab_until(changed, 20000);
+    test_support::keep_screen(lying, "ground_5_prone.png");
+    EXPECT_TRUE(changed(lying)) << "a tap of X did not change the posture";
 }
 
 }  // namespace

@@ -5,13 +5,19 @@
 // key, and then the target's read-out appears; the fighter's system row runs
 // across the bottom. The view key steps the HUD off and on again.
 // The read-out's range line shows in the palette's red or yellow.
+// The HUD's clock, read from the screen as a player watches it for more than
+// a game minute, runs on without stepping back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <sstream>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/screen_text.h"
 
 namespace {
 
@@ -91,6 +97,79 @@ TEST(HudScreen, TheFightersStandardLayoutShowsItsInstrumentsAndTheTargetItsKeyPi
     display.key("F1");
     const screen_image back = display.grab_until(targeted, 20000);
     EXPECT_TRUE(targeted(back) && flying(back)) << "the standard layout did not come back";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+}
+
+// Seconds of the day of "hh:mm:ss" (the colons may blink to blanks).
+int seconds_of_day(const std::string& clock) {
+    int h = 0, m = 0, sec = 0;
+    return std::sscanf(clock.c_str(), "%d%*c%d%*c%d", &h, &m, &sec) == 3 ? (h * 60 + m) * 60 + sec : -1;
+}
+
+// A new pilot's flight on a fresh tree, watched for more than a game minute:
+// the clock line under the date, read against the glyphs of the HUD's own
+// font, never steps back, and between two looks moves on by no more than the
+// time that passed. The seconds and the minute are kept by two clocks that
+// turn over at different moments, so a clock that mixes them steps back once
+// a minute.
+TEST(HudScreen, TheClockRunsOnWithoutSteppingBackAsThePlayerWatches) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
+    const test_support::screen_font font(0, area.height);
+    ASSERT_TRUE(font.ok()) << "the HUD's font did not raster";
+    // Right-aligned at x 639 and bottom-aligned 12 pixels above y 130 of the
+    // layout's 640 x 480, as the layout scales them.
+    const int right = area.x + 639 * area.width / 640, bottom = area.y + 130 * area.height / 480 - 12;
+    const auto clock = [&](const screen_image& s) {
+        return font.read_right_aligned(s, right, bottom, {"##:##:##", "## ## ##"});
+    };
+
+    display.key("r");
+    const screen_image first = display.grab_until([&](const screen_image& s) { return !clock(s).empty(); }, 90000);
+    test_support::keep_screen(first, "hud_clock_first.png");
+    ASSERT_FALSE(clock(first).empty()) << "no clock read at the HUD's clock line\n" << run.output();
+
+    using steady = std::chrono::steady_clock;
+    const auto start = steady::now();
+    const auto since_start = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count();
+    };
+    std::ostringstream seen;
+    int looks = 0, unread = 0, first_shown = -1, last_shown = -1;
+    long long last_look_began = 0;
+    std::string last_text;
+    // More than a game minute of the clock, looked at as often as the screen
+    // can be read back; a busy machine's game time may lag the wall clock.
+    while (since_start() < 300000 && (first_shown < 0 || last_shown - first_shown < 75)) {
+        const long long look_began = since_start();
+        const screen_image s = display.grab();
+        const std::string text = clock(s);
+        ++looks;
+        if (text.empty()) {
+            ++unread;
+            continue;
+        }
+        const int shown = seconds_of_day(text);
+        seen << " " << text;
+        if (first_shown < 0) {
+            first_shown = shown;
+        } else {
+            const long long waited_s = (since_start() - last_look_began) / 1000;
+            if (shown < last_shown || shown > last_shown + waited_s + 3) {
+                test_support::keep_screen(s, "hud_clock_step.png");
+                ADD_FAILURE() << "the clock went from " << last_text << " to " << text << " in " << waited_s
+                              << " s; read:" << seen.str();
+                break;
+            }
+        }
+        last_shown = shown;
+        last_text = text;
+        last_look_began = look_began;
+    }
+    EXPECT_GE(last_shown - first_shown, 75) << "the clock was not watched over a game minute; read:" << seen.str();
+    EXPECT_LE(unread * 4, looks) << unread << " of " << looks << " looks did not read the clock";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
