@@ -219,7 +219,7 @@ TEST(SurfaceStartMultiplayer, AServersTimedHostileShowsOnTheClientsHudOnThePlane
     // The timer fires once a game minute, and a starved server lets its game
     // clock fall behind the wall clock: wait on the server's own word that the
     // raider was made, then on the client's HUD.
-    ASSERT_TRUE(server.program->wait_for_text("server_debug.log", "Fighter:create_hostile", 200000))
+    ASSERT_TRUE(server.program->wait_for_text("server_debug.log", "Red Lander:create_hostile", 200000))
         << "the server's timer made no raider\n" << output();
     const auto named = [&](const screen_image& s) { return red(s) * 3 < red_before; };
     // K at a person's pace, every few seconds, until the display names a target.
