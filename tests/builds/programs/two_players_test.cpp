@@ -189,6 +189,13 @@ struct player {
         }
         return {};
     }
+    // The chat entry panel: its frames' green lines at its left, where no
+    // other menu reaches.
+    bool entry_open(const screen_image& s) const { return s.pixels_near(at(216, 222, 30, 36), 0x00ff00, 10) > 60; }
+    // The typed text on the entry panel's line, more than its cursor mark.
+    int entry_text(const screen_image& s) const { return s.green_text_pixels(at(218, 241, 90, 10)); }
+    // The send-to menu: its frames' green lines below the entry panel's place.
+    bool send_to_open(const screen_image& s) const { return s.pixels_near(at(300, 262, 40, 26), 0x00ff00, 10) > 60; }
     screen_image shot(const std::string& name) const {
         const screen_image s = display->grab();
         test_support::keep_screen(s, name.c_str());
@@ -215,14 +222,18 @@ void join(player& p, const std::filesystem::path& root) {
     const screen_rect row{p.area.x + 112, p.area.y + 148, 240, 18};
     const auto listed = [&](const screen_image& s) { return s.green_text_pixels(row) > 30; };
     ASSERT_TRUE(listed(p.display->grab_until(listed))) << "the server was never listed\n" << p.output();
-    p.click_at(300, 156);
+    // Each click again while the screen has not answered it: a busy
+    // machine's screen may miss one it was not yet ready for.
     const auto selected = [&](const screen_image& s) { return s.lit_pixels(row) > 2000; };
-    ASSERT_TRUE(selected(p.display->grab_until(selected))) << "the row was not highlighted";
-    p.click_at(769, 638);  // JOIN
+    ASSERT_TRUE(selected(p.display->act_until([&] { p.click_at(300, 156); }, selected, 10000)))
+        << "the row was not highlighted";
     const screen_rect labels{p.area.x + 60, p.area.y + 150, 130, 220};
     const auto creation = [&](const screen_image& s) { return s.green_text_pixels(labels) > 200; };
-    ASSERT_TRUE(creation(p.display->grab_until(creation))) << "no pilot creation dialog";
-    p.click_at(414 + 40, 690 + 20);  // YES
+    ASSERT_TRUE(creation(p.display->act_until([&] { p.click_at(769, 638); }, creation, 30000)))  // JOIN
+        << "no pilot creation dialog";
+    const auto answered = [&](const screen_image& s) { return !creation(s); };
+    ASSERT_TRUE(answered(p.display->act_until([&] { p.click_at(414 + 40, 690 + 20); }, answered, 10000)))  // YES
+        << "the pilot creation dialog stayed";
 }
 
 TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
@@ -317,14 +328,24 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     }
 
     // A chat line typed by Alpha (ESC, the text, Enter) goes to all players
-    // (A in the send-to menu), through the server to Bravo.
-    alpha.display->key("Escape");
-    pause_ms(1000);
+    // (A in the send-to menu), through the server to Bravo. Each key waits
+    // for the screen to answer the one before: a key that lands before its
+    // panel shows goes to the wrong place. A lost ESC, Enter or A is struck
+    // again; the text is typed once.
+    const auto chat_step = [](const player& p, const char* key, const auto& shown) {
+        return shown(p.display->act_until([&] { p.display->key(key); }, shown, 10000));
+    };
+    const auto entry_open = [&](const screen_image& s) { return alpha.entry_open(s); };
+    ASSERT_TRUE(chat_step(alpha, "Escape", entry_open)) << "ESC opened no entry panel";
     alpha.display->type("hello bravo");
-    pause_ms(1000);
-    alpha.display->key("Return");
-    pause_ms(1500);
-    alpha.display->key("a");
+    const auto typed = [&](const screen_image& s) { return alpha.entry_text(s) > 50; };
+    const screen_image line = alpha.display->grab_until(typed, 20000);
+    alpha.shot("Alpha_chat_line.png");
+    ASSERT_TRUE(typed(line)) << "the typed line never showed: " << alpha.entry_text(line);
+    const auto send_to = [&](const screen_image& s) { return alpha.send_to_open(s); };
+    ASSERT_TRUE(chat_step(alpha, "Return", send_to)) << "Enter opened no send-to menu";
+    ASSERT_TRUE(chat_step(alpha, "a", [&](const screen_image& s) { return !send_to(s); }))
+        << "A left the send-to menu open";
     ASSERT_TRUE(server.wait_for_text("server_out.txt", ">chat 'hello bravo' to xpid2", 30000))
         << alpha.output();
     // Bravo shows its chat log (ESC starts a line, Escape in it switches the
@@ -334,9 +355,10 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     const screen_rect text = bravo.at(178, 12, 75, 40);
     const screen_image no_log = bravo.display->grab();
     EXPECT_EQ(no_log.green_text_pixels(sender) + no_log.green_text_pixels(text), 0);
-    bravo.display->key("Escape");
-    pause_ms(1000);
-    bravo.display->key("Escape");
+    const auto bravo_entry = [&](const screen_image& s) { return bravo.entry_open(s); };
+    ASSERT_TRUE(chat_step(bravo, "Escape", bravo_entry)) << "ESC opened no entry panel";
+    ASSERT_TRUE(chat_step(bravo, "Escape", [&](const screen_image& s) { return !bravo_entry(s); }))
+        << "ESC left the entry panel open";
     const auto line_shown = [&](const screen_image& s) {
         return s.green_text_pixels(sender) > 40 && s.green_text_pixels(text) > 40;
     };
