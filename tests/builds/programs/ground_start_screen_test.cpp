@@ -245,15 +245,29 @@ TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
         const int top = hull_top(s, hull_area);
         return top > 60 && top < 190;  // low in the view, its top edge above the status bar
     };
+    // A slow frame reads the last moves late and the turn runs on past the
+    // rover: it has ended once the hull holds its row over a few new frames
+    // (the rain moving between them); short of the rover, turn on.
     screen_image standing = display.grab();
-    for (int move = 0; move < 80 && !hull_in_view(standing); ++move) {
-        // The game warps the pointer back to the middle: each move turns left.
-        display.mouse_nudge(area.x + 312, area.y + 384);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a hand's pace, and time for the warp
-        standing = display.grab();
+    for (int round = 0; round < 6 && !hull_in_view(standing); ++round) {
+        for (int move = 0; move < 240 && !hull_in_view(standing); ++move) {
+            // The game warps the pointer back to the middle: each move turns left.
+            display.mouse_nudge(area.x + 312, area.y + 384);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a hand's pace, and time for the warp
+            standing = display.grab();
+        }
+        screen_image previous = standing;
+        int last_top = -2, held = 0;
+        const auto settled = [&](const screen_image& s) {
+            if (s.differing_pixels(previous, area) == 0) return false;
+            previous = s;
+            const int top = hull_top(s, hull_area);
+            held = std::abs(top - last_top) <= 2 ? held + 1 : 0;
+            last_top = top;
+            return held >= 3;
+        };
+        standing = display.grab_until(settled, 30000);
     }
-    // A later frame, the turn ended: the hull still low in the view.
-    standing = display.grab_until([&](const screen_image& s) { return hull_in_view(s); }, 5000);
     test_support::keep_screen(standing, "ground_6_beside_the_rover.png");
     ASSERT_TRUE(hull_in_view(standing)) << "the rover never came into view low on the left";
     const int standing_top = hull_top(standing, hull_area);
