@@ -7,6 +7,8 @@
 #include "ai/on_foot/weapons.h"
 #include "behaviours/gunnery/gunnery.h"
 #include "display/hud/instruments/hud_craft.h"
+#include "engine/model/model.h"
+#include "player/texts/crew_identity.h"
 #include "scene/view_state.h"
 #include "world/class_db.h"
 #include "world/fixed_point.h"
@@ -48,10 +50,29 @@ int32_t to_2_30(float v) { return int32_t(std::clamp(double(v) * 1073741824.0, -
 
 constexpr int32_t kQuotientLimit = 0x3FFFFFFF;
 
+// The "~pov" node of a person's model, where its animation puts the eyes, in
+// the person's own axes; false when the model has none.
+bool pov_point(const player_ship& person, vec3d* point) {
+    kvModel* pov = person.model ? person.model->FindNodeByMeshName("~pov") : nullptr;
+    if (!pov) return false;
+    kvMatrix m;
+    pov->GetModelMatrix(m);
+    const kvVector t = m.GetTranslation();
+    *point = {t.z, -t.x, t.y};  // engine axes to game axes
+    return true;
+}
+
 }  // namespace
 
 vec3d station_eye_vector(const player_ship& c, int view_slot) {
     if (c.is_on_foot) {
+        vec3d pov;
+        if (pov_point(c, &pov)) {
+            vec3d eye = vec3d_sub(c.eye_offset, pov);
+            if (c.item_mgr)
+                eye = vec3d_add(eye, onfoot_eye_offset(crew_person_type(c.crew_index), c.item_mgr->GetItemInHand()));
+            return eye;
+        }
         const int posture = c.item_mgr ? c.item_mgr->GetPosture() : kPostureStand;
         const double h = posture == kPostureCrouch                              ? 0.9
                          : posture == kPostureProne || posture == kPostureSwim ? 0.5

@@ -12,8 +12,10 @@ struct player_ship;
 // forward, y side, z up; the camera sits at the position minus this turned
 // by the axes). A craft: minus its class's eye point, moved back by its
 // radius in the rear views 1 and 13 and by twice it in the fighter's rear
-// view 7. A person on foot: the eye height of the posture held (0.9 m
-// crouching, 0.5 m prone or swimming, else 1.6 m).
+// view 7. A person on foot: its model's "~pov" node, as its animation holds
+// it, from the record's head point, shifted by the gear's eye offset for the
+// person type and item in hand; without that node the eye height of the
+// posture held (0.9 m crouching, 0.5 m prone or swimming, else 1.6 m).
 vec3d station_eye_vector(const player_ship& craft, int view_slot);
 
 // The eye's shift for a person type (0x1007-0x100F) holding an item of a

@@ -329,6 +329,10 @@ void x_display::mouse_move(int x, int y) const {
     run_tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
+void x_display::mouse_nudge(int x, int y) const {
+    run_tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+}
+
 void x_display::click(int button) const { run_tool({"xdotool", "click", std::to_string(button)}); }
 
 void x_display::mouse_down(int button) const { run_tool({"xdotool", "mousedown", std::to_string(button)}); }

@@ -94,6 +94,9 @@ public:
     void press(const std::string& keysym, int hold_ms = 500) const;
     void type(const std::string& text) const;
     void mouse_move(int x, int y) const;
+    // A move that does not wait to arrive: for a program that warps the
+    // pointer back to the middle as its mouse look does.
+    void mouse_nudge(int x, int y) const;
     void click(int button = 1) const;
     // A button held down until mouse_up, as a player's click lasts.
     void mouse_down(int button = 1) const;

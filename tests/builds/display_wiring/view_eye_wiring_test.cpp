@@ -3,25 +3,30 @@
 // strike view looks at its point from its own place with no subject to
 // follow; the rear view's eye sits behind the craft by its radius (twice in
 // the fighter) from the class's eye point; a gunner's over and behind the
-// barrel. The commander stepped out of the battlecruiser looks with the head
+// barrel. The commander stepped out of the battlecruiser looks from the
+// posture's eye height, or from its model's "~pov" node, with the head
 // turned on the body, and zoomed along the aim whatever the head does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "ai/on_foot/item_mgr.h"
 #include "behaviours/gunnery/gunnery.h"
 #include "display/view_keys.h"
 #include "display/view_rules.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/gfx.h"
+#include "engine/model/model.h"
 #include "scene/view_state.h"
 #include "scene/world_pass.h"
 #include "shell/input/flight_modes.h"
 #include "tests/builds/demo_session.h"
+#include "tests/support/writers/model_writer.h"
 #include "world/class_db.h"
 #include "world/combat/combat_seams.h"
 #include "world/model_tags.h"
+#include "world/posture_codes.h"
 #include "world/seams.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
@@ -141,6 +146,7 @@ TEST_F(ViewEyeWiring, AGunnerInTheTurretSeatLooksFromOverTheBarrelAlongIt) {
 class OnFootViewWiring : public testing::Test {
 protected:
     void SetUp() override {
+        write_pov_person();  // before the tree is opened, which indexes its files
         ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("on-foot eye")));
         ASSERT_EQ(session.fly_frames(3), 1);
         ASSERT_NE(player_craft, nullptr);
@@ -164,6 +170,17 @@ protected:
         views().view_zoom = 1.0f;
         session.close();
     }
+    // A person model whose "~pov" node stands 1.45 m up, 0.12 m forward
+    // and 0.05 m to the right of its origin.
+    void write_pov_person() {
+        test_support::ModelSpec spec;
+        spec.root.mesh = test_support::quad_strip_mesh("body", 1);
+        test_support::NodeSpec pov;
+        pov.mesh = test_support::quad_strip_mesh("~pov", 1);
+        pov.rows = test_support::translation_rows(0.05f, 1.45f, 0.12f);  // engine axes: x side, y up, z forward
+        spec.root.children.push_back(pov);
+        session.dir.write("Assets/POV_PERSON.3D", test_support::write_model(spec));
+    }
     // The settled view's forward axis (its third row) after a frame drawn
     // with the head turned by the angle about the person's up axis.
     static vec3d forward_with_head_turned(uint32_t angle) {
@@ -181,6 +198,55 @@ protected:
     test_support::demo_session session;
     player_ship* carrier = nullptr;
 };
+
+// Where the frame put the eye against the person's place, in its own axes.
+vec3d eye_in_person_axes() {
+    g_gfx->BeginScene();
+    draw_all();
+    g_gfx->EndScene();
+    vec3d local;
+    vec3d_unrotate(&local, vec3d_sub(eye_position, views().view_focus), player_craft->placement.axes);
+    return local;
+}
+
+// The demo's person model has no "~pov" node: the eye stands over the
+// person's place at the height of the posture the gear holds.
+TEST_F(OnFootViewWiring, TheEyeSitsAtThePosturesHeightOverThePerson) {
+    kvItemMgr gear;
+    player_craft->item_mgr = &gear;
+    const struct {
+        int posture;
+        double height;
+    } postures[] = {{kPostureStand, 1.6}, {kPostureCrouch, 0.9}, {kPostureProne, 0.5}, {kPostureSwim, 0.5}};
+    for (const auto& p : postures) {
+        gear.SetPosture(p.posture);
+        const vec3d eye = eye_in_person_axes();
+        EXPECT_NEAR(eye.z, p.height, 1e-3) << "posture " << p.posture;
+        EXPECT_NEAR(std::hypot(eye.x, eye.y), 0.0, 1e-3) << "posture " << p.posture;
+    }
+    player_craft->item_mgr = nullptr;
+}
+
+// A person model with a "~pov" node: the eye follows the node as the
+// model's matrices hold it, from the record's head point.
+TEST_F(OnFootViewWiring, APovNodeInThePersonsModelPlacesTheEye) {
+    kvModel body("POV_PERSON.3D", nullptr, true);
+    ASSERT_NE(body.FindNodeByMeshName("~pov"), nullptr) << "the fixture model did not load";
+    body.Animate(0.0f);  // the matrices as the person's animation step leaves them
+    player_ship& person = *player_craft;
+    kvModel* const own_model = person.model;
+    person.model = &body;
+    person.eye_offset = vec3d(-0.1, 0, 0);  // as stepping out sets it for the person models
+    kvItemMgr gear;
+    person.item_mgr = &gear;
+    gear.SetPosture(kPostureProne);  // the node, not the posture, places the eye
+    const vec3d eye = eye_in_person_axes();
+    person.model = own_model;
+    person.item_mgr = nullptr;
+    EXPECT_NEAR(eye.x, 0.12 + 0.1, 1e-3) << "forward of the node by the head point";
+    EXPECT_NEAR(eye.y, -0.05, 1e-3);
+    EXPECT_NEAR(eye.z, 1.45, 1e-3);
+}
 
 constexpr uint32_t kQuarterTurn = 0x40000000u;
 constexpr double kRightAngle = 1.5707963;

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <thread>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,74 @@ TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
     const screen_image lying = display.grab_until(changed, 20000);
     test_support::keep_screen(lying, "ground_5_prone.png");
     EXPECT_TRUE(changed(lying)) << "a tap of X did not change the posture";
+}
+
+// The rover's flat grey hull over the brown ground, left of the status bar:
+// the first row from the top, below the horizon, that it crosses wide (rain
+// streaks are a pixel or two), or -1 when it is not in view.
+constexpr screen_rect kHullArea{0, 450, 450, 205};
+int hull_top(const screen_image& s, const screen_rect& area) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int grey = 0;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const uint32_t c = s.at(x, y);
+            const int r = c >> 16 & 0xff, g = c >> 8 & 0xff, b = c & 0xff;
+            grey += r > 120 && r < 210 && std::abs(r - g) < 12 && std::abs(g - b) < 12;
+        }
+        if (grey > 40) return y - area.y;
+    }
+    return -1;
+}
+
+// Stepped out, the pilot turns left with the mouse until the rover beside
+// it shows low in the view, then drops prone: the eye goes down from the
+// standing height to the prone one, about a metre, and the rover's hull a
+// few metres away rises on the screen.
+TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
+    ASSERT_NO_FATAL_FAILURE(drive_the_rover());
+    display.mouse_move(area.x + 512, area.y + 384);  // the look starts level
+    ASSERT_TRUE(on_foot(step_out())) << leftovers();
+    const screen_rect hull_area = on_screen(kHullArea);
+    const auto hull_in_view = [&](const screen_image& s) {
+        const int top = hull_top(s, hull_area);
+        return top > 60 && top < 190;  // low in the view, its top edge above the status bar
+    };
+    // A slow frame reads the last moves late and the turn runs on past the
+    // rover: it has ended once the hull holds its row over a few new frames
+    // (the rain moving between them); short of the rover, turn on.
+    screen_image standing = display.grab();
+    for (int round = 0; round < 6 && !hull_in_view(standing); ++round) {
+        for (int move = 0; move < 240 && !hull_in_view(standing); ++move) {
+            // The game warps the pointer back to the middle: each move turns left.
+            display.mouse_nudge(area.x + 312, area.y + 384);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a hand's pace, and time for the warp
+            standing = display.grab();
+        }
+        screen_image previous = standing;
+        int last_top = -2, held = 0;
+        const auto settled = [&](const screen_image& s) {
+            if (s.differing_pixels(previous, area) == 0) return false;
+            previous = s;
+            const int top = hull_top(s, hull_area);
+            held = std::abs(top - last_top) <= 2 ? held + 1 : 0;
+            last_top = top;
+            return held >= 3;
+        };
+        standing = display.grab_until(settled, 30000);
+    }
+    test_support::keep_screen(standing, "ground_6_beside_the_rover.png");
+    ASSERT_TRUE(hull_in_view(standing)) << "the rover never came into view low on the left";
+    const int standing_top = hull_top(standing, hull_area);
+
+    display.key("x");
+    const auto risen = [&](const screen_image& s) {
+        const int top = hull_top(s, hull_area);
+        return top >= 0 && top < standing_top - 20;
+    };
+    const screen_image lying = display.grab_until(risen, 20000);
+    test_support::keep_screen(lying, "ground_7_prone_beside_the_rover.png");
+    EXPECT_TRUE(risen(lying)) << "the hull's top stayed at row " << hull_top(lying, hull_area) << " of the area, "
+                              << standing_top << " standing";
 }
 
 }  // namespace
