@@ -132,10 +132,3 @@ std::map<int32_t, std::string> ConfigMgr::BindingTexts() const {
         if (buttons[button - 1] != 0) texts.emplace(buttons[button - 1], "BUTTON " + std::to_string(button));
     return texts;
 }
-
-std::optional<std::string> ConfigMgr::BindingText(int32_t command) const {
-    const std::map<int32_t, std::string> texts = BindingTexts();
-    const auto found = texts.find(command);
-    if (found == texts.end()) return std::nullopt;
-    return found->second;
-}

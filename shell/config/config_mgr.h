@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,9 +59,8 @@ public:
     // Binds the command to the control the text names (rebinding adds a
     // control; the row of the command takes the text for the next save).
     void ParseBinding(int32_t command, const char* text);
-    // The binding of a command for display, or none (pad bindings have none).
-    std::optional<std::string> BindingText(int32_t command) const;
-    // Every bound command's BindingText, from one pass over the controls.
+    // Every bound command's binding for display, from one pass over the
+    // controls (a pad's buttons only for the selected device).
     std::map<int32_t, std::string> BindingTexts() const;
 
     // The first setting whose key matches without regard to case.

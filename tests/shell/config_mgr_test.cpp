@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +59,13 @@ std::vector<std::string> slots_of(const ConfigMgr& c, int32_t command) {
     for (int s = 0; s < 16; ++s)
         if (c.PadCommand(s) == command) out.push_back("pad " + std::to_string(s));
     return out;
+}
+
+// A command's binding as the options page shows it, or none.
+std::optional<std::string> binding_text(const ConfigMgr& c, int32_t command) {
+    const std::map<int32_t, std::string> texts = c.BindingTexts();
+    const auto found = texts.find(command);
+    return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
 }  // namespace
@@ -193,31 +202,31 @@ TEST(ConfigMgr, BindingTextSpellsTheFirstControlOfACommand) {
     config.ParseBinding(61, "MBUTTON3");
     config.ParseBinding(62, "ALT");
     config.ParseBinding(63, "xbox a");
-    EXPECT_EQ(config.BindingText(60), "SHIFT+CTRL+F1");
-    EXPECT_EQ(config.BindingText(61), "MBUTTON03");
-    EXPECT_EQ(config.BindingText(62), "ALT");
-    EXPECT_EQ(config.BindingText(46), "SPACE");
-    EXPECT_EQ(config.BindingText(63), std::nullopt);
+    EXPECT_EQ(binding_text(config, 60), "SHIFT+CTRL+F1");
+    EXPECT_EQ(binding_text(config, 61), "MBUTTON03");
+    EXPECT_EQ(binding_text(config, 62), "ALT");
+    EXPECT_EQ(binding_text(config, 46), "SPACE");
+    EXPECT_EQ(binding_text(config, 63), std::nullopt);
     config.ParseBinding(64, "shift+num+");  // a key name ending in "+" reads back as itself
-    EXPECT_EQ(config.BindingText(64), "SHIFT+NUM+");
-    config.ParseBinding(65, config.BindingText(64)->c_str());
+    EXPECT_EQ(binding_text(config, 64), "SHIFT+NUM+");
+    config.ParseBinding(65, binding_text(config, 64)->c_str());
     EXPECT_EQ(slots_of(config, 65), std::vector<std::string>{"key 78 shift"});
     // A command on several keys shows the lowest scan code, and on one key
     // the combination offered first (SHIFT before CTRL, though CTRL's slot is lower).
     config.ParseBinding(66, "alt+b");
     config.ParseBinding(66, "shift+a");
-    EXPECT_EQ(config.BindingText(66), "SHIFT+A");
+    EXPECT_EQ(binding_text(config, 66), "SHIFT+A");
     config.ParseBinding(67, "ctrl+c");
     config.ParseBinding(67, "shift+c");
-    EXPECT_EQ(config.BindingText(67), "SHIFT+C");
+    EXPECT_EQ(binding_text(config, 67), "SHIFT+C");
 
     // Buttons show only for the device that "Controller" selects.
-    EXPECT_EQ(config.BindingText(17), std::nullopt);
+    EXPECT_EQ(binding_text(config, 17), std::nullopt);
     config.SetInt("Controller", kControllerJoystick);
-    EXPECT_EQ(config.BindingText(17), "BUTTON 1");
-    EXPECT_EQ(config.BindingText(98), std::nullopt);
+    EXPECT_EQ(binding_text(config, 17), "BUTTON 1");
+    EXPECT_EQ(binding_text(config, 98), std::nullopt);
     config.SetInt("Controller", kControllerGamepad);
-    EXPECT_EQ(config.BindingText(98), "BUTTON 1");
+    EXPECT_EQ(binding_text(config, 98), "BUTTON 1");
 }
 
 TEST(ConfigMgr, RebindingKeepsTheOldKeyUntilSavedAndLoaded) {
