@@ -49,15 +49,9 @@ void write_second_planet_scenario(const std::filesystem::path& dir) {
     test_support::write_demo_regions(dir, {kSecondPlanet});
     ASSERT_NO_FATAL_FAILURE(write_second_planet_terrain(dir));
     test_support::MissionSpec mission;
-    test_support::MissionCraft lander;
-    lander.own_id = 2310;
-    lander.class_record = 2;  // FIGHTER
-    lander.class_index = 1;
-    lander.strings[2] = "Red Lander";
-    lander.caste = test_support::kPatrolCaste;
+    test_support::MissionCraft lander = test_support::demo_red_lander();
     ScriptAsm landing;
-    landing.start_planet(4, test_support::kDemoLandingText, test_support::kDemoLandingU,
-                         test_support::kDemoLandingV, 0, 0);
+    test_support::start_on_terras_landing(landing);
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
     test_support::MissionCraft scout = lander;

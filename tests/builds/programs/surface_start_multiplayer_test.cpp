@@ -169,15 +169,9 @@ TEST(SurfaceStartMultiplayer, ANewPilotWhoPicksTerraStartsInItsLandingZone) {
 void write_timed_hostile_scenario(const std::filesystem::path& dir) {
     using test_support::ScriptAsm;
     test_support::MissionSpec mission;
-    test_support::MissionCraft lander;
-    lander.own_id = 2310;
-    lander.class_record = 2;  // FIGHTER
-    lander.class_index = 1;
-    lander.strings[2] = "Red Lander";
-    lander.caste = test_support::kPatrolCaste;
+    test_support::MissionCraft lander = test_support::demo_red_lander();
     ScriptAsm script;
-    script.start_planet(4, test_support::kDemoLandingText, test_support::kDemoLandingU, test_support::kDemoLandingV,
-                        0, 0);
+    test_support::start_on_terras_landing(script);
     script.u8(6);  // no navigation orders
     const size_t block = script.block(0);
     const size_t timer = script.trigger(21, {7});

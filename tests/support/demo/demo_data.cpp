@@ -614,14 +614,9 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     mission.craft[2] = {demo_surveyor(2300, "Surveyor Orbit", orbit, 4000),
                         demo_surveyor(2301, "Surveyor Formation", formation, 2500)};
     // A Red fighter on Terra's surface, in its landing zone.
-    MissionCraft lander;
-    lander.own_id = 2310;
-    lander.class_record = 2;  // FIGHTER
-    lander.class_index = 1;
-    lander.strings[2] = "Red Lander";
-    lander.caste = kPatrolCaste;
+    MissionCraft lander = demo_red_lander();
     ScriptAsm landing;
-    landing.start_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
+    start_on_terras_landing(landing);
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
     mission.craft[4] = {lander};
@@ -629,6 +624,20 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
 }
 
 }  // namespace
+
+MissionCraft demo_red_lander() {
+    MissionCraft lander;
+    lander.own_id = 2310;
+    lander.class_record = 2;  // FIGHTER
+    lander.class_index = 1;
+    lander.strings[2] = "Red Lander";
+    lander.caste = kPatrolCaste;
+    return lander;
+}
+
+void start_on_terras_landing(ScriptAsm& script) {
+    script.start_planet(4, kDemoLandingText, kDemoLandingU, kDemoLandingV, 0, 0);
+}
 
 void write_earth_mission(const std::filesystem::path& dir, const std::string& name, MissionSpec mission,
                          const std::vector<std::string>& texts) {

@@ -10,6 +10,8 @@
 namespace test_support {
 
 struct MissionSpec;
+struct MissionCraft;
+class ScriptAsm;
 
 inline constexpr int kDemoServerPort = 2302;
 // The dedicated server's scenario (a battle round Earth, nobody started
@@ -40,6 +42,12 @@ inline constexpr uint32_t kDemoPlanetDay = 1000;
 inline constexpr int16_t kDemoLandingText = 2;
 inline constexpr float kDemoLandingU = 102400.0f;
 inline constexpr float kDemoLandingV = 108000.0f;
+// That scripted Red fighter, "Red Lander" (id 2310, the patrol caste), for a
+// test's own scenario; the caller writes its script, which begins with
+// start_on_terras_landing.
+MissionCraft demo_red_lander();
+// A script's start: standing on Terra's ground at the lander's place.
+void start_on_terras_landing(ScriptAsm& script);
 // The Blue practice drone of a new pilot's first mission (the scenario
 // kDemoNewPilotScenario), placed dead ahead of the player's craft in Earth's
 // region, in the sights of its gun, where it stays: one bolt ends it.
