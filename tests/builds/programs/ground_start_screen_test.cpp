@@ -247,12 +247,15 @@ TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
     };
     // A slow frame reads the last moves late and the turn runs on past the
     // rover: it has ended once the hull holds its row over a few new frames
-    // (the rain moving between them); short of the rover, turn on.
+    // (the rain moving between them); short of the rover, turn on. The moves
+    // are small (about 7 degrees each) so that a busy machine, whose frame
+    // lags a move or two behind the screen read, still stops with the rover
+    // in view.
     screen_image standing = display.grab();
     for (int round = 0; round < 6 && !hull_in_view(standing); ++round) {
         for (int move = 0; move < 240 && !hull_in_view(standing); ++move) {
             // The game warps the pointer back to the middle: each move turns left.
-            display.mouse_nudge(area.x + 312, area.y + 384);
+            display.mouse_nudge(area.x + 482, area.y + 384);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a hand's pace, and time for the warp
             standing = display.grab();
         }
