@@ -83,7 +83,11 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     int most_orange = 0, bolt_grabs = 0, soft_grabs = 0;
     screen_image worst, bolt;
     // Ten seconds and more: the engine trail's check (every 3 s) has made it.
-    for (int i = 0; i < 60; ++i) {
+    // A busy machine draws few frames a second and a bolt crosses the band in
+    // one or two of them, so the gun fires on, up to three minutes, until a
+    // read-back has caught a bolt under the sights and one in full streak.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (int i = 0; i < 60 || ((bolt_grabs == 0 || soft_grabs == 0) && std::chrono::steady_clock::now() < until); ++i) {
         display.key("Return");
         const screen_image s = display.grab();
         const int orange = orange_pixels(s, view);
