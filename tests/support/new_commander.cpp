@@ -129,8 +129,10 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
         flight = display.grab_until([&](const screen_image& s) { return bridge(s) || !launch_shown(s); }, 20000);
         if (!launch_shown(flight)) break;
     }
-    // Loading the campaign's world took over 90 s at a load of 140 on 15 cores.
-    if (!bridge(flight)) flight = display.grab_until(bridge, 180000);
+    // Loading the campaign's world took over 90 s at a load of 140 on 15
+    // cores, and more than 180 s at 160: the wait keeps within the programs'
+    // tests' limit of 400 s.
+    if (!bridge(flight)) flight = display.grab_until(bridge, 270000);
     keep_screen(flight, "commander_3_bridge.png");
     if (!bridge(flight)) return failed("the bridge");
     return flight;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 #include "tests/support/build_tree.h"
@@ -51,9 +52,11 @@ TEST(MenusScreen, TheMenuKeyOpensTheTargetMenuOverTheFlightView) {
     display.mouse_move(area.x + area.width / 2, area.y + area.height / 3);
     // Held for a few frames, as a player's click lasts; the menu stays after
     // it. The launch's arrival holds the controls for its first seconds,
-    // which a loaded machine draws out: the click is repeated until it shows.
+    // which a loaded machine draws out: the click is repeated until it shows,
+    // for up to two minutes.
     const auto menu_shown = [&](const screen_image& s) { return longest_green_run(s, menu_area) >= 60; };
-    for (int i = 0; i < 6; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < until) {
         display.mouse_down(3);
         const bool shown = menu_shown(display.grab_until(menu_shown, 5000));
         display.mouse_up(3);
