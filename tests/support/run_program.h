@@ -31,8 +31,9 @@ public:
     // Sends the signal, then waits for the end: the exit code (0-255), -1
     // when the program died of a signal or did not end within the limit (it
     // is then sent SIGTERM, which also ends a message box, and killed if it
-    // still runs a few seconds later).
-    int stop(int signal_number, int limit_ms = 30000);
+    // still runs a few seconds later). A windowed game's teardown on a
+    // planet took over 30 s at a load of 186 on 15 cores.
+    int stop(int signal_number, int limit_ms = 60000);
     // Waits for the program to end by itself: as stop.
     int wait(int limit_ms = 60000);
     // How the last stop or wait found the program, for a failure's message:
