@@ -216,9 +216,13 @@ TEST(SurfaceStartMultiplayer, AServersTimedHostileShowsOnTheClientsHudOnThePlane
     ASSERT_TRUE(server.program->wait_for_text("server_debug.log", "Red Lander:create_hostile", 200000))
         << "the server's timer made no raider\n" << output();
     const auto named = [&](const screen_image& s) { return red(s) * 3 < red_before; };
-    // K at a person's pace, every few seconds, until the display names a target.
+    // K at a person's pace, every few seconds, until the display names a
+    // target: the raider comes down from high above, within the sensors' reach
+    // only after a while of the server's game time, which a starved server
+    // draws out; up to four minutes.
     screen_image seen = untargeted;
-    for (int i = 0; i < 20 && !named(seen); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (!named(seen) && std::chrono::steady_clock::now() < until) {
         display.press("k", 120);
         seen = display.grab_until(named, 3000);
     }
