@@ -7,22 +7,26 @@
 // how long ago they were last heard: "near p50/p90/p95 ms" and "near over
 // 349 %" (the 349 ms an object's reports may be apart); "gap p95 ms" and "gap
 // over 349 %" are the same of the gaps between two reports of any server
-// craft. One iteration is 20 s of the server's battle.
+// craft; "server CPU %" the processor time the server took of the 20 s, the
+// cost of its wakes. One iteration is 20 s of the server's battle.
 // The counterpart in the same run is another build of the program, named by
 // GAME_BENCH_BASELINE_BRELLIS (an earlier commit's builds/brellis); without
 // it that benchmark is skipped.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +146,20 @@ struct peer {
     }
 };
 
+// The processor time a process has taken, in ms.
+double cpu_ms_of(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t after_name = text.rfind(')');
+    if (after_name == std::string::npos) return 0;
+    std::istringstream fields(text.substr(after_name + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);  // user and system time
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double percentile(std::vector<int64_t>& v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -190,7 +208,9 @@ void console_server_reports(benchmark::State& state, const std::string& program,
         p.log_on("P" + std::to_string(i + 1));
     }
     std::minstd_rand spread;
+    double server_cpu_ms = 0;
     for (auto _ : state) {
+        const double cpu_before = cpu_ms_of(server.pid());
         for (auto& p : peers) p->near_ages.clear(), p->gaps.clear();
         const int64_t end = wall_ms() + kRunMs;
         int64_t next_sample = wall_ms() + kSampleMs;
@@ -205,6 +225,7 @@ void console_server_reports(benchmark::State& state, const std::string& program,
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        server_cpu_ms += cpu_ms_of(server.pid()) - cpu_before;
     }
     std::vector<int64_t> ages, gaps;
     size_t heard = 0;
@@ -214,6 +235,7 @@ void console_server_reports(benchmark::State& state, const std::string& program,
         heard += p->heard.size();
     }
     state.counters["peers"] = peer_count;
+    state.counters["server CPU %"] = 100.0 * server_cpu_ms / kRunMs;
     state.counters["craft heard"] = static_cast<double>(heard) / peer_count;
     state.counters["near samples"] = static_cast<double>(ages.size());
     state.counters["near over 349 %"] = share_over(ages, kReportGapMaxMs);

@@ -24,7 +24,8 @@
 // craft not heard at all. Each craft's samples start at its first report.
 // Each client reports its own craft every 50-199 ms, as a player's game does.
 // BM_BattleReportsWith32Clients runs the server's frames between its steps as
-// the real server does: after each frame it rests as long as the server asks
+// the real server does ("frames/s" counts them, "frames CPU %" the processor
+// time they take of the session time): after each frame it rests as long as the server asks
 // (till its next step or the next report due), waking early when a client's
 // block arrives. The counterpart in the same run,
 // BM_BattleReportsRestingUntilTheStep, rests till the next step alone, the
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <random>
 #include <memory>
@@ -90,6 +92,12 @@ constexpr int kOwnReportMs = 50, kOwnReportSpreadMs = 150;
 // AI craft this close to a client's craft at the start stay within the
 // server's near range over the run (150 m/s for 10 s).
 constexpr float kNearAtStart = kSendNearRange - 1500.0f;
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 int64_t wall_ms() {
     using namespace std::chrono;
@@ -330,7 +338,10 @@ struct server_load {
             }
             if (frames != server_frames::none && (block_sent || wall_ms() >= wake_at)) {
                 follow_the_wall(step_started);
+                const double cpu_before = thread_cpu_ms();
                 mp_update_server(0);
+                frames_cpu_ms += thread_cpu_ms() - cpu_before;
+                ++frames_between_steps;
                 wake_at = wall_ms() + rest_ms(frames);
             }
             if (!sampled && wall_ms() >= sample_at) {
@@ -344,6 +355,8 @@ struct server_load {
     }
     uint32_t own_spread() { return static_cast<uint32_t>(own_random()); }
     std::minstd_rand own_random;  // apart from the world's sequence
+    int64_t frames_between_steps = 0;
+    double frames_cpu_ms = 0;
     int connected() const {
         int n = 0;
         for (int i = 1; i <= client_count; ++i) n += client_table[i].in_use();
@@ -403,6 +416,8 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["B/s per client"] = load.bytes_per_client() / session_seconds;
     state.counters["least B/s"] = load.bytes_least_client() / session_seconds;
     state.counters["limit B/s"] = kBandwidthBits / 8;
+    state.counters["frames/s"] = load.frames_between_steps / session_seconds;
+    state.counters["frames CPU %"] = load.frames_cpu_ms / (10.0 * session_seconds);
     double mean = 0, worst = 0, craft = 0;
     load.report_gaps(true, &mean, &worst, &craft);
     state.counters["near ms"] = mean;
