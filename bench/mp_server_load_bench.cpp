@@ -15,23 +15,30 @@
 // client received them, "near worst ms" the longest such gap, "near craft"
 // how many such craft a client has, and "all ms" the mean over every AI craft.
 // With 32 clients the craft fight: each step the region gains the shots of a
-// battle (about half of each client's stream). At the end of every step each
-// client's near craft is sampled for how long ago it was last heard: "near
+// battle (about half of each client's stream). Once a step, at a random
+// moment of it, each client's near craft is sampled for how long ago it was
+// last heard: "near
 // p50/p90/p95 ms" the percentiles of those ages, "near over 349 %" the share
 // of samples beyond the 349 ms an object's reports may be apart ("settled
 // over 349 %" the same past the first 3 s), "near never %" the share of near
 // craft not heard at all. Each craft's samples start at its first report.
+// Each client reports its own craft every 50-199 ms, as a player's game does.
 // BM_BattleReportsWith32Clients runs the server's frames between its steps as
-// the real server does (each wakes on the clients' blocks and runs the
-// multiplayer update), so the reports leave when they are due, not only at
-// the step.
+// the real server does ("frames/s" counts them, "frames CPU %" the processor
+// time they take of the session time): after each frame it rests as long as the server asks
+// (till its next step or the next report due), waking early when a client's
+// block arrives. The counterpart in the same run,
+// BM_BattleReportsRestingUntilTheStep, rests till the next step alone, the
+// rule before the rest waited for reports too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <random>
 #include <memory>
 #include <thread>
 #include <string>
@@ -80,9 +87,17 @@ constexpr int kBattleShotsPerStep = 32;
 constexpr int64_t kReportGapMaxMs = 349;
 // After 3 s the first statuses of every object have gone.
 constexpr int kSettledAfterSteps = 30;
+// A client's own craft reports every 50 ms plus up to 149.
+constexpr int kOwnReportMs = 50, kOwnReportSpreadMs = 150;
 // AI craft this close to a client's craft at the start stay within the
 // server's near range over the run (150 m/s for 10 s).
 constexpr float kNearAtStart = kSendNearRange - 1500.0f;
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 int64_t wall_ms() {
     using namespace std::chrono;
@@ -106,6 +121,10 @@ struct arrival_gaps {
 };
 
 
+// How the server's frames between its steps rest: no frames (the step's
+// update alone), as the server does, or till the next step alone.
+enum class server_frames { none, as_the_server_rests, until_the_step };
+
 // A client: its own session, its craft (which it drives) and what it received.
 struct bench_client {
     SessionChannel channel;
@@ -117,6 +136,7 @@ struct bench_client {
     std::vector<int64_t> near_ages;  // from each craft's first report on
     std::vector<int64_t> settled_ages;  // those past the first 3 s
     int steps_sampled = 0;
+    int64_t next_own_report = 0;  // wall time
 
     explicit bench_client(uint16_t port) {
         channel.SetSession(platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(port) + "/"));
@@ -132,7 +152,7 @@ struct bench_client {
         }
         channel.Session()->flush();
     }
-    // How long ago each near craft was last heard, at the end of a step.
+    // How long ago each near craft was last heard, once a step.
     void sample_near_ages() {
         const int64_t now = wall_ms();
         ++steps_sampled;
@@ -177,6 +197,7 @@ struct server_load {
         console_device = true;
         no_lobby_advertising = true;
         step_ms = kStepMs;
+        mp_step_ms = kStepMs;
         seam_dyn_tac_craft = bench_fly_the_ring;
         game::srand(7);
         game_clocks_reset();
@@ -259,6 +280,7 @@ struct server_load {
         loaded_regions = nullptr;
         region_table = nullptr;
         region_count = 0;
+        sim_clock = sim_target = 0;
         game_directory_reset_for_tests();
         seams_reset();
         motion_seams_reset();
@@ -280,27 +302,61 @@ struct server_load {
             shot_list.projectiles = shot.get();
         }
     }
-    // The clients' share of a step, outside the timed part: each reports its
-    // craft twice (every 50 ms) and reads what arrives until the step's wall
-    // time is over. With `frames` the server runs its frames meanwhile, the
-    // session clock following the wall clock within the step.
-    void clients_step(int64_t step_started, bool frames) {
-        for (auto& c : clients) {
-            c->send(mpm_pos_update(c->craft), false);
-            c->send(mpm_pos_update(c->craft), false);
-            c->channel.Session()->flush();
-        }
-        do {
-            for (auto& c : clients) c->pump();
-            if (frames) {
-                const int64_t into_step = std::min<int64_t>(wall_ms() - step_started, kStepMs - 1);
-                clock.set(1000 + step_start_ms + static_cast<uint32_t>(into_step));
-                mp_update_server(0);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        } while (wall_ms() - step_started < kStepMs);
-        for (auto& c : clients) c->sample_near_ages();
+    // The session time moves on to this far into the step (the wall time
+    // since its start, within the step), and the session loop's step clock
+    // with it.
+    void follow_the_wall(int64_t step_started) {
+        const int64_t into_step = std::min<int64_t>(wall_ms() - step_started, kStepMs - 1);
+        clock.set(1000 + step_start_ms + static_cast<uint32_t>(into_step));
+        sim_clock = static_cast<int32_t>(step_start_ms);
+        sim_target = sim_clock + static_cast<int32_t>(into_step);
     }
+    // How long the server rests after a frame.
+    int32_t rest_ms(server_frames frames) const {
+        if (frames == server_frames::as_the_server_rests) return mp_server_rest_ms();
+        return std::clamp(sim_clock + mp_step_ms - sim_target + 1, 0, kStepMs);
+    }
+    // The clients' share of a step, outside the timed part: each reports its
+    // craft when due and reads what arrives until the step's wall time is
+    // over. With frames the server runs its frames meanwhile, each after its
+    // rest or at once when a client's block arrives.
+    void clients_step(int64_t step_started, server_frames frames) {
+        follow_the_wall(step_started);
+        int64_t wake_at = wall_ms() + rest_ms(frames);
+        // At the step's end the sample would keep one phase to the step.
+        const int64_t sample_at = step_started + static_cast<int64_t>(own_spread() % kStepMs);
+        bool sampled = false;
+        do {
+            bool block_sent = false;
+            for (auto& c : clients) {
+                c->pump();
+                if (wall_ms() < c->next_own_report) continue;
+                c->next_own_report = wall_ms() + kOwnReportMs + own_spread() % kOwnReportSpreadMs;
+                c->send(mpm_pos_update(c->craft), false);
+                c->channel.Session()->flush();
+                block_sent = true;
+            }
+            if (frames != server_frames::none && (block_sent || wall_ms() >= wake_at)) {
+                follow_the_wall(step_started);
+                const double cpu_before = thread_cpu_ms();
+                mp_update_server(0);
+                frames_cpu_ms += thread_cpu_ms() - cpu_before;
+                ++frames_between_steps;
+                wake_at = wall_ms() + rest_ms(frames);
+            }
+            if (!sampled && wall_ms() >= sample_at) {
+                sampled = true;
+                for (auto& c : clients) c->sample_near_ages();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (wall_ms() - step_started < kStepMs);
+        if (!sampled)
+            for (auto& c : clients) c->sample_near_ages();
+    }
+    uint32_t own_spread() { return static_cast<uint32_t>(own_random()); }
+    std::minstd_rand own_random;  // apart from the world's sequence
+    int64_t frames_between_steps = 0;
+    double frames_cpu_ms = 0;
     int connected() const {
         int n = 0;
         for (int i = 1; i <= client_count; ++i) n += client_table[i].in_use();
@@ -360,6 +416,8 @@ void report(benchmark::State& state, const server_load& load, double session_sec
     state.counters["B/s per client"] = load.bytes_per_client() / session_seconds;
     state.counters["least B/s"] = load.bytes_least_client() / session_seconds;
     state.counters["limit B/s"] = kBandwidthBits / 8;
+    state.counters["frames/s"] = load.frames_between_steps / session_seconds;
+    state.counters["frames CPU %"] = load.frames_cpu_ms / (10.0 * session_seconds);
     double mean = 0, worst = 0, craft = 0;
     load.report_gaps(true, &mean, &worst, &craft);
     state.counters["near ms"] = mean;
@@ -394,7 +452,8 @@ void report(benchmark::State& state, const server_load& load, double session_sec
 }
 
 // The server's step: the world step and the multiplayer update.
-void server_step(benchmark::State& state, int client_count, int ai_craft, int shots = 0, bool frames = false) {
+void server_step(benchmark::State& state, int client_count, int ai_craft, int shots = 0,
+                 server_frames frames = server_frames::none) {
     server_load load(client_count, ai_craft, shots);
     int64_t steps = 0;
     for (auto _ : state) {
@@ -426,11 +485,28 @@ void BM_ServerStepWith32Clients(benchmark::State& state) {
 BENCHMARK(BM_ServerStepWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 // The same battle with the server's frames between its steps: what the
-// clients hear of their near craft as the real server sends it.
+// clients hear of their near craft as the real server sends it, and as it
+// would resting till its next step alone.
 void BM_BattleReportsWith32Clients(benchmark::State& state) {
-    server_step(state, kManyClients, kManyAiCraft, kBattleShotsPerStep, true);
+    server_step(state, kManyClients, kManyAiCraft, kBattleShotsPerStep, server_frames::as_the_server_rests);
 }
 BENCHMARK(BM_BattleReportsWith32Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+void BM_BattleReportsRestingUntilTheStep(benchmark::State& state) {
+    server_step(state, kManyClients, kManyAiCraft, kBattleShotsPerStep, server_frames::until_the_step);
+}
+BENCHMARK(BM_BattleReportsRestingUntilTheStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+// Two players in the same battle: few blocks wake the server between steps.
+void BM_BattleReportsWith2Clients(benchmark::State& state) {
+    server_step(state, kTwoClients, kManyAiCraft, kBattleShotsPerStep, server_frames::as_the_server_rests);
+}
+BENCHMARK(BM_BattleReportsWith2Clients)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
+
+void BM_BattleReportsWith2ClientsRestingUntilTheStep(benchmark::State& state) {
+    server_step(state, kTwoClients, kManyAiCraft, kBattleShotsPerStep, server_frames::until_the_step);
+}
+BENCHMARK(BM_BattleReportsWith2ClientsRestingUntilTheStep)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
 
 void BM_WorldStepAlone(benchmark::State& state) { world_step_alone(state, kManyClients, kManyAiCraft); }
 BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->Iterations(kSteps)->Repetitions(3);
@@ -444,7 +520,7 @@ void BM_MultiplayerUpdateAlone(benchmark::State& state) {
         load.begin_step();
         mp_update_server(kStepMs);
         state.PauseTiming();
-        load.clients_step(started, false);
+        load.clients_step(started, server_frames::none);
         ++steps;
         state.ResumeTiming();
     }

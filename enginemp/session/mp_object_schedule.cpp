@@ -32,6 +32,18 @@ struct object_timers {
 
 object_timers g_timers[kMpIdCount];
 
+// The earliest time a timer of this pass falls due.
+struct due_tracker {
+    bool any = false;
+    int32_t at = 0;
+    void note(int32_t next) {
+        const int32_t due = next + 1;  // a timer fires once the time has passed it
+        if (!any || due < at) at = due;
+        any = true;
+    }
+};
+due_tracker g_due;
+
 object_timers* timers_of(const dynamic& d) {
     if (d.mp_id <= 0 || d.mp_id >= kMpIdCount) return nullptr;
     object_timers& t = g_timers[d.mp_id];
@@ -135,6 +147,15 @@ void mp_object_updates(dynamic& d) {
         send_status_if_changed(d, *t);
     }
     send_turret_fire(d);
+    g_due.note(t->next_update);
+    g_due.note(t->next_status);
+}
+
+void mp_schedule_pass_begin() { g_due = {}; }
+
+bool mp_next_report_due(int32_t* at) {
+    if (g_due.any) *at = g_due.at;
+    return g_due.any;
 }
 
 void mp_send_object_message(dynamic& d, const mp_message& m) {

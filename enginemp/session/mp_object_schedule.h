@@ -28,3 +28,9 @@ void mp_send_object_message(dynamic& d, const mp_message& m);
 void mp_force_send(dynamic& d);
 // The object's timers start again: it reports at once.
 void mp_schedule_reset(dynamic& d);
+// A server frame begins: the objects it schedules say when the next is due.
+void mp_schedule_pass_begin();
+// The session time at which the first object scheduled in this frame has its
+// next report or status check due; false when none was scheduled. The
+// server's rest between frames ends there.
+bool mp_next_report_due(int32_t* at);

@@ -9,6 +9,7 @@
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_session_channel.h"
 #include "enginemp/mp_transmit.h"
+#include "enginemp/session/mp_object_schedule.h"
 #include "enginemp/session/mp_send_budget.h"
 #include "enginemp/session/mp_server_session.h"
 #include "enginemp/session/mp_update_sends.h"
@@ -46,6 +47,7 @@ void traffic_ticks() {
 }  // namespace
 
 bool mp_update_server(int /*elapsed_ms*/) {
+    mp_schedule_pass_begin();
     debug_log_open();
     if (!mp_channel) mp_server_start();
     mp_advertise_refresh();
@@ -66,12 +68,20 @@ bool mp_update_server(int /*elapsed_ms*/) {
     return true;
 }
 
-// The server's frames carry no drawing: till its next fixed step it has
-// nothing to do but answer the network, so it waits on it, waking at once
-// when a block arrives.
+// The server's frames carry no drawing: till its next fixed step or the next
+// object report that falls due it has nothing to do but answer the network,
+// so it waits on it, waking at once when a block arrives. Waiting out the
+// step alone would hold a due report back by up to a step, past the 349 ms
+// its reports may be apart, whenever the clients are quiet.
+int32_t mp_server_rest_ms() {
+    int32_t until = sim_clock + mp_step_ms - sim_target + 1;
+    int32_t due = 0;
+    if (mp_next_report_due(&due)) until = std::min(until, std::max(due - game_time_ms(), kServerRestMinMs));
+    return std::clamp(until, 0, kServerRestMaxMs);
+}
+
 void mp_server_rest() {
-    const int32_t until_step = sim_clock + mp_step_ms - sim_target + 1;
-    const uint32_t wait_ms = static_cast<uint32_t>(std::clamp(until_step, 0, kServerRestMaxMs));
+    const uint32_t wait_ms = static_cast<uint32_t>(mp_server_rest_ms());
     if (mp_channel && mp_channel->Session())
         mp_channel->Session()->wait(wait_ms);
     else

@@ -26,6 +26,7 @@
 #include "enginemp/session/mp_send_budget.h"
 #include "enginemp/session/mp_server_session.h"
 #include "enginemp/session/mp_server_setup.h"
+#include "enginemp/session/mp_update.h"
 #include "motion/seams.h"
 #include "platform/clock.h"
 #include "platform/net/lobby_socket.h"
@@ -619,6 +620,46 @@ TEST_F(InstalledServer, InABattleTheShotsGoAfterTheCraftNearThePilot) {
     EXPECT_GE(c.count_of(kMpmCreateLaser), kSteps * 5) << "the shots fill the rest of the stream";
     EXPECT_FALSE(c.lost());
     slot.controlled = slot.vessel = nullptr;
+}
+
+// A quiet server (no client sends anything) still reports each object in its
+// period: between frames it rests only until the next report falls due, not
+// until its next step, which would hold a report back by up to a step. The
+// loop below is the server's own, on the session clock: each rest lasts as
+// long as the server asks, the step clock following the frames as the
+// session loop moves it.
+TEST_F(InstalledServer, AQuietServerWakesForEachReportInItsPeriodNotOnlyForItsStep) {
+    platform::ManualClock clock(1000);
+    game_clocks_reset();
+    mp_step_ms = 100;
+    sim_clock = sim_target = 0;
+    shell_seams.mp_update(10);
+    ASSERT_NE(mp_channel, nullptr);
+    mp_test::RawClient c(mp_channel->Session()->port());
+    ASSERT_TRUE(ana_logs_on(c));
+    client_table[1].current_region = 2;
+    const client_slot& slot = client_table[1];
+    served_object d = moving_object(100, vec3d());
+
+    std::vector<int32_t> sent_at;
+    for (int32_t start = game_time_ms(); game_time_ms() - start < 6000;) {
+        const int32_t now = game_time_ms();
+        shell_seams.mp_update(10);
+        if (mp_send_budget_reports_since(slot, now) > 0) sent_at.push_back(now);
+        const int32_t rest = mp_server_rest_ms();
+        ASSERT_GT(rest, 0);
+        clock.advance(static_cast<uint32_t>(rest));
+        sim_target += rest;
+        while (sim_clock + mp_step_ms < sim_target) sim_clock += mp_step_ms;
+    }
+    ASSERT_GE(sent_at.size(), 17u) << "6 s at 200-349 ms a report";
+    for (size_t i = 1; i < sent_at.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(sent_at[i] - sent_at[i - 1], kUpdatePeriodMs);
+        EXPECT_LE(sent_at[i] - sent_at[i - 1], kUpdatePeriodMs + kUpdateSpreadMs + kServerRestMinMs);
+    }
+    EXPECT_FALSE(c.lost());
+    sim_clock = sim_target = 0;
 }
 
 // With nobody connected the server builds no report at all; the client that
