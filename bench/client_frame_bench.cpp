@@ -12,7 +12,8 @@
 // under the same load: the scene target of our size cleared, the sky as one
 // quad over the mode, the world pass's planets and lit meshes, the cockpit's
 // five display targets cleared and its meshes drawn, and the high-dynamic-
-// range end pass with our targets and sample counts, composed into the frame.
+// range end pass with our targets and sample counts, composed into the frame
+// (its blurs left out, as ours leaves them, when nothing stood above white).
 // Reported as medians: the frame and `draw_all` against the raw frame, each
 // pass against its raw counterpart (`<step>_vs_raw`), and each step's share
 // of `draw_all`. What only ours draws (the cockpit's pages, the effects, the
@@ -91,6 +92,7 @@ double ms_since(steady::time_point t0) { return std::chrono::duration<double, st
 struct WorldWork {
     std::vector<raw_gl::QueuedPlanet> planets;
     std::vector<raw_gl::QueuedMesh> meshes, cockpit_meshes;
+    bool bloom = true;  // the HDR pass blurred (something stood above white)
     bool empty() const { return planets.empty() && meshes.empty(); }
 };
 
@@ -146,6 +148,7 @@ struct Figures {
     bool frame_open = false;
     std::array<double, kDrawSteps> steps{};
     std::vector<double> frame_ms, draw_ms, raw_ms, meshes;
+    int bloomed_frames = 0;  // measured frames whose HDR pass blurred something above white
     std::array<std::vector<double>, kDrawSteps> step_ms;
     std::array<std::vector<double>, kRawSteps> raw_step_ms;
     raw_gl::RawWorldPass* raw = nullptr;  // none on the surface: our frame alone
@@ -284,7 +287,7 @@ void draw_raw_frame(Figures& f) {
     step_done(raw_world_pass);
     passes.draw_cockpit(*f.raw, work.cockpit_meshes);
     step_done(raw_cockpit);
-    passes.draw_hdr();
+    passes.draw_hdr(work.bloom);
     step_done(raw_hdr);
     double total = 0;
     for (int i = 0; i < kRawSteps; ++i) {
@@ -330,6 +333,8 @@ void install_hooks() {
         }
         if (!measuring()) return;
         f.draw_ms.push_back(ms_since(t0));
+        f.work.bloom = kvShaderManager::Instance().bloom_drawn;
+        f.bloomed_frames += f.work.bloom ? 1 : 0;
         for (int i = 0; i < kDrawSteps; ++i) f.step_ms[size_t(i)].push_back(f.steps[size_t(i)]);
         f.last_frame_work = f.work;
     };
@@ -387,6 +392,7 @@ void remove_hooks() {
 
 // Each step's share of `draw_all` by medians.
 void report_shares(benchmark::State& state, const Figures& f, double draw_ms) {
+    state.counters["bloomed_share"] = f.draw_ms.empty() ? 0 : double(f.bloomed_frames) / double(f.draw_ms.size());
     for (int i = 0; i < kDrawSteps; ++i) {
         const double step = bench::median_ms(f.step_ms[size_t(i)]);
         state.counters[std::string("share_") + kStepNames[i]] = draw_ms > 0 ? step / draw_ms : 0;

@@ -5,8 +5,8 @@
 // targets cleared and its meshes drawn under the cockpit's projection; and
 // the high-dynamic-range end pass as ours runs it (luminance 64 -> 16 -> 4
 // -> 1, adaptation, bright pass, three bloom sizes blurred across and down,
-// composition into the frame), each pass a minimal program with the same
-// number of samples a pixel.
+// composition into the frame; no blurs where ours found nothing to bloom),
+// each pass a minimal program with the same number of samples a pixel.
 #pragma once
 #include <algorithm>
 #include <string>
@@ -67,6 +67,11 @@ struct RawFramePasses {
                                         "  c = (c + texture(t2, uv).rgb * 0.5) * texture(t1, vec2(0.5)).g;\n"
                                         "  frag = vec4(c / (1.0 + c) * 1.6, 1.0); }\n")
                                            .c_str());
+        compose_plain = compile(quad, (head + "void main() { vec2 uv = pos * px.zw;\n"
+                                              "  vec3 c = texelFetch(t0, ivec2(uv * vec2(textureSize(t0, 0))), 0).rgb;\n"
+                                              "  c *= texture(t1, vec2(0.5)).g;\n"
+                                              "  frag = vec4(c / (1.0 + c) * 1.6, 1.0); }\n")
+                                                 .c_str());
         raw_gl::unit_quad(&vao, &buffer);
         gl.BindVertexArray(0);
         // A sky picture: a gradient, so that every texel is sampled as a picture's.
@@ -105,12 +110,14 @@ struct RawFramePasses {
         gl.DeleteTextures(1, &sky_texture);
         gl.DeleteBuffers(1, &buffer);
         gl.DeleteVertexArrays(1, &vao);
-        for (unsigned p : {sky, lum_down, lum_average, adapt, bright, blur_h, blur_v, blur_v_add, compose}) gl.DeleteProgram(p);
+        for (unsigned p : {sky, lum_down, lum_average, adapt, bright, blur_h, blur_v, blur_v_add, compose, compose_plain})
+            gl.DeleteProgram(p);
     }
     bool ready() const {
         gl.BindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
         const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        return complete && sky && lum_down && lum_average && adapt && bright && blur_h && blur_v && blur_v_add && compose;
+        return complete && sky && lum_down && lum_average && adapt && bright && blur_h && blur_v && blur_v_add && compose &&
+               compose_plain;
     }
 
     // The frame's start: the scene target bound and cleared at the mode's
@@ -149,7 +156,9 @@ struct RawFramePasses {
         gl.Clear(GL_DEPTH_BUFFER_BIT);
         world.draw({}, meshes);
     }
-    void draw_hdr() {
+    // `bloom`: the blurs run and their sum joins the composition; without,
+    // as ours on a frame with nothing above white, neither.
+    void draw_hdr(bool bloom) {
         gl.Disable(GL_DEPTH_TEST);
         gl.Disable(GL_BLEND);
         gl.Disable(GL_CULL_FACE);
@@ -162,7 +171,7 @@ struct RawFramePasses {
         }
         pass(adapted[0], adapt, luminance[0].texture, adapted[1].texture);
         pass(spare, bright, scene.texture, adapted[0].texture, 0, 0, 1, 1, layout.bright_part[0], layout.bright_part[1]);
-        for (int i = 2; i >= 0; --i) {
+        for (int i = 2; i >= 0 && bloom; --i) {
             const float px = 1.0f / float(bloom_a[i].width), py = 1.0f / float(bloom_a[i].height);
             const float part_x = layout.bloom_part[i][0], part_y = layout.bloom_part[i][1];
             pass(bloom_a[i], blur_h, spare.texture, 0, px, py, 1, 1, part_x, part_y);
@@ -171,7 +180,7 @@ struct RawFramePasses {
         }
         gl.BindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
         gl.Viewport(0, 0, mode_width, mode_height);
-        use(compose, spare.texture, adapted[0].texture, 0, 0, sx, sy);
+        use(bloom ? compose : compose_plain, spare.texture, adapted[0].texture, 0, 0, sx, sy);
         gl.ActiveTexture(GL_TEXTURE2);
         gl.BindTexture(GL_TEXTURE_2D, bloom_b[0].texture);
         gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -184,7 +193,7 @@ struct RawFramePasses {
     int mode_width, mode_height;
     unsigned frame_fbo = 0, vao = 0, buffer = 0, sky_texture = 0, depth = 0;
     unsigned sky = 0, lum_down = 0, lum_average = 0, adapt = 0, bright = 0, blur_h = 0, blur_v = 0, blur_v_add = 0,
-             compose = 0;
+             compose = 0, compose_plain = 0;
     RawTarget scene, spare, bloom_a[3], bloom_b[3], luminance[4], adapted[2], displays[5];
 
 private:

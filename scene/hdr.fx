@@ -85,6 +85,15 @@ void main() {
     float l = dot(c, kLuminance) * exposure;
     frag = vec4(c, max(l - 1.0, 0.0) / max(l, 1e-3));
 }
+@fragment ps_bright_count
+in vec2 pos;
+out vec4 frag;
+void main() {
+    // Passes only where the bright pass left a share above white (t0 is its
+    // target): an occlusion count of them tells whether anything blooms.
+    if (texelFetch(t0, ivec2(pos * vec2(textureSize(t0, 0))), 0).a <= 0.0) discard;
+    frag = vec4(0.0);
+}
 @fragment ps_bloom_h
 in vec2 pos;
 out vec4 frag;
@@ -124,6 +133,16 @@ void main() {
     vec3 bloom = texture(t2, uv + bloomOffs.xy).rgb;
     frag = vec4(tone_map((c + bloom * 0.5) * exposure), 1.0);
 }
+@fragment ps_hdr_blit_plain
+in vec2 pos;
+flat in float exposure;
+out vec4 frag;
+void main() {
+    // Nothing stood above white: every bloom is zero, and the sum is the scene's.
+    vec2 uv = pos / blitScale.xy;
+    vec3 c = texelFetch(t0, ivec2(uv * vec2(textureSize(t0, 0))), 0).rgb;
+    frag = vec4(tone_map((c + vec3(0.0) * 0.5) * exposure), 1.0);
+}
 @technique LumDownsample
 @pass vs_quad ps_lum_downsample
 @technique LumAverage
@@ -132,6 +151,8 @@ void main() {
 @pass vs_quad ps_lum_adapt
 @technique BrightPass
 @pass vs_quad_exposure ps_bright
+@technique BrightCount
+@pass vs_quad ps_bright_count
 @technique BloomH
 @pass vs_quad ps_bloom_h
 @technique BloomV
@@ -140,3 +161,5 @@ void main() {
 @pass vs_quad ps_bloom_v_add
 @technique HDRBlit
 @pass vs_quad_exposure ps_hdr_blit
+@technique HDRBlitPlain
+@pass vs_quad_exposure ps_hdr_blit_plain

@@ -22,7 +22,7 @@ constexpr int kRenderTarget = 0x800;
 constexpr int kAddressU = 1, kAddressV = 2, kMagFilter = 5, kMinFilter = 6;
 constexpr int kWrap = 1, kClamp = 3, kPoint = 1, kLinear = 2;
 constexpr int kTriangleStrip = 5;
-constexpr int kAlphaTestEnable = 15;  // the device's render state
+constexpr int kAlphaTestEnable = 15, kColorWriteEnable = 168;  // the device's render states
 constexpr int kHdrSamplers = 3;  // "t0" to "t2"
 
 void filter(int sampler, int f) {
@@ -181,6 +181,21 @@ void kvShaderManager::write_part_quads() {
     g_gfx->UnlockVertexBuffer(quad_vertex_buffer);
 }
 
+bool kvShaderManager::bloom_needed() {
+    auto* device = dynamic_cast<GfxD3D*>(g_gfx);
+    if (!device) return true;
+    // The bright pass's source, of its size, is not read again this frame:
+    // the count draws there, writing nothing, and reads the bright target.
+    g_gfx->BeginRenderToTexture(scene_texture, true);
+    g_gfx->SetTexture(spare_texture, 0);
+    const int query = g_gfx->BeginOcclusionQuery();
+    if (query < 0) return true;
+    device->SetRenderState(kColorWriteEnable, 0);
+    draw_quad("BrightCount", 4);
+    device->SetRenderState(kColorWriteEnable, 0xF);
+    return g_gfx->EndOcclusionQuery(query) > 0;
+}
+
 void kvShaderManager::EndHdr(float neutral) {
     // With HDR off the device keeps its own target and depth.
     if (!hdr_drawing || !g_gfx) return;
@@ -252,10 +267,14 @@ void kvShaderManager::EndHdr(float neutral) {
     g_gfx->SetTexture(adapted_current, 1);
     pass(spare_texture, "BrightPass", 1);
     filter(1, kLinear);
+    // Where nothing stands above white every share is 0, and so is every
+    // bloom the blurs would make: they are left out and the composition adds
+    // none. The count covers the bright pass's whole part, all the blurs read.
+    bloom_drawn = bloom_needed();
     std::swap(scene_texture, spare_texture);
     // The three sizes from the smallest: each vertical blur adds the blooms
     // of the sizes below it, so the composition reads one bloom target.
-    for (int i = 2; i >= 0; --i) {
+    for (int i = 2; i >= 0 && bloom_drawn; --i) {
         const float px[4] = {1.0f / float(hdr.bloom_width[i]), 1.0f / float(hdr.bloom_height[i]), 0, 0};
         e->SetVector("bloomPxSz", px);
         g_gfx->SetTexture(scene_texture, 0);
@@ -272,7 +291,7 @@ void kvShaderManager::EndHdr(float neutral) {
     g_gfx->SetTexture(bloom_b[0], 2);
     const float offs[4] = {-0.5f / float(hdr.bloom_width[0]), -0.5f / float(hdr.bloom_height[0]), 0, 0};
     e->SetVector("bloomOffs", offs);
-    draw_quad("HDRBlit");
+    draw_quad(bloom_drawn ? "HDRBlit" : "HDRBlitPlain");
     std::swap(adapted_current, adapted_previous);
     const float one[4] = {1, 1, 0, 0};
     e->SetVector("blitScale", one);

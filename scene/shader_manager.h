@@ -150,6 +150,7 @@ public:
     float last_time = -1.0f;
     float last_elapsed = 0.0f;  // the "elapsed" of the last adaptation
     int hdr_frames = 0;          // frames composed by the HDR pass
+    bool bloom_drawn = false;    // the last frame had something above white, and blurred it
     uint8_t reset_luminance = 0;
     int shader_level = 2;
     uint8_t ready = 0;
@@ -169,4 +170,6 @@ private:
     kvShaderManager() = default;
     void draw_quad(const char* technique, int first_vertex = 0);
     void write_part_quads();
+    // Whether the bright pass's target holds any share above white.
+    bool bloom_needed();
 };

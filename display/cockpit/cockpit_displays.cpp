@@ -72,17 +72,26 @@ light_colours status2_colours(const player_ship& craft) {
             hud_autopilot_flash() ? ((craft.autopilot & 2) ? kLit : kAutopilotLit) : kUnlit};
 }
 
+// The page a status display shows is drawn from these values: false when
+// its texture already holds the page they give.
+bool page_changed(int display, const light_colours& values) {
+    const uint32_t* shown = cockpit.page_values[display];
+    return !cockpit.page_shown[display] || !std::equal(values.begin(), values.end(), shown);
+}
+
+void page_drawn(int display, const light_colours& values) {
+    std::copy(values.begin(), values.end(), cockpit.page_values[display]);
+    cockpit.page_shown[display] = true;
+}
+
 // A status display's four lights, drawn into its texture only when one
 // changed since the texture last took them: a page that looks the same is
 // not cleared and drawn again every frame.
 void status_lights(g2d_poly_alpha& batch, int display, const status_light (&lights)[4], const light_colours& colours) {
-    uint32_t* shown = cockpit.lights[display];
-    if (cockpit.lights_shown[display] && std::equal(colours.begin(), colours.end(), shown)) return;
-    if (!render_into(cockpit.display_textures[display])) return;
+    if (!page_changed(display, colours) || !render_into(cockpit.display_textures[display])) return;
     for (size_t i = 0; i < 4; ++i) light(batch, lights[i], colours[i]);
     batch.flush();
-    std::copy(colours.begin(), colours.end(), shown);
-    cockpit.lights_shown[display] = true;
+    page_drawn(display, colours);
 }
 
 // What is left of the hyperdrive's recharge, or of the jump under way.
@@ -94,6 +103,22 @@ int hyperdrive_percent(const player_ship& craft) {
         limit = craft.hyperspace->duration;
     }
     return limit > 0 ? 100 - mul_div(100, current, limit) : 100;
+}
+
+// STATUS3: the hyperdrive's bar and figure in space, nothing on a planet.
+void hyperdrive_page(const player_ship& craft) {
+    const bool surface = craft.region && craft.region->surface;
+    const int p = hyperdrive_percent(craft);
+    const light_colours values{uint32_t(p), surface ? 1u : 0u, 0, 0};
+    if (!page_changed(kDisplayStatus3, values) || !render_into(cockpit.display_textures[kDisplayStatus3])) return;
+    if (!surface) {
+        hud_draw_bar(80, 8, kSize, 22, p, p, kGaugeTraffic, false, false, nullptr, true);
+        char text[24];
+        std::snprintf(text, sizeof text, "HDR %d ", p);
+        g2d_text_pal(text, 4, 4, 0, 1, hud_text_colours(kPalLightGreen), false);
+        g_gfx->FlushText();
+    }
+    page_drawn(kDisplayStatus3, values);
 }
 
 }  // namespace
@@ -132,14 +157,7 @@ void cockpit_render_displays(const placement& view, region* r) {
 
             status_lights(batch, kDisplayStatus1, kStatus1, status1_colours(*craft));
 
-            if (render_into(tex[kDisplayStatus3]) && !(craft->region && craft->region->surface)) {
-                const int p = hyperdrive_percent(*craft);
-                hud_draw_bar(80, 8, kSize, 22, p, p, kGaugeTraffic, false, false, nullptr, true);
-                char text[24];
-                std::snprintf(text, sizeof text, "HDR %d ", p);
-                g2d_text_pal(text, 4, 4, 0, 1, hud_text_colours(kPalLightGreen), false);
-                g_gfx->FlushText();
-            }
+            hyperdrive_page(*craft);
 
             // The left screen shows the tactical page while it is on, the
             // navigation page otherwise.

@@ -33,7 +33,7 @@ void free_display_textures() {
         if (id >= 0 && g_gfx) g_gfx->FreeTexture(id);
         id = -1;
     }
-    for (bool& shown : cockpit.lights_shown) shown = false;
+    for (bool& shown : cockpit.page_shown) shown = false;
 }
 
 void delete_model() {

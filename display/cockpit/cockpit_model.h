@@ -28,10 +28,11 @@ struct cockpit_state {
     std::string model_file;
     int definition = -1;  // index into cockpit_definitions(), -1 none
     int display_textures[kCockpitDisplays] = {-1, -1, -1, -1, -1};
-    // The lights a status display shows: its page is drawn again only when
-    // one changes (false: its texture holds no page yet).
-    bool lights_shown[kCockpitDisplays] = {};
-    uint32_t lights[kCockpitDisplays][4] = {};
+    // What a status display's page was drawn from (its four lights; the
+    // hyperdrive's percent): the page is drawn again only when that changes
+    // (false: its texture holds no page yet).
+    bool page_shown[kCockpitDisplays] = {};
+    uint32_t page_values[kCockpitDisplays][4] = {};
     // The view's shake: hits and collisions switch it on with an amplitude.
     bool shake_on = true;
     float shake_amplitude = 1.0f;

@@ -210,6 +210,27 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     draw_frame();
     EXPECT_FALSE(is_yellow(texel(device, status1, 180, 176)));
 
+    // STATUS3 likewise keeps its page while the hyperdrive's figure stands,
+    // and draws it again when the figure moves: half recharged, the bar ends
+    // half way along.
+    const int status3 = cockpit.display_textures[kDisplayStatus3];
+    device->FillTexture(status3, 0xff00ff00);
+    draw_frame();
+    EXPECT_EQ(texel(device, status3, 40, 200), 0x00ff00u) << "drawn again with the figure unchanged";
+    // The demo's class recharges at once: a class of a minute's recharge.
+    int32_t& class_recharge = player_craft->class_record->jump_recharge;
+    const int32_t demo_recharge = class_recharge;
+    class_recharge = 60000;
+    player_craft->jump_recharge = 30000;
+    draw_frame();
+    EXPECT_EQ(texel(device, status3, 40, 200), 0u) << "the page's clear";
+    EXPECT_NE(texel(device, status3, 150, 15), 0u) << "the bar to half way";
+    EXPECT_EQ(texel(device, status3, 250, 15), 0u) << "the bar past half way";
+    player_craft->jump_recharge = 0;
+    class_recharge = demo_recharge;
+    draw_frame();
+    EXPECT_NE(texel(device, status3, 250, 15), 0u) << "the full bar again";
+
     // Released (as before a device reset) and selected again, twice: each set
     // of textures is held once by the cockpit and once by the mesh that took
     // it, the prototype sharing the mesh keeps a valid texture after the

@@ -96,12 +96,13 @@ struct Hdr : ::testing::Test {
     bool alpha_test_left_on = false;
     // Channels of the composed frame (the square at `at`, sun 40) that differ
     // between the given targets filled black and filled white beforehand.
-    int leftovers_shown(std::initializer_list<int> targets, const kvVector& at = kvVector(0, 0, 60.0f)) {
+    int leftovers_shown(std::initializer_list<int> targets, const kvVector& at = kvVector(0, 0, 60.0f),
+                        float sun = 40.0f) {
         const auto composed = [&](uint32_t leftover) {
             for (int t : targets) d.device->FillTexture(t, leftover);
             m.reset_luminance = 1;
             m.last_time = -1.0f;
-            frame(40.0f, at);
+            frame(sun, at);
             return d.device->ReadPixels(0, 0, 160, 120);
         };
         const auto dark = composed(0xff000000u), light = composed(0xffffffffu);
@@ -170,6 +171,20 @@ TEST_F(Hdr, WhatThePassesLeaveBeyondTheModeNeverReachesTheFrame) {
     EXPECT_GT(brightness(159, 70), 12) << "no bloom up the right edge";
     EXPECT_GT(brightness(112, 119), 12) << "no bloom along the lower edge";
     EXPECT_LT(brightness(2, 2), 6) << "background";
+}
+
+// With nothing above white every bloom is zero: the blurs are left out, the
+// composition adds none, and whatever the bloom targets held never shows.
+// A square above white still blooms on the next frame.
+TEST_F(Hdr, AFrameWithNothingAboveWhiteLeavesTheBlursOut) {
+    EXPECT_EQ(leftovers_shown({m.bloom_a[0], m.bloom_a[1], m.bloom_a[2], m.bloom_b[0], m.bloom_b[1], m.bloom_b[2]},
+                              kvVector(0, 0, 60.0f), 1.0f),
+              0)
+        << "channels that differ";
+    EXPECT_FALSE(m.bloom_drawn) << "blurred a frame with nothing above white";
+    EXPECT_GT(brightness(80, 60), 60) << "the square at the centre";
+    frame(40.0f);
+    EXPECT_TRUE(m.bloom_drawn) << "a square far above white left unblurred";
 }
 
 // The passes keep data in alpha (the bright pass's share above white, 0
