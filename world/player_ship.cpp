@@ -6,12 +6,22 @@
 #include <new>
 
 #include "shell/fatal_error.h"
+#include "world/regions/region.h"
 
 player_ship player_ships[kPlayerShipCount];
 player_ship* player_craft = nullptr;
 incoming_weapons player_incoming;
 
 player_ship::player_ship() { player_ship_reset(this); }
+
+void player_ship::radar_environment_for(const ::region* r) {
+    const bool surface = r && r->surface;
+    const bool ground = is_vehicle || is_on_foot;
+    trs_page = surface ? (ground ? 1 : 0) : 2;
+    uint32_t filter = static_cast<uint32_t>(view_mode_bits) & ~0x1C00u;
+    filter |= surface ? (ground ? 0x400u : 0x800u) : 0x1000u;
+    view_mode_bits = static_cast<int32_t>(filter | 0x7F0000u);
+}
 
 void player_ship::power_reset() {
     std::fill(std::begin(power_consumers), std::end(power_consumers), 0);

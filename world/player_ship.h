@@ -154,9 +154,7 @@ struct player_ship : dynamic {
     uint8_t launched = 0;
     uint8_t control_mode = 0;
     uint8_t route_follow = 0;
-    uint8_t space_mode = 0;
     uint8_t sensor_boost = 0;
-    uint32_t region_bits = 0;
     vec3d eye_offset;
     region_entry* planet_record = nullptr;
     int32_t mission_start = 0;  // the carrier's: game minute its mission began, 0 none
@@ -265,6 +263,10 @@ struct player_ship : dynamic {
     player_ship& operator=(const player_ship&) = delete;
 
     void power_reset();
+    // The radar's page and filter for the region the craft has come to: the
+    // space page, the air page over a surface, or the ground page for a
+    // vehicle or a person there; the own-craft lists all on.
+    void radar_environment_for(const ::region* r);
     // The object the player selected for this craft.
     dynamic*& selected_target() { return target; }
     // The speed the flight controls show and hold.

@@ -74,13 +74,9 @@ void player_region_state(player_ship* p, region* new_region) {
     // The player state names the region the carrier is in now.
     if (p->is_carrier && new_region) seam_transit_store_region(region_name(new_region));
     if (!new_region) return;
-    const bool ground = p->is_vehicle || p->is_on_foot;
     const bool space = new_region->surface == 0;
-    p->space_mode = space ? 2 : ground ? 1 : 0;
+    p->radar_environment_for(new_region);
     p->selected_target() = nullptr;
-    p->region_bits &= ~0x1C00u;
-    p->region_bits |= space ? 0x1000u : ground ? 0x400u : 0x800u;
-    p->region_bits |= 0x7F0000u;
     if (p->launch_records)
         for (int i = 0; i < launch_record_count(p->craft_slot); ++i)
             launch_record_clear(p->launch_records + i * kLaunchRecordSize);

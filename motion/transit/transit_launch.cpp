@@ -250,7 +250,7 @@ bool transit_launch(player_ship* record, player_ship* launcher, region* given) {
     record->velocity = launcher->velocity;
     record->health = 255;
     record->flight_state = stolen ? kFlightStolenAway : kFlightFlying;
-    record->region_bits &= ~1u;
+    record->view_mode_bits &= ~1;  // MISC off
     record->frame_flags &= static_cast<uint8_t>(~0x80);
     record->engine_on = 1;
 

@@ -90,7 +90,7 @@ TEST_F(MovesFixture, PlayerRecordsShowTheirNewRegionAndFightersCallSpacebound) {
     struct craft_case {
         int slot;
         int from, to;
-        uint8_t space_mode;
+        uint8_t radar_page;
         uint32_t env_bit;
         bool spacebound;
     };
@@ -105,11 +105,12 @@ TEST_F(MovesFixture, PlayerRecordsShowTheirNewRegionAndFightersCallSpacebound) {
         rec = {};
         player_ship& s = ship(c.slot, regions[c.from]);
         s.selected_target() = object_in(regions[c.from]);
-        s.region_bits = 0x1801;
+        s.view_mode_bits = 0x1801;
         s.hud_mode = 0;
         transit_move_to_region(&s, vec3d(), vec3d(1, 0, 0), &regions[c.from], &regions[c.to]);
-        EXPECT_EQ(s.space_mode, c.space_mode) << c.slot;
-        EXPECT_EQ(s.region_bits, 0x7F0001u | c.env_bit) << c.slot;
+        // The radar the player reads there: its page and the filter's environment.
+        EXPECT_EQ(s.trs_page, c.radar_page) << c.slot;
+        EXPECT_EQ(uint32_t(s.view_mode_bits), 0x7F0001u | c.env_bit) << c.slot;
         EXPECT_EQ(s.selected_target(), nullptr);
         EXPECT_EQ(s.hud_mode, c.to == 2 ? 0 : 3);
         EXPECT_EQ(!rec.radio.empty() && rec.radio[0] == "PILOT_SPACEBOUND", c.spacebound) << c.slot;

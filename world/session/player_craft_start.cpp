@@ -70,14 +70,8 @@ bool restart_player_craft_setup(player_ship* craft, region* r) {
     craft->target = nullptr;
     refer(craft, craft->tow_partner, nullptr);
     craft->flight_state = 1;
-    const bool surface = r && r->surface;
-    craft->trs_page = surface ? ((craft->is_vehicle || craft->is_on_foot) ? 1 : 0) : 2;
-    uint32_t mode = static_cast<uint32_t>(craft->view_mode_bits) & ~0x1C00u;
-    if (surface)
-        mode |= (craft->is_vehicle || craft->is_on_foot) ? 0x400u : 0x800u;
-    else
-        mode |= 0x1000u;
-    craft->view_mode_bits = static_cast<int32_t>((mode | 0x7F0000u) & ~0x1u);
+    craft->radar_environment_for(r);
+    craft->view_mode_bits &= ~0x1;  // MISC off
     craft->target_lock = 0;
     craft->engine_on = 1;
     craft->reactor_on = 1;

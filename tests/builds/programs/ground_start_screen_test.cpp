@@ -286,4 +286,47 @@ TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
                               << standing_top << " standing";
 }
 
+// Stepped out, the pilot holds the steer button (the middle one) and moves
+// the mouse off the middle: the head turns on the body, by as much as the
+// pointer stands off the middle (the game leaves the pointer where it is
+// while the button is held), and the view with it, until the rover beside
+// the pilot shows low on the left. The pointer goes right: the head turns
+// the other way from the body for the same move (the body's turn above
+// reaches the rover with the pointer going left).
+TEST_F(PilotOnTheGround, TheSteerButtonTurnsTheHeadAndTheRoverComesIntoView) {
+    ASSERT_NO_FATAL_FAILURE(drive_the_rover());
+    display.mouse_move(area.x + 512, area.y + 384);  // the look starts level
+    ASSERT_TRUE(on_foot(step_out())) << leftovers();
+    const screen_rect hull_area = on_screen(kHullArea);
+    const auto hull_in_view = [&](const screen_image& s) {
+        const int top = hull_top(s, hull_area);
+        return top > 60 && top < 190;
+    };
+    // Two new frames: a slow frame may have read the pointer or the button late.
+    const auto two_frames_on = [&] {
+        screen_image s;
+        for (int frame = 0; frame < 2; ++frame) {
+            const screen_image last = display.grab();
+            s = display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
+        }
+        return s;
+    };
+    screen_image looking = two_frames_on();
+    ASSERT_FALSE(hull_in_view(looking)) << "the rover is in view before any turn";
+    display.mouse_down(2);
+    two_frames_on();
+    // Half the window's width off the middle turns the head a quarter turn;
+    // the rover stands well within that.
+    int offset = 0;
+    for (; offset < 480 && !hull_in_view(looking); offset += 20) {
+        display.mouse_nudge(area.x + 512 + offset + 20, area.y + 384);
+        looking = two_frames_on();
+    }
+    display.mouse_up(2);
+    test_support::keep_screen(looking, "ground_8_head_turned_to_the_rover.png");
+    EXPECT_TRUE(hull_in_view(looking)) << "the view did not turn to the rover with the steer button held, the pointer "
+                                       << offset << " pixels right of the middle\n"
+                                       << leftovers();
+}
+
 }  // namespace

@@ -6,13 +6,18 @@
 // across the bottom. The view key steps the HUD off and on again.
 // The read-out's range line shows in the palette's red or yellow.
 // The HUD's clock, read from the screen as a player watches it for more than
-// a game minute, runs on without stepping back.
+// a game minute, runs on without stepping back. "." steps the target through
+// the craft about, and never onto the craft flown.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
@@ -170,6 +175,87 @@ TEST(HudScreen, TheClockRunsOnWithoutSteppingBackAsThePlayerWatches) {
     }
     EXPECT_GE(last_shown - first_shown, 75) << "the clock was not watched over a game minute; read:" << seen.str();
     EXPECT_LE(unread * 4, looks) << unread << " of " << looks << " looks did not read the clock";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+}
+
+// A new pilot steps the target with "." round the whole contact list and
+// on, one tap at a time as a person reads each target: the range and
+// closing lines of the HUD's target block, read against the HUD font's
+// glyphs, name the target every time and never the craft flown, which alone
+// reads "R 0" and "C 0" together (no gap to itself, and it closes on itself
+// at no speed however it flies; a craft it has run into reads "R 0" too).
+TEST(HudScreen, PeriodStepsTheTargetRoundTheCraftAboutButNeverOntoTheCraftFlown) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
+    const test_support::screen_font font(0, area.height);
+    ASSERT_TRUE(font.ok()) << "the HUD's font did not raster";
+    // The block's lines stand right-aligned at x 460 of the layout's 640,
+    // the first with its bottom at y 170 and each next 12 pixels lower:
+    // race and caste, label, the class's name when it differs, shields and
+    // hull when it has them, then the range and the closing speed.
+    const int right = area.x + 460 * area.width / 640, first_bottom = area.y + 170 * area.height / 480;
+    const screen_rect block{area.x + 300 * area.width / 640, first_bottom - 16, 160 * area.width / 640, 16 + 6 * 12};
+    const auto read_line = [&](const screen_image& s, int line, char label) {
+        std::vector<std::string> patterns;
+        for (const char* figure : {"#", "##", "###", "####", "#.##", "##.#", "###.#", "####.#", "#####.#"})
+            patterns.push_back(std::string(1, label) + " " + figure);
+        return font.read_right_aligned(s, right, first_bottom + 12 * line, patterns);
+    };
+    // "R ... / C ..." or "" when the block does not read.
+    const auto range_and_closing = [&](const screen_image& s) {
+        for (int line = 2; line <= 4; ++line) {
+            const std::string range = read_line(s, line, 'R');
+            if (range.empty()) continue;
+            const std::string closing = read_line(s, line + 1, 'C');
+            return closing.empty() ? std::string() : range + " / " + closing;
+        }
+        return std::string();
+    };
+    const auto speed_shown = [&](const screen_image& s) {
+        const screen_rect speed{area.x + 176 * area.width / 640, area.y + 211 * area.height / 480,
+                                48 * area.width / 640, 16 * area.height / 480};
+        return hud_pixels(s, speed) > 10;
+    };
+    display.key("r");
+    screen_image last = display.grab_until(speed_shown, 90000);
+    ASSERT_TRUE(speed_shown(last)) << "no flight view\n" << run.output();
+
+    // More taps than the demo's region holds craft, so the cycle comes
+    // round past where the craft flown stands in the list.
+    constexpr int kTaps = 30;
+    std::set<std::string> ranges;
+    std::string seen;
+    int read = 0, own = 0;
+    for (int tap = 0; tap < kTaps; ++tap) {
+        const screen_image before = display.grab();
+        // The block redrawn for the next target (a tap may be caught by a
+        // frame that was already being drawn).
+        const auto stepped = [&](const screen_image& s) { return s.differing_pixels(before, block) > 20; };
+        last = display.act_until([&] { display.key("period"); }, stepped, 5000);
+        // The block settled: the same range read twice over a short wait.
+        std::string text = range_and_closing(last);
+        for (int look = 0; look < 5; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const std::string again = range_and_closing(display.grab());
+            if (!again.empty() && again == text) break;
+            text = again;
+        }
+        seen += " [" + text + "]";
+        if (text.empty()) continue;
+        ++read;
+        ranges.insert(text.substr(0, text.find(" / ")));
+        if (text == "R 0 / C 0") {
+            ++own;
+            test_support::keep_screen(display.grab(), "hud_period_own_craft.png");
+        }
+    }
+    test_support::keep_screen(last, "hud_period_last.png");
+    EXPECT_EQ(own, 0) << "\".\" picked the craft flown; read:" << seen;
+    // The reader saw the targets' ranges: the check above could have failed.
+    EXPECT_GE(read * 2, kTaps) << "the target block was not read; read:" << seen;
+    EXPECT_GE(ranges.size(), 3u) << "the cycle reached too few craft; read:" << seen;
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 
