@@ -13,6 +13,12 @@ namespace test_support {
 inline constexpr const char* kDemoSkyName = "EARTHSKY";
 // The dark blue of the sky box faces away from their stars, 0xRRGGBB.
 inline constexpr unsigned kDemoSkyColour = 0x0a1030;
+// The colour of each face's marked stars (back, front, left, right, down,
+// up), 0xRRGGBB: five hues the tests' other colour checks pass over (none is
+// the HUD's green or blue, NO TARGET's red, a flare's orange, nor, on the two
+// faces the carrier's forward view starts on, Terra's ocean or land); the
+// down face keeps the plain warm white of the other stars' kind.
+inline constexpr unsigned kDemoSkyFaceStar[6] = {0xff5096, 0xfff028, 0x28aaff, 0x963cff, 0xfff4e0, 0xff3cdc};
 // Terra's ring, in percent of its radius.
 inline constexpr int kDemoRingInner = 160;
 inline constexpr int kDemoRingOuter = 250;
