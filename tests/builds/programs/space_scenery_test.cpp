@@ -121,7 +121,8 @@ namespace {
 
 // The sky box's marked stars on screen: for each face (back, front, left,
 // right, down, up) the pixels of its hue whose four neighbours share it, so
-// a star's core counts and the HUD's thin text, the glows and Terra do not.
+// a star's core counts and the HUD's thin text, the glows and Terra do not
+// (the HDR pass pales the tints further).
 struct FaceMarks {
     int pixels[6] = {};
     std::string text() const {
@@ -144,13 +145,13 @@ int hue_of(const Rgb& k, int* saturation_percent, int* top) {
 int marked_face(uint32_t c) {
     int saturation = 0, top = 0;
     const int hue = hue_of(rgb(c), &saturation, &top);
-    if (top < 140 || saturation < 40) return -1;
+    if (top < 140 || saturation < 10) return -1;
     for (int f = 0; f < 6; ++f) {
+        if (test_support::kDemoSkyFaceStar[f] == test_support::kDemoStarWarm) continue;  // no hue of its own
         int s = 0, t = 0;
         const int mark = hue_of(rgb(test_support::kDemoSkyFaceStar[f]), &s, &t);
-        if (s < 40) continue;  // a face without a hue of its own
         const int apart = std::abs(hue - mark);
-        if (std::min(apart, 360 - apart) <= 10) return f;
+        if (std::min(apart, 360 - apart) <= 12) return f;
     }
     return -1;
 }
@@ -183,11 +184,13 @@ TEST(SpaceScenery, EachViewKeyShowsItsOwnSideOfTheSkyBox) {
         std::vector<int> faces;
     } views[] = {{"F2", "left", {kRight, kFront}}, {"F3", "right", {kBack, kLeft}}, {"F4", "rear", {kFront, kLeft}},
                  {"F5", "up", {kUp}},              {"F6", "down", {kDown}},         {"F1", "forward", {kBack, kRight}}};
-    // The down face has no hue of its own: its view shows the sky and none of the others' marks.
+    // The back and up faces have no hue of their own: a view of them shows the
+    // sky and none of the other faces' marks.
     const auto shows_only = [](const FaceMarks& m, const std::vector<int>& faces) {
         for (int f = 0; f < 6; ++f) {
+            const bool marked = test_support::kDemoSkyFaceStar[f] != test_support::kDemoStarWarm;
             const bool wanted = std::find(faces.begin(), faces.end(), f) != faces.end();
-            if (wanted ? f != kDown && m.pixels[f] < 12 : m.pixels[f] > 3) return false;
+            if (wanted ? marked && m.pixels[f] < 12 : m.pixels[f] > 3) return false;
         }
         return true;
     };

@@ -36,7 +36,7 @@ std::string terra_texture() {
 }
 
 // A dark blue face with a scatter of stars (a fixed pattern per face); every
-// third star takes the face's own hue, so a view shows which face it faces.
+// third star takes the face's own colour, so a view shows which face it faces.
 std::string sky_face(int face) {
     const int n = 256;
     std::vector<uint8_t> rgba(size_t(n) * n * 4);
