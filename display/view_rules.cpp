@@ -168,8 +168,12 @@ int view_turn(placement* view, int n, int screen_height) {
     }
     switch (view_direction_of(n)) {
     case kLookRear: matrix3_rotate_z(view, 0x80000000u); break;
-    case kLookLeft: matrix3_rotate_z(view, 0x40000000u); break;
-    case kLookRight: matrix3_rotate_z(view, 0xC0000000u); break;
+    // A positive turn about z swings the nose right (the flight controls
+    // negate it for a left yaw), so the left view turns by minus a quarter:
+    // it then shows what lies off the forward view's left edge, as the
+    // cockpit's own left turn does.
+    case kLookLeft: matrix3_rotate_z(view, 0xC0000000u); break;
+    case kLookRight: matrix3_rotate_z(view, 0x40000000u); break;
     // A hair past straight up or down keeps the view axes from degenerating.
     case kLookUp: matrix3_rotate_y(view, 0x40010000u); break;
     case kLookDown: matrix3_rotate_y(view, 0xC0010000u); break;

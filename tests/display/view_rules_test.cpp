@@ -5,6 +5,7 @@
 
 #include "ai/on_foot/item_mgr.h"
 #include "display/view_rules.h"
+#include "motion/controls/flight_common.h"
 #include "shell/input/flight_modes.h"
 #include "tests/world/fake_model.h"
 #include "tests/display/view_fixture.h"
@@ -191,6 +192,11 @@ TEST_F(ViewTurn, EachDirectionTurnsItsWay) {
     EXPECT_NEAR(std::fabs(left.y), 1.0, 1e-4);
     EXPECT_NEAR(left.y, forward_after(2).y, 1e-4);
     EXPECT_NEAR(left.y, -right.y, 1e-4);  // the sine table's ends differ slightly
+    // The left view looks along the side axis, where a left yaw turns the nose.
+    placement yawed;
+    player_flight::yaw_left(&yawed, 0x10000000u);
+    EXPECT_GT(yawed.axes.column(0).y, 0.1);
+    EXPECT_GT(left.y, 0.99);
     EXPECT_GT(forward_after(16).z, 0.99);  // up, a hair past straight up
     EXPECT_LT(forward_after(17).z, -0.99);
 }

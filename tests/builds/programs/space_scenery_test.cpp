@@ -3,11 +3,13 @@
 // the X server, shows the region's sky box and Terra with its glow and ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
@@ -111,6 +113,114 @@ TEST(SpaceScenery, ADamagedPlanetTextureIsRefusedWithItsNameAndReason) {
         const std::string log = run.dir.read("FatalError.log");
         EXPECT_NE(log.find(std::string("Error opening Terra/\n") + c.reason), std::string::npos) << c.what << ": " << log;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The sky box's marked stars on screen: for each face (back, front, left,
+// right, down, up) the pixels of its hue whose four neighbours share it, so
+// a star's core counts and the HUD's thin text, the glows and Terra do not
+// (the HDR pass pales the tints further).
+struct FaceMarks {
+    int pixels[6] = {};
+    std::string text() const {
+        std::string t;
+        for (int n : pixels) t += std::to_string(n) + " ";
+        return t;
+    }
+};
+
+int hue_of(const Rgb& k, int* saturation_percent, int* top) {
+    const int hi = std::max({k.r, k.g, k.b}), lo = std::min({k.r, k.g, k.b});
+    *top = hi;
+    *saturation_percent = hi ? (hi - lo) * 100 / hi : 0;
+    if (hi == lo) return 0;
+    double h = hi == k.r ? double(k.g - k.b) / (hi - lo) : hi == k.g ? 2.0 + double(k.b - k.r) / (hi - lo)
+                                                                      : 4.0 + double(k.r - k.g) / (hi - lo);
+    return (int(std::lround(h * 60.0)) + 360) % 360;
+}
+
+int marked_face(uint32_t c) {
+    int saturation = 0, top = 0;
+    const int hue = hue_of(rgb(c), &saturation, &top);
+    if (top < 140 || saturation < 10) return -1;
+    for (int f = 0; f < 6; ++f) {
+        if (test_support::kDemoSkyFaceStar[f] == test_support::kDemoStarWarm) continue;  // no hue of its own
+        int s = 0, t = 0;
+        const int mark = hue_of(rgb(test_support::kDemoSkyFaceStar[f]), &s, &t);
+        const int apart = std::abs(hue - mark);
+        if (std::min(apart, 360 - apart) <= 12) return f;
+    }
+    return -1;
+}
+
+// Above the carrier's dashboard and between the HUD's side displays, which
+// the forward view shows.
+FaceMarks face_marks(const screen_image& s, const screen_rect& area) {
+    FaceMarks m;
+    for (int y = area.y + 1; y < area.y + 500; ++y)
+        for (int x = area.x + 150; x < area.x + 870; ++x) {
+            const int f = marked_face(s.at(x, y));
+            if (f >= 0 && marked_face(s.at(x - 1, y)) == f && marked_face(s.at(x + 1, y)) == f &&
+                marked_face(s.at(x, y - 1)) == f && marked_face(s.at(x, y + 1)) == f)
+                ++m.pixels[f];
+        }
+    return m;
+}
+
+// Each view key turns the view to its own side of the sky box, which stands
+// still round the carrier. The demo carrier starts level, heading 049: ahead
+// lies the edge of the back and right faces (right on the left of the
+// screen), so its left view looks between the right and front faces, its
+// right view between the back and left ones and its rear view between the
+// front and left ones; up and down each look at one face whole.
+TEST(SpaceScenery, EachViewKeyShowsItsOwnSideOfTheSkyBox) {
+    enum { kBack, kFront, kLeft, kRight, kDown, kUp };
+    const struct {
+        const char* key;
+        const char* view;
+        std::vector<int> faces;
+    } views[] = {{"F2", "left", {kRight, kFront}}, {"F3", "right", {kBack, kLeft}}, {"F4", "rear", {kFront, kLeft}},
+                 {"F5", "up", {kUp}},              {"F6", "down", {kDown}},         {"F1", "forward", {kBack, kRight}}};
+    // The back and up faces have no hue of their own: a view of them shows the
+    // sky and none of the other faces' marks.
+    const auto shows_only = [](const FaceMarks& m, const std::vector<int>& faces) {
+        for (int f = 0; f < 6; ++f) {
+            const bool marked = test_support::kDemoSkyFaceStar[f] != test_support::kDemoStarWarm;
+            const bool wanted = std::find(faces.begin(), faces.end(), f) != faces.end();
+            if (wanted ? marked && m.pixels[f] < 12 : m.pixels[f] > 3) return false;
+        }
+        return true;
+    };
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
+    display.key("r");
+    // In flight with the lower displays lit (NO TARGET's red): the keys count from here.
+    const auto flying = [&](const screen_image& s) {
+        return test_support::count_pixels(s, {area.x + 676, area.y + 545, 256, 200},
+                                          [](int r, int g, int b) { return r > 150 && g < 80 && b < 80; }) > 100 &&
+               shows_only(face_marks(s, area), views[5].faces);
+    };
+    const screen_image start = display.grab_until(flying, 180000);
+    test_support::keep_screen(start, "sky_faces_start.png");
+    ASSERT_TRUE(flying(start)) << "not in the forward view: " << face_marks(start, area).text() << run.output();
+    for (const auto& v : views) {
+        const auto shown = [&](const screen_image& s) {
+            return test_support::demo_sky_share(s, {area.x, area.y, area.width, 500}) > 0.5 &&
+                   shows_only(face_marks(s, area), v.faces);
+        };
+        // Again in the forward view, the key steps the HUD style: one press.
+        const screen_image s = display.act_until([&] { display.press(v.key, 60); }, shown, 20000, v.view == std::string("forward") ? 1 : 3);
+        test_support::keep_screen(s, (std::string("sky_faces_") + v.view + ".png").c_str());
+        EXPECT_TRUE(shown(s)) << v.key << ", the " << v.view << " view, shows these faces' marks: "
+                              << face_marks(s, area).text() << "and the sky box's blue on "
+                              << test_support::demo_sky_share(s, {area.x, area.y, area.width, 500});
+    }
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::string terra_texture() {
     return dds_file(spec);
 }
 
-// A dark blue face with a scatter of stars (a fixed pattern per face).
+// A dark blue face with a scatter of stars (a fixed pattern per face); every
+// third star takes the face's own colour, so a view shows which face it faces.
 std::string sky_face(int face) {
     const int n = 256;
     std::vector<uint8_t> rgba(size_t(n) * n * 4);
@@ -46,7 +47,7 @@ std::string sky_face(int face) {
         const int x = int(seed >> 8) % (n - 2) + 1;
         seed = seed * 1103515245u + 12345u;
         const int y = int(seed >> 8) % (n - 2) + 1;
-        const uint32_t star = s % 3 == 0 ? 0xfff4e0u : 0xc8d0ffu;
+        const uint32_t star = s % 3 == 0 ? kDemoSkyFaceStar[face] : 0xc8d0ffu;
         put(rgba, size_t(y) * n + x, star);
         put(rgba, size_t(y) * n + x + 1, star);
         put(rgba, size_t(y + 1) * n + x, star);
