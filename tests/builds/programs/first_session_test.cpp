@@ -302,11 +302,15 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     EXPECT_TRUE(throttled(after_throttle)) << "the speed read-out did not grow: " << slow << " then "
                                            << digits(after_throttle);
     const screen_rect view{0, 0, 1024, 500};
+    // Left held until the view has turned, however slow the frames.
+    const auto turned_away = [&](const screen_image& s) {
+        return s.differing_pixels(after_throttle, on_screen(view)) > 2000;
+    };
     display.key_down("Left");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    const screen_image turned = display.grab_until(turned_away, 60000);
     display.key_up("Left");
-    const screen_image turned = display.grab();
-    EXPECT_GT(turned.differing_pixels(after_throttle, on_screen(view)), 2000) << "the view did not turn";
+    EXPECT_TRUE(turned_away(turned)) << "the view did not turn: "
+                                     << turned.differing_pixels(after_throttle, on_screen(view)) << " pixels changed";
 
     // Alt+Q asks; Y answers: back to the start screen, whose QUIT ends the program.
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
