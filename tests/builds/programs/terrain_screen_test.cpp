@@ -50,9 +50,11 @@ protected:
         area = run.area;
         start = run.display.grab();
     }
-    // The demo's written slot resumed at local noon: the carrier career's
-    // fighter, whose cockpit displays the two cockpit tests read (a new
-    // pilot's displays by day read paler; see their tests).
+    // The demo's written slot resumed at local noon (the zone runs 62 of the
+    // demo day's 1000 units ahead of the planet's clock): the carrier
+    // career's craft, the one class the demo gives a cockpit model, whose
+    // screens the two cockpit tests read. A new pilot's craft flies with the
+    // flat layout, its displays drawn over the world.
     void resume_at_noon() {
         ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
             std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
