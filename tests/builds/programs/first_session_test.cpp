@@ -301,16 +301,18 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const screen_image after_throttle = display.grab_until(throttled, 15000);
     EXPECT_TRUE(throttled(after_throttle)) << "the speed read-out did not grow: " << slow << " then "
                                            << digits(after_throttle);
-    const screen_rect view{0, 0, 1024, 500};
-    // Left held until the view has turned, however slow the frames.
+    // Left held until the heading read-out over the sights has changed,
+    // however slow the frames: the view itself changes without a turn as
+    // the craft flies on.
+    const screen_rect heading{470, 192, 84, 22};
     const auto turned_away = [&](const screen_image& s) {
-        return s.differing_pixels(after_throttle, on_screen(view)) > 2000;
+        return s.differing_pixels(after_throttle, on_screen(heading)) > 20;
     };
     display.key_down("Left");
     const screen_image turned = display.grab_until(turned_away, 60000);
     display.key_up("Left");
-    EXPECT_TRUE(turned_away(turned)) << "the view did not turn: "
-                                     << turned.differing_pixels(after_throttle, on_screen(view)) << " pixels changed";
+    EXPECT_TRUE(turned_away(turned)) << "the heading did not change: "
+                                     << turned.differing_pixels(after_throttle, on_screen(heading)) << " pixels";
 
     // Alt+Q asks; Y answers: back to the start screen, whose QUIT ends the program.
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
