@@ -4,6 +4,8 @@
 
 #include "engine/gfx/gfx.h"
 #include "enginemp/lobby/lobby_browser.h"
+#include "enginemp/lobby/my_advertise.h"
+#include "enginemp/session/mp_server_setup.h"
 #include "frontend/dispatcher.h"
 #include "frontend/event_loop.h"
 #include "frontend/hot_zones.h"
@@ -188,6 +190,7 @@ void mp_browser_refresh() {
     if (mp_play_type == 0) {
         browser_query_lan();
     } else {
+        lobby_settings.master_host = mp_master_server_ip();  // the master the player's setup names
         browser_query_master(mp_filter_text(mp_filter_bits).c_str());
     }
 }

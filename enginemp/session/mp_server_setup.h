@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "shell/program_entry.h"  // the version the lobby advertises
+
 inline constexpr const char* kServerSetupFile = "game_setupmp.ini";
 inline constexpr const char* kDefaultScenario = "MP0000";
-inline constexpr const char* kGameVersion = "2.11.07";
 // Passwords may come from the environment instead of the file, so that a
 // settings file can be shared or checked in without them.
 inline constexpr const char* kServerPasswordVariable = "MP_SERVER_PASSWORD";

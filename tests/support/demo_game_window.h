@@ -2,8 +2,8 @@
 // demo tree, started under the test's own X display and waited for until its
 // start screen shows, its window focused, with a saved game: one a player made
 // (a new pilot's), or the demo's slot written for scenes a new player cannot
-// reach yet. The test then presses the keys a player would ("r" resumes the
-// game).
+// reach yet; or a new pilot made on the way to Terra's surface. The test then
+// presses the keys a player would ("r" resumes the game).
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -46,6 +46,17 @@ public:
         if (!open(program, {"-w", "-nms"})) return false;
         std::string step;
         return new_pilot_saved(display, area, "Kira Voss", step) ? true : fail(step);
+    }
+    // The program on a fresh demo tree (`tree` changes it first), where a
+    // player makes a new pilot whose start region is Terra's surface: NEW
+    // GAME, Terra picked, a name typed, YES. The test waits for the flight.
+    bool start_new_pilot_on_terra(const std::string& program, const std::function<void(ScratchDir&)>& tree = {}) {
+        if (!display.ok()) return fail("Xvfb did not start");
+        write_demo_data(dir.path());
+        if (tree) tree(dir);
+        if (!open(program, {"-w", "-nms"})) return false;
+        std::string step;
+        return new_pilot_on_terra_confirmed(display, area, "Terra Ace", step) ? true : fail(step);
     }
     std::string output() const { return dir.read("program_output.txt"); }
 

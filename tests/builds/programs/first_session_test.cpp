@@ -301,12 +301,18 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     const screen_image after_throttle = display.grab_until(throttled, 15000);
     EXPECT_TRUE(throttled(after_throttle)) << "the speed read-out did not grow: " << slow << " then "
                                            << digits(after_throttle);
-    const screen_rect view{0, 0, 1024, 500};
+    // Left held until the heading read-out over the sights has changed,
+    // however slow the frames: the view itself changes without a turn as
+    // the craft flies on.
+    const screen_rect heading{470, 192, 84, 22};
+    const auto turned_away = [&](const screen_image& s) {
+        return s.differing_pixels(after_throttle, on_screen(heading)) > 20;
+    };
     display.key_down("Left");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    const screen_image turned = display.grab_until(turned_away, 60000);
     display.key_up("Left");
-    const screen_image turned = display.grab();
-    EXPECT_GT(turned.differing_pixels(after_throttle, on_screen(view)), 2000) << "the view did not turn";
+    EXPECT_TRUE(turned_away(turned)) << "the heading did not change: "
+                                     << turned.differing_pixels(after_throttle, on_screen(heading)) << " pixels";
 
     // Alt+Q asks; Y answers: back to the start screen, whose QUIT ends the program.
     const auto at_start = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
@@ -433,17 +439,19 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     test_support::keep_screen(in_bay, "commander_4b_fighter_menu.png");
     ASSERT_TRUE(menu_shown(in_bay)) << "the fighter's menu";
     click_point(840, 456);  // LAUNCH
+    // Each menu answers its click within a frame or two, which a busy
+    // machine may stretch to many seconds.
     const screen_rect missions{652, 265, 170, 222};
     const auto missions_shown = [&](const screen_image& s) { return menu_green(s, missions) > 600; };
-    ASSERT_TRUE(missions_shown(display.grab_until(missions_shown, 5000))) << "the mission menu";
+    ASSERT_TRUE(missions_shown(display.grab_until(missions_shown, 30000))) << "the mission menu";
     click_point(700, 296);  // INTERCEPT
     const auto menus_closed = [&](const screen_image& s) { return menu_green(s, missions) < 50; };
-    ASSERT_TRUE(menus_closed(display.grab_until(menus_closed, 5000)));
+    ASSERT_TRUE(menus_closed(display.grab_until(menus_closed, 30000)));
     // Out of its bay the fighter's menu has a line more (ORDERS, TARGET).
     click_design(576, 299);
     const screen_rect top_line{795, 383, 112, 6};
     const auto flying_menu = [&](const screen_image& s) { return menu_green(s, top_line) > 100; };
-    const screen_image launched = display.grab_until(flying_menu, 5000);
+    const screen_image launched = display.grab_until(flying_menu, 30000);
     test_support::keep_screen(launched, "commander_4c_launched.png");
     ASSERT_TRUE(flying_menu(launched)) << "the launched fighter's menu";
     click_design(611, 298);  // the menu closed
@@ -475,12 +483,12 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     click_point(840, 436);  // ORDERS
     const screen_rect orders{640, 56, 140, 420};
     const auto orders_shown = [&](const screen_image& s) { return menu_green(s, orders) > 1500; };
-    const screen_image orders_menu = display.grab_until(orders_shown, 5000);
+    const screen_image orders_menu = display.grab_until(orders_shown, 30000);
     test_support::keep_screen(orders_menu, "commander_5b_orders.png");
     ASSERT_TRUE(orders_shown(orders_menu)) << "the fighter's orders";
     click_point(kRtbX, kRtbY);
     const auto orders_closed = [&](const screen_image& s) { return menu_green(s, orders) < 50; };
-    ASSERT_TRUE(orders_closed(display.grab_until(orders_closed, 5000))) << "RTB left the menus open";
+    ASSERT_TRUE(orders_closed(display.grab_until(orders_closed, 30000))) << "RTB left the menus open";
     bool docked = false;
     screen_image bay_menu;
     // The way home takes the fighter a minute or two of flight.

@@ -1,8 +1,8 @@
 // The multiplayer screen of the real client program: `brellis -w -c` lists a
-// `brellis -console` server that registered with a lobby master on
-// 127.0.0.1 (run by the test on the master's port), the player picks its
-// row (the page showing its JOIN, LEAVE and REFRESH), joins, confirms the
-// pilot, and the player's craft appears on the server.
+// `brellis -console` server that registered with the lobby master both
+// programs' setups name (run by the test on a loopback address of its own),
+// the player picks its row (the page showing its JOIN, LEAVE and REFRESH),
+// joins, confirms the pilot, and the player's craft appears on the server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
-#include "tests/builds/programs/lobby_master_turn.h"
+#include "tests/builds/programs/lobby_master_address.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kLoopback = 0x7f000001;
-constexpr uint16_t kMasterPort = 3007;  // where the programs look for the master
 constexpr const char* kClientConfig =
     "[player]\r\nName=Joiner\r\nRace=TERRAN\r\nCaste=INSURGENT\r\nCareer=ELITE FORCE PILOT\r\n"
     "AssetModel=FIGHTER.3D\r\nStartRegion=EARTHZ\r\nCurrentloc=EARTHZ\r\n"
@@ -34,15 +32,14 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     lobby_master master;
-    if (!start_master_in_turn(master, kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port stayed taken";
+    const std::string master_address = start_master_on_own_loopback(master);
+    ASSERT_FALSE(master_address.empty()) << "no loopback address had the master's port free";
 
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
-    // An internet server: it registers with the master on 127.0.0.1.
-    std::string setup = dir.read("game_setupmp.ini");
-    setup = std::regex_replace(setup, std::regex("server_type=0"), "server_type=1\r\nmaster_serverIP=127.0.0.1");
-    dir.write("game_setupmp.ini", setup);
+    // An internet server: it registers with the master.
+    setup_names_master(dir.path(), master_address, true);
     test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-l5"}, dir.path(), "server_out.txt");
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Init Succeeded")) << dir.read("server_out.txt");
     for (int i = 0; i < 300 && master.server_count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -50,6 +47,7 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
 
     const std::filesystem::path client_dir = dir.path() / "client";
     test_support::write_demo_data(client_dir);
+    setup_names_master(client_dir, master_address, false);  // the player's setup names the same master
     test_support::write_file(client_dir / "game_config.ini", kClientConfig);
     test_support::RunningProgram client(BRELLIS_PATH, {"-w", "-c"}, client_dir, "client_out.txt");
     const std::string window = display.wait_for_window("brellis");

@@ -19,6 +19,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/new_pilot.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -369,37 +370,8 @@ TEST_F(PilotScreens, AnErasedNameIsRefusedWithItsReason) {
 TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
     screen_image panel;
     ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
-    // The start region's list below its arrow (line 5), its second entry.
-    const screen_rect list{test_support::kDemoPilotArrowX, 255, 110, 90};
-    const auto opened = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(list)) > 500; };
-    screen_image shown;
-    for (int i = 0; i < 3 && !opened(shown); ++i) {
-        click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
-        shown = display.grab_until(opened, 10000);
-    }
-    test_support::keep_screen(shown, "pilot_region_list.png");
-    ASSERT_TRUE(opened(shown)) << "no list of start regions";
-    // The region's value changes from Earth's to Terra's and the list has
-    // closed: its top covers the value's right end, so a changed value alone
-    // may be the list still open over it. The entry is clicked again (the
-    // list opened again first) should a slow frame have lost the click.
-    const screen_rect list_right{test_support::kDemoPilotArrowX + 40, 275, 70, 70};  // clear of the rows' values
-    const auto picked = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen(list_right)) < 20 &&
-               s.differing_pixels(panel, on_screen({190, 155 + 20 * 5, 240, 18})) > 50;
-    };
-    screen_image chosen;
-    for (int i = 0; i < 3 && !picked(chosen); ++i) {
-        if (i > 0 && !opened(display.grab())) {
-            click_at(test_support::kDemoPilotArrowX + 8, 155 + 20 * 5 + 8);
-            display.grab_until(opened, 10000);
-        }
-        display.mouse_move(area.x + test_support::kDemoPilotArrowX + 40, area.y + 295);
-        click_at(test_support::kDemoPilotArrowX + 40, 295);
-        chosen = display.grab_until(picked, 10000);
-    }
-    test_support::keep_screen(chosen, "pilot_region_picked.png");
-    ASSERT_TRUE(picked(chosen)) << "the region was not chosen";
+    std::string failure;
+    ASSERT_TRUE(test_support::new_pilot_terra_picked(display, area, panel, failure)) << failure;
     type_name("Terra Ace");
     confirm();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();

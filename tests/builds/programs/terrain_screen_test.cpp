@@ -1,6 +1,9 @@
-// The windowed game on the demo's planet surface: resuming a career whose
-// craft starts in Terra's landing zone, the frame's world is the surface
-// scene pass's, never the black of space. At local noon the sky dome is the
+// The windowed game on the demo's planet surface: a new pilot made on a fresh
+// tree with Terra's surface as the start region lands in Terra's landing
+// zone, and the frame's world is the surface scene pass's, never the black of
+// space. The pilot arrives at the career's first minute; the hour that makes
+// over the landing zone comes from the length of Terra's day, which each
+// test's tree gives the planet. At local noon the sky dome is the
 // blue of Terra's colour table over the lake round the landing zone and
 // shaded, textured ground, with white clouds in it, and the lake mirrors
 // the haze over the horizon; at local midnight the
@@ -11,6 +14,8 @@
 // Ctrl+N tints the view green.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +30,7 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// Terra's landing zone lies an eighth of the planet east of its middle: its
-// local time runs 62 of the day's 1000 units ahead of the planet's clock.
-constexpr uint32_t kLandingNoon = 500 - 62, kLandingMidnight = 1000 - 62;
+constexpr double kNoon = 0.5, kMidnight = 0;
 
 struct Channels {
     int r, g, b;
@@ -36,13 +39,27 @@ Channels channels(uint32_t c) { return {int(c >> 16 & 0xff), int(c >> 8 & 0xff),
 
 class TerrainScreen : public ::testing::Test {
 protected:
-    // Resumes the career on Terra at that minute of the planet's day and
-    // waits for the flight view (the start screen's dark space replaced).
-    void resume_at(uint32_t day_minute) {
-        ASSERT_TRUE(run.start(BRELLIS_PATH, [day_minute](player_state& p) {
+    // A new pilot made for Terra's surface on a tree whose Terra has the day
+    // that brings the first minute to that share of the day in the landing
+    // zone; the test waits for the flight view.
+    void arrive_at(double share) {
+        const uint32_t day = test_support::terra_day_bringing(share);
+        ASSERT_TRUE(run.start_new_pilot_on_terra(
+            BRELLIS_PATH, [day](test_support::ScratchDir& dir) { test_support::write_demo_planet_day(dir.path(), day); }))
+            << run.failure;
+        area = run.area;
+        start = run.display.grab();
+    }
+    // The demo's written slot resumed at local noon (the zone runs 62 of the
+    // demo day's 1000 units ahead of the planet's clock): the carrier
+    // career's craft, the one class the demo gives a cockpit model, whose
+    // screens the two cockpit tests read. A new pilot's craft flies with the
+    // flat layout, its displays drawn over the world.
+    void resume_at_noon() {
+        ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
             std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
             std::strcpy(p.PrimaryLaunchZone, "Landing");
-            p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + day_minute;
+            p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + 500 - 62;
         })) << run.failure;
         area = run.area;
         start = run.display.grab();
@@ -60,8 +77,8 @@ protected:
             if (!pred(channels(s.at(area.x + area.width * k / 5, area.y + int(area.height * down))))) return false;
         return true;
     }
-    // The flight view, not the start screen: the instruments' green date and
-    // time at the top right, which the start screen does not show there.
+    // The flight view, not the creation panel: the instruments' green date
+    // and time at the top right, which the panel does not show there.
     bool flight_view(const screen_image& s) const {
         const screen_rect clock{area.x + area.width * 17 / 20, area.y + area.height / 5, area.width * 3 / 20,
                                 area.height / 10};
@@ -161,7 +178,7 @@ protected:
 
     test_support::demo_game_window run;
     screen_rect area;
-    screen_image start;
+    screen_image start;  // the creation panel, confirmed
 };
 
 // Blue sky between white clouds; the clouds by day are brighter than the
@@ -172,7 +189,7 @@ bool day_cloud(Channels p) {
 }
 
 TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) {
-    resume_at(kLandingNoon);
+    arrive_at(kNoon);
     if (HasFatalFailure()) return;
     const auto noon = [&](const screen_image& s) {
         return high_sky_percent(s, blue_sky) >= 30 && high_sky_percent(s, day_cloud) >= 5 && water_beyond(s) &&
@@ -192,7 +209,7 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
 // The lake beyond the landing zone mirrors what lies over it: looking out
 // level, the pale haze and clouds over the horizon, tinted by the water.
 TEST_F(TerrainScreen, AtNoonTheLakeMirrorsTheHazeOverTheHorizon) {
-    resume_at(kLandingNoon);
+    arrive_at(kNoon);
     if (HasFatalFailure()) return;
     const auto mirrored = [&](const screen_image& s) {
         const Band b = band(s, 0.47, 0.52);
@@ -211,7 +228,7 @@ TEST_F(TerrainScreen, AtNoonTheLakeMirrorsTheHazeOverTheHorizon) {
 // screen under the two small ones, which shows nothing on a surface, stays
 // black, and the scope's navy ground stays dark behind its lines.
 TEST_F(TerrainScreen, AtNoonTheCockpitsLowerDisplaysStayDark) {
-    resume_at(kLandingNoon);
+    resume_at_noon();
     if (HasFatalFailure()) return;
     const auto in_area = [&](double x0, double y0, double x1, double y1) {
         return screen_rect{area.x + int(area.width * x0), area.y + int(area.height * y0),
@@ -243,7 +260,7 @@ TEST_F(TerrainScreen, AtNoonTheCockpitsLowerDisplaysStayDark) {
 }
 
 TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
-    resume_at(kLandingMidnight);
+    arrive_at(kMidnight);
     if (HasFatalFailure()) return;
     // High over the horizon the night sky between clouds no lighter than the
     // fog, nothing as bright as noon's blue (0x4080E0); nearer the horizon
@@ -266,7 +283,7 @@ TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
 // the ground and nothing at the sun's antipode; looking up (F5) shows the
 // sun's disc in the middle of the blue sky.
 TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
-    resume_at(kLandingNoon);
+    arrive_at(kNoon);
     if (HasFatalFailure()) return;
     const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
     ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
@@ -299,27 +316,27 @@ TEST_F(TerrainScreen, AtNoonTheSunsDiscStandsOverheadAndNeverUnderfoot) {
 // At midnight the sun stands under Terra's landing zone: looking up (F5)
 // shows the night sky overhead, neither the sun's disc nor its flare.
 TEST_F(TerrainScreen, AtMidnightLookingUpShowsNoSunAndNoFlare) {
-    resume_at(kLandingMidnight);
+    arrive_at(kMidnight);
     if (HasFatalFailure()) return;
     const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
     const auto midnight = [&](const screen_image& s) { return high_sky_percent(s, night) >= 25 && flight_view(s); };
     const screen_image ahead = run.display.grab_until(midnight, 90000);
     ASSERT_TRUE(midnight(ahead)) << "never the flight view by night\n" << run.output();
     test_support::keep_screen(ahead, "terrain_midnight_ahead.png");
-    // Looking up, the cockpit's row of red system lights along the bottom is gone.
-    const screen_rect lights{area.x + area.width * 3 / 10, area.y + area.height * 19 / 20, area.width * 2 / 5,
-                             area.height / 40};
-    const auto red_lights = [&](const screen_image& s) {
-        int red = 0;
+    // Looking up, the cockpit's row of blue system lights over its middle display is gone.
+    const screen_rect lights{area.x + area.width * 42 / 100, area.y + area.height * 68 / 100, area.width * 16 / 100,
+                             area.height * 2 / 100};
+    const auto lit_lights = [&](const screen_image& s) {
+        int blue = 0;
         for (int y = lights.y; y < lights.y + lights.height; ++y)
             for (int x = lights.x; x < lights.x + lights.width; x += 2) {
                 const Channels p = channels(s.at(x, y));
-                red += p.r > 160 && p.g < 80 && p.b < 80 ? 1 : 0;
+                blue += p.b > 200 && p.r < 80 && p.g < 80 ? 1 : 0;
             }
-        return red;
+        return blue;
     };
-    ASSERT_GT(red_lights(ahead), 50) << "no cockpit looking ahead";
-    const auto looking_up = [&](const screen_image& s) { return red_lights(s) == 0; };
+    ASSERT_GT(lit_lights(ahead), 50) << "no cockpit looking ahead";
+    const auto looking_up = [&](const screen_image& s) { return lit_lights(s) == 0; };
     const screen_image up = look("F5", looking_up);
     test_support::keep_screen(up, "terrain_midnight_up.png");
     ASSERT_TRUE(looking_up(up)) << "F5 never looked up";
@@ -348,7 +365,7 @@ TEST_F(TerrainScreen, AtMidnightLookingUpShowsNoSunAndNoFlare) {
 // gives rain): streaks fall through the view, in other places from frame
 // to frame.
 TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
-    resume_at(kLandingNoon);
+    arrive_at(kNoon);
     if (HasFatalFailure()) return;
     const auto raining = [&](const screen_image& s) { return flight_view(s) && streak_pixels(s) >= 150; };
     const screen_image shot = run.display.grab_until(raining, 90000);
@@ -367,7 +384,7 @@ TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
 // tints, shaded by the lie of the land. "]" zooms in to the plain map and
 // "[" back out to the ground's map.
 TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
-    resume_at(kLandingNoon);
+    resume_at_noon();
     if (HasFatalFailure()) return;
     const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
     ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
@@ -432,7 +449,7 @@ TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
 // Ctrl+N turns the view enhancement on: the day's blue sky under a green
 // tint; Ctrl+N again takes the tint away.
 TEST_F(TerrainScreen, CtrlNTintsTheSurfaceViewGreenAndTakesTheTintAway) {
-    resume_at(kLandingNoon);
+    arrive_at(kNoon);
     if (HasFatalFailure()) return;
     const auto green = [](Channels p) { return p.g > p.b + 10 && p.g > p.r + 40; };
     const auto blue_day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };

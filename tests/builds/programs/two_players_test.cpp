@@ -1,5 +1,5 @@
 // Two players on one server, as they meet it: a `brellis -console` server
-// registered with a lobby master on 127.0.0.1, and two `brellis -w -c`
+// registered with a lobby master on a loopback address, and two `brellis -w -c`
 // clients, each on its own X display, that pick the server from their list
 // and join it with the mouse. Both launch beside a friendly tender, each at
 // its own place a few kilometres from the other; in flight each targets the
@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
-#include "tests/builds/programs/lobby_master_turn.h"
+#include "tests/builds/programs/lobby_master_address.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo/demo_data.h"
@@ -38,8 +38,6 @@ using test_support::hud_pixels;
 using test_support::screen_image;
 using test_support::screen_rect;
 
-constexpr uint32_t kLoopback = 0x7f000001;
-constexpr uint16_t kMasterPort = 3007;  // where the programs look for the master
 // The players' fighters carry shields, so that the target read-out shows
 // shields and armour, and a bolt takes a part of a fighter's hull, not a
 // system at the first hit.
@@ -205,9 +203,10 @@ struct player {
 
 // Starts the player's client on a display of its own and joins the listed
 // server: its row, JOIN, then YES on the pilot dialog.
-void join(player& p, const std::filesystem::path& root) {
+void join(player& p, const std::filesystem::path& root, const std::string& master_address) {
     p.dir = root / p.name;
     write_data(p.dir);
+    setup_names_master(p.dir, master_address, false);
     write_tender_scenario(p.dir);
     test_support::write_file(p.dir / "game_config.ini", client_config(p.name));
     p.display = std::make_unique<test_support::x_display>();
@@ -238,14 +237,13 @@ void join(player& p, const std::filesystem::path& root) {
 
 TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     lobby_master master;
-    if (!start_master_in_turn(master, kLoopback, kMasterPort)) GTEST_SKIP() << "the lobby master's port stayed taken";
+    const std::string master_address = start_master_on_own_loopback(master);
+    ASSERT_FALSE(master_address.empty()) << "no loopback address had the master's port free";
 
     test_support::ScratchDir dir;
     write_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
-    std::string setup = dir.read("game_setupmp.ini");
-    setup = std::regex_replace(setup, std::regex("server_type=0"), "server_type=1\r\nmaster_serverIP=127.0.0.1");
-    dir.write("game_setupmp.ini", setup);
+    setup_names_master(dir.path(), master_address, true);
     write_tender_scenario(dir.path());
     test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-l5"}, dir.path(), "server_out.txt");
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Init Succeeded")) << dir.read("server_out.txt");
@@ -261,10 +259,10 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
         const std::string log = dir.read("server_debug.log");
         return p.output() + "\n--- server_debug.log\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
     };
-    ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path()));
+    ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path(), master_address));
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
         << stuck(alpha);
-    ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path()));
+    ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path(), master_address));
     ASSERT_TRUE(server.wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
         << stuck(bravo);
 

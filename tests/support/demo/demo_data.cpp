@@ -2,6 +2,7 @@
 #include "tests/support/demo/demo_scenery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tests/support/writers/class_files_writer.h"
@@ -322,14 +323,14 @@ namespace {
 
 // Earth's planet: its entry in the region round Earth leads down to its
 // surface region, whose day lasts as long as the terrain's planet says.
-ConnectEntry planet_entry(int16_t number, int16_t surface) {
+ConnectEntry planet_entry(int16_t number, int16_t surface, uint32_t day) {
     ConnectEntry e;
     e.number = number;
     e.kind = 1;
     e.links = {surface};
     e.label = "Terra";
     e.radius = 6.0f;
-    e.body_value = kDemoPlanetDay;
+    e.body_value = day;
     e.body_type = "ROCKY";
     // Terra's ringed globe seen from the region round Earth.
     e.inner_percent = kDemoRingInner;
@@ -338,8 +339,9 @@ ConnectEntry planet_entry(int16_t number, int16_t surface) {
 }
 
 // The region round Earth, with its sky box.
-ConnectRegion earth_region() {
-    ConnectRegion r = demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4)});
+ConnectRegion earth_region(uint32_t planet_day) {
+    ConnectRegion r =
+        demo_region("EARTHZ", "Earth", 30, {connect_jump(30, 1, "Sol gate"), planet_entry(31, 4, planet_day)});
     r.texts[0] = kDemoSkyName;
     r.texts[1] = kDemoSkyName;
     return r;
@@ -347,11 +349,12 @@ ConnectRegion earth_region() {
 
 }  // namespace
 
-void write_demo_regions(const std::filesystem::path& dir, const std::vector<std::string>& more_surfaces) {
+void write_demo_regions(const std::filesystem::path& dir, const std::vector<std::string>& more_surfaces,
+                        uint32_t planet_day) {
     std::vector<ConnectRegion> regions = {demo_region("NULSPACE", "Hyperspace", 0, {}),
                                           demo_region("SOL", "Sol", 10, {connect_jump(10, 2, "Vega gate")}),
                                           demo_region("VEGA", "Vega", 20, {connect_jump(20, 1, "Sol gate")}),
-                                          earth_region()};
+                                          earth_region(planet_day)};
     std::vector<std::string> surfaces = {kDemoPlanetRegion};
     surfaces.insert(surfaces.end(), more_surfaces.begin(), more_surfaces.end());
     for (size_t i = 0; i < surfaces.size(); ++i) {
@@ -400,6 +403,26 @@ void write_demo_regions(const std::filesystem::path& dir, const std::vector<std:
         }
         write_file(dir / (std::string(g.name) + ".3DC"), group_file_bytes(group));
     }
+}
+
+void write_demo_planet_day(const std::filesystem::path& dir, uint32_t day) {
+    write_demo_regions(dir, {}, day);
+    terrain_files terrain = demo_terrain_files();
+    for (std::string& line : terrain.defs)
+        if (line.rfind("planetday ", 0) == 0) line = "planetday " + std::to_string(day);
+    write_file(dir / "ptedefs.ini", crlf_lines(terrain.defs));
+}
+
+uint32_t terra_day_bringing(double share) {
+    constexpr uint32_t kCareerStart = 18544140;  // 04/04/3035 21:00 in minutes from 01/01/3000
+    uint32_t best = 0;
+    double best_miss = 1;
+    for (uint32_t day = 800; day <= 2000; ++day) {
+        const double at = double((kCareerStart % day + day / 16) % day) / day;
+        const double miss = std::min(std::abs(at - share), 1 - std::abs(at - share));
+        if (miss < best_miss) best = day, best_miss = miss;
+    }
+    return best;
 }
 
 namespace {

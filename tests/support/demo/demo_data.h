@@ -101,7 +101,18 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
 // The demo's region file with more surface regions after Terra's, each
 // under Earth and named as the terrain's planet it stands for, for a test
 // whose scenario needs a second planet.
-void write_demo_regions(const std::filesystem::path& dir, const std::vector<std::string>& more_surfaces = {});
+void write_demo_regions(const std::filesystem::path& dir, const std::vector<std::string>& more_surfaces = {},
+                        uint32_t planet_day = kDemoPlanetDay);
+// Terra's day made that many minutes long in a written demo tree, alike in
+// the region file and the terrain's planet: for a test whose player arrives
+// at the hour that day length gives the career's first minute.
+void write_demo_planet_day(const std::filesystem::path& dir, uint32_t day);
+// The length of Terra's day (800-2000 minutes) that brings a new career's
+// first minute, 04/04/3035 21:00, nearest that share of the day (0
+// midnight, 0.5 noon) over the landing zone, whose local time runs a
+// sixteenth of the day ahead of the planet's clock (the zone's middle lies
+// a sixteenth of the planet east of its middle).
+uint32_t terra_day_bringing(double share);
 // A scenario of one phase round Earth (region slot 3) named `name` in dir:
 // the mission's craft and its texts (text 1 the phase's description).
 void write_earth_mission(const std::filesystem::path& dir, const std::string& name, MissionSpec mission,

@@ -800,7 +800,9 @@ screen_image grab_until_typed(const x_display& display, const screen_image& befo
     screen_image s = display.grab();
     int most = s.differing_pixels(before, field);
     auto grew = clock::now();
-    while (clock::now() < end && clock::now() - grew < std::chrono::milliseconds(steady_ms)) {
+    // Steady counts only once something shows: a busy machine's page may
+    // take longer than that to show the first character.
+    while (clock::now() < end && (most == 0 || clock::now() - grew < std::chrono::milliseconds(steady_ms))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         s = display.grab();
         const int n = s.differing_pixels(before, field);

@@ -172,10 +172,10 @@ screen_image leave_flight(const x_display& display, const screen_rect& window);
 bool quick_save(const x_display& display, const std::function<bool()>& saved);
 
 // Grabs until all of a name typed into a field shows: the pixels of the
-// field that differ from `before` stop growing for `steady_ms` (a front-end
-// page takes its queued characters a pass at a time, so a click right after
-// the typing could come before the last ones; a caret's blink adds nothing
-// new). The last screen looked at.
+// field that differ from `before`, once some do, stop growing for
+// `steady_ms` (a front-end page takes its queued characters a pass at a
+// time, so a click right after the typing could come before the last ones;
+// a caret's blink adds nothing new). The last screen looked at.
 screen_image grab_until_typed(const x_display& display, const screen_image& before, const screen_rect& field,
                               int steady_ms = 1500, int limit_ms = 30000);
 
