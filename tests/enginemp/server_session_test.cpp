@@ -22,6 +22,7 @@
 #include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/messages/mp_update_messages.h"
 #include "enginemp/mp_remote_admin.h"
+#include "enginemp/screen/mp_front_end.h"
 #include "enginemp/session/mp_object_schedule.h"
 #include "enginemp/session/mp_send_budget.h"
 #include "enginemp/session/mp_server_session.h"
@@ -80,6 +81,21 @@ TEST_F(ServerSettings, AMissingFileGivesEveryDefault) {
     EXPECT_TRUE(mp_server_settings.password.empty());
     EXPECT_EQ(mp_scenario_from_settings(), "MP0000");
     EXPECT_EQ(mp_master_server_ip(), "");
+}
+
+// The multiplayer screen's server list asks the master the player's setup
+// names, not always the one on this machine.
+TEST_F(ServerSettings, TheServerListAsksTheMasterTheSetupNames) {
+    write(IniWriter().section("Server").key("master_serverIP", "127.0.0.1"));
+    const lobby_settings_t saved = lobby_settings;
+    lobby_settings.master_host.clear();
+    const int32_t saved_type = mp_play_type;
+    mp_play_type = 1;  // the internet's list
+    mp_browser_refresh();
+    EXPECT_EQ(lobby_settings.master_host, "127.0.0.1");
+    browser_reset_status();
+    mp_play_type = saved_type;
+    lobby_settings = saved;
 }
 
 TEST_F(ServerSettings, TheClientLimitIsAtMost32WhileTheLobbyShowsTheFilesValue) {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
-#include "tests/builds/programs/lobby_master_address.h"
+#include "tests/builds/programs/lobby_master_turn.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
@@ -32,8 +32,8 @@ TEST(MultiplayerJoin, TheClientJoinsAConsoleServerFromItsServerList) {
     test_support::x_display display;
     ASSERT_TRUE(display.ok()) << "Xvfb did not start";
     lobby_master master;
-    const std::string master_address = start_master_on_own_loopback(master);
-    ASSERT_FALSE(master_address.empty()) << "no loopback address had the master's port free";
+    const std::string master_address = start_master_in_turn(master);
+    ASSERT_FALSE(master_address.empty()) << "the lobby master's port stayed taken";
 
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());

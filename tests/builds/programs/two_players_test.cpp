@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
-#include "tests/builds/programs/lobby_master_address.h"
+#include "tests/builds/programs/lobby_master_turn.h"
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo/demo_data.h"
@@ -237,8 +237,8 @@ void join(player& p, const std::filesystem::path& root, const std::string& maste
 
 TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     lobby_master master;
-    const std::string master_address = start_master_on_own_loopback(master);
-    ASSERT_FALSE(master_address.empty()) << "no loopback address had the master's port free";
+    const std::string master_address = start_master_in_turn(master);
+    ASSERT_FALSE(master_address.empty()) << "the lobby master's port stayed taken";
 
     test_support::ScratchDir dir;
     write_data(dir.path());

@@ -1,28 +1,27 @@
 // The programs look for the lobby master at the fixed port 3007 of the host
-// their setup names ("master_serverIP"). Each test runs its master on a
-// loopback address of its own (127.0.0.2 and up: the whole block reaches
-// this machine), so tests beside each other never wait for the port.
+// their setup names ("master_serverIP"). The tests' network is this
+// machine's 127.0.0.1 alone, so the tests that run a master take turns: one
+// that finds the port held by another waits for it rather than skipping
+// (ctest runs them side by side).
 #pragma once
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
 #include "tests/support/scratch_dir.h"
 
 inline constexpr uint16_t kMasterPort = 3007;
 
-// The master started on a free loopback address at the master's port; the
-// address as a setup names it, empty when none was free.
-inline std::string start_master_on_own_loopback(lobby_master& master) {
-    // Start at a place of this process's own, so tests started together
-    // seldom try the same addresses.
-    const uint32_t first = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() % 250);
-    for (uint32_t i = 0; i < 250; ++i) {
-        const uint32_t host = 2 + (first + i) % 250;
-        if (master.start(0x7f000000u | host, kMasterPort)) return "127.0.0." + std::to_string(host);
+// The master started at 127.0.0.1's master port once it is free; the address
+// as a setup names it, empty when the port stayed taken for four minutes.
+inline std::string start_master_in_turn(lobby_master& master) {
+    for (int waited_ms = 0; waited_ms < 240000; waited_ms += 500) {
+        if (master.start(0x7f000001u, kMasterPort)) return "127.0.0.1";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     return {};
 }
