@@ -25,7 +25,6 @@ if(GAME_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GAME_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
-  # Line tables are all the checkers' reports need, and build much faster.
   # The standard library's and the byte reader's own branches and compares
   # are left without coverage hooks (see fuzz_coverage_ignore.txt): they tell
   # the fuzzer nothing about a format and cost most of a reader's run.
@@ -37,6 +36,7 @@ if(GAME_FUZZ)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fuzz_ignorelist})
   file(MD5 ${fuzz_ignorelist} fuzz_ignorelist_digest)
   file(RELATIVE_PATH fuzz_ignorelist ${CMAKE_BINARY_DIR} ${fuzz_ignorelist})
+  # Line tables are all the checkers' reports need, and build much faster.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
     -fsanitize-coverage-ignorelist=${fuzz_ignorelist} -DGAME_FUZZ_IGNORELIST=${fuzz_ignorelist_digest}
     -O1 -gline-tables-only)
