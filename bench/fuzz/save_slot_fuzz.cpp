@@ -18,8 +18,8 @@
 // an empty world as the slot's check; a restored slot's world file and log
 // go to a save directory on tmpfs. Nothing may crash or read or write out
 // of bounds; a refused slot must leave the player object as it was; a
-// restored one is written again when the input asks (writing costs as much
-// as reading: done for every slot it halved the runs).
+// restored one is written again when the input asks (written for every
+// restored slot, it took a sixth of the target's time).
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   SAVE_SLOT_SEED=/tmp/slot_seeds bench/fuzz/save_slot_fuzz -runs=0   # writes a seed per piece
