@@ -25,8 +25,20 @@ if(GAME_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "GAME_FUZZ needs clang: configure with CC=clang CXX=clang++")
   endif()
+  # The standard library's and the byte reader's own branches and compares
+  # are left without coverage hooks (see fuzz_coverage_ignore.txt): they tell
+  # the fuzzer nothing about a format and cost most of a reader's run.
+  # Named from the build directory, where the compiler runs, so that every
+  # clone's command line, and so its cache entry, is the same. The list is
+  # read by the compiler, not named as a source: its digest on the command
+  # line makes a changed list compile everything again, past ninja and ccache.
+  set(fuzz_ignorelist ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fuzz_ignorelist})
+  file(MD5 ${fuzz_ignorelist} fuzz_ignorelist_digest)
+  file(RELATIVE_PATH fuzz_ignorelist ${CMAKE_BINARY_DIR} ${fuzz_ignorelist})
   # Line tables are all the checkers' reports need, and build much faster.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fsanitize-coverage-ignorelist=${fuzz_ignorelist} -DGAME_FUZZ_IGNORELIST=${fuzz_ignorelist_digest}
     -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()

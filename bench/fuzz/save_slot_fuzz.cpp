@@ -10,6 +10,7 @@
 //               bit 7 the rest of the piece is cut after the new bytes,
 //               otherwise the new bytes overwrite it in place
 //   bytes 1-2   where in the piece (little-endian, modulo its size + 1)
+//   byte 3      bit 0: a restored slot is written again
 //   the rest    the new bytes, of any length
 // The content is signed again unless the damaged piece is the signature
 // line, and the slot's bytes are read by the loader savegame_read uses
@@ -17,7 +18,8 @@
 // an empty world as the slot's check; a restored slot's world file and log
 // go to a save directory on tmpfs. Nothing may crash or read or write out
 // of bounds; a refused slot must leave the player object as it was; a
-// restored one is written again.
+// restored one is written again when the input asks (written for every
+// restored slot, it took a sixth of the target's time).
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   SAVE_SLOT_SEED=/tmp/slot_seeds bench/fuzz/save_slot_fuzz -runs=0   # writes a seed per piece
@@ -52,7 +54,8 @@ namespace {
 
 constexpr size_t kPieceBytes = 4096;
 constexpr size_t kSignaturePiece = 0;
-constexpr size_t kHeaderBytes = 3;
+constexpr size_t kHeaderBytes = 4;
+constexpr uint8_t kWriteAgain = 0x01;
 constexpr uint8_t kCutPiece = 0x80;
 
 struct piece {
@@ -135,7 +138,7 @@ void write_seeds(const char* dir) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "piece-%03zu", i);
-        plain_write((std::filesystem::path(dir) / name).string(), std::string{char(i), 0, 0});
+        plain_write((std::filesystem::path(dir) / name).string(), std::string{char(i), 0, 0, char(kWriteAgain)});
     }
 }
 
@@ -201,9 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ps.violations != marker) std::abort();  // a refused slot changed the record
         return 0;
     }
-    static ByteWriter again;  // what was read can be written again; its buffer is kept
-    again.clear();
-    player_state_save(ps, again);
+    if (data[3] & kWriteAgain) {
+        static ByteWriter again;  // what was read can be written again; its buffer is kept
+        again.clear();
+        player_state_save(ps, again);
+    }
     // Freed before the next input, as after the base slot was built: memory
     // an input leaves held makes the fuzzer run it again with a leak check.
     player_state_free(&ps);

@@ -40,6 +40,17 @@ inline std::deque<std::function<void()>>& pass_script() {
     return steps;
 }
 
+// The thread that lets a held button go a while later, joined before the
+// window it posts to goes (else the release could land in the next test's queue).
+inline std::thread& delayed_release() {
+    static std::thread releaser;
+    return releaser;
+}
+
+inline void join_delayed_release() {
+    if (delayed_release().joinable()) delayed_release().join();
+}
+
 // The front end's refresh hook: runs the next scripted step, if any.
 inline void run_pass_script_step() {
     if (pass_script().empty()) return;
@@ -88,6 +99,7 @@ protected:
         device.reset();
         g_gfx = nullptr;
         fs_shutdown();
+        join_delayed_release();
         platform::window_destroy();
         window_input_reset();
         run_mode_reset();
@@ -166,14 +178,19 @@ protected:
         std::thread thread_;
     };
 
+    // The left button let go at (x, y) after delay_ms, while the screen waits.
+    static void release_later(int delay_ms, int x, int y) {
+        join_delayed_release();
+        delayed_release() = std::thread([delay_ms, x, y] {
+            SDL_Delay(delay_ms);
+            push_mouse(x, y, false);
+        });
+    }
     // A click that ends the screen: the release comes while the screen is gone.
     static void script_last_click(int x, int y) {
         pass_script().push_back([x, y] {
             push_mouse(x, y, true);
-            std::thread([x, y] {
-                SDL_Delay(150);
-                push_mouse(x, y, false);
-            }).detach();
+            release_later(150, x, y);
         });
     }
 

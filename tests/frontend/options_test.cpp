@@ -2,7 +2,6 @@
 // capture, and the whole screen reached from the start screen through the
 // programs' own wiring, changed with the mouse and the keyboard and saved.
 #include <memory>
-#include <thread>
 
 #include "frontend/options_screen.h"
 #include "platform/clock.h"
@@ -133,10 +132,7 @@ TEST_F(Options, FromTheStartScreenTheMouseChangesSettingsAndTheKeyboardABinding)
     pass_script().push_back([] {
         push_mouse(500, 255, true);
         // The capture starts while the button is down; it waits for it to be let go, then for a key.
-        std::thread([] {
-            SDL_Delay(200);
-            push_mouse(500, 255, false);
-        }).detach();
+        release_later(200, 500, 255);
         tapper = std::make_unique<KeyTapper>(SDL_SCANCODE_J);
     });
     pass_script().push_back([] { tapper.reset(); });

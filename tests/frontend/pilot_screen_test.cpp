@@ -1,7 +1,6 @@
 // The pilot creation screen through the programs' own wiring: opened by the
 // dispatcher for a new game, its region list picked with the mouse, the
 // pilot confirmed and the dispatcher gone on to the launch.
-#include <thread>
 
 #include "frontend/entity_catalog.h"
 #include "frontend/pilot_choices.h"
@@ -55,10 +54,7 @@ TEST_F(PilotScreen, ANewGameMakesThePilotOfTheChosenRegionAndLaunches) {
     // The list waits for the button to be let go before it reads the mouse.
     pass_script().push_back([] {
         push_mouse(x, kRegionLineY + 5, true);
-        std::thread([] {
-            SDL_Delay(150);
-            push_mouse(x, kRegionLineY + 5, false);
-        }).detach();
+        release_later(150, x, kRegionLineY + 5);
     });
     // Inside the list: the second region's line, below the frame and the up arrow.
     pass_script().push_back([] {

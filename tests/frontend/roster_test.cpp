@@ -2,7 +2,6 @@
 // a pilot, the guests' page chosen from the page menu with the mouse and
 // scrolled with its arrow; and the cells its tables show.
 #include <cstring>
-#include <thread>
 
 #include "frontend/crew_portraits.h"
 #include "frontend/roster_screen.h"
@@ -101,10 +100,7 @@ TEST_F(Roster, TheGuestsPageShowsTwentyRowsAndItsDownArrowTheNextTwenty) {
     wait_passes_for_ms(300);
     pass_script().push_back([] {
         push_mouse(190, 26 + 7 * 21 + 10, true);
-        std::thread([] {
-            SDL_Delay(150);
-            push_mouse(600, 700, false);
-        }).detach();
+        release_later(150, 600, 700);
     });
     wait_passes_until([] { return !roster_rows_drawn().empty(); });
     pass_script().push_back([] { first_page = roster_rows_drawn(); });
@@ -164,10 +160,7 @@ TEST_F(Roster, AnOfficersPortraitShowsWhileTheMouseRestsOnItsRow) {
     wait_passes_for_ms(300);
     pass_script().push_back([] {
         push_mouse(190, 26 + 21 + 10, true);
-        std::thread([] {
-            SDL_Delay(150);
-            push_mouse(600, 700, false);
-        }).detach();
+        release_later(150, 600, 700);
     });
     wait_passes_until([] { return roster_rows_drawn().size() > 2; });
     // Resting on the second row drawn: an officer's portrait below the table.
