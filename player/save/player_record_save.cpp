@@ -1,6 +1,7 @@
 #include "player/save/player_record_save.h"
 
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,22 +39,29 @@ int fail(std::string* error, const char* why) {
 
 // The comms queue and the checklist: '~' and a record per entry, '#' at the
 // end. Entries keep their saved order (queued announcements are spoken in
-// it). A stray byte is logged and skipped.
+// it). A stray byte is skipped.
 template <class Entry, class Read>
 bool load_section(ByteReader& in, ptr_list<Entry>& list, Read read, const char* stray_message) {
+    // A damaged file can hold thousands of stray bytes: the first is logged,
+    // the rest are counted into one line when the section ends.
+    int strays = 0;
+    const auto ended = [&](bool whole) {
+        if (strays > 1) log_fatal_error((std::string(stray_message) + ": " + std::to_string(strays) + " stray bytes").c_str());
+        return whole;
+    };
     for (;;) {
         const uint8_t mark = in.u8();
-        if (!in.ok()) return false;
-        if (mark == kSectionEnd) return true;
+        if (!in.ok()) return ended(false);
+        if (mark == kSectionEnd) return ended(true);
         if (mark != kEntryMark) {
-            log_fatal_error(stray_message);
+            if (strays++ == 0) log_fatal_error(stray_message);
             continue;
         }
         auto* entry = new Entry;
         read(in, *entry);
         if (!in.ok()) {
             delete entry;
-            return false;
+            return ended(false);
         }
         ptr_list_push_back(list, entry);
     }

@@ -256,6 +256,28 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
     EXPECT_EQ(ps->credits, 77);
 }
 
+// Stray bytes in the comms queue's section are skipped, as the reader always
+// has; a damaged file's thousands of them cost the fatal-error log two lines
+// a reading (the first, then their count), not a line each. A restore reads
+// the record twice.
+TEST_F(SlotTest, StrayBytesInAListSectionCostTheLogTwoLines) {
+    ASSERT_EQ(savegame_write(3), 0);
+    const Bytes good = read_bytes(slot_path());
+    Bytes content(good.begin() + 33, good.end());
+    const size_t lists_at = 36 + 75636;  // past the stamp, the label and the record
+    ASSERT_EQ(content[lists_at], '~');
+    content.insert(content.begin() + static_cast<long>(lists_at), 5000, 0x55);
+    slot_commit("scratch.sgd", content);
+    const Bytes damaged = read_bytes("scratch.sgd");
+    platform::file_replace_atomic(slot_path(), std::string_view(reinterpret_cast<const char*>(damaged.data()), damaged.size()));
+    std::remove(kFatalErrorLog);
+    EXPECT_EQ(savegame_read(3), 0);
+    EXPECT_EQ(ptr_list_count(*ps->COMLST), 2);
+    const std::string log = fatal_log();
+    EXPECT_LE(std::count(log.begin(), log.end(), '\n'), 4) << log.substr(0, 400);
+    EXPECT_NE(log.find("error loading COMLST: 5000 stray bytes"), std::string::npos) << log.substr(0, 400);
+}
+
 TEST_F(SlotTest, ASaveThatFailsPartWayLeavesTheOldSlotLoadable) {
     ASSERT_EQ(savegame_write(3), 0);
     const Bytes old = read_bytes(slot_path());
