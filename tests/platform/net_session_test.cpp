@@ -74,3 +74,74 @@ TEST(NetSession, AbandonedConnectsFreeTheirPlacesForTheNextJoiner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A joiner that stops reading for twelve seconds (a player's machine stalled
+// on a slow frame) while the host keeps sending it reliable blocks is still
+// in the session when it reads again, and gets them all.
+TEST(NetSession, AJoinerThatStallsSomeSecondsStaysInTheSession) {
+    auto host = platform::NetSession::host(0, "stall", 2);
+    ASSERT_TRUE(host);
+    auto joiner = platform::NetSession::join("SESSION://UDP@127.0.0.1:" + std::to_string(host->port()) + "/");
+    ASSERT_TRUE(joiner);
+    int joined_id = -1;
+    for (int i = 0; i < 500 && (joined_id < 0 || !joiner->joined()); ++i) {
+        host->wait(10);
+        host->poll();
+        joiner->poll();
+        if (joined_id < 0) joined_id = host->next_joiner();
+    }
+    ASSERT_TRUE(joiner->joined());
+    ASSERT_GE(joined_id, 0);
+
+    const uint8_t block[] = {1, 2, 3, 4};
+    int sent = 0;
+    // A game under way first: blocks both ways for two seconds, so the
+    // transport has measured the loopback's short round trip (its retries
+    // then come quickly, and only its patience keeps the peer).
+    const auto playing_ends = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < playing_ends) {
+        host->send(joined_id, block, sizeof block, true, true);
+        joiner->send(platform::kNetHostSessionId, block, sizeof block, true, true);
+        ++sent;
+        host->flush();
+        joiner->flush();
+        host->wait(5);
+        host->poll();
+        joiner->wait(5);
+        joiner->poll();
+        int source = 0;
+        std::vector<uint8_t> bytes;
+        while (host->fetch(&source, &bytes)) {
+        }
+    }
+    int received = 0;
+    {
+        int source = 0;
+        std::vector<uint8_t> bytes;
+        while (joiner->fetch(&source, &bytes)) ++received;
+    }
+    const auto stall_ends = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    while (std::chrono::steady_clock::now() < stall_ends) {
+        host->send(joined_id, block, sizeof block, true, true);
+        ++sent;
+        host->flush();
+        host->wait(100);
+        host->poll();
+    }
+    EXPECT_EQ(host->next_leaver(), -1) << "the host gave the stalled joiner up";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received < sent && joiner->error() == 0 && std::chrono::steady_clock::now() < limit) {
+        joiner->wait(10);
+        joiner->poll();
+        host->poll();
+        int source = 0;
+        std::vector<uint8_t> bytes;
+        while (joiner->fetch(&source, &bytes)) ++received;
+    }
+    EXPECT_EQ(joiner->error(), 0);
+    EXPECT_EQ(received, sent);
+}
+
+}  // namespace
