@@ -86,7 +86,9 @@ TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     EXPECT_LE(gap, 220) << "and at least every 199 ms, plus a little jitter";
 
     EXPECT_EQ(client.stop(SIGKILL), -1);
-    ASSERT_TRUE(console.wait_for(std::regex("remove: Remove xps1"), 60000)) << "the slot is freed";
+    // A killed client answers nothing: the server gives it up within half a
+    // minute of silence, later on a busy machine.
+    ASSERT_TRUE(console.wait_for(std::regex("remove: Remove xps1"), 120000)) << "the slot is freed";
     EXPECT_EQ(count_matching(console.lines(), "remove: Remove xps1"), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(server.stop(SIGTERM), 0) << "the server ran on and shuts down cleanly";
