@@ -150,6 +150,13 @@ protected:
         for (size_t at = log.find("returned to map"); at != std::string::npos; at = log.find("returned to map", at + 1)) ++n;
         return n;
     }
+    // Out of the rover on foot, the look level: the pointer rests in the
+    // middle before Alt+E.
+    void on_foot_looking_level() {
+        ASSERT_NO_FATAL_FAILURE(drive_the_rover());
+        display.mouse_move(area.x + 512, area.y + 384);
+        ASSERT_TRUE(on_foot(step_out())) << leftovers();
+    }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
         for (const char* file : {"FatalError.log", "game_debug.log"})
@@ -232,19 +239,20 @@ int hull_top(const screen_image& s, const screen_rect& area) {
     return -1;
 }
 
+// The hull low in the view, its top edge above the status bar.
+bool hull_low_in_view(const screen_image& s, const screen_rect& hull_area) {
+    const int top = hull_top(s, hull_area);
+    return top > 60 && top < 190;
+}
+
 // Stepped out, the pilot turns left with the mouse until the rover beside
 // it shows low in the view, then drops prone: the eye goes down from the
 // standing height to the prone one, about a metre, and the rover's hull a
 // few metres away rises on the screen.
 TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
-    ASSERT_NO_FATAL_FAILURE(drive_the_rover());
-    display.mouse_move(area.x + 512, area.y + 384);  // the look starts level
-    ASSERT_TRUE(on_foot(step_out())) << leftovers();
+    ASSERT_NO_FATAL_FAILURE(on_foot_looking_level());
     const screen_rect hull_area = on_screen(kHullArea);
-    const auto hull_in_view = [&](const screen_image& s) {
-        const int top = hull_top(s, hull_area);
-        return top > 60 && top < 190;  // low in the view, its top edge above the status bar
-    };
+    const auto hull_in_view = [&](const screen_image& s) { return hull_low_in_view(s, hull_area); };
     // A slow frame reads the last moves late and the turn runs on past the
     // rover: it has ended once the hull holds its row over a few new frames
     // (the rain moving between them); short of the rover, turn on. The moves
@@ -294,14 +302,9 @@ TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
 // the other way from the body for the same move (the body's turn above
 // reaches the rover with the pointer going left).
 TEST_F(PilotOnTheGround, TheSteerButtonTurnsTheHeadAndTheRoverComesIntoView) {
-    ASSERT_NO_FATAL_FAILURE(drive_the_rover());
-    display.mouse_move(area.x + 512, area.y + 384);  // the look starts level
-    ASSERT_TRUE(on_foot(step_out())) << leftovers();
+    ASSERT_NO_FATAL_FAILURE(on_foot_looking_level());
     const screen_rect hull_area = on_screen(kHullArea);
-    const auto hull_in_view = [&](const screen_image& s) {
-        const int top = hull_top(s, hull_area);
-        return top > 60 && top < 190;
-    };
+    const auto hull_in_view = [&](const screen_image& s) { return hull_low_in_view(s, hull_area); };
     // Two new frames: a slow frame may have read the pointer or the button late.
     const auto two_frames_on = [&] {
         screen_image s;
