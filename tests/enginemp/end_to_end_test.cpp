@@ -86,8 +86,8 @@ TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     EXPECT_LE(gap, 220) << "and at least every 199 ms, plus a little jitter";
 
     EXPECT_EQ(client.stop(SIGKILL), -1);
-    // A killed client answers nothing: the server gives it up within half a
-    // minute of silence, later on a busy machine.
+    // A killed client answers nothing: the server gives it up once the
+    // transport's patience runs out, later on a busy machine.
     ASSERT_TRUE(console.wait_for(std::regex("remove: Remove xps1"), 120000)) << "the slot is freed";
     EXPECT_EQ(count_matching(console.lines(), "remove: Remove xps1"), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
