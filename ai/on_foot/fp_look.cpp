@@ -69,8 +69,12 @@ void fp_mouse_look(dynamic* d, player_ship& p) {
     int32_t dy = mul_div(ht / 2 - mouse_y, 21845, ht);
     if (control_settings.mouse_invert) dy = -dy;
     dy = std::clamp(dy, -kMouseLimit, kMouseLimit);
+    // dx grows with the pointer left of the middle. A growing heading turns
+    // toward +y, the person's left (where Q turns it), and a positive turn
+    // about z swings the view right: the body and the head both turn the
+    // way the pointer goes.
     if (!fp_key_mouse_steer() || seam_view_zoom() != 1.0f) {
-        h -= dx * 100 / 75;
+        h += dx * 100 / 75;
         if (d->is_in_water()) fp_look_pitch = 0;
         else fp_look_pitch += dy * 100 / 75;
         fp_look_pitch = std::clamp(fp_look_pitch, -kLookLimit, kLookLimit);
@@ -82,7 +86,7 @@ void fp_mouse_look(dynamic* d, player_ship& p) {
     } else {
         face(d, h, 0.0);
         fp_free_look = 1;
-        matrix3_rotate_z(&p.view_placement, static_cast<uint32_t>(dx) << 16);
+        matrix3_rotate_z(&p.view_placement, static_cast<uint32_t>(-dx) << 16);
         matrix3_rotate_y(&p.view_placement, static_cast<uint32_t>(dy) << 16);
     }
     const int held = d->item_mgr->GetItemInHand();

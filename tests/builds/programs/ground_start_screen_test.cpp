@@ -6,6 +6,7 @@
 // standing on the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
 
@@ -157,6 +159,24 @@ protected:
         display.mouse_move(area.x + 512, area.y + 384);
         ASSERT_TRUE(on_foot(step_out())) << leftovers();
     }
+    // The status bar's posture word: the pixels of the bar's own text.
+    std::vector<bool> posture_ink(const screen_image& s) const {
+        const screen_rect posture{700, kStatusBar.y, 150, kStatusBar.height};
+        std::vector<bool> ink;
+        const screen_rect r = on_screen(posture);
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                ink.push_back((c >> 16 & 0xff) > 230 && (c >> 8 & 0xff) > 230 && (c & 0xff) < 60);
+            }
+        return ink;
+    }
+    bool posture_changed(const screen_image& s, const std::vector<bool>& before) const {
+        const std::vector<bool> now = posture_ink(s);
+        int differ = 0;
+        for (size_t i = 0; i < now.size(); ++i) differ += now[i] != before[i];
+        return differ > 30;
+    }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
         for (const char* file : {"FatalError.log", "game_debug.log"})
@@ -198,24 +218,8 @@ TEST_F(PilotOnTheGround, TheAtvPilotStartsInTheRoverOnTerraAndStepsOutOnFoot) {
 
     // X, tapped once as a person taps it (shorter than a slow frame): the
     // pilot goes prone, and the status bar's posture word changes.
-    const screen_rect posture{700, kStatusBar.y, 150, kStatusBar.height};
-    const auto word = [&](const screen_image& s) {
-        std::vector<bool> ink;
-        const screen_rect r = on_screen(posture);
-        for (int y = r.y; y < r.y + r.height; ++y)
-            for (int x = r.x; x < r.x + r.width; ++x) {
-                const uint32_t c = s.at(x, y);
-                ink.push_back((c >> 16 & 0xff) > 230 && (c >> 8 & 0xff) > 230 && (c & 0xff) < 60);  // the bar's text
-            }
-        return ink;
-    };
-    const std::vector<bool> stand = word(standing);
-    const auto changed = [&](const screen_image& s) {
-        const std::vector<bool> now = word(s);
-        int differ = 0;
-        for (size_t i = 0; i < now.size(); ++i) differ += now[i] != stand[i];
-        return differ > 30;
-    };
+    const std::vector<bool> stand = posture_ink(standing);
+    const auto changed = [&](const screen_image& s) { return posture_changed(s, stand); };
     display.key("x");
     const screen_image lying = display.grab_until(changed, 20000);
     test_support::keep_screen(lying, "ground_5_prone.png");
@@ -294,42 +298,146 @@ TEST_F(PilotOnTheGround, LyingDownLowersTheEyeAndTheRoverRisesInTheView) {
                               << standing_top << " standing";
 }
 
+// Two new frames: a slow frame may have read the pointer or the button late.
+screen_image two_frames_on(const test_support::x_display& display, const screen_rect& area) {
+    screen_image s;
+    for (int frame = 0; frame < 2; ++frame) {
+        const screen_image last = display.grab();
+        s = display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
+    }
+    return s;
+}
+
 // Stepped out, the pilot holds the steer button (the middle one) and moves
 // the mouse off the middle: the head turns on the body, by as much as the
 // pointer stands off the middle (the game leaves the pointer where it is
 // while the button is held), and the view with it, until the rover beside
-// the pilot shows low on the left. The pointer goes right: the head turns
-// the other way from the body for the same move (the body's turn above
-// reaches the rover with the pointer going left).
+// the pilot shows low on the left. The pointer goes left, as for the
+// body's turn above: the rover stands on the pilot's left.
 TEST_F(PilotOnTheGround, TheSteerButtonTurnsTheHeadAndTheRoverComesIntoView) {
     ASSERT_NO_FATAL_FAILURE(on_foot_looking_level());
     const screen_rect hull_area = on_screen(kHullArea);
     const auto hull_in_view = [&](const screen_image& s) { return hull_low_in_view(s, hull_area); };
-    // Two new frames: a slow frame may have read the pointer or the button late.
-    const auto two_frames_on = [&] {
-        screen_image s;
-        for (int frame = 0; frame < 2; ++frame) {
-            const screen_image last = display.grab();
-            s = display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
-        }
-        return s;
-    };
-    screen_image looking = two_frames_on();
+    screen_image looking = two_frames_on(display, area);
     ASSERT_FALSE(hull_in_view(looking)) << "the rover is in view before any turn";
     display.mouse_down(2);
-    two_frames_on();
+    two_frames_on(display, area);
     // Half the window's width off the middle turns the head a quarter turn;
     // the rover stands well within that.
     int offset = 0;
     for (; offset < 480 && !hull_in_view(looking); offset += 20) {
-        display.mouse_nudge(area.x + 512 + offset + 20, area.y + 384);
-        looking = two_frames_on();
+        display.mouse_nudge(area.x + 512 - offset - 20, area.y + 384);
+        looking = two_frames_on(display, area);
     }
     display.mouse_up(2);
     test_support::keep_screen(looking, "ground_8_head_turned_to_the_rover.png");
     EXPECT_TRUE(hull_in_view(looking)) << "the view did not turn to the rover with the steer button held, the pointer "
-                                       << offset << " pixels right of the middle\n"
+                                       << offset << " pixels left of the middle\n"
                                        << leftovers();
+}
+
+// How far the picture of the land and sky about the horizon moved sideways
+// from one image to the other, in pixels (negative: to the left, as when the
+// view turns right): the shift that best lays the columns' mean brightness
+// of the band over each other. The rain's thin streaks hardly count.
+constexpr screen_rect kHorizonBand{0, 300, 1024, 150};
+int horizon_shift(const screen_image& from, const screen_image& to, const screen_rect& band) {
+    const auto profile = [&](const screen_image& s) {
+        std::vector<double> p(size_t(band.width), 0.0);
+        for (int x = 0; x < band.width; ++x) {
+            for (int y = band.y; y < band.y + band.height; ++y) {
+                const uint32_t c = s.at(band.x + x, y);
+                p[size_t(x)] += double((c >> 16 & 0xff) + (c >> 8 & 0xff) + (c & 0xff));
+            }
+            p[size_t(x)] /= band.height;
+        }
+        return p;
+    };
+    const std::vector<double> a = profile(from), b = profile(to);
+    int best = 0;
+    double best_cost = 1e300;
+    for (int shift = -300; shift <= 300; ++shift) {
+        double cost = 0.0;
+        int n = 0;
+        for (int x = std::max(0, -shift); x < band.width && x + shift < band.width; ++x, ++n)
+            cost += std::abs(a[size_t(x)] - b[size_t(x + shift)]);
+        if (n > 0 && cost / n < best_cost) best_cost = cost / n, best = shift;
+    }
+    return best;
+}
+
+// The mouse turns the view the way the pointer goes, with the body and with
+// the head alike: the pointer going right moves the land and sky left on
+// the screen (the view turns right).
+TEST_F(PilotOnTheGround, ThePointerGoingRightTurnsTheViewRightWithTheBodyAndWithTheHead) {
+    ASSERT_NO_FATAL_FAILURE(on_foot_looking_level());
+    const screen_rect band = on_screen(kHorizonBand);
+    const auto settled = [&] {
+        screen_image s;
+        for (int i = 0; i < 3; ++i) s = two_frames_on(display, area);
+        return s;
+    };
+    // The body: the pointer once 20 pixels right of the middle (the game
+    // puts it back in the middle each frame).
+    const screen_image standing = settled();
+    display.mouse_nudge(area.x + 532, area.y + 384);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a hand's pace, and time for the warp
+    const screen_image turned = settled();
+    test_support::keep_screen(turned, "ground_9_body_turned_right.png");
+    const int body_shift = horizon_shift(standing, turned, band);
+    EXPECT_LT(body_shift, -20) << "the pointer 20 pixels right moved the horizon " << body_shift << " pixels";
+
+    // The head: the steer button held, the pointer 40 pixels right of the middle.
+    display.mouse_move(area.x + 512, area.y + 384);
+    display.mouse_down(2);
+    const screen_image ahead = settled();
+    display.mouse_nudge(area.x + 552, area.y + 384);
+    const screen_image looking = settled();
+    display.mouse_up(2);
+    test_support::keep_screen(looking, "ground_10_head_turned_right.png");
+    const int head_shift = horizon_shift(ahead, looking, band);
+    EXPECT_LT(head_shift, -30) << "the pointer 40 pixels right with the steer button moved the horizon " << head_shift
+                               << " pixels";
+}
+
+// On a slow machine (the software renderer on one thread, as a weak
+// graphics card draws the surface) a person's tap of X, about 30 ms, goes
+// down and up between two frames: it still lays the pilot down.
+class SlowPilotOnTheGround : public PilotOnTheGround {
+protected:
+    test_support::scoped_env single_threaded_{"LP_NUM_THREADS", "0"};
+};
+
+// The middle of seven times between two new frames seen on the screen (each
+// look takes a little time of its own, and a blink may change a frame's
+// picture twice).
+int frame_ms_seen(const test_support::x_display& display, const screen_rect& area) {
+    using clock = std::chrono::steady_clock;
+    screen_image last = display.grab();
+    last = display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
+    std::vector<long long> times;
+    for (int i = 0; i < 7; ++i) {
+        const auto from = clock::now();
+        last = display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
+        times.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - from).count());
+    }
+    std::sort(times.begin(), times.end());
+    return int(times[times.size() / 2]);
+}
+
+TEST_F(SlowPilotOnTheGround, ATapOfXBetweenTwoFramesLaysThePilotDown) {
+    ASSERT_NO_FATAL_FAILURE(on_foot_looking_level());
+    const int frame_ms = frame_ms_seen(display, area);
+    std::printf("frames about %d ms apart\n", frame_ms);
+    // Frames as quick as the tap would see it held: the fault could not show.
+    if (frame_ms < 150) GTEST_SKIP() << "frames " << frame_ms << " ms apart: a tap may be seen held by one";
+    const screen_image standing = display.grab();
+    const std::vector<bool> stand = posture_ink(standing);
+    display.key("x");
+    const auto changed = [&](const screen_image& s) { return posture_changed(s, stand); };
+    const screen_image lying = display.grab_until(changed, 20000);
+    test_support::keep_screen(lying, "ground_slow_prone.png");
+    EXPECT_TRUE(changed(lying)) << "a tap of X between two frames did not change the posture";
 }
 
 }  // namespace
