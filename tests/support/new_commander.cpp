@@ -118,7 +118,9 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
     }
     // LAUNCH, clicked again while the console still shows it (a click lost
     // on a busy machine's slow frame); once the console has gone, the wait
-    // is for the scenario to load.
+    // is for the scenario to load. The console's last picture stays on the
+    // screen while the world loads, and a click made then reaches the flight
+    // view once it starts: the console is given a minute to go first.
     const auto bridge = [&](const screen_image& s) { return shows_bridge(s, window); };
     const auto launch_shown = [&](const screen_image& s) {
         return s.pixels_near(w.on_screen(launch_button), kDemoPageFrame, 40) > launch_button.width * launch_button.height / 3;
@@ -126,7 +128,7 @@ screen_image new_commander_on_bridge(const x_display& display, const screen_rect
     screen_image flight;
     for (int attempt = 0; attempt < 3; ++attempt) {
         w.click_at((launch.x1 + launch.x2) / 2, (launch.y1 + launch.y2) / 2);
-        flight = display.grab_until([&](const screen_image& s) { return bridge(s) || !launch_shown(s); }, 20000);
+        flight = display.grab_until([&](const screen_image& s) { return bridge(s) || !launch_shown(s); }, 60000);
         if (!launch_shown(flight)) break;
     }
     // Loading the campaign's world took over 90 s at a load of 140 on 15

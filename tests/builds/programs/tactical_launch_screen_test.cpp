@@ -23,6 +23,7 @@
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/new_commander.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
 
@@ -129,6 +130,49 @@ protected:
         ASSERT_TRUE(commlink(act_until([&] { display.press("alt+c"); }, commlink, 20000))) << "COMMLINK\n" << output();
     }
 
+    // From COMMLINK, TACTICAL's loadout page: the interceptors, the first
+    // fighter and its weapons, the list settled.
+    void open_first_fighters_weapons(screen_image& settled) {
+        const screen_rect tabs{52, 429, 223, 31};
+        const auto tabs_shown = [&](const screen_image& s) {
+            return coloured(s, tabs, test_support::kDemoPageFrame) > 223 * 31 / 3;
+        };
+        const screen_image tactical =
+            act_until([&] { test_support::open_menu_bar_entry(display, area, 2); }, tabs_shown, 10000);
+        ASSERT_TRUE(tabs_shown(tactical)) << "TACTICAL\n" << output();
+        const int strip_y = 23 + test_support::kDemoStripHeight / 2;
+        const screen_rect strip{78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight};
+        const auto strip_shown = [&](const screen_image& s) {
+            return coloured(s, strip, test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
+        };
+        ASSERT_TRUE(strip_shown(act_until([&] { click_at(192, 444); }, strip_shown, 15000)))  // LOAD
+            << "the selection strip";
+        const screen_rect stock{23, 100, 320, 300};
+        const auto stock_shown = [&](const screen_image& s) { return coloured(s, stock, 0xaaaaaa) > 200; };
+        const int row_start =
+            78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
+        // FC, then the first fighter of its row (the row shows once FC is taken).
+        const screen_image weapons = act_until(
+            [&] {
+                click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);
+            },
+            stock_shown, 10000);
+        ASSERT_TRUE(stock_shown(weapons)) << "the fighter's weapons";
+        // The list settled (two looks a second apart alike), so that only the
+        // click changes its counts.
+        const screen_rect counts{300, 95, 44, 305};
+        settled = weapons;
+        for (int i = 0; i < 15; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            const screen_image next = display.grab();
+            const bool steady = next.differing_pixels(settled, on_screen(counts)) <= 5;
+            settled = next;
+            if (steady) break;
+        }
+    }
+
     test_support::new_commander_window run;
     const test_support::x_display& display = run.display;
     const test_support::ScratchDir& dir = run.dir;
@@ -142,46 +186,8 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     const test_support::saved_player before = quick_save("", first_save);
     ASSERT_TRUE(before) << "no quick save\n" << output();
     ASSERT_NO_FATAL_FAILURE(open_commlink());
-
-    // TACTICAL's loadout page: the interceptors, the first fighter, and its weapons.
-    const screen_rect tabs{52, 429, 223, 31};
-    const auto tabs_shown = [&](const screen_image& s) {
-        return coloured(s, tabs, test_support::kDemoPageFrame) > 223 * 31 / 3;
-    };
-    const screen_image tactical =
-        act_until([&] { test_support::open_menu_bar_entry(display, area, 2); }, tabs_shown, 10000);
-    ASSERT_TRUE(tabs_shown(tactical)) << "TACTICAL\n" << output();
-    const int strip_y = 23 + test_support::kDemoStripHeight / 2;
-    const screen_rect strip{78, 23, test_support::kDemoStripWidth, test_support::kDemoStripHeight};
-    const auto strip_shown = [&](const screen_image& s) {
-        return coloured(s, strip, test_support::kDemoStripColour) > test_support::kDemoStripWidth * 10;
-    };
-    ASSERT_TRUE(strip_shown(act_until([&] { click_at(192, 444); }, strip_shown, 15000)))  // LOAD
-        << "the selection strip";
-    const screen_rect stock{23, 100, 320, 300};
-    const auto stock_shown = [&](const screen_image& s) { return coloured(s, stock, 0xaaaaaa) > 200; };
-    const int row_start =
-        78 + (test_support::kDemoStripWidth - 16 - 16 * test_support::kDemoCraftButtonWidth) / 2 + 16;
-    // FC, then the first fighter of its row (the row shows once FC is taken).
-    const screen_image weapons = act_until(
-        [&] {
-            click_at(78 + 2 * test_support::kDemoStripWidth / 5 + test_support::kDemoStripWidth / 10, strip_y);
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            click_at(row_start + test_support::kDemoCraftButtonWidth / 2, strip_y);
-        },
-        stock_shown, 10000);
-    ASSERT_TRUE(stock_shown(weapons)) << "the fighter's weapons";
-    // The list settled (two looks a second apart alike), so that only the
-    // click changes its counts.
-    const screen_rect counts{300, 95, 44, 305};
-    screen_image settled = weapons;
-    for (int i = 0; i < 15; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const screen_image next = display.grab();
-        const bool steady = next.differing_pixels(settled, on_screen(counts)) <= 5;
-        settled = next;
-        if (steady) break;
-    }
+    screen_image settled;
+    ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
     test_support::keep_screen(settled, "tactical_launch_0_weapons.png");
     // The fourth weapon's load button: its loaded count changes on screen.
     const int row_y = 100 + 15 * 3;
@@ -273,6 +279,44 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     test_support::keep_screen(shown, "tactical_launch_7_target.png");
     EXPECT_TRUE(targeted(shown)) << "the target display still says NO TARGET";
     EXPECT_GT(shown.differing_pixels(out, on_screen(target_display)), 500) << "the fighter on the target display";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << output();
+}
+
+// On a slow machine (the software renderer on one thread, as a weak graphics
+// card draws) the screens take few passes a second: a person's click of
+// 90 ms on a load button, held for less than the screens' repeat, loads one
+// weapon, neither none (gone up again before a pass looked) nor two.
+class SlowTacticalLaunchScreen : public TacticalLaunchScreen {
+protected:
+    test_support::scoped_env single_threaded_{"LP_NUM_THREADS", "0"};
+};
+
+TEST_F(SlowTacticalLaunchScreen, ANinetyMillisecondClickOnLoadLoadsOneWeapon) {
+    ASSERT_NO_FATAL_FAILURE(commander_on_bridge());
+    std::string first_save, second_save;
+    const test_support::saved_player before = quick_save("", first_save);
+    ASSERT_TRUE(before) << "no quick save\n" << output();
+    ASSERT_NO_FATAL_FAILURE(open_commlink());
+    screen_image settled;
+    ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
+    const int row_y = 100 + 15 * 3;
+    display.short_click(area.x + 343 + 8, area.y + row_y - 1 + 8, 90);
+    display.mouse_move(area.x + 600, area.y + 600);
+    const screen_rect count{300, row_y - 2, 42, 16};
+    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(settled, on_screen(count)) > 5; };
+    const screen_image after_load = display.grab_until(loaded, 10000);
+    test_support::keep_screen(after_load, "tactical_slow_loaded.png");
+    EXPECT_TRUE(loaded(after_load)) << "the loaded count";
+    const auto bridge = [&](const screen_image& s) { return test_support::shows_bridge(s, area); };
+    ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 60000)))
+        << output();
+    const test_support::saved_player after = quick_save(first_save, second_save);
+    ASSERT_TRUE(after) << "no second quick save\n" << output();
+    const std::vector<std::string> changes = loadout_changes(*before, *after);
+    const int weapon = weapon_loaded(*before, *after);
+    ASSERT_EQ(changes.size(), 1u) << "one click loaded: " << joined(changes);
+    ASSERT_GE(weapon, 0) << joined(changes);
+    EXPECT_EQ(after->inventory[weapon], before->inventory[weapon] - 1) << "weapon " << weapon << " in the stores";
     EXPECT_EQ(game->stop(SIGTERM), 0) << output();
 }
 
