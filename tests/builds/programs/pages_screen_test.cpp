@@ -8,7 +8,8 @@
 // lays its dim blue grid across the line to it; once the player designates
 // it, the scope outlines its dot. On Terra the map outlines the landing zone.
 // In the alternate layout the right display's second page lists the target's
-// cargo below its label.
+// cargo below its label; a new pilot, whose craft has no cockpit, flies in
+// that layout, and sees the right display scan the practice drone first.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -334,6 +335,47 @@ TEST(PagesScreen, TheRadarFilterListShowsTheFiltersOnInSteelBlueAndTheOneOffInDa
     EXPECT_LT(list.pixels_near(on_rows, kDarkRed, 10), 20) << "a filter that is on reads dark red";
     EXPECT_GT(list.pixels_near(off_row, kDarkRed, 10), 40) << "MISC, which is off, is not dark red";
     EXPECT_LT(list.pixels_near(off_row, kSteelBlue, 10), 20) << "MISC, which is off, reads steel blue";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// The scan bar's steel-blue outline (palette 111, (64, 88, 144)) as the
+// display shows it, apart from its navy fill and the display's deep blue.
+bool scan_bar_blue(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return b >= 110 && g >= 75 && r >= 55 && b > g + 20 && g > r + 10;
+}
+
+// A new pilot's first flight, in the alternate layout (the pilot's craft has
+// no cockpit): K picks the practice drone, which nothing has hit. The right
+// display scans it (a steel-blue bar filling as the sensors learn it), then
+// shows it under its label; I then lists its cargo below the label.
+TEST(PagesScreen, ANewPilotsRightDisplayScansTheDroneThenIListsItsCargo) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
+    const screen_rect right = alternate_right_display(run.area);
+    const auto no_target = [&](const screen_image& s) { return count_in(s, right, red_text) > 100; };
+    ASSERT_TRUE(no_target(run.display.act_until([&] { run.display.key("r"); }, no_target, 90000)))
+        << "no flight with NO TARGET on the right display";
+    const auto scanning = [&](const screen_image& s) { return count_in(s, right, scan_bar_blue) > 40; };
+    const screen_image scan = run.display.act_until([&] { run.display.key("k"); }, scanning, 30000);
+    test_support::keep_screen(scan, "scan_1_scanning.png");
+    ASSERT_TRUE(scanning(scan)) << "no scan bar on the right display";
+    // Known: the bar gone, the drone's label at the display's top.
+    const auto known = [&](const screen_image& s) {
+        return count_in(s, right, scan_bar_blue) < 10 && label_rows(s, right).first >= 0;
+    };
+    const screen_image shown = run.display.grab_until(known, 180000);
+    test_support::keep_screen(shown, "scan_2_known.png");
+    ASSERT_TRUE(known(shown)) << "the scan never ended: " << count_in(shown, right, scan_bar_blue)
+                              << " bar pixels";
+    const auto [label_top, label_bottom] = label_rows(shown, right);
+    const screen_rect header{right.x + right.width * 16 / 100, label_bottom + 2, right.width * 18 / 100, 70};
+    const auto manifest = [&](const screen_image& s) { return count_in(s, header, text_white) > 40; };
+    ASSERT_FALSE(manifest(shown)) << "white text below the label before the manifest page";
+    run.display.key("i");  // a second I would step back to the target's page
+    const screen_image page = run.display.grab_until(manifest, 20000);
+    test_support::keep_screen(page, "scan_3_manifest.png");
+    EXPECT_TRUE(manifest(page)) << "no manifest on the right display";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

@@ -1,7 +1,8 @@
 // The effects on a real device on Mesa: one set of resources across device
 // resets, an explosion's flare drawn where the exploding object stands, and
-// a shield hit's bubble lit in the colour of the hit's strength, and the
-// screen bent only where this frame's strong hits lie.
+// a shield hit's bubble lit in the colour of the hit's strength, the
+// screen bent only where this frame's strong hits lie, and a beam lit along
+// the line from its start to its end.
 #include <gtest/gtest.h>
 
 #include "scene/effects/complex_explosion.h"
@@ -259,6 +260,40 @@ TEST_F(DistortionDrawTest, TheScreenBendsUnderThisFramesStrongHitsOnly) {
     now = green();
     EXPECT_GT(bent(now, plain, 12, 60), 0.2f);
     EXPECT_LT(bent(now, plain, 80, 60), 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+// A beam runs from its start to its end: lit at points along the line
+// between them, dark beside it and past its end.
+TEST_F(EffectsDrawTest, ABeamLightsTheLineFromItsStartToItsEnd) {
+    ASSERT_NE(dev.created, -1);
+    view(0.5f, 1000.0f);
+    m.Init();
+    m.ClearBeams();
+    const kvVector start(-20.0f, 0.0f, 50.0f), end(20.0f, 5.0f, 60.0f);
+    m.AddBeam(start, end, 1.0f);
+    dev.device->BeginScene();
+    dev.device->Clear(3);
+    m.DrawBeams(false);
+    dev.device->EndScene();
+    m.ClearBeams();
+    // The screen pixel of a point (Project counts rows from the bottom).
+    const auto pixel_at = [&](const kvVector& world) {
+        kvVector p;
+        dev.device->Project(p, world);
+        return dev.pixel(int(p.x), 120 - int(p.y));
+    };
+    for (float t : {0.2f, 0.5f, 0.8f}) {
+        const uint32_t lit = pixel_at(start.Add(end.Sub(start).Scale(t)));
+        EXPECT_GT(int(lit >> 16 & 0xff), 100) << "at " << t << ": " << std::hex << lit;
+    }
+    for (const kvVector& p : {start.Add(end.Sub(start).Scale(1.6f)), kvVector(0.0f, 12.0f, 55.0f)}) {
+        const uint32_t dark = pixel_at(p);
+        EXPECT_LT(int(dark >> 16 & 0xff), 30) << p.x << "," << p.y << ": " << std::hex << dark;
+    }
 }
 
 }  // namespace
