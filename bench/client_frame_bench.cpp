@@ -24,7 +24,8 @@
 // the same pixels before anything counts.
 // The second benchmark flies the same career from Terra's landing zone, on
 // the planet's surface, and reports its frame against the battle's in the
-// same run (`vs_battle_frame`), with its steps' shares of `draw_all`.
+// same run (`vs_battle_frame`), with its steps' shares of `draw_all`; the
+// third flies it again and times each pass of the surface frame.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,7 @@
 #include "scene/sun_light.h"
 #include "scene/terrain/space/planet_draw.h"
 #include "scene/terrain/space/planet_sphere.h"
+#include "scene/terrain/render/surface_scene.h"
 #include "scene/world_pass.h"
 #include "shell/config/customized_config.h"
 #include "engine/gfx/twod/bitmap.h"
@@ -73,6 +75,7 @@
 #include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/next_game.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -85,6 +88,8 @@ constexpr int kWarmUpFrames = 20;    // the restart and the first programs' comp
 constexpr int kMeasuredFrames = 200;  // 10 s of the battle
 constexpr const char* kStepNames[kDrawSteps] = {"view",    "sky",     "objects", "world_pass", "effects",
                                                 "cockpit", "hdr_end", "panel",   "overlays"};
+constexpr const char* kSurfacePassNames[kSurfacePasses] = {
+    "update", "reflection", "ground_targets", "sky", "water", "distant_mesh", "ground", "clouds", "objects", "rest"};
 
 double ms_since(steady::time_point t0) { return std::chrono::duration<double, std::milli>(steady::now() - t0).count(); }
 
@@ -151,6 +156,11 @@ struct Figures {
     int bloomed_frames = 0;  // measured frames whose HDR pass blurred something above white
     std::array<std::vector<double>, kDrawSteps> step_ms;
     std::array<std::vector<double>, kRawSteps> raw_step_ms;
+    // The surface frame's passes, when timed (the device finished at each pass's end).
+    bool time_surface_passes = false;
+    steady::time_point pass_start{};
+    std::array<double, kSurfacePasses> passes{};
+    std::array<std::vector<double>, kSurfacePasses> pass_ms;
     raw_gl::RawWorldPass* raw = nullptr;  // none on the surface: our frame alone
     raw_gl::RawFramePasses* raw_passes = nullptr;
     bool hold_view_on_battle = false;
@@ -322,6 +332,7 @@ void install_hooks() {
         gl.Finish();
         f.work = WorldWork{};
         f.steps.fill(0);
+        f.passes.fill(0);
         const auto t0 = steady::now();
         f.step_start = t0;
         if (f.draw_all) f.draw_all();
@@ -336,6 +347,8 @@ void install_hooks() {
         f.work.bloom = kvShaderManager::Instance().bloom_drawn;
         f.bloomed_frames += f.work.bloom ? 1 : 0;
         for (int i = 0; i < kDrawSteps; ++i) f.step_ms[size_t(i)].push_back(f.steps[size_t(i)]);
+        if (f.time_surface_passes)
+            for (int i = 0; i < kSurfacePasses; ++i) f.pass_ms[size_t(i)].push_back(f.passes[size_t(i)]);
         f.last_frame_work = f.work;
     };
     draw_all_step_probe = [](draw_step step) {
@@ -355,7 +368,16 @@ void install_hooks() {
         const auto now = steady::now();
         f.steps[size_t(step)] += std::chrono::duration<double, std::milli>(now - f.step_start).count();
         f.step_start = now;
+        f.pass_start = now;
     };
+    if (f.time_surface_passes)
+        surface_pass_probe = [](surface_pass pass) {
+            Figures& f = *figures;
+            gl.Finish();
+            const auto now = steady::now();
+            f.passes[size_t(pass)] += std::chrono::duration<double, std::milli>(now - f.pass_start).count();
+            f.pass_start = now;
+        };
     model_seams().queue_lit_mesh = [](kvMesh* mesh, const kvMatrix& view, const kvMatrix& model, int pass, bool defer) {
         Figures& f = *figures;
         const bool drawable = !mesh->vertices.empty() && !mesh->indices.empty();
@@ -386,6 +408,7 @@ void install_hooks() {
 
 void remove_hooks() {
     draw_all_step_probe = nullptr;
+    surface_pass_probe = nullptr;
     model_seams().queue_lit_mesh = figures->queue_lit_mesh;
     scene_seams().planet_draw = figures->planet_draw;
 }
@@ -410,6 +433,8 @@ void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
+    // The program takes its directory as it starts; a repetition's earlier tree is gone.
+    game_directory_reset_for_tests();
     program_configure("-w");
     std::string reason;
     if (!platform::window_create("client frame", kWidth, kHeight, false, true, &reason))
@@ -456,6 +481,8 @@ void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
         window_cleanup();
     }
     platform::window_destroy();
+    // A repetition plays its game again in this process.
+    test_support::forget_the_ended_game();
     figures = nullptr;
 }
 
@@ -505,5 +532,25 @@ void BM_ClientFrameOnThePlanetSurface(benchmark::State& state) {
     state.SetLabel(std::to_string(f.frame_ms.size()) + " frames");
 }
 BENCHMARK(BM_ClientFrameOnThePlanetSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same flight with each pass of the surface frame timed to the device's
+// finish (which costs the frame the overlap of one pass's drawing with the
+// next one's setting up, so the frame itself is timed above): each pass's
+// median and its share of the median `draw_all`.
+void BM_SurfaceFrameByPass(benchmark::State& state) {
+    Figures f;
+    f.time_surface_passes = true;
+    fly_the_demo(state, f, Flight::surface);
+    if (f.frame_ms.size() + 1 < size_t(kMeasuredFrames)) return state.SkipWithError("the flight ended early");
+    const double draw = bench::median_ms(f.draw_ms);
+    state.counters["draw_all_ms"] = draw;
+    report_shares(state, f, draw);
+    for (int i = 0; i < kSurfacePasses; ++i) {
+        const double pass = bench::median_ms(f.pass_ms[size_t(i)]);
+        state.counters[std::string(kSurfacePassNames[i]) + "_ms"] = pass;
+        state.counters[std::string(kSurfacePassNames[i]) + "_share"] = draw > 0 ? pass / draw : 0;
+    }
+}
+BENCHMARK(BM_SurfaceFrameByPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "engine/gfx/model_preloader.h"
 #include "platform/window.h"
 #include "player/player_state.h"
-#include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/msgtree.h"
 #include "shell/program_entry.h"
@@ -15,6 +13,7 @@
 #include "shell/window_proc.h"
 #include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/next_game.h"
 
 namespace test_support {
 
@@ -111,10 +110,7 @@ void demo_session::close() {
     window_cleanup();
     wiring_.reset();
     platform::window_destroy();
-    game_shutdown_reset_for_tests();
-    // The next game's device loads the models again, as a program's first does.
-    gfx_model_preloader().reset();
-    game_clocks_reset();
+    forget_the_ended_game();
     msgtree_reset();
     hooks = {};
 }

@@ -1,13 +1,12 @@
 #include "tests/builds/wired_window.h"
 
-#include "engine/gfx/model_preloader.h"
 #include "platform/window.h"
-#include "shell/game_clocks.h"
 #include "shell/message_pump.h"
 #include "shell/program_entry.h"
 #include "shell/run_mode.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "tests/support/next_game.h"
 
 namespace test_support {
 
@@ -29,10 +28,7 @@ void wired_window::close() {
     game_shutdown();
     window_cleanup();
     platform::window_destroy();
-    game_shutdown_reset_for_tests();
-    // The next game's device loads the models again, as a program's first does.
-    gfx_model_preloader().reset();
-    game_clocks_reset();
+    forget_the_ended_game();
     wiring_.reset();
 }
 

@@ -27,6 +27,8 @@
 #include "scene/terrain/sky/water_layer.h"
 #include "scene/terrain/sky/vegetation.h"
 
+void (*surface_pass_probe)(surface_pass) = nullptr;
+
 namespace {
 
 constexpr uint32_t kAirFog = 0x00A0B4C8, kWaterFog = 0x00183848;
@@ -37,6 +39,10 @@ bool gaseous_type() { return pte_state.current_type && pte_state.current_type->g
 bool planet_gaseous_flag() { return pte_state.current_planet && pte_state.current_planet->gaseous; }
 
 void wvm(const kvMatrix& m) { g_gfx->SetWVM(m); }
+
+void pass_done(surface_pass pass) {
+    if (surface_pass_probe) surface_pass_probe(pass);
+}
 
 // Target A holds the terrain's colours, target B its coverage. They are
 // drawn before the sky, so that the sky, the water and the distant mesh can
@@ -97,10 +103,12 @@ void lay_ground(const kvMatrix& B, const kvMatrix& A) {
     g_gfx->SetTextureFactor(0);
     pte4BlendTerrain();
     pte2DrawTerrain(3);
+    pass_done(surface_pass::ground);
     g_gfx->SetState(GfxState_ZWriteEnable, 0);
     wvm(B);
     g_gfx->SetState(GfxState_FogEnable, 1);
     pte2DrawCloudPass();
+    pass_done(surface_pass::clouds);
     g_gfx->SetState(GfxState_ZWriteEnable, 1);
     g_gfx->SetState(GfxState_ZEnable, 1);
     g_gfx->SetState(GfxState_ZFunc, kCmpLessEqual);
@@ -254,6 +262,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     if (enhanced) std::fill(sun.ambient, sun.ambient + 3, 1.0f);
 
     pte2UpdateTerrain(true);
+    pass_done(surface_pass::update);
     shaders.pass_enabled = 0;
     shaders.reflection = 1;
     pte4SetBumpEnabled(false);
@@ -261,6 +270,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     // The reflection clears its own target; the screen's is cleared after it,
     // before anything is drawn there.
     draw_water_reflection(r, view, viewport_pending, B, A, h);
+    pass_done(surface_pass::reflection);
     shaders.pass_enabled = 1;
     shaders.reflection = 0;
     pte4SetBumpEnabled(true);
@@ -274,6 +284,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         draw_ground_targets(B, clear_colour);
         pte4MarkCoveredGround();
     }
+    pass_done(surface_pass::ground_targets);
 
     // Sky and water surface.
     g_gfx->PushWVM();
@@ -285,6 +296,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
     for (int st = 0; st < 4; ++st) g_gfx->SetTexture(-1, st);
     pte2DrawSky();
     g_gfx->PopState(GfxState_ZEnable);
+    pass_done(surface_pass::sky);
     if (h >= 0) {
         g_gfx->PushState(GfxState_ZEnable, 0);
         g_gfx->PushState(GfxState_ZWriteEnable, 0);
@@ -293,11 +305,13 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         g_gfx->PopState(GfxState_ZEnable);
         g_gfx->PopState(GfxState_ZWriteEnable);
     }
+    pass_done(surface_pass::water);
     // The distant map mesh under the patch grid, seen only from above.
     if (!gaseous_type() && s.viewer_y > 0) {
         wvm(B);
         pte2DrawDistantPass();
     }
+    pass_done(surface_pass::distant_mesh);
     if (ground_first) device_render_state(kRsStencilEnable, 0);
     g_gfx->Clear(2);
     device_render_state(kRsAlphaTestEnable, 1);
@@ -351,6 +365,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         g_gfx->PopState(GfxState_ZWriteEnable);
     }
     g_gfx->PopWVM();
+    pass_done(surface_pass::objects);
     device_render_state(kRsAlphaTestEnable, 1);
     g_gfx->PopState(GfxState_SpecularEnable);
     g_gfx->SetState(GfxState_ZWriteEnable, 1);
@@ -383,4 +398,5 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         g2d_fill_rect(0, g_gfx->width, 0, g_gfx->height, kEnhancementTint);
         std::copy(saved_ambient, saved_ambient + 3, sun.ambient);
     }
+    pass_done(surface_pass::rest);
 }

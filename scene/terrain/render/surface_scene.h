@@ -9,6 +9,11 @@ struct placement;
 struct region;
 
 void draw_surface_scene(region* r, const placement& view, uint8_t* viewport_pending);
+// The surface frame's passes in their order. When set, the probe is told as
+// each pass ends (the frame figures time them; the program leaves it unset).
+enum class surface_pass : uint8_t { update, reflection, ground_targets, sky, water, distant_mesh, ground, clouds, objects, rest };
+inline constexpr int kSurfacePasses = 10;
+extern void (*surface_pass_probe)(surface_pass);
 // The frame after the terrain's update: the passes round the region's
 // objects (none without a region).
 void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pending);

@@ -92,9 +92,11 @@ void expect_pilot_alive(const rest_report& r) {
     EXPECT_EQ(ground_hits, 0);
 }
 
+// Twenty seconds of the game: a craft that lifted off at rest and sank back
+// at the slow frames' whole length was wrecked within seven.
 TEST(SurfaceRestWiring, ACraftAtItsLandingZoneOutlivesSlowFrames) {
     test_support::demo_session session;
-    const rest_report r = rest_at_landing_zone(session, 90 * 1000 / kSlowFrameMs, {});
+    const rest_report r = rest_at_landing_zone(session, 20 * 1000 / kSlowFrameMs, {});
     expect_pilot_alive(r);
 }
 
