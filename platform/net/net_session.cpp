@@ -131,8 +131,13 @@ std::unique_ptr<NetSession> NetSession::join(const std::string& url) {
 }
 
 NetSession::~NetSession() {
-    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    // Disconnects asked for earlier go out first: the transport tells no
+    // peer again once it is disconnecting. Then every other peer, one still
+    // connecting among them, is told at once, so none is left holding its
+    // place until the other side's patience runs out.
     enet_host_flush(host_);
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer)
+        enet_peer_disconnect_now(peer, 0);
     enet_host_destroy(host_);
 }
 
