@@ -142,9 +142,76 @@ TEST(NetSession, AJoinerThatClosesIsSeenGoneAtOnceHoweverItClosed) {
         if (w.block_unsent) p.joiner->send(platform::kNetHostSessionId, block, sizeof block, true, true);
         if (w.disconnect_first) p.joiner->disconnect(-1);
         p.joiner.reset();
-        // Inside the host's patience with a silent peer (5 s at the least).
-        EXPECT_TRUE(seen_leaving(*p.host, p.id, std::chrono::seconds(4))) << "the host did not see the joiner go";
+        // Well inside the host's patience with a silent peer (20 s at the least).
+        EXPECT_TRUE(seen_leaving(*p.host, p.id, std::chrono::seconds(10))) << "the host did not see the joiner go";
     }
+}
+
+// A joiner stops reading (a player's machine stalled on slow frames) while
+// the host keeps sending it reliable blocks, after two seconds of a game
+// under way, in which the transport has measured the loopback's short round
+// trip (its retries then come quickly, and only its patience keeps the peer).
+// True when the host gave the joiner up within the stall.
+bool play_then_stall(joined_pair& p, int* sent, int* received, std::chrono::seconds stall) {
+    const uint8_t block[] = {1, 2, 3, 4};
+    const auto playing_ends = clock_type::now() + std::chrono::seconds(2);
+    while (clock_type::now() < playing_ends) {
+        p.host->send(p.id, block, sizeof block, true, true);
+        p.joiner->send(platform::kNetHostSessionId, block, sizeof block, true, true);
+        ++*sent;
+        p.host->flush();
+        p.joiner->flush();
+        p.host->wait(5);
+        p.host->poll();
+        p.joiner->wait(5);
+        p.joiner->poll();
+        drain(*p.host);
+    }
+    int source = 0;
+    std::vector<uint8_t> bytes;
+    while (p.joiner->fetch(&source, &bytes)) ++*received;
+    const auto stall_ends = clock_type::now() + stall;
+    while (clock_type::now() < stall_ends) {
+        p.host->send(p.id, block, sizeof block, true, true);
+        ++*sent;
+        p.host->flush();
+        p.host->wait(100);
+        p.host->poll();
+        drain(*p.host);
+        if (p.host->next_leaver() == p.id) return true;
+    }
+    return false;
+}
+
+// Twelve seconds without reading: the joiner is still in the session when it
+// reads again, and gets every block.
+TEST(NetSession, AJoinerThatStallsSomeSecondsStaysInTheSession) {
+    joined_pair p = join_a_host("stall");
+    ASSERT_TRUE(p.joiner && p.joiner->joined());
+    int sent = 0, received = 0;
+    EXPECT_FALSE(play_then_stall(p, &sent, &received, std::chrono::seconds(12)))
+        << "the host gave the stalled joiner up";
+    const auto limit = clock_type::now() + std::chrono::seconds(10);
+    while (received < sent && p.joiner->error() == 0 && clock_type::now() < limit) {
+        p.joiner->wait(10);
+        p.joiner->poll();
+        p.host->poll();
+        int source = 0;
+        std::vector<uint8_t> bytes;
+        while (p.joiner->fetch(&source, &bytes)) ++received;
+    }
+    EXPECT_EQ(p.joiner->error(), 0);
+    EXPECT_EQ(received, sent);
+}
+
+// Silent for half a minute and more: the host gives the joiner up, and its
+// place is free for the next one.
+TEST(NetSession, AJoinerSilentForHalfAMinuteIsGivenUp) {
+    joined_pair p = join_a_host("silent");
+    ASSERT_TRUE(p.joiner && p.joiner->joined());
+    int sent = 0, received = 0;
+    EXPECT_TRUE(play_then_stall(p, &sent, &received, std::chrono::seconds(40)))
+        << "the host still keeps the silent joiner";
 }
 
 }  // namespace
