@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
@@ -70,15 +68,27 @@ protected:
         return {area.x + x * area.width / 640, area.y + y * area.height / 480, w * area.width / 640,
                 h * area.height / 480};
     }
-    // Held and spaced for several frames: a loaded machine draws a few a
-    // second, and each click's menu must stand before the next click.
-    void click(int x, int y) {
-        display.mouse_move(area.x + x * area.width / 640, area.y + y * area.height / 480);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        display.mouse_up();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // A person's click at (x, y) of the 640 x 480 layout.
+    void click(int x, int y) const {
+        display.short_click(area.x + x * area.width / 640, area.y + y * area.height / 480);
+    }
+    // The command bar's button at (x, 472) of the layout shows its label in
+    // green (a gated one's is blue, a hidden one's absent).
+    bool button_shown(const screen_image& s, int x) const { return s.green_text_pixels(at(x - 12, 469, 24, 6)) > 8; }
+    // A click on the command bar, then the answer a person waits for: the
+    // button to be pressed next shows. A click before it stood would reach
+    // the bar's pass with this one and be judged where the pointer went last.
+    bool bar_click(int x, int next_x) const {
+        click(x, 472);
+        const auto next_shown = [&](const screen_image& s) { return button_shown(s, next_x); };
+        return next_shown(display.grab_until(next_shown, 30000));
+    }
+    // Two new frames: the pass after a click that shows nothing has run.
+    void two_frames_on() const {
+        for (int frame = 0; frame < 2; ++frame) {
+            const screen_image last = display.grab();
+            display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
+        }
     }
 
     test_support::demo_game_window run;
@@ -159,10 +169,15 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
 
     // The command bar: MENU, WAYPOINT, ADD (a waypoint for the carrier, the
     // selected craft), SETPOS, then a click on the map places it there.
-    click(30, 472);
-    click(93, 472);
-    click(316, 472);
-    click(399, 472);
+    const screen_image before_menu = display.grab();
+    ASSERT_FALSE(button_shown(before_menu, 93) || button_shown(before_menu, 316) || button_shown(before_menu, 399))
+        << "the bar's buttons stand before MENU";
+    ASSERT_TRUE(bar_click(30, 93)) << "MENU showed no WAYPOINT";
+    ASSERT_TRUE(bar_click(93, 316)) << "WAYPOINT showed no ADD";
+    ASSERT_FALSE(button_shown(display.grab(), 399)) << "SETPOS open before a waypoint was added";
+    ASSERT_TRUE(bar_click(316, 399)) << "ADD gave the carrier no waypoint to set";
+    click(399, 472);  // SETPOS: the map's next click places the waypoint
+    two_frames_on();
     const int px = 180, py = 150;
     click(px, py);
     display.mouse_move(area.x + area.width - 5, area.y + 20);
@@ -209,12 +224,13 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     };
     const int empty_window = blue_text(display.grab());
     ASSERT_GT(empty_window, 20) << "no \"no target\" text in the empty window";
+    // Shift is held until the window answers, as a person holds it: the
+    // pass that takes the click reads it then.
     display.key_down("shift");
     click(320, 240);
-    display.key_up("shift");
-    display.mouse_move(area.x + area.width - 5, area.y + 20);
     const auto selected = [&](const screen_image& s) { return blue_text(s) < empty_window / 4; };
     const screen_image object = display.grab_until(selected, 20000);
+    display.key_up("shift");
     test_support::keep_screen(object, "tacops_target_view.png");
     EXPECT_TRUE(selected(object)) << "the selection did not reach the target view";
 
