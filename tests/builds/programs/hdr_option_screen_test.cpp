@@ -131,13 +131,13 @@ protected:
 TEST_F(HdrOptionScreen, HdrLightingTurnedOffOnTheOptionsPageHoldsInFlight) {
     start();
     const int with_hdr = flight_sky_blue();
-    ASSERT_GT(with_hdr, 0) << "never in the forward view";
+    ASSERT_GT(with_hdr, 0) << "never in the forward view, or its sky never settled";
     EXPECT_EQ(game->stop(SIGTERM), 0);
 
     start();
     ASSERT_TRUE(turn_hdr_off()) << config();
     const int without_hdr = flight_sky_blue();
-    ASSERT_GT(without_hdr, 0) << "never in the forward view";
+    ASSERT_GT(without_hdr, 0) << "never in the forward view, or its sky never settled";
     EXPECT_LT(without_hdr, with_hdr - 8) << "the sky's blue: with HDR " << with_hdr << ", without " << without_hdr;
     EXPECT_EQ(game->stop(SIGTERM), 0);
 }
