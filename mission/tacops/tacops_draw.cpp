@@ -306,11 +306,15 @@ void stalks(bool planetary) {
 // wherever the pointer has gone since; each held until the map's input step
 // has looked at it (the drawing may run more often). The hot zones, when
 // they took the presses, pass on those that hit no zone.
+constexpr int kMapSampleHoldDraws = 8;
+
 void map_mouse_take(bool zones_took_presses) {
     tacops_mouse_state& m = tacops.mouse;
-    if (m.holding && !m.looked) return;
+    // A few drawings at most: a frame whose key commands are locked never looks.
+    if (m.holding && !m.looked && ++m.held_draws < kMapSampleHoldDraws) return;
     m.looked = false;
     m.holding = false;
+    m.held_draws = 0;
     // A press a hot zone or a menu took is not the map's: the button stays
     // theirs until it is let go, which this pass may already see.
     if (tacops_click_latch) {

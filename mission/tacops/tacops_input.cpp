@@ -109,10 +109,12 @@ vec3d tacops_mouse_offset(double depth) {
 }
 
 int tacops_key(int key, int /*ch*/) {
-    if (menu_root)
-        tacops.mouse.ignore_until_released = true;
-    else
+    if (menu_root) {
+        tacops.mouse.ignore_until_released = true;  // the menu's, not the map's
+        tacops.mouse.looked = true;
+    } else {
         tacops_mouse();
+    }
     if (tacops_close_requested) {
         tacops_click_mode = kTacopsNoOrder;
         tacops_close();

@@ -86,6 +86,7 @@ struct tacops_mouse_state {
     // holding, the present press or release waits for the input step to
     // have looked; a click's release waits its turn at the place it went up.
     bool holding = false, looked = false;
+    int held_draws = 0;
     bool release_waiting = false;
     int release_x = 0, release_y = 0;
     int drag_x = 0, drag_y = 0;

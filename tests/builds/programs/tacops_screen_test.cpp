@@ -81,7 +81,9 @@ protected:
     bool bar_click(int x, int next_x) const {
         click(x, 472);
         const auto next_shown = [&](const screen_image& s) { return button_shown(s, next_x); };
-        return next_shown(display.grab_until(next_shown, 30000));
+        const screen_image answer = display.grab_until(next_shown, 30000);
+        if (!next_shown(answer)) test_support::keep_screen(answer, "tacops_bar_unanswered.png");
+        return next_shown(answer);
     }
     // Two new frames: the pass after a click that shows nothing has run.
     void two_frames_on() const {
@@ -202,7 +204,9 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     click(479, 394);
     const screen_rect window_top = at(70, 339, 180, 3);
     const auto framed = [&](const screen_image& s) { return count(s, window_top, 255, 192, 0, 40) > 60; };
-    ASSERT_TRUE(framed(display.grab_until(framed, 15000))) << "no target view window";
+    const screen_image target_window = display.grab_until(framed, 15000);
+    test_support::keep_screen(target_window, "tacops_target_window.png");
+    ASSERT_TRUE(framed(target_window)) << "no target view window";
 
     // The options stay up until a click elsewhere, which the map then ignores.
     ASSERT_TRUE(options_open(display.grab_until(options_open, 10000)));
@@ -224,9 +228,10 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     };
     const int empty_window = blue_text(display.grab());
     ASSERT_GT(empty_window, 20) << "no \"no target\" text in the empty window";
-    // Shift is held until the window answers, as a person holds it: the
-    // pass that takes the click reads it then.
+    // Shift goes down first and is held until the window answers, as a
+    // person holds it: the pass that takes the click reads it then.
     display.key_down("shift");
+    two_frames_on();
     click(320, 240);
     const auto selected = [&](const screen_image& s) { return blue_text(s) < empty_window / 4; };
     const screen_image object = display.grab_until(selected, 20000);
