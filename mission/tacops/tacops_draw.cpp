@@ -33,6 +33,7 @@
 #include "mission/tacops/tacops_units.h"
 #include "mission/tacops/tacops_view.h"
 #include "menus/ingame/ingame_state.h"
+#include "menus/menu_panel.h"
 #include "menus/orders/order_state.h"
 #include "menus/zones/hot_zones.h"
 #include "shell/debug_log.h"
@@ -310,6 +311,15 @@ constexpr int kMapSampleHoldDraws = 8;
 
 void map_mouse_take(bool zones_took_presses) {
     tacops_mouse_state& m = tacops.mouse;
+    if (menu_root) {
+        // An open menu's clicks are its own, through the hot zones: the map
+        // holds no button of its own that would keep them out.
+        m.holding = m.release_waiting = false;
+        m.x = mouse_x;
+        m.y = mouse_y;
+        m.buttons = 0;
+        return;
+    }
     // A few drawings at most: a frame whose key commands are locked never looks.
     if (m.holding && !m.looked && ++m.held_draws < kMapSampleHoldDraws) return;
     m.looked = false;
@@ -333,9 +343,13 @@ void map_mouse_take(bool zones_took_presses) {
         return show(m.release_x, m.release_y, mouse_buttons, true);
     }
     int press_x = mouse_x, press_y = mouse_y, release_x = mouse_x, release_y = mouse_y;
-    const unsigned pressed =
-        (zones_took_presses ? hot_zones_unclaimed_presses(&press_x, &press_y) : mouse_presses_take(&press_x, &press_y)) &
-        3;
+    // With no order waiting the hot zones take every press, this pass or
+    // the next one they run in; an order waiting for the map keeps them out.
+    unsigned pressed = 0;
+    if (zones_took_presses)
+        pressed = hot_zones_unclaimed_presses(&press_x, &press_y) & 3;
+    else if (tacops_click_mode != kTacopsNoOrder)
+        pressed = mouse_presses_take(&press_x, &press_y) & 3;
     const unsigned released = mouse_releases_take(&release_x, &release_y) & 3;
     if (pressed & ~mouse_buttons) {  // down and up again since the last pass
         m.release_waiting = true;

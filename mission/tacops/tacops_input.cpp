@@ -109,12 +109,10 @@ vec3d tacops_mouse_offset(double depth) {
 }
 
 int tacops_key(int key, int /*ch*/) {
-    if (menu_root) {
-        tacops.mouse.ignore_until_released = true;  // the menu's, not the map's
-        tacops.mouse.looked = true;
-    } else {
+    if (menu_root)
+        tacops.mouse.ignore_until_released = true;
+    else
         tacops_mouse();
-    }
     if (tacops_close_requested) {
         tacops_click_mode = kTacopsNoOrder;
         tacops_close();

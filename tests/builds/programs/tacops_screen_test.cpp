@@ -201,6 +201,7 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
         options = display.grab_until(options_open, 10000);
     }
     ASSERT_TRUE(options_open(options)) << "no map options menu";
+    two_frames_on();  // the menu stands where it was drawn before its line is clicked
     click(479, 394);
     const screen_rect window_top = at(70, 339, 180, 3);
     const auto framed = [&](const screen_image& s) { return count(s, window_top, 255, 192, 0, 40) > 60; };
