@@ -31,6 +31,8 @@ bool g_struck[256] = {};  // went down since the bound commands last read the ke
 bool g_num_lock_pressed = false;
 unsigned g_mouse_presses = 0;
 int g_press_x = 0, g_press_y = 0;  // where the first of those presses went down
+unsigned g_mouse_releases = 0;
+int g_release_x = 0, g_release_y = 0;  // where the last of those releases went up
 
 bool has_device() { return shell_seams.graphics_device && shell_seams.graphics_device(); }
 
@@ -119,6 +121,7 @@ void window_input_reset() {
     last_char = 0;
     mouse_buttons = mouse_buttons_previous = 0;
     g_mouse_presses = 0;
+    g_mouse_releases = 0;
 }
 
 void window_proc(const platform::window_event& e) {
@@ -155,6 +158,11 @@ void window_proc(const platform::window_event& e) {
                 g_press_y = e.y & 0xFFFF;
             }
             g_mouse_presses |= e.buttons & ~mouse_buttons_previous;
+        }
+        if (mouse_buttons_previous & ~e.buttons) {
+            g_release_x = e.x & 0xFFFF;
+            g_release_y = e.y & 0xFFFF;
+            g_mouse_releases |= mouse_buttons_previous & ~e.buttons;
         }
         mouse_motion_x += (e.x & 0xFFFF) - mouse_x;
         mouse_motion_y += (e.y & 0xFFFF) - mouse_y;
@@ -221,6 +229,14 @@ unsigned mouse_presses_take(int* press_x, int* press_y) {
     if (press_y) *press_y = presses ? g_press_y : mouse_y;
     g_mouse_presses = 0;
     return presses;
+}
+
+unsigned mouse_releases_take(int* release_x, int* release_y) {
+    const unsigned releases = g_mouse_releases;
+    *release_x = releases ? g_release_x : mouse_x;
+    *release_y = releases ? g_release_y : mouse_y;
+    g_mouse_releases = 0;
+    return releases;
 }
 
 void key_state_read(uint8_t out[256]) {

@@ -62,6 +62,10 @@ void key_state_read(uint8_t out[256]);
 // places asked, where the first of them went down (window pixels; the mouse's
 // place when there was none): the pointer may have left it by the next frame.
 unsigned mouse_presses_take(int* press_x = nullptr, int* press_y = nullptr);
+// The mouse buttons let go since the last call, and where the last of them
+// went up: a click's end is judged where it ended, not where the pointer is
+// by the next frame.
+unsigned mouse_releases_take(int* release_x, int* release_y);
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);
 // Num Lock is held, or went down since the last call. Num Lock and Pause

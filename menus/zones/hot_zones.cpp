@@ -29,6 +29,8 @@ int32_t zone_rest_ms = 0;
 namespace {
 
 unsigned previous_buttons = 0;
+unsigned unclaimed_presses = 0;
+int unclaimed_x = 0, unclaimed_y = 0;
 int last_x = -1, last_y = -1;
 
 int scaled_x(int v) { return menu_scaled(v, menu_screen_width(), 640); }
@@ -173,14 +175,21 @@ void hot_zones_update() {
     zone_rest_ms = zone_rest_ms > frame_ms ? zone_rest_ms - frame_ms : 0;
     // A press the window recorded since the last pass counts even if the
     // button is up again: a person's short click falls between two slow frames.
-    const unsigned pressed = mouse_presses_take();
+    int press_x = mouse_x, press_y = mouse_y;
+    const unsigned pressed = mouse_presses_take(&press_x, &press_y);
     const unsigned buttons = mouse_buttons | pressed;
+    unclaimed_presses = 0;
 
     const cockpit_zone* zone = nullptr;
     if (!menu_root) {
         cockpit_zone* table = station_table(true);
         if (views().view_slot == kViewNone) table = zone_table(kZonesTactical);
         zone = hot_zone_at(table, mouse_x, mouse_y);
+        if (!zone) {
+            unclaimed_presses = pressed;
+            unclaimed_x = press_x;
+            unclaimed_y = press_y;
+        }
     } else if (!menu_root->mouse(mouse_x, mouse_y, buttons, previous_buttons)) {
         // A press outside every panel only closes the menus.
         menus_close_all();
@@ -215,6 +224,16 @@ void hot_zones_update() {
     previous_buttons = buttons;
 }
 
+unsigned hot_zones_unclaimed_presses(int* x, int* y) {
+    const unsigned presses = unclaimed_presses;
+    unclaimed_presses = 0;
+    if (presses) {
+        *x = unclaimed_x;
+        *y = unclaimed_y;
+    }
+    return presses;
+}
+
 int radar_contact_at_mouse(int previous) {
     for (int i = previous + 1; i < radar_contact_count && i < kRadarCapacity; ++i) {
         const radar_contact& c = radar_contacts[i];
@@ -244,6 +263,7 @@ void cockpit_zones_reset() {
     menu_station_craft = nullptr;
     menu_craft_index = menu_probe_index = 0;
     previous_buttons = 0;
+    unclaimed_presses = 0;
     last_x = last_y = -1;
     zone_tips_reset();
     tacops_panel_reset();

@@ -21,6 +21,10 @@ extern int32_t zone_rest_ms;
 inline constexpr int kZoneRestMs = 500;
 
 void hot_zones_update();
+// The presses of the last update that reached no zone and no menu, with the
+// place the first went down; cleared by the call. The tactical map under the
+// zones takes them: a click made whole between two slow frames is the map's.
+unsigned hot_zones_unclaimed_presses(int* x, int* y);
 // The rectangle test (edges included) in screen pixels.
 bool hot_zone_hit(const cockpit_zone& z, int x, int y);
 // The mask's conditions, the HUD style's exclusions and the kind's own

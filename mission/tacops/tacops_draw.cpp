@@ -32,7 +32,10 @@
 #include "mission/tacops/tacops_state.h"
 #include "mission/tacops/tacops_units.h"
 #include "mission/tacops/tacops_view.h"
+#include "menus/ingame/ingame_state.h"
+#include "menus/menu_panel.h"
 #include "menus/orders/order_state.h"
+#include "menus/zones/hot_zones.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
@@ -298,6 +301,66 @@ void stalks(bool planetary) {
     }
 }
 
+// The map's mouse for the pass. What the buttons did between two passes
+// (a person's click is short, a busy machine's frame is not) still reaches
+// the map in order: a press where it went down, a release where it went up,
+// wherever the pointer has gone since; each held until the map's input step
+// has looked at it (the drawing may run more often). The hot zones, when
+// they took the presses, pass on those that hit no zone.
+constexpr int kMapSampleHoldDraws = 8;
+
+void map_mouse_take(bool zones_took_presses) {
+    tacops_mouse_state& m = tacops.mouse;
+    if (menu_root) {
+        // An open menu's clicks are its own, through the hot zones: the map
+        // holds no button of its own that would keep them out.
+        m.holding = m.release_waiting = false;
+        m.x = mouse_x;
+        m.y = mouse_y;
+        m.buttons = 0;
+        return;
+    }
+    // A few drawings at most: a frame whose key commands are locked never looks.
+    if (m.holding && !m.looked && ++m.held_draws < kMapSampleHoldDraws) return;
+    m.looked = false;
+    m.holding = false;
+    m.held_draws = 0;
+    // A press a hot zone or a menu took is not the map's: the button stays
+    // theirs until it is let go, which this pass may already see.
+    if (tacops_click_latch) {
+        tacops_click_latch = false;
+        m.ignore_until_released = true;
+    }
+    if (m.ignore_until_released && !(mouse_buttons & 3)) m.ignore_until_released = false;
+    const auto show = [&](int x, int y, unsigned buttons, bool hold) {
+        m.x = x;
+        m.y = y;
+        m.buttons = buttons;
+        m.holding = hold;
+    };
+    if (m.release_waiting) {
+        m.release_waiting = false;
+        return show(m.release_x, m.release_y, mouse_buttons, true);
+    }
+    int press_x = mouse_x, press_y = mouse_y, release_x = mouse_x, release_y = mouse_y;
+    // With no order waiting the hot zones take every press, this pass or
+    // the next one they run in; an order waiting for the map keeps them out.
+    unsigned pressed = 0;
+    if (zones_took_presses)
+        pressed = hot_zones_unclaimed_presses(&press_x, &press_y) & 3;
+    else if (tacops_click_mode != kTacopsNoOrder)
+        pressed = mouse_presses_take(&press_x, &press_y) & 3;
+    const unsigned released = mouse_releases_take(&release_x, &release_y) & 3;
+    if (pressed & ~mouse_buttons) {  // down and up again since the last pass
+        m.release_waiting = true;
+        m.release_x = (released & pressed) ? release_x : press_x;
+        m.release_y = (released & pressed) ? release_y : press_y;
+        return show(press_x, press_y, mouse_buttons | pressed, true);
+    }
+    if (released & m.buttons & ~mouse_buttons) return show(release_x, release_y, mouse_buttons, true);
+    show(mouse_x, mouse_y, mouse_buttons | pressed, pressed != 0);
+}
+
 }  // namespace
 
 int tacops_noise(const uint16_t* words, int words_count, int width, int height) {
@@ -413,12 +476,9 @@ void tacops_draw(int frame_ms) {
         if (tacops_display_flags & kShowGrid) stalks(surface);
         if (tacops_display_flags & kShowRoutes) tacops_draw_routes();
     }
-    tacops_draw_map_panel();
+    const bool zones_took_presses = tacops_draw_map_panel();
     if (chat_log_on) hud_draw_chat_log();
-
-    tacops.mouse.x = mouse_x;
-    tacops.mouse.y = mouse_y;
-    tacops.mouse.buttons = mouse_buttons;
+    map_mouse_take(zones_took_presses);
     menu_view = kViewNone;
     hud_menus_tick();
     if (display_seams().hot_zone_overlay) display_seams().hot_zone_overlay();

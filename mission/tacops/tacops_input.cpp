@@ -213,6 +213,7 @@ void tacops_camera_keys(int frame_ms) {
 
 void tacops_mouse() {
     tacops_mouse_state& m = tacops.mouse;
+    m.looked = true;
     // A press that a hot zone or a closing menu took is not the map's.
     if (tacops_click_latch) {
         tacops_click_latch = false;

@@ -476,14 +476,15 @@ void tacops_draw_unit_list() {
     panel->draw();
 }
 
-void tacops_draw_map_panel() {
+bool tacops_draw_map_panel() {
     g2d_set_clip(0, 0, width() - 1, height() - 1);
     crew_messages_draw(0, width() - 1, 0, vy(12));
     if (info_panel_shown()) {
         info_text();
         status_squares();
     }
-    if (!(tacops.mouse.buttons & 3) && tacops_click_mode == kTacopsNoOrder) hot_zones_update();
+    const bool zones_take_presses = !(tacops.mouse.buttons & 3) && tacops_click_mode == kTacopsNoOrder;
+    if (zones_take_presses) hot_zones_update();
     if (tacops_region) {
         tacops_draw_order_buttons();
         if (info_panel_shown()) right_column();
@@ -492,4 +493,5 @@ void tacops_draw_map_panel() {
     const bool quiet = !menu_root && !key_down(42) && !(tacops.mouse.buttons & 3) && !tacops.mouse.left_drag &&
                        !tacops.mouse.right_drag && tacops_click_mode == kTacopsNoOrder && !tacops_mouse_in_target_view();
     if (quiet) tacops_draw_unit_list();
+    return zones_take_presses;
 }

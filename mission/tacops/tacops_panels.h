@@ -10,7 +10,9 @@
 struct dynamic;
 struct probe_slot;
 
-void tacops_draw_map_panel();
+// Draws the panels; with no button held and no order waiting for the map,
+// the hot zones take this pass's mouse presses first (true then).
+bool tacops_draw_map_panel();
 void tacops_draw_order_buttons();
 void tacops_draw_target_view();
 void tacops_target_view_rect(int* left, int* right, int* top, int* bottom);

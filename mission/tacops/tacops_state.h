@@ -82,6 +82,13 @@ struct tacops_mouse_state {
     bool drag_in_target_view = false;
     bool panel_consumed = false;
     bool ignore_until_released = false;
+    // What the buttons did between two passes, played to the map in order:
+    // holding, the present press or release waits for the input step to
+    // have looked; a click's release waits its turn at the place it went up.
+    bool holding = false, looked = false;
+    int held_draws = 0;
+    bool release_waiting = false;
+    int release_x = 0, release_y = 0;
     int drag_x = 0, drag_y = 0;
     uint32_t start_heading = 0, start_pitch = 0;
     int zoom_start_y = 0;

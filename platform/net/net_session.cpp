@@ -32,6 +32,12 @@ constexpr int kEventsPerPollMax = 1024;
 // time is forgotten: abandoned connects would otherwise hold every place for
 // the transport's full timeout (half a minute).
 constexpr uint32_t kHandshakeTimeoutMs = 5000;
+// A joined peer that stops answering is given up after this long without an
+// answer at the least (the transport's own minimum is 5 s): a player's
+// machine that stalls for some seconds (a slow planet frame on a busy
+// machine) keeps its game. One silent for half a minute still goes.
+constexpr uint32_t kJoinedPeerPatienceMs = 20000;
+constexpr uint32_t kJoinedPeerSilenceMaxMs = 30000;
 
 void enet_start() {
     static std::once_flag once;
@@ -131,14 +137,19 @@ std::unique_ptr<NetSession> NetSession::join(const std::string& url) {
 }
 
 NetSession::~NetSession() {
-    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    // Disconnects asked for earlier go out first: the transport tells no
+    // peer again once it is disconnecting. Then every other peer, one still
+    // connecting among them, is told at once, so none is left holding its
+    // place until the other side's patience runs out.
     enet_host_flush(host_);
+    for (ENetPeer* peer = host_->peers; peer < host_->peers + host_->peerCount; ++peer)
+        enet_peer_disconnect_now(peer, 0);
     enet_host_destroy(host_);
 }
 
 void NetSession::take_event_connect(ENetPeer* peer) {
     send_every_plain_block(peer);
-    enet_peer_timeout(peer, 0, 0, 0);  // a joined peer gets the transport's usual patience
+    enet_peer_timeout(peer, 0, kJoinedPeerPatienceMs, kJoinedPeerSilenceMaxMs);
     if (!is_host_) {
         peers_[kNetHostSessionId] = peer;
         return;

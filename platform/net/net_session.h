@@ -44,7 +44,8 @@ public:
     // Starts to join the session at the URL; none for a malformed URL. The
     // session is usable once joined() is true; error() tells when it failed.
     static std::unique_ptr<NetSession> join(const std::string& url);
-    // Drops every peer at once.
+    // Tells every peer, one still connecting too, that this side leaves, and
+    // closes: the peers see it go at once, not at their timeout.
     ~NetSession();
     NetSession(const NetSession&) = delete;
     NetSession& operator=(const NetSession&) = delete;

@@ -122,6 +122,15 @@ public:
     // do no harm when repeated.
     template <typename Act, typename Pred>
     screen_image act_until(Act act, Pred shown, int wait_ms, int tries = 3) const;
+    // Grabs until what `same(first, now)` compares has held over `frames`
+    // new frames in a row (a new frame: anything in `area` changed since the
+    // grab before; `first`: the run's first frame), or the time runs out: a
+    // read-out or a picture that has settled, judged by frames drawn rather
+    // than by time, which a busy machine stretches. The last image either
+    // way; *held tells which.
+    template <typename Same>
+    screen_image grab_until_held(const screen_rect& area, Same same, int frames, int limit_ms,
+                                 bool* held = nullptr) const;
 
 private:
     std::string run_tool(const std::vector<std::string>& args) const;
@@ -157,6 +166,29 @@ screen_image x_display::act_until(Act act, Pred shown, int wait_ms, int tries) c
         if (shown(image)) break;
     }
     return image;
+}
+
+template <typename Same>
+screen_image x_display::grab_until_held(const screen_rect& area, Same same, int frames, int limit_ms,
+                                        bool* held) const {
+    const long long end = now_ms() + limit_ms;
+    screen_image last = grab();
+    screen_image run_start = last;  // each frame of a run is judged against its first: a slow drift ends it too
+    int run = 0;
+    while (run < frames && now_ms() < end) {
+        pause_ms(100);
+        screen_image now = grab();
+        if (now.differing_pixels(last, area) == 0) continue;  // no new frame yet
+        if (same(run_start, now)) {
+            ++run;
+        } else {
+            run_start = now;
+            run = 0;
+        }
+        last = std::move(now);
+    }
+    if (held) *held = run >= frames;
+    return last;
 }
 
 }  // namespace test_support

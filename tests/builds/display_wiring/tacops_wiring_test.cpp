@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ai/waypoints/waypoint_record.h"
+#include "menus/ingame/ingame_state.h"
 #include "display/cockpit/screen_flash.h"
 #include "display/hud/instruments/hud_state.h"
 #include "display/targeting/radar_contacts.h"
@@ -377,6 +378,74 @@ TEST_F(TacopsWiring, AnOrderGivenOnTheMapReachesTheCraft) {
 }  // namespace
 
 namespace {
+
+// A waypoint placed on the map as a person clicks: pressed and let go
+// between two slow frames, the pointer moved on before the next. The map
+// takes the click all the same, and the waypoint stands where it went down,
+// however many times a frame draws before its input step looks; a click held
+// over a drawing places it where it was let go. A still click in no order's
+// mode zooms in the same way.
+TEST_F(TacopsWiring, AClickMadeWholeBetweenTwoFramesIsTheMapsWhereItWentDown) {
+    fly_in(&space, 30.0f);
+    waypoint_set_selected(3, -1);
+    waypoint_insert(3);
+    tacops_open();
+    ASSERT_TRUE(tacops_is_open());
+    tacops_selected_slot = 3;
+    tacops_click_mode = kTacopsSetPosition;  // SETPOS on the command bar
+    const waypoint_record& rec = waypoint_table()[3];
+    ASSERT_GE(rec.selected, 0);
+    // The waiting waypoint follows the pointer: where (100, 100) puts it.
+    mouse(100, 100, 0);
+    const vec3d there = rec.points[rec.selected];
+    mouse(300, 300, 0);
+    ASSERT_NE(rec.points[rec.selected].x, there.x);
+
+    const auto click_between_frames = [](int x, int y) {
+        window_event(platform::window_event_type::mouse_move, x, y, 0);
+        window_event(platform::window_event_type::mouse_move, x, y, 1);
+        window_event(platform::window_event_type::mouse_move, x, y, 0);
+        window_event(platform::window_event_type::mouse_move, 500, 400, 0);  // on to the next thing
+    };
+    // Frames, each drawn `draws` times to one input step (a frame whose key
+    // commands are locked draws all the same).
+    const auto passes = [](int n, int draws) {
+        for (int i = 0; i < n; ++i) {
+            for (int d = 0; d < draws; ++d) shell_seams.tacops_draw(20);
+            tacops_key(0, 0);
+        }
+    };
+    // SETPOS's own press was the bar's (its zone latched it in the last
+    // drawing) and no input step has looked since.
+    tacops_click_latch = true;
+    click_between_frames(100, 100);
+    passes(3, 2);
+    EXPECT_EQ(tacops_click_mode, kTacopsNoOrder) << "the click never reached the map";
+    EXPECT_DOUBLE_EQ(rec.points[rec.selected].x, there.x);
+    EXPECT_DOUBLE_EQ(rec.points[rec.selected].y, there.y);
+
+    // Held over a drawing that no input step followed, then let go and moved
+    // on before the next: the waypoint stands where the button went up.
+    tacops_click_mode = kTacopsSetPosition;
+    mouse(300, 300, 0);
+    window_event(platform::window_event_type::mouse_move, 100, 100, 0);
+    window_event(platform::window_event_type::mouse_move, 100, 100, 1);
+    shell_seams.tacops_draw(20);
+    window_event(platform::window_event_type::mouse_move, 100, 100, 0);
+    window_event(platform::window_event_type::mouse_move, 500, 400, 0);
+    passes(3, 2);
+    EXPECT_EQ(tacops_click_mode, kTacopsNoOrder) << "the held click never reached the map";
+    EXPECT_DOUBLE_EQ(rec.points[rec.selected].x, there.x);
+    EXPECT_DOUBLE_EQ(rec.points[rec.selected].y, there.y);
+
+    // No order waiting: the hot zones look at the press first and leave it
+    // to the map, whose still click zooms in a step.
+    seam_tacops_set_zoom(1.0e6);
+    const float start = tacops.zoom;
+    click_between_frames(200, 200);
+    passes(3, 1);
+    EXPECT_FLOAT_EQ(tacops.zoom, start / 2);
+}
 
 TEST_F(TacopsWiring, PlanetViewsCentreOnMzonesAndScenes) {
     // A planet four MZONE cells wide (half width H = 409600).

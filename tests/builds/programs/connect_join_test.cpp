@@ -142,9 +142,14 @@ TEST(ConnectJoin, TheJoinedPlayersServerGreetsItByNameAndItsBattleGoesOn) {
         return s.green_text_pixels(sender) > 40 && s.green_text_pixels(text) > 40;
     };
     EXPECT_FALSE(log_shown(session.display.grab())) << "a chat log before the player asked for it";
-    session.display.key("Escape");
-    pause_ms(1000);
-    session.display.key("Escape");
+    // Each Escape once the screen has answered the one before (struck again
+    // while it has not): one that comes before the panel stands is lost.
+    const auto entry_open = [&](const screen_image& s) { return test_support::shows_chat_entry(s, session.area); };
+    const auto escape_until = [&](const auto& shown) {
+        return shown(session.display.act_until([&] { session.display.key("Escape"); }, shown, 10000));
+    };
+    ASSERT_TRUE(escape_until(entry_open)) << "Esc opened no entry panel";
+    ASSERT_TRUE(escape_until([&](const screen_image& s) { return !entry_open(s); })) << "Esc left the entry panel open";
     const screen_image chat = session.display.grab_until(log_shown, 20000);
     test_support::keep_screen(chat, "connect_join_3_chat.png");
     EXPECT_TRUE(log_shown(chat)) << "no chat log on the screen";

@@ -293,9 +293,15 @@ TEST_F(FirstSession, ANewPilotFliesQuitsAndResumesTheProfilesSlot) {
     // read-out, the arrow keys turn the view.
     // Preset 1 holds a slow speed, preset 9 a fast one: the read-out grows by a digit.
     const auto digits = [&](const screen_image& s) { return s.green_text_pixels(on_screen(speed)); };
+    // Slow once the read-out holds over some frames: the craft has come
+    // down to preset 1's speed.
     press("1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    const int slow = digits(display.grab());
+    const auto same_speed = [&](const screen_image& a, const screen_image& b) {
+        return b.differing_pixels(a, on_screen(speed)) == 0;
+    };
+    bool settled = false;
+    const int slow = digits(display.grab_until_held(area, same_speed, 5, 60000, &settled));
+    ASSERT_TRUE(settled) << "the speed read-out never settled after preset 1";
     press("9");
     const auto throttled = [&](const screen_image& s) { return digits(s) * 4 > slow * 5; };
     const screen_image after_throttle = display.grab_until(throttled, 15000);

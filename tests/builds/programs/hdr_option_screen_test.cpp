@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -90,17 +91,24 @@ protected:
     }
 
     // Resumes the saved career into flight and returns the sky's median blue
-    // once the view has settled (the HDR chain adapts its exposure over the
-    // first frames): the part of the forward view left of the sun, above
-    // the cockpit's panels; stars and HUD marks are too few to move a median.
+    // once it holds over some frames (the HDR chain adapts its exposure over
+    // the first frames); -1 when it never flew or never settled.
     int flight_sky_blue() {
         const screen_rect speed = test_support::hud_speed_read_out(area);
         const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
         display.key("r");
         if (!flying(display.grab_until(flying, 90000))) return -1;
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const screen_image s = display.grab();
+        const auto same_blue = [&](const screen_image& a, const screen_image& b) {
+            return std::abs(sky_blue(a) - sky_blue(b)) <= 1;
+        };
+        bool settled = false;
+        const screen_image s = display.grab_until_held(area, same_blue, 4, 60000, &settled);
         test_support::keep_screen(s, "hdr_option_flight.png");
+        return settled ? sky_blue(s) : -1;
+    }
+    // The median blue of the forward view's part left of the sun, above the
+    // cockpit's panels: stars and HUD marks are too few to move a median.
+    int sky_blue(const screen_image& s) const {
         const screen_rect sky{area.x + area.width * 15 / 100, area.y + 20, area.width * 50 / 100, area.height * 36 / 100};
         std::vector<int> blue;
         for (int y = sky.y; y < sky.y + sky.height; ++y)
@@ -123,13 +131,13 @@ protected:
 TEST_F(HdrOptionScreen, HdrLightingTurnedOffOnTheOptionsPageHoldsInFlight) {
     start();
     const int with_hdr = flight_sky_blue();
-    ASSERT_GT(with_hdr, 0) << "never in the forward view";
+    ASSERT_GT(with_hdr, 0) << "never in the forward view, or its sky never settled";
     EXPECT_EQ(game->stop(SIGTERM), 0);
 
     start();
     ASSERT_TRUE(turn_hdr_off()) << config();
     const int without_hdr = flight_sky_blue();
-    ASSERT_GT(without_hdr, 0) << "never in the forward view";
+    ASSERT_GT(without_hdr, 0) << "never in the forward view, or its sky never settled";
     EXPECT_LT(without_hdr, with_hdr - 8) << "the sky's blue: with HDR " << with_hdr << ", without " << without_hdr;
     EXPECT_EQ(game->stop(SIGTERM), 0);
 }

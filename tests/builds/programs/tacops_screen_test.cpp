@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
@@ -70,15 +68,29 @@ protected:
         return {area.x + x * area.width / 640, area.y + y * area.height / 480, w * area.width / 640,
                 h * area.height / 480};
     }
-    // Held and spaced for several frames: a loaded machine draws a few a
-    // second, and each click's menu must stand before the next click.
-    void click(int x, int y) {
-        display.mouse_move(area.x + x * area.width / 640, area.y + y * area.height / 480);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        display.mouse_down();
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        display.mouse_up();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // A person's click at (x, y) of the 640 x 480 layout.
+    void click(int x, int y) const {
+        display.short_click(area.x + x * area.width / 640, area.y + y * area.height / 480);
+    }
+    // The command bar's button at (x, 472) of the layout shows its label in
+    // green (a gated one's is blue, a hidden one's absent).
+    bool button_shown(const screen_image& s, int x) const { return s.green_text_pixels(at(x - 12, 469, 24, 6)) > 8; }
+    // A click on the command bar, then the answer a person waits for: the
+    // button to be pressed next shows. A click before it stood would reach
+    // the bar's pass with this one and be judged where the pointer went last.
+    bool bar_click(int x, int next_x) const {
+        click(x, 472);
+        const auto next_shown = [&](const screen_image& s) { return button_shown(s, next_x); };
+        const screen_image answer = display.grab_until(next_shown, 30000);
+        if (!next_shown(answer)) test_support::keep_screen(answer, "tacops_bar_unanswered.png");
+        return next_shown(answer);
+    }
+    // Two new frames: the pass after a click that shows nothing has run.
+    void two_frames_on() const {
+        for (int frame = 0; frame < 2; ++frame) {
+            const screen_image last = display.grab();
+            display.grab_until([&](const screen_image& n) { return n.differing_pixels(last, area) > 0; }, 10000);
+        }
     }
 
     test_support::demo_game_window run;
@@ -159,10 +171,15 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
 
     // The command bar: MENU, WAYPOINT, ADD (a waypoint for the carrier, the
     // selected craft), SETPOS, then a click on the map places it there.
-    click(30, 472);
-    click(93, 472);
-    click(316, 472);
-    click(399, 472);
+    const screen_image before_menu = display.grab();
+    ASSERT_FALSE(button_shown(before_menu, 93) || button_shown(before_menu, 316) || button_shown(before_menu, 399))
+        << "the bar's buttons stand before MENU";
+    ASSERT_TRUE(bar_click(30, 93)) << "MENU showed no WAYPOINT";
+    ASSERT_TRUE(bar_click(93, 316)) << "WAYPOINT showed no ADD";
+    ASSERT_FALSE(button_shown(display.grab(), 399)) << "SETPOS open before a waypoint was added";
+    ASSERT_TRUE(bar_click(316, 399)) << "ADD gave the carrier no waypoint to set";
+    click(399, 472);  // SETPOS: the map's next click places the waypoint
+    two_frames_on();
     const int px = 180, py = 150;
     click(px, py);
     display.mouse_move(area.x + area.width - 5, area.y + 20);
@@ -184,10 +201,13 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
         options = display.grab_until(options_open, 10000);
     }
     ASSERT_TRUE(options_open(options)) << "no map options menu";
+    two_frames_on();  // the menu stands where it was drawn before its line is clicked
     click(479, 394);
     const screen_rect window_top = at(70, 339, 180, 3);
     const auto framed = [&](const screen_image& s) { return count(s, window_top, 255, 192, 0, 40) > 60; };
-    ASSERT_TRUE(framed(display.grab_until(framed, 15000))) << "no target view window";
+    const screen_image target_window = display.grab_until(framed, 15000);
+    test_support::keep_screen(target_window, "tacops_target_window.png");
+    ASSERT_TRUE(framed(target_window)) << "no target view window";
 
     // The options stay up until a click elsewhere, which the map then ignores.
     ASSERT_TRUE(options_open(display.grab_until(options_open, 10000)));
@@ -209,12 +229,14 @@ TEST_F(TacopsScreen, AltTOpensTheMapWhoseGridUnitsAndWaypointOrderShow) {
     };
     const int empty_window = blue_text(display.grab());
     ASSERT_GT(empty_window, 20) << "no \"no target\" text in the empty window";
+    // Shift goes down first and is held until the window answers, as a
+    // person holds it: the pass that takes the click reads it then.
     display.key_down("shift");
+    two_frames_on();
     click(320, 240);
-    display.key_up("shift");
-    display.mouse_move(area.x + area.width - 5, area.y + 20);
     const auto selected = [&](const screen_image& s) { return blue_text(s) < empty_window / 4; };
     const screen_image object = display.grab_until(selected, 20000);
+    display.key_up("shift");
     test_support::keep_screen(object, "tacops_target_view.png");
     EXPECT_TRUE(selected(object)) << "the selection did not reach the target view";
 

@@ -187,9 +187,7 @@ struct player {
         }
         return {};
     }
-    // The chat entry panel: its frames' green lines at its left, where no
-    // other menu reaches.
-    bool entry_open(const screen_image& s) const { return s.pixels_near(at(216, 222, 30, 36), 0x00ff00, 10) > 60; }
+    bool entry_open(const screen_image& s) const { return test_support::shows_chat_entry(s, area); }
     // The typed text on the entry panel's line, more than its cursor mark.
     int entry_text(const screen_image& s) const { return s.green_text_pixels(at(218, 241, 90, 10)); }
     // The send-to menu: its frames' green lines below the entry panel's place.

@@ -150,6 +150,13 @@ inline bool shows_new_pilot_page(const screen_image& s, const screen_rect& windo
 inline std::pair<int, int> new_pilot_page_yes(const screen_rect& window) {
     return {window.x + 414 + 40, window.y + 690 + 20};
 }
+// The in-flight chat entry panel (Esc starts a line): its frame's green
+// lines at its left, where no other menu reaches.
+inline bool shows_chat_entry(const screen_image& s, const screen_rect& window) {
+    const screen_rect left_edge{window.x + 216 * window.width / 640, window.y + 222 * window.height / 480,
+                                30 * window.width / 640, 36 * window.height / 480};
+    return s.pixels_near(left_edge, 0x00ff00, 10) > 60;
+}
 // A front-end page's background fills most of the window.
 inline bool shows_page_background(const screen_image& s, const screen_rect& window) {
     return s.pixels_near(window, kDemoPageBackground) * 2 > window.width * window.height;
