@@ -32,6 +32,8 @@ void Md5Digest::add(const void* bytes, size_t count) {
     if (count) EVP_DigestUpdate(ctx_, bytes, count);
 }
 
+void Md5Digest::copy_from(const Md5Digest& other) { EVP_MD_CTX_copy_ex(ctx_, other.ctx_); }
+
 void Md5Digest::finish(uint8_t out[16]) {
     unsigned int length = 16;
     EVP_DigestFinal_ex(ctx_, out, &length);

@@ -33,6 +33,8 @@ public:
     void restart();
     void add(const void* bytes, size_t count);
     void finish(uint8_t out[16]);
+    // Takes the other's state: both go on from the bytes the other was fed.
+    void copy_from(const Md5Digest& other);
 
 private:
     ::evp_md_ctx_st* ctx_;

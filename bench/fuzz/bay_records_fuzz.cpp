@@ -2,11 +2,17 @@
 // save slot: the input patches the image of a player object with freshly
 // initialised craft (each 4 bytes: a 24-bit offset into the image's bay
 // records, carrier systems and FC bay table, and the byte to put there), the
-// image is read like a saved slot, and then every fighter, shuttle, ATV and
-// drone goes through its minute updates, launches, dockings, deployments,
-// hits and losses, with the station tally and the fleet check. Nothing may
-// crash, read or write out of bounds, or hang (a drone full of goods no
-// site yields once drew item types for ever).
+// image is read like a saved slot, and then the craft go through their minute
+// updates, launches, dockings, deployments, hits and losses, with the station
+// tally and the fleet check. The craft that go through them are those whose
+// records the input patched (a fighter's, shuttle's, ATV's or drone's record,
+// or its FC bay's entry, names craft n); a patch anywhere else (the carrier's
+// systems and the fields after the drones) reaches every craft, so every
+// craft goes through them then, as with no patch at all. Craft left as they
+// were set up went through the same operations on the same records in every run:
+// that was over half of the target's time. Nothing may crash, read or write out
+// of bounds, or hang (a drone full of goods no site yields once drew item
+// types for ever).
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/bay_records_fuzz -max_total_time=600 -max_len=4096 -rss_limit_mb=4096
@@ -44,6 +50,24 @@ AssetClass* carrier() {
 
 constexpr size_t kFirstBayByte = 5546;  // the fighters' records
 constexpr size_t kBayBytes = 75594 - kFirstBayByte;  // up to the end of the FC bay table
+constexpr uint32_t kEveryCraft = (1u << kBayCraft) - 1;
+
+// The craft whose record (or FC bay entry) holds the image byte, as a bit;
+// every craft for a byte that is no craft's own. The offsets are the image's
+// (player_state_image.h).
+uint32_t craft_of_byte(size_t offset) {
+    struct records {
+        size_t first, bytes;
+    };
+    static constexpr records kRecords[] = {{5546, kFcRecordBytes},
+                                           {22846, kScRecordBytes},
+                                           {47822, kOcRecordBytes},
+                                           {74750, kDroneRecordBytes},
+                                           {75578, 1}};  // fc_bay_craft
+    for (const records& r : kRecords)
+        if (offset >= r.first && offset < r.first + r.bytes * kBayCraft) return 1u << ((offset - r.first) / r.bytes);
+    return kEveryCraft;
+}
 
 // A player object image whose craft records are freshly set up.
 const std::vector<uint8_t>& base_image() {
@@ -113,10 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> image;
     static auto* const ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
     image = base_image();
+    uint32_t craft = 0;  // the craft that go through the operations
     for (size_t i = 0; i + 4 <= size; i += 4) {
         const size_t offset = kFirstBayByte + (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % kBayBytes;
         image[offset] = data[i + 3];
+        craft |= craft_of_byte(offset);
     }
+    if (craft == 0) craft = kEveryCraft;
+    const auto runs = [craft](int n) { return (craft >> n & 1) != 0; };
     std::memset(static_cast<void*>(ps), 0, sizeof *ps);
     ByteReader in(image.data(), image.size());
     if (player_state_read_image(*ps, in)) {
@@ -142,8 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p->enter(compartment_by_id(*ps, h.room));
         }
         g_player_state = ps;
-        for (int n = 0; n < kBayCraft; ++n) run_craft(*ps, n);
+        for (int n = 0; n < kBayCraft; ++n)
+            if (runs(n)) run_craft(*ps, n);
         for (int n = 0; n < kBayCraft; ++n) {
+            if (!runs(n)) continue;
             ps->lose_fc(n);
             ps->lose_sc(n);
             ps->lose_oc(n);

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,10 @@ struct piece {
 std::vector<uint8_t> base;  // the valid slot file, its signature line first
 size_t content_start = 0;   // after the signature line
 std::vector<piece> pieces;
+// Per piece, the signature's digest fed the salt and the content before the
+// piece: an input changes nothing before its piece, so only the rest is
+// hashed again (hashing the whole slot again was an eighth of a run).
+std::vector<std::unique_ptr<md5_context>> digests_before;
 std::filesystem::path work_dir;
 
 // Plain writes: the fuzzer restores thousands of slots a second.
@@ -130,6 +135,14 @@ void build_base_slot() {
     add_section(log_start, world_start);
     add_section(world_start, out.size());
     if (pieces.size() > 128) std::abort();  // seven bits must name every piece
+
+    const std::string& salt = signature_salt();
+    for (const piece& p : pieces) {
+        auto& digest = digests_before.emplace_back(std::make_unique<md5_context>());
+        md5_init(digest.get());
+        md5_update(digest.get(), salt.data(), salt.size());
+        if (p.offset > content_start) md5_update(digest.get(), base.data() + content_start, p.offset - content_start);
+    }
 }
 
 // A seed per piece that leaves it whole: the mutations damage it.
@@ -159,8 +172,14 @@ const std::vector<uint8_t>& damaged_slot(const uint8_t* data, size_t size) {
     slot.insert(slot.end(), bytes, bytes + count);
     slot.insert(slot.end(), base_at(resume), base.end());
     if (index != kSignaturePiece) {
-        const std::string digits = signature_digits(slot.data() + content_start, slot.size() - content_start);
-        std::copy(digits.begin(), digits.end(), slot.begin());
+        static md5_context digest;
+        md5_copy(&digest, digests_before[index].get());
+        md5_update(&digest, slot.data() + p.offset, slot.size() - p.offset);
+        uint8_t bytes_of_digest[16];
+        md5_final(bytes_of_digest, &digest);
+        char digits[33];
+        md5_hex(bytes_of_digest, sizeof bytes_of_digest, digits);
+        std::copy(digits, digits + 32, slot.begin());
     }
     return slot;
 }

@@ -69,8 +69,8 @@ const std::filesystem::path& work_dir() {
 void load_sites(const std::string& raw, bool far_move) {
     const std::filesystem::path& dir = work_dir();
     for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
-    std::vector<std::string> names;
-    for (size_t i = 0; i < pte_state.planet_defs.size() && names.empty(); ++i) {
+    std::vector<const planet_def*> planets;
+    for (size_t i = 0; i < pte_state.planet_defs.size() && planets.empty(); ++i) {
         const planet_def& p = pte_state.planet_defs[i];
         if (!p.type || !plain(p.name) || !plain(p.height_map) || !plain(p.planet_height_map)) continue;
         bool textures_plain = true;
@@ -84,17 +84,20 @@ void load_sites(const std::string& raw, bool far_move) {
         if (!textures_plain) continue;
         write(std::string(p.height_map) + ".pte", raw);
         if (p.has_planet_height_map) write(std::string(p.planet_height_map) + ".ghm", raw);
-        names.emplace_back(p.name);
+        planets.push_back(&p);
     }
     std::memcpy(pte_state.crater_slots[0].data, raw.data(), std::min(raw.size(), sizeof pte_state.crater_slots[0].data));
     fs_shutdown();
     fs_init();
-    for (const std::string& name : names) {
-        pte2LoadSite(name.c_str(), 1);
-        if (!pte_state.current_planet) continue;
-        const double middle = pte_state.planet_width / 2.0;
+    for (const planet_def* p : planets) {
+        const std::string name = p->name;
+        // The crater is made before the load, whose grid builds then stamp
+        // it: made after, it asked for a third build of the whole grid.
+        const double middle = p->size * kMzoneUnits / 2.0;
         const int radius = raw.empty() ? 5 : static_cast<uint8_t>(raw[0]) % 40;
         pte2AddCrater(name.c_str(), middle + 1000, middle - 3000, radius);
+        pte2LoadSite(name.c_str(), 1);
+        if (!pte_state.current_planet) continue;
         pte2SetViewer(middle + 2400, 10, middle - 800);
         // A load builds the whole grid twice already and a jump far away
         // builds it again: only inputs that ask for it make the jump.

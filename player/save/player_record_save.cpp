@@ -91,18 +91,22 @@ bool load_compartments(player_state& ps, ByteReader& in) {
 // The compartment searches never cross back over the link just crossed and
 // trust that there is no other way round, so links read from a damaged save
 // that close a loop would send them round it for ever: from every
-// compartment, each other one must be reached at most once.
+// compartment, each other one must be reached at most once. The walks share
+// one stack and one mark per compartment (the number of the walk that reached
+// it): a fresh pair for each of the 109 walks was most of their cost.
 bool links_form_a_tree(const player_state& ps) {
     using node = ptr_list_node<LOCATION>;
-    for (const node* start = ps.compartments->first; start; start = start->next) {
-        std::vector<bool> reached(kCompartmentCount, false);
-        std::vector<std::pair<const LOCATION*, const LOCATION*>> to_visit{{start->item, nullptr}};
+    std::vector<int> reached_by(kCompartmentCount, -1);
+    std::vector<std::pair<const LOCATION*, const LOCATION*>> to_visit;
+    int walk = 0;
+    for (const node* start = ps.compartments->first; start; start = start->next, ++walk) {
+        to_visit.assign(1, {start->item, nullptr});
         while (!to_visit.empty()) {
             const auto [at, from] = to_visit.back();
             to_visit.pop_back();
             const int16_t id = at->get_id();
-            if (id < 0 || id >= kCompartmentCount || reached[id]) return false;
-            reached[id] = true;
+            if (id < 0 || id >= kCompartmentCount || reached_by[id] == walk) return false;
+            reached_by[id] = walk;
             for (const node* n = at->links.first; n; n = n->next)
                 if (n->item != from) to_visit.emplace_back(n->item, at);
         }

@@ -16,6 +16,9 @@ struct md5_context {
 void md5_init(md5_context* ctx);
 void md5_update(md5_context* ctx, const void* bytes, size_t count);
 void md5_final(uint8_t digest[16], md5_context* ctx);
+// `to` goes on from where `from` stands: a digest of many texts that share a
+// start feeds the start once.
+void md5_copy(md5_context* to, const md5_context* from);
 // Two upper-case hex digits per byte and a terminating zero; returns count.
 size_t md5_hex(const uint8_t* bytes, size_t count, char* text_out);
 // The digest of a whole text as 32 upper-case hex digits.

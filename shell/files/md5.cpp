@@ -8,6 +8,8 @@ void md5_update(md5_context* ctx, const void* bytes, size_t count) { ctx->digest
 
 void md5_final(uint8_t digest[16], md5_context* ctx) { ctx->digest.finish(digest); }
 
+void md5_copy(md5_context* to, const md5_context* from) { to->digest.copy_from(from->digest); }
+
 size_t md5_hex(const uint8_t* bytes, size_t count, char* text_out) {
     static const char digits[] = "0123456789ABCDEF";
     for (size_t i = 0; i < count; ++i) {

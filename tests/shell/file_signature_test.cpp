@@ -63,6 +63,23 @@ TEST(Md5, PiecewiseUpdatesEqualOneUpdate) {
     }
 }
 
+TEST(Md5, ACopyGoesOnFromWhereItsOriginalStoodAndLeavesItAsItWas) {
+    const std::string start(100, 'x');
+    md5_context shared;
+    md5_init(&shared);
+    md5_update(&shared, start.data(), start.size());
+    for (const std::string& rest : {std::string(), std::string("a"), std::string(70, 'y')}) {
+        md5_context copy;
+        md5_copy(&copy, &shared);
+        md5_update(&copy, rest.data(), rest.size());
+        uint8_t digest[16];
+        md5_final(digest, &copy);
+        char hex[33];
+        md5_hex(digest, 16, hex);
+        EXPECT_EQ(md5_of(start + rest), hex) << rest.size() << " bytes after the copy";
+    }
+}
+
 TEST(Signature, SignedFileGrowsBy33AndVerifiesAtItsContent) {
     ScratchDir dir;
     dir.write("table.ini", "0123456789");

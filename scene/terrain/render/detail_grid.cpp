@@ -111,7 +111,7 @@ void pte2BuildDetailGrid() {
     for (int z = 0; z < kDetailSize; ++z)
         for (int x = 0; x < kDetailSize; ++x) {
             detail_sample& d = sample(x, z);
-            const int slope = 50 * (static_cast<int>(std::trunc(H(x + 1, z - 1))) - static_cast<int>(std::trunc(H(x, z))));
+            const int slope = 50 * (static_cast<int>(std::trunc(H(x + 1, z - 1))) - static_cast<int>(std::trunc(d.height)));
             uint32_t rgb = 0;
             for (int ch = 0; ch < 3; ++ch)
                 rgb |= static_cast<uint32_t>(std::clamp(s.tint[ch] - slope, 0, 255)) << (16 - 8 * ch);
@@ -122,11 +122,14 @@ void pte2BuildDetailGrid() {
             if (d.height == 0.0f) alpha = 0;
             d.colour = alpha << 24 | rgb;
         }
-    for (int z = 1; z <= 94; ++z)
-        for (int x = 1; x <= 94; ++x) {
+    // Inside the edge every neighbour is on the grid: heights are read
+    // without H's clamps, which cost more than the sums (same order, same sums).
+    const auto inner = [](int x, int z) { return terrain_detail.samples[z * kDetailSize + x].height; };
+    for (int z = 1; z <= kDetailSize - 2; ++z)
+        for (int x = 1; x <= kDetailSize - 2; ++x) {
             float sum = 0;
             for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) sum += H(x + i, z + j);
+                for (int i = -1; i <= 1; ++i) sum += inner(x + i, z + j);
             if (sum <= 0) continue;
             detail_sample& d = sample(x, z);
             const uint32_t a = ((d.colour >> 24) - 1) & 0xFF;
