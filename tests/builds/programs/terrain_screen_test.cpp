@@ -6,8 +6,8 @@
 // test's tree gives the planet. At local noon the sky dome is the
 // blue of Terra's colour table over the lake round the landing zone and
 // shaded, textured ground, with white clouds in it, and the lake mirrors
-// the haze over the horizon; at local midnight the
-// sky, its clouds and its fog are dark. Rain falls round the landing zone.
+// the haze over the horizon and Red's tower far out beyond it; at local
+// midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
 // only the ground; at midnight looking up shows neither sun nor flare.
@@ -359,6 +359,50 @@ TEST_F(TerrainScreen, AtMidnightLookingUpShowsNoSunAndNoFlare) {
         EXPECT_LT(disc_percent(s), 25) << "a sun's disc overhead at midnight, frame " << frame;
         EXPECT_LT(glow_percent(s), 5) << "a sun's flare overhead at midnight, frame " << frame;
     }
+}
+
+// Red's tower stands far out beyond the lake, straight ahead of a craft in
+// the landing zone's middle: the lake below the horizon mirrors it, a dark
+// patch in the water under the tower, where the water beside it mirrors
+// the blue sky.
+TEST_F(TerrainScreen, AtNoonTheLakeMirrorsRedsTowerBeyondIt) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    const auto blueness = [](Channels p) { return p.b - p.r; };
+    const auto sum = [](Channels p) { return p.r + p.g + p.b; };
+    const auto brick = [](Channels p) { return p.r > p.g + 30 && p.r > p.b + 30; };
+    const int middle = area.x + area.width / 2, half = area.width * 4 / 100, aside = area.width * 8 / 100;
+    struct Lake {
+        int rows, mirrored, tower;
+    };
+    const auto lake = [&](const screen_image& s) {
+        Lake l{0, 0, 0};
+        for (int y = area.y + area.height * 2 / 5; y < area.y + area.height * 3 / 5; ++y) {
+            // The water either side of the tower's columns, as far off.
+            const Channels left = channels(s.at(middle - aside, y)), right = channels(s.at(middle + aside, y));
+            const bool lake_row = blueness(left) > 40 && blueness(right) > 40;
+            const int blue = (blueness(left) + blueness(right)) / 2, light = (sum(left) + sum(right)) / 2;
+            for (int x = middle - half; x < middle + half; ++x) {
+                const Channels p = channels(s.at(x, y));
+                // Neither the water's mirrored sky nor a rain streak's light.
+                if (lake_row) l.mirrored += blueness(p) < blue - 30 && sum(p) < light - 60 ? 1 : 0;
+                else if (y < area.y + area.height / 2) l.tower += brick(p) ? 1 : 0;
+            }
+            l.rows += lake_row ? 1 : 0;
+        }
+        return l;
+    };
+    const auto shown = [&](const screen_image& s) {
+        const Lake l = lake(s);
+        return flight_view(s) && l.rows >= 8 && l.tower >= 100 && l.mirrored >= 150;
+    };
+    const screen_image shot = run.display.grab_until(shown, 90000);
+    test_support::keep_screen(shot, "terrain_lake_tower.png");
+    const Lake l = lake(shot);
+    ASSERT_GE(l.rows, 8) << "no lake across the view";
+    ASSERT_GE(l.tower, 100) << "no tower over the lake";
+    EXPECT_GE(l.mirrored, 150) << "the lake under the tower is " << std::hex
+                               << shot.at(middle - 8, area.y + area.height * 48 / 100);
 }
 
 // The demo's planet rains round its landing zone (its climate's weather
