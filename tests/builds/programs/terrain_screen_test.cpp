@@ -10,7 +10,8 @@
 // midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
-// only the ground; at midnight looking up shows neither sun nor flare.
+// only the ground; at midnight looking up shows neither sun nor flare. The
+// map zoomed out shows the ground's map.
 // Ctrl+N tints the view green.
 #include <gtest/gtest.h>
 
@@ -488,6 +489,40 @@ TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
     const screen_image back = look("bracketleft", ground_map);
     test_support::keep_screen(back, "terrain_map_zoomed_out.png");
     EXPECT_TRUE(ground_map(back)) << "[ never brought the ground's map back: " << lower(back).map << " samples";
+}
+
+// A new pilot's craft shows its map on the lower-left display over the
+// view, zoomed out as far as it goes: over a planet, the ground's map round
+// the craft in the ground's warm shades. "]" zooms in to the plain map on
+// its navy ground and "[" back out to the ground's map.
+TEST_F(TerrainScreen, ANewPilotsMapZoomedOutShowsTheGroundAndBracketsZoomToItAndBack) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
+    ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
+    // Inside the map's frame, between the lines at its sides.
+    const screen_rect map{area.x + area.width * 4 / 100, area.y + area.height * 73 / 100, area.width * 23 / 100,
+                          area.height * 24 / 100};
+    const auto warm_percent = [&](const screen_image& s) {
+        int n = 0, warm = 0;
+        for (int y = map.y; y < map.y + map.height; y += 2)
+            for (int x = map.x; x < map.x + map.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                warm += p.r > p.b + 10 && p.r + p.g + p.b > 200 ? 1 : 0;
+            }
+        return warm * 100 / n;
+    };
+    const auto ground_map = [&](const screen_image& s) { return warm_percent(s) >= 60; };
+    const auto plain_map = [&](const screen_image& s) { return warm_percent(s) <= 10; };
+    const screen_image widest = run.display.grab_until(ground_map, 30000);
+    test_support::keep_screen(widest, "terrain_map_widest.png");
+    EXPECT_TRUE(ground_map(widest)) << "no ground's map at the start: " << warm_percent(widest) << " % warm";
+    const screen_image nearer = look("bracketright", plain_map);
+    test_support::keep_screen(nearer, "terrain_map_nearer.png");
+    ASSERT_TRUE(plain_map(nearer)) << "] left the ground's map: " << warm_percent(nearer) << " % warm";
+    const screen_image back = look("bracketleft", ground_map);
+    test_support::keep_screen(back, "terrain_map_back.png");
+    EXPECT_TRUE(ground_map(back)) << "[ never brought the ground's map back: " << warm_percent(back) << " % warm";
 }
 
 // Ctrl+N turns the view enhancement on: the day's blue sky under a green
