@@ -11,7 +11,8 @@
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
 // only the ground; at midnight looking up shows neither sun nor flare. The
-// map zoomed out shows the ground's map.
+// map zoomed out shows the ground's map. A script's two changes of the time
+// of day at once end on the second's.
 // Ctrl+N tints the view green.
 #include <gtest/gtest.h>
 
@@ -20,11 +21,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace {
 
@@ -43,10 +47,14 @@ protected:
     // A new pilot made for Terra's surface on a tree whose Terra has the day
     // that brings the first minute to that share of the day in the landing
     // zone; the test waits for the flight view.
-    void arrive_at(double share) {
+    // A test's own scenario for the pilot, written after the demo's.
+    void arrive_at(double share, const std::function<void(const std::filesystem::path&)>& scenario = {}) {
         const uint32_t day = test_support::terra_day_bringing(share);
-        ASSERT_TRUE(run.start_new_pilot_on_terra(
-            BRELLIS_PATH, [day](test_support::ScratchDir& dir) { test_support::write_demo_planet_day(dir.path(), day); }))
+        ASSERT_TRUE(run.start_new_pilot_on_terra(BRELLIS_PATH,
+                                                 [day, &scenario](test_support::ScratchDir& dir) {
+                                                     test_support::write_demo_planet_day(dir.path(), day);
+                                                     if (scenario) scenario(dir.path());
+                                                 }))
             << run.failure;
         area = run.area;
         start = run.display.grab();
@@ -404,6 +412,51 @@ TEST_F(TerrainScreen, AtNoonTheLakeMirrorsRedsTowerBeyondIt) {
     ASSERT_GE(l.tower, 100) << "no tower over the lake";
     EXPECT_GE(l.mirrored, 150) << "the lake under the tower is " << std::hex
                                << shot.at(middle - 8, area.y + area.height * 48 / 100);
+}
+
+// Terra's lander, a game minute into the flight, sets the time of day to
+// 06:00 and then to midnight in one run of its script: arrived at dusk, the
+// pilot sees the night sky, not dawn's or noon's.
+void write_two_time_changes(const std::filesystem::path& dir) {
+    using test_support::ScriptAsm;
+    ScriptAsm script;
+    test_support::start_on_terras_landing(script);
+    script.u8(6);  // no navigation orders
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.signal(1, 1);
+    script.end_trigger(init);
+    const size_t signalled = script.trigger(21, {1});
+    for (const int16_t hhmm : {600, 0}) script.u8(139).i16(hhmm);  // set time of day
+    script.end_trigger(signalled);
+    script.end_block(block);
+    test_support::MissionCraft lander = test_support::demo_red_lander();
+    lander.script = script.bytes();
+    for (const char* scenario : {test_support::kDemoNewPilotScenario, test_support::kDemoNewRoamPilotScenario}) {
+        test_support::MissionSpec mission;
+        mission.craft[4] = {lander};
+        test_support::write_earth_mission(dir, scenario, std::move(mission), {"", "Keep the night.", "Landing"});
+    }
+}
+
+TEST_F(TerrainScreen, TwoTimeChangesAtOnceLandOnTheSecond) {
+    arrive_at(0.75, write_two_time_changes);
+    if (HasFatalFailure()) return;
+    const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
+    const auto bright = [](Channels p) { return p.r + p.g + p.b > 360; };
+    const auto flying = [&](const screen_image& s) { return flight_view(s); };
+    const screen_image dusk = run.display.grab_until(flying, 90000);
+    ASSERT_TRUE(flying(dusk)) << "never the flight view\n" << run.output();
+    test_support::keep_screen(dusk, "terrain_dusk.png");
+    ASSERT_LT(high_sky_percent(dusk, night), 25) << "night before the lander's changes";
+    // A game minute on; a busy machine's frames run slower than the clock.
+    const auto midnight = [&](const screen_image& s) {
+        return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0;
+    };
+    const screen_image later = run.display.grab_until(midnight, 240000);
+    test_support::keep_screen(later, "terrain_two_changes.png");
+    EXPECT_TRUE(midnight(later)) << "no night sky: " << std::hex
+                                 << later.at(area.x + area.width / 2, area.y + area.height / 8);
 }
 
 // The demo's planet rains round its landing zone (its climate's weather
