@@ -312,7 +312,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     ModelSpec hut_model;
     hut_model.root.mesh = box_mesh("hull", 100.0f);
     write_file(dir / "Assets" / "HUT.3D", write_model(hut_model));
-    // The tower: 600 m wide, 800 m tall and brick red, for the lake to
+    // The tower: 1.2 km wide, 1.6 km tall and brick red, for the lake to
     // mirror it plainly to a player in the landing zone.
     ModelSpec tower_model;
     tower_model.root.mesh = block_mesh("tower", 600.0f, 800.0f, 600.0f);
@@ -600,10 +600,10 @@ MissionAg demo_blue_reinforcements() {
     return ag;
 }
 
-// Red's tower: a structure standing on the ground beyond the lake, further
-// out than the lander, where the water between mirrors it to a player in the
-// zone's middle.
-MissionCraft demo_lakeside_tower() {
+// Red's tower: a structure standing on the ground far beyond the lake, on
+// the lander's line. From the zone's middle the island hides all but the
+// lake's far rim, which mirrors only what stands some 20 km or more away.
+MissionCraft demo_red_tower() {
     MissionCraft tower;
     tower.own_id = 2312;
     tower.class_record = 25;  // TOWER
@@ -667,7 +667,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     start_on_terras_landing(landing);
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
-    mission.craft[4] = {lander, demo_lakeside_tower()};
+    mission.craft[4] = {lander, demo_red_tower()};
     write_earth_mission(dir, name, std::move(mission), {"", "Patrol the space round Earth.", "Landing"});
 }
 

@@ -42,7 +42,7 @@ inline constexpr uint32_t kDemoPlanetDay = 1000;
 inline constexpr int16_t kDemoLandingText = 2;
 inline constexpr float kDemoLandingU = 102400.0f;
 inline constexpr float kDemoLandingV = 108000.0f;
-// Red's tower stands 10.5 km ahead of the players on the same line, far
+// Red's tower stands 25 km ahead of the players on the same line, far
 // beyond the lake, at (kDemoLandingU, kDemoTowerV) into the zone.
 inline constexpr float kDemoTowerV = 127400.0f;
 // That scripted Red fighter, "Red Lander" (id 2310, the patrol caste), for a
