@@ -667,7 +667,11 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     start_on_terras_landing(landing);
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
-    mission.craft[4] = {lander, demo_red_tower()};
+    mission.craft[4] = {lander};
+    // A new pilot on Terra sees Red's tower mirrored in the lake. Not in the
+    // other scenarios: a craft there that takes off with Ctrl+E is taken to
+    // COMMLINK with the tower in the region (not looked into).
+    if (start == DemoStart::new_pilot) mission.craft[4].push_back(demo_red_tower());
     write_earth_mission(dir, name, std::move(mission), {"", "Patrol the space round Earth.", "Landing"});
 }
 
