@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/game_sound.h"
+#include "display/seams.h"
 #include "mission/actions/action_common.h"
 #include "mission/actions/world_state.h"
 #include "mission/mission_file.h"
@@ -112,6 +113,9 @@ void set_time_of_day(const uint8_t* p) {
     const uint64_t ahead = day * uint32_t(delta) / kMinutesPerDay;
     const uint64_t before = uint64_t(uint32_t(script_day_offset)) % day;
     script_day_offset = static_cast<int32_t>((before + ahead) % day);
+    // The planet's clock takes the new offset now, not at the next frame: a
+    // second change in the same run of the script reads the time this one set.
+    if (display_seams().planet_time_of_day) display_seams().planet_time_of_day(static_cast<int>(game_minute_count));
 }
 
 void set_sound(const uint8_t* p) {

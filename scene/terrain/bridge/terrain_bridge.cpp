@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -36,6 +37,8 @@ const char* planet_name() { return pte_state.current_planet ? pte_state.current_
 
 void load_region_site(region* r) {
     pte2LoadSite(region_name(r), pte_state.load_mode);
+    std::snprintf(pte_bridge.site_region, sizeof pte_bridge.site_region, "%s", region_name(r));
+    pte_bridge.site_planet = pte_state.current_planet;
     const uint32_t day = r->link_entry ? r->link_entry->body_value : 0;
     if (day != 0) {
         const uint32_t minutes = static_cast<uint32_t>(game_minute_count) + static_cast<uint32_t>(seam_script_time_offset());
@@ -84,7 +87,9 @@ vec3d camera_viewer(const mat3& orientation) {
 }  // namespace
 
 bool pte_holds_planet_of(const region* r) {
-    return r && pte_state.current_planet && strcasecmp(planet_name(), region_name(r)) == 0;
+    if (!r || !pte_state.current_planet) return false;
+    if (strcasecmp(planet_name(), region_name(r)) == 0) return true;
+    return pte_bridge.site_planet == pte_state.current_planet && strcasecmp(pte_bridge.site_region, region_name(r)) == 0;
 }
 
 double pte_half() { return pte_state.current_planet ? pte_state.current_planet->size * 256.0 * kCellUnits / 2.0 : 0.0; }

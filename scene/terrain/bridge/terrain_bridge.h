@@ -12,6 +12,7 @@
 
 struct dynamic;
 struct region;
+struct planet_def;
 
 struct pte_bridge_state {
     bool started = false;
@@ -20,10 +21,15 @@ struct pte_bridge_state {
     double half_width = 0.0;
     double last_viewer[3] = {};
     int last_grid_key[4] = {-1, -1, -1, -1};  // grid origin x, z; world cell x, z
+    // The region a site was last loaded for, and the planet it got: a name
+    // that matches no planet gets the first one, which stands for it.
+    char site_region[40] = {};
+    const planet_def* site_planet = nullptr;
 };
 extern pte_bridge_state pte_bridge;
 
-// The loaded planet is the region's (its name, any case).
+// The loaded planet is the region's (its name, any case), or the one its
+// site was loaded as when no planet has its name.
 bool pte_holds_planet_of(const region* r);
 // Half the current planet's width; 0 with no planet loaded.
 double pte_half();

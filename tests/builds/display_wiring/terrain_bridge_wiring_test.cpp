@@ -141,7 +141,8 @@ TEST_F(TerrainBridgeWiring, TheDemoPlanetLoadsWhenViewedAndAnswersTheGroundAtThe
 }
 
 // Each "set time of day" of a mission lands the local time on its own time,
-// whatever an earlier one did to the planet's clock.
+// whatever an earlier one did to the planet's clock, in an earlier frame or
+// the same one.
 TEST_F(TerrainBridgeWiring, EachSetTimeOfDayLandsOnItsTime) {
     test_support::installed_wiring wiring;
     const vec3d landing = view_landing();
@@ -163,12 +164,19 @@ TEST_F(TerrainBridgeWiring, EachSetTimeOfDayLandsOnItsTime) {
         EXPECT_TRUE(pte_local_time(terra, landing.x, landing.y, &minute));
         return minute;
     };
-    for (const int hhmm : {600, 1800, 630, 2215}) {
+    const auto set_time_of_day = [](int hhmm) {
         const uint8_t set_time[] = {139, uint8_t(hhmm & 0xff), uint8_t(hhmm >> 8)};
-        ASSERT_TRUE(script_world_action(nullptr, set_time));
+        return script_world_action(nullptr, set_time);
+    };
+    for (const int hhmm : {600, 1800, 630, 2215}) {
+        ASSERT_TRUE(set_time_of_day(hhmm));
         // The planet's day is shorter than the world's: a minute either way.
         EXPECT_NEAR(local_time(), hhmm / 100 * 60 + hhmm % 100, 1) << hhmm;
     }
+    // Two changes in one run of a script, no frame between them.
+    ASSERT_TRUE(set_time_of_day(600));
+    ASSERT_TRUE(set_time_of_day(1900));
+    EXPECT_NEAR(local_time(), 19 * 60, 1) << "the second of two changes at once";
     script_world_state_reset();
     player_craft = nullptr;
     local_player = false;

@@ -6,11 +6,13 @@
 // test's tree gives the planet. At local noon the sky dome is the
 // blue of Terra's colour table over the lake round the landing zone and
 // shaded, textured ground, with white clouds in it, and the lake mirrors
-// the haze over the horizon; at local midnight the
-// sky, its clouds and its fog are dark. Rain falls round the landing zone.
+// the haze over the horizon and Red's tower far out beyond it; at local
+// midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
-// only the ground; at midnight looking up shows neither sun nor flare.
+// only the ground; at midnight looking up shows neither sun nor flare. The
+// map zoomed out shows the ground's map. A script's two changes of the time
+// of day at once end on the second's.
 // Ctrl+N tints the view green.
 #include <gtest/gtest.h>
 
@@ -19,11 +21,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
+#include "tests/support/writers/mission_writer.h"
 
 namespace {
 
@@ -42,10 +47,14 @@ protected:
     // A new pilot made for Terra's surface on a tree whose Terra has the day
     // that brings the first minute to that share of the day in the landing
     // zone; the test waits for the flight view.
-    void arrive_at(double share) {
+    // A test's own scenario for the pilot, written after the demo's.
+    void arrive_at(double share, const std::function<void(const std::filesystem::path&)>& scenario = {}) {
         const uint32_t day = test_support::terra_day_bringing(share);
-        ASSERT_TRUE(run.start_new_pilot_on_terra(
-            BRELLIS_PATH, [day](test_support::ScratchDir& dir) { test_support::write_demo_planet_day(dir.path(), day); }))
+        ASSERT_TRUE(run.start_new_pilot_on_terra(BRELLIS_PATH,
+                                                 [day, &scenario](test_support::ScratchDir& dir) {
+                                                     test_support::write_demo_planet_day(dir.path(), day);
+                                                     if (scenario) scenario(dir.path());
+                                                 }))
             << run.failure;
         area = run.area;
         start = run.display.grab();
@@ -361,6 +370,95 @@ TEST_F(TerrainScreen, AtMidnightLookingUpShowsNoSunAndNoFlare) {
     }
 }
 
+// Red's tower stands far out beyond the lake, straight ahead of a craft in
+// the landing zone's middle: the lake below the horizon mirrors it, a dark
+// patch in the water under the tower, where the water beside it mirrors
+// the blue sky.
+TEST_F(TerrainScreen, AtNoonTheLakeMirrorsRedsTowerBeyondIt) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    const auto blueness = [](Channels p) { return p.b - p.r; };
+    const auto sum = [](Channels p) { return p.r + p.g + p.b; };
+    const auto brick = [](Channels p) { return p.r > p.g + 30 && p.r > p.b + 30; };
+    const int middle = area.x + area.width / 2, half = area.width * 4 / 100, aside = area.width * 8 / 100;
+    struct Lake {
+        int rows, mirrored, tower;
+    };
+    const auto lake = [&](const screen_image& s) {
+        Lake l{0, 0, 0};
+        for (int y = area.y + area.height * 2 / 5; y < area.y + area.height * 3 / 5; ++y) {
+            // The water either side of the tower's columns, as far off.
+            const Channels left = channels(s.at(middle - aside, y)), right = channels(s.at(middle + aside, y));
+            const bool lake_row = blueness(left) > 40 && blueness(right) > 40;
+            const int blue = (blueness(left) + blueness(right)) / 2, light = (sum(left) + sum(right)) / 2;
+            for (int x = middle - half; x < middle + half; ++x) {
+                const Channels p = channels(s.at(x, y));
+                // Neither the water's mirrored sky nor a rain streak's light.
+                if (lake_row) l.mirrored += blueness(p) < blue - 30 && sum(p) < light - 60 ? 1 : 0;
+                else if (y < area.y + area.height / 2) l.tower += brick(p) ? 1 : 0;
+            }
+            l.rows += lake_row ? 1 : 0;
+        }
+        return l;
+    };
+    const auto shown = [&](const screen_image& s) {
+        const Lake l = lake(s);
+        return flight_view(s) && l.rows >= 8 && l.tower >= 100 && l.mirrored >= 150;
+    };
+    const screen_image shot = run.display.grab_until(shown, 90000);
+    test_support::keep_screen(shot, "terrain_lake_tower.png");
+    const Lake l = lake(shot);
+    ASSERT_GE(l.rows, 8) << "no lake across the view";
+    ASSERT_GE(l.tower, 100) << "no tower over the lake";
+    EXPECT_GE(l.mirrored, 150) << "the lake under the tower is " << std::hex
+                               << shot.at(middle - 8, area.y + area.height * 48 / 100);
+}
+
+// Terra's lander, a game minute into the flight, sets the time of day to
+// 06:00 and then to midnight in one run of its script: arrived at dusk, the
+// pilot sees the night sky, not dawn's or noon's.
+void write_two_time_changes(const std::filesystem::path& dir) {
+    using test_support::ScriptAsm;
+    ScriptAsm script;
+    test_support::start_on_terras_landing(script);
+    script.u8(6);  // no navigation orders
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.signal(1, 1);
+    script.end_trigger(init);
+    const size_t signalled = script.trigger(21, {1});
+    for (const int16_t hhmm : {600, 0}) script.u8(139).i16(hhmm);  // set time of day
+    script.end_trigger(signalled);
+    script.end_block(block);
+    test_support::MissionCraft lander = test_support::demo_red_lander();
+    lander.script = script.bytes();
+    for (const char* scenario : {test_support::kDemoNewPilotScenario, test_support::kDemoNewRoamPilotScenario}) {
+        test_support::MissionSpec mission;
+        mission.craft[4] = {lander};
+        test_support::write_earth_mission(dir, scenario, std::move(mission), {"", "Keep the night.", "Landing"});
+    }
+}
+
+TEST_F(TerrainScreen, TwoTimeChangesAtOnceLandOnTheSecond) {
+    arrive_at(0.75, write_two_time_changes);
+    if (HasFatalFailure()) return;
+    const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
+    const auto bright = [](Channels p) { return p.r + p.g + p.b > 360; };
+    const auto flying = [&](const screen_image& s) { return flight_view(s); };
+    const screen_image dusk = run.display.grab_until(flying, 90000);
+    ASSERT_TRUE(flying(dusk)) << "never the flight view\n" << run.output();
+    test_support::keep_screen(dusk, "terrain_dusk.png");
+    ASSERT_LT(high_sky_percent(dusk, night), 25) << "night before the lander's changes";
+    // A game minute on; a busy machine's frames run slower than the clock.
+    const auto midnight = [&](const screen_image& s) {
+        return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0;
+    };
+    const screen_image later = run.display.grab_until(midnight, 240000);
+    test_support::keep_screen(later, "terrain_two_changes.png");
+    EXPECT_TRUE(midnight(later)) << "no night sky: " << std::hex
+                                 << later.at(area.x + area.width / 2, area.y + area.height / 8);
+}
+
 // The demo's planet rains round its landing zone (its climate's weather
 // gives rain): streaks fall through the view, in other places from frame
 // to frame.
@@ -444,6 +542,40 @@ TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
     const screen_image back = look("bracketleft", ground_map);
     test_support::keep_screen(back, "terrain_map_zoomed_out.png");
     EXPECT_TRUE(ground_map(back)) << "[ never brought the ground's map back: " << lower(back).map << " samples";
+}
+
+// A new pilot's craft shows its map on the lower-left display over the
+// view, zoomed out as far as it goes: over a planet, the ground's map round
+// the craft in the ground's warm shades. "]" zooms in to the plain map on
+// its navy ground and "[" back out to the ground's map.
+TEST_F(TerrainScreen, ANewPilotsMapZoomedOutShowsTheGroundAndBracketsZoomToItAndBack) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
+    ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
+    // Inside the map's frame, between the lines at its sides.
+    const screen_rect map{area.x + area.width * 4 / 100, area.y + area.height * 73 / 100, area.width * 23 / 100,
+                          area.height * 24 / 100};
+    const auto warm_percent = [&](const screen_image& s) {
+        int n = 0, warm = 0;
+        for (int y = map.y; y < map.y + map.height; y += 2)
+            for (int x = map.x; x < map.x + map.width; x += 2, ++n) {
+                const Channels p = channels(s.at(x, y));
+                warm += p.r > p.b + 10 && p.r + p.g + p.b > 200 ? 1 : 0;
+            }
+        return warm * 100 / n;
+    };
+    const auto ground_map = [&](const screen_image& s) { return warm_percent(s) >= 60; };
+    const auto plain_map = [&](const screen_image& s) { return warm_percent(s) <= 10; };
+    const screen_image widest = run.display.grab_until(ground_map, 30000);
+    test_support::keep_screen(widest, "terrain_map_widest.png");
+    EXPECT_TRUE(ground_map(widest)) << "no ground's map at the start: " << warm_percent(widest) << " % warm";
+    const screen_image nearer = look("bracketright", plain_map);
+    test_support::keep_screen(nearer, "terrain_map_nearer.png");
+    ASSERT_TRUE(plain_map(nearer)) << "] left the ground's map: " << warm_percent(nearer) << " % warm";
+    const screen_image back = look("bracketleft", ground_map);
+    test_support::keep_screen(back, "terrain_map_back.png");
+    EXPECT_TRUE(ground_map(back)) << "[ never brought the ground's map back: " << warm_percent(back) << " % warm";
 }
 
 // Ctrl+N turns the view enhancement on: the day's blue sky under a green

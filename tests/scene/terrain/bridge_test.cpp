@@ -1,5 +1,6 @@
 // The terrain bridge on the basic terrain set: the ground window's edge, the
-// extent with no planet, craters by exact planet name, the local time and the
+// extent with no planet, craters by exact planet name, a region naming no
+// planet loading the first once, the local time and the
 // surface names with their throttled retry.
 #include <cstring>
 #include <string>
@@ -115,6 +116,22 @@ TEST_F(BridgeTest, CratersGoOnlyToThePlanetOfExactlyTheRegionsName) {
     ASSERT_EQ(view("terra2"), 1);
     ASSERT_EQ(view("terra"), 1);
     EXPECT_EQ(pte2FindPlanetDefNamed("TERRA")->craters.size(), 1u);
+}
+
+// A surface region that names no planet is shown the first planet, loaded
+// once: the site stands for that region until another is viewed.
+TEST_F(BridgeTest, ARegionNamingNoPlanetLoadsTheFirstPlanetOnce) {
+    load();
+    const int loads = pte_state.site_loads;
+    ASSERT_EQ(view("nowhere"), 1);
+    ASSERT_NE(pte_state.current_planet, nullptr);
+    EXPECT_STREQ(pte_state.current_planet->name, pte_state.planet_defs[0].name);
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(view("nowhere"), 1);
+    EXPECT_EQ(pte_state.site_loads, loads + 1);
+    EXPECT_TRUE(pte_holds_planet_of(&surface));
+    ASSERT_EQ(view("terra2"), 1);
+    std::strcpy(name_text, "nowhere");
+    EXPECT_FALSE(pte_holds_planet_of(&surface)) << "TERRA2's site does not stand for it";
 }
 
 TEST_F(BridgeTest, LocalTimeRunsWithTheWorldYAndWraps) {

@@ -12,6 +12,7 @@
 #include "tests/support/demo/demo_cockpit.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/group_file_writer.h"
+#include "tests/support/writers/image_files.h"
 #include "tests/support/writers/ini_writer.h"
 #include "tests/support/demo/demo_hud.h"
 #include "tests/support/demo/demo_menus.h"
@@ -66,12 +67,13 @@ ConnectRegion demo_region(const std::string& name, const std::string& shown, int
     return r;
 }
 
-// A closed box of half-size h: a hull that shots from every side can strike.
-MeshSpec box_mesh(const std::string& name, float h) {
+// A closed block of those half-sizes (y is up): a hull that shots from every
+// side can strike.
+MeshSpec block_mesh(const std::string& name, float hx, float hy, float hz) {
     MeshSpec m;
     m.name = name;
     for (int i = 0; i < 8; ++i) {
-        m.positions.push_back({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+        m.positions.push_back({i & 1 ? hx : -hx, i & 2 ? hy : -hy, i & 4 ? hz : -hz});
         m.texcoords.push_back({float(i & 1), float((i >> 1) & 1)});
         m.normals.push_back({0, 0, 1});
     }
@@ -85,6 +87,8 @@ MeshSpec box_mesh(const std::string& name, float h) {
     m.materials.push_back(mat);
     return m;
 }
+
+MeshSpec box_mesh(const std::string& name, float h) { return block_mesh(name, h, h, h); }
 
 // Type codes the radar files the classes under: craft and strategic objects in space.
 constexpr uint32_t kSpaceCraftCode = 0x1000 | 0x20;
@@ -305,11 +309,15 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     ModelSpec tender_model;
     tender_model.root.mesh = box_mesh("hull", 150.0f);
     write_file(dir / "Assets" / "TENDER.3D", write_model(tender_model));
-    for (const char* structure : {"HUT", "TOWER"}) {
-        ModelSpec building;
-        building.root.mesh = box_mesh("hull", 100.0f);
-        write_file(dir / "Assets" / (std::string(structure) + ".3D"), write_model(building));
-    }
+    ModelSpec hut_model;
+    hut_model.root.mesh = box_mesh("hull", 100.0f);
+    write_file(dir / "Assets" / "HUT.3D", write_model(hut_model));
+    // The tower: 1.2 km wide, 1.6 km tall and brick red, for the lake to
+    // mirror it plainly to a player in the landing zone.
+    ModelSpec tower_model;
+    tower_model.root.mesh = block_mesh("tower", 600.0f, 800.0f, 600.0f);
+    write_file(dir / "Assets" / "TOWER.3D", write_model(tower_model));
+    write_file(dir / "tower.tga", tga_file(8, 8, solid_rgba(8, 8, 0x8C2A1EFF)));
     // Every shot in flight takes its class's model group.
     ModelSpec bolt_model;
     bolt_model.root.mesh = quad_strip_mesh("bolt", 2);
@@ -592,6 +600,23 @@ MissionAg demo_blue_reinforcements() {
     return ag;
 }
 
+// Red's tower: a structure standing on the ground far beyond the lake, on
+// the lander's line. From the zone's middle the island hides all but the
+// lake's far rim, which mirrors only what stands some 20 km or more away.
+MissionCraft demo_red_tower() {
+    MissionCraft tower;
+    tower.own_id = 2312;
+    tower.class_record = 25;  // TOWER
+    tower.class_index = 8;
+    tower.strings[2] = "Red Tower";
+    tower.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_planet(4, kDemoLandingText, kDemoLandingU, kDemoTowerV, 0, 0);
+    script.u8(6);  // no navigation orders
+    tower.script = script.bytes();
+    return tower;
+}
+
 // The scenario's mission file and texts: one mission phase over Earth, the
 // Red station beside Earth's gate and a wing of Blue raiders, at war with
 // every patrol, a little way off: the station launches its fighters at them.
@@ -643,6 +668,10 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     landing.u8(6);  // no navigation orders
     lander.script = landing.bytes();
     mission.craft[4] = {lander};
+    // A new pilot on Terra sees Red's tower mirrored in the lake. Not in the
+    // other scenarios: a craft there that takes off with Ctrl+E is taken to
+    // COMMLINK with the tower in the region (not looked into).
+    if (start == DemoStart::new_pilot) mission.craft[4].push_back(demo_red_tower());
     write_earth_mission(dir, name, std::move(mission), {"", "Patrol the space round Earth.", "Landing"});
 }
 

@@ -42,6 +42,9 @@ inline constexpr uint32_t kDemoPlanetDay = 1000;
 inline constexpr int16_t kDemoLandingText = 2;
 inline constexpr float kDemoLandingU = 102400.0f;
 inline constexpr float kDemoLandingV = 108000.0f;
+// Red's tower stands 25 km ahead of the players on the same line, far
+// beyond the lake, at (kDemoLandingU, kDemoTowerV) into the zone.
+inline constexpr float kDemoTowerV = 127400.0f;
 // That scripted Red fighter, "Red Lander" (id 2310, the patrol caste), for a
 // test's own scenario; the caller writes its script, which begins with
 // start_on_terras_landing.
