@@ -822,8 +822,9 @@ void write_demo_data(const std::filesystem::path& dir) {
     // planet's base names the zone its pilots start in.
     std::string bases = "; bases\n";
     bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
-    // The shipyard beside it (the new commander's dock) starts nobody: its
-    // caste admits none of the demo's careers.
+    // The shipyard beside it (the new commander's dock), second in the
+    // region's list of bases: a pilot starts at Earth's station unless the
+    // creation page's base is changed.
     bases += lbasesmp_head_line({"EARTHZ", kDemoYardsName, "TERRAN", "COMMERCIAL", "ORBITAL", "", ""});
     bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "Landing", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
