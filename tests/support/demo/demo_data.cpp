@@ -54,10 +54,10 @@ constexpr int8_t kTenderClock = 3;
 // at any range in space, so the pilots are kept farther from the raiders'
 // start (about 12 km) than Red's base is (7-11 km), not out of some range.
 constexpr int32_t kServerTenderDistance = 9500;
+constexpr int8_t kServerTenderClock = 7;
 // How far ahead of a new commander's carrier Earth's shipyard stands (m,
 // between the hulls).
 constexpr int32_t kYardsAhead = 12700;
-constexpr int8_t kServerTenderClock = 7;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
