@@ -58,15 +58,11 @@ inline constexpr int16_t kDemoDroneId = 2211;
 inline constexpr uint32_t kDemoTenderClassRecord = 28;
 inline constexpr uint16_t kDemoTenderClassIndex = 11;
 
-// Earth's shipyard, the station a new commander's carrier can dock at: a
-// place of Earth's system on the star chart with a market of its own (prices
-// well above the commander's starting market at Earth's station; no customs,
-// so a carrier's stores of every kind are not seized there), and in the
-// commander's scenario a Red station of that dock name just beyond where the
-// carrier's launch leaves it at rest. Its class record.
-inline constexpr const char* kDemoYardsName = "EARTH YARDS";
-inline constexpr int kDemoYardsInflation = 25;  // TRADCOM's inflation level reads 250%
-inline constexpr uint32_t kDemoYardsClassRecord = 33;
+// Earth's station in a new commander's scenario: a Red station under the
+// dock name of the chart's "EARTH STATION", dead ahead of the carrier just
+// beyond where its launch leaves it at rest, so the carrier can dock there.
+// Its class record.
+inline constexpr uint32_t kDemoOrbitalDockClassRecord = 33;
 
 // Red's navigation beacon of a new pilot's scenarios, far out from Earth's
 // gate (km): the hop of the hyperspace jump a new pilot can make from the

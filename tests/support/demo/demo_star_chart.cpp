@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "tests/support/demo/demo_data.h"
 #include "tests/support/writers/table_writers.h"
 
 namespace test_support {
@@ -17,10 +16,9 @@ void write_demo_star_chart(const std::filesystem::path& dir) {
     const DemoStarSystem &earth = kDemoStarSystems[0], &terra = kDemoStarSystems[1], &luna = kDemoStarSystems[2],
                          &vega = kDemoStarSystems[3];
     std::string chart = "; star chart\n";
-    chart += navchart_empire_line({"SOL", "HUMAN", "EARTHCOM", "CORE", 3, 3, 1, "SOL", earth.x, earth.y});
+    chart += navchart_empire_line({"SOL", "HUMAN", "EARTHCOM", "CORE", 3, 2, 1, "SOL", earth.x, earth.y});
     chart += planet(earth, {"", 'W', 1, 2, 3, 4, "1.5", 'M', 'T', 1, 60, 30, "EARTH", 0, 0});
     chart += navchart_place_line({"EARTH STATION", true, 5, "PT", 0, 0});
-    chart += navchart_place_line({kDemoYardsName, true, 7, "SY", kDemoYardsInflation, 1});
     chart += planet(terra, {"", 'W', 1, 2, 3, 4, "1.5", 'M', 'T', 1, 60, 30, "TERRA", 0, 0});
     chart += navchart_place_line({kDemoPlanetBase, false, 3, "WP", 1, 0});
     chart += planet(luna, {"", 'M', 0, 0, 0, 0, "0.2", 'C', 'C', 0, 0, 80, "MOON", 0, 0});
