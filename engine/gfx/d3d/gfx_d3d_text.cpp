@@ -30,6 +30,8 @@ int GfxD3D::CreateFontIndirect(const char* face, const GfxLogFont* logfont) {
 void GfxD3D::DeleteFont(int id) {
     auto it = fonts_.find(id);
     if (it == fonts_.end()) return;
+    // Its text still waiting for the scene's end is drawn now, not lost with it.
+    it->second->Flush();
     if (current_font_ == id) current_font_ = 0;
     fonts_.erase(it);
 }

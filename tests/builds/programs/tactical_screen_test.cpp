@@ -3,8 +3,10 @@
 // COMMLINK, whose menu bar opens the ROSTER with the commander's record and
 // the crew's statistics, or LOGISTIX, whose power page lists the carrier's
 // channels and lowers one with a click, or TACTICAL, whose loadout strip
-// slides from the five kinds to the fighters' row. The screen read back shows
-// each step. (A weapon loaded and a fighter launched: tactical_launch_screen_test.)
+// slides from the five kinds to the fighters' row; docked at Earth's station,
+// the same menu bar opens TRADCOM on the station's page. The screen read
+// back shows each step. (A weapon loaded and a fighter launched:
+// tactical_launch_screen_test.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -349,4 +351,64 @@ TEST_F(TacticalScreen, TheFightersRowReplacesTheFiveKindsOnTheLoadoutStrip) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
+
+// Docked, the carrier trades at the place it is docked at. A new
+// commander's carrier comes to rest short of Earth's station's dock, the craft
+// ahead: "/" targets it, Ctrl+D docks there (the approach, then LOGISTIX),
+// and the menu bar, which offers TRADCOM only while docked, opens TRADCOM;
+// customs take the career's contraband first. Its information page names the
+// station with its figures, the security line, the page's last, among them.
+using TradcomScreen = TacticalScreen;
+
+TEST_F(TradcomScreen, DockedAtEarthsStationTradcomShowsThePlace) {
+    ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
+    area = run.area;
+    const auto tabs_shown = [&](const screen_image& s, screen_rect tabs) {
+        return test_support::count_pixels(s, on_screen(tabs), [](int red, int green, int blue) {
+                   return green > red + 40 && green > blue + 10;
+               }) > tabs.width * tabs.height / 4;
+    };
+    const auto logistix = [&](const screen_image& s) { return tabs_shown(s, {84, 686, 406, 46}); };
+    // Asked again should a slow frame have missed a key; the approach takes
+    // its time on a busy machine.
+    screen_image docked;
+    for (int i = 0; i < 5 && !logistix(docked); ++i) {
+        display().press("slash");
+        display().press("ctrl+d");
+        docked = display().grab_until(logistix, 60000);
+    }
+    test_support::keep_screen(docked, "station_docked.png");
+    ASSERT_TRUE(logistix(docked)) << "not docked at Earth's station\n" << output();
+
+    const test_support::DemoComputerTab &trade = test_support::kDemoTradcomTabs[0],
+                                        &info = test_support::kDemoTradcomTabs[1];
+    const screen_rect tradcom_tabs{trade.x1, trade.y1, info.x2 - trade.x1, trade.y2 - trade.y1};
+    // The customs' box (360 x 200 about (320, 220)) with its button.
+    const screen_rect customs{160, 150, 300, 30};
+    const auto opened = [&](const screen_image& s) {
+        return tabs_shown(s, tradcom_tabs) || s.green_text_pixels(on_screen(customs)) > 50;
+    };
+    screen_image tradcom = open_entry(3, opened);
+    test_support::keep_screen(tradcom, "station_tradcom.png");
+    if (!tabs_shown(tradcom, tradcom_tabs) && tradcom.green_text_pixels(on_screen(customs)) > 50)
+        tradcom = act_until([&] { click_at(140 + 180 + 40, 120 + 150 + 15); },
+                            [&](const screen_image& s) { return tabs_shown(s, tradcom_tabs); }, 10000);
+    ASSERT_TRUE(tabs_shown(tradcom, tradcom_tabs)) << "no TRADCOM in the docked carrier's menu bar\n" << output();
+    // The second column's values end at x 610, on lines 20 apart from y 90:
+    // the place, its tech level, class, inflation and security.
+    const auto value_ink = [&](const screen_image& s, int line, int from_x) {
+        return text_pixels(s, {from_x, 90 + 20 * line, 612 - from_x, 16});
+    };
+    // The INFO tab; the page's title "INFORMATION" reaches right of where
+    // the trade page's "TRADCOM" ends.
+    const auto information = [&](const screen_image& s) { return s.green_text_pixels(on_screen({830, 440, 60, 30})) > 20; };
+    const screen_image page = act_until([&] { click_at((info.x1 + info.x2) / 2, (info.y1 + info.y2) / 2); },
+                                        information, 10000);
+    test_support::keep_screen(page, "station_information.png");
+    ASSERT_TRUE(information(page)) << "no information page";
+    EXPECT_GT(value_ink(page, 0, 500), 60) << "the place docked at is not named";
+    EXPECT_GT(value_ink(page, 3, 580), 10) << "the inflation line's value is missing";
+    EXPECT_GT(value_ink(page, 4, 556), 30) << "the security line's value is missing";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
+}
 }  // namespace

@@ -284,6 +284,24 @@ TEST(TextureFonts, ABoxCoversTextQueuedBeforeItInTheSameScene) {
     EXPECT_GT(white_in(90, 160), 20) << "the text drawn after the box";
 }
 
+// A font released within the scene it printed in keeps its last words: the
+// screens make a font for a page, print with it and release it before the
+// scene ends, and the text still queued must show.
+TEST(TextureFonts, TextQueuedInAFontReleasedBeforeTheSceneEndsShows) {
+    D3DDevice d(160, 48);
+    GfxD3D& g = *d.device;
+    prepare(g, 0xff000000);
+    const int f = g.CreateFont("Arial", 12, 0);
+    g.SelectFont(f);
+    g.DrawText("ILLEGAL", 20, 10, 0xffffffff, 0, 0, nullptr, 0xff000000);
+    g.DeleteFont(f);
+    g.EndScene();
+    const auto px = g.ReadPixels(0, 0, 160, 48);
+    int white = 0;
+    for (size_t i = 0; i < px.size(); i += 4) white += px[i] > 128 && px[i + 1] > 128;
+    EXPECT_GT(white, 20);
+}
+
 TEST(TextureFonts, BatchesFlushAtFiftyGlyphsAndClipCutsGlyphs) {
     D3DDevice d;
     TextureFont font("Arial", 12, 0);

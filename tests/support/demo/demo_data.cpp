@@ -56,6 +56,9 @@ constexpr int8_t kTenderClock = 3;
 // start (about 12 km) than Red's base is (7-11 km), not out of some range.
 constexpr int32_t kServerTenderDistance = 9500;
 constexpr int8_t kServerTenderClock = 7;
+// How far ahead of a new commander's carrier Earth's station's dock stands (m,
+// between the hulls).
+constexpr int32_t kOrbitalDockAhead = 12700;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -272,6 +275,8 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     classes.push_back({kDemoCarrierFighterClass, 30, 1, {}, {{1, class_var::mounts({3})}}});
     classes.push_back({"PILOT", 31, kDemoPilotIndex, {}, {}});
     classes.push_back({kDemoRoverClass, 32, kDemoRoverIndex, {}, {{1, class_var::mounts({3})}}});
+    // Earth's station for a docking carrier: the station without bays, under a dock name.
+    classes.push_back({"ORBITAL DOCK", static_cast<int16_t>(kDemoOrbitalDockClassRecord), 4, {}, {{24, class_var::string("EARTH STATION")}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -541,6 +546,27 @@ MissionCraft demo_beacon() {
     return c;
 }
 
+// Earth's station's dock, dead ahead of a new commander's carrier a little beyond
+// where its launch speed runs out (the launch leaves it coasting from 500
+// m/s to rest about 8 km on): the carrier at rest lies within its dock
+// range, 10 km, and clear of its hull. Anchored on the carrier, it keeps that
+// place when the launch after the restart moves the carrier.
+MissionCraft demo_orbital_dock() {
+    MissionCraft c;
+    c.own_id = 2214;
+    c.class_record = kDemoOrbitalDockClassRecord;
+    c.class_index = 4;
+    // Not named like the dock: the carrier's first launch looks for a station
+    // of its dock location's name, and this one waits to be placed by it.
+    c.strings[2] = "Orbital Dock";
+    c.race = 0;
+    c.caste = kPatrolCaste;
+    ScriptAsm script;
+    script.start_formation(kDemoPlayerCraftId, kOrbitalDockAhead, 0);
+    c.script = script.bytes();
+    return c;
+}
+
 // A Red fighter flying in formation beside the player's craft.
 MissionCraft demo_wingman(int8_t clock) {
     MissionCraft c;
@@ -579,9 +605,10 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 
 // Who flies beside the player's craft: the patrol's two Red wingmen (no Blue
 // craft: one placed there goes for the player's craft, the nearest enemy, before
-// the player can act); a new pilot's tender and practice drone; or nobody beside a
-// new commander, whose Blue raiders of the far battle cannot be destroyed
-// (the one the carrier targets stays its target while the game is saved).
+// the player can act); a new pilot's tender and practice drone; or, for a new
+// commander, only Earth's station's dock far ahead; the commander's Blue
+// raiders of the far battle cannot be destroyed (the one the carrier targets
+// stays its target while the game is saved).
 // A dedicated server has no craft of its own to start anything beside: its
 // battle has nobody placed by the player's craft, joining pilots launch
 // beside its tender, and Blue sends a raider or two round Earth every game
@@ -644,6 +671,8 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
                                            static_cast<uint16_t>(kBlueWingSize - (server ? 1 : 0))))
         craft.push_back(c);
     if (server) craft.push_back(demo_tender(kServerTenderDistance, kServerTenderClock));
+    // After Red's base, which stays the station the carrier launches beside.
+    if (start == DemoStart::new_commander) craft.push_back(demo_orbital_dock());
     if (start == DemoStart::new_pilot) {
         // The new pilot practises alone: no wingmen to take the drone first;
         // the tender gives the pilot a place to launch from.
@@ -824,6 +853,9 @@ void write_demo_data(const std::filesystem::path& dir) {
     // planet's base names the zone its pilots start in.
     std::string bases = "; bases\n";
     bases += lbasesmp_head_line({"EARTHZ", "EARTH STATION", "TERRAN", "EARTHCOM", "ORBITAL", "", ""});
+    // The shipyard beside it (the new commander's dock), second in the
+    // region's list of bases: a pilot starts at Earth's station unless the
+    // creation page's base is changed.
     bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "Landing", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_demo_star_chart(dir);

@@ -61,6 +61,12 @@ inline constexpr int16_t kDemoDroneId = 2211;
 inline constexpr uint32_t kDemoTenderClassRecord = 28;
 inline constexpr uint16_t kDemoTenderClassIndex = 11;
 
+// Earth's station in a new commander's scenario: a Red station under the
+// dock name of the chart's "EARTH STATION", dead ahead of the carrier just
+// beyond where its launch leaves it at rest, so the carrier can dock there.
+// Its class record.
+inline constexpr uint32_t kDemoOrbitalDockClassRecord = 33;
+
 // Red's navigation beacon of a new pilot's scenarios, far out from Earth's
 // gate (km): the hop of the hyperspace jump a new pilot can make from the
 // start (a jump needs one beyond 150 km). Its class record and class index.
