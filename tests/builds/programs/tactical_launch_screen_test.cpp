@@ -173,6 +173,19 @@ protected:
         }
     }
 
+    // Clicks the fourth weapon's load button, held `hold_ms`, and waits for
+    // its loaded count to change on screen; `shot` names the kept picture.
+    bool load_fourth_weapon(const screen_image& settled, int hold_ms, const char* shot) {
+        const int row_y = 100 + 15 * 3;
+        display.short_click(area.x + 343 + 8, area.y + row_y - 1 + 8, hold_ms);
+        display.mouse_move(area.x + 600, area.y + 600);
+        const screen_rect count{300, row_y - 2, 42, 16};
+        const auto loaded = [&](const screen_image& s) { return s.differing_pixels(settled, on_screen(count)) > 5; };
+        const screen_image after_load = display.grab_until(loaded, 10000);
+        test_support::keep_screen(after_load, shot);
+        return loaded(after_load);
+    }
+
     test_support::new_commander_window run;
     const test_support::x_display& display = run.display;
     const test_support::ScratchDir& dir = run.dir;
@@ -189,14 +202,7 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
     screen_image settled;
     ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
     test_support::keep_screen(settled, "tactical_launch_0_weapons.png");
-    // The fourth weapon's load button: its loaded count changes on screen.
-    const int row_y = 100 + 15 * 3;
-    display.short_click(area.x + 343 + 8, area.y + row_y - 1 + 8, kQuickClickMs);
-    const screen_rect count{300, row_y - 2, 42, 16};
-    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(settled, on_screen(count)) > 5; };
-    const screen_image after_load = display.grab_until(loaded, 10000);
-    test_support::keep_screen(after_load, "tactical_launch_1_loaded.png");
-    ASSERT_TRUE(loaded(after_load)) << "the loaded count";
+    ASSERT_TRUE(load_fourth_weapon(settled, kQuickClickMs, "tactical_launch_1_loaded.png")) << "the loaded count";
 
     // Back to the bridge.
     const auto bridge = [&](const screen_image& s) { return test_support::shows_bridge(s, area); };
@@ -299,14 +305,7 @@ TEST_F(SlowTacticalLaunchScreen, ANinetyMillisecondClickOnLoadLoadsOneWeapon) {
     ASSERT_NO_FATAL_FAILURE(open_commlink());
     screen_image settled;
     ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
-    const int row_y = 100 + 15 * 3;
-    display.short_click(area.x + 343 + 8, area.y + row_y - 1 + 8, 90);
-    display.mouse_move(area.x + 600, area.y + 600);
-    const screen_rect count{300, row_y - 2, 42, 16};
-    const auto loaded = [&](const screen_image& s) { return s.differing_pixels(settled, on_screen(count)) > 5; };
-    const screen_image after_load = display.grab_until(loaded, 10000);
-    test_support::keep_screen(after_load, "tactical_slow_loaded.png");
-    EXPECT_TRUE(loaded(after_load)) << "the loaded count";
+    EXPECT_TRUE(load_fourth_weapon(settled, 90, "tactical_slow_loaded.png")) << "the loaded count";
     const auto bridge = [&](const screen_image& s) { return test_support::shows_bridge(s, area); };
     ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 60000)))
         << output();
