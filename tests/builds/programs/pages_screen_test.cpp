@@ -267,6 +267,21 @@ std::pair<int, int> label_rows(const screen_image& s, const screen_rect& d) {
     return {first, last};
 }
 
+// I, with a target's label at the right display's top in `before`: the
+// manifest's header, white, shows below the label (where its left part
+// stands, clear of the model at the middle), and none before the key.
+void press_i_for_the_manifest(test_support::demo_game_window& run, const screen_image& before,
+                              const screen_rect& right, const char* shot, screen_image& page) {
+    const int label_bottom = label_rows(before, right).second;
+    const screen_rect header{right.x + right.width * 16 / 100, label_bottom + 2, right.width * 18 / 100, 70};
+    const auto manifest = [&](const screen_image& s) { return count_in(s, header, text_white) > 40; };
+    ASSERT_FALSE(manifest(before)) << "white text below the label before the manifest page";
+    run.display.key("i");  // a second I would step back to the target's page
+    page = run.display.grab_until(manifest, 20000);
+    test_support::keep_screen(page, shot);
+    ASSERT_TRUE(manifest(page)) << "no manifest on the right display";
+}
+
 // The debug options as a tester starts the single-player program: the cheat
 // keys give F1 the alternate layout, the debug log completes every scan.
 TEST(PagesScreen, TheManifestPageListsBelowTheTargetsLabel) {
@@ -288,15 +303,8 @@ TEST(PagesScreen, TheManifestPageListsBelowTheTargetsLabel) {
     test_support::keep_screen(target, "manifest_1_target.png");
     ASSERT_TRUE(labelled(target)) << "no target's label on the right display";
     const auto [label_top, label_bottom] = label_rows(target, right);
-    // I: the manifest's header, white, below the label (where its left part
-    // stands, clear of the model at the middle).
-    const screen_rect header{right.x + right.width * 16 / 100, label_bottom + 2, right.width * 18 / 100, 70};
-    const auto manifest = [&](const screen_image& s) { return count_in(s, header, text_white) > 40; };
-    ASSERT_FALSE(manifest(target)) << "white text below the label before the manifest page";
-    run.display.key("i");  // a second I would step back to the target's page
-    const screen_image page = run.display.grab_until(manifest, 20000);
-    test_support::keep_screen(page, "manifest_2_page.png");
-    ASSERT_TRUE(manifest(page)) << "no manifest on the right display";
+    screen_image page;
+    ASSERT_NO_FATAL_FAILURE(press_i_for_the_manifest(run, target, right, "manifest_2_page.png", page));
     // Nothing white over the label's rows: the header starts below them.
     EXPECT_GE(label_rows(page, right).first, 0) << "the label went";
     const screen_rect label_band{right.x, label_top, right.width, label_bottom - label_top + 1};
@@ -368,14 +376,8 @@ TEST(PagesScreen, ANewPilotsRightDisplayScansTheDroneThenIListsItsCargo) {
     test_support::keep_screen(shown, "scan_2_known.png");
     ASSERT_TRUE(known(shown)) << "the scan never ended: " << count_in(shown, right, scan_bar_blue)
                               << " bar pixels";
-    const auto [label_top, label_bottom] = label_rows(shown, right);
-    const screen_rect header{right.x + right.width * 16 / 100, label_bottom + 2, right.width * 18 / 100, 70};
-    const auto manifest = [&](const screen_image& s) { return count_in(s, header, text_white) > 40; };
-    ASSERT_FALSE(manifest(shown)) << "white text below the label before the manifest page";
-    run.display.key("i");  // a second I would step back to the target's page
-    const screen_image page = run.display.grab_until(manifest, 20000);
-    test_support::keep_screen(page, "scan_3_manifest.png");
-    EXPECT_TRUE(manifest(page)) << "no manifest on the right display";
+    screen_image page;
+    ASSERT_NO_FATAL_FAILURE(press_i_for_the_manifest(run, shown, right, "scan_3_manifest.png", page));
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

@@ -173,6 +173,16 @@ protected:
         }
     }
 
+    // The commander on the bridge, a quick-save of the stores as they stand
+    // (its file in `save`), then TACTICAL's weapons page of the first fighter.
+    void weapons_page_after_a_quick_save(test_support::saved_player& before, std::string& save, screen_image& settled) {
+        ASSERT_NO_FATAL_FAILURE(commander_on_bridge());
+        before = quick_save("", save);
+        ASSERT_TRUE(before) << "no quick save\n" << output();
+        ASSERT_NO_FATAL_FAILURE(open_commlink());
+        ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
+    }
+
     // Clicks the fourth weapon's load button, held `hold_ms`, and waits for
     // its loaded count to change on screen; `shot` names the kept picture.
     bool load_fourth_weapon(const screen_image& settled, int hold_ms, const char* shot) {
@@ -194,13 +204,10 @@ protected:
 };
 
 TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRowLaunchesIt) {
-    ASSERT_NO_FATAL_FAILURE(commander_on_bridge());
     std::string first_save, second_save;
-    const test_support::saved_player before = quick_save("", first_save);
-    ASSERT_TRUE(before) << "no quick save\n" << output();
-    ASSERT_NO_FATAL_FAILURE(open_commlink());
+    test_support::saved_player before;
     screen_image settled;
-    ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
+    ASSERT_NO_FATAL_FAILURE(weapons_page_after_a_quick_save(before, first_save, settled));
     test_support::keep_screen(settled, "tactical_launch_0_weapons.png");
     ASSERT_TRUE(load_fourth_weapon(settled, kQuickClickMs, "tactical_launch_1_loaded.png")) << "the loaded count";
 
@@ -298,13 +305,10 @@ protected:
 };
 
 TEST_F(SlowTacticalLaunchScreen, ANinetyMillisecondClickOnLoadLoadsOneWeapon) {
-    ASSERT_NO_FATAL_FAILURE(commander_on_bridge());
     std::string first_save, second_save;
-    const test_support::saved_player before = quick_save("", first_save);
-    ASSERT_TRUE(before) << "no quick save\n" << output();
-    ASSERT_NO_FATAL_FAILURE(open_commlink());
+    test_support::saved_player before;
     screen_image settled;
-    ASSERT_NO_FATAL_FAILURE(open_first_fighters_weapons(settled));
+    ASSERT_NO_FATAL_FAILURE(weapons_page_after_a_quick_save(before, first_save, settled));
     EXPECT_TRUE(load_fourth_weapon(settled, 90, "tactical_slow_loaded.png")) << "the loaded count";
     const auto bridge = [&](const screen_image& s) { return test_support::shows_bridge(s, area); };
     ASSERT_TRUE(bridge(act_until([&] { test_support::open_menu_bar_entry(display, area, 0); }, bridge, 60000)))
