@@ -32,7 +32,6 @@
 #include "mission/tacops/tacops_state.h"
 #include "mission/tacops/tacops_units.h"
 #include "mission/tacops/tacops_view.h"
-#include "menus/ingame/ingame_state.h"
 #include "menus/menu_panel.h"
 #include "menus/orders/order_state.h"
 #include "menus/zones/hot_zones.h"
@@ -325,12 +324,9 @@ void map_mouse_take(bool zones_took_presses) {
     m.looked = false;
     m.holding = false;
     m.held_draws = 0;
-    // A press a hot zone or a menu took is not the map's: the button stays
-    // theirs until it is let go, which this pass may already see.
-    if (tacops_click_latch) {
-        tacops_click_latch = false;
-        m.ignore_until_released = true;
-    }
+    // The button a hot zone or a menu took stays theirs until it is let go,
+    // which this pass may already see.
+    tacops_mouse_take_click_latch();
     if (m.ignore_until_released && !(mouse_buttons & 3)) m.ignore_until_released = false;
     const auto show = [&](int x, int y, unsigned buttons, bool hold) {
         m.x = x;

@@ -211,14 +211,16 @@ void tacops_camera_keys(int frame_ms) {
     tacops.zoom = std::clamp(tacops.zoom, kTacopsZoomMin, kTacopsZoomMax);
 }
 
+void tacops_mouse_take_click_latch() {
+    if (!tacops_click_latch) return;
+    tacops_click_latch = false;
+    tacops.mouse.ignore_until_released = true;
+}
+
 void tacops_mouse() {
     tacops_mouse_state& m = tacops.mouse;
     m.looked = true;
-    // A press that a hot zone or a closing menu took is not the map's.
-    if (tacops_click_latch) {
-        tacops_click_latch = false;
-        m.ignore_until_released = true;
-    }
+    tacops_mouse_take_click_latch();
     if (m.ignore_until_released) {
         if (m.buttons & 3) return;
         m.ignore_until_released = false;

@@ -9,6 +9,9 @@
 int tacops_key(int key, int ch);
 // Once per key call unless a pop-up menu is open.
 void tacops_mouse();
+// A press that a hot zone or a closing menu took is not the map's: its
+// button is ignored until let go.
+void tacops_mouse_take_click_latch();
 // The held camera keys of one drawn frame.
 void tacops_camera_keys(int frame_ms);
 // The nearest pick-list entry within 10 pixels of the mouse, or -1; the box
