@@ -60,8 +60,10 @@ endfunction()
 
 # ship_effect_files(target): our effect files (GLSL under the game's ".fx"
 # names) go beside the target's executable, where the graphics layer looks
-# for them before the data tree. A changed file relinks the target, which
-# copies it again.
+# for them before the data tree. One copy serves each output folder and runs
+# before its programs link: the three programs linking side by side, each
+# copying the same files after its link, raced one another. A changed file
+# copies again.
 set(GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/engine/model/draw/skelanim.fx
   ${CMAKE_SOURCE_DIR}/scene/DLight.fx ${CMAKE_SOURCE_DIR}/scene/pos.vsh
   ${CMAKE_SOURCE_DIR}/scene/hdr.fx)
@@ -77,7 +79,16 @@ foreach(program planet_2_0_hi.vsh planetCloud_2_0.vsh planetglow_2_0.vsh skybox.
   list(APPEND GAME_SHIPPED_EFFECTS ${CMAKE_SOURCE_DIR}/scene/terrain/space/${program})
 endforeach()
 function(ship_effect_files target)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${GAME_SHIPPED_EFFECTS})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${GAME_SHIPPED_EFFECTS} $<TARGET_FILE_DIR:${target}>)
+  get_target_property(folder ${target} BINARY_DIR)
+  string(MD5 folder_key "${folder}")
+  set(copy_target shipped_effects_${folder_key})
+  if(NOT TARGET ${copy_target})
+    set(stamp ${folder}/shipped_effects.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${GAME_SHIPPED_EFFECTS} ${folder}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${GAME_SHIPPED_EFFECTS} VERBATIM)
+    add_custom_target(${copy_target} DEPENDS ${stamp})
+  endif()
+  add_dependencies(${target} ${copy_target})
 endfunction()
