@@ -10,15 +10,20 @@
 // In the alternate layout the right display's second page lists the target's
 // cargo below its label; a new pilot, whose craft has no cockpit, flies in
 // that layout, and sees the right display scan the practice drone first.
+// Blue's sentries, of a class the scope shows by rules of its own, blink on
+// it while they fire at the player and flash as each picks its target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
@@ -378,6 +383,191 @@ TEST(PagesScreen, ANewPilotsRightDisplayScansTheDroneThenIListsItsCargo) {
                               << " bar pixels";
     screen_image page;
     ASSERT_NO_FATAL_FAILURE(press_i_for_the_manifest(run, shown, right, "scan_3_manifest.png", page));
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+}  // namespace
+
+namespace {
+
+// The scope's colours in the cockpit as read back in space (through the tone
+// map): a contact the sensors have not learnt in light blue (palette 9,
+// about (101, 101, 203)), or that colour lifted toward white (up to about
+// (203, 203, 203)): its red tells how far; the scope's rings and axes at
+// range setting 2 in dark blue (palette 1, about (0, 0, 162)).
+bool contact_hue(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r >= 80 && std::abs(r - g) < 20 && b >= 170;
+}
+bool scope_dark_blue(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r < 30 && g < 30 && b >= 120;
+}
+constexpr int kPlainContactRed = 110;    // at most, the light blue not lifted
+constexpr int kFlashedContactRed = 150;  // at least, lifted most of the way
+
+// The display in a frame, inset a little: the rows and columns mostly of its
+// deep blue ground (about (18, 18, 67); the sky is about (15, 24, 65)),
+// apart from the few pixels of that blue elsewhere on the panel. The cockpit
+// sways on the screen, the display with it; empty when it is not in the
+// rectangle.
+screen_rect display_in(const screen_image& s, const screen_rect& r) {
+    std::vector<int> rows(size_t(std::max(r.height, 0)), 0), columns(size_t(std::max(r.width, 0)), 0);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const uint32_t c = s.at(r.x + x, r.y + y);
+            if (std::abs(int(c >> 16 & 0xff) - 18) <= 3 && std::abs(int(c >> 8 & 0xff) - 18) <= 3 &&
+                std::abs(int(c & 0xff) - 67) <= 3)
+                ++rows[size_t(y)], ++columns[size_t(x)];
+        }
+    // The first and last of the lines holding at least 40 % of the fullest one.
+    const auto span = [](const std::vector<int>& v, int* first, int* last) {
+        const int most = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+        *first = -1, *last = -1;
+        for (int i = 0; i < int(v.size()); ++i)
+            if (most >= 50 && v[size_t(i)] * 5 >= most * 2) *last = i, *first = *first < 0 ? i : *first;
+    };
+    int x0, x1, y0, y1;
+    span(columns, &x0, &x1);
+    span(rows, &y0, &y1);
+    if (x0 < 0 || y0 < 0 || x1 - x0 < 40 || y1 - y0 < 40) return {};
+    return {r.x + x0 + 4, r.y + y0 + 4, x1 - x0 - 8, y1 - y0 - 8};
+}
+
+// A contact's dot on the scope: its centre from the scope's centre (the
+// display's), and its brightest red.
+struct scope_dot {
+    int x = 0, y = 0, red = 0;
+};
+
+// The dots inside the scope's inner ring (the half of the sky ahead of the
+// craft) in a frame; empty when the display is not in the rectangle.
+std::vector<scope_dot> dots_ahead(const screen_image& s, const screen_rect& swaying) {
+    std::vector<scope_dot> dots;
+    const screen_rect r = display_in(s, swaying);
+    if (r.width <= 0 || r.height <= 0) return dots;
+    const int cx = r.width / 2, cy = r.height / 2, ring = r.height / 4;
+    std::vector<bool> seen(size_t(r.width) * size_t(r.height), false);
+    const auto take = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= r.width || y >= r.height) return false;
+        const size_t i = size_t(y) * size_t(r.width) + size_t(x);
+        if (seen[i] || !contact_hue(s.at(r.x + x, r.y + y))) return false;
+        seen[i] = true;
+        return true;
+    };
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            if (!take(x, y)) continue;
+            int n = 0, sx = 0, sy = 0, red = 0;
+            std::vector<std::pair<int, int>> todo = {{x, y}};
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                ++n, sx += px, sy += py;
+                red = std::max(red, int(s.at(r.x + px, r.y + py) >> 16 & 0xff));
+                for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}})
+                    if (take(nx, ny)) todo.push_back({nx, ny});
+            }
+            const scope_dot d{sx / n - cx, sy / n - cy, red};
+            if (n >= 3 && d.x * d.x + d.y * d.y <= ring * ring) dots.push_back(d);
+        }
+    return dots;
+}
+
+bool same_place(const scope_dot& a, const scope_dot& b) { return std::abs(a.x - b.x) <= 4 && std::abs(a.y - b.y) <= 4; }
+
+// Records frames until a dot ahead has shown and gone at its place at least
+// `turns` times (a dot that holds its place shows in every frame), or the
+// grabs run out: the number of such places.
+int record_blinking_dots(const test_support::x_display& display, const screen_rect& swaying, int turns, int grabs) {
+    struct place {
+        scope_dot at;
+        std::vector<bool> shown;
+    };
+    std::vector<place> places;
+    size_t read = 0;
+    const auto blinking = [&] {
+        return std::count_if(places.begin(), places.end(), [&](const place& p) {
+            int changes = 0;
+            for (size_t i = 1; i < p.shown.size(); ++i) changes += p.shown[i] != p.shown[i - 1] ? 1 : 0;
+            return changes >= turns;
+        });
+    };
+    for (int i = 0; i < grabs && blinking() == 0; ++i) {
+        const screen_image s = display.grab();
+        if (i < 4) test_support::keep_screen(s, ("sentry_blink_" + std::to_string(i) + ".png").c_str());
+        const std::vector<scope_dot> dots = dots_ahead(s, swaying);
+        if (display_in(s, swaying).width <= 0) continue;
+        for (place& p : places) p.shown.push_back(false);
+        for (const scope_dot& d : dots) {
+            auto at = std::find_if(places.begin(), places.end(), [&](const place& p) { return same_place(p.at, d); });
+            if (at == places.end()) at = places.insert(places.end(), place{d, std::vector<bool>(read + 1, false)});
+            at->shown.back() = true;
+        }
+        ++read;
+    }
+    return int(blinking());
+}
+
+// What the frames showed of a dot ahead lifted toward white: that one
+// flashed, and that at its place a later frame showed it less lifted but
+// not yet plain (it fades rather than going out).
+struct flash_seen {
+    bool flashed = false, faded = false;
+};
+
+flash_seen watch_for_a_flash(const test_support::x_display& display, const screen_rect& swaying, int limit_ms) {
+    flash_seen seen;
+    scope_dot flash;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!seen.faded && std::chrono::steady_clock::now() < end) {
+        const screen_image s = display.grab();
+        const std::vector<scope_dot> dots = dots_ahead(s, swaying);
+        for (const scope_dot& d : dots) {
+            if (!seen.flashed || !same_place(d, flash)) continue;
+            if (d.red >= kFlashedContactRed) flash.red = std::max(flash.red, d.red);
+            else if (d.red > kPlainContactRed && d.red <= flash.red - 15) seen.faded = true;
+            if (seen.faded) test_support::keep_screen(s, "sentry_fading.png");
+        }
+        if (seen.faded) break;
+        for (const scope_dot& d : dots)
+            if (d.red >= kFlashedContactRed && (!seen.flashed || !same_place(d, flash))) {
+                flash = d;
+                seen.flashed = true;
+                test_support::keep_screen(s, "sentry_flash.png");
+            }
+    }
+    return seen;
+}
+
+// The patrol with Blue's sentries, which the sensors have not learnt: on the
+// scope (the left screen, which shows it until N), at range setting 2 (R
+// once from the 3 a flight starts with) the dot of a sentry that fires at
+// the player blinks, while the other contacts hold. At setting 1 (R again) a
+// sentry that has just picked its target flashes toward white and fades back.
+TEST(PagesScreen, TheScopeBlinksASentryFiringAtThePlayerAndFlashesOneThatPicksItsTarget) {
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH, {}, {"-w", "-nms"}, [](test_support::ScratchDir& dir) {
+        test_support::write_patrol_with_sentries(dir.path());
+    })) << run.failure;
+    const test_support::x_display& display = run.display;
+    left_display d;
+    ASSERT_FALSE(resume_to_left_display(run, 90000, &d).empty()) << "no display page: " << run.output();
+    // Where the left screen may stand as the cockpit sways.
+    const screen_rect swaying{d.screen.x - 60, d.screen.y - 40, d.screen.width + 120, d.screen.height + 80};
+    const auto dark_blue = [&](const screen_image& s) { return count_in(s, display_in(s, swaying), scope_dark_blue); };
+
+    display.key("r");  // range setting 2: the scope in dark blue
+    const auto setting_2 = [&](const screen_image& s) { return dark_blue(s) > 300; };
+    ASSERT_TRUE(setting_2(display.grab_until(setting_2, 30000))) << "R did not turn the scope dark blue";
+    EXPECT_GE(record_blinking_dots(display, swaying, 4, 150), 1) << "no dot blinks on the scope";
+
+    display.key("r");  // range setting 1: the scope in grey
+    const auto setting_1 = [&](const screen_image& s) { return display_in(s, swaying).width > 0 && dark_blue(s) < 50; };
+    ASSERT_TRUE(setting_1(display.grab_until(setting_1, 30000))) << "R did not turn the scope grey";
+    const flash_seen seen = watch_for_a_flash(display, swaying, 240000);
+    EXPECT_TRUE(seen.flashed) << "no new sentry's dot flashed on the scope";
+    EXPECT_TRUE(seen.faded) << "a flash never faded back";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

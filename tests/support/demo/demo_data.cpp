@@ -59,6 +59,14 @@ constexpr int8_t kServerTenderClock = 7;
 // How far ahead of a new commander's carrier Earth's station's dock stands (m,
 // between the hulls).
 constexpr int32_t kOrbitalDockAhead = 12700;
+// The patrol with sentries: its first sentry's id, how far ahead of the
+// player's craft the sentries stand (km), and when the late ones come (ms of
+// game time).
+constexpr uint16_t kDemoFirstSentryId = 2400;
+constexpr int32_t kDemoSentryDistanceThousands = 40;
+constexpr uint16_t kDemoLateSentries = 10;
+constexpr uint32_t kDemoFirstLateSentryMs = 40000;
+constexpr uint32_t kDemoLateSentryIntervalMs = 20000;
 
 ConnectRegion demo_region(const std::string& name, const std::string& shown, int16_t first_entry,
                           std::vector<ConnectEntry> entries) {
@@ -242,9 +250,26 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     rover.record.weapon_range = 5000;
     rover.record.reload_ms = 500;
     rover.type_code = 0x400 | 0x20;  // a craft on a planet's ground
-    write_file(dir / "objdefs.dat", objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut,
-                                                   tower, surveyor, drone, tender, beacon, pathfinder, pilot, rover},
-                                                  0));
+    // Blue's sentry: an orbital defence platform of a radar-masked class (the
+    // scope shows it by its own rules), which keeps its place and aims its
+    // nose gun at the enemy it picks. Its gun fires tracers: bolts that hurt
+    // nothing, so a sentry can fire at the player's craft for as long as a
+    // test watches.
+    objdef_entry tracer = bolt;
+    tracer.display_name = "Tracer";
+    tracer.record.damage = 0;
+    objdef_entry sentry = entry("FIGHTER.3D", "Sentry");
+    sentry.record.category = kDemoSentryCategory;
+    sentry.record.hull = 400;
+    sentry.record.flags = 0x01 | kDemoRadarMaskedFlag;
+    sentry.record.gun_count = -1;  // from the model's gun tag
+    sentry.record.weapon_range = 50000;
+    sentry.record.reload_ms = 500;
+    sentry.type_code = kSpaceCraftCode;
+    write_file(dir / "objdefs.dat",
+               objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower, surveyor, drone,
+                              tender, beacon, pathfinder, pilot, rover, tracer, sentry},
+                             0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
     // record, the bolt; the sixteen fragment kinds share the fourth record;
@@ -277,6 +302,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     classes.push_back({kDemoRoverClass, 32, kDemoRoverIndex, {}, {{1, class_var::mounts({3})}}});
     // Earth's station for a docking carrier: the station without bays, under a dock name.
     classes.push_back({"ORBITAL DOCK", static_cast<int16_t>(kDemoOrbitalDockClassRecord), 4, {}, {{24, class_var::string("EARTH STATION")}}});
+    classes.push_back({"TRACER", 34, 16, {}, {}});
+    classes.push_back({"SENTRY", static_cast<int16_t>(kDemoSentryClassRecord), kDemoSentryClassIndex, {},
+                       {{1, class_var::mounts({34})}}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -613,7 +641,41 @@ MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start
 // battle has nobody placed by the player's craft, joining pilots launch
 // beside its tender, and Blue sends a raider or two round Earth every game
 // minute that the region is not crowded.
-enum class DemoStart { patrol, patrol_with_scout, new_pilot, new_commander, server };
+enum class DemoStart { patrol, patrol_with_scout, patrol_with_sentries, new_pilot, new_commander, server };
+
+// A Blue sentry ahead of the player's craft, shown once the delay has run
+// (game time from the scenario's start), facing the craft; it cannot be
+// destroyed, so the fight round it never ends.
+MissionCraft demo_sentry(uint16_t id, int32_t distance_thousands, uint32_t delay_ms) {
+    MissionCraft c;
+    c.own_id = id;
+    c.class_record = kDemoSentryClassRecord;
+    c.class_index = kDemoSentryClassIndex;
+    c.strings[2] = "Blue Sentry " + std::to_string(id - kDemoFirstSentryId + 1);
+    c.race = 1;
+    c.caste = 6;
+    ScriptAsm script;
+    script.start_beside(kDemoPlayerCraftId, distance_thousands, kDemoPlayerCraftId, delay_ms);
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
+    script.end_trigger(init);
+    script.end_block(block);
+    c.script = script.bytes();
+    return c;
+}
+
+// The sentries of the patrol with sentries: the first from the start, the
+// others one after another, each new one picking its first target.
+std::vector<MissionCraft> demo_sentries() {
+    std::vector<MissionCraft> sentries;
+    for (uint16_t i = 0; i < kDemoLateSentries + 1; ++i) {
+        const uint32_t delay = i == 0 ? 0 : kDemoFirstLateSentryMs + (i - 1) * kDemoLateSentryIntervalMs;
+        const auto id = static_cast<uint16_t>(kDemoFirstSentryId + i);
+        sentries.push_back(demo_sentry(id, kDemoSentryDistanceThousands, delay));
+    }
+    return sentries;
+}
 
 // Blue's automatic wing round Earth: a raider or two of the Blue wing's race
 // and caste, tried every game minute, made at every try.
@@ -666,10 +728,14 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     // On a server the tender takes the last raider's place: where the joining
     // pilots launch, without a craft more to keep Blue's automatic wings away.
     const bool server = start == DemoStart::server;
-    for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands,
-                                           start == DemoStart::new_commander,
-                                           static_cast<uint16_t>(kBlueWingSize - (server ? 1 : 0))))
-        craft.push_back(c);
+    // The sentries' patrol is theirs alone: no other Blue craft, nobody
+    // beside the player's craft, so they are its nearest enemies.
+    const bool sentries = start == DemoStart::patrol_with_sentries;
+    if (!sentries)
+        for (const MissionCraft& c : demo_wing(2200, "Blue", 1, 6, kBlueDistanceThousands,
+                                               start == DemoStart::new_commander,
+                                               static_cast<uint16_t>(kBlueWingSize - (server ? 1 : 0))))
+            craft.push_back(c);
     if (server) craft.push_back(demo_tender(kServerTenderDistance, kServerTenderClock));
     // After Red's base, which stays the station the carrier launches beside.
     if (start == DemoStart::new_commander) craft.push_back(demo_orbital_dock());
@@ -682,6 +748,8 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
         for (int8_t clock : {3, 9}) craft.push_back(demo_wingman(clock));
         // After the wingmen: it faces the first where it stands.
         if (start == DemoStart::patrol_with_scout) craft.push_back(demo_scout());
+    } else if (sentries) {
+        for (const MissionCraft& c : demo_sentries()) craft.push_back(c);
     }
     mission.craft[3] = craft;
     if (start == DemoStart::server) mission.ag = {{int16_t{3}, {demo_blue_reinforcements()}}};
@@ -821,6 +889,10 @@ std::vector<entity_caste_spec> demo_castes() {
 
 void write_patrol_with_scout(const std::filesystem::path& dir) {
     write_mission(dir, kDemoPatrolScenario, DemoStart::patrol_with_scout);
+}
+
+void write_patrol_with_sentries(const std::filesystem::path& dir) {
+    write_mission(dir, kDemoPatrolScenario, DemoStart::patrol_with_sentries);
 }
 
 void write_demo_data(const std::filesystem::path& dir) {

@@ -89,6 +89,20 @@ inline constexpr const char* kDemoRoverClass = "ROVER";
 inline constexpr float kDemoRoverHalfSize = 3.0f;  // a box 6 m on each side
 
 void write_demo_data(const std::filesystem::path& dir);
+// Blue's sentries: orbital defence platforms (class category 15, among the
+// categories 12-15 the scope flashes) of a radar-masked class (class flag
+// 0x200), which the scope shows by that flag's rules. Their class record and
+// index.
+inline constexpr int16_t kDemoSentryCategory = 15;
+inline constexpr uint32_t kDemoRadarMaskedFlag = 0x200;
+inline constexpr uint32_t kDemoSentryClassRecord = 35;
+inline constexpr uint16_t kDemoSentryClassIndex = 17;
+// Rewrites the patrol scenario as a watch on Blue's sentries: no wingmen and
+// no Blue wing, but a sentry ahead of the player's craft that fires harmless
+// tracers at it from the start, and more beside it, one every 20 s of game
+// time from 40 s on, each picking its first target as it comes. None of
+// them can be destroyed.
+void write_patrol_with_sentries(const std::filesystem::path& dir);
 // Rewrites the patrol scenario with a Blue scout beside the player's craft,
 // which goes for the first Red wingman (and for the player's craft when that
 // is nearer): for a test whose fighter needs a raider within reach.
