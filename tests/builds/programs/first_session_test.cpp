@@ -151,9 +151,9 @@ protected:
     // A point of the window in flight, clicked as a person clicks: the HUD
     // and its menus take a click pressed and let go between two slow frames.
     void click_point(int x, int y) { display.short_click(area.x + x, area.y + y); }
-    // Pixels of a rectangle of the window near a colour.
+    // Pixels of a front-end colour in a rectangle of a ship computer's page.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
-        return s.pixels_near(on_screen(r), colour, 40);
+        return test_support::page_colour_pixels(s, on_screen(r), colour);
     }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {

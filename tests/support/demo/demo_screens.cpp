@@ -752,21 +752,24 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
 }
 
 void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry) {
-    // A person rests the mouse on the bar until the list has unrolled, moves
-    // onto the entry until it lights, then makes a short click: the list
-    // takes a click made whole between two of its frames. On a slow machine
-    // the program looks at the mouse only a few times a second, so each step
+    // A person rests the mouse on the bar until the list has unrolled (its
+    // first entry lights under a pointer resting above it), moves onto the
+    // entry until it lights, then makes a short click: the list takes a
+    // click made whole between two of its frames. On a slow machine the
+    // program looks at the mouse only a few times a second, so each step
     // waits for what the screen shows rather than for a time.
     const auto row = [&](int index) {
         return screen_rect{window.x + 640, window.y + 110 + 17 + index * 30 + 3, kDemoMenuBarWidth - 20, 24};
     };
     const int quarter = row(0).width * row(0).height / 4;
+    const auto lit = [&](int index) {
+        return [&, index](const screen_image& s) { return page_colour_pixels(s, row(index), kDemoPageFrame) > quarter; };
+    };
     display.mouse_move(window.x + 700, window.y + 60);
-    display.grab_until([&](const screen_image& s) { return s.pixels_near(row(0), 0x303030, 12) > quarter; }, 15000);
+    display.grab_until(lit(0), 15000);
     const int x = window.x + 700, y = window.y + 110 + 17 + entry * 30 + 15;
     display.mouse_move(x, y);
-    display.grab_until([&](const screen_image& s) { return s.pixels_near(row(entry), kDemoPageFrame, 40) > quarter; },
-                       10000);
+    display.grab_until(lit(entry), 10000);
     display.short_click(x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     display.mouse_move(window.x + 600, window.y + 600);
