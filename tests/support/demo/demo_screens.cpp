@@ -779,7 +779,13 @@ screen_image leave_flight(const x_display& display, const screen_rect& window) {
     const auto at_start = [&](const screen_image& s) { return shows_start_screen(s, window); };
     screen_image s;
     for (int i = 0; i < 20; ++i) {
-        if (i % 5 == 0) display.press("alt+q", 100);  // asked again, should a slow frame have missed it
+        // Asked again, should a slow frame have missed it; but first a Y that
+        // answered is given time to reach the start screen, which takes Alt+Q
+        // for Q, its key to quit the program.
+        if (i % 5 == 0) {
+            if (i > 0 && at_start(s = display.grab_until(at_start, 20000))) return s;
+            display.press("alt+q", 100);
+        }
         display.press("y");
         s = display.grab_until(at_start, 3000);
         if (at_start(s)) return s;
