@@ -151,9 +151,9 @@ protected:
     // A point of the window in flight, clicked as a person clicks: the HUD
     // and its menus take a click pressed and let go between two slow frames.
     void click_point(int x, int y) { display.short_click(area.x + x, area.y + y); }
-    // Pixels of a rectangle of the window near a colour.
+    // Pixels of a front-end colour in a rectangle of a ship computer's page.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
-        return s.pixels_near(on_screen(r), colour, 40);
+        return test_support::page_colour_pixels(s, on_screen(r), colour);
     }
     // Pixels of the in-game menus' green outline in a rectangle of the window.
     int menu_green(const screen_image& s, screen_rect r) const {
@@ -676,7 +676,7 @@ TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
     // or two after its title.
     const auto marked = [&](const screen_image& s, const test_support::DemoStarSystem& system) {
         const screen_rect mark{kNavViewX + system.x - 3, kNavViewY + system.y - 3, 7, 7};
-        return s.pixels_near(on_screen(mark), test_support::kDemoStarMark, 40) > 10;
+        return coloured(s, mark, test_support::kDemoStarMark) > 10;
     };
     const screen_rect location{435, 416, 150, 20};
     const auto located = [&](const screen_image& s) { return s.green_text_pixels(on_screen(location)) > 20; };
@@ -742,7 +742,7 @@ TEST_F(FirstSession, AClickOnNavitronsMapPicksTheNavigationTarget) {
     ASSERT_STREQ(terra.name, "TERRA");
     const int terra_x = kNavViewX + terra.x, terra_y = kNavViewY + terra.y;
     const auto marked = [&](const screen_image& s) {
-        return s.pixels_near(on_screen({terra_x - 3, terra_y - 3, 7, 7}), test_support::kDemoStarMark, 40) > 10;
+        return coloured(s, {terra_x - 3, terra_y - 3, 7, 7}, test_support::kDemoStarMark) > 10;
     };
     ASSERT_TRUE(marked(display.grab_until(marked, 15000))) << "TERRA is not on the map\n" << leftovers();
     display.short_click(area.x + terra_x, area.y + terra_y, 100);

@@ -367,20 +367,25 @@ TEST(PagesScreen, ANewPilotsRightDisplayScansTheDroneThenIListsItsCargo) {
     ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const screen_rect right = alternate_right_display(run.area);
     const auto no_target = [&](const screen_image& s) { return count_in(s, right, red_text) > 100; };
-    ASSERT_TRUE(no_target(run.display.act_until([&] { run.display.key("r"); }, no_target, 90000)))
-        << "no flight with NO TARGET on the right display";
+    const screen_image flight = run.display.act_until([&] { run.display.key("r"); }, no_target, 90000);
+    test_support::keep_screen(flight, "scan_0_no_target.png");
+    ASSERT_TRUE(no_target(flight)) << "no flight with NO TARGET on the right display: "
+                                   << count_in(flight, right, red_text) << " red pixels\n" << run.output();
     const auto scanning = [&](const screen_image& s) { return count_in(s, right, scan_bar_blue) > 40; };
     const screen_image scan = run.display.act_until([&] { run.display.key("k"); }, scanning, 30000);
     test_support::keep_screen(scan, "scan_1_scanning.png");
-    ASSERT_TRUE(scanning(scan)) << "no scan bar on the right display";
+    ASSERT_TRUE(scanning(scan)) << "no scan bar on the right display: " << count_in(scan, right, scan_bar_blue)
+                                << " bar pixels, " << count_in(scan, right, red_text) << " red";
     // Known: the bar gone, the drone's label at the display's top.
     const auto known = [&](const screen_image& s) {
         return count_in(s, right, scan_bar_blue) < 10 && label_rows(s, right).first >= 0;
     };
     const screen_image shown = run.display.grab_until(known, 180000);
     test_support::keep_screen(shown, "scan_2_known.png");
+    // A target lost on the way shows NO TARGET again: red, but no label.
     ASSERT_TRUE(known(shown)) << "the scan never ended: " << count_in(shown, right, scan_bar_blue)
-                              << " bar pixels";
+                              << " bar pixels, the label's first row " << label_rows(shown, right).first << ", "
+                              << count_in(shown, right, red_text) << " red pixels";
     screen_image page;
     ASSERT_NO_FATAL_FAILURE(press_i_for_the_manifest(run, shown, right, "scan_3_manifest.png", page));
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();

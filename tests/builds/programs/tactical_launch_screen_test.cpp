@@ -74,8 +74,9 @@ std::string joined(const std::vector<std::string>& lines) {
 class TacticalLaunchScreen : public ::testing::Test {
 protected:
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
+    // Pixels of a front-end colour in a rectangle of a ship computer's page.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
-        return s.pixels_near(on_screen(r), colour, 40);
+        return test_support::page_colour_pixels(s, on_screen(r), colour);
     }
     void click_at(int x, int y) {
         display.short_click(area.x + x, area.y + y);

@@ -38,9 +38,9 @@ protected:
             return std::min({red, green, blue}) > 120 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
         });
     }
-    // Pixels of a colour in a rectangle of the front-end screen.
+    // Pixels of a front-end colour in a rectangle of a ship computer's page.
     int coloured(const screen_image& s, screen_rect r, uint32_t colour) const {
-        return s.pixels_near(on_screen(r), colour, 40);
+        return test_support::page_colour_pixels(s, on_screen(r), colour);
     }
     // A line of two grey texts, left and right, both shown (at least `shown`
     // pixels each) and nothing lit in the gap between them.
@@ -157,13 +157,13 @@ TEST_F(RosterScreen, BackOnTheRecordPageNoCrewRowIsLeft) {
     // resting there after the click unrolls the menu again over the new page
     // before the person moves away.
     const auto entry = [&](int i) { return on_screen({183 + 10, 26 + 21 * i + 4, 100, 12}); };
-    const auto menu_shown = [&](const screen_image& s) { return s.pixels_near(entry(8), 0x303030, 12) > 300; };
+    const auto menu_shown = [&](const screen_image& s) { return test_support::page_colour_pixels(s, entry(8), 0x303030) > 300; };
     const auto pick_page = [&](int index) {
         display().mouse_move(area.x + 183 + 60, area.y + 26 + 10);
         display().grab_until(menu_shown, 15000);
         display().mouse_move(area.x + 183 + 60, area.y + 26 + 21 * index + 10);
         display().grab_until(
-            [&](const screen_image& s) { return s.pixels_near(entry(index), test_support::kDemoPageFrame, 40) > 300; },
+            [&](const screen_image& s) { return test_support::page_colour_pixels(s, entry(index), test_support::kDemoPageFrame) > 300; },
             10000);
         display().short_click(area.x + 183 + 60, area.y + 26 + 21 * index + 10);
         if (index == 0) display().grab_until(menu_shown, 5000);

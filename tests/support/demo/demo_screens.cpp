@@ -752,21 +752,24 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
 }
 
 void open_menu_bar_entry(const x_display& display, const screen_rect& window, int entry) {
-    // A person rests the mouse on the bar until the list has unrolled, moves
-    // onto the entry until it lights, then makes a short click: the list
-    // takes a click made whole between two of its frames. On a slow machine
-    // the program looks at the mouse only a few times a second, so each step
+    // A person rests the mouse on the bar until the list has unrolled (its
+    // first entry lights under a pointer resting above it), moves onto the
+    // entry until it lights, then makes a short click: the list takes a
+    // click made whole between two of its frames. On a slow machine the
+    // program looks at the mouse only a few times a second, so each step
     // waits for what the screen shows rather than for a time.
     const auto row = [&](int index) {
         return screen_rect{window.x + 640, window.y + 110 + 17 + index * 30 + 3, kDemoMenuBarWidth - 20, 24};
     };
     const int quarter = row(0).width * row(0).height / 4;
+    const auto lit = [&](int index) {
+        return [&, index](const screen_image& s) { return page_colour_pixels(s, row(index), kDemoPageFrame) > quarter; };
+    };
     display.mouse_move(window.x + 700, window.y + 60);
-    display.grab_until([&](const screen_image& s) { return s.pixels_near(row(0), 0x303030, 12) > quarter; }, 15000);
+    display.grab_until(lit(0), 15000);
     const int x = window.x + 700, y = window.y + 110 + 17 + entry * 30 + 15;
     display.mouse_move(x, y);
-    display.grab_until([&](const screen_image& s) { return s.pixels_near(row(entry), kDemoPageFrame, 40) > quarter; },
-                       10000);
+    display.grab_until(lit(entry), 10000);
     display.short_click(x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     display.mouse_move(window.x + 600, window.y + 600);
@@ -776,7 +779,13 @@ screen_image leave_flight(const x_display& display, const screen_rect& window) {
     const auto at_start = [&](const screen_image& s) { return shows_start_screen(s, window); };
     screen_image s;
     for (int i = 0; i < 20; ++i) {
-        if (i % 5 == 0) display.press("alt+q", 100);  // asked again, should a slow frame have missed it
+        // Asked again, should a slow frame have missed it; but first a Y that
+        // answered is given time to reach the start screen, which takes Alt+Q
+        // for Q, its key to quit the program.
+        if (i % 5 == 0) {
+            if (i > 0 && at_start(s = display.grab_until(at_start, 20000))) return s;
+            display.press("alt+q", 100);
+        }
         display.press("y");
         s = display.grab_until(at_start, 3000);
         if (at_start(s)) return s;

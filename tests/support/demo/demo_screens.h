@@ -114,6 +114,29 @@ int count_pixels(const screen_image& s, const screen_rect& r, Accept accept) {
         }
     return n;
 }
+// Pixels of a front-end picture's colour as the ship computers' pages show
+// it in flight: a page is added to the flight's last screen, blurred and
+// dimmed, so each channel stands above the colour's by what lay behind it
+// there, and by about as much in each: dark space, or the bridge's panel
+// where the cockpit had swayed up when the page opened (about (50, 44, 33)
+// once dimmed; more during the page's first second, before it dims). A
+// channel the sum saturates tells nothing. On the start screens nothing is
+// added, and the colour shows as it is.
+inline int page_colour_pixels(const screen_image& s, const screen_rect& r, uint32_t colour) {
+    const int want[3] = {int(colour >> 16 & 0xff), int(colour >> 8 & 0xff), int(colour & 0xff)};
+    return count_pixels(s, r, [&](int red, int green, int blue) {
+        const int got[3] = {red, green, blue};
+        int least = 255, most = -255;
+        for (int i = 0; i < 3; ++i) {
+            const int added = got[i] - want[i];
+            if (added < -20) return false;
+            if (got[i] == 255 && want[i] >= 200) continue;
+            least = std::min(least, added);
+            most = std::max(most, added);
+        }
+        return most <= 80 && most - least <= 50;
+    });
+}
 // The HUD's symbols and texts in a rectangle: near white with the HUD
 // colour's green (neither stars, the sky nor the cockpit take it).
 inline int hud_pixels(const screen_image& s, const screen_rect& r) {
