@@ -1,5 +1,6 @@
 #include "scene/world_pass.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/gfx.h"
@@ -8,6 +9,7 @@
 #include "scene/scene_seams.h"
 #include "scene/shader_manager.h"
 #include "scene/sun_light.h"
+#include "scene/visuals/weapon_visuals.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_bitmaps.h"
 #include "engine/gfx/twod/g2d_projection.h"
@@ -265,6 +267,21 @@ int compute_depth_ranges(region* r, const placement& view) {
             if (d + R < 2e6) object_far = std::max(object_far, float(d + R));
         }
     }
+    // A beam starts at its gun, often beside the eye: the near plane a far
+    // target would set clips it away but for its far end. It counts from its
+    // point nearest the eye, as wide as its style.
+    for_each_drawn_beam(r, [&view](const vec3d& start, const vec3d& end, float width) {
+        const vec3d s = camera_space(start, view), e = camera_space(end, view);
+        if (s.z + width < 0.0 && e.z + width < 0.0) return;
+        const vec3d along = vec3d_sub(e, s);
+        const double length2 = vec3d_dot(along, along);
+        const double t = length2 > 0.0 ? std::clamp(-vec3d_dot(s, along) / length2, 0.0, 1.0) : 0.0;
+        object_near = std::min(object_near, float(length_of(vec3d_add(s, vec3d_scale(along, t))) - width));
+        for (const vec3d& p : {s, e}) {
+            const double d = length_of(p);
+            if (d + width < 2e6) object_far = std::max(object_far, float(d + width));
+        }
+    });
     object_near -= 500.0f;
     object_far += 500.0f;
     if (object_near <= 1.0f)

@@ -46,6 +46,14 @@ public:
 
     void DrawScreenEffects();
     void AddBeam(const kvVector& start, const kvVector& end, float size);
+    // The view matrix the beams are laid out for, renewed by the weapon pass
+    // each frame: DrawBeams runs later, under the screen effects' view matrix,
+    // whose side axis points the other way. Until one is given DrawBeams
+    // takes the device's.
+    void SetBeamView(const kvMatrix& view) {
+        beamView = view;
+        beamViewSet = true;
+    }
     void DrawBeams(bool skip);
     void ClearBeams() { beams.clear(); }
     void DrawHyperspaceTunnel();
@@ -102,6 +110,8 @@ public:
     };
     std::vector<QueuedModel> queuedModels;
     std::list<EffectBeam> beams;
+    kvMatrix beamView;
+    bool beamViewSet = false;
     int beamVertexBuffer = -1, beamIndexBuffer = -1;
     int beamTexture = -1, beamDecayTexture = -1;
     int gunshotTexture = -1;

@@ -225,7 +225,8 @@ void kvEffectsManager::DrawBeams(bool skip) {
         g_gfx->SetTexture(beamTexture, 0);
         g_gfx->SetTexture(beamDecayTexture, 1);
         g_gfx->GetPM(pm);
-        g_gfx->GetWVM(wvm);
+        if (beamViewSet) wvm = beamView;
+        else g_gfx->GetWVM(wvm);
     }
     for (auto it = beams.begin(); it != beams.end();) {
         float age = 0.0f;

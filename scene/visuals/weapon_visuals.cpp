@@ -109,8 +109,7 @@ float bolt_trail_length(float speed, int32_t flight_ms, int32_t lifetime_ms) {
     return std::min(speed * s, speed * 0.2f);
 }
 
-void draw_beam_weapons(region* r, const placement&) {
-    kvEffectsManager& fx = kvEffectsManager::Instance();
+void for_each_drawn_beam(region* r, const beam_visit& visit) {
     for (dynamic* d = r->objects; d; d = d->next_dynamic()) {
         if (!d->class_record) continue;
         const int16_t cat = d->class_record->category;
@@ -118,17 +117,26 @@ void draw_beam_weapons(region* r, const placement&) {
         if (d->gun_slots)
             for (int i = 0; i < d->class_record->gun_count; ++i) {
                 const gun_mount& g = d->gun_slots[i];
-                if (g.firing > 0) fx.AddBeam(rel(g.beam_start), rel(g.beam_end), style);
+                if (g.firing > 0) visit(g.beam_start, g.beam_end, style);
             }
         // The carrier view looks out from among the player's own turrets.
         if (!d->turret_slots || (d == player_craft && views().view_slot == 0)) continue;
         for (int i = 0; i < d->class_record->turret_count; ++i) {
             const turret_mount& t = d->turret_slots[i];
-            if (!t.target || t.beam_time <= 0) continue;
             // The object update keeps both ends of a firing turret's beam.
-            fx.AddBeam(rel(t.beam_start), rel(t.beam_end), style);
+            if (t.target && t.beam_time > 0) visit(t.beam_start, t.beam_end, style);
         }
     }
+}
+
+void draw_beam_weapons(region* r, const placement& view) {
+    kvEffectsManager& fx = kvEffectsManager::Instance();
+    kvMatrix view_m;
+    scene_view_matrix(view_m, view);
+    fx.SetBeamView(view_m);
+    for_each_drawn_beam(r, [&fx](const vec3d& start, const vec3d& end, float style) {
+        fx.AddBeam(rel(start), rel(end), style);
+    });
 }
 
 void draw_flash_sprites(region* r, const placement& view) {

@@ -5,6 +5,7 @@
 // relative to the camera on the processor and drawn under the view matrix.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/gfx/math/placement.h"
 
@@ -18,6 +19,11 @@ struct weapon_visual_switches {
     bool (*lasers_disabled)() = nullptr;
 };
 weapon_visual_switches& weapon_visual_switches_set();
+
+// Each beam the pass hands to the effects manager: its world start and end
+// and the style (its half width) of the shooter's category.
+using beam_visit = std::function<void(const vec3d& start, const vec3d& end, float style)>;
+void for_each_drawn_beam(region* r, const beam_visit& visit);
 
 void draw_weapon_visuals(region* r, const placement& view);
 void draw_beam_weapons(region* r, const placement& view);

@@ -15,6 +15,7 @@
 #include "scene/sun_light.h"
 #include "scene/world_pass.h"
 #include "engine/gfx/twod/g2d_projection.h"
+#include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
 #include "world/regions/hyperspace_node.h"
@@ -124,6 +125,43 @@ TEST(WorldPass, AnEmptyRegionSetsNoViewportAndBalancesItsStates) {
     for (int s = 0; s < GfxState_Count; ++s) EXPECT_EQ(gfx.PopState(s), 1) << "state " << s << " left pushed";
     ASSERT_GE(sun_light_id, 0);
     EXPECT_FALSE(gfx.lights[size_t(sun_light_id)].on) << "the objects pass ends with the sun off";
+}
+
+// A firing gun's beam counts in the object depth range from its point
+// nearest the eye (a near plane set by far objects alone cut it away), and
+// a beam wholly behind the eye does not count.
+TEST(WorldPass, AFiringBeamBringsTheNearPlaneToItsNearestPoint) {
+    struct row {
+        vec3d start, end;
+        float near, far;
+    };
+    const row rows[] = {
+        {{1, 0, 2}, {1, 0, 5000}, 1.0f, 5501.0f},          // from beside the eye, forward
+        {{3, 0, -100}, {3, 0, 3000}, 1.0f, 3501.0f},       // passing the eye from behind
+        {{0, 0, -10}, {0, 0, -5000}, 0.1f, 500.0f},        // wholly behind: as an empty region
+        {{0, 0, 3000}, {0, 0, 8000}, 2499.0f, 8501.0f},    // far ahead: from its start
+    };
+    dynamic_class gunship{};
+    gunship.gun_count = 1;
+    dynamic d{};
+    d.class_record = &gunship;
+    gun_mount gun;
+    gun.firing = 100;
+    d.gun_slots = &gun;
+    region space{};
+    space.objects = &d;
+    const vec3d saved_camera = camera_position;
+    camera_position = vec3d{};
+    for (const row& r : rows) {
+        gun.beam_start = r.start;
+        gun.beam_end = r.end;
+        compute_depth_ranges(&space, placement{});
+        EXPECT_FLOAT_EQ(object_near, r.near) << r.start.z << " to " << r.end.z;
+        EXPECT_NEAR(object_far, r.far, 0.01f) << r.start.z << " to " << r.end.z;
+    }
+    camera_position = saved_camera;
+    d.gun_slots = nullptr;
+    space.objects = nullptr;
 }
 
 TEST(WorldPass, AZeroSunDirectionLightsFromAbove) {

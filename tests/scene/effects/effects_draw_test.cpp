@@ -31,6 +31,7 @@ struct EffectsDrawTest : ::testing::Test {
         m.pendingDeletes.clear();
         m.last_fast_update = -1;
         m.fast_effects_ready = false;
+        m.beamViewSet = false;  // the beams are drawn under the device's view
     }
     ~EffectsDrawTest() override {
         for (kvFastEffects* e : m.liveEffects) delete e;

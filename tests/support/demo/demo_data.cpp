@@ -118,7 +118,7 @@ objdef_entry entry(const char* model_file, const char* display_name) {
 }  // namespace
 
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields, int32_t bolt_damage,
-                        int32_t drone_shields) {
+                        int32_t drone_shields, int32_t beam_ms) {
     objdef_entry carrier = entry("CARRIER.3D", "Carrier");
     carrier.record.category = 1;
     carrier.record.hull = 5000;
@@ -152,6 +152,10 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     bolt.record.lifetime = 3000;
     bolt.record.damage = bolt_damage;
     bolt.record.flags = 0x40000 | 0x400;  // a laser bolt: drawn as a streak of light, not a model
+    if (beam_ms > 0) {
+        bolt.record.flags = 0x20000;  // a beam: held in the gun mount, no shot flies
+        bolt.record.lifetime = beam_ms;
+    }
     // The pieces an exploding craft throws out: harmless, short-lived shots.
     // They fly as sprites: the picture the shots' model names.
     objdef_entry fragment = entry("BOLT.3D", "Fragment");
@@ -318,9 +322,13 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
         pod.points = {{side, 0, 0}, {side, 0, 1000}};
         fighter_model.root.tags.push_back(pod);
     }
+    // Tag points are in the craft's axes (x forward, y left, z up): the gun
+    // sits a metre over the eye and fires forward, along the line of sight;
+    // a beam gun sits on the left, where its beam shows which side is which.
     TagSpec gun;
     gun.text = "/GUN";
-    gun.points = {{0, 0, 1000}, {0, 0, 2000}};
+    const int32_t gun_left = beam_ms > 0 ? 2000 : 0;
+    gun.points = {{0, gun_left, 1000}, {1000, gun_left, 1000}};
     fighter_model.root.tags.push_back(gun);
     write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
     ModelSpec station_model;

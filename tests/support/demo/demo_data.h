@@ -114,9 +114,10 @@ inline constexpr int32_t kDemoBoltDamage = 1000;
 // objects and their models) with the fighter's shields and its bolt's damage
 // given: a test that wants each hit to wear a fighter down a little rewrites
 // its own tree's classes with shields and a lighter bolt. The practice drone
-// has no shields unless given some too.
+// has no shields unless given some too. With beam_ms above 0 the gun, on the
+// craft's left, fires a beam held that long instead of bolts.
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields = kDemoFighterShields,
-                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0);
+                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0, int32_t beam_ms = 0);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, and the
 // description, mission file and texts of the scenario it names.

@@ -60,7 +60,17 @@ void write_demo_effects(const std::filesystem::path& dir) {
     platform::image_write_png((dir / "bolt.png").string(), 8, 8, blue.data());
     platform::image_write_png((dir / "decay.png").string(), 8, 8, solid_rgba(8, 8, 0xFFFFFFFF).data());
     write_file(dir / "hjFlare.dds", round_sprite_dds(8, 0xFFFFFF));
-    write_file(dir / "turretshot01.tga", tga_file(8, 8, solid_rgba(8, 8, 0xFF4040FF)));
+    // A beam's (and the gun trail's) red light across its width: brightest
+    // on its axis and gone at its edges, its alpha short of full, so that the
+    // beams of the last half second, laid one over another, stay red.
+    std::vector<uint8_t> beam;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const float across = 1.0f - std::fabs((float(x) + 0.5f) / 8.0f - 1.0f);
+            for (uint8_t c : {uint8_t(0xFF), uint8_t(0x40), uint8_t(0x40)}) beam.push_back(c);
+            beam.push_back(uint8_t(std::lround(150.0f * across * across)));
+        }
+    write_file(dir / "turretshot01.tga", tga_file(16, 4, beam));
     write_demo_hit_textures(dir);
 }
 
