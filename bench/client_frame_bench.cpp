@@ -37,6 +37,7 @@
 #include <optional>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/paired_frames.h"
@@ -530,7 +531,11 @@ BENCHMARK(BM_ClientFrameInTheDemoBattleAgainstRawGL)->Unit(benchmark::kMilliseco
 // GAME_BENCH_SURFACE_REFERENCE, a picture written so before: the same game
 // time from the same start, so only the drawing differs. Counted: pixels
 // with a channel more than kLitAbove apart, and the largest channel step.
+// Only the process's first surface flight is compared: a repetition flies
+// on under the clouds and clocks the first one left.
 void compare_surface_picture(benchmark::State& state, const std::vector<uint8_t>& px) {
+    static bool compared = false;
+    if (std::exchange(compared, true)) return;
     if (const char* out = std::getenv("GAME_BENCH_SURFACE_PICTURE"))
         platform::image_write_png(out, kWidth, kHeight, px.data());
     const char* reference = std::getenv("GAME_BENCH_SURFACE_REFERENCE");
