@@ -24,8 +24,9 @@
 // the same pixels before anything counts.
 // The second benchmark flies the same career from Terra's landing zone, on
 // the planet's surface, and reports its frame against the battle's in the
-// same run (`vs_battle_frame`), with its steps' shares of `draw_all`; the
-// third flies it again and times each pass of the surface frame.
+// same run (`vs_battle_frame`), with its steps' shares of `draw_all`, and can
+// compare its picture with an older build's; the third flies it again and
+// times each pass of the surface frame.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@
 #include <optional>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/paired_frames.h"
@@ -166,6 +168,8 @@ struct Figures {
     bool hold_view_on_battle = false;
     std::optional<vec3d> view_spot;  // where the player's craft is held
     std::vector<uint8_t> ours_world_px, raw_px;  // the picture check's frame
+    bool keep_surface_picture = false;
+    std::vector<uint8_t> surface_px;  // the surface's world pass in the first measured frame
     platform::ManualClock* clock = nullptr;
     void (*frame_begin)() = nullptr;
     void (*frame_upkeep)(int) = nullptr;
@@ -363,6 +367,7 @@ void install_hooks() {
             g_gfx->GetPM(projection);
             for (raw_gl::QueuedMesh& q : f.work.meshes) q.projection = projection;
             if (checking_picture()) f.ours_world_px = read_frame();
+            if (f.keep_surface_picture && f.frame == kWarmUpFrames) f.surface_px = read_frame();
         }
         gl.Finish();
         const auto now = steady::now();
@@ -520,10 +525,47 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientFrameInTheDemoBattleAgainstRawGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The surface's world pass against the same frame of an older build: a
+// saving in its drawing must leave the picture as it was. The picture is
+// written to GAME_BENCH_SURFACE_PICTURE (PNG) and compared with
+// GAME_BENCH_SURFACE_REFERENCE, a picture written so before: the same game
+// time from the same start, so only the drawing differs. Counted: pixels
+// with a channel more than kLitAbove apart, and the largest channel step.
+// Only the process's first surface flight is compared: a repetition flies
+// on under the clouds and clocks the first one left.
+void compare_surface_picture(benchmark::State& state, const std::vector<uint8_t>& px) {
+    static bool compared = false;
+    if (std::exchange(compared, true)) return;
+    if (const char* out = std::getenv("GAME_BENCH_SURFACE_PICTURE"))
+        platform::image_write_png(out, kWidth, kHeight, px.data());
+    const char* reference = std::getenv("GAME_BENCH_SURFACE_REFERENCE");
+    if (!reference) return;
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen(reference, "rb")) {
+        for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(uint8_t(c));
+        std::fclose(file);
+    }
+    platform::RgbaImage before;
+    if (!platform::image_decode(bytes.data(), bytes.size(), before) || before.width != kWidth ||
+        before.height != kHeight)
+        return state.SkipWithError("no reference picture of the surface's size");
+    int differ = 0, largest = 0;
+    for (size_t i = 0; i + 3 < px.size() && i + 3 < before.pixels.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(px[i + k]) - int(before.pixels[i + k])));
+        differ += d > bench::kLitAbove;
+        largest = std::max(largest, d);
+    }
+    state.counters["surface_differs_px"] = differ;
+    state.counters["surface_largest_step"] = largest;
+}
+
 void BM_ClientFrameOnThePlanetSurface(benchmark::State& state) {
     Figures f;
+    f.keep_surface_picture = true;
     fly_the_demo(state, f, Flight::surface);
     if (f.frame_ms.size() + 1 < size_t(kMeasuredFrames)) return state.SkipWithError("the flight ended early");
+    compare_surface_picture(state, f.surface_px);
     const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);
     state.counters["frame_ms"] = frame;
     state.counters["draw_all_ms"] = draw;

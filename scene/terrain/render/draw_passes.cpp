@@ -189,8 +189,8 @@ bool pte2WaterPassDrawn() {
     return pte_state.load_mode && terrain_render.water_enabled && pte_state.water_pass_present;
 }
 
-void pte2DrawWaterPass() {
-    if (pte2WaterPassDrawn()) pte2DrawWater();
+void pte2DrawWaterPass(bool depth_only) {
+    if (pte2WaterPassDrawn()) pte2DrawWater(depth_only);
 }
 
 void pte2DrawCloudPass() {

@@ -11,5 +11,5 @@ void pte2DrawTerrain(int pass);
 void pte2DrawBatches(int pass);
 // The site has water and the renderer draws it.
 bool pte2WaterPassDrawn();
-void pte2DrawWaterPass();
+void pte2DrawWaterPass(bool depth_only = false);
 void pte2DrawCloudPass();

@@ -359,7 +359,7 @@ void draw_surface_frame(region* r, const placement& view, uint8_t* viewport_pend
         g_gfx->PushState(GfxState_ZWriteEnable, 1);
         device_render_state(kRsColorWriteEnable, 0);
         wvm(B);
-        pte2DrawWaterPass();
+        pte2DrawWaterPass(true);
         device_render_state(kRsColorWriteEnable, 0xF);
         g_gfx->PopState(GfxState_ZEnable);
         g_gfx->PopState(GfxState_ZWriteEnable);

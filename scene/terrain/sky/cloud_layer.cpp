@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
+#include <utility>
 
+#include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "engine/gfx/gfx.h"
 #include "scene/sun_light.h"
 #include "engine/gfx/shader_program.h"
@@ -60,7 +63,84 @@ float wrap(float v) {
     return v;
 }
 
+constexpr int kAtlasTiles = 4;  // a side
+
+// The texels [first, last] of one axis of a tile that hold alpha, as the
+// part of the tile where a sample can meet them on the three finest levels:
+// a level's texel gathers 4 of the finest at the second level down, and a
+// filtered sample reaches half a texel of its level past a texel's middle.
+// Farther sprites, a few pixels across, may lose the faintest of their edge.
+// Where that reach passes the tile's edge its neighbours bleed in, so such a
+// tile is drawn whole.
+std::pair<float, float> reach(int first, int last, int size) {
+    const int lo = 4 * (first / 4) - 2, hi = 4 * (last / 4) + 6;
+    if (lo <= 0 || hi >= size) return {0.0f, 1.0f};
+    return {float(lo) / float(size), float(hi) / float(size)};
+}
+
+// The atlas's alpha from the loaded texture, for the device formats that
+// keep it in their fourth byte; empty when it cannot be read.
+std::vector<uint8_t> atlas_alpha(int texture, int* width, int* height) {
+    const GfxTexture* record = g_gfx->GetTextureRecord(texture);
+    int format = 0, pitch = 0;
+    auto* texels = record ? static_cast<const uint8_t*>(g_gfx->LockTexture(texture, &format, &pitch)) : nullptr;
+    if (!texels) return {};
+    std::vector<uint8_t> alpha;
+    *width = record->width, *height = record->height;
+    if (format == kFormatArgb && pitch >= 4 * *width) {
+        alpha.resize(size_t(*width) * size_t(*height));
+        for (int y = 0; y < *height; ++y)
+            for (int x = 0; x < *width; ++x) alpha[size_t(y) * size_t(*width) + size_t(x)] = texels[y * pitch + 4 * x + 3];
+    }
+    g_gfx->UnlockTexture(texture, 0);
+    return alpha;
+}
+
 }  // namespace
+
+std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha, int width, int height) {
+    std::vector<cloud_tile_part> parts(kAtlasTiles * kAtlasTiles);
+    const int tw = width / kAtlasTiles, th = height / kAtlasTiles;
+    if (tw < 2 || th < 2 || alpha.size() < size_t(width) * size_t(height)) return parts;
+    for (int row = 0; row < kAtlasTiles; ++row)
+        for (int col = 0; col < kAtlasTiles; ++col) {
+            int first[2] = {tw, th}, last[2] = {-1, -1};
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x)
+                    if (alpha[size_t(row * th + y) * size_t(width) + size_t(col * tw + x)]) {
+                        first[0] = std::min(first[0], x), last[0] = std::max(last[0], x);
+                        first[1] = std::min(first[1], y), last[1] = std::max(last[1], y);
+                    }
+            if (last[0] < 0) continue;
+            cloud_tile_part& p = parts[size_t(row * kAtlasTiles + col)];
+            std::tie(p.lo[0], p.hi[0]) = reach(first[0], last[0], tw);
+            std::tie(p.lo[1], p.hi[1]) = reach(first[1], last[1], th);
+        }
+    return parts;
+}
+
+void pte2FitCloudSprites(std::vector<cloud_vertex>& corners, const std::vector<cloud_tile_part>& parts) {
+    if (parts.size() < size_t(kAtlasTiles * kAtlasTiles)) return;
+    // A sprite's corners come as (cx, cy) = (0, 0), (0, 1), (1, 0), (1, 1):
+    // u runs with cy over the tile's columns, v with cx over its rows, and
+    // the corner size (s, t) = (cx w, cy h) places the corner on the sprite.
+    for (size_t k = 0; k + 3 < corners.size(); k += 4) {
+        const float u0 = corners[k].u, v0 = corners[k].v;
+        const float w = corners[k + 2].s, h = corners[k + 1].t;
+        const int col = int(std::lround((u0 - std::floor(u0)) * kAtlasTiles)) % kAtlasTiles;
+        const int row = int(std::lround((v0 - std::floor(v0)) * kAtlasTiles)) % kAtlasTiles;
+        const cloud_tile_part& p = parts[size_t(row * kAtlasTiles + col)];
+        for (int i = 0; i < 4; ++i) {
+            cloud_vertex& c = corners[k + size_t(i)];
+            const int cx = i >> 1, cy = i & 1;
+            const float along_u = cy ? p.hi[0] : p.lo[0], along_v = cx ? p.hi[1] : p.lo[1];
+            c.u = u0 + along_u / kAtlasTiles;
+            c.v = v0 + along_v / kAtlasTiles;
+            c.s = along_v * w;
+            c.t = along_u * h;
+        }
+    }
+}
 
 void pte2BuildCloudClusters(std::vector<cloud_vertex>* corners) {
     volumetric_clouds_t& vc = cloud_layer.volumetric;
@@ -91,6 +171,10 @@ void pte2CreateVolumetricClouds() {
     pte2BuildCloudClusters(&corners);
     if (!device_3d()) return;
     vc.texture = g_gfx->LoadTexture("clouds.png", kFormatArgb, 0, 0, 0);
+    // The puffs' clear margins cost the sky most of its fill: not drawn.
+    int width = 0, height = 0;
+    const std::vector<uint8_t> alpha = atlas_alpha(vc.texture, &width, &height);
+    if (!alpha.empty()) pte2FitCloudSprites(corners, cloud_tile_parts(alpha, width, height));
     vc.vertex_buffer = g_gfx->CreateVertexBuffer(kCloudVertices, GfxVertex_Custom, 0x8, sizeof(cloud_vertex));
     if (auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, kCloudVertices, 0, false))) {
         std::copy(corners.begin(), corners.end(), v);

@@ -56,6 +56,18 @@ void pte2ReleaseVolumetricClouds();
 // The 500 clusters and their sprite corners at random; the clusters replace
 // whatever the list held (a device reset makes them again).
 void pte2BuildCloudClusters(std::vector<cloud_vertex>* corners);
+// The part of each of the atlas's 4 x 4 tiles (index row * 4 + column) in
+// which a sample can find any alpha, as fractions of the tile along the
+// texture's two axes: the texels with alpha grown by what filtering reaches
+// on the three finest levels. A tile whose alpha reaches its edge, or that
+// has none, keeps the whole tile.
+struct cloud_tile_part {
+    float lo[2] = {0, 0}, hi[2] = {1, 1};  // [0] across (u), [1] down (v)
+};
+std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha, int width, int height);
+// Each sprite's corners drawn in to the part of its tile that can show: the
+// same texels fall on the same places, the clear margin is not drawn.
+void pte2FitCloudSprites(std::vector<cloud_vertex>& corners, const std::vector<cloud_tile_part>& parts);
 // Height of the flat layer at a cloud quality; none (-1) at quality 1.
 float pte2CloudLayerHeight(int quality);
 bool pte2VolumetricCloudsShown(int quality);

@@ -96,7 +96,7 @@ void pte2WaterTile2(float tile[4]) {
     tile[2] = tile[3] = 0.0f;
 }
 
-void pte2DrawWater() {
+void pte2DrawWater(bool depth_only) {
     water_layer_t& w = water_layer;
     if (!device_3d() || !w.effect) return;
     effect_interface* e = w.effect->Effect();
@@ -144,6 +144,9 @@ void pte2DrawWater() {
         e->SetInt("bumpMap", 0);
         e->SetInt("reflectMap", 1);
         e->SetFloat("reflectionShare", w.reflection_drawn ? 1.0f : 0.0f);
+        // The full program costs the depth-only pass as much as the water it
+        // draws; the same corners give the same depth without it.
+        w.effect->SetTechnique(depth_only ? "WaterDepth" : "Water");
         if (w.effect->Begin(0) >= 0) {
             g_gfx->DrawIndexed(w.vertex_buffer, 0, 4, w.index_buffer, 0, 2, kTriangleList, 0);
             w.effect->End();

@@ -35,7 +35,9 @@ void pte2InitWaterLayer();
 // buffers; nothing without a 3D device or when they exist already.
 void pte2InitWater();
 void pte2ReleaseWater();
-void pte2DrawWater();
+// The water surface; depth only, it lays the plane's depth with a program
+// that computes no colour (the colour writes are the caller's to turn off).
+void pte2DrawWater(bool depth_only = false);
 // "Tile": the viewer's absolute cell modulo 48 (remainders with the sign of
 // the dividend); "Tile2": its cell inside its MZONE cell, in units.
 void pte2WaterTile(float tile[4]);

@@ -22,6 +22,8 @@ out vec2 ripple1;
 out vec3 to_eye;
 out vec3 view_pos;
 out vec4 screen;
+// The depth-only pass lays the same depth as the water through another program.
+invariant gl_Position;
 void main() {
     vec4 p = vec4(a_position, 1.0);
     vec4 clip = p * ViewProj;
@@ -65,5 +67,11 @@ void main() {
     }
     frag = vec4(clamp(colour, 0.0, 1.0), 0.85);
 }
+@fragment water_depth_ps
+out vec4 frag;
+// The water's own alpha: the device's alpha test keeps the same pixels.
+void main() { frag = vec4(0.0, 0.0, 0.0, 0.85); }
 @technique Water
 @pass water_vs water_ps
+@technique WaterDepth
+@pass water_vs water_depth_ps

@@ -8,6 +8,7 @@
 #include "platform/gl_api.h"
 #include "scene/sun_light.h"
 #include "scene/terrain/render/distant_mesh.h"
+#include "scene/terrain/render/draw_passes.h"
 #include "scene/terrain/render/surface_scene.h"
 #include "scene/terrain/sky/cloud_layer.h"
 #include "scene/terrain/sky/sky_dome.h"
@@ -216,6 +217,40 @@ TEST_F(FrameTrace, TheGroundsDepthIsOnTheScreenBeforeTheBlend) {
     }
     EXPECT_GT(covered, 160 * 30);
     EXPECT_EQ(without_depth, 0) << "of " << covered << " pixels the ground covers fully";
+}
+
+// The water's depth-only pass after the objects lays, through a program that
+// works out no colour, the very depth the water's own program lays.
+TEST_F(FrameTrace, TheWatersDepthPassLaysTheDepthOfTheWaterItself) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    ASSERT_TRUE(pte2WaterPassDrawn());
+    kvMatrix B, identity;
+    terrain_view_matrix(B, site->camera, true);
+    const auto depth_after = [&](bool depth_only) {
+        device->BeginScene();
+        g_gfx->Clear(2);
+        g_gfx->SetState(GfxState_ZEnable, 1);
+        g_gfx->SetState(GfxState_ZWriteEnable, 1);
+        g_gfx->SetState(GfxState_ZFunc, kCmpLessEqual);
+        device_render_state(kRsColorWriteEnable, 0);
+        g_gfx->SetMWM(identity);
+        g_gfx->SetWVM(B);
+        pte2DrawWaterPass(depth_only);
+        device_render_state(kRsColorWriteEnable, 0xF);
+        device->EndScene();
+        return device->depth();
+    };
+    const std::vector<float> water = depth_after(false), depth_pass = depth_after(true);
+    ASSERT_EQ(water.size(), depth_pass.size());
+    long on_water = 0, differing = 0;
+    for (size_t i = 0; i < water.size(); ++i) {
+        on_water += water[i] < 1.0f ? 1 : 0;
+        differing += water[i] != depth_pass[i] ? 1 : 0;
+    }
+    EXPECT_GT(on_water, 160 * 20) << "the water plane is not in view";
+    EXPECT_EQ(differing, 0) << "of " << on_water << " pixels on the water";
 }
 
 // "LOW" mirrors the sky into the water, "HIGH" the clouds as well; "OFF"

@@ -1,6 +1,10 @@
 // The clouds: which layers a quality shows, the clusters kept at 500 across
-// resets, their drift, wrap round the viewer and height over the ground.
+// resets, the sprites drawn in to their puffs, their drift, wrap round the
+// viewer and height over the ground.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
 
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/sky/cloud_layer.h"
@@ -36,6 +40,77 @@ TEST(CloudLayer, EveryResetMakesFiveHundredClustersNotFiveHundredMore) {
         EXPECT_GE(corners[k + 3].s, 1.0f);
         EXPECT_LE(corners[k + 3].t, 1.5f);
         EXPECT_FLOAT_EQ(corners[k + 1].u - corners[k].u, 0.25f);
+    }
+}
+
+// A 128 x 128 atlas of 32-texel tiles with alpha in the given texel
+// rectangles (tile, first and last x, first and last y; tile-local).
+struct AlphaBox {
+    int tile, x0, x1, y0, y1;
+};
+std::vector<uint8_t> atlas_with(std::initializer_list<AlphaBox> boxes) {
+    std::vector<uint8_t> alpha(128 * 128, 0);
+    for (const AlphaBox& b : boxes)
+        for (int y = b.y0; y <= b.y1; ++y)
+            for (int x = b.x0; x <= b.x1; ++x) alpha[size_t((b.tile / 4 * 32 + y) * 128 + b.tile % 4 * 32 + x)] = 9;
+    return alpha;
+}
+
+TEST(CloudSprites, EachTilesPartReachesWhatFilteringCanSampleAndNoFurther) {
+    // Tile 5 a puff; tile 6 alpha on its left edge; tile 9 alpha two texels
+    // in from its top; tile 10 alpha four texels short of its right edge;
+    // tile 0 none.
+    const std::vector<cloud_tile_part> parts = cloud_tile_parts(
+        atlas_with({{5, 5, 27, 9, 17}, {6, 0, 20, 13, 21}, {9, 10, 18, 2, 29}, {10, 8, 28, 8, 23}}), 128, 128);
+    ASSERT_EQ(parts.size(), 16u);
+    struct Case {
+        int tile;
+        float lo_u, hi_u, lo_v, hi_v;  // in texels of the tile
+    } cases[] = {
+        {5, 2, 30, 6, 22},   // half a texel of the third level past the texels it gathers
+        {6, 0, 32, 10, 26},  // the neighbour bleeds in across the edge: whole across
+        {9, 6, 22, 0, 32},   // two texels in still meet the neighbour's
+        {10, 0, 32, 6, 26},
+        {0, 0, 32, 0, 32},   // no alpha: drawn whole, as before
+        {15, 0, 32, 0, 32},
+    };
+    for (const Case& c : cases) {
+        const cloud_tile_part& p = parts[size_t(c.tile)];
+        EXPECT_FLOAT_EQ(p.lo[0] * 32, c.lo_u) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.hi[0] * 32, c.hi_u) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.lo[1] * 32, c.lo_v) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.hi[1] * 32, c.hi_v) << "tile " << c.tile;
+    }
+}
+
+TEST(CloudSprites, AFittedSpriteKeepsEachTexelWhereItWasAndSpansItsTilesPart) {
+    std::vector<cloud_vertex> whole;
+    pte2BuildCloudClusters(&whole);
+    // Every tile a part of its own, narrower down than across.
+    std::vector<cloud_tile_part> parts(16);
+    for (int i = 0; i < 16; ++i) {
+        parts[size_t(i)].lo[0] = 0.01f * float(i), parts[size_t(i)].hi[0] = 0.9f - 0.01f * float(i);
+        parts[size_t(i)].lo[1] = 0.2f + 0.01f * float(i), parts[size_t(i)].hi[1] = 0.7f;
+    }
+    std::vector<cloud_vertex> fitted = whole;
+    pte2FitCloudSprites(fitted, parts);
+    ASSERT_EQ(fitted.size(), whole.size());
+    for (size_t k = 0; k + 3 < whole.size(); k += 4) {
+        // The whole sprite maps its corner size linearly onto its tile:
+        // across (u) with t, from 0 to h; down (v) with s, from 0 to w.
+        const float u0 = whole[k].u, v0 = whole[k].v, w = whole[k + 3].s, h = whole[k + 3].t;
+        const int column = int(std::lround(std::fmod(u0, 1.0f) * 4)) % 4;
+        const int row = int(std::lround(std::fmod(v0, 1.0f) * 4)) % 4;
+        const cloud_tile_part& p = parts[size_t(row * 4 + column)];
+        for (size_t i = 0; i < 4; ++i) {
+            const cloud_vertex& c = fitted[k + i];
+            const int cx = int(i >> 1), cy = int(i & 1);
+            EXPECT_EQ(c.x, whole[k + i].x);
+            EXPECT_NEAR(c.u, u0 + 0.25f * c.t / h, 1e-5f) << "sprite " << k / 4 << " corner " << i;
+            EXPECT_NEAR(c.v, v0 + 0.25f * c.s / w, 1e-5f) << "sprite " << k / 4 << " corner " << i;
+            EXPECT_NEAR(c.u - u0, 0.25f * (cy ? p.hi[0] : p.lo[0]), 1e-5f) << "sprite " << k / 4 << " corner " << i;
+            EXPECT_NEAR(c.v - v0, 0.25f * (cx ? p.hi[1] : p.lo[1]), 1e-5f) << "sprite " << k / 4 << " corner " << i;
+        }
     }
 }
 

@@ -1,0 +1,122 @@
+// The volumetric clouds on the hardware device (Mesa): sprites drawn in to
+// the part of their tile that holds alpha show the same sky as the whole
+// tiles they were made with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/image_decode.h"
+#include "scene/sun_light.h"
+#include "scene/terrain/clock_weather.h"
+#include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/surface_scene.h"
+#include "scene/terrain/sky/cloud_layer.h"
+#include "tests/engine/gfx/gfx_d3d_fixture.h"
+#include "tests/scene/terrain/render/render_fixture.h"
+#include "tests/support/demo/demo_sky.h"
+#include "world/random.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+test_support::terrain_files demo_site() {
+    test_support::terrain_files f = test_support::demo_terrain_files();
+    f.raw.merge(test_support::basic_terrain_textures());
+    return f;
+}
+
+// An atlas whose used tiles (the diagonal ones) each hold a flat, hard-edged
+// oval of a width and height of its own, so that a part cut too tight, or
+// taken across for down or from another tile, shows at the oval's edge.
+void write_oval_atlas(const std::filesystem::path& path) {
+    std::vector<uint8_t> rgba(128 * 128 * 4, 255);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const int tile = y / 32 * 4 + x / 32, k = tile % 4;
+            const double across = 6.0 + 2.5 * k, down = 13.0 - 2.0 * k;
+            const double dx = (x % 32 - 15.5) / across, dy = (y % 32 - 15.5) / down;
+            rgba[size_t(y * 128 + x) * 4 + 3] = dx * dx + dy * dy < 1.0 ? 160 : 0;
+        }
+    platform::image_write_png(path.string(), 128, 128, rgba.data());
+}
+
+struct CloudPixels : ::testing::Test {
+    CloudPixels() : device(kWidth, kHeight) {
+        GfxViewport v;
+        v.width = kWidth, v.height = kHeight, v.fov = 60, v.znear = 0.6f, v.zfar = 200000;
+        g_gfx->SetViewport(0, v);
+        g_gfx->SelectViewport(0);
+        kvShaderManager::Instance().OnDeviceCreated();
+        test_support::write_demo_sky_pictures(site->dir.path());
+        write_oval_atlas(site->dir.path() / "clouds.png");
+        fs_init();  // the pictures written after the site's files
+        pte2SetTimeOfDay(500);  // noon in Terra's 1000-unit day
+        const float up = 0.6f;
+        kvSunLight::Instance().SetDirection(kvVector(0.3f * std::cos(up), 0.7f, std::sin(up)));
+        frame();  // the renderer starts and makes its clouds
+    }
+    ~CloudPixels() override {
+        site.reset();
+        kvShaderManager::Instance().ReleaseShaders();
+    }
+    // Looking up into the clouds from over the landing ground; the clusters
+    // sorted afresh, as the first frame after their making sorts them.
+    std::vector<uint8_t> frame() {
+        cloud_layer.volumetric.last_sort = pte_state.frame_time - 1000;
+        site->place_camera(-5000, 3000, 60, -35);
+        uint8_t pending = 1;
+        g_gfx->BeginScene();
+        draw_surface_frame(nullptr, site->camera, &pending);
+        g_gfx->EndScene();
+        return device.device->ReadPixels(0, 0, kWidth, kHeight);
+    }
+    // The clouds made again from the same seed, fitted to their tiles as
+    // the program makes them or left whole as the clusters build them.
+    std::vector<uint8_t> frame_with_clouds(bool fitted) {
+        game::srand(77);
+        pte2ReleaseVolumetricClouds();
+        pte2CreateVolumetricClouds();
+        if (!fitted) {
+            std::vector<cloud_vertex> whole;
+            game::srand(77);
+            pte2BuildCloudClusters(&whole);
+            volumetric_clouds_t& vc = cloud_layer.volumetric;
+            auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, kCloudVertices, 0, false));
+            if (!v) return {};
+            std::copy(whole.begin(), whole.end(), v);
+            g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
+        }
+        return frame();
+    }
+    D3DDevice device;
+    std::unique_ptr<SiteFixture> site = std::make_unique<SiteFixture>(demo_site());
+};
+
+TEST_F(CloudPixels, SpritesFittedToTheirOvalsShowTheSkyTheWholeTilesShow) {
+    ASSERT_NE(device.created, -1);
+    const std::vector<uint8_t> whole = frame_with_clouds(false);
+    const std::vector<uint8_t> fitted = frame_with_clouds(true);
+    terrain_render.cloud_enabled = 0;
+    const std::vector<uint8_t> clear = frame();
+    ASSERT_EQ(whole.size(), size_t(kWidth * kHeight * 4));
+    ASSERT_EQ(fitted.size(), whole.size());
+    int clouded = 0, differ = 0, largest = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        int step = 0, cloud = 0;
+        for (size_t k = 0; k < 3; ++k) {
+            step = std::max(step, std::abs(int(fitted[i + k]) - int(whole[i + k])));
+            cloud = std::max(cloud, std::abs(int(whole[i + k]) - int(clear[i + k])));
+        }
+        clouded += cloud > 8;
+        differ += step > 2;
+        largest = std::max(largest, step);
+    }
+    // Clouds fill much of the view, or the comparison says nothing.
+    EXPECT_GT(clouded, kWidth * kHeight / 5) << "too few clouds in view";
+    EXPECT_EQ(differ, 0) << "largest channel step " << largest;
+}
+
+}  // namespace
