@@ -41,6 +41,13 @@ if(GAME_FUZZ)
     -fsanitize-coverage-ignorelist=${fuzz_ignorelist} -DGAME_FUZZ_IGNORELIST=${fuzz_ignorelist_digest}
     -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
+  # libFuzzer's convention: code built to be fuzzed skips the signature
+  # compares, so that mutated files (which never carry a valid digest) reach
+  # the readers behind them. Never in a build with tests: the checked build's
+  # tests check the refusals.
+  if(NOT GAME_TESTS)
+    add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+  endif()
 endif()
 # Headers are included from the project root: "shell/files/vfs.h", "world/fixed_point.h".
 target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})
