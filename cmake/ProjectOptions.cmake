@@ -35,6 +35,13 @@ if(GAME_FUZZ)
   set(fuzz_ignorelist ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fuzz_ignorelist})
   file(MD5 ${fuzz_ignorelist} fuzz_ignorelist_digest)
+  # ccache also hashes the list's content: when its command-line lookup
+  # misses it keys on the preprocessed source, which the digest's macro
+  # leaves as it was, and handed back objects built with the old list.
+  if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_EXTRAFILES=${fuzz_ignorelist} ${game_ccache})
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   file(RELATIVE_PATH fuzz_ignorelist ${CMAKE_BINARY_DIR} ${fuzz_ignorelist})
   # Line tables are all the checkers' reports need, and build much faster.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
