@@ -98,7 +98,7 @@ void add_section(size_t from, size_t to) {
 // The first deck's compartments (ids 0-12) alone, with the links between
 // them: the reader takes a slot with fewer compartments as it takes the
 // whole ship, whose 109, with their links and the systems installed in
-// them, made a quarter of every read.
+// them, made a quarter of the check of an undamaged slot.
 constexpr int kBaseCompartments = 13;
 void keep_first_deck(player_state& ps) {
     while (ptr_list_count(*ps.compartments) > kBaseCompartments) {
