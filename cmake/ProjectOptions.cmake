@@ -35,12 +35,26 @@ if(GAME_FUZZ)
   set(fuzz_ignorelist ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fuzz_ignorelist})
   file(MD5 ${fuzz_ignorelist} fuzz_ignorelist_digest)
+  # ccache also hashes the list's content: when its command-line lookup
+  # misses it keys on the preprocessed source, which the digest's macro
+  # leaves as it was, and handed back objects built with the old list.
+  if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_EXTRAFILES=${fuzz_ignorelist} ${game_ccache})
+    set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   file(RELATIVE_PATH fuzz_ignorelist ${CMAKE_BINARY_DIR} ${fuzz_ignorelist})
   # Line tables are all the checkers' reports need, and build much faster.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
     -fsanitize-coverage-ignorelist=${fuzz_ignorelist} -DGAME_FUZZ_IGNORELIST=${fuzz_ignorelist_digest}
     -O1 -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
+  # libFuzzer's convention: code built to be fuzzed skips the signature
+  # compares, so that mutated files (which never carry a valid digest) reach
+  # the readers behind them. Never in a build with tests: the checked build's
+  # tests check the refusals.
+  if(NOT GAME_TESTS)
+    add_compile_definitions(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+  endif()
 endif()
 # Headers are included from the project root: "shell/files/vfs.h", "world/fixed_point.h".
 target_include_directories(game_options INTERFACE ${CMAKE_SOURCE_DIR})

@@ -15,7 +15,10 @@
 // types for ever).
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
-//   bench/fuzz/bay_records_fuzz -max_total_time=600 -max_len=4096 -rss_limit_mb=4096
+//   bench/fuzz/bay_records_fuzz -max_total_time=600 -max_len=64 -rss_limit_mb=4096
+// Only an input's first 16 patches count: a longer input reached every craft
+// whatever its bytes, and the fuzzer's inputs grew to that within minutes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +54,7 @@ AssetClass* carrier() {
 constexpr size_t kFirstBayByte = 5546;  // the fighters' records
 constexpr size_t kBayBytes = 75594 - kFirstBayByte;  // up to the end of the FC bay table
 constexpr uint32_t kEveryCraft = (1u << kBayCraft) - 1;
+constexpr size_t kPatchBytes = 16 * 4;
 
 // The craft whose record (or FC bay entry) holds the image byte, as a bit;
 // every craft for a byte that is no craft's own. The offsets are the image's
@@ -138,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto* const ps = static_cast<player_state*>(::operator new(sizeof(player_state)));
     image = base_image();
     uint32_t craft = 0;  // the craft that go through the operations
+    size = std::min(size, kPatchBytes);
     for (size_t i = 0; i + 4 <= size; i += 4) {
         const size_t offset = kFirstBayByte + (data[i] | data[i + 1] << 8 | data[i + 2] << 16) % kBayBytes;
         image[offset] = data[i + 3];

@@ -1,25 +1,31 @@
 // libFuzzer target for the save slot reader. A whole slot is some 300 KB,
 // nearly all of it the player record and its persons: fuzzing it whole
-// spends every run copying, hashing and writing bytes the mutations never
-// reach. So a valid slot file is built once and cut into pieces (the
-// signature line, the stamp and label, the record, its lists and persons,
-// the markets, the log, the world file; none longer than 4 KB, and one
-// piece that is the whole content, for slots cut short), and each input
-// damages one piece:
+// spends every run copying and writing bytes the mutations never reach. So
+// a valid slot file is built once and cut into pieces (the signature line,
+// the stamp and label, the record, its lists and persons, the markets, the
+// log, the world file; none longer than 4 KB, and one piece that is the
+// whole content, for slots cut short), and each input damages one piece:
 //   byte 0      the piece (low 7 bits, modulo the number of pieces); with
 //               bit 7 the rest of the piece is cut after the new bytes,
 //               otherwise the new bytes overwrite it in place
 //   bytes 1-2   where in the piece (little-endian, modulo its size + 1)
-//   byte 3      bit 0: a restored slot is written again
+//   byte 3      bit 0: the slot is restored, and written again, rather
+//               than only checked
 //   the rest    the new bytes, of any length
-// The content is signed again unless the damaged piece is the signature
-// line, and the slot's bytes are read by the loader savegame_read uses
-// (savegame_read_bytes) into the player object, its world part loaded into
-// an empty world as the slot's check; a restored slot's world file and log
-// go to a save directory on tmpfs. Nothing may crash or read or write out
-// of bounds; a refused slot must leave the player object as it was; a
-// restored one is written again when the input asks (written for every
-// restored slot, it took a sixth of the target's time).
+// The fuzz build checks only the signature line's shape (see
+// cmake/ProjectOptions.cmake), so a damaged record reaches the reader without
+// being signed again; an input that damages the signature line also has the
+// signature compare itself judge the slot, which must accept the base's line
+// alone (its digits in either case). The slot's bytes are read and checked
+// whole as the loader savegame_read uses reads them before it changes
+// anything (savegame_check_bytes), its world part loaded into an empty world;
+// an input that asks goes through that loader itself (savegame_read_bytes),
+// which then reads the record a second time into the player object, puts the
+// slot's world file and log in a save directory on tmpfs and finds the dock's
+// market, and the record is written again. The restore reads the same bytes
+// again, at twice the cost: only inputs that ask pay it. Nothing may crash or
+// read or write out of bounds; a refused slot must leave the player object as
+// it was.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   SAVE_SLOT_SEED=/tmp/slot_seeds bench/fuzz/save_slot_fuzz -runs=0   # writes a seed per piece
@@ -27,13 +33,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +47,7 @@
 #include "player/career/new_career.h"
 #include "player/comms_records.h"
 #include "player/compartments.h"
+#include "player/location.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "player/player_state_image.h"
@@ -56,7 +63,7 @@ namespace {
 constexpr size_t kPieceBytes = 4096;
 constexpr size_t kSignaturePiece = 0;
 constexpr size_t kHeaderBytes = 4;
-constexpr uint8_t kWriteAgain = 0x01;
+constexpr uint8_t kRestore = 0x01;
 constexpr uint8_t kCutPiece = 0x80;
 
 struct piece {
@@ -67,10 +74,6 @@ struct piece {
 std::vector<uint8_t> base;  // the valid slot file, its signature line first
 size_t content_start = 0;   // after the signature line
 std::vector<piece> pieces;
-// Per piece, the signature's digest fed the salt and the content before the
-// piece: an input changes nothing before its piece, so only the rest is
-// hashed again (hashing the whole slot again was an eighth of a run).
-std::vector<std::unique_ptr<md5_context>> digests_before;
 std::filesystem::path work_dir;
 
 // Plain writes: the fuzzer restores thousands of slots a second.
@@ -92,15 +95,29 @@ void add_section(size_t from, size_t to) {
         pieces.push_back({content_start + at, std::min(kPieceBytes, to - at)});
 }
 
-// A new career's record with a comms line, a checklist entry and a person
-// in a compartment, a log entry and a whole world file (a slot is taken
-// only when its world part loads); the record is freed again.
+// The first deck's compartments (ids 0-12) alone, with the links between
+// them: the reader takes a slot with fewer compartments as it takes the
+// whole ship, whose 109, with their links and the systems installed in
+// them, made a quarter of the check of an undamaged slot.
+constexpr int kBaseCompartments = 13;
+void keep_first_deck(player_state& ps) {
+    while (ptr_list_count(*ps.compartments) > kBaseCompartments) {
+        LOCATION* last = ptr_list_at(*ps.compartments, static_cast<int16_t>(ptr_list_count(*ps.compartments) - 1));
+        for (ptr_list_node<LOCATION>* n = ps.compartments->first; n; n = n->next) n->item->unlink(last);
+        ptr_list_remove(*ps.compartments, last);
+    }
+}
+
+// A new career's record on its first deck, with a comms line, a checklist
+// entry and a person in a compartment, a log entry and a whole world file (a
+// slot is taken only when its world part loads); the record is freed again.
 void build_base_slot() {
     player_state& ps = *g_player_state;
     ps.COMLST = new ptr_list<comms_entry>;
     ps.CHKLST = new ptr_list<checklist_entry>;
     crew_create(ps);
     compartments_build(ps);
+    keep_first_deck(ps);
     compartments_attach_systems(ps);
     ptr_list_push_back(*ps.COMLST, new comms_entry{200, 3, "Hull breach", "v1.wav", ""});
     ptr_list_push_back(*ps.CHKLST, new checklist_entry{163, 0, 0});
@@ -135,29 +152,21 @@ void build_base_slot() {
     add_section(log_start, world_start);
     add_section(world_start, out.size());
     if (pieces.size() > 128) std::abort();  // seven bits must name every piece
-
-    const std::string& salt = signature_salt();
-    for (const piece& p : pieces) {
-        auto& digest = digests_before.emplace_back(std::make_unique<md5_context>());
-        md5_init(digest.get());
-        md5_update(digest.get(), salt.data(), salt.size());
-        if (p.offset > content_start) md5_update(digest.get(), base.data() + content_start, p.offset - content_start);
-    }
 }
 
-// A seed per piece that leaves it whole: the mutations damage it.
+// A seed per piece that leaves it whole: the mutations damage it. Every
+// eighth asks for the restore, the rest for the check alone.
 void write_seeds(const char* dir) {
     std::filesystem::create_directories(dir);
     for (size_t i = 0; i < pieces.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "piece-%03zu", i);
-        plain_write((std::filesystem::path(dir) / name).string(), std::string{char(i), 0, 0, char(kWriteAgain)});
+        plain_write((std::filesystem::path(dir) / name).string(), std::string{char(i), 0, 0, char(i % 8 == 0 ? kRestore : 0)});
     }
 }
 
-// The slot file's bytes: the base with one piece damaged, signed again
-// unless the damage is to the signature line. One buffer kept from run to
-// run: a fresh 300 KB one would be mapped anew each time.
+// The slot file's bytes: the base with one piece damaged. One buffer kept
+// from run to run: a fresh 300 KB one would be mapped anew each time.
 const std::vector<uint8_t>& damaged_slot(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> slot;
     const size_t index = (data[0] & ~kCutPiece) % pieces.size();
@@ -171,17 +180,16 @@ const std::vector<uint8_t>& damaged_slot(const uint8_t* data, size_t size) {
     slot.assign(base.begin(), base_at(at));
     slot.insert(slot.end(), bytes, bytes + count);
     slot.insert(slot.end(), base_at(resume), base.end());
-    if (index != kSignaturePiece) {
-        static md5_context digest;
-        md5_copy(&digest, digests_before[index].get());
-        md5_update(&digest, slot.data() + p.offset, slot.size() - p.offset);
-        uint8_t bytes_of_digest[16];
-        md5_final(bytes_of_digest, &digest);
-        char digits[33];
-        md5_hex(bytes_of_digest, sizeof bytes_of_digest, digits);
-        std::copy(digits, digits + 32, slot.begin());
-    }
     return slot;
+}
+
+// The base's signature line, its digits in either case, and its content.
+bool signed_as_the_base(const std::vector<uint8_t>& slot) {
+    if (slot.size() != base.size()) return false;
+    for (size_t i = 0; i + 1 < content_start; ++i)
+        if (std::toupper(slot[i]) != base[i]) return false;
+    return std::equal(slot.begin() + static_cast<std::ptrdiff_t>(content_start - 1), slot.end(),
+                      base.begin() + static_cast<std::ptrdiff_t>(content_start - 1));
 }
 
 void remove_work_dir() {
@@ -210,6 +218,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     save_write_durable = plain_write;
     g_player_state = zeroed_record();
     build_base_slot();
+    if (savegame_check_bytes(base.data(), base.size()) != 0) std::abort();  // the base itself must be taken
     if (const char* seeds = std::getenv("SAVE_SLOT_SEED")) write_seeds(seeds);
     return 0;
 }
@@ -217,17 +226,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < kHeaderBytes) return 0;
     const std::vector<uint8_t>& slot = damaged_slot(data, size);
+    if ((data[0] & ~kCutPiece) % pieces.size() == kSignaturePiece &&
+        data_signature_matches(slot.data(), slot.size()) != signed_as_the_base(slot))
+        std::abort();  // the compare took a damaged line or refused the real one
     player_state& ps = *g_player_state;
     const int16_t marker = ps.violations = 12345;
+    if (!(data[3] & kRestore)) {
+        savegame_check_bytes(slot.data(), slot.size());
+        if (ps.violations != marker) std::abort();  // a check changed the record
+        return 0;
+    }
     if (savegame_read_bytes(slot.data(), slot.size()) != 0) {
         if (ps.violations != marker) std::abort();  // a refused slot changed the record
         return 0;
     }
-    if (data[3] & kWriteAgain) {
-        static ByteWriter again;  // what was read can be written again; its buffer is kept
-        again.clear();
-        player_state_save(ps, again);
-    }
+    static ByteWriter again;  // what was read can be written again; its buffer is kept
+    again.clear();
+    player_state_save(ps, again);
     // Freed before the next input, as after the base slot was built: memory
     // an input leaves held makes the fuzzer run it again with a leak check.
     player_state_free(&ps);

@@ -14,6 +14,7 @@
 // the viewer is built, twice), so sites are loaded only in a run of their own,
 // with TERRAIN_FUZZ_SITES set in the environment:
 //   TERRAIN_FUZZ_SITES=1 bench/fuzz/terrain_files_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
+#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -57,6 +58,15 @@ bool plain(const char* name) {
 
 void write(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
+// A load takes the first planet of the name, whatever its case: the files
+// written for a later one of the same name are never read, and the first
+// one's missing map ends the program, as it must.
+bool first_of_its_name(size_t i) {
+    for (size_t j = 0; j < i; ++j)
+        if (strcasecmp(pte_state.planet_defs[j].name, pte_state.planet_defs[i].name) == 0) return false;
+    return true;
+}
+
 const std::filesystem::path& work_dir() {
     static const std::filesystem::path dir = [] {
         const std::filesystem::path d = fuzz_support::enter_work_dir("terrain_files_fuzz");
@@ -72,7 +82,8 @@ void load_sites(const std::string& raw, bool far_move) {
     std::vector<const planet_def*> planets;
     for (size_t i = 0; i < pte_state.planet_defs.size() && planets.empty(); ++i) {
         const planet_def& p = pte_state.planet_defs[i];
-        if (!p.type || !plain(p.name) || !plain(p.height_map) || !plain(p.planet_height_map)) continue;
+        if (!p.type || !first_of_its_name(i) || !plain(p.name) || !plain(p.height_map) || !plain(p.planet_height_map))
+            continue;
         bool textures_plain = true;
         for (int t = 0; t < p.type->texture_count; ++t) {
             if (!plain(p.type->texture_names[t])) {

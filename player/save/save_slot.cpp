@@ -105,6 +105,13 @@ public:
         return true;
     }
 
+    // parse(), its refusal logged.
+    bool parse_or_log() {
+        if (parse()) return true;
+        if (!error.empty()) log_fatal_error(error.c_str());
+        return false;
+    }
+
     // The slot's markets stay with the restored game.
     void keep_markets() { keep_markets_ = true; }
 
@@ -234,14 +241,17 @@ int savegame_read_file(const std::string& path) {
     return bytes ? savegame_read_bytes(bytes->data(), bytes->size()) : 1;
 }
 
+int savegame_check_bytes(const uint8_t* data, size_t size) {
+    if (!g_player_state) return 1;
+    slot_reading slot(data, size);
+    return slot.parse_or_log() ? 0 : 1;
+}
+
 int savegame_read_bytes(const uint8_t* data, size_t size) {
     player_state* live = g_player_state;
     if (!live) return 1;
     slot_reading slot(data, size);
-    if (!slot.parse()) {
-        if (!slot.error.empty()) log_fatal_error(slot.error.c_str());
-        return 1;
-    }
+    if (!slot.parse_or_log()) return 1;
     if (!restore_files(slot)) {
         log_fatal_error("Error restoring savegame");
         return 1;

@@ -37,6 +37,11 @@ int savegame_read(int slot);
 int savegame_read_file(const std::string& path);
 // The same for a whole slot file's bytes, signature line first.
 int savegame_read_bytes(const uint8_t* data, size_t size);
+// Only the reading and checks savegame_read_bytes makes before it restores
+// anything (its world part loaded as above): 0 when the slot would be taken;
+// 1 otherwise, its refusal logged. The player object, the markets, the log
+// and the files are left as they were.
+int savegame_check_bytes(const uint8_t* data, size_t size);
 // The configuration's "PlayerProfile" slot; always 1.
 int savegame_save_current();
 // 0 when the "PlayerProfile" slot was restored; 1 when not, with

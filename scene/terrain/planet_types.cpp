@@ -1,6 +1,8 @@
 #include "scene/terrain/planet_types.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +24,18 @@ std::string upper(const char* text) {
 }
 
 uint8_t byte_of(const char* text) { return static_cast<uint8_t>(pte_int(text)); }
+
+// A climate's scale multiplies ground heights of up to some 750, and the
+// slope shading takes it 16 times over differences of up to some 510 site
+// units, in integers: past 250,000 either way (a damaged "scale 1e68") they
+// overflow, and a scale that is no number ("nan") has no integer at all. It
+// is held to that range; no number reads as 0.
+constexpr double kMaxClimateScale = 250000.0;
+float climate_scale_of(const char* text) {
+    const double scale = pte_real(text);
+    if (std::isnan(scale)) return 0.0f;
+    return static_cast<float>(std::clamp(scale, -kMaxClimateScale, kMaxClimateScale));
+}
 
 // Reads the lines of one block up to its closing text: calls handle(count)
 // for each line with tokens. False when the text ended first.
@@ -160,7 +174,7 @@ void read_climate(pte_text& in, planet_type& type) {
         else if (key_is("range")) {
             c.range_low = byte_of(pte_token(1));
             c.range_high = byte_of(pte_token(2));
-        } else if (key_is("scale")) c.scale = static_cast<float>(pte_real(pte_token(1)));
+        } else if (key_is("scale")) c.scale = climate_scale_of(pte_token(1));
         else if (key_is("cloud")) c.cloud = pte_int(pte_token(1));
         else if (key_is("base")) c.base = byte_of(pte_token(1));
         else if (key_is("water")) c.water = byte_of(pte_token(1));

@@ -34,6 +34,12 @@ bool read_whole_stream(FILE* stream, std::vector<uint8_t>& bytes) {
 
 char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// The signature line ends in LF; the whole line must be the digest, so a
+// trailing CR or space, or a longer line, fails.
+bool has_signature_line(const uint8_t* bytes, size_t length) {
+    return bytes != nullptr && length > kDigits && bytes[kDigits] == '\n';
+}
+
 }  // namespace
 
 const std::string& signature_salt() { return g_salt; }
@@ -91,16 +97,21 @@ void sign_data_file(const char* path) {
         debug_log_printf("sign_data_file: cannot write %s\n", host_path.c_str());
 }
 
-long verify_data_buffer(const uint8_t* bytes, size_t length) {
-    if (bytes == nullptr) return -1;
-    // The signature line ends in LF; the whole line must be the digest, so a
-    // trailing CR or space, or a longer line, fails.
-    if (length <= kDigits || bytes[kDigits] != '\n') return -1;
+bool data_signature_matches(const uint8_t* bytes, size_t length) {
+    if (!has_signature_line(bytes, length)) return false;
     const size_t offset = kDigits + 1;
     sign_content(bytes + offset, length - offset);
     for (size_t i = 0; i < kDigits; ++i)
-        if (upper_ascii(char(bytes[i])) != g_signature[i]) return -1;
-    return static_cast<long>(offset);
+        if (upper_ascii(char(bytes[i])) != g_signature[i]) return false;
+    return true;
+}
+
+long verify_data_buffer(const uint8_t* bytes, size_t length) {
+    if (!has_signature_line(bytes, length)) return -1;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    if (!data_signature_matches(bytes, length)) return -1;
+#endif
+    return static_cast<long>(kDigits + 1);
 }
 
 long verify_data_stream(FILE* stream) {

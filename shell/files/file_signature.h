@@ -43,6 +43,9 @@ void sign_data_file(const char* path);
 // (stream untouched) when the stream cannot be read back whole.
 const char* sign_data_stream(FILE* stream);
 // Content offset when the first line is the valid signature of the rest, else
-// -1. Reads the stream to its end.
+// -1. Reads the stream to its end. The fuzz build checks the line's shape
+// only (see cmake/ProjectOptions.cmake).
 long verify_data_stream(FILE* stream);
 long verify_data_buffer(const uint8_t* bytes, size_t length);
+// Whether the first line is the valid signature of the rest, in every build.
+bool data_signature_matches(const uint8_t* bytes, size_t length);

@@ -239,6 +239,12 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
         {"signed with its world part cut", signed_file(world_cut), "Save file Corrupt"},
         {"empty file", {}, "Savegame authenticity verification failed"},
     };
+    const auto nothing_changed = [&] {
+        EXPECT_EQ(ps->credits, 77);
+        EXPECT_EQ(ptr_list_count(*ps->COMLST), 2);
+        EXPECT_EQ(read_bytes(player_log_path()), log_before);
+        EXPECT_EQ(read_bytes(save_file_path(kWorldSaveFile)), world_before);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(kFatalErrorLog);
@@ -246,11 +252,17 @@ TEST_F(SlotTest, DamagedShortAndRefusedSlotsChangeNothing) {
         EXPECT_EQ(savegame_read(3), 1);
         if (c.message) EXPECT_NE(fatal_log().find(c.message), std::string::npos) << fatal_log();
         else EXPECT_EQ(fatal_log(), "");
-        EXPECT_EQ(ps->credits, 77);
-        EXPECT_EQ(ptr_list_count(*ps->COMLST), 2);
-        EXPECT_EQ(read_bytes(player_log_path()), log_before);
-        EXPECT_EQ(read_bytes(save_file_path(kWorldSaveFile)), world_before);
+        nothing_changed();
+        // The check alone refuses it in the same words.
+        const std::string read_log = fatal_log();
+        std::remove(kFatalErrorLog);
+        EXPECT_EQ(savegame_check_bytes(c.file.data(), c.file.size()), 1);
+        EXPECT_EQ(fatal_log(), read_log);
+        nothing_changed();
     }
+    // The check takes the whole slot and restores nothing from it.
+    EXPECT_EQ(savegame_check_bytes(good.data(), good.size()), 0);
+    nothing_changed();
     std::remove(savegame_slot_path(4).c_str());
     EXPECT_EQ(savegame_read(4), 1) << "a missing slot";
     EXPECT_EQ(ps->credits, 77);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,6 +86,26 @@ TEST_F(SiteLoad, NegatedMapsAndPlanetHeights) {
     const double column = pte_state.planet_width / 512.0;
     EXPECT_FLOAT_EQ(pte2PlanetHeight(10.5 * column, 20 * pte_state.planet_width / 256.0),
                     (static_cast<uint8_t>(256 - 30) + static_cast<uint8_t>(256 - 31)) / 2.0f);
+}
+
+// A damaged climate scale: the ground it builds keeps finite heights (an
+// infinite scale made them infinite, or no number where a site byte met the
+// water level, and their integer terms undefined).
+TEST_F(SiteLoad, AClimateScalePastItsRangeBuildsFiniteGround) {
+    for (const char* scale : {"1e68", "-1e68", "inf", "nan"}) {
+        SCOPED_TRACE(scale);
+        terrain_files f = basic_terrain_files();
+        const auto line = std::find(f.types.begin(), f.types.end(), std::string("scale 1.0"));
+        ASSERT_NE(line, f.types.end());
+        *line = std::string("scale ") + scale;
+        load(f);
+        pte2LoadSite("TERRA", 1);
+        ASSERT_TRUE(pte_state.site_loaded);
+        int infinite = 0;
+        for (const auto& column : pte_state.cells)
+            for (const pte_cell& cell : column) infinite += std::isfinite(cell.height) ? 0 : 1;
+        EXPECT_EQ(infinite, 0);
+    }
 }
 
 TEST_F(SiteLoad, AMissingGroundTableIsReportedAndLoadingGoesOn) {
