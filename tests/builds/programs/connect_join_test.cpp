@@ -62,6 +62,7 @@ struct joined_session {
     test_support::ScratchDir dir;
     std::unique_ptr<test_support::RunningProgram> client;
     screen_rect area;
+    std::string port;
 
     std::string client_output() const { return dir.read("program_output.txt"); }
 
@@ -72,10 +73,20 @@ struct joined_session {
         server = std::make_unique<test_support::RunningProgram>(
             BRELLIS_PATH, std::vector<std::string>{"-console", "-nms", "-l3"}, server_dir.path(), "server_out.txt");
         ASSERT_TRUE(server->wait_for_text("server_debug.log", "Init Succeeded")) << server_dir.read("server_out.txt");
-        const std::string port = hosted_port(server_dir.read("server_debug.log"));
+        port = hosted_port(server_dir.read("server_debug.log"));
         ASSERT_FALSE(port.empty()) << server_dir.read("server_debug.log");
-
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        ASSERT_NO_FATAL_FAILURE(join_client(extra_args, config));
+    }
+
+    // The client started again, as a player joins once more (a pilot shot
+    // down is sent to the front end and leaves the session).
+    void join_again(const std::vector<std::string>& extra_args, const std::string& config) {
+        EXPECT_EQ(client->stop(SIGTERM), 0) << client_output();
+        ASSERT_NO_FATAL_FAILURE(join_client(extra_args, config, true));
+    }
+
+    void join_client(const std::vector<std::string>& extra_args, const std::string& config, bool again = false) {
         test_support::write_demo_data(dir.path());
         dir.write("game_config.ini", config);
         std::vector<std::string> args = {"-c", "+connect", "127.0.0.1:" + port, "-w"};
@@ -93,12 +104,19 @@ struct joined_session {
         ASSERT_TRUE(page(shown)) << "no pilot's page with the name\n" << client_output();
 
         // YES (repeated should a busy machine miss the click: the page stays until it takes one).
-        const std::string joined = "Joiner (MIRREL) connected as player no 1";
+        const std::string joined = std::string("Joiner (MIRREL) connected as player no ") + (again ? "" : "1");
+        const int joins = occurrences(server_dir, "server_debug.log", joined);
+        const auto has_joined = [&](int limit_ms) {
+            for (int waited = 0; occurrences(server_dir, "server_debug.log", joined) == joins; waited += 200) {
+                if (waited >= limit_ms) return false;
+                pause_ms(200);
+            }
+            return true;
+        };
         const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(area);
-        for (int i = 0; i < 3 && !server->wait_for_text("server_debug.log", joined, i == 0 ? 1 : 20000); ++i)
-            display.short_click(yes_x, yes_y);
-        ASSERT_TRUE(server->wait_for_text("server_debug.log", joined, 60000))
-            << server_dir.read("server_debug.log").substr(0, 4000) << "\n" << client_output();
+        for (int i = 0; i < 3 && !has_joined(i == 0 ? 0 : 20000); ++i) display.short_click(yes_x, yes_y);
+        ASSERT_TRUE(has_joined(60000)) << server_dir.read("server_debug.log").substr(0, 4000) << "\n"
+                                       << client_output();
 
         // The client flies: the HUD's speed read-out left of the sight.
         const auto flying = [&](const screen_image& s) { return flies(s); };
@@ -154,14 +172,24 @@ TEST(ConnectJoin, TheJoinedPlayersServerGreetsItByNameAndItsBattleGoesOn) {
     test_support::keep_screen(chat, "connect_join_3_chat.png");
     EXPECT_TRUE(log_shown(chat)) << "no chat log on the screen";
 
-    // Blue's wings come one after another while the client flies on.
+    // Blue's wings come one after another while the client flies on. A
+    // wing comes only where a player flies, and a pilot who sits idle may be
+    // shot down by a raider of the last one (the README's demo battle): the
+    // player then joins again, and the next wing comes with the new craft.
     const std::string wing = "wing generated in EARTHZ";
+    const std::string shot_down = "TER/MIL Fighter destroyed";
+    const auto count = [&](const std::string& text) { return occurrences(session.server_dir, server_log, text); };
     EXPECT_TRUE(session.server->wait_for_text(server_log, wing, 240000))
         << session.server_dir.read(server_log).substr(0, 6000);
-    const int first = occurrences(session.server_dir, server_log, wing);
-    for (int i = 0; i < 1200 && occurrences(session.server_dir, server_log, wing) == first; ++i)
-        pause_ms(200);
-    EXPECT_GT(occurrences(session.server_dir, server_log, wing), first) << "the server's world stood still";
+    int first = count(wing), losses = 0;
+    for (int life = 0; life < 3; ++life) {
+        for (int i = 0; i < 1200 && count(wing) == first && count(shot_down) == losses; ++i) pause_ms(200);
+        if (count(wing) > first || count(shot_down) == losses) break;
+        ASSERT_NO_FATAL_FAILURE(session.join_again({"/logchat"}, "[multiplayer]\r\nMPName=Joiner\r\n"));
+        first = count(wing);
+        losses = count(shot_down);
+    }
+    EXPECT_GT(count(wing), first) << "the server's world stood still";
     EXPECT_TRUE(session.flies(session.display.grab())) << session.client_output();
     EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
     EXPECT_EQ(session.client->stop(SIGTERM), 0) << session.client_output();

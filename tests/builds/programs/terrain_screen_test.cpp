@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
@@ -131,33 +132,73 @@ protected:
         return b.shades >= 30 && b.blue * 10 < b.samples;
     }
     // The share of the samples of the sky high over the horizon (clear of the
-    // instruments) that the predicate holds for, in hundredths.
-    template <typename Pred>
-    int high_sky_percent(const screen_image& s, Pred pred) const {
-        int samples = 0, held = 0;
+    // instruments) where held(x, y), in hundredths.
+    template <typename Held>
+    int high_sky_share(Held held) const {
+        int samples = 0, count = 0;
         for (int y = area.y + area.height / 25; y < area.y + area.height * 3 / 10; y += 4)
             for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 6) {
                 ++samples;
-                held += pred(channels(s.at(x, y))) ? 1 : 0;
+                count += held(x, y) ? 1 : 0;
             }
-        return samples ? held * 100 / samples : 0;
+        return samples ? count * 100 / samples : 0;
+    }
+    template <typename Pred>
+    int high_sky_percent(const screen_image& s, Pred pred) const {
+        return high_sky_share([&](int x, int y) { return pred(channels(s.at(x, y))); });
+    }
+    // The same share of the samples the predicate holds for in every one of
+    // the frames: a streak of rain falls through a sample within a frame or
+    // two, the sky and its clouds stay.
+    template <typename Pred>
+    int steady_high_sky_percent(const std::vector<screen_image>& frames, Pred pred) const {
+        return high_sky_share([&](int x, int y) {
+            return std::all_of(frames.begin(), frames.end(),
+                               [&](const screen_image& s) { return pred(channels(s.at(x, y))); });
+        });
+    }
+    // Grabs until the predicate holds for the last three new frames (each
+    // differing from the one grabbed before it), or the time runs out; the
+    // last frames either way.
+    template <typename Pred>
+    std::vector<screen_image> grab_frames_until(Pred pred, int limit_ms) const {
+        constexpr size_t kFrames = 3;
+        std::vector<screen_image> frames;
+        run.display.grab_until(
+            [&](const screen_image& s) {
+                if (!frames.empty() && s.differing_pixels(frames.back(), area) == 0) return false;
+                frames.push_back(s);
+                if (frames.size() > kFrames) frames.erase(frames.begin());
+                return frames.size() == kFrames && pred(frames);
+            },
+            limit_ms);
+        return frames;
     }
 
-    // Pixels of the high sky that stand out from the sky two pixels to
-    // either side: the thin falling streaks of rain (clouds and the sky's
-    // blend change far more slowly across the view).
-    int streak_pixels(const screen_image& s) const {
+    // The brightness (r + g + b) of each pixel of the high sky that stands
+    // out from the sky two pixels to either side: the thin falling streaks
+    // of rain (clouds and the sky's blend change far more slowly across the
+    // view).
+    std::vector<int> streak_sums(const screen_image& s) const {
         const auto sum = [&](int x, int y) {
             const Channels p = channels(s.at(x, y));
             return p.r + p.g + p.b;
         };
-        int streaks = 0;
+        std::vector<int> streaks;
         for (int y = area.y + area.height / 25; y < area.y + area.height * 3 / 10; ++y)
             for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; ++x) {
                 const int c = sum(x, y);
-                streaks += c > sum(x - 2, y) + 45 && c > sum(x + 2, y) + 45 ? 1 : 0;
+                if (c > sum(x - 2, y) + 45 && c > sum(x + 2, y) + 45) streaks.push_back(c);
             }
         return streaks;
+    }
+    int streak_pixels(const screen_image& s) const { return int(streak_sums(s).size()); }
+    // The middle brightness of the streaks of rain; 0 without any.
+    int streak_median(const screen_image& s) const {
+        std::vector<int> sums = streak_sums(s);
+        if (sums.empty()) return 0;
+        std::nth_element(sums.begin(), sums.begin() + sums.size() / 2, sums.end());
+        return sums[sums.size() / 2];
     }
 
     // The sun's disc: the share of white in the middle of the view, where a
@@ -268,6 +309,10 @@ TEST_F(TerrainScreen, AtNoonTheCockpitsLowerDisplaysStayDark) {
                                            << shot.at(scope.x + scope.width / 4, scope.y + scope.height / 4);
 }
 
+// At midnight it rains as by day, the drops lit by the night's ambient light
+// alone: a grey streak over the dark sky is about as light as noon's blue,
+// where a drop still lit white would be twice that. The sky is judged over
+// several frames, through which the streaks pass.
 TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
     arrive_at(kMidnight);
     if (HasFatalFailure()) return;
@@ -277,15 +322,18 @@ TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
     const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
     const auto bright = [](Channels p) { return p.r + p.g + p.b > 360; };
     const auto dark_fog = [](Channels p) { return p.r + p.g + p.b < 240 && p.b < 128; };
-    const auto midnight = [&](const screen_image& s) {
-        return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0 && sky_is(s, dark_fog) &&
-               flight_view(s);
+    const auto midnight = [&](const std::vector<screen_image>& frames) {
+        const screen_image& s = frames.back();
+        return high_sky_percent(s, night) >= 25 && steady_high_sky_percent(frames, bright) == 0 &&
+               sky_is(s, dark_fog) && flight_view(s);
     };
-    const screen_image shot = run.display.grab_until(midnight, 90000);
+    const std::vector<screen_image> frames = grab_frames_until(midnight, 90000);
+    const screen_image& shot = frames.back();
     test_support::keep_screen(shot, "terrain_midnight.png");
     EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
-    EXPECT_EQ(high_sky_percent(shot, bright), 0) << "a lit cloud or blue sky at midnight";
+    EXPECT_EQ(steady_high_sky_percent(frames, bright), 0) << "a lit cloud or blue sky at midnight";
     EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
+    EXPECT_LT(streak_median(shot), 540) << "rain lit as by day, over " << streak_pixels(shot) << " streak pixels";
 }
 
 // Terra's landing zone has the sun overhead at noon. Looking down (F6) shows
@@ -450,13 +498,14 @@ TEST_F(TerrainScreen, TwoTimeChangesAtOnceLandOnTheSecond) {
     test_support::keep_screen(dusk, "terrain_dusk.png");
     ASSERT_LT(high_sky_percent(dusk, night), 25) << "night before the lander's changes";
     // A game minute on; a busy machine's frames run slower than the clock.
-    const auto midnight = [&](const screen_image& s) {
-        return high_sky_percent(s, night) >= 25 && high_sky_percent(s, bright) == 0;
+    const auto midnight = [&](const std::vector<screen_image>& frames) {
+        return high_sky_percent(frames.back(), night) >= 25 && steady_high_sky_percent(frames, bright) == 0;
     };
-    const screen_image later = run.display.grab_until(midnight, 240000);
+    const std::vector<screen_image> frames = grab_frames_until(midnight, 240000);
+    const screen_image& later = frames.back();
     test_support::keep_screen(later, "terrain_two_changes.png");
-    EXPECT_TRUE(midnight(later)) << "no night sky: " << std::hex
-                                 << later.at(area.x + area.width / 2, area.y + area.height / 8);
+    EXPECT_TRUE(midnight(frames)) << "no night sky: " << std::hex
+                                  << later.at(area.x + area.width / 2, area.y + area.height / 8);
 }
 
 // The demo's planet rains round its landing zone (its climate's weather
