@@ -762,11 +762,14 @@ void open_menu_bar_entry(const x_display& display, const screen_rect& window, in
     };
     const int quarter = row(0).width * row(0).height / 4;
     display.mouse_move(window.x + 700, window.y + 60);
-    display.grab_until([&](const screen_image& s) { return s.pixels_near(row(0), 0x303030, 12) > quarter; }, 15000);
+    // While the mouse rests on the bar, the unrolled list lights its first entry.
+    const auto lit = [&](int index) {
+        return [&, index](const screen_image& s) { return s.pixels_near(row(index), kDemoPageFrame, 40) > quarter; };
+    };
+    display.grab_until(lit(0), 15000);
     const int x = window.x + 700, y = window.y + 110 + 17 + entry * 30 + 15;
     display.mouse_move(x, y);
-    display.grab_until([&](const screen_image& s) { return s.pixels_near(row(entry), kDemoPageFrame, 40) > quarter; },
-                       10000);
+    display.grab_until(lit(entry), 10000);
     display.short_click(x, y);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     display.mouse_move(window.x + 600, window.y + 600);
