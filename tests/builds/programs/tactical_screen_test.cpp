@@ -157,7 +157,9 @@ TEST_F(RosterScreen, BackOnTheRecordPageNoCrewRowIsLeft) {
     // resting there after the click unrolls the menu again over the new page
     // before the person moves away.
     const auto entry = [&](int i) { return on_screen({183 + 10, 26 + 21 * i + 4, 100, 12}); };
-    const auto menu_shown = [&](const screen_image& s) { return s.pixels_near(entry(8), 0x303030, 12) > 300; };
+    const auto menu_shown = [&](const screen_image& s) {
+        return s.pixels_near(entry(8), test_support::kDemoMenuRowOverFlight, 12) > 300;
+    };
     const auto pick_page = [&](int index) {
         display().mouse_move(area.x + 183 + 60, area.y + 26 + 10);
         display().grab_until(menu_shown, 15000);
@@ -169,7 +171,10 @@ TEST_F(RosterScreen, BackOnTheRecordPageNoCrewRowIsLeft) {
         if (index == 0) display().grab_until(menu_shown, 5000);
         display().mouse_move(area.x + 600, area.y + 600);
     };
-    const auto officers_shown = [&](const screen_image& s) { return changed_on_page(s, first) > 2000; };
+    // The officers' table: its green figures right of the page menu, which
+    // lies over the record's left column while it is open.
+    const screen_rect figures{330, 130, 270, 175};
+    const auto officers_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(figures)) > 300; };
     const screen_image officers = act_until([&] { pick_page(1); }, officers_shown, 10000);
     test_support::keep_screen(officers, "roster_officers.png");
     ASSERT_TRUE(officers_shown(officers)) << "no officers' table\n" << output();

@@ -27,6 +27,9 @@ inline constexpr DemoMenuEntry kDemoMenuEntries[] = {
     {31, 848, 630, 1022, 654, "PILOTS"},     {50, 857, 659, 1022, 683, "MULTIPLAYER"},
     {24, 894, 684, 1022, 710, "OPTIONS"},    {16, 902, 713, 1022, 739, "QUIT"}};
 inline constexpr uint32_t kDemoMenuBar = 0x1e5078;     // 0xRRGGBB
+// An unlit row of a menu (0x303030 in its picture) as the carrier's
+// computers show it: their pages are drawn tinted over the flight view.
+inline constexpr uint32_t kDemoMenuRowOverFlight = 0x393e57;
 inline constexpr uint32_t kDemoPageBackground = 0x0c141c;  // every front-end page ("locbak.bmp")
 inline constexpr uint32_t kDemoPageFrame = 0x2a8c5a;   // the options page's border and buttons
 inline constexpr uint32_t kDemoProfileButton = 0x284878;  // the profile screens' row button ("blnkbut.bmp")
