@@ -1,7 +1,9 @@
 // The game clock that the HUD and the tactical map show, as the programs
-// keep it: a flight on the demo tree over two and a half game minutes, the
-// date and time read every frame. The time never steps back, and it steps
-// forward by at most the frame's length.
+// keep it: a flight on the demo tree until the shown minute has turned over,
+// the date and time read every frame. The time never steps back, and it
+// steps forward by at most the frame's length. (The seconds and the minute
+// come from two clocks that turn over at different moments: mixed, the time
+// jumps ahead as the shown minute turns, or steps back before it has.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,9 +30,8 @@ TEST(GameClockWiring, TheShownTimeRunsOnWithoutSteppingBack) {
     o.title = "clock";
     o.frame_ms = 500;
     ASSERT_TRUE(session.open(o));
-    long long first = -1, last = -1;
+    long long first = -1, last = -1, turned_at = -1;
     std::string previous;
-    int frames = 0;
     session.fly([&](int call) {
         char text[32];
         format_game_datetime(text, sizeof text);
@@ -42,13 +43,13 @@ TEST(GameClockWiring, TheShownTimeRunsOnWithoutSteppingBack) {
         } else {
             first = now;
         }
+        if (turned_at < 0 && first >= 0 && now / 60 != first / 60) turned_at = now;
         last = now;
         previous = text;
-        frames = call;
-        return call < 300;  // 150 s of game time
+        // Three seconds past the turn; at most 150 s of game time.
+        return call < 300 && (turned_at < 0 || last - turned_at < 3);
     });
-    EXPECT_EQ(frames, 300);
-    EXPECT_GE(last - first, 140) << "the clock stood still";
+    EXPECT_GE(turned_at, 0) << "the shown minute never turned over: " << previous;
     session.close();
 }
 

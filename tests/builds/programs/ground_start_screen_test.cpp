@@ -19,8 +19,8 @@
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/slow_frames.h"
 #include "tests/support/x_display.h"
 
 namespace {
@@ -44,10 +44,12 @@ constexpr uint32_t kLowerDisplayFill = 0x574e6e;
 
 class PilotOnTheGround : public ::testing::Test {
 protected:
+    // Alt+E, the debug key that lets the pilot out, needs the cheat option.
+    static inline const std::vector<std::string> kArgs{"-w", "-nms", "-use_cheats", "-d3"};
     void SetUp() override {
         ASSERT_TRUE(display.ok()) << "Xvfb did not start";
         test_support::write_demo_data(dir.path());  // a fresh tree: no save folder yet
-        game.emplace(TALVOR_PATH, std::vector<std::string>{"-w", "-nms", "-use_cheats", "-d3"}, dir.path());
+        game.emplace(TALVOR_PATH, kArgs, dir.path());
         window = display.wait_for_window("talvor");
         ASSERT_FALSE(window.empty()) << dir.read("program_output.txt");
         ASSERT_TRUE(test_support::focus_until_start_screen(display, window));
@@ -84,7 +86,7 @@ protected:
     }
     // From the start screen to the rover's view: NEW GAME, Terra, the ATV
     // class, a name, YES, the campaign's scenario and LAUNCH.
-    void drive_the_rover() {
+    virtual void drive_the_rover() {
         const test_support::DemoMenuEntry& new_game = test_support::kDemoMenuEntries[0];
         click_at((new_game.x1 + new_game.x2) / 2, (new_game.y1 + new_game.y2) / 2);
         screen_image panel;
@@ -403,9 +405,21 @@ TEST_F(PilotOnTheGround, ThePointerGoingRightTurnsTheViewRightWithTheBodyAndWith
 // On a slow machine (the software renderer on one thread, as a weak
 // graphics card draws the surface) a person's tap of X, about 30 ms, goes
 // down and up between two frames: it still lays the pilot down.
+// Only the tap needs the slow frames: the rover is driven at the machine's
+// own pace, the player quits, and the slot is resumed on the slow renderer.
 class SlowPilotOnTheGround : public PilotOnTheGround {
 protected:
-    test_support::scoped_env single_threaded_{"LP_NUM_THREADS", "0"};
+    void drive_the_rover() override {
+        ASSERT_NO_FATAL_FAILURE(PilotOnTheGround::drive_the_rover());
+        std::string failure;
+        ASSERT_TRUE(test_support::leave_flight_and_quit(display, area, *game, failure)) << failure << "\n" << leftovers();
+        ASSERT_TRUE(
+            test_support::resume_drawing_on_one_thread(display, game, TALVOR_PATH, kArgs, dir.path(), area, failure))
+            << failure << "\n" << leftovers();
+        driving = display.grab_until([&](const screen_image& s) { return in_craft(s); }, 270000);
+        test_support::keep_screen(driving, "ground_slow_rover.png");
+        ASSERT_TRUE(in_craft(driving)) << "the resumed rover\n" << leftovers();
+    }
 };
 
 // The middle of seven times between two new frames seen on the screen (each

@@ -23,8 +23,8 @@
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/new_commander.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/slow_frames.h"
 #include "tests/support/x_display.h"
 
 namespace {
@@ -108,7 +108,7 @@ protected:
     std::string output() const { return run.output(); }
 
     // A new commander made in the single-player program, on the carrier's bridge.
-    void commander_on_bridge() {
+    virtual void commander_on_bridge() {
         ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
         area = run.area;
     }
@@ -299,10 +299,21 @@ TEST_F(TacticalLaunchScreen, TacticalLoadsTheCarriersFighterAndTheHudsFighterRow
 // On a slow machine (the software renderer on one thread, as a weak graphics
 // card draws) the screens take few passes a second: a person's click of
 // 90 ms on a load button, held for less than the screens' repeat, loads one
-// weapon, neither none (gone up again before a pass looked) nor two.
+// weapon, neither none (gone up again before a pass looked) nor two. Only
+// the click needs the slow frames: the commander is made at the machine's
+// own pace, the player quits, and the slot is resumed on the slow renderer.
 class SlowTacticalLaunchScreen : public TacticalLaunchScreen {
 protected:
-    test_support::scoped_env single_threaded_{"LP_NUM_THREADS", "0"};
+    void commander_on_bridge() override {
+        ASSERT_NO_FATAL_FAILURE(TacticalLaunchScreen::commander_on_bridge());
+        std::string failure;
+        ASSERT_TRUE(test_support::leave_flight_and_quit(display, area, *game, failure)) << failure << "\n" << output();
+        ASSERT_TRUE(test_support::resume_drawing_on_one_thread(display, game, TALVOR_PATH, {"-w", "-nms"}, dir.path(),
+                                                               area, failure))
+            << failure << "\n" << output();
+        const auto bridge = [&](const screen_image& s) { return test_support::shows_bridge(s, area); };
+        ASSERT_TRUE(bridge(display.grab_until(bridge, 270000))) << "the resumed bridge\n" << output();
+    }
 };
 
 TEST_F(SlowTacticalLaunchScreen, ANinetyMillisecondClickOnLoadLoadsOneWeapon) {

@@ -169,7 +169,10 @@ TEST_F(RosterScreen, BackOnTheRecordPageNoCrewRowIsLeft) {
         if (index == 0) display().grab_until(menu_shown, 5000);
         display().mouse_move(area.x + 600, area.y + 600);
     };
-    const auto officers_shown = [&](const screen_image& s) { return changed_on_page(s, first) > 2000; };
+    // The officers' table: its green figures right of the page menu, which
+    // lies over the record's left column while it is open.
+    const screen_rect figures{330, 130, 270, 175};
+    const auto officers_shown = [&](const screen_image& s) { return s.green_text_pixels(on_screen(figures)) > 300; };
     const screen_image officers = act_until([&] { pick_page(1); }, officers_shown, 10000);
     test_support::keep_screen(officers, "roster_officers.png");
     ASSERT_TRUE(officers_shown(officers)) << "no officers' table\n" << output();
