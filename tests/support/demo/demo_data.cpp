@@ -476,8 +476,17 @@ uint32_t terra_day_bringing(double share) {
 
 namespace {
 
-// A wing of Blue raiders, started beside Earth's gate; invincible ones (the
-// script's switch on their init trigger) take no damage.
+// The script's switch on the craft's init trigger: it takes no damage.
+void make_invincible(ScriptAsm& script) {
+    const size_t block = script.block(0);
+    const size_t init = script.trigger(37);
+    script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
+    script.end_trigger(init);
+    script.end_block(block);
+}
+
+// A wing of Blue raiders, started beside Earth's gate; invincible ones take
+// no damage.
 std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
                                     int32_t distance_thousands, bool invincible = false,
                                     uint16_t size = kBlueWingSize) {
@@ -492,13 +501,7 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
         c.caste = caste;
         ScriptAsm script;
         script.start_beside(kEarthGate, distance_thousands, 0);
-        if (invincible) {
-            const size_t block = script.block(0);
-            const size_t init = script.trigger(37);
-            script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
-            script.end_trigger(init);
-            script.end_block(block);
-        }
+        if (invincible) make_invincible(script);
         c.script = script.bytes();
         wing.push_back(c);
     }
@@ -664,11 +667,7 @@ MissionCraft demo_sentry(uint16_t id, int32_t distance_thousands, uint32_t delay
     c.caste = 6;
     ScriptAsm script;
     script.start_beside(kDemoPlayerCraftId, distance_thousands, kDemoPlayerCraftId, delay_ms);
-    const size_t block = script.block(0);
-    const size_t init = script.trigger(37);
-    script.u8(kSwitchInvincible).u8(1).i16(kScriptSelf);
-    script.end_trigger(init);
-    script.end_block(block);
+    make_invincible(script);
     c.script = script.bytes();
     return c;
 }
