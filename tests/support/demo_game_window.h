@@ -59,6 +59,14 @@ public:
         return new_pilot_on_terra_confirmed(display, area, "Terra Ace", step) ? true : fail(step);
     }
     std::string output() const { return dir.read("program_output.txt"); }
+    // R on the start screen resumes the slot: true once the HUD's speed
+    // read-out shows the forward view.
+    bool resume_into_forward_view(int wait_ms = 90000) const {
+        const screen_rect speed = hud_speed_read_out(area);
+        display.key("r");
+        const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
+        return flying(display.grab_until(flying, wait_ms));
+    }
 
     x_display display;
     ScratchDir dir;

@@ -47,10 +47,7 @@ TEST(BeamScreen, TheHeldBeamRunsFromTheGunOnTheLeftTowardTheDroneInTheSights) {
         << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
-    const screen_rect speed = test_support::hud_speed_read_out(area);
-    display.key("r");
-    const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
-    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    ASSERT_TRUE(run.resume_into_forward_view()) << "never in the forward view";
     // Throttle to nothing: the drone stays about a kilometre off, where a
     // near plane set by it alone would cut the beam away but for its end.
     display.key("0");

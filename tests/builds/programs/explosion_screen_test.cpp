@@ -70,10 +70,7 @@ TEST(ExplosionScreen, TheCockpitViewStaysClearWhileThePlayerFiresTheGun) {
     ASSERT_TRUE(run.start_new_pilot(BRELLIS_PATH)) << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
-    const screen_rect speed = test_support::hud_speed_read_out(area);
-    display.key("r");
-    const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
-    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    ASSERT_TRUE(run.resume_into_forward_view()) << "never in the forward view";
     // The view of space above the cockpit's panels, between the HUD's side
     // gauges (the gun's charge turns orange as it runs low).
     const screen_rect view{area.x + area.width * 15 / 100, area.y, area.width * 70 / 100, area.height * 62 / 100};
@@ -126,11 +123,8 @@ TEST(ExplosionScreen, TheDroneInTheSightsEndsInAnExplosionWhereItStood) {
         << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
-    const screen_rect speed = test_support::hud_speed_read_out(area);
 
-    display.key("r");
-    const auto flying = [&](const screen_image& s) { return hud_pixels(s, speed) > 10; };
-    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    ASSERT_TRUE(run.resume_into_forward_view()) << "never in the forward view";
     // The sights (the crosshair, a little above the window's middle) and the
     // space round them where the drone's flares fly.
     const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;

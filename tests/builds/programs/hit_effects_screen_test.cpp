@@ -85,10 +85,7 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
         << run.failure;
     const test_support::x_display& display = run.display;
     const screen_rect area = run.area;
-    const screen_rect speed = test_support::hud_speed_read_out(area);
-    display.key("r");
-    const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
-    ASSERT_TRUE(flying(display.grab_until(flying, 90000))) << "never in the forward view";
+    ASSERT_TRUE(run.resume_into_forward_view()) << "never in the forward view";
     // The sights, a little above the window's middle, where the drone stands.
     const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
     const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};

@@ -391,10 +391,6 @@ TEST(PagesScreen, ANewPilotsRightDisplayScansTheDroneThenIListsItsCargo) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
-}  // namespace
-
-namespace {
-
 // The scope's colours in the cockpit as read back in space (through the tone
 // map): a contact the sensors have not learnt in light blue (palette 9,
 // about (101, 101, 203)), or that colour lifted toward white (up to about

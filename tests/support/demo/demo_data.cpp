@@ -485,6 +485,19 @@ void make_invincible(ScriptAsm& script) {
     script.end_block(block);
 }
 
+// A scenario craft: its id, class (record and index), name and codes.
+MissionCraft demo_craft(uint16_t id, uint32_t class_record, uint16_t class_index, std::string name, uint8_t race,
+                        uint8_t caste) {
+    MissionCraft c;
+    c.own_id = id;
+    c.class_record = class_record;
+    c.class_index = class_index;
+    c.strings[2] = std::move(name);
+    c.race = race;
+    c.caste = caste;
+    return c;
+}
+
 // A wing of Blue raiders, started beside Earth's gate; invincible ones take
 // no damage.
 std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t race, uint8_t caste,
@@ -492,13 +505,8 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
                                     uint16_t size = kBlueWingSize) {
     std::vector<MissionCraft> wing;
     for (uint16_t i = 0; i < size; ++i) {
-        MissionCraft c;
-        c.own_id = static_cast<uint16_t>(first_id + i);
-        c.class_record = 21;  // RAIDER
-        c.class_index = 5;
-        c.strings[2] = std::string(name) + " " + std::to_string(i + 1);
-        c.race = race;
-        c.caste = caste;
+        MissionCraft c = demo_craft(static_cast<uint16_t>(first_id + i), 21 /* RAIDER */, 5,
+                                    std::string(name) + " " + std::to_string(i + 1), race, caste);
         ScriptAsm script;
         script.start_beside(kEarthGate, distance_thousands, 0);
         if (invincible) make_invincible(script);
@@ -513,13 +521,7 @@ std::vector<MissionCraft> demo_wing(uint16_t first_id, const char* name, uint8_t
 // Not in the demo's own patrol (it goes for the player's craft first); a
 // test whose carrier's fighter needs a raider within reach writes it.
 MissionCraft demo_scout() {
-    MissionCraft c;
-    c.own_id = 2210;
-    c.class_record = 21;  // RAIDER
-    c.class_index = 5;
-    c.strings[2] = "Blue Scout";
-    c.race = 1;
-    c.caste = 6;
+    MissionCraft c = demo_craft(2210, 21 /* RAIDER */, 5, "Blue Scout", 1, 6);
     ScriptAsm script;
     script.start_beside(kDemoPlayerCraftId, 0, kDemoFirstWingmanId);
     c.script = script.bytes();
@@ -533,13 +535,7 @@ MissionCraft demo_scout() {
 // so they leave it alone): its kill scores for a military pilot however
 // badly the hit leaves it (a craft calling for help counts as no enemy).
 MissionCraft demo_drone() {
-    MissionCraft c;
-    c.own_id = kDemoDroneId;
-    c.class_record = 27;  // DRONE
-    c.class_index = 10;
-    c.strings[2] = "Blue Drone";
-    c.race = 10;
-    c.caste = 6;
+    MissionCraft c = demo_craft(kDemoDroneId, 27 /* DRONE */, 10, "Blue Drone", 10, 6);
     ScriptAsm script;
     script.start_formation(kDemoPlayerCraftId, kDroneDistance, 0);
     c.script = script.bytes();
@@ -555,13 +551,7 @@ MissionCraft demo_drone() {
 // at the same point beside it, so a start record anchored on the player's
 // craft still stands where the craft flies from.
 MissionCraft demo_tender(int32_t distance = kTenderDistance, int8_t clock = kTenderClock) {
-    MissionCraft c;
-    c.own_id = 2212;
-    c.class_record = kDemoTenderClassRecord;
-    c.class_index = kDemoTenderClassIndex;
-    c.strings[2] = "Red Tender";
-    c.race = 0;
-    c.caste = kPatrolCaste;
+    MissionCraft c = demo_craft(2212, kDemoTenderClassRecord, kDemoTenderClassIndex, "Red Tender", 0, kPatrolCaste);
     ScriptAsm script;
     script.start_formation(kEarthGate, distance, clock);
     c.script = script.bytes();
@@ -572,13 +562,7 @@ MissionCraft demo_tender(int32_t distance = kTenderDistance, int8_t clock = kTen
 // the one object of the region far enough for a new pilot's hyperspace
 // jump, and the first of the region's list, so the first "." targets it.
 MissionCraft demo_beacon() {
-    MissionCraft c;
-    c.own_id = 2213;
-    c.class_record = kDemoBeaconClassRecord;
-    c.class_index = kDemoBeaconClassIndex;
-    c.strings[2] = "Nav Beacon";
-    c.race = 0;
-    c.caste = kPatrolCaste;
+    MissionCraft c = demo_craft(2213, kDemoBeaconClassRecord, kDemoBeaconClassIndex, "Nav Beacon", 0, kPatrolCaste);
     ScriptAsm script;
     script.start_beside(kEarthGate, kDemoBeaconThousands, 0);
     c.script = script.bytes();
@@ -591,15 +575,9 @@ MissionCraft demo_beacon() {
 // range, 10 km, and clear of its hull. Anchored on the carrier, it keeps that
 // place when the launch after the restart moves the carrier.
 MissionCraft demo_orbital_dock() {
-    MissionCraft c;
-    c.own_id = 2214;
-    c.class_record = kDemoOrbitalDockClassRecord;
-    c.class_index = 4;
     // Not named like the dock: the carrier's first launch looks for a station
     // of its dock location's name, and this one waits to be placed by it.
-    c.strings[2] = "Orbital Dock";
-    c.race = 0;
-    c.caste = kPatrolCaste;
+    MissionCraft c = demo_craft(2214, kDemoOrbitalDockClassRecord, 4, "Orbital Dock", 0, kPatrolCaste);
     ScriptAsm script;
     script.start_formation(kDemoPlayerCraftId, kOrbitalDockAhead, 0);
     c.script = script.bytes();
@@ -608,12 +586,8 @@ MissionCraft demo_orbital_dock() {
 
 // A Red fighter flying in formation beside the player's craft.
 MissionCraft demo_wingman(int8_t clock) {
-    MissionCraft c;
-    c.own_id = static_cast<uint16_t>(clock == 3 ? kDemoFirstWingmanId : kDemoFirstWingmanId + 1);
-    c.class_record = 2;  // FIGHTER
-    c.class_index = 1;
-    c.strings[2] = clock == 3 ? "Red Wing 1" : "Red Wing 2";
-    c.caste = kPatrolCaste;
+    MissionCraft c = demo_craft(static_cast<uint16_t>(clock == 3 ? kDemoFirstWingmanId : kDemoFirstWingmanId + 1),
+                                2 /* FIGHTER */, 1, clock == 3 ? "Red Wing 1" : "Red Wing 2", 0, kPatrolCaste);
     ScriptAsm script;
     script.start_formation(kDemoPlayerCraftId, 300, clock);
     c.script = script.bytes();
@@ -624,13 +598,7 @@ MissionCraft demo_wingman(int8_t clock) {
 // flag1 (the debug log shows "flag1 <id> SET") when it stands within reach
 // of Vega's gate, where its start puts it.
 MissionCraft demo_surveyor(uint16_t id, const char* name, const ScriptAsm& start, int16_t reach) {
-    MissionCraft c;
-    c.own_id = id;
-    c.class_record = 26;  // SURVEYOR
-    c.class_index = 9;
-    c.strings[2] = name;
-    c.race = 2;
-    c.caste = 0;
+    MissionCraft c = demo_craft(id, 26 /* SURVEYOR */, 9, name, 2, 0);
     ScriptAsm script = start;
     const size_t block = script.block(0);
     const size_t init = script.trigger(37);
@@ -658,13 +626,8 @@ enum class DemoStart { patrol, patrol_with_scout, patrol_with_sentries, new_pilo
 // (game time from the scenario's start), facing the craft; it cannot be
 // destroyed, so the fight round it never ends.
 MissionCraft demo_sentry(uint16_t id, int32_t distance_thousands, uint32_t delay_ms) {
-    MissionCraft c;
-    c.own_id = id;
-    c.class_record = kDemoSentryClassRecord;
-    c.class_index = kDemoSentryClassIndex;
-    c.strings[2] = "Blue Sentry " + std::to_string(id - kDemoFirstSentryId + 1);
-    c.race = 1;
-    c.caste = 6;
+    MissionCraft c = demo_craft(id, kDemoSentryClassRecord, kDemoSentryClassIndex,
+                                "Blue Sentry " + std::to_string(id - kDemoFirstSentryId + 1), 1, 6);
     ScriptAsm script;
     script.start_beside(kDemoPlayerCraftId, distance_thousands, kDemoPlayerCraftId, delay_ms);
     make_invincible(script);
@@ -718,13 +681,7 @@ MissionCraft demo_red_tower() {
 // every patrol, a little way off: the station launches its fighters at them.
 void write_mission(const std::filesystem::path& dir, const std::string& name, DemoStart start = DemoStart::patrol) {
     MissionSpec mission;
-    MissionCraft base;
-    base.own_id = 2000;
-    base.class_record = 20;  // STATION
-    base.class_index = 4;
-    base.strings[2] = "Red Base";
-    base.race = 0;
-    base.caste = kPatrolCaste;
+    MissionCraft base = demo_craft(2000, 20 /* STATION */, 4, "Red Base", 0, kPatrolCaste);
     ScriptAsm script;
     script.start_beside(kEarthGate, kStationDistanceThousands, 0);
     base.script = script.bytes();
