@@ -663,12 +663,7 @@ MissionAg demo_blue_reinforcements() {
 // the lander's line. From the zone's middle the island hides all but the
 // lake's far rim, which mirrors only what stands some 20 km or more away.
 MissionCraft demo_red_tower() {
-    MissionCraft tower;
-    tower.own_id = 2312;
-    tower.class_record = 25;  // TOWER
-    tower.class_index = 8;
-    tower.strings[2] = "Red Tower";
-    tower.caste = kPatrolCaste;
+    MissionCraft tower = demo_craft(2312, 25 /* TOWER */, 8, "Red Tower", 0, kPatrolCaste);
     ScriptAsm script;
     script.start_planet(4, kDemoLandingText, kDemoLandingU, kDemoTowerV, 0, 0);
     script.u8(6);  // no navigation orders
@@ -739,13 +734,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
 }  // namespace
 
 MissionCraft demo_red_lander() {
-    MissionCraft lander;
-    lander.own_id = 2310;
-    lander.class_record = 2;  // FIGHTER
-    lander.class_index = 1;
-    lander.strings[2] = "Red Lander";
-    lander.caste = kPatrolCaste;
-    return lander;
+    return demo_craft(2310, 2 /* FIGHTER */, 1, "Red Lander", 0, kPatrolCaste);
 }
 
 void start_on_terras_landing(ScriptAsm& script) {
