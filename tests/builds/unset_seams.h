@@ -96,7 +96,7 @@ inline const std::vector<unset_group>& unset_seams() {
          {
           "frontend.seam_scenario_ended",
           "frontend.seam_player_craft_to_location",
-          "frontend.seam_flight_views_rebuild", "frontend.seam_apply_display_settings"}},
+          "frontend.seam_flight_views_rebuild"}},
     };
     return groups;
 }

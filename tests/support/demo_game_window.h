@@ -50,12 +50,16 @@ public:
     // The program on a fresh demo tree (`tree` changes it first), where a
     // player makes a new pilot whose start region is Terra's surface: NEW
     // GAME, Terra picked, a name typed, YES. The test waits for the flight.
-    bool start_new_pilot_on_terra(const std::string& program, const std::function<void(ScratchDir&)>& tree = {}) {
+    // `first` is what the player does on the start screen before, false (with
+    // the step that failed) when it could not be done.
+    bool start_new_pilot_on_terra(const std::string& program, const std::function<void(ScratchDir&)>& tree = {},
+                                  const std::function<bool(std::string& step)>& first = {}) {
         if (!display.ok()) return fail("Xvfb did not start");
         write_demo_data(dir.path());
         if (tree) tree(dir);
         if (!open(program, {"-w", "-nms"})) return false;
         std::string step;
+        if (first && !first(step)) return fail(step);
         return new_pilot_on_terra_confirmed(display, area, "Terra Ace", step) ? true : fail(step);
     }
     std::string output() const { return dir.read("program_output.txt"); }

@@ -6,6 +6,7 @@
 #include "scene/view_state.h"
 #include "scene/scene_seams.h"
 #include "engine/gfx/seams.h"
+#include "frontend/seams.h"
 #include "scene/terrain/bridge/surface_names.h"
 #include "scene/terrain/clock_weather.h"
 #include "scene/terrain/pte_state.h"
@@ -61,15 +62,24 @@ int planet_local_time(double x, double y) {
     return pte_local_time(drawn_region(), x, y, &minute) ? minute : -1;
 }
 
-void apply_settings() {
-    pte_state.view_radius = pte2ViewRadiusFromSetting(g_config.GetString("TerrainVisibility"), pte_state.view_radius);
+// What the options screen's apply changes at once; the view radius waits
+// for the next start of the engine.
+void apply_quality_settings() {
     pte4GetShaders().water_reflection = pte4WaterReflectionFromSetting(g_config.GetString("WaterReflection"));
     pte4SetCloudQuality(pte4CloudQualityFromSetting(g_config.GetString("PteCloudQuality")));
 }
 
+void (*display_settings_before)() = nullptr;
+
+void apply_display_settings() {
+    display_settings_before();
+    apply_quality_settings();
+}
+
 void start_engine() {
     start_before();
-    apply_settings();
+    pte_state.view_radius = pte2ViewRadiusFromSetting(g_config.GetString("TerrainVisibility"), pte_state.view_radius);
+    apply_quality_settings();
 }
 
 void stop_engine() {
@@ -88,6 +98,7 @@ void install_terrain_render() {
     add_to(shell_seams.pte_start, start_before, start_engine);
     add_to(shell_seams.pte_shutdown, shutdown_before, stop_engine);
     add_to(seam_session_tables_reset, tables_reset_before, reset_tables);
+    add_to(seam_apply_display_settings, display_settings_before, apply_display_settings);
     g_gfx_d3d_seams.terrain_release = pte2ReleaseDeviceObjects;
     g_gfx_d3d_seams.terrain_create = pte2RestoreDeviceObjects;
     display_seams().planet_time_of_day = planet_time_of_day;

@@ -1,7 +1,8 @@
 // The terrain renderer through the programs' wiring: the 3D world pass on the
 // demo's planet surface hands the frame to the surface scene pass, which
 // draws the demo site's ground on the hardware device; a world reset releases
-// the renderer with the engine.
+// the renderer with the engine. The options' apply sets the cloud quality
+// and the water reflection at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "scene/world_pass.h"
 #include "engine/gfx/twod/g2d_projection.h"
 #include "display/seams.h"
+#include "frontend/seams.h"
 #include "scene/terrain/bridge/terrain_bridge.h"
 #include "scene/terrain/clock_weather.h"
 #include "scene/terrain/pte_state.h"
@@ -25,6 +27,7 @@
 #include "scene/terrain/sky/sky_dome.h"
 #include "scene/terrain/sky/vegetation.h"
 #include "scene/terrain/sky/water_layer.h"
+#include "shell/config/customized_config.h"
 #include "shell/files/vfs.h"
 #include "shell/seams.h"
 #include "shell/startup.h"
@@ -181,6 +184,28 @@ TEST_F(TerrainRenderWiring, AStopAndASecondStartKeepOneSetOfDeviceObjects) {
     EXPECT_EQ(device->GetTextureCount(), textures);
     EXPECT_EQ(live_buffers(), buffers);
     regions_flush();
+}
+
+// The engine starts with the settings' qualities; the options page's apply
+// changes the clouds and the water's reflection for the next frame, and
+// leaves the view radius for the next start.
+TEST_F(TerrainRenderWiring, TheOptionsApplySetsTheCloudQualityAndTheWaterReflectionAtOnce) {
+    ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    kvShaderManager::Instance().OnDeviceCreated();
+    shell_seams.pte_start();
+    EXPECT_EQ(pte4GetShaders().cloud_quality, 2);
+    EXPECT_EQ(pte4GetShaders().water_reflection, 3);
+    const int radius = pte_state.view_radius;
+    g_config.SetString("PteCloudQuality", "LOW");
+    g_config.SetString("WaterReflection", "LOW");
+    g_config.SetString("TerrainVisibility", "MIN");
+    seam_apply_display_settings();
+    EXPECT_EQ(pte4GetShaders().cloud_quality, 0);
+    EXPECT_EQ(pte4GetShaders().water_reflection, 1);
+    EXPECT_EQ(pte_state.view_radius, radius);
+    g_config.BuildDefaults("game_configMP.ini");
 }
 
 // The vegetation is set up with the engine, and the surface frame leaves the

@@ -5,17 +5,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo/demo_saved_slot.h"
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/options_page.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/x_display.h"
@@ -26,10 +25,8 @@ using test_support::hud_pixels;
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// The options page's HDR LIGHTING row (row 11 of the left column) and its
-// forward arrow, on the 1024 x 768 front-end screen; APPLY below the rows.
-constexpr int kHdrRowY = 140 + 22 * 11, kHdrArrowX = 378 - 20;
-constexpr int kApplyX = 425, kDoneX = 706, kButtonsY = 709;
+// The options page's HDR LIGHTING row.
+constexpr int kHdrRow = 11;
 
 class HdrOptionScreen : public ::testing::Test {
 protected:
@@ -47,47 +44,14 @@ protected:
         area = display.window_rect(window);
     }
 
-    void click_at(int x, int y) const { display.short_click(area.x + x, area.y + y); }
-
     std::string config() const { return dir.read("game_configMP.ini"); }
 
-    // The player opens the options page, steps HDR LIGHTING on to its other
-    // value, applies and goes back to the start screen; false when the
-    // settings file never said it was off or the start screen never came back.
+    // The player steps HDR LIGHTING on to its other value on the options
+    // page and applies; false when the settings file never said it was off or
+    // the start screen never came back.
     bool turn_hdr_off() {
-        click_at(958, 697);  // OPTIONS
-        const screen_rect rows{area.x + 180, area.y + 136, 140, 22 * 18};
-        const auto page = [&](const screen_image& s) { return s.green_text_pixels(rows) > 300; };
-        if (!page(display.grab_until(page))) return false;
-        // The arrow again while the row's value has not changed: a click can
-        // be lost on a busy machine.
-        const auto value = [&](const screen_image& s) {
-            std::vector<uint32_t> px;
-            for (int y = kHdrRowY - 2; y < kHdrRowY + 20; ++y)
-                for (int x = 394; x < 474; ++x) px.push_back(s.at(area.x + x, area.y + y));
-            return px;
-        };
-        const std::vector<uint32_t> was = value(display.grab());
-        bool stepped = false;
-        for (int i = 0; i < 5 && !stepped; ++i) {
-            click_at(kHdrArrowX + 8, kHdrRowY + 6);
-            const auto changed = [&](const screen_image& s) { return value(s) != was; };
-            stepped = changed(display.grab_until(changed, 10000));
-        }
-        if (!stepped) return false;
-        // APPLY, held until the page has saved the settings.
-        display.mouse_move(area.x + kApplyX, area.y + kButtonsY);
-        display.mouse_down();
-        bool off = false;
-        for (int i = 0; i < 300 && !off; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            off = config().find("HDRLighting=FALSE") != std::string::npos;
-        }
-        display.mouse_up();
-        if (!off) return false;
-        click_at(kDoneX, kButtonsY);
-        const auto start_screen = [&](const screen_image& s) { return test_support::shows_start_screen(s, area); };
-        return start_screen(display.grab_until(start_screen, 90000));
+        const auto off = [&] { return config().find("HDRLighting=FALSE") != std::string::npos; };
+        return test_support::option_stepped_and_applied(display, area, kHdrRow, 1, off, failure);
     }
 
     // Resumes the saved career into flight and returns the sky's median blue
@@ -122,6 +86,7 @@ protected:
     std::optional<test_support::RunningProgram> game;
     std::string window;
     screen_rect area;
+    std::string failure;
 };
 
 // The same career flown twice: first as the tree comes (HDR on: the frame
@@ -135,7 +100,7 @@ TEST_F(HdrOptionScreen, HdrLightingTurnedOffOnTheOptionsPageHoldsInFlight) {
     EXPECT_EQ(game->stop(SIGTERM), 0);
 
     start();
-    ASSERT_TRUE(turn_hdr_off()) << config();
+    ASSERT_TRUE(turn_hdr_off()) << failure << "\n" << config();
     const int without_hdr = flight_sky_blue();
     ASSERT_GT(without_hdr, 0) << "never in the forward view, or its sky never settled";
     EXPECT_LT(without_hdr, with_hdr - 8) << "the sky's blue: with HDR " << with_hdr << ", without " << without_hdr;

@@ -8,6 +8,8 @@
 // shaded, textured ground, with white clouds in it, and the lake mirrors
 // the haze over the horizon and Red's tower far out beyond it; at local
 // midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
+// At the LOW cloud quality set on the options page the flat cloud layer's
+// cover stands in the noon sky.
 // The cockpit's displays keep their dark grounds under the day's sky. At
 // noon the sun stands overhead: looking up shows its disc, looking down
 // only the ground; at midnight looking up shows neither sun nor flare. The
@@ -29,6 +31,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
+#include "tests/support/options_page.h"
 #include "tests/support/writers/mission_writer.h"
 
 namespace {
@@ -49,13 +52,17 @@ protected:
     // that brings the first minute to that share of the day in the landing
     // zone; the test waits for the flight view.
     // A test's own scenario for the pilot, written after the demo's.
-    void arrive_at(double share, const std::function<void(const std::filesystem::path&)>& scenario = {}) {
+    // `first`: what the player does on the start screen before.
+    void arrive_at(double share, const std::function<void(const std::filesystem::path&)>& scenario = {},
+                   const std::function<bool(std::string& step)>& first = {}) {
         const uint32_t day = test_support::terra_day_bringing(share);
-        ASSERT_TRUE(run.start_new_pilot_on_terra(BRELLIS_PATH,
-                                                 [day, &scenario](test_support::ScratchDir& dir) {
-                                                     test_support::write_demo_planet_day(dir.path(), day);
-                                                     if (scenario) scenario(dir.path());
-                                                 }))
+        ASSERT_TRUE(run.start_new_pilot_on_terra(
+            BRELLIS_PATH,
+            [day, &scenario](test_support::ScratchDir& dir) {
+                test_support::write_demo_planet_day(dir.path(), day);
+                if (scenario) scenario(dir.path());
+            },
+            first))
             << run.failure;
         area = run.area;
         start = run.display.grab();
@@ -254,6 +261,28 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
     const Band ground = band(shot, 0.55, 0.61);
     EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
                                     << " samples\n" << run.output();
+}
+
+// CLOUD QUALITY (row 16 of the options page) set to LOW draws the flat
+// cloud layer alone: its cover stands in the noon sky, the same from frame
+// to frame (a streak of rain is not), with blue sky between its clouds.
+TEST_F(TerrainScreen, AtLowCloudQualityTheFlatLayersCoverStandsInTheNoonSky) {
+    constexpr int kCloudQualityRow = 16;  // HIGH, then LOW one step on
+    arrive_at(kNoon, {}, [&](std::string& step) {
+        const auto low = [&] { return run.dir.read("game_configMP.ini").find("PteCloudQuality=LOW") != std::string::npos; };
+        return test_support::option_stepped_and_applied(run.display, run.area, kCloudQualityRow, 1, low, step);
+    });
+    if (HasFatalFailure()) return;
+    const auto clouded = [&](const std::vector<screen_image>& frames) {
+        return flight_view(frames.back()) && steady_high_sky_percent(frames, day_cloud) >= 5 &&
+               high_sky_percent(frames.back(), blue_sky) >= 20;
+    };
+    const std::vector<screen_image> frames = grab_frames_until(clouded, 90000);
+    ASSERT_FALSE(frames.empty());
+    test_support::keep_screen(frames.back(), "terrain_low_clouds.png");
+    EXPECT_TRUE(flight_view(frames.back())) << "never in the flight view";
+    EXPECT_GE(steady_high_sky_percent(frames, day_cloud), 5) << "no clouds in the sky";
+    EXPECT_GE(high_sky_percent(frames.back(), blue_sky), 20) << "no blue sky between the clouds";
 }
 
 // The lake beyond the landing zone mirrors what lies over it: looking out

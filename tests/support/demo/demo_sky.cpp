@@ -67,10 +67,12 @@ void write_demo_sky_pictures(const std::filesystem::path& dir) {
                   const double w = waves(x, y, 128, {{1, 2}, {3, -1}, {-2, 5}, {7, 3}, {-9, 11}});
                   return grey(0.5 + 0.3 * w, 1.0);
               }));
-    // The flat layer: white cover in broad patches with clear sky between.
+    // The flat layer: white cover in patches with clear sky between, about
+    // half the sky. The layer spreads the picture over 80,000 units, so a
+    // patch of some 25 texels is a cloud of 8,000 units, several to a view.
     const std::vector<uint8_t> cover = picture(256, [](int x, int y) {
-        const double w = waves(x, y, 256, {{1, 1}, {2, -1}, {-3, 2}, {4, 5}, {-6, 7}, {9, -8}});
-        return grey((w - 0.15) * 1.6, 1.0);
+        const double w = waves(x, y, 256, {{3, 4}, {-5, 3}, {6, -5}, {-7, -8}, {10, 4}, {4, -11}, {13, 9}});
+        return grey((w + 0.02) * 4.5, 1.0);
     });
     write_file(dir / "cloudsRGB.tga", tga_file(256, 256, cover));
     // The puffs: in each 32-texel tile of the atlas a soft round puff, white

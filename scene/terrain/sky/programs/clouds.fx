@@ -11,7 +11,7 @@ uniform sampler2D cloudMap;
 in vec3 a_position;
 in vec2 a_tex0;
 out vec2 uv;
-out float edge;
+out vec2 place;
 void main() {
     vec4 clip = vec4(a_position, 1.0) * ViewProj;
     clip.y = -clip.y;
@@ -19,13 +19,16 @@ void main() {
     clip.z = 0.0;
     gl_Position = clip;
     uv = a_tex0 + vec2(Time * 0.002, Time * 0.0007);
-    edge = length(a_position.xy) / 120000.0;
+    // The place on the quad, not its distance: the distance is the same at
+    // all four corners, so interpolated it would be the same everywhere.
+    place = a_position.xy / 120000.0;
 }
 @fragment clouds_ps
 in vec2 uv;
-in float edge;
+in vec2 place;
 out vec4 frag;
 void main() {
+    float edge = length(place);
     float cover = dot(texture(cloudMap, uv).rgb, vec3(0.333));
     float alpha = clamp(cover * (0.4 + Density), 0.0, 1.0) * clamp(1.4 - edge * 1.4, 0.0, 1.0);
     // Lit by day above the fog's brightness, as dark as the fog by night.

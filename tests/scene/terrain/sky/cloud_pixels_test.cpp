@@ -1,6 +1,7 @@
-// The volumetric clouds on the hardware device (Mesa): sprites drawn in to
-// the part of their tile that holds alpha show the same sky as the whole
-// tiles they were made with.
+// The clouds on the hardware device (Mesa): sprites drawn in to the part of
+// their tile that holds alpha show the same sky as the whole tiles they were
+// made with; the flat layer of the low and high qualities lays the demo's
+// cover over the sky and thins out before its far edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "scene/sun_light.h"
 #include "scene/terrain/clock_weather.h"
 #include "scene/terrain/pte_state.h"
+#include "scene/terrain/render/shader_set.h"
 #include "scene/terrain/render/surface_scene.h"
 #include "scene/terrain/sky/cloud_layer.h"
 #include "tests/engine/gfx/gfx_d3d_fixture.h"
@@ -59,14 +61,15 @@ struct CloudPixels : ::testing::Test {
         frame();  // the renderer starts and makes its clouds
     }
     ~CloudPixels() override {
+        pte4SetCloudQuality(1);
         site.reset();
         kvShaderManager::Instance().ReleaseShaders();
     }
     // Looking up into the clouds from over the landing ground; the clusters
     // sorted afresh, as the first frame after their making sorts them.
-    std::vector<uint8_t> frame() {
+    std::vector<uint8_t> frame(float pitch = -35) {
         cloud_layer.volumetric.last_sort = pte_state.frame_time - 1000;
-        site->place_camera(-5000, 3000, 60, -35);
+        site->place_camera(-5000, 3000, 60, pitch);
         uint8_t pending = 1;
         g_gfx->BeginScene();
         draw_surface_frame(nullptr, site->camera, &pending);
@@ -117,6 +120,70 @@ TEST_F(CloudPixels, SpritesFittedToTheirOvalsShowTheSkyTheWholeTilesShow) {
     // Clouds fill much of the view, or the comparison says nothing.
     EXPECT_GT(clouded, kWidth * kHeight / 5) << "too few clouds in view";
     EXPECT_EQ(differ, 0) << "largest channel step " << largest;
+}
+
+// How far each pixel of a frame stands from the same pixel of another: the
+// largest of its three channels' steps.
+std::vector<int> steps_between(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<int> steps(a.size() / 4);
+    for (size_t i = 0; i < steps.size() && 4 * i + 3 < b.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+            steps[i] = std::max(steps[i], std::abs(int(a[4 * i + k]) - int(b[4 * i + k])));
+    return steps;
+}
+
+// Looking up into the sky: at LOW the flat layer alone, at HIGH the layer
+// over the sprites MEDIUM draws by themselves. Either way the demo's cover
+// shows as clouds over much of the sky, with clear sky between its patches.
+TEST_F(CloudPixels, TheFlatLayerLaysItsCoverOverTheSkyAtLowAndHighQuality) {
+    ASSERT_NE(device.created, -1);
+    struct Case {
+        const char* name;
+        int quality, without;  // the quality, and the one that draws the rest of that sky
+    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
+    for (const Case& c : cases) {
+        terrain_render.cloud_enabled = c.without >= 0;
+        pte4SetCloudQuality(c.without);
+        const std::vector<uint8_t> rest = frame();
+        terrain_render.cloud_enabled = 1;
+        pte4SetCloudQuality(c.quality);
+        const std::vector<uint8_t> layered = frame();
+        ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
+        const std::vector<int> steps = steps_between(layered, rest);
+        const int clouded = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s > 12; }));
+        const int clear = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s <= 4; }));
+        EXPECT_GT(clouded, kWidth * kHeight / 5) << c.name << ": the layer's cover is missing from the sky";
+        EXPECT_GT(clear, kWidth * kHeight / 20) << c.name << ": no clear sky between the layer's patches";
+    }
+}
+
+// Looking level, the layer's far part lies low over the horizon: there it
+// thins out to nothing, with no hard border where the quad ends (about 6
+// degrees up at LOW's height), while higher up its cover is whole.
+TEST_F(CloudPixels, TheFlatLayerThinsOutBeforeItsFarEdge) {
+    ASSERT_NE(device.created, -1);
+    pte4SetCloudQuality(0);
+    terrain_render.cloud_enabled = 0;
+    const std::vector<uint8_t> clear = frame(-10);
+    terrain_render.cloud_enabled = 1;
+    const std::vector<uint8_t> layered = frame(-10);
+    const std::vector<int> steps = steps_between(layered, clear);
+    // The mean step of the three rows round that elevation (degrees; the
+    // view is 60 degrees high, tilted up by 10, its first row the top).
+    const auto mean_at = [&](double degrees) {
+        const double focal = (kHeight / 2.0) / std::tan(30.0 * 3.14159265 / 180.0);
+        const double tilt = std::tan((degrees - 10.0) * 3.14159265 / 180.0);
+        const int row = kHeight / 2 - int(std::lround(focal * tilt));
+        long sum = 0;
+        for (int y = row - 1; y <= row + 1; ++y)
+            for (int x = 0; x < kWidth; ++x) sum += steps[size_t(y * kWidth + x)];
+        return double(sum) / (3 * kWidth);
+    };
+    const double edge = mean_at(5.5), near_edge = mean_at(7.0), high = mean_at(30.0);
+    EXPECT_GT(high, 6.0) << "no cover high in the sky";
+    EXPECT_LT(edge, high / 4) << "a hard border where the quad ends";
+    EXPECT_LT(edge, near_edge) << "the cover does not thin out towards the edge";
+    EXPECT_LT(near_edge, high) << "the cover does not thin out towards the edge";
 }
 
 }  // namespace
