@@ -24,6 +24,7 @@
 #include "tests/support/sdl_key_events.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/state_codes.h"
 
 namespace {
 
@@ -153,6 +154,9 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
     enum { kOnGround, kAloft, kLanding } stage = kOnGround;
     int since = 0, pressed = -100, down = 0, rounds = 0, takeoffs = 0, landings = 0;
     double highest = 0.0;
+    // How far the landing point the Ctrl+E set lies off the ground at the
+    // point (the ground 5 km ahead of Terra's base is the lake, 250 m below it).
+    double point_off_ground = -1.0;
     std::string trace;
     session.fly([&](int call) {
         // Ctrl in one frame, E in the next, Ctrl let go in the one after.
@@ -188,6 +192,10 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
                 down = 0;
                 break;
             case kLanding:
+                if (c.ai_tactic == kTacticLand && point_off_ground < 0.0) {
+                    const vec3d& p = c.landing_point;
+                    point_off_ground = std::fabs(p.z - seam_terrain_height(c.region, p.x, p.y).height);
+                }
                 down = c.landed ? down + 1 : 0;
                 if (down < kStayDown) break;
                 ++landings;
@@ -203,6 +211,8 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
     EXPECT_EQ(takeoffs, 2) << trace;
     EXPECT_EQ(landings, 2) << "the craft did not stay down after Ctrl+E" << trace;
     EXPECT_GT(highest, 5.0) << "never off the ground" << trace;
+    EXPECT_GE(point_off_ground, 0.0) << "no landing point was set" << trace;
+    EXPECT_LT(point_off_ground, 1.0) << "the landing point is not on the ground there";
 }
 
 }  // namespace
