@@ -19,6 +19,7 @@
 #include "world/class_db.h"
 #include "world/player_ship.h"
 #include "world/regions/region.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -113,7 +114,9 @@ void landing_key(player_ship* c) {
         if (!c->landed && !landing) {
             c->ai_order = kOrderHold;
             vec3d point = vec3d_add(c->position, vec3d_scale(c->placement.axes.column(0), 5000.0f));
-            point.z = c->ground_height;
+            // The ground at the point itself, not under the craft: the
+            // cockpit marks the landing point there.
+            point.z = seam_terrain_height(c->region, point.x, point.y).height;
             c->landing_point = point;
             c->ai_tactic = kTacticLand;
             c->autopilot = 1;

@@ -24,6 +24,7 @@
 #include "tests/support/sdl_key_events.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/state_codes.h"
 
 namespace {
 
@@ -32,7 +33,30 @@ constexpr int kHungFrameMs = 6000;
 
 void (*programs_take_hit)(dynamic*, int, dynamic*, const char*, bool, bool) = nullptr;
 int ground_hits = 0;
+std::string ground_damage;
 bool flight_ended = false;
+
+// Counts the ground's hits on the player's craft (the damage of each in
+// `ground_damage`), and ends the session where a flight that ended would
+// go to the front end (COMMLINK's message for a pilot killed in action,
+// which waits for a key nobody presses here).
+void count_ground_hits_and_end_on_the_front_end() {
+    ground_hits = 0;
+    ground_damage.clear();
+    flight_ended = false;
+    programs_take_hit = seam_take_hit;
+    seam_take_hit = [](dynamic* d, int damage, dynamic* by, const char* why, bool bypass, bool body) {
+        if (d == player_craft && why && std::strcmp(why, "Ground collision") == 0) {
+            ++ground_hits;
+            ground_damage += " " + std::to_string(damage);
+        }
+        programs_take_hit(d, damage, by, why, bypass, body);
+    };
+    shell_seams.front_end_dispatch = [] {
+        flight_ended = true;
+        return 1;
+    };
+}
 
 struct rest_report {
     int frames = 0;
@@ -44,8 +68,6 @@ struct rest_report {
 // Flies `frames` frames of the slow length; the frames named in `hung` each
 // take that much longer as well.
 rest_report rest_at_landing_zone(test_support::demo_session& session, int frames, const std::set<int>& hung) {
-    ground_hits = 0;
-    flight_ended = false;
     test_support::demo_session::options o;
     o.title = "surface";
     o.width = 320;
@@ -54,17 +76,7 @@ rest_report rest_at_landing_zone(test_support::demo_session& session, int frames
     o.before_flight = [](player_state& p) {
         std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
         std::strcpy(p.PrimaryLaunchZone, "Landing");
-        programs_take_hit = seam_take_hit;
-        seam_take_hit = [](dynamic* d, int damage, dynamic* by, const char* why, bool bypass, bool body) {
-            if (d == player_craft && why && std::strcmp(why, "Ground collision") == 0) ++ground_hits;
-            programs_take_hit(d, damage, by, why, bypass, body);
-        };
-        // A flight that ends goes to the front end (COMMLINK's message for a
-        // pilot killed in action): the test ends the session there.
-        shell_seams.front_end_dispatch = [] {
-            flight_ended = true;
-            return 1;
-        };
+        count_ground_hits_and_end_on_the_front_end();
     };
     rest_report r;
     if (!session.open(o)) return r;
@@ -134,6 +146,7 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
     o.before_flight = [](player_state& p) {
         std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
         std::strcpy(p.PrimaryLaunchZone, "Landing");
+        count_ground_hits_and_end_on_the_front_end();
     };
     ASSERT_TRUE(session.open(o));
     // Twice: Ctrl+E on the ground, some seconds aloft, Ctrl+E, and the craft
@@ -141,6 +154,9 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
     enum { kOnGround, kAloft, kLanding } stage = kOnGround;
     int since = 0, pressed = -100, down = 0, rounds = 0, takeoffs = 0, landings = 0;
     double highest = 0.0;
+    // How far the landing point the Ctrl+E set lies off the ground at the
+    // point (the ground 5 km ahead of Terra's base is the lake, 250 m below it).
+    double point_off_ground = -1.0;
     std::string trace;
     session.fly([&](int call) {
         // Ctrl in one frame, E in the next, Ctrl let go in the one after.
@@ -176,6 +192,10 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
                 down = 0;
                 break;
             case kLanding:
+                if (c.ai_tactic == kTacticLand && point_off_ground < 0.0) {
+                    const vec3d& p = c.landing_point;
+                    point_off_ground = std::fabs(p.z - seam_terrain_height(c.region, p.x, p.y).height);
+                }
                 down = c.landed ? down + 1 : 0;
                 if (down < kStayDown) break;
                 ++landings;
@@ -186,9 +206,13 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
         }
         return call < kLimit;
     });
+    ASSERT_FALSE(flight_ended) << "the flight ended (the craft was lost) after the ground's hits of" << ground_damage
+                               << trace;
     EXPECT_EQ(takeoffs, 2) << trace;
     EXPECT_EQ(landings, 2) << "the craft did not stay down after Ctrl+E" << trace;
     EXPECT_GT(highest, 5.0) << "never off the ground" << trace;
+    EXPECT_GE(point_off_ground, 0.0) << "no landing point was set" << trace;
+    EXPECT_LT(point_off_ground, 1.0) << "the landing point is not on the ground there";
 }
 
 }  // namespace
