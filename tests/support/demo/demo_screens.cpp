@@ -512,19 +512,22 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
 
 // The other ship computers' pictures: LOGISTIX, TRADCOM, NAVITRON and
 // COMMLINK pages with their tabs, their buttons and the galaxy map.
+// The title stands at the right, at y 440, or at y 645 on a page whose lists
+// fill the right column from y 175 to 535 (LOGISTIX's systems, cargo, power).
 void write_computer_page(const std::filesystem::path& path, const char* title,
-                         std::initializer_list<DemoComputerTab> tabs) {
+                         std::initializer_list<DemoComputerTab> tabs, int title_y = 440) {
     Canvas overlay(1024, 768, 0);
-    overlay.text(title, 700, 440, 24, 0x55ff55);
+    overlay.text(title, 700, title_y, 24, 0x55ff55);
     for (const DemoComputerTab& t : tabs) overlay.button(t.x1, t.y1, t.x2, t.y2, kDemoPageFrame, t.label, false);
     write_bmp(path, overlay);
 }
 
 void write_computer_pictures(const std::filesystem::path& dir) {
-    for (const auto& [file, title] : {std::pair{"lx-on.bmp", "LOGISTIX"}, std::pair{"lx-on2.bmp", "LOGISTIX"},
-                                      std::pair{"lx-cra.bmp", "SYSTEMS"}, std::pair{"lx-car.bmp", "CARGO"},
-                                      std::pair{"lx-pow.bmp", "POWER"}})
+    for (const auto& [file, title] : {std::pair{"lx-on.bmp", "LOGISTIX"}, std::pair{"lx-on2.bmp", "LOGISTIX"}})
         write_computer_page(dir / file, title, {kDemoLogistixTabs[0], kDemoLogistixTabs[1], kDemoLogistixTabs[2]});
+    for (const auto& [file, title] :
+         {std::pair{"lx-cra.bmp", "SYSTEMS"}, std::pair{"lx-car.bmp", "CARGO"}, std::pair{"lx-pow.bmp", "POWER"}})
+        write_computer_page(dir / file, title, {kDemoLogistixTabs[0], kDemoLogistixTabs[1], kDemoLogistixTabs[2]}, 645);
     for (const auto& [file, title] : {std::pair{"tra-trad.bmp", "TRADCOM"}, std::pair{"tra-info.bmp", "INFORMATION"}})
         write_computer_page(dir / file, title, {kDemoTradcomTabs[0], kDemoTradcomTabs[1]});
     for (const auto& [file, title] : {std::pair{"com-log.bmp", "COMMLINK"}, std::pair{"com-sta.bmp", "SERVICE RECORD"},
