@@ -1,7 +1,8 @@
 // The windowed game shows the demo carrier's cockpit: resumed into flight in
 // the forward view of the carrier's fighter, the cockpit model covers the
 // lower part of the view with its dashboard and the status lights its display
-// textures carry. The G key opens the galaxy map over it and closes it. The
+// textures carry. The G key opens the galaxy map over it, the arrows scroll
+// it and G closes it. The
 // fighter's system row, across the bottom of the view, leaves the lower
 // displays clear: the dashboard shows between them and it.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo_game_window.h"
+#include "tests/support/demo/demo_documents.h"
 #include "tests/support/demo/demo_screens.h"
 
 namespace {
@@ -131,22 +133,31 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     EXPECT_GT(hdr.label_top, hdr.screen_top) << "the label cut at the screen's top";
     EXPECT_LT(hdr.label_right, hdr.gauge_left) << "the gauge runs through the label (from x " << hdr.label_left << ")";
 
-    // G opens the galaxy map over the whole window (the demo's picture is a
-    // dark brown), the arrow keys scroll it, and G closes it again.
-    display.key("g");
-    const auto map_shown = [&](const screen_image& s) {
-        const uint32_t c = s.at(area.x + area.width / 2, area.y + area.height / 2);
-        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-        return r > 40 && r > g + 16 && g > b && s.lit_share(sky) > 0.9;
+    // G opens the galaxy map over the whole window: the demo's picture marks
+    // the chart's systems on its first screen. The help line stands over it;
+    // the arrow keys scroll it (Right moves the marks left) and G closes it.
+    const test_support::DemoGalaxyMapPlace earth = test_support::demo_galaxy_map_place(0);
+    const auto mark_left = [&](const screen_image& s) {
+        for (int x = earth.x - 60; x <= earth.x + 20; ++x) {
+            const uint32_t c = s.at(area.x + x, area.y + earth.y);
+            if (int(c >> 16 & 0xff) > 200 && int(c >> 8 & 0xff) > 150 && int(c & 0xff) < 110) return x;
+        }
+        return -1;
     };
+    const auto map_shown = [&](const screen_image& s) {
+        return mark_left(s) >= 0 && std::abs(mark_left(s) - (earth.x - 9)) <= 3 && !cockpit_shown(s);
+    };
+    display.key("g");
     const screen_image map = display.grab_until(map_shown, 20000);
-    EXPECT_TRUE(map_shown(map)) << "no galaxy map";
+    ASSERT_TRUE(map_shown(map)) << "no galaxy map, EARTH's mark at x " << mark_left(map);
     const screen_rect help{area.x + area.width / 4, area.y, area.width / 2, area.height * 30 / 480};
     int white = 0;
     for (int y = help.y; y < help.y + help.height; ++y)
         for (int x = help.x; x < help.x + help.width; ++x) white += (map.at(x, y) & 0xF0F0F0) == 0xF0F0F0;
     EXPECT_GT(white, 50) << "no help line over the map";
-    display.key("Right");
+    const int before = mark_left(map);
+    const auto scrolled = [&](const screen_image& s) { return mark_left(s) >= 0 && mark_left(s) < before - 4; };
+    EXPECT_TRUE(scrolled(display.act_until([&] { display.key("Right"); }, scrolled, 10000, 3))) << "Right did not scroll";
     display.key("g");
     const screen_image back = display.grab_until(cockpit_shown, 20000);
     EXPECT_TRUE(cockpit_shown(back)) << "the flight view did not come back";

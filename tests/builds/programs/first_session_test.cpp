@@ -37,6 +37,7 @@
 #include "tests/support/new_commander.h"
 #include "tests/support/new_pilot.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_documents.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo/demo_star_chart.h"
 #include "tests/support/key_repeater.h"
@@ -916,6 +917,62 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     if (refusals > 0) {
         EXPECT_GT(first_refusal, 30) << "no refusal shown";
     }
+}
+
+// The README's H, Alt+H and Ctrl+H in flight: the keys' pages, each with its
+// title and its keys, stepped with Down and Up; the manual's and the
+// tutorial's first pages; H closes each and the flight comes back.
+TEST_F(FirstSession, ANewPilotReadsTheKeysPagesTheManualAndTheTutorial) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    screen_image flight;
+    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(flight));
+    // A keys' page stands centred at its own height.
+    const int page_top = area.height / 2 - test_support::kDemoKeysPageHeight / 2;
+    const screen_rect title = on_screen({0, page_top, area.width, test_support::kDemoKeysTitleBand});
+    const screen_rect keys = on_screen({0, page_top + test_support::kDemoKeysTitleBand, test_support::kDemoKeysColumn,
+                                        test_support::kDemoKeysPageHeight - test_support::kDemoKeysTitleBand});
+    const auto title_ink = [&](const screen_image& s) {
+        return test_support::count_pixels(s, title, [](int r, int g, int b) { return g > 200 && r < 150 && b < 150; });
+    };
+    const auto key_ink = [&](const screen_image& s) {
+        return test_support::count_pixels(s, keys, [](int r, int g, int b) { return r > 200 && g > 150 && b < 110; });
+    };
+    const auto keys_page = [&](const screen_image& s) { return title_ink(s) > 300 && key_ink(s) > 300; };
+    const screen_image first = act_until([&] { press("h"); }, keys_page, 15000);
+    test_support::keep_screen(first, "keys_page_1.png");
+    ASSERT_TRUE(keys_page(first)) << "no keys' page: title " << title_ink(first) << ", keys " << key_ink(first);
+    // Down shows the next page, another title; Up the first again.
+    const auto another_title = [&](const screen_image& s) {
+        return keys_page(s) && s.differing_pixels(first, title) > 300;
+    };
+    const screen_image second = act_until([&] { press("Down"); }, another_title, 10000);
+    EXPECT_TRUE(another_title(second)) << "Down showed no other page";
+    const auto first_again = [&](const screen_image& s) { return keys_page(s) && s.differing_pixels(first, title) < 50; };
+    EXPECT_TRUE(first_again(act_until([&] { press("Up"); }, first_again, 10000))) << "Up showed no first page";
+    const auto flying = [&](const screen_image& s) { return in_flight(s) && !keys_page(s); };
+    ASSERT_TRUE(flying(act_until([&] { press("h"); }, flying, 15000))) << "H left the keys' pages up";
+
+    // The manual and the tutorial: a page of paper over the window, its help
+    // line in black above its dark text; H closes it.
+    const screen_rect middle = on_screen({area.width / 4, area.height / 4, area.width / 2, area.height / 2});
+    const auto paper = [&](const screen_image& s) {
+        const int light = test_support::count_pixels(s, middle, [](int r, int g, int b) { return r > 200 && g > 200 && b > 180; });
+        return light > middle.width * middle.height * 8 / 10;
+    };
+    const auto dark_text = [&](const screen_image& s, screen_rect r) {
+        return test_support::count_pixels(s, on_screen(r), [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
+    };
+    for (const char* key : {"alt+h", "ctrl+h"}) {
+        SCOPED_TRACE(key);
+        const screen_image page = act_until([&] { press(key); }, paper, 15000);
+        ASSERT_TRUE(paper(page)) << "no page";
+        EXPECT_GT(dark_text(page, {area.width / 4, 0, area.width / 2, 30}), 100) << "no help line";
+        EXPECT_GT(dark_text(page, {40, 160, 600, 60}), 300) << "no text on the page";
+        ASSERT_TRUE(flying(act_until([&] { press("h"); }, [&](const screen_image& s) { return in_flight(s) && !paper(s); },
+                                     15000)))
+            << "H left the page up";
+    }
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
 // A new pilot jumps through hyperspace as the README tells: "." targets the

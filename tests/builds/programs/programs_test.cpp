@@ -265,6 +265,26 @@ TEST(Programs, DemoDataTreeCarriesTheServerThroughInit) {
     EXPECT_FALSE(dir.exists("FatalError.log")) << dir.read("FatalError.log");
 }
 
+// The README's demo writer: asked for help it says how it is used and
+// writes nothing (it once wrote a whole tree into a folder named "--help").
+TEST(Programs, TheDemoWriterAnswersAnOptionWithItsUsageAndFillsOnlyTheFolderNamed) {
+    const char* writer = test_support::built_file("tests/support/make_demo_data");
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+    };
+    for (const Case& c : {Case{{"--help"}, 0}, Case{{"-h"}, 0}, Case{{"-x"}, 2}, Case{{}, 2}, Case{{"a", "b"}, 2}}) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        ScratchDir dir;
+        EXPECT_EQ(run_program(writer, c.args, dir.path()), c.exit_code);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename(), "program_output.txt");
+    }
+    ScratchDir dir;
+    EXPECT_EQ(run_program(writer, {"tree"}, dir.path()), 0);
+    EXPECT_TRUE(dir.exists("tree/game_setupmp.ini"));
+}
+
 // A planet whose size in world units no position can hold: the server says
 // which planet and why, keeps the planet at a size it can hold, and starts.
 TEST(Programs, APlanetSizeBeyondWhatPositionsHoldIsRefusedByNameAndTheServerStarts) {

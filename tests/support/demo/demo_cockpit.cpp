@@ -86,8 +86,6 @@ void write_demo_cockpit(const std::filesystem::path& dir) {
     write_bytes(dir / "cockpits.ini", demo_cockpits_ini());
     write_bytes(dir / "Assets" / kDemoCockpitModel, write_model(demo_cockpit_model()));
     write_bytes(dir / "cockpit_panel.tga", tga_file(16, 16, solid_rgba(16, 16, kDemoPanelRgba)));
-    // The galaxy map, drawn stretched over its 2048-pixel square.
-    write_bytes(dir / "GAME_GALAXY_MAP.JPG", jpeg_file(64, 64, solid_rgba(64, 64, 0x402010FF)));
 }
 
 }  // namespace test_support

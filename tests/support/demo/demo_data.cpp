@@ -10,6 +10,7 @@
 #include "tests/support/demo/demo_effects.h"
 #include "tests/support/demo/demo_particles.h"
 #include "tests/support/demo/demo_cockpit.h"
+#include "tests/support/demo/demo_documents.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/group_file_writer.h"
 #include "tests/support/writers/image_files.h"
@@ -865,6 +866,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_demo_classes(dir);
     write_demo_regions(dir);
     write_demo_cockpit(dir);
+    write_demo_documents(dir);
     // Terra's terrain: the planet with its landing zone and base scene.
     terrain_files terrain = demo_terrain_files();
     terrain.raw.merge(basic_terrain_textures());

@@ -1,4 +1,5 @@
 #include "tests/support/demo/demo_screens.h"
+#include "tests/support/demo/demo_canvas.h"
 #include "tests/support/demo/demo_star_chart.h"
 
 #include <algorithm>
@@ -18,124 +19,6 @@
 
 namespace test_support {
 namespace {
-
-// An RGBA picture being drawn; colours are 0xRRGGBB, always opaque.
-struct Canvas {
-    int width, height;
-    std::vector<uint8_t> rgba;
-
-    Canvas(int w, int h, uint32_t colour) : width(w), height(h), rgba(size_t(w) * h * 4) {
-        fill(0, 0, w - 1, h - 1, colour);
-    }
-    void set(int x, int y, uint32_t colour) {
-        if (x < 0 || y < 0 || x >= width || y >= height) return;
-        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-        p[0] = uint8_t(colour >> 16), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour), p[3] = 0xff;
-    }
-    void fill(int x1, int y1, int x2, int y2, uint32_t colour) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) set(x, y, colour);
-    }
-    void frame(int x1, int y1, int x2, int y2, uint32_t colour) {
-        fill(x1, y1, x2, y1, colour), fill(x1, y2, x2, y2, colour);
-        fill(x1, y1, x1, y2, colour), fill(x2, y1, x2, y2, colour);
-    }
-    // A bar with a lighter edge and its label centred (or right-aligned with a margin).
-    void button(int x1, int y1, int x2, int y2, uint32_t colour, const char* label, bool right);
-    // The text with its cell's top-left corner at (x, y); glyph coverage
-    // blends it over what is there.
-    void text(const char* label, int x, int y, int size, uint32_t colour);
-    static int text_width(const char* label, int size);
-};
-
-uint32_t lighter(uint32_t c) {
-    auto up = [](uint32_t v) { return std::min<uint32_t>(255, v + 70); };
-    return up(c >> 16 & 0xff) << 16 | up(c >> 8 & 0xff) << 8 | up(c & 0xff);
-}
-
-// One font per size, opened on first use; none when the system has no font.
-platform::FontRasterizer* font(int size) {
-    static std::vector<std::pair<int, std::unique_ptr<platform::FontRasterizer>>> fonts;
-    for (auto& [s, f] : fonts)
-        if (s == size) return f.get();
-    fonts.emplace_back(size, platform::FontRasterizer::open("Arial", -size, true, false));
-    return fonts.back().second.get();
-}
-
-int Canvas::text_width(const char* label, int size) {
-    platform::FontRasterizer* f = font(size);
-    int w = 0;
-    for (const char* c = label; f && *c; ++c) w += f->render(uint8_t(*c)).cell_width;
-    return w;
-}
-
-void Canvas::text(const char* label, int x, int y, int size, uint32_t colour) {
-    platform::FontRasterizer* f = font(size);
-    if (!f) return;
-    for (const char* c = label; *c; ++c) {
-        const platform::FontRasterizer::Glyph g = f->render(uint8_t(*c));
-        for (int gy = 0; gy < g.cell_height; ++gy)
-            for (int gx = 0; gx < g.cell_width; ++gx) {
-                const int a = g.coverage[size_t(gy) * g.cell_width + gx];
-                const int px = x + gx, py = y + gy;
-                if (a == 0 || px < 0 || py < 0 || px >= width || py >= height) continue;
-                uint8_t* p = &rgba[(size_t(py) * width + px) * 4];
-                for (int k = 0; k < 3; ++k) {
-                    const int fg = int(colour >> (16 - 8 * k) & 0xff);
-                    p[k] = uint8_t((fg * a + p[k] * (255 - a)) / 255);
-                }
-            }
-        x += g.cell_width;
-    }
-}
-
-void Canvas::button(int x1, int y1, int x2, int y2, uint32_t colour, const char* label, bool right) {
-    fill(x1, y1, x2, y2, colour);
-    frame(x1, y1, x2, y2, lighter(colour));
-    int size = std::max(10, (y2 - y1) * 2 / 3);
-    while (size > 10 && text_width(label, size) > x2 - x1 - 12) --size;
-    const platform::FontRasterizer* f = font(size);
-    const int w = text_width(label, size), h = f ? f->line_height() : 0;
-    const int x = right ? x2 - 8 - w : (x1 + x2 + 1 - w) / 2;
-    text(label, x, (y1 + y2 + 1 - h) / 2, size, 0xf0f4ff);
-}
-
-// Deep space: a dark gradient, a scatter of stars and a lit planet.
-Canvas space(int w, int h) {
-    Canvas c(w, h, 0);
-    for (int y = 0; y < h; ++y) {
-        const int up = h - y;
-        c.fill(0, y, w - 1, y, uint32_t(4 + 20 * up / h) << 8 | uint32_t(12 + 40 * up / h));
-    }
-    uint32_t seed = 12345;
-    for (int i = 0; i < w * h / 2000; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int x = int(seed >> 8) % w;
-        seed = seed * 1103515245u + 12345u;
-        const int y = int(seed >> 8) % h;
-        const uint32_t v = 150 + (seed >> 4) % 100;
-        c.set(x, y, v << 16 | v << 8 | v);
-    }
-    const float cx = w * 0.3f, cy = h * 0.55f, r = h * 0.3f;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float dx = (x - cx) / r, dy = (y - cy) / r;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 > 1.0f) continue;
-            const float facing = -0.6f * dx - 0.5f * dy + 0.62f * std::sqrt(1.0f - d2);
-            const float light = std::clamp(0.25f + 0.75f * facing, 0.08f, 1.0f);
-            c.set(x, y, uint32_t(40 * light) << 16 | uint32_t(110 * light) << 8 | uint32_t(200 * light));
-        }
-    return c;
-}
-
-void write_png(const std::filesystem::path& path, const Canvas& c) {
-    platform::image_write_png(path.string(), c.width, c.height, c.rgba.data());
-}
-
-void write_bmp(const std::filesystem::path& path, const Canvas& c) {
-    write_file(path, bmp_file(c.width, c.height, c.rgba));
-}
 
 void write_start_screens(const std::filesystem::path& dir) {
     Canvas screen = space(1024, 768);
@@ -629,19 +512,22 @@ LanguageWriter& add_demo_front_end_texts(LanguageWriter& language) {
 
 // The other ship computers' pictures: LOGISTIX, TRADCOM, NAVITRON and
 // COMMLINK pages with their tabs, their buttons and the galaxy map.
+// The title stands at the right, at y 440, or at y 645 on a page whose lists
+// fill the right column from y 175 to 535 (LOGISTIX's systems, cargo, power).
 void write_computer_page(const std::filesystem::path& path, const char* title,
-                         std::initializer_list<DemoComputerTab> tabs) {
+                         std::initializer_list<DemoComputerTab> tabs, int title_y = 440) {
     Canvas overlay(1024, 768, 0);
-    overlay.text(title, 700, 440, 24, 0x55ff55);
+    overlay.text(title, 700, title_y, 24, 0x55ff55);
     for (const DemoComputerTab& t : tabs) overlay.button(t.x1, t.y1, t.x2, t.y2, kDemoPageFrame, t.label, false);
     write_bmp(path, overlay);
 }
 
 void write_computer_pictures(const std::filesystem::path& dir) {
-    for (const auto& [file, title] : {std::pair{"lx-on.bmp", "LOGISTIX"}, std::pair{"lx-on2.bmp", "LOGISTIX"},
-                                      std::pair{"lx-cra.bmp", "SYSTEMS"}, std::pair{"lx-car.bmp", "CARGO"},
-                                      std::pair{"lx-pow.bmp", "POWER"}})
+    for (const auto& [file, title] : {std::pair{"lx-on.bmp", "LOGISTIX"}, std::pair{"lx-on2.bmp", "LOGISTIX"}})
         write_computer_page(dir / file, title, {kDemoLogistixTabs[0], kDemoLogistixTabs[1], kDemoLogistixTabs[2]});
+    for (const auto& [file, title] :
+         {std::pair{"lx-cra.bmp", "SYSTEMS"}, std::pair{"lx-car.bmp", "CARGO"}, std::pair{"lx-pow.bmp", "POWER"}})
+        write_computer_page(dir / file, title, {kDemoLogistixTabs[0], kDemoLogistixTabs[1], kDemoLogistixTabs[2]}, 645);
     for (const auto& [file, title] : {std::pair{"tra-trad.bmp", "TRADCOM"}, std::pair{"tra-info.bmp", "INFORMATION"}})
         write_computer_page(dir / file, title, {kDemoTradcomTabs[0], kDemoTradcomTabs[1]});
     for (const auto& [file, title] : {std::pair{"com-log.bmp", "COMMLINK"}, std::pair{"com-sta.bmp", "SERVICE RECORD"},

@@ -251,6 +251,10 @@ void write_table_set(const std::filesystem::path& dir) {
         items[i] = {name, static_cast<unsigned>(100 + i), i % 4, i < 100 ? "PT" : "WP", "HULL", 1, '1', "PARTS", 10, 500};
     }
     items[25].name = "MEDICAL PACK";
+    items[30].name = "REPAIR KIT";  // with two medical packs, the demo fighters' loadout
+    // The crew groups, by the singular name the roster makes plural.
+    const char* const crew[] = {"PILOT", "SYSTEM ENGINEER", "FLIGHT ENGINEER", "MEDIC", "MARINE", "GUEST", "PRISONER"};
+    for (int i = 0; i < 7; ++i) items[454 + i].name = crew[i];
     write_table(dir, "items.ini", items_text(items, false));
 
     std::string chart = "; star chart\n";
