@@ -186,4 +186,46 @@ TEST_F(CloudPixels, TheFlatLayerThinsOutBeforeItsFarEdge) {
     EXPECT_LT(near_edge, high) << "the cover does not thin out towards the edge";
 }
 
+// The ground's depth as the screen holds it when the clouds are drawn, laid
+// over the whole view at the far end of the ground: the depth the view's
+// projection gives a point 150,000 units away, farther than any patch.
+void lay_far_ground_depth(surface_pass pass) {
+    if (pass != surface_pass::ground) return;
+    const float n = 0.6f, f = 200000, far_ground = 150000;
+    const float depth = f / (f - n) * (1.0f - n / far_ground), clear = 1.0f;
+    g_gfx->SetClearValue(2, &depth);
+    g_gfx->Clear(2);
+    g_gfx->SetClearValue(2, &clear);
+}
+
+// Looking up into the sky with ground's depth everywhere: ground stands in
+// front of the flat layer however far off it is, so the layer changes no
+// pixel, while the sprites (nearer still) draw as they did. Without that
+// depth the layer shows.
+TEST_F(CloudPixels, GroundInFrontOfTheSkyHidesTheFlatLayer) {
+    ASSERT_NE(device.created, -1);
+    struct Case {
+        const char* name;
+        int quality, without;  // as in the cover test above
+    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
+    for (const Case& c : cases)
+        for (const bool ground : {false, true}) {
+            surface_pass_probe = ground ? lay_far_ground_depth : nullptr;
+            terrain_render.cloud_enabled = c.without >= 0;
+            pte4SetCloudQuality(c.without);
+            const std::vector<uint8_t> rest = frame();
+            terrain_render.cloud_enabled = 1;
+            pte4SetCloudQuality(c.quality);
+            const std::vector<uint8_t> layered = frame();
+            surface_pass_probe = nullptr;
+            ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
+            const std::vector<int> steps = steps_between(layered, rest);
+            const int changed = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s > 2; }));
+            if (ground)
+                EXPECT_EQ(changed, 0) << c.name << ": the layer's clouds drawn over the ground";
+            else
+                EXPECT_GT(changed, kWidth * kHeight / 5) << c.name << ": no layer where no ground stands";
+        }
+}
+
 }  // namespace
