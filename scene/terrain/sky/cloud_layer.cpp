@@ -311,11 +311,15 @@ void pte2DrawClouds() {
         pte2SetCloudLayerParams(height, static_cast<float>(std::max(pte_state.weather, 0)));
         g_gfx->PushState(GfxState_CullMode, kCullNone);
         g_gfx->PushState(GfxState_FogEnable, 0);
+        // The layer lies at the far end of the depth range: it passes where
+        // the depth is still the clear value, and nowhere the ground is.
+        g_gfx->PushState(GfxState_ZFunc, kCmpLessEqual);
         g_gfx->SetTexture(c.texture, 0);
         if (c.effect->Effect() && c.effect->Begin(0) >= 0) {
             g_gfx->DrawVertexBuffer(c.vertex_buffer, 0, 2, kTriangleFan, true);
             c.effect->End();
         }
+        g_gfx->PopState(GfxState_ZFunc);
         g_gfx->PopState(GfxState_FogEnable);
         g_gfx->PopState(GfxState_CullMode);
     }

@@ -15,8 +15,10 @@ out vec2 place;
 void main() {
     vec4 clip = vec4(a_position, 1.0) * ViewProj;
     clip.y = -clip.y;
-    // Depth is off for the layer: keep it inside the depth range.
-    clip.z = 0.0;
+    // The layer stands behind everything, at the far end of the depth range
+    // (z = w is 1 in either depth convention): any ground drawn before it
+    // hides it. Its depth is never written.
+    clip.z = clip.w;
     gl_Position = clip;
     uv = a_tex0 + vec2(Time * 0.002, Time * 0.0007);
     // The place on the quad, not its distance: the distance is the same at

@@ -1,7 +1,8 @@
 // The clouds on the hardware device (Mesa): sprites drawn in to the part of
 // their tile that holds alpha show the same sky as the whole tiles they were
 // made with; the flat layer of the low and high qualities lays the demo's
-// cover over the sky and thins out before its far edge.
+// cover over the sky, thins out before its far edge and stands behind the
+// ground, however far off the ground is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +47,8 @@ void write_oval_atlas(const std::filesystem::path& path) {
 }
 
 struct CloudPixels : ::testing::Test {
-    CloudPixels() : device(kWidth, kHeight) {
+    explicit CloudPixels(const test_support::terrain_files& files = demo_site())
+        : device(kWidth, kHeight), site(std::make_unique<SiteFixture>(files)) {
         GfxViewport v;
         v.width = kWidth, v.height = kHeight, v.fov = 60, v.znear = 0.6f, v.zfar = 200000;
         g_gfx->SetViewport(0, v);
@@ -67,9 +69,9 @@ struct CloudPixels : ::testing::Test {
     }
     // Looking up into the clouds from over the landing ground; the clusters
     // sorted afresh, as the first frame after their making sorts them.
-    std::vector<uint8_t> frame(float pitch = -35) {
+    std::vector<uint8_t> frame(float pitch = -35, double x = -5000, double y = 3000) {
         cloud_layer.volumetric.last_sort = pte_state.frame_time - 1000;
-        site->place_camera(-5000, 3000, 60, pitch);
+        site->place_camera(x, y, 60, pitch);
         uint8_t pending = 1;
         g_gfx->BeginScene();
         draw_surface_frame(nullptr, site->camera, &pending);
@@ -95,7 +97,7 @@ struct CloudPixels : ::testing::Test {
         return frame();
     }
     D3DDevice device;
-    std::unique_ptr<SiteFixture> site = std::make_unique<SiteFixture>(demo_site());
+    std::unique_ptr<SiteFixture> site;
 };
 
 TEST_F(CloudPixels, SpritesFittedToTheirOvalsShowTheSkyTheWholeTilesShow) {
@@ -130,6 +132,13 @@ std::vector<int> steps_between(const std::vector<uint8_t>& a, const std::vector<
         for (size_t k = 0; k < 3; ++k)
             steps[i] = std::max(steps[i], std::abs(int(a[4 * i + k]) - int(b[4 * i + k])));
     return steps;
+}
+
+// The row at an elevation (degrees) at the middle of the view, 60 degrees
+// high and tilted up by `tilt` degrees; the first row is the top.
+int row_at_elevation(double degrees, double tilt) {
+    const double focal = (kHeight / 2.0) / std::tan(30.0 * 3.14159265 / 180.0);
+    return kHeight / 2 - int(std::lround(focal * std::tan((degrees - tilt) * 3.14159265 / 180.0)));
 }
 
 // Looking up into the sky: at LOW the flat layer alone, at HIGH the layer
@@ -168,12 +177,9 @@ TEST_F(CloudPixels, TheFlatLayerThinsOutBeforeItsFarEdge) {
     terrain_render.cloud_enabled = 1;
     const std::vector<uint8_t> layered = frame(-10);
     const std::vector<int> steps = steps_between(layered, clear);
-    // The mean step of the three rows round that elevation (degrees; the
-    // view is 60 degrees high, tilted up by 10, its first row the top).
+    // The mean step of the three rows round that elevation (degrees).
     const auto mean_at = [&](double degrees) {
-        const double focal = (kHeight / 2.0) / std::tan(30.0 * 3.14159265 / 180.0);
-        const double tilt = std::tan((degrees - 10.0) * 3.14159265 / 180.0);
-        const int row = kHeight / 2 - int(std::lround(focal * tilt));
+        const int row = row_at_elevation(degrees, 10);
         long sum = 0;
         for (int y = row - 1; y <= row + 1; ++y)
             for (int x = 0; x < kWidth; ++x) sum += steps[size_t(y * kWidth + x)];
@@ -184,6 +190,99 @@ TEST_F(CloudPixels, TheFlatLayerThinsOutBeforeItsFarEdge) {
     EXPECT_LT(edge, high / 4) << "a hard border where the quad ends";
     EXPECT_LT(edge, near_edge) << "the cover does not thin out towards the edge";
     EXPECT_LT(near_edge, high) << "the cover does not thin out towards the edge";
+}
+
+// The ground's depth as the screen holds it when the clouds are drawn, laid
+// over the whole view at the far end of the ground: the depth the view's
+// projection gives a point 150,000 units away, farther than any patch.
+void lay_far_ground_depth(surface_pass pass) {
+    if (pass != surface_pass::ground) return;
+    const float n = 0.6f, f = 200000, far_ground = 150000;
+    const float depth = f / (f - n) * (1.0f - n / far_ground), clear = 1.0f;
+    g_gfx->SetClearValue(2, &depth);
+    g_gfx->Clear(2);
+    g_gfx->SetClearValue(2, &clear);
+}
+
+// Looking up into the sky with ground's depth everywhere: ground stands in
+// front of the flat layer however far off it is, so the layer changes no
+// pixel, while the sprites (nearer still) draw as they did. Without that
+// depth the layer shows.
+TEST_F(CloudPixels, GroundInFrontOfTheSkyHidesTheFlatLayer) {
+    ASSERT_NE(device.created, -1);
+    struct Case {
+        const char* name;
+        int quality, without;  // as in the cover test above
+    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
+    for (const Case& c : cases)
+        for (const bool ground : {false, true}) {
+            surface_pass_probe = ground ? lay_far_ground_depth : nullptr;
+            terrain_render.cloud_enabled = c.without >= 0;
+            pte4SetCloudQuality(c.without);
+            const std::vector<uint8_t> rest = frame();
+            terrain_render.cloud_enabled = 1;
+            pte4SetCloudQuality(c.quality);
+            const std::vector<uint8_t> layered = frame();
+            surface_pass_probe = nullptr;
+            ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
+            const std::vector<int> steps = steps_between(layered, rest);
+            const int changed = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s > 2; }));
+            if (ground)
+                EXPECT_EQ(changed, 0) << c.name << ": the layer's clouds drawn over the ground";
+            else
+                EXPECT_GT(changed, kWidth * kHeight / 5) << c.name << ": no layer where no ground stands";
+        }
+}
+
+// The demo's ground crossed every 32 cells by a wall 7,750 units high and
+// 8 cells thick.
+test_support::terrain_files walled_site() {
+    test_support::terrain_files f = demo_site();
+    f.raw["terrain1.pte"] = test_support::site_height_map([](int x, int z) -> uint8_t {
+        return z % 32 < 8 ? 255 : test_support::demo_site_height(x, z);
+    });
+    return f;
+}
+
+struct CloudPixelsBeforeAWall : CloudPixels {
+    CloudPixelsBeforeAWall() : CloudPixels(walled_site()) {}
+};
+
+// Looking up at a wall 7,500 units ahead, inside the ground's patches, whose
+// top stands some 45 degrees over the horizon, in front of the flat layer's
+// part of the sky: the wall hides the layer, whose cover shows above it.
+TEST_F(CloudPixelsBeforeAWall, AHillRisingIntoTheFlatLayersSkyHidesItsCover) {
+    ASSERT_NE(device.created, -1);
+    constexpr double kAt = 13000, kAcross = 3000, kWallAhead = 8000;
+    constexpr float kTilt = 30;  // degrees up
+    // The ground made round the new place, and the camera set on it.
+    for (int settle = 0; settle < 2; ++settle) frame(-kTilt, kAt, kAcross);
+    const double half = pte_half(), eye = pte_state.viewer_y;
+    ASSERT_LT(pte2GroundHeightAtWorld(half + kAcross, half - (kAt + kWallAhead - 2000)), 1000.0f) << "ground in the way";
+    ASSERT_GT(pte2GroundHeightAtWorld(half + kAcross, half - (kAt + kWallAhead)) - eye, 7000.0f) << "no wall ahead";
+    struct Case {
+        const char* name;
+        int quality, without;  // as in the cover test above
+    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
+    for (const Case& c : cases) {
+        terrain_render.cloud_enabled = c.without >= 0;
+        pte4SetCloudQuality(c.without);
+        const std::vector<uint8_t> rest = frame(-kTilt, kAt, kAcross);
+        terrain_render.cloud_enabled = 1;
+        pte4SetCloudQuality(c.quality);
+        const std::vector<uint8_t> layered = frame(-kTilt, kAt, kAcross);
+        ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
+        const std::vector<int> steps = steps_between(layered, rest);
+        // The pixels the layer changed by more than `by` between two elevations.
+        const auto changed = [&](double from, double to, int by) {
+            int n = 0;
+            for (int y = row_at_elevation(to, kTilt); y <= row_at_elevation(from, kTilt); ++y)
+                for (int x = 0; x < kWidth; ++x) n += steps[size_t(y * kWidth + x)] > by;
+            return n;
+        };
+        EXPECT_EQ(changed(6, 30, 2), 0) << c.name << ": the layer's clouds drawn over the wall";
+        EXPECT_GT(changed(50, 58, 12), kWidth) << c.name << ": no layer above the wall";
+    }
 }
 
 }  // namespace
