@@ -8,21 +8,23 @@
 // only their operations run: a patch to a fighter's record (or its FC bay
 // entry) runs that fighter's operations, one to a shuttle's, ATV's or drone's
 // record that craft's, with those of the shuttle it rides on or carries. A
-// patch anywhere else (the carrier's systems and the fields after the drones)
-// reaches every craft: the whole image is read then, and the first five
-// craft of each kind go through every operation, as with no patch at all
-// (the hands at work are in fighters 0, 2 and 4, shuttles 0 and 1 and ATV 0;
-// the craft after the fifth differ from those before only by their index).
+// patch to a carrier system's record (read alone like the craft's) or to the
+// fields after the drones (the whole image is read then) reaches every
+// craft: the first five of each kind go through every operation, as with no
+// patch at all (the hands at work are in fighters 0, 2 and 4, shuttles 0 and
+// 1 and ATV 0; the craft after the fifth differ from those before only by
+// their index).
 // Records and craft left as they were set up went through the same reads and
-// operations in every run: that was most of the target's time. Nothing may crash, read or
-// write out of bounds, or hang (a drone full of goods no site yields once
-// drew item types for ever).
+// operations in every run: that was most of the target's time. Nothing may
+// crash, read or write out of bounds, or hang (a drone full of goods no site
+// yields once drew item types for ever).
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/bay_records_fuzz -max_total_time=600 -max_len=64 -rss_limit_mb=4096
 // Only an input's first 16 patches count: a longer input reached every craft
 // whatever its bytes, and the fuzzer's inputs grew to that within minutes.
 #include <algorithm>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -74,10 +76,15 @@ constexpr records kRecords[kKinds] = {{5546, kFcRecordBytes},
                                       {74750, kDroneRecordBytes},
                                       {75578, 1}};  // fc_bay_craft, a byte per fighter
 
-// Which craft of each kind an input reaches, a bit per craft.
+constexpr size_t kCarrierSystemsByte = 19466;
+
+// The records an input patched (a bit per craft of each kind, a bit per
+// carrier system) and the craft whose operations it runs.
 struct reached {
     uint32_t craft[kKinds] = {};
-    bool whole_image = false;  // a patch outside the craft records
+    std::bitset<kCarrierSystems> systems;
+    bool whole_image = false;  // a patch to the fields after the drones
+    bool shared = false;       // a patch to no craft's record, or none
 
     void add(size_t offset) {
         for (int k = 0; k < kKinds; ++k) {
@@ -87,15 +94,22 @@ struct reached {
                 return;
             }
         }
-        whole_image = true;
+        if (offset >= kCarrierSystemsByte && offset < kCarrierSystemsByte + kSystemRecordBytes * kCarrierSystems) {
+            systems.set((offset - kCarrierSystemsByte) / kSystemRecordBytes);
+            shared = true;
+            return;
+        }
+        whole_image = shared = true;
     }
-    void shared_craft() {
-        for (uint32_t& c : craft) c |= kSharedCraft;
-    }
-    bool fighter(int n) const { return ((craft[kFighter] | craft[kFcBayTable]) >> n & 1) != 0; }
-    bool shuttle(int n) const { return (craft[kShuttle] >> (n % kBayCraft) & 1) != 0; }
-    bool vehicle(int n) const { return (craft[kVehicle] >> n & 1) != 0; }
-    bool drone(int n) const { return (craft[kDrone] >> n & 1) != 0; }
+    bool fighter(int n) const { return runs(craft[kFighter] | craft[kFcBayTable], n); }
+    bool shuttle(int n) const { return runs(craft[kShuttle], n % kBayCraft); }
+    bool vehicle(int n) const { return runs(craft[kVehicle], n); }
+    bool drone(int n) const { return runs(craft[kDrone], n); }
+    bool any_vehicle() const { return shared || craft[kVehicle] != 0; }
+    bool any_drone() const { return shared || craft[kDrone] != 0; }
+
+private:
+    bool runs(uint32_t patched, int n) const { return ((patched | (shared ? kSharedCraft : 0)) >> n & 1) != 0; }
 };
 
 // A player object image whose craft records are freshly set up.
@@ -160,6 +174,10 @@ void read_patched_records(player_state& ps, const std::vector<uint8_t>& image, c
             read_record(image, kRecords[kDrone].first + kDroneRecordBytes * at, kDroneRecordBytes, ps.drones[n],
                         [](auto& nested, auto& r) { drone_record_fields(nested, r); });
     }
+    for (size_t k = 0; k < kCarrierSystems; ++k)
+        if (patched.systems[k])
+            read_record(image, kCarrierSystemsByte + kSystemRecordBytes * k, kSystemRecordBytes, ps.systems[k],
+                        [](auto& nested, auto& r) { system_record_fields(nested, r); });
     if (patched.craft[kFcBayTable] != 0) {
         ByteReader in(image.data() + kRecords[kFcBayTable].first, kBayCraft);
         record_image_reader reader(in);
@@ -168,7 +186,8 @@ void read_patched_records(player_state& ps, const std::vector<uint8_t>& image, c
 }
 
 // A patched record read alone must leave the record as the whole image read
-// leaves it: checked at start-up for a byte in every 97 of the craft records.
+// leaves it: checked at start-up for a byte in every 97 of the craft and
+// carrier system records.
 void check_patched_reads() {
     std::vector<uint8_t> image = base_image();
     auto* whole = static_cast<player_state*>(::operator new(sizeof(player_state)));
@@ -195,7 +214,7 @@ void check_patched_reads() {
 // shuttle names the craft it carries by index, so any patched one may be it).
 void run_craft(player_state& ps, int n, const reached& r) {
     const bool fc = r.fighter(n), sc = r.shuttle(n), oc = r.vehicle(n), drone = r.drone(n);
-    const bool any_oc = r.craft[kVehicle] != 0, any_drone = r.craft[kDrone] != 0;
+    const bool any_oc = r.any_vehicle(), any_drone = r.any_drone();
     if (fc) ps.fc_update(n, 1);
     if (sc) ps.sc_update(n);
     if (oc) ps.oc_update(n);
@@ -269,8 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         craft.add(offset);
     }
     bool read = true;
-    if (patch_count == 0 || craft.whole_image) {
-        craft.shared_craft();
+    if (patch_count == 0) craft.shared = true;
+    if (craft.whole_image) {
         std::memset(static_cast<void*>(ps), 0, sizeof *ps);
         ByteReader in(image.data(), image.size());
         read = player_state_read_image(*ps, in);
