@@ -1,7 +1,6 @@
 #include "player/save/player_record_save.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -63,7 +62,10 @@ bool load_section(ByteReader& in, ptr_list<Entry>& list, Read read, const char* 
             const size_t at = in.position();
             const size_t left = in.remaining();
             const uint8_t* rest = in.view(left);
-            const uint8_t* next = std::find_first_of(rest, rest + left, std::begin(kMarks), std::end(kMarks));
+            const uint8_t* next = rest + left;
+            for (const uint8_t mark : kMarks)
+                if (const void* found = std::memchr(rest, mark, static_cast<size_t>(next - rest)))
+                    next = static_cast<const uint8_t*>(found);
             const size_t skipped = static_cast<size_t>(next - rest);
             strays += skipped;
             in.seek(at + skipped);
