@@ -34,6 +34,7 @@
 #include "player/player_state_image.h"
 #include "player/save/player_record_save.h"
 #include "shell/byte_reader.h"
+#include "world/tables/tables_seams.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ int fatal_log_lines = 0;
 void log_fatal_error(const char*) { ++fatal_log_lines; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A system installed in a compartment keeps its id, as the programs wire it.
+    tables_seams::location_id = location_id_of;
     g_player_state = zeroed_record();
     build_base_record(*g_player_state);
     image_read = zeroed_record();
