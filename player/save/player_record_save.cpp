@@ -63,8 +63,8 @@ bool load_section(ByteReader& in, ptr_list<Entry>& list, Read read, const char* 
             const size_t left = in.remaining();
             const uint8_t* rest = in.view(left);
             const uint8_t* next = rest + left;
-            for (const uint8_t mark : kMarks)
-                if (const void* found = std::memchr(rest, mark, static_cast<size_t>(next - rest)))
+            for (const uint8_t wanted : kMarks)
+                if (const void* found = std::memchr(rest, wanted, static_cast<size_t>(next - rest)))
                     next = static_cast<const uint8_t*>(found);
             const size_t skipped = static_cast<size_t>(next - rest);
             strays += skipped;
