@@ -152,6 +152,15 @@ void attach(player_state& ps, int16_t component, int16_t room_id) {
     if (LOCATION* l = compartment_by_id(ps, room_id)) l->attach_system(ps.system_record(component));
 }
 
+// Links compartments a and b (la and lb, null for none) both ways unless
+// the asset class excludes either.
+bool link_both_ways(player_state& ps, int16_t a, LOCATION* la, int16_t b, LOCATION* lb) {
+    if (excluded(ps, a) || excluded(ps, b) || !la || !lb) return false;
+    la->link(lb);
+    lb->link(la);
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -201,25 +210,24 @@ LOCATION* compartment_make(player_state& ps, int16_t id) {
 void compartments_build(player_state& ps) {
     if (ps.compartments) ptr_list_delete(ps.compartments);
     ps.compartments = new ptr_list<LOCATION>;
-    for (int16_t id = 0; id < kCompartmentCount; ++id) ptr_list_push_back(*ps.compartments, compartment_make(ps, id));
-    for (const auto& l : kFixedLinks) link_compartments(ps, l[0], l[1]);
-    const craft_counts c = counts_of(ps);
+    // The links go through the compartments as made: a lookup by id walks
+    // the list from its head.
+    LOCATION* made[kCompartmentCount];
+    for (int16_t id = 0; id < kCompartmentCount; ++id)
+        ptr_list_push_back(*ps.compartments, made[id] = compartment_make(ps, id));
+    const auto link = [&](int16_t a, int16_t b) { link_both_ways(ps, a, made[a], b, made[b]); };
+    for (const auto& l : kFixedLinks) link(l[0], l[1]);
+    const craft_counts c = counts_of(ps);  // at most 16 craft of a kind
     for (int n = 0; n < c.fighters; ++n) {
-        link_compartments(ps, 32, static_cast<int16_t>(33 + n));
-        link_compartments(ps, static_cast<int16_t>(33 + n), static_cast<int16_t>(kFirstCraftRoom + n));
+        link(32, static_cast<int16_t>(33 + n));
+        link(static_cast<int16_t>(33 + n), static_cast<int16_t>(kFirstCraftRoom + n));
     }
-    for (int n = 0; n < c.shuttles; ++n) link_compartments(ps, 53, static_cast<int16_t>(kFirstShuttleRoom + n));
-    for (int n = 0; n < c.vehicles; ++n) link_compartments(ps, 53, static_cast<int16_t>(kFirstVehicleRoom + n));
+    for (int n = 0; n < c.shuttles; ++n) link(53, static_cast<int16_t>(kFirstShuttleRoom + n));
+    for (int n = 0; n < c.vehicles; ++n) link(53, static_cast<int16_t>(kFirstVehicleRoom + n));
 }
 
 bool link_compartments(player_state& ps, int16_t a, int16_t b) {
-    if (excluded(ps, a) || excluded(ps, b)) return false;
-    LOCATION* la = compartment_by_id(ps, a);
-    LOCATION* lb = compartment_by_id(ps, b);
-    if (!la || !lb) return false;
-    la->link(lb);
-    lb->link(la);
-    return true;
+    return link_both_ways(ps, a, compartment_by_id(ps, a), b, compartment_by_id(ps, b));
 }
 
 void compartments_attach_systems(player_state& ps) {

@@ -1,5 +1,6 @@
 #include "player/save/player_record_save.h"
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr uint8_t kEntryMark = '~';
 constexpr uint8_t kSectionEnd = '#';
+constexpr uint8_t kMarks[] = {kEntryMark, kSectionEnd};
 constexpr int16_t kLinkMark = 9998;
 constexpr int16_t kCompartmentsEnd = 9999;
 // Crew table slots that no crew_index names, saved after the 237 persons.
@@ -44,7 +46,7 @@ template <class Entry, class Read>
 bool load_section(ByteReader& in, ptr_list<Entry>& list, Read read, const char* stray_message) {
     // A damaged file can hold thousands of stray bytes: the first is logged,
     // the rest are counted into one line when the section ends.
-    int strays = 0;
+    size_t strays = 0;
     const auto ended = [&](bool whole) {
         if (strays > 1) log_fatal_error((std::string(stray_message) + ": " + std::to_string(strays) + " stray bytes").c_str());
         return whole;
@@ -55,6 +57,18 @@ bool load_section(ByteReader& in, ptr_list<Entry>& list, Read read, const char* 
         if (mark == kSectionEnd) return ended(true);
         if (mark != kEntryMark) {
             if (strays++ == 0) log_fatal_error(stray_message);
+            // The strays up to the next mark in one search: a damaged
+            // section can run on through the rest of the slot.
+            const size_t at = in.position();
+            const size_t left = in.remaining();
+            const uint8_t* rest = in.view(left);
+            const uint8_t* next = rest + left;
+            for (const uint8_t wanted : kMarks)
+                if (const void* found = std::memchr(rest, wanted, static_cast<size_t>(next - rest)))
+                    next = static_cast<const uint8_t*>(found);
+            const size_t skipped = static_cast<size_t>(next - rest);
+            strays += skipped;
+            in.seek(at + skipped);
             continue;
         }
         auto* entry = new Entry;
