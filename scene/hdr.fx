@@ -4,7 +4,7 @@
 // adaptation, which stores (adapted luminance, exposure).
 @common
 uniform sampler2D t0, t1, t2;
-uniform vec4 blitScale, hdrScale, bloomPxSz, bloomOffs;
+uniform vec4 blitScale, hdrScale, bloomPxSz, bloomOffs, countLimit;
 uniform vec4 lumOff[16];
 uniform float elapsed, neutral;
 const vec3 kLuminance = vec3(0.2125, 0.7154, 0.0721);
@@ -86,12 +86,19 @@ void main() {
     frag = vec4(c, max(l - 1.0, 0.0) / max(l, 1e-3));
 }
 @fragment ps_bright_count
-in vec2 pos;
 out vec4 frag;
 void main() {
     // Passes only where the bright pass left a share above white (t0 is its
     // target): an occlusion count of them tells whether anything blooms.
-    if (texelFetch(t0, ivec2(pos * vec2(textureSize(t0, 0))), 0).a <= 0.0) discard;
+    // Each pixel stands for 4 x 4 texels; texels past the part the bright
+    // pass drew (countLimit, in texels) hold an earlier frame's and are not
+    // counted.
+    ivec2 corner = ivec2(gl_FragCoord.xy) * 4;
+    ivec2 end = min(corner + 4, ivec2(countLimit.xy));
+    bool bright = false;
+    for (int y = corner.y; y < end.y; ++y)
+        for (int x = corner.x; x < end.x; ++x) bright = bright || !(texelFetch(t0, ivec2(x, y), 0).a <= 0.0);
+    if (!bright) discard;
     frag = vec4(0.0);
 }
 @fragment ps_bloom_h

@@ -3,6 +3,7 @@
 // bloomed in three sizes and everything composed into the back buffer. The
 // techniques are our "hdr.fx".
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -183,15 +184,22 @@ void kvShaderManager::write_part_quads() {
 
 bool kvShaderManager::bloom_needed() {
     auto* device = dynamic_cast<GfxD3D*>(g_gfx);
-    if (!device) return true;
-    // The bright pass's source, of its size, is not read again this frame:
-    // the count draws there, writing nothing, and reads the bright target.
-    g_gfx->BeginRenderToTexture(scene_texture, true);
+    effect_interface* e = screen_effect ? screen_effect->Effect() : nullptr;
+    if (!device || !e) return true;
+    // The count draws a pixel for each 4 x 4 texels of the bright target,
+    // writing nothing, into the second bloom size's target, a quarter of the
+    // bright target's size each way: a sixteenth of the pixels a count of
+    // every texel ran through its program.
+    g_gfx->BeginRenderToTexture(bloom_a[1], true);
     g_gfx->SetTexture(spare_texture, 0);
+    // The bright pass drew the texels whose centres its part's quad covers.
+    const float limit[4] = {std::ceil(hdr.bright_part[0] * float(hdr.width) - 0.5f),
+                            std::ceil(hdr.bright_part[1] * float(hdr.height) - 0.5f), 0, 0};
+    e->SetVector("countLimit", limit);
     const int query = g_gfx->BeginOcclusionQuery();
     if (query < 0) return true;
     device->SetRenderState(kColorWriteEnable, 0);
-    draw_quad("BrightCount", 4);
+    draw_quad("BrightCount");
     device->SetRenderState(kColorWriteEnable, 0xF);
     return g_gfx->EndOcclusionQuery(query) > 0;
 }
