@@ -1,18 +1,19 @@
 // libFuzzer target for the terrain engine's readers: pteObjects.ini,
 // pteScene.ini, ptetypes.ini and ptedefs.ini as text, then (in a run with
-// sites, when the first byte is odd) the first planet read loaded as a site
+// sites, when the first byte is odd) the first planet read taken as a site
 // from height maps, ground tables and a crater profile made of the input's
-// last part, with the viewer paged about (far away too when bits 1 and 2 of
-// the first byte are clear) and the scenes placed. Every input
-// must be read without reading or writing out of bounds and without ending
-// the program.
+// last part: the site load's reading, then its clock, light and weather, a
+// strip of its cell grid where the viewer steps (far away too when bit 1 of
+// the first byte is set) and the scenes placed. Every input must be read
+// without reading or writing out of bounds and without ending the program.
+// The bytes only the grid build reads (height maps and craters) have their
+// own target, terrain_grid_fuzz.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/terrain_files_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
 // The input is split at 0x01 bytes: objects, scenes, types, definitions, raw.
-// A site costs as much as a hundred readings of the text (every cell round
-// the viewer is built, twice), so sites are loaded only in a run of their own,
-// with TERRAIN_FUZZ_SITES set in the environment:
+// Sites are loaded only in a run of their own, with TERRAIN_FUZZ_SITES set in
+// the environment:
 //   TERRAIN_FUZZ_SITES=1 bench/fuzz/terrain_files_fuzz -max_total_time=600 -max_len=16384 -rss_limit_mb=4096
 #include <strings.h>
 #include <unistd.h>
@@ -27,12 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/fuzz/fuzz_grid_strip.h"
 #include "bench/fuzz/fuzz_work_dir.h"
 #include "scene/terrain/craters.h"
 #include "scene/terrain/planet_types.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/scene_templates.h"
 #include "scene/terrain/site_load.h"
+#include "scene/terrain/clock_weather.h"
 #include "scene/terrain/viewer.h"
 #include "platform/message_box.h"
 #include "shell/files/vfs.h"
@@ -76,7 +79,10 @@ const std::filesystem::path& work_dir() {
     return dir;
 }
 
-void load_sites(const std::string& raw, bool far_move) {
+// The site's reading, then the rest of its load with a strip of the grid in
+// place of the load's two whole ones: the same fields meet the cell build,
+// the light and the weather.
+void load_sites(const std::string& raw, bool far_step) {
     const std::filesystem::path& dir = work_dir();
     for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
     std::vector<const planet_def*> planets;
@@ -102,17 +108,21 @@ void load_sites(const std::string& raw, bool far_move) {
     fs_init();
     for (const planet_def* p : planets) {
         const std::string name = p->name;
-        // The crater is made before the load, whose grid builds then stamp
-        // it: made after, it asked for a third build of the whole grid.
         const double middle = p->size * kMzoneUnits / 2.0;
+        // On the column the step below brings into view.
         const int radius = raw.empty() ? 5 : static_cast<uint8_t>(raw[0]) % 40;
-        pte2AddCrater(name.c_str(), middle + 1000, middle - 3000, radius);
-        pte2LoadSite(name.c_str(), 1);
-        if (!pte_state.current_planet) continue;
-        pte2SetViewer(middle + 2400, 10, middle - 800);
-        // A load builds the whole grid twice already and a jump far away
-        // builds it again: only inputs that ask for it make the jump.
-        if (far_move) pte2SetViewer(middle - 30000, 10, middle + 50000);
+        pte2AddCrater(name.c_str(), middle + 130 * kCellUnits, middle - 3000, radius);
+        if (!pte2ReadSite(name.c_str(), 1) || !pte_state.current_planet) continue;
+        pte2SetTimeOfDayMinutes(0);
+        pte2UpdateLight();
+        pte_state.weather = 0;
+        pte2SetWeather(128);
+        fuzz_support::stand_grid_at(middle, middle);
+        fuzz_support::step_viewer_cells(3, -1);
+        if (far_step) {
+            fuzz_support::stand_grid_at(middle - 30000, middle + 50000);
+            fuzz_support::step_viewer_cells(-1, 2);
+        }
         pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 19200, 0);
         pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 300000, 0);
     }
@@ -140,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pte2ReadObjects(objects);
     pte2ReadScenes(scenes);
     pte2ReadPlanetTypes(types, defs);
-    if (sites) load_sites(parts[4], (data[0] & 6) == 0);
+    if (sites) load_sites(parts[4], (data[0] & 2) != 0);
     pte2FreePlanetDefs();
     pte2FreePlanetTypes();
     pte2FreeScenes();
