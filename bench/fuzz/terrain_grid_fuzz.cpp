@@ -66,18 +66,6 @@ planet_def& base_site() {
     return *planet;
 }
 
-void lay_over(uint8_t* table, size_t size, const std::string& part) {
-    if (part.empty()) {
-        std::memset(table, 0, size);
-        return;
-    }
-    // The part once, then what is laid doubled: a short part costs no more
-    // copies than a long one.
-    size_t laid = std::min(part.size(), size);
-    std::memcpy(table, part.data(), laid);
-    for (; laid < size; laid *= 2) std::memcpy(table + laid, table, std::min(laid, size - laid));
-}
-
 int step_of(uint8_t byte) { return byte % 9 - 4; }
 
 // A crater centred `dx`, `dz` cells (each within its radius) from the strip's
@@ -96,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < kHeader) return 0;
     const std::vector<std::string> parts = fuzz_input_parts(data + kHeader, size - kHeader, 3);
     pte_state_t& s = pte_state;
-    lay_over(s.site_heights, sizeof s.site_heights, parts[0]);
-    lay_over(s.planet_heights, sizeof s.planet_heights, parts[1]);
-    lay_over(s.crater_slots[0].data, sizeof s.crater_slots[0].data, parts[2]);
+    fuzz_lay_over(s.site_heights, sizeof s.site_heights, parts[0]);
+    fuzz_lay_over(s.planet_heights, sizeof s.planet_heights, parts[1]);
+    fuzz_lay_over(s.crater_slots[0].data, sizeof s.crater_slots[0].data, parts[2]);
     planet.has_planet_height_map = data[0] & 1;
 
     const int cells = s.planet_size * kGridCells - 2 * kEdgeMargin;
