@@ -137,11 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts = split(data + 1, size - 1);
     // The terrain record is megabytes: made afresh for every input it cost
     // more than reading the texts, whose readers empty what they fill. A
-    // site's load touches all of it, so the record is made afresh before a
-    // site and after one.
-    static bool after_site = true;  // the first input starts from a fresh record too
-    if (sites || after_site) pte2InitState();
-    after_site = sites;
+    // site's reading and grid leave fields and tables of their own, so a site
+    // starts from a fresh record and leaves one: made afresh at its end, in
+    // the same input, which then frees what it allocated (libFuzzer runs an
+    // input that does not again, to look for leaks).
+    static bool started = false, fresh = false;  // fresh: the last input left a fresh record
+    if (!started || (sites && !fresh)) pte2InitState();
+    started = true;
     pte_text objects, scenes, types, defs;
     objects.content = parts[0];
     scenes.content = parts[1];
@@ -155,5 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pte2FreePlanetTypes();
     pte2FreeScenes();
     pte2FreeObjects();
+    if (sites) pte2InitState();
+    fresh = sites;
     return 0;
 }
