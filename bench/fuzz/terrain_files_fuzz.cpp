@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,30 @@ const std::filesystem::path& work_dir() {
     return dir;
 }
 
+// Writes a site input's files, by name. The directory is emptied and mounted
+// again only when their names differ from the last mount's (a mount per input
+// cost more than the site's reading); else they are rewritten in place.
+void write_site_files(const std::map<std::string, std::string>& files) {
+    static bool mounted = false;
+    static std::vector<std::string> mounted_names;
+    std::vector<std::string> names;
+    for (const auto& file : files) names.push_back(file.first);
+    const bool remount = !mounted || names != mounted_names;
+    if (remount)
+        for (const auto& entry : std::filesystem::directory_iterator(work_dir())) std::filesystem::remove(entry.path());
+    for (const auto& [name, bytes] : files) write(name, bytes);
+    if (!remount) return;
+    fs_shutdown();
+    fs_init();
+    mounted = true;
+    mounted_names = std::move(names);
+}
+
 // The site's reading, then the rest of its load with a strip of the grid in
 // place of the load's two whole ones: the same fields meet the cell build,
 // the light and the weather.
 void load_sites(const std::string& raw, bool far_step) {
-    const std::filesystem::path& dir = work_dir();
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove(entry.path());
+    std::map<std::string, std::string> files;
     std::vector<const planet_def*> planets;
     for (size_t i = 0; i < pte_state.planet_defs.size() && planets.empty(); ++i) {
         const planet_def& p = pte_state.planet_defs[i];
@@ -96,16 +115,15 @@ void load_sites(const std::string& raw, bool far_step) {
                 textures_plain = false;
                 break;
             }
-            write(std::string(p.type->texture_names[t]) + "_ht.raw", raw.substr(0, 1024));
+            files[std::string(p.type->texture_names[t]) + "_ht.raw"] = raw.substr(0, 1024);
         }
         if (!textures_plain) continue;
-        write(std::string(p.height_map) + ".pte", raw);
-        if (p.has_planet_height_map) write(std::string(p.planet_height_map) + ".ghm", raw);
+        files[std::string(p.height_map) + ".pte"] = raw;
+        if (p.has_planet_height_map) files[std::string(p.planet_height_map) + ".ghm"] = raw;
         planets.push_back(&p);
     }
+    write_site_files(files);
     std::memcpy(pte_state.crater_slots[0].data, raw.data(), std::min(raw.size(), sizeof pte_state.crater_slots[0].data));
-    fs_shutdown();
-    fs_init();
     for (const planet_def* p : planets) {
         const std::string name = p->name;
         const double middle = p->size * kMzoneUnits / 2.0;
