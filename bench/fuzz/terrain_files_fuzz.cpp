@@ -131,11 +131,14 @@ void load_sites(const std::string& raw, bool far_step) {
         const int radius = raw.empty() ? 5 : static_cast<uint8_t>(raw[0]) % 40;
         pte2AddCrater(name.c_str(), middle + 130 * kCellUnits, middle - 3000, radius);
         if (!pte2ReadSite(name.c_str(), 1) || !pte_state.current_planet) continue;
+        // The load's viewer at the planet's corner, then at its middle, each
+        // with the light its grid build updates; the strip is built at the middle.
+        fuzz_support::stand_grid_at(0, 0);
         pte2SetTimeOfDayMinutes(0);
         pte2UpdateLight();
+        fuzz_support::stand_grid_at(middle, middle);
         pte_state.weather = 0;
         pte2SetWeather(128);
-        fuzz_support::stand_grid_at(middle, middle);
         fuzz_support::step_viewer_cells(3, -1);
         if (far_step) {
             fuzz_support::stand_grid_at(middle - 30000, middle + 50000);
