@@ -3,9 +3,10 @@
 // sites, when the first byte is odd) the first planet read taken as a site
 // from height maps, ground tables and a crater profile made of the input's
 // last part: the site load's reading, then its clock, light and weather, a
-// strip of its cell grid where the viewer steps (far away too when bit 1 of
-// the first byte is set) and the scenes placed. Every input must be read
-// without reading or writing out of bounds and without ending the program.
+// strip of its cell grid where the viewer steps at the planet's middle (and
+// at its corner too when bit 1 of the first byte is set) and the scenes
+// placed. Every input must be read without reading or writing out of bounds
+// and without ending the program.
 // The bytes only the grid build reads (height maps and craters) have their
 // own target, terrain_grid_fuzz.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
@@ -140,8 +141,10 @@ void load_sites(const std::string& raw, bool far_step) {
         pte_state.weather = 0;
         pte2SetWeather(128);
         fuzz_support::step_viewer_cells(3, -1);
+        // The corner's latitudes meet the cell build too (the middle's strip
+        // spans only the middle's on a large planet).
         if (far_step) {
-            fuzz_support::stand_grid_at(middle - 30000, middle + 50000);
+            fuzz_support::stand_grid_at(0, 0);
             fuzz_support::step_viewer_cells(-1, 2);
         }
         pte2PlaceObjects(pte_state.current_planet_index, middle, middle, 19200, 0);
