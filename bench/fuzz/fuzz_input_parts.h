@@ -1,4 +1,5 @@
-// One fuzz input read as several files: its parts between 0x01 bytes.
+// One fuzz input read as several files: its parts between 0x01 bytes; a part
+// laid over a table of fixed size.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,4 +22,17 @@ inline std::vector<std::string> fuzz_input_parts(const uint8_t* data, size_t siz
     parts.emplace_back(text + from, size - from);
     parts.resize(count);
     return parts;
+}
+
+// The part repeated over the whole table; an empty part leaves it zero. The
+// part is copied once and then what is laid doubled, so a short part costs
+// no more copies than a long one.
+inline void fuzz_lay_over(uint8_t* table, size_t size, const std::string& part) {
+    if (part.empty()) {
+        std::memset(table, 0, size);
+        return;
+    }
+    size_t laid = part.size() < size ? part.size() : size;
+    std::memcpy(table, part.data(), laid);
+    for (; laid < size; laid *= 2) std::memcpy(table + laid, table, laid < size - laid ? laid : size - laid);
 }

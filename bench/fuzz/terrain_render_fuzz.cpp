@@ -2,9 +2,10 @@
 // index by what they read: "trans.raw" and "transcoast.raw" (any length, read
 // into their 128 x 128 tables), a ground texture's height and feature tables,
 // and the nine patches round the viewer with any textures, transition tiles,
-// rotations and layer counts; then the detail grid, its normals and the
-// batches of a grid of those patches. Every input must be handled without
-// reading or writing out of bounds.
+// rotations and layer counts (one of the nine keeping its layers); then the
+// detail grid, its normals (one input in 32) and the batches of a grid of
+// those patches. Every input must be handled without reading or writing out
+// of bounds.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   bench/fuzz/terrain_render_fuzz -max_total_time=600 -max_len=40000
@@ -57,18 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = fuzz_input_parts(data, size, kParts);
     std::ofstream("trans.raw", std::ios::binary) << parts[0];
     std::ofstream("transcoast.raw", std::ios::binary) << parts[1];
+    // A short map leaves the rest of its table as it was: zero, not the last input's.
+    std::memset(terrain_detail.transition_map, 0, sizeof terrain_detail.transition_map);
+    std::memset(terrain_detail.coast_map, 0, sizeof terrain_detail.coast_map);
     pte2LoadTransitionMaps();
-
-    // Every ground texture gets the same tables: built once, copied 256 times.
-    uint8_t heights[1024], features[1024];
-    for (int i = 0; i < 1024; ++i) {
-        heights[i] = byte_at(parts[2], size_t(i));
-        features[i] = byte_at(parts[2], size_t(1024 + i));
-    }
-    for (ground_texture& g : pte_state.ground_textures) {
-        std::memcpy(g.heights, heights, sizeof heights);
-        std::memcpy(g.features, features, sizeof features);
-    }
     // A 5 x 5 patch grid (6 x 6 vertices) whose patches come from the input.
     terrain_render_state& r = terrain_render;
     r.grid_rows = r.grid_cols = 6;
@@ -93,10 +86,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int nine[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
     for (int k = 0; k < 9; ++k) r.near_index[k] = nine[k];
+    // Each layer of a near patch is one more pass over its samples: of the
+    // nine, only the one the patch bytes' last byte picks keeps its layers.
+    const int layered = nine[byte_at(parts[3], parts[3].size() - 1) % 9];
+    for (int k : nine)
+        if (k != layered) r.patches[size_t(k)].layer_count = 0;
+    // The ground tables of the textures the nine patches name, the only ones
+    // the grid reads: one height table and one feature table for all.
+    uint8_t tables[2048];
+    fuzz_lay_over(tables, sizeof tables, parts[2]);
+    for (int k : nine) {
+        const terrain_patch& tp = r.patches[size_t(k)];
+        for (int layer = 0; layer <= tp.layer_count; ++layer) {
+            ground_texture& g = pte_state.ground_textures[tp.texture[layer]];
+            std::memcpy(g.heights, tables, sizeof g.heights);
+            std::memcpy(g.features, tables + sizeof g.heights, sizeof g.features);
+        }
+    }
     pte2BuildDetailGrid();
     // The normals index nothing the input chooses and cost more than all the
-    // rest: one input in eight computes them.
-    if ((byte_at(parts[3], 0) & 7) == 0) pte2ComputeDetailNormals();
+    // rest: one input in 32 computes them (not the inputs without patch
+    // bytes, which read as zeros).
+    if ((byte_at(parts[3], 0) & 31) == 31) pte2ComputeDetailNormals();
     int gx = 0, gz = 0;
     pte2DetailGroundHeight(float(byte_at(parts[3], 1)) * 10.0f, float(byte_at(parts[3], 2)) * 10.0f, &gx, &gz);
     pte2BuildBatches();

@@ -156,8 +156,12 @@ void pte2BlendClimate() {
     const climate_record& lo = t->climates[lower];
     // Past the last climate there is no pair: the last one stands alone.
     const climate_record& up = t->climates[std::min(lower + 1, t->climate_count - 1)];
+    // A band outside the pair (before the first climate, or among climates
+    // out of order) takes the nearer one: carried past either end the blend
+    // left 0 to 255 and the weather's bytes.
     const float f = up.range_low != lo.range_high
-                        ? static_cast<float>(up.range_low - band) / static_cast<float>(up.range_low - lo.range_high)
+                        ? std::clamp(static_cast<float>(up.range_low - band) / static_cast<float>(up.range_low - lo.range_high),
+                                     0.0f, 1.0f)
                         : 1.0f;
     for (int i = 0; i < 3; ++i) s.climate_tint[i] = static_cast<int>(std::trunc(lo.tint[i] * f + up.tint[i] * (1 - f)));
     s.climate_weather_low = static_cast<uint8_t>(std::trunc(lo.weather_low * f + up.weather_low * (1 - f)));

@@ -37,6 +37,12 @@ float climate_scale_of(const char* text) {
     return static_cast<float>(std::clamp(scale, -kMaxClimateScale, kMaxClimateScale));
 }
 
+// The water level is a site byte's height: the cell build doubles a cell's
+// depth below it, times the climate's scale, in an int. Past 3,500 either way
+// (a damaged "waterlevel 2147483647") that overflows at the largest scale; the
+// level is held to that range, which still floods or drains the whole site.
+constexpr int kMaxWaterLevel = 3500;
+
 // Reads the lines of one block up to its closing text: calls handle(count)
 // for each line with tokens. False when the text ended first.
 template <typename Handle>
@@ -272,7 +278,7 @@ void read_planet_line(int n, planet_def& p, mzone_record*& last_mzone) {
     else if (key_is("tintcolor")) {
         for (int i = 0; i < 3; ++i) p.tint[i] = byte_of(pte_token(1 + i));
     } else if (key_is("planetbitmap")) pte_copy_name(p.planet_bitmap, pte_token(1));
-    else if (key_is("waterlevel")) p.water_level = pte_int(pte_token(1));
+    else if (key_is("waterlevel")) p.water_level = std::clamp(pte_int(pte_token(1)), -kMaxWaterLevel, kMaxWaterLevel);
     else if (key_is("heightmap")) read_map_name(p.height_map, p.negate_height_map);
     else if (key_is("gheightmap")) {
         p.has_planet_height_map = 1;

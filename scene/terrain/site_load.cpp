@@ -60,11 +60,11 @@ void pte2ReleaseSite() {
     terrain_detail.built = false;  // the next rebuild brings the new site's
 }
 
-void pte2LoadSite(const char* name, uint8_t load_mode) {
+bool pte2ReadSite(const char* name, uint8_t load_mode) {
     pte_state_t& s = pte_state;
     s.load_mode = load_mode;
     pte2ReleaseSite();
-    if (s.planet_defs.empty()) return;
+    if (s.planet_defs.empty()) return false;
     ++s.site_loads;
 
     std::string wanted = name ? name : "";
@@ -73,7 +73,7 @@ void pte2LoadSite(const char* name, uint8_t load_mode) {
     planet_def& p = s.planet_defs[static_cast<size_t>(s.current_planet_index)];
     if (!p.type) {  // no planet types at all: there is nothing to show
         s.current_planet = nullptr;
-        return;
+        return false;
     }
     s.current_planet = &p;
     s.current_type = p.type;
@@ -103,7 +103,11 @@ void pte2LoadSite(const char* name, uint8_t load_mode) {
         pte2BuildClimateTables();
         pte2NegateHeightMaps();
     }
+    return true;
+}
 
+void pte2BuildSite() {
+    pte_state_t& s = pte_state;
     s.rebuild_request = 1;
     pte2SetViewer(0, 0, 0);
     if (s.load_mode) {
@@ -118,6 +122,10 @@ void pte2LoadSite(const char* name, uint8_t load_mode) {
     pte2SetViewer(s.planet_width / 2.0, 10.0, s.planet_width / 2.0);
     s.weather = 0;
     pte2SetWeather(128);
+}
+
+void pte2LoadSite(const char* name, uint8_t load_mode) {
+    if (pte2ReadSite(name, load_mode)) pte2BuildSite();
 }
 
 void pte2ReloadSite(const char* name, double x, double y, double z, uint8_t load_mode) {

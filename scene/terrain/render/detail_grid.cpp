@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "scene/terrain/pte_files.h"
 #include "scene/terrain/pte_state.h"
@@ -65,24 +64,29 @@ void pte2BuildDetailGrid() {
             dp.base_bump = gt[c].bump_texture;
             dp.water = dp.base_texture == gt[0].texture && watermap() ? 1 : 0;
             dp.layer_count = std::min<int>(p.layer_count, 5);
-            for (int k = 0; k < 32; ++k)
+            // Row k of the patch's 32 x 32 samples.
+            const auto patch_row = [&](int k) { return &terrain_detail.samples[(32 * i + k) * kDetailSize + 32 * j]; };
+            const bool flat = p.flat == 1, full_shade = c >= 128 || c == kSpecialTexture;
+            for (int k = 0; k < 32; ++k) {
+                detail_sample* row = patch_row(k);
                 for (int l = 0; l < 32; ++l) {
-                    detail_sample& d = sample(32 * j + l, 32 * i + k);
+                    detail_sample& d = row[l];
                     float h = gt[c].heights[k * 32 + l] / 2.0f;
                     if (h < 1.0f) h = 1.0f;
-                    if (p.flat == 1) h = 1.0f;
+                    if (flat) h = 1.0f;
                     d.height = h;
-                    d.shade = c >= 128 || c == kSpecialTexture ? 255 : gt[c].features[k * 32 + l];
+                    d.shade = full_shade ? 255 : gt[c].features[k * 32 + l];
                     d.colour = 0xFF000000u;
-                    std::memset(d.weight, 0, sizeof d.weight);
+                    for (uint8_t& w : d.weight) w = 0;
                 }
+            }
             for (int layer = 0; layer < dp.layer_count; ++layer) {
                 const int pos = p.texture[layer + 1], tile = p.mask_tile[layer + 1], rot = p.rotation[layer + 1];
                 dp.layers[layer].texture = gt[pos].texture;
                 dp.layers[layer].bump_texture = gt[pos].bump_texture;
                 for (int k = 0; k < 32; ++k)
                     for (int l = 0; l < 32; ++l) {
-                        detail_sample& d = sample(32 * j + l, 32 * i + k);
+                        detail_sample& d = patch_row(k)[l];
                         const int w = pte2TransitionWeight(tile, rot, l, k), inv = 256 - w;
                         d.height = (2.0f * d.height * static_cast<float>(inv) / 256.0f +
                                     static_cast<float>(gt[pos].heights[k * 32 + l]) * static_cast<float>(w) / 256.0f) /
@@ -96,25 +100,32 @@ void pte2BuildDetailGrid() {
                 return terrain_render.vertices[static_cast<size_t>(p.corner[k])].y;
             };
             const float h0 = corner_height(0), h1 = corner_height(1), h2 = corner_height(2), h3 = corner_height(3);
-            for (int k = 0; k < 32; ++k)
+            const bool water_bed = dp.base_texture == gt[0].texture;
+            const bool special = dp.base_texture == gt[kSpecialTexture].texture;
+            for (int k = 0; k < 32; ++k) {
+                detail_sample* row = patch_row(k);
                 for (int l = 0; l < 32; ++l) {
-                    detail_sample& d = sample(32 * j + l, 32 * i + k);
+                    detail_sample& d = row[l];
                     const float fl = static_cast<float>(l) / 32.0f, fk = static_cast<float>(k) / 32.0f;
                     d.height += l + k < 32 ? h3 + (h1 - h3) * fl + (h2 - h3) * fk
                                            : h0 + (h2 - h0) * (1.0f - fl) + (h1 - h0) * (1.0f - fk);
-                    if (dp.base_texture == gt[0].texture) d.sample_class = 1;
-                    else if (dp.base_texture == gt[kSpecialTexture].texture || d.height == 0.0f) d.sample_class = 2;
+                    if (water_bed) d.sample_class = 1;
+                    else if (special || d.height == 0.0f) d.sample_class = 2;
                     else if (c >= 128) d.sample_class = 3;
                     else d.sample_class = 0;
                 }
+            }
         }
+    const int red = s.tint[0], green = s.tint[1], blue = s.tint[2];
     for (int z = 0; z < kDetailSize; ++z)
         for (int x = 0; x < kDetailSize; ++x) {
-            detail_sample& d = sample(x, z);
-            const int slope = 50 * (static_cast<int>(std::trunc(H(x + 1, z - 1))) - static_cast<int>(std::trunc(d.height)));
-            uint32_t rgb = 0;
-            for (int ch = 0; ch < 3; ++ch)
-                rgb |= static_cast<uint32_t>(std::clamp(s.tint[ch] - slope, 0, 255)) << (16 - 8 * ch);
+            detail_sample& d = terrain_detail.samples[z * kDetailSize + x];
+            // The neighbour up the slope, clamped onto the grid only at its edge.
+            const float up = x < kDetailSize - 1 && z > 0 ? terrain_detail.samples[(z - 1) * kDetailSize + x + 1].height
+                                                          : H(x + 1, z - 1);
+            const int slope = 50 * (static_cast<int>(std::trunc(up)) - static_cast<int>(std::trunc(d.height)));
+            const auto channel = [slope](int tint) { return static_cast<uint32_t>(std::clamp(tint - slope, 0, 255)); };
+            const uint32_t rgb = channel(red) << 16 | channel(green) << 8 | channel(blue);
             uint32_t alpha = 0xFF;
             if (d.sample_class == 1 && watermap() && d.height >= -1.0f) d.height = -1.0f, alpha = 0;
             if (d.sample_class == 2 && d.height <= 1.5f) d.height = 0.0f, alpha = 0;
@@ -124,17 +135,27 @@ void pte2BuildDetailGrid() {
         }
     // Inside the edge every neighbour is on the grid: heights are read
     // without H's clamps, which cost more than the sums (same order, same sums).
+    // Nine heights all above 0 sum above 0 (a sum of positive floats never
+    // falls to 0 or below), so only the other samples are summed.
     const auto inner = [](int x, int z) { return terrain_detail.samples[z * kDetailSize + x].height; };
-    for (int z = 1; z <= kDetailSize - 2; ++z)
+    uint8_t above[kDetailSize * kDetailSize];  // the height is above 0 (a NaN is not)
+    for (int i = 0; i < kDetailSize * kDetailSize; ++i) above[i] = terrain_detail.samples[i].height > 0.0f;
+    for (int z = 1; z <= kDetailSize - 2; ++z) {
+        uint8_t column_above[kDetailSize];  // the three heights round row z in column x
+        for (int x = 0; x < kDetailSize; ++x)
+            column_above[x] = above[(z - 1) * kDetailSize + x] & above[z * kDetailSize + x] & above[(z + 1) * kDetailSize + x];
         for (int x = 1; x <= kDetailSize - 2; ++x) {
-            float sum = 0;
-            for (int j = -1; j <= 1; ++j)
-                for (int i = -1; i <= 1; ++i) sum += inner(x + i, z + j);
-            if (sum <= 0) continue;
-            detail_sample& d = sample(x, z);
+            if (!(column_above[x - 1] & column_above[x] & column_above[x + 1])) {
+                float sum = 0;
+                for (int j = -1; j <= 1; ++j)
+                    for (int i = -1; i <= 1; ++i) sum += inner(x + i, z + j);
+                if (sum <= 0) continue;
+            }
+            detail_sample& d = terrain_detail.samples[z * kDetailSize + x];
             const uint32_t a = ((d.colour >> 24) - 1) & 0xFF;
             d.colour = a << 24 | (d.colour & 0xFFFFFF);
         }
+    }
     terrain_detail.built = true;
 }
 

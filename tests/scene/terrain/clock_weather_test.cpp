@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include "scene/terrain/clock_weather.h"
 #include "scene/terrain/site_load.h"
 #include "tests/scene/terrain/terrain_fixture.h"
@@ -107,6 +110,30 @@ TEST_F(ClockWeather, TheClimateAtTheViewerTintsTheLight) {
     pte2SetWeather(255);  // weather colour 60
     pte2UpdateLight();
     EXPECT_EQ(pte_state.light_colour, 0xFF000000u | 75u << 16 | 65u << 8 | 55u);
+}
+
+// Two climates with ground between them and beyond them: between, the two
+// blend by distance; outside both, the nearer one holds (a blend carried past
+// either end gave weather values outside 0 to 255).
+TEST_F(ClockWeather, OutsideEveryClimateTheNearerOneHolds) {
+    test_support::terrain_files f = test_support::basic_terrain_files();
+    *std::find(f.types.begin(), f.types.end(), std::string("range 0 255")) = "range 40 80";
+    const auto end = std::find(f.types.begin(), f.types.end(), std::string("[endclimate]"));
+    f.types.insert(end + 1, {"[climate]", "name cold", "range 120 160", "tint 200 10 60", "weather 0 40", "[endclimate]"});
+    load(f);
+    pte2LoadSite("TERRA", 1);
+    const struct {
+        int band;
+        int weather_low, weather_high, green;
+    } rows[] = {{10, 100, 140, 110}, {60, 100, 140, 110}, {100, 50, 90, 60}, {140, 0, 40, 10}, {200, 0, 40, 10}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.band);
+        pte_state.latitude_band = row.band;
+        pte2BlendClimate();
+        EXPECT_EQ(pte_state.climate_weather_low, row.weather_low);
+        EXPECT_EQ(pte_state.climate_weather_high, row.weather_high);
+        EXPECT_EQ(pte_state.climate_tint[1], row.green);
+    }
 }
 
 }  // namespace

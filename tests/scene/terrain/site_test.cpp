@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scene/terrain/clock_weather.h"
 #include "scene/terrain/pte_files.h"
@@ -105,6 +107,27 @@ TEST_F(SiteLoad, AClimateScalePastItsRangeBuildsFiniteGround) {
         for (const auto& column : pte_state.cells)
             for (const pte_cell& cell : column) infinite += std::isfinite(cell.height) ? 0 : 1;
         EXPECT_EQ(infinite, 0);
+    }
+}
+
+// A damaged water level floods (or drains) the site as the deepest level the
+// ground's integer terms hold does: past it, the depth doubled and scaled left
+// an int (and the level's own subtraction overflowed at the lowest).
+TEST_F(SiteLoad, AWaterLevelPastItsRangeBuildsTheGroundOfTheHeldLevel) {
+    const auto cells_at = [this](const char* level) {
+        terrain_files f = basic_terrain_files();
+        *std::find(f.defs.begin(), f.defs.end(), std::string("waterlevel 0")) = std::string("waterlevel ") + level;
+        load(f);
+        pte2LoadSite("TERRA", 1);
+        std::vector<float> heights;
+        for (const auto& column : pte_state.cells)
+            for (const pte_cell& cell : column) heights.push_back(cell.height);
+        return heights;
+    };
+    for (const auto& [level, held] : {std::pair{"2147483647", "3500"}, std::pair{"99999999999", "3500"},
+                                      std::pair{"-2147483648", "-3500"}}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(cells_at(level), cells_at(held));
     }
 }
 

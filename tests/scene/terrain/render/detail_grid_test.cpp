@@ -113,6 +113,40 @@ TEST_F(DetailGrid, MarkersFollowTheHeightAndTheClassAndTheEdgePass) {
     }
 }
 
+// Ground sloping through 0 across the nine cells, with the water map's
+// texture on both sides of the middle (its low ground lies at exactly 0):
+// round a sample whose nine heights sum to 0 or less the edge pass leaves the
+// marker, elsewhere it takes one off (a marker of 0 wraps to 0xFF).
+TEST_F(DetailGrid, TheEdgePassTakesOneOffWhereTheNineHeightsSumAboveZero) {
+    for (int side : {3, 5}) terrain_render.patches[static_cast<size_t>(terrain_render.near_index[side])].texture[0] = kSpecialTexture;
+    const terrain_patch& middle = terrain_render.patches[static_cast<size_t>(terrain_render.near_index[4])];
+    const float x0 = terrain_render.vertices[static_cast<size_t>(middle.corner[0])].x;
+    for (int v = 0; v < terrain_render.vertex_count; ++v) {
+        terrain_vertex& vertex = terrain_render.vertices[static_cast<size_t>(v)];
+        vertex.y = (vertex.x - x0) / 20.0f;
+    }
+    pte2BuildDetailGrid();
+    int summed_above = 0, summed_below = 0, level_at_zero = 0;
+    for (int z = 1; z < 95; ++z)
+        for (int x = 1; x < 95; ++x) {
+            float sum = 0;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i) sum += terrain_detail.samples[(z + j) * kDetailSize + x + i].height;
+            const detail_sample& s = terrain_detail.samples[z * kDetailSize + x];
+            const uint32_t marker = s.colour >> 24;
+            (sum > 0 ? summed_above : summed_below) += 1;
+            level_at_zero += sum == 0.0f;
+            if (s.height == 0.0f) {
+                EXPECT_EQ(marker, sum > 0 ? 0xFFu : 0x00u) << x << "," << z;
+            } else if (s.sample_class == 0) {
+                EXPECT_EQ(marker, sum > 0 ? 0xFEu : 0xFFu) << x << "," << z;
+            }
+        }
+    EXPECT_GT(summed_above, 1000);
+    EXPECT_GT(summed_below, 1000);
+    EXPECT_GT(level_at_zero, 100);
+}
+
 TEST_F(DetailGrid, WithoutANeighbourhoodTheSamplesStayAsTheyWere) {
     terrain_detail.samples[100].height = 12345.0f;
     terrain_render.near_index[4] = 0;
