@@ -123,7 +123,11 @@ void pte2BuildDetailGrid() {
             // The neighbour up the slope, clamped onto the grid only at its edge.
             const float up = x < kDetailSize - 1 && z > 0 ? terrain_detail.samples[(z - 1) * kDetailSize + x + 1].height
                                                           : H(x + 1, z - 1);
-            const int slope = 50 * (static_cast<int>(std::trunc(up)) - static_cast<int>(std::trunc(d.height)));
+            // Whole units of rise, in doubles: a damaged site's climate scale
+            // lifts heights past an int, and every slope past the tint's range
+            // shades alike, so the clamp changes nothing on sound ground.
+            const double rise = 50.0 * (std::trunc(double(up)) - std::trunc(double(d.height)));
+            const int slope = rise == rise ? static_cast<int>(std::clamp(rise, -1024.0, 1024.0)) : 0;
             const auto channel = [slope](int tint) { return static_cast<uint32_t>(std::clamp(tint - slope, 0, 255)); };
             const uint32_t rgb = channel(red) << 16 | channel(green) << 8 | channel(blue);
             uint32_t alpha = 0xFF;

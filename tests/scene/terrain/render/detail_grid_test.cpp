@@ -147,6 +147,36 @@ TEST_F(DetailGrid, TheEdgePassTakesOneOffWhereTheNineHeightsSumAboveZero) {
     EXPECT_GT(level_at_zero, 100);
 }
 
+// Ground lifted past an int's range (a damaged site's climate scale near its
+// limit) and rising to the east: each sample's neighbour up the slope stands
+// far higher, so its shade is as dark as on any steep slope.
+TEST_F(DetailGrid, GroundPastAnIntsRangeShadesItsSlopesAsAnySteepGround) {
+    const terrain_patch& middle = terrain_render.patches[static_cast<size_t>(terrain_render.near_index[4])];
+    const float x0 = terrain_render.vertices[static_cast<size_t>(middle.corner[0])].x;
+    for (int v = 0; v < terrain_render.vertex_count; ++v) {
+        terrain_vertex& vertex = terrain_render.vertices[static_cast<size_t>(v)];
+        vertex.y = 0.0f;
+    }
+    pte2BuildDetailGrid();
+    const uint32_t level_shade = terrain_detail.samples[48 * kDetailSize + 48].colour & 0xFFFFFFu;
+    ASSERT_NE(level_shade, 0u) << "level ground must have a tint for the slope to darken";
+    for (int v = 0; v < terrain_render.vertex_count; ++v) {
+        terrain_vertex& vertex = terrain_render.vertices[static_cast<size_t>(v)];
+        vertex.y = 3.0e9f + (vertex.x - x0) * 1000.0f;
+    }
+    pte2BuildDetailGrid();
+    int steep = 0;
+    for (int z = 1; z < 95; ++z)
+        for (int x = 1; x < 94; ++x) {
+            const detail_sample& s = terrain_detail.samples[z * kDetailSize + x];
+            const float up = terrain_detail.samples[(z - 1) * kDetailSize + x + 1].height;
+            if (!(s.height > 2.2e9f) || !(up - s.height > 1000.0f)) continue;
+            ++steep;
+            EXPECT_EQ(s.colour & 0xFFFFFFu, 0u) << x << "," << z << " at " << s.height;
+        }
+    EXPECT_GT(steep, 1000);
+}
+
 TEST_F(DetailGrid, WithoutANeighbourhoodTheSamplesStayAsTheyWere) {
     terrain_detail.samples[100].height = 12345.0f;
     terrain_render.near_index[4] = 0;
