@@ -120,6 +120,9 @@ void landing_key(player_ship* c) {
             c->landing_point = point;
             c->ai_tactic = kTacticLand;
             c->autopilot = 1;
+            // The take-off is over: the autopilot flies the landing with
+            // the ground avoidance and the air's sink of a craft in flight.
+            c->lift_mode = 0;
         } else {
             if (!c->engine_on) engine_start(c);
             c->autopilot = 0;

@@ -17,6 +17,9 @@ namespace {
 constexpr double kGravity = 9.7536;
 constexpr double kHover = 30.48;
 constexpr double kSettle = 304.8;
+// Under the 50 m/s from which a touchdown hurts, with room for the rest of
+// the step's motion.
+constexpr float kFastestSink = 40.0f;
 constexpr float kSlowCap = 75.0f;
 constexpr float kTouchDownReach = 15.0f;
 constexpr float kTaxiSlowing = 160.0f;
@@ -34,6 +37,13 @@ vec3d landing_destination(dynamic& d) {
 }
 
 void sink(dynamic& d, int32_t step_ms, double per_ms) { d.velocity.z += step_ms * -kGravity * per_ms; }
+
+// The fast sink of the way in, never past a rate the ground takes gently:
+// a craft that kept sinking harder struck it at hundreds of metres a second.
+void fast_sink(dynamic& d, int32_t step_ms) {
+    sink(d, step_ms, 0.01);
+    if (d.velocity.z < -kFastestSink) d.velocity.z = -kFastestSink;
+}
 
 void with_speed(dynamic& d, double speed) {
     vec3d unit;
@@ -75,10 +85,7 @@ void land(dynamic& d, int32_t step_ms) {
         scratch_destination = landing_destination(d);
         d.dist_to_goal = distance(scratch_destination, scratch_position);
         d.flight_step(step_ms * 0.001f);
-        if (d.movement_state == kMoveYawAlign) {
-            sink(d, step_ms, 0.01);
-            if (d.velocity.z < -50.0) d.velocity.z = -50.0;
-        }
+        if (d.movement_state == kMoveYawAlign) fast_sink(d, step_ms);
         return;
     }
     // Side drift dies away.
@@ -104,7 +111,7 @@ void land(dynamic& d, int32_t step_ms) {
         if (d.movement_state == kMoveNone) d.movement_state = kMoveFollow;
         scratch_destination.z = ground;
         d.flight_step(step_ms * 0.001f);
-        if (h > kHover) sink(d, step_ms, 0.01);
+        if (h > kHover) fast_sink(d, step_ms);
         return;
     }
 

@@ -132,8 +132,10 @@ TEST(SurfaceRestWiring, ACraftAtRestStaysOnItsGroundThroughHungFrames) {
 
 // Ctrl+E on a surface lifts a landed craft off and sets one aloft down
 // again, as often as the pilot likes: a craft that took off lands on the
-// next Ctrl+E and then stays on the ground. Frames of the world step's full
-// half second keep the flight short.
+// next Ctrl+E, unhurt, and then stays on the ground. Frames of the world
+// step's full half second keep the flight short; at them the autopilot's
+// sink once ran on unchecked and each landing struck the ground at some
+// 310 m/s.
 TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
     constexpr int kFrameMs = 500, kAloftFrames = 8, kStayDown = 10, kLimit = 300;
     test_support::demo_session session;
@@ -172,7 +174,7 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
         const double above = ground.found ? c.position.z - ground.height - c.base_height() : 0.0;
         if (call % 5 == 0)
             trace += "\n" + std::to_string(call) + ": landed " + std::to_string(int(c.landed)) + ", " +
-                     std::to_string(int(above)) + " above the ground";
+                     std::to_string(int(above)) + " above the ground, sinking at " + std::to_string(int(-c.velocity.z));
         switch (stage) {
             case kOnGround:
                 if (c.landed && call - since >= 4) {
@@ -210,6 +212,7 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
                                << trace;
     EXPECT_EQ(takeoffs, 2) << trace;
     EXPECT_EQ(landings, 2) << "the craft did not stay down after Ctrl+E" << trace;
+    EXPECT_EQ(ground_hits, 0) << "the landings hurt the craft: the ground's hits of" << ground_damage << trace;
     EXPECT_GT(highest, 5.0) << "never off the ground" << trace;
     EXPECT_GE(point_off_ground, 0.0) << "no landing point was set" << trace;
     EXPECT_LT(point_off_ground, 1.0) << "the landing point is not on the ground there";

@@ -324,6 +324,25 @@ TEST_F(CraftTacticsMore, LandTaxisThenTouchesDown) {
     }
 }
 
+// The way in sinks fast, at long steps and short alike, but never faster
+// than the ground takes gently: an unchecked sink ran on into a strike at
+// hundreds of metres a second.
+TEST_F(CraftTacticsMore, LandSinksNoFasterThanTheGroundTakesGently) {
+    for (const int32_t ms : {500, 50}) {
+        player_ship& s = own(ms == 500 ? 1 : 2, surface(), {0, 0, 500});
+        s.velocity = {1, 0, 0};
+        s.movement_state = kMoveFollow;
+        s.landing_point = {5000, 0, 0};
+        s.ai_tactic = kTacticLand;
+        double fastest = 0.0;
+        for (int i = 0; i < 10000 / ms; ++i) {
+            step(&s, kTacticLand, ms);
+            fastest = std::min(fastest, s.velocity.z);
+        }
+        EXPECT_NEAR(fastest, -40.0, 1e-3) << ms << " ms steps";
+    }
+}
+
 // After touching down at a stop, the stop's action decides: stay, wait the
 // stop time and a second, or go at once (999 ms) with nothing to do.
 TEST_F(CraftTacticsMore, LandingOpsRunsTheStopActionAndStartsTheDustOff) {
