@@ -83,29 +83,36 @@ struct class_reader {
         return count;
     }
 
-    class_variable* variable(const char* context, int depth) {
+    // Each variable hangs in its place before it is filled, so a refusal part
+    // way through leaves everything read where class_free finds it.
+    void variable(class_variable** into, const char* context, int depth) {
         if (depth > kMaxVariableDepth)
             class_fatal(1, "Class variables nested too deep in %s\n%s: variables nested deeper than %d in %s\n",
                         context, path, kMaxVariableDepth, context);
         class_variable* v = class_new<class_variable>(__LINE__);
+        *into = v;
         v->kind = i16();
         switch (v->kind) {
             case kVarInt16:
                 v->value.i16 = i16();
                 break;
             case kVarList:
-            case kVarStruct:
-                v->count = element_count();
-                v->value.elements = class_alloc<class_variable*>(v->count ? v->count : 1, __LINE__);
-                for (int i = 0; i < v->count; ++i) v->value.elements[i] = variable(context, depth + 1);
+            case kVarStruct: {
+                const int16_t count = element_count();
+                v->value.elements = class_alloc<class_variable*>(count ? count : 1, __LINE__);
+                v->count = count;
+                for (int i = 0; i < count; ++i) variable(&v->value.elements[i], context, depth + 1);
                 break;
-            case kVarEnumList:
-                v->count = element_count();
-                if (v->count) {
-                    v->value.enums = class_alloc<int16_t>(v->count, __LINE__);
-                    for (int i = 0; i < v->count; ++i) v->value.enums[i] = i16();
+            }
+            case kVarEnumList: {
+                const int16_t count = element_count();
+                if (count) {
+                    v->value.enums = class_alloc<int16_t>(count, __LINE__);
+                    v->count = count;
+                    for (int i = 0; i < count; ++i) v->value.enums[i] = i16();
                 }
                 break;
+            }
             case kVarInt32:
                 v->value.i32 = i32();
                 break;
@@ -117,16 +124,12 @@ struct class_reader {
             case kVarClassRef:
                 v->value.ref = class_ref();
                 break;
-            default: {
-                const int kind = v->kind;
-                delete v;
+            default:
                 // Exit code 1, not 0: a damaged class file is a failure. The
                 // game's line names the class; the next names the file.
-                class_fatal(1, "Invalid class variable tag %d in %s\n%s: unknown variable kind %d in %s\n", kind,
-                            context, path, kind, context);
-            }
+                class_fatal(1, "Invalid class variable tag %d in %s\n%s: unknown variable kind %d in %s\n", v->kind,
+                            context, path, v->kind, context);
         }
-        return v;
     }
 };
 
@@ -233,7 +236,7 @@ void class_load_buffer(const uint8_t* bytes, size_t size, const char* path) {
             node->tag = tag;
             *tail = node;
             tail = &node->next;
-            node->value = r.variable(context, 0);
+            r.variable(&node->value, context, 0);
         }
     }
     class_link_subclasses();
