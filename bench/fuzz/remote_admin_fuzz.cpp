@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "bench/fuzz/fuzz_work_dir.h"
 #include "enginemp/mp_client_table.h"
 #include "enginemp/mp_remote_admin.h"
 #include "enginemp/mp_secure_logon.h"
@@ -60,6 +61,13 @@ void server_with_players() {
 }
 
 }  // namespace
+
+// A ban saves the ban list beside the program: on tmpfs, so that the
+// fuzzer's thousands of bans a second do not wait on a disk's write-back.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_support::enter_work_dir("remote_admin_fuzz");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;
