@@ -46,6 +46,14 @@ std::string_view one_line(std::string_view text) { return text.substr(0, text.fi
 
 }  // namespace
 
+IniProfile::Line::Line(std::string text_, std::string eol_)
+    : text(std::move(text_)), eol(std::move(eol_)), header(header_name(text).has_value()) {}
+
+void IniProfile::Line::set_text(std::string text_) {
+    text = std::move(text_);
+    header = header_name(text).has_value();
+}
+
 bool IniProfile::load(const std::string& path) {
     lines_.clear();
     if (!file_exists(path)) return true;
@@ -79,6 +87,7 @@ std::string IniProfile::text() const {
 
 size_t IniProfile::find_section(std::string_view section) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!lines_[i].header) continue;
         const auto name = header_name(lines_[i].text);
         if (name && iequals(*name, section)) return i;
     }
@@ -87,7 +96,7 @@ size_t IniProfile::find_section(std::string_view section) const {
 
 size_t IniProfile::section_end(size_t header) const {
     size_t i = header + 1;
-    while (i < lines_.size() && !header_name(lines_[i].text)) ++i;
+    while (i < lines_.size() && !lines_[i].header) ++i;
     return i;
 }
 
@@ -126,7 +135,7 @@ void IniProfile::set(std::string_view section, std::string_view key, std::string
         const size_t end = section_end(header);
         const size_t at = find_key(header, end, key);
         if (at != std::string::npos) {
-            lines_[at].text = std::move(line_text);
+            lines_[at].set_text(std::move(line_text));
             return;
         }
         // After the section's last non-blank line, so that blank lines

@@ -34,8 +34,11 @@ public:
 
 private:
     struct Line {
+        Line(std::string text_, std::string eol_);
+        void set_text(std::string text_);
         std::string text;  // without its line end
         std::string eol;   // "\r\n", "\n", "\r" or empty for a last line without one
+        bool header;       // a "[name]" line: kept with the text, as every lookup asks it of each line
     };
     // Index of the first header line of the section, or npos.
     size_t find_section(std::string_view section) const;

@@ -124,6 +124,20 @@ TEST(IniProfileWrite, ALineBreakInAValueCannotAddKeys) {
     EXPECT_EQ(ini_read_string("game.ini", "config", "Controller", "none"), "none");
 }
 
+// A profile edited in memory answers as the file read afresh would: a key
+// whose line reads as a "[name]" line ends its section for later edits.
+TEST(IniProfileWrite, AnAddedLineThatReadsAsASectionEndsItsSectionAtOnce) {
+    ScratchDir dir;
+    dir.write("game.ini", "[a]\r\nx=1\r\n");
+    platform::IniProfile ini;
+    ASSERT_TRUE(ini.load("game.ini"));
+    ini.set("a", "[q", "5");
+    ini.set("a", "z", "6");
+    EXPECT_EQ(ini.text(), "[a]\r\nx=1\r\nz=6\r\n[q=5\r\n");
+    EXPECT_EQ(ini.get("a", "z", ""), "6");
+    EXPECT_EQ(ini.get("q=5", "z", "none"), "none");
+}
+
 TEST(IniProfileWrite, AFileThatCannotBeReadIsLeftAlone) {
     ScratchDir dir;
     std::filesystem::create_directory("game.ini");
