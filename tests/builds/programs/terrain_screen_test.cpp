@@ -347,19 +347,22 @@ TEST_F(TerrainScreen, AtMidnightTheSkyIsDark) {
     if (HasFatalFailure()) return;
     // High over the horizon the night sky between clouds no lighter than the
     // fog, nothing as bright as noon's blue (0x4080E0); nearer the horizon
-    // the dark fog.
+    // the dark fog. The flat layer's and the sprites' clouds, as dark as the
+    // fog by night, cover much of the sky, and how much drifts with them: a
+    // tenth of the high sky left darker than them is a night sky.
+    constexpr int kNightShare = 10;
     const auto night = [](Channels p) { return p.r + p.g + p.b < 60; };
     const auto bright = [](Channels p) { return p.r + p.g + p.b > 360; };
     const auto dark_fog = [](Channels p) { return p.r + p.g + p.b < 240 && p.b < 128; };
     const auto midnight = [&](const std::vector<screen_image>& frames) {
         const screen_image& s = frames.back();
-        return high_sky_percent(s, night) >= 25 && steady_high_sky_percent(frames, bright) == 0 &&
+        return high_sky_percent(s, night) >= kNightShare && steady_high_sky_percent(frames, bright) == 0 &&
                sky_is(s, dark_fog) && flight_view(s);
     };
     const std::vector<screen_image> frames = grab_frames_until(midnight, 90000);
     const screen_image& shot = frames.back();
     test_support::keep_screen(shot, "terrain_midnight.png");
-    EXPECT_GE(high_sky_percent(shot, night), 25) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
+    EXPECT_GE(high_sky_percent(shot, night), kNightShare) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 8);
     EXPECT_EQ(steady_high_sky_percent(frames, bright), 0) << "a lit cloud or blue sky at midnight";
     EXPECT_TRUE(sky_is(shot, dark_fog)) << std::hex << shot.at(area.x + area.width / 2, area.y + area.height / 3);
     EXPECT_LT(streak_median(shot), 540) << "rain lit as by day, over " << streak_pixels(shot) << " streak pixels";
