@@ -141,24 +141,39 @@ int row_at_elevation(double degrees, double tilt) {
     return kHeight / 2 - int(std::lround(focal * std::tan((degrees - tilt) * 3.14159265 / 180.0)));
 }
 
+// A quality that draws the flat layer, and the one that draws the rest of
+// that sky (-1: no clouds): at LOW the layer alone, at HIGH the layer over
+// the sprites MEDIUM draws by themselves.
+struct LayerCase {
+    const char* name;
+    int quality, without;
+};
+constexpr LayerCase kLayerCases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
+
+// The steps the flat layer makes, pixel by pixel: the frame at the case's
+// quality against the frame of the rest of its sky, from the same place.
+std::vector<int> layer_steps(CloudPixels& t, const LayerCase& c, float pitch = -35, double x = -5000,
+                             double y = 3000) {
+    terrain_render.cloud_enabled = c.without >= 0;
+    pte4SetCloudQuality(c.without);
+    const std::vector<uint8_t> rest = t.frame(pitch, x, y);
+    terrain_render.cloud_enabled = 1;
+    pte4SetCloudQuality(c.quality);
+    const std::vector<uint8_t> layered = t.frame(pitch, x, y);
+    if (layered.size() != size_t(kWidth * kHeight * 4) || rest.size() != layered.size()) {
+        ADD_FAILURE() << c.name << ": no frame";
+        return std::vector<int>(size_t(kWidth * kHeight));
+    }
+    return steps_between(layered, rest);
+}
+
 // Looking up into the sky: at LOW the flat layer alone, at HIGH the layer
 // over the sprites MEDIUM draws by themselves. Either way the demo's cover
 // shows as clouds over much of the sky, with clear sky between its patches.
 TEST_F(CloudPixels, TheFlatLayerLaysItsCoverOverTheSkyAtLowAndHighQuality) {
     ASSERT_NE(device.created, -1);
-    struct Case {
-        const char* name;
-        int quality, without;  // the quality, and the one that draws the rest of that sky
-    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
-    for (const Case& c : cases) {
-        terrain_render.cloud_enabled = c.without >= 0;
-        pte4SetCloudQuality(c.without);
-        const std::vector<uint8_t> rest = frame();
-        terrain_render.cloud_enabled = 1;
-        pte4SetCloudQuality(c.quality);
-        const std::vector<uint8_t> layered = frame();
-        ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
-        const std::vector<int> steps = steps_between(layered, rest);
+    for (const LayerCase& c : kLayerCases) {
+        const std::vector<int> steps = layer_steps(*this, c);
         const int clouded = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s > 12; }));
         const int clear = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s <= 4; }));
         EXPECT_GT(clouded, kWidth * kHeight / 5) << c.name << ": the layer's cover is missing from the sky";
@@ -210,22 +225,11 @@ void lay_far_ground_depth(surface_pass pass) {
 // depth the layer shows.
 TEST_F(CloudPixels, GroundInFrontOfTheSkyHidesTheFlatLayer) {
     ASSERT_NE(device.created, -1);
-    struct Case {
-        const char* name;
-        int quality, without;  // as in the cover test above
-    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
-    for (const Case& c : cases)
+    for (const LayerCase& c : kLayerCases)
         for (const bool ground : {false, true}) {
             surface_pass_probe = ground ? lay_far_ground_depth : nullptr;
-            terrain_render.cloud_enabled = c.without >= 0;
-            pte4SetCloudQuality(c.without);
-            const std::vector<uint8_t> rest = frame();
-            terrain_render.cloud_enabled = 1;
-            pte4SetCloudQuality(c.quality);
-            const std::vector<uint8_t> layered = frame();
+            const std::vector<int> steps = layer_steps(*this, c);
             surface_pass_probe = nullptr;
-            ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
-            const std::vector<int> steps = steps_between(layered, rest);
             const int changed = int(std::count_if(steps.begin(), steps.end(), [](int s) { return s > 2; }));
             if (ground)
                 EXPECT_EQ(changed, 0) << c.name << ": the layer's clouds drawn over the ground";
@@ -260,19 +264,8 @@ TEST_F(CloudPixelsBeforeAWall, AHillRisingIntoTheFlatLayersSkyHidesItsCover) {
     const double half = pte_half(), eye = pte_state.viewer_y;
     ASSERT_LT(pte2GroundHeightAtWorld(half + kAcross, half - (kAt + kWallAhead - 2000)), 1000.0f) << "ground in the way";
     ASSERT_GT(pte2GroundHeightAtWorld(half + kAcross, half - (kAt + kWallAhead)) - eye, 7000.0f) << "no wall ahead";
-    struct Case {
-        const char* name;
-        int quality, without;  // as in the cover test above
-    } cases[] = {{"LOW", 0, -1}, {"HIGH", 2, 1}};
-    for (const Case& c : cases) {
-        terrain_render.cloud_enabled = c.without >= 0;
-        pte4SetCloudQuality(c.without);
-        const std::vector<uint8_t> rest = frame(-kTilt, kAt, kAcross);
-        terrain_render.cloud_enabled = 1;
-        pte4SetCloudQuality(c.quality);
-        const std::vector<uint8_t> layered = frame(-kTilt, kAt, kAcross);
-        ASSERT_EQ(layered.size(), size_t(kWidth * kHeight * 4));
-        const std::vector<int> steps = steps_between(layered, rest);
+    for (const LayerCase& c : kLayerCases) {
+        const std::vector<int> steps = layer_steps(*this, c, -kTilt, kAt, kAcross);
         // The pixels the layer changed by more than `by` between two elevations.
         const auto changed = [&](double from, double to, int by) {
             int n = 0;
