@@ -27,6 +27,7 @@
 #include "bench/fuzz/fuzz_work_dir.h"
 #include "platform/message_box.h"
 #include "scene/terrain/craters.h"
+#include "scene/terrain/engine_setup.h"
 #include "scene/terrain/planet_types.h"
 #include "scene/terrain/pte_state.h"
 #include "scene/terrain/scene_templates.h"
@@ -56,10 +57,7 @@ planet_def& base_site() {
         test_support::write_terrain_files(".", f);
         fs_init();
         pte2InitState();
-        pte2LoadObjects();
-        pte2LoadScenes();
-        pte2LoadPlanetTypes();
-        pte2LoadCraterProfiles();
+        pte2Init();
         pte2LoadSite("TERRA", 1);
         return pte_state.current_planet;
     }();
