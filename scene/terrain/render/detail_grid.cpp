@@ -65,7 +65,7 @@ void pte2BuildDetailGrid() {
             dp.water = dp.base_texture == gt[0].texture && watermap() ? 1 : 0;
             dp.layer_count = std::min<int>(p.layer_count, 5);
             // Row k of the patch's 32 x 32 samples.
-            const auto patch_row = [&](int k) { return &terrain_detail.samples[(32 * i + k) * kDetailSize + 32 * j]; };
+            const auto patch_row = [&](int k) { return &sample(32 * j, 32 * i + k); };
             const bool flat = p.flat == 1, full_shade = c >= 128 || c == kSpecialTexture;
             for (int k = 0; k < 32; ++k) {
                 detail_sample* row = patch_row(k);
@@ -119,10 +119,9 @@ void pte2BuildDetailGrid() {
     const int red = s.tint[0], green = s.tint[1], blue = s.tint[2];
     for (int z = 0; z < kDetailSize; ++z)
         for (int x = 0; x < kDetailSize; ++x) {
-            detail_sample& d = terrain_detail.samples[z * kDetailSize + x];
+            detail_sample& d = sample(x, z);
             // The neighbour up the slope, clamped onto the grid only at its edge.
-            const float up = x < kDetailSize - 1 && z > 0 ? terrain_detail.samples[(z - 1) * kDetailSize + x + 1].height
-                                                          : H(x + 1, z - 1);
+            const float up = x < kDetailSize - 1 && z > 0 ? sample(x + 1, z - 1).height : H(x + 1, z - 1);
             // Whole units of rise, in doubles: a damaged site's climate scale
             // lifts heights past an int, and every slope past the tint's range
             // shades alike, so the clamp changes nothing on sound ground.
@@ -141,7 +140,7 @@ void pte2BuildDetailGrid() {
     // without H's clamps, which cost more than the sums (same order, same sums).
     // Nine heights all above 0 sum above 0 (a sum of positive floats never
     // falls to 0 or below), so only the other samples are summed.
-    const auto inner = [](int x, int z) { return terrain_detail.samples[z * kDetailSize + x].height; };
+    const auto inner = [](int x, int z) { return sample(x, z).height; };
     uint8_t above[kDetailSize * kDetailSize];  // the height is above 0 (a NaN is not)
     for (int i = 0; i < kDetailSize * kDetailSize; ++i) above[i] = terrain_detail.samples[i].height > 0.0f;
     for (int z = 1; z <= kDetailSize - 2; ++z) {
@@ -155,7 +154,7 @@ void pte2BuildDetailGrid() {
                     for (int i = -1; i <= 1; ++i) sum += inner(x + i, z + j);
                 if (sum <= 0) continue;
             }
-            detail_sample& d = terrain_detail.samples[z * kDetailSize + x];
+            detail_sample& d = sample(x, z);
             const uint32_t a = ((d.colour >> 24) - 1) & 0xFF;
             d.colour = a << 24 | (d.colour & 0xFFFFFF);
         }
