@@ -23,13 +23,15 @@
 // the raw side draws that frame's work and is read back, and both must light
 // the same pixels before anything counts.
 // The second benchmark flies the same career from Terra's landing zone, on
-// the planet's surface, and reports its frame against the battle's in the
-// same run (`vs_battle_frame`), with its steps' shares of `draw_all`, and can
-// compare its picture with an older build's; the third flies it again and
-// times each pass of the surface frame.
+// the planet's surface, in short stretches alternating with stretches of the
+// battle, and reports its frame against the battle's (`vs_battle_frame`, the
+// median of each adjacent pair's ratio), with its steps' shares of `draw_all`,
+// and can compare its picture with an older build's; the third flies it again
+// and times each pass of the surface frame.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -88,6 +90,11 @@ using platform::gl;
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kWarmUpFrames = 20;    // the restart and the first programs' compiles
 constexpr int kMeasuredFrames = 200;  // 10 s of the battle
+// The surface against the battle: stretches of each in turn, battle first in
+// even rounds and surface first in odd ones, so that a load rising or falling
+// through the run weighs on both sides alike. Each stretch is a fresh flight
+// from the same start, so its frames are the same game time in every round.
+constexpr int kStretchFrames = 50, kStretchRounds = 4;
 constexpr const char* kStepNames[kDrawSteps] = {"view",    "sky",     "objects", "world_pass", "effects",
                                                 "cockpit", "hdr_end", "panel",   "overlays"};
 constexpr const char* kSurfacePassNames[kSurfacePasses] = {
@@ -147,6 +154,7 @@ struct SavedGlState {
 
 // What the hooks gather while the session loop runs.
 struct Figures {
+    int measured_frames = kMeasuredFrames;  // a flight's, after its warm-up
     int frame = 0;
     WorldWork work, last_frame_work;
     bool in_world_pass = false;  // lit meshes queued now are the world pass's
@@ -177,6 +185,13 @@ struct Figures {
     void (*draw_all)() = nullptr;
     void (*queue_lit_mesh)(kvMesh*, const kvMatrix&, const kvMatrix&, int, bool) = nullptr;
     void (*planet_draw)(object_head*, int, bool) = nullptr;
+    // A new flight starts at its first frame; what was measured is kept.
+    void begin_flight() {
+        frame = 0;
+        frame_open = false;
+        work = last_frame_work = WorldWork{};
+        view_spot.reset();
+    }
 };
 Figures* figures = nullptr;
 
@@ -309,7 +324,6 @@ void draw_raw_frame(Figures& f) {
         total += ms[size_t(i)];
     }
     f.raw_ms.push_back(total);
-    f.meshes.push_back(double(work.meshes.size()));
 }
 
 void install_hooks() {
@@ -348,6 +362,7 @@ void install_hooks() {
         }
         if (!measuring()) return;
         f.draw_ms.push_back(ms_since(t0));
+        f.meshes.push_back(double(f.work.meshes.size()));
         f.work.bloom = kvShaderManager::Instance().bloom_drawn;
         f.bloomed_frames += f.work.bloom ? 1 : 0;
         for (int i = 0; i < kDrawSteps; ++i) f.step_ms[size_t(i)].push_back(f.steps[size_t(i)]);
@@ -407,7 +422,7 @@ void install_hooks() {
     shell_seams.key_commands = [] {
         Figures& f = *figures;
         if (f.key_commands) f.key_commands();
-        if (++f.frame >= kWarmUpFrames + kMeasuredFrames || screen_id != kScreenInFlight) session_result = 1;
+        if (++f.frame >= kWarmUpFrames + f.measured_frames || screen_id != kScreenInFlight) session_result = 1;
     };
 }
 
@@ -427,14 +442,18 @@ void report_shares(benchmark::State& state, const Figures& f, double draw_ms) {
     }
 }
 
-// The demo career flown through the session loop with the hooks in: in the
-// battle with the raw frame beside ours, or from Terra's landing zone alone.
+// The demo career flown once through the session loop with the hooks in: in
+// the battle (with the raw frame beside ours when `with_raw`), or from Terra's
+// landing zone. False, with the benchmark failed, when it could not fly or
+// ended before its frames were measured.
 enum class Flight { battle, surface };
 
-void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
+bool fly_the_demo(benchmark::State& state, Figures& f, Flight flight, bool with_raw = false) {
     if (!bench::shipped_programs_found(state, {"DLight.fx", "hdr.fx", "pte4_TerrainBlend.fx", "pte4_fadeTerrain_2_0.vsh",
                                                "sky.fx", "water.fx"}))
-        return;
+        return false;
+    const size_t measured_before = f.frame_ms.size();
+    f.begin_flight();
     test_support::ScratchDir dir;
     test_support::write_demo_data(dir.path());
     test_support::write_server_setup(dir.path(), 0);
@@ -442,8 +461,10 @@ void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
     game_directory_reset_for_tests();
     program_configure("-w");
     std::string reason;
-    if (!platform::window_create("client frame", kWidth, kHeight, false, true, &reason))
-        return state.SkipWithError(("no window: " + reason).c_str());
+    if (!platform::window_create("client frame", kWidth, kHeight, false, true, &reason)) {
+        state.SkipWithError(("no window: " + reason).c_str());
+        return false;
+    }
     platform::window_client_size(&client_width, &client_height);
     message_pump_reset();
     window_ready = true;
@@ -466,7 +487,7 @@ void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
             {
                 std::optional<raw_gl::RawWorldPass> raw;
                 std::optional<raw_gl::RawFramePasses> passes;
-                if (flight == Flight::battle) {
+                if (with_raw) {
                     raw.emplace();
                     passes.emplace(g_gfx->width, g_gfx->height, kCockpitDisplaySize);
                     if (!raw->ready() || !passes->ready())
@@ -475,7 +496,7 @@ void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
                     f.raw_passes = &*passes;
                 }
                 install_hooks();
-                for (auto _ : state) session_loop();
+                if (!state.error_occurred()) session_loop();
                 remove_hooks();
                 f.raw = nullptr;
                 f.raw_passes = nullptr;
@@ -489,15 +510,19 @@ void fly_the_demo(benchmark::State& state, Figures& f, Flight flight) {
     // A repetition plays its game again in this process.
     test_support::forget_the_ended_game();
     figures = nullptr;
+    if (state.error_occurred()) return false;
+    if (f.frame_ms.size() - measured_before + 1 < size_t(f.measured_frames)) {
+        state.SkipWithError("the flight ended early");
+        return false;
+    }
+    return true;
 }
-
-// The battle's median frame, for the surface's ratio in the same run.
-double battle_frame_ms = 0;
 
 void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
     Figures f;
-    fly_the_demo(state, f, Flight::battle);
-    if (f.frame_ms.empty() || f.raw_ms.empty()) return state.SkipWithError("no frame measured");
+    for (auto _ : state)
+        if (!fly_the_demo(state, f, Flight::battle, true)) return;
+    if (f.raw_ms.empty()) return state.SkipWithError("no raw frame measured");
     // Both pictures of the check, to look at when they differ.
     if (const char* shots = std::getenv("GAME_TEST_SHOTS")) {
         platform::image_write_png(std::string(shots) + "/world_pass_ours.png", kWidth, kHeight, f.ours_world_px.data());
@@ -508,7 +533,6 @@ void BM_ClientFrameInTheDemoBattleAgainstRawGL(benchmark::State& state) {
 
     const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);
     const double raw = bench::median_ms(f.raw_ms);
-    battle_frame_ms = frame;
     state.counters["frame_ms"] = frame;
     state.counters["draw_all_ms"] = draw;
     state.counters["raw_ms"] = raw;
@@ -560,18 +584,43 @@ void compare_surface_picture(benchmark::State& state, const std::vector<uint8_t>
     state.counters["surface_largest_step"] = largest;
 }
 
+std::vector<double> frames_from(const std::vector<double>& ms, size_t first) {
+    return {ms.begin() + std::ptrdiff_t(first), ms.end()};
+}
+
+// The surface against the battle, stretch by stretch: each round flies a
+// stretch of each, and its ratio is the surface stretch's median frame over
+// the battle stretch's beside it. The battle's stretches draw no raw frame,
+// as the surface's do not.
 void BM_ClientFrameOnThePlanetSurface(benchmark::State& state) {
-    Figures f;
-    f.keep_surface_picture = true;
-    fly_the_demo(state, f, Flight::surface);
-    if (f.frame_ms.size() + 1 < size_t(kMeasuredFrames)) return state.SkipWithError("the flight ended early");
-    compare_surface_picture(state, f.surface_px);
-    const double frame = bench::median_ms(f.frame_ms), draw = bench::median_ms(f.draw_ms);
+    Figures battle, surface;
+    battle.measured_frames = surface.measured_frames = kStretchFrames;
+    surface.keep_surface_picture = true;
+    std::vector<double> ratios;
+    for (auto _ : state)
+        for (int round = 0; round < kStretchRounds; ++round) {
+            const size_t battle_first = battle.frame_ms.size(), surface_first = surface.frame_ms.size();
+            const Flight order[2] = {round % 2 ? Flight::surface : Flight::battle,
+                                     round % 2 ? Flight::battle : Flight::surface};
+            for (Flight flight : order) {
+                if (!fly_the_demo(state, flight == Flight::battle ? battle : surface, flight)) return;
+                if (flight == Flight::surface) compare_surface_picture(state, surface.surface_px);
+            }
+            const double b = bench::median_ms(frames_from(battle.frame_ms, battle_first));
+            const double s = bench::median_ms(frames_from(surface.frame_ms, surface_first));
+            if (b > 0) ratios.push_back(s / b);
+        }
+    if (bench::median_ms(battle.meshes) < 1) return state.SkipWithError("no lit craft in the battle's view");
+    if (ratios.empty()) return state.SkipWithError("no frame measured");
+    const double frame = bench::median_ms(surface.frame_ms), draw = bench::median_ms(surface.draw_ms);
     state.counters["frame_ms"] = frame;
     state.counters["draw_all_ms"] = draw;
-    if (battle_frame_ms > 0) state.counters["vs_battle_frame"] = frame / battle_frame_ms;
-    report_shares(state, f, draw);
-    state.SetLabel(std::to_string(f.frame_ms.size()) + " frames");
+    state.counters["battle_frame_ms"] = bench::median_ms(battle.frame_ms);
+    state.counters["vs_battle_frame"] = bench::median_ms(ratios);
+    state.counters["vs_battle_lowest"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["vs_battle_highest"] = *std::max_element(ratios.begin(), ratios.end());
+    report_shares(state, surface, draw);
+    state.SetLabel(std::to_string(ratios.size()) + " pairs of " + std::to_string(kStretchFrames) + " frames");
 }
 BENCHMARK(BM_ClientFrameOnThePlanetSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -582,8 +631,8 @@ BENCHMARK(BM_ClientFrameOnThePlanetSurface)->Unit(benchmark::kMillisecond)->UseR
 void BM_SurfaceFrameByPass(benchmark::State& state) {
     Figures f;
     f.time_surface_passes = true;
-    fly_the_demo(state, f, Flight::surface);
-    if (f.frame_ms.size() + 1 < size_t(kMeasuredFrames)) return state.SkipWithError("the flight ended early");
+    for (auto _ : state)
+        if (!fly_the_demo(state, f, Flight::surface)) return;
     const double draw = bench::median_ms(f.draw_ms);
     state.counters["draw_all_ms"] = draw;
     report_shares(state, f, draw);
