@@ -57,6 +57,7 @@
 #include "scene/sun_light.h"
 #include "scene/terrain/space/planet_draw.h"
 #include "scene/terrain/space/planet_sphere.h"
+#include "scene/terrain/render/shader_set.h"
 #include "scene/terrain/render/surface_scene.h"
 #include "scene/world_pass.h"
 #include "shell/config/customized_config.h"
@@ -470,6 +471,11 @@ bool fly_the_demo(benchmark::State& state, Figures& f, Flight flight, bool with_
     window_ready = true;
     platform::ManualClock clock(1000);
     f.clock = &clock;
+    // The terrain's own clock (the flat cloud layer's drift, the caustics)
+    // runs on the game's, so that the surface's picture depends on the game
+    // time alone and not on how long the machine took to reach it.
+    uint32_t (*const terrain_clock)() = pte4_milliseconds;
+    pte4_milliseconds = [] { return platform::now_ms(); };
     f.hold_view_on_battle = flight == Flight::battle;
     figures = &f;
     {
@@ -507,6 +513,7 @@ bool fly_the_demo(benchmark::State& state, Figures& f, Flight flight, bool with_
         window_cleanup();
     }
     platform::window_destroy();
+    pte4_milliseconds = terrain_clock;
     // A repetition plays its game again in this process.
     test_support::forget_the_ended_game();
     figures = nullptr;
