@@ -95,7 +95,8 @@ constexpr int kMeasuredFrames = 200;  // 10 s of the battle
 // even rounds and surface first in odd ones, so that a load rising or falling
 // through the run weighs on both sides alike. Each stretch is a fresh flight
 // from the same start, so its frames are the same game time in every round.
-constexpr int kStretchFrames = 50, kStretchRounds = 4;
+// An odd count of rounds gives the pairs' ratios a middle one.
+constexpr int kStretchFrames = 40, kStretchRounds = 5;
 constexpr const char* kStepNames[kDrawSteps] = {"view",    "sky",     "objects", "world_pass", "effects",
                                                 "cockpit", "hdr_end", "panel",   "overlays"};
 constexpr const char* kSurfacePassNames[kSurfacePasses] = {
