@@ -71,7 +71,10 @@ void pte4SetBumpMappingConstant(bool on);
 
 int pte4CloudQualityFromSetting(const char* text);
 int pte4WaterReflectionFromSetting(const char* text);
-// The clock the caustics' "time" runs on, in milliseconds (tests set their own).
+// The system clock in milliseconds that the caustics' "time" and the flat
+// cloud layer's and the water's "Time" run on (tests set their own). It is
+// wall time on purpose: unlike the engine's frame clock (game time, which the
+// volumetric clouds and the weather follow) it goes on while the game is paused.
 extern uint32_t (*pte4_milliseconds)();
 // Forgets the caustics' start, so the next begin starts "time" at 0.
 void pte4ResetCausticsClock();
