@@ -4,7 +4,7 @@
 // space. The pilot arrives at the career's first minute; the hour that makes
 // over the landing zone comes from the length of Terra's day, which each
 // test's tree gives the planet. At local noon the sky dome is the
-// blue of Terra's colour table over the lake round the landing zone and
+// blue of Terra's colour table over the lake ahead of the landing zone and
 // shaded, textured ground, with white clouds in it, and the lake mirrors
 // the haze over the horizon and Red's tower far out beyond it; at local
 // midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
@@ -104,12 +104,13 @@ protected:
     // Samples of a band across the view between those shares of its height,
     // clear of the instruments: how many differ, how many are blue and how
     // many the deep blue of the water mirroring the sky (the air's fog is a
-    // blue grey).
+    // blue grey), and of those how many are at least half as red as
+    // `haze_red`.
     struct Band {
         size_t shades;
         int samples, blue, water, mirroring;
     };
-    Band band(const screen_image& s, double top, double bottom) const {
+    Band band(const screen_image& s, double top, double bottom, int haze_red = 512) const {
         std::set<uint32_t> shades;
         Band b{0, 0, 0, 0, 0};
         for (int y = area.y + int(area.height * top); y < area.y + int(area.height * bottom); y += 3)
@@ -121,15 +122,27 @@ protected:
                 b.blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
                 const bool water = p.b > p.r + 64 && p.b > p.g;
                 b.water += water ? 1 : 0;
-                // The pale haze over the horizon mirrored: the sky's colour
-                // alone leaves the lake's red far lower (about 125).
-                b.mirroring += water && p.r >= 150 ? 1 : 0;
+                b.mirroring += water && p.r * 2 >= haze_red ? 1 : 0;
             }
         b.shades = shades.size();
         return b;
     }
-    // Below the horizon of a craft landed in the middle of Terra's landing
-    // zone: first the ring of lake round it, then its shaded, textured ground.
+    // The middle red of the pale haze a little over the far shore, clear of
+    // the tower's brick: what the lake mirrors looking out level. The frame's
+    // own, as the view's exposure follows the light of the whole scene.
+    int haze_red(const screen_image& s) const {
+        std::vector<int> reds;
+        for (int y = area.y + int(area.height * 0.36); y < area.y + int(area.height * 0.41); y += 3)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 5) {
+                const Channels p = channels(s.at(x, y));
+                if (!(p.r > p.g + 30 && p.r > p.b + 30)) reds.push_back(p.r);
+            }
+        if (reds.empty()) return 0;
+        std::nth_element(reds.begin(), reds.begin() + reds.size() / 2, reds.end());
+        return reds[reds.size() / 2];
+    }
+    // Below the horizon of a craft landed in Terra's landing zone: first the
+    // lake ahead, then the shelf's shaded, textured ground it stands on.
     bool water_beyond(const screen_image& s) const {
         const Band b = band(s, 0.47, 0.52);
         return b.water * 4 > b.samples;
@@ -290,17 +303,19 @@ TEST_F(TerrainScreen, AtLowCloudQualityTheFlatLayersCoverStandsInTheNoonSky) {
 TEST_F(TerrainScreen, AtNoonTheLakeMirrorsTheHazeOverTheHorizon) {
     arrive_at(kNoon);
     if (HasFatalFailure()) return;
+    // The haze mirrored leaves the water at least half as red as the haze
+    // itself; the deep blue sky's colour alone leaves it far less red.
     const auto mirrored = [&](const screen_image& s) {
-        const Band b = band(s, 0.47, 0.52);
+        const Band b = band(s, 0.47, 0.52, haze_red(s));
         return flight_view(s) && water_beyond(s) && b.mirroring * 2 >= b.water;
     };
     const screen_image shot = run.display.grab_until(mirrored, 90000);
     test_support::keep_screen(shot, "terrain_lake.png");
-    const Band lake = band(shot, 0.47, 0.52);
+    const Band lake = band(shot, 0.47, 0.52, haze_red(shot));
     ASSERT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
     EXPECT_GE(lake.mirroring * 2, lake.water)
-        << lake.mirroring << " of " << lake.water << " lake samples mirror the haze; one is " << std::hex
-        << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.49));
+        << lake.mirroring << " of " << lake.water << " lake samples mirror the haze (red " << haze_red(shot)
+        << "); one is " << std::hex << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.49));
 }
 
 // The cockpit's lower displays by day are as they are in space: the status
