@@ -159,6 +159,12 @@ std::map<std::string, std::string> basic_terrain_textures() {
     files["detail.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>(112 + (x * 5 + y * 3) % 32); });
     files["mask1.tga"] = picture(32, [](int, int) { return 0xFFFFFFFFu; });
     files["waterrefract.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>((x ^ y) * 4 % 256); });
+    // The grass sprites' picture: blades two texels wide, each of its own
+    // length and greener toward its root, clear between them.
+    files["grass01.tga"] = picture(64, [](int x, int y) {
+        const bool blade = x % 4 < 2 && y >= 8 + (x * 37) % 40;
+        return blade ? 0xFF200010u | static_cast<uint32_t>(0x50 + y) << 8 : 0u;
+    });
     files["skyplane.tga"] = picture(64, [](int x, int y) { return 0x80FFFFFFu - 0x010101u * static_cast<uint32_t>((x + y) % 32); });
     return files;
 }
