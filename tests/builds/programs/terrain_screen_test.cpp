@@ -5,8 +5,9 @@
 // over the landing zone comes from the length of Terra's day, which each
 // test's tree gives the planet. At local noon the sky dome is the
 // blue of Terra's colour table over the lake ahead of the landing zone and
-// shaded, textured ground, with white clouds in it, and the lake mirrors
-// the haze over the horizon and Red's tower far out beyond it; at local
+// shaded ground, with white clouds in it; the ground just ahead shows its
+// texture's grain, and the lake mirrors the haze over the horizon and Red's
+// tower far out beyond it; at local
 // midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // At the LOW cloud quality set on the options page the flat cloud layer's
 // cover stands in the noon sky.
@@ -274,6 +275,41 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
     const Band ground = band(shot, 0.55, 0.61);
     EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
                                     << " samples\n" << run.output();
+}
+
+// The ground just ahead of a craft in the landing zone is the near ground's
+// own, drawn with its land texture: the grass's checker grain shows in
+// every patch of it, light and dark squares some 24 levels apart, where
+// the distant map mesh's smooth colour varies by a few levels.
+TEST_F(TerrainScreen, AtNoonTheGroundAheadShowsItsTexturesGrain) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    // The middle spread of green (tenth to ninetieth hundredth) over patches
+    // 48 pixels wide of the ground just above the displays, rain streaks left out.
+    const auto grain = [&](const screen_image& s) {
+        std::vector<int> spreads;
+        const int top = area.y + int(area.height * 0.62), bottom = area.y + int(area.height * 0.67);
+        for (int x0 = area.x + area.width * 3 / 20; x0 + 48 <= area.x + area.width * 17 / 20; x0 += 48) {
+            std::vector<int> greens;
+            for (int y = top; y < bottom; y += 2)
+                for (int x = x0; x < x0 + 48; x += 2) {
+                    const Channels p = channels(s.at(x, y));
+                    if (std::min({p.r, p.g, p.b}) <= 170) greens.push_back(p.g);
+                }
+            if (greens.size() < 50) continue;
+            std::sort(greens.begin(), greens.end());
+            spreads.push_back(greens[greens.size() * 9 / 10] - greens[greens.size() / 10]);
+        }
+        if (spreads.empty()) return 0;
+        std::nth_element(spreads.begin(), spreads.begin() + spreads.size() / 2, spreads.end());
+        return spreads[spreads.size() / 2];
+    };
+    const auto textured = [&](const screen_image& s) { return flight_view(s) && grain(s) >= 15; };
+    const screen_image shot = run.display.grab_until(textured, 90000);
+    test_support::keep_screen(shot, "terrain_near_ground.png");
+    ASSERT_TRUE(flight_view(shot)) << "never the flight view\n" << run.output();
+    EXPECT_GE(grain(shot), 15) << "the ground ahead is smooth; one point is " << std::hex
+                               << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.64));
 }
 
 // CLOUD QUALITY (row 16 of the options page) set to LOW draws the flat
