@@ -276,11 +276,14 @@ TEST_F(TerrainRenderWiring, AViewerLowOverTheLakeSeesTheSkyAsFromHigher) {
     display_seams().planet_time_of_day(
         static_cast<int>(((720 - at_start + 1440) % 1440) * test_support::kDemoPlanetDay / 1440));
     // The middle column of the frame's upper half (row 0 is the top), looking
-    // level over the ring of lake 3 to 6 cells of 800 units round the middle
-    // of the landing zone's tile at (-102400, 102400).
+    // level along -x over the ring of lake 1.5 to 6 cells of 800 units round
+    // the middle of the landing zone's tile at (-102400, 102400), past the
+    // low shelf of the landing place: open water for some 8 km, beyond which
+    // the land stands under the rows read.
+    constexpr float kLookingAlongMinusX[9] = {0, -1, 0, 0, 0, 1, -1, 0, 0};
     const auto sky_at = [&](double height) {
-        draw_terra_from(test_support::kDemoLandingV - 102400.0 + 3600.0, 102400.0 - test_support::kDemoLandingU,
-                        height, kLookingLevel);
+        draw_terra_from(test_support::kDemoLandingV - 102400.0 + 3600.0, 102400.0 - test_support::kDemoLandingU + 1600.0,
+                        height, kLookingAlongMinusX);
         const std::vector<uint8_t> px = device->ReadPixels(0, 0, 160, 120);
         std::vector<uint32_t> column;
         for (int y = 5; y < 60; y += 10) {

@@ -40,8 +40,8 @@ TEST(DemoMission, TheConsoleServerPlacesTheOrbitFormationAndPlanetStarts) {
     EXPECT_DOUBLE_EQ(x, -test_support::kDemoLandingV);
     EXPECT_DOUBLE_EQ(y, test_support::kDemoLandingU);
     EXPECT_GT(z, 1.0) << "on the ground, not at sea level";
-    // By the ring of lake (2400 to 4800 units out) round the zone's middle,
-    // where players land, on its far shore.
+    // By the ring of lake (out to 4800 units) round the zone's middle, where
+    // players land, on its far shore.
     EXPECT_LT(std::hypot(x + 102400.0, y - 102400.0), 6000.0) << x << " " << y;
     EXPECT_STREQ(state, "landed");
     server.stop(SIGTERM);

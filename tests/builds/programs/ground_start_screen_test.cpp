@@ -37,10 +37,9 @@ using pilot_panel::kLabels;
 using pilot_panel::kNameField;
 using pilot_panel::kValues;
 
-// The lower displays of a craft's flight view and their fill; on foot the
-// status bar runs across where they stood.
+// The lower displays of a craft's flight view; on foot the status bar runs
+// across where they stood.
 constexpr screen_rect kLowerDisplays{0, 560, 1024, 200}, kStatusBar{0, 658, 1024, 12};
-constexpr uint32_t kLowerDisplayFill = 0x574e6e;
 
 class PilotOnTheGround : public ::testing::Test {
 protected:
@@ -131,11 +130,17 @@ protected:
         test_support::keep_screen(walking, "ground_3_on_foot.png");
         return walking;
     }
+    // The craft's system bars beside and under the radar: the one part of
+    // the lower displays drawn opaque (their fill lets the ground behind
+    // show through), a pure blue, paler in the dawn's light.
+    int system_bar_pixels(const screen_image& s) const {
+        return test_support::count_pixels(s, on_screen(kLowerDisplays), [](int red, int green, int blue) {
+            return blue >= 240 && std::abs(red - green) < 12 && blue >= red + 96;
+        });
+    }
     // The rover's view: the craft's lower displays below it, no status bar.
     bool in_craft(const screen_image& s) const {
-        return !test_support::shows_page_background(s, area) &&
-               s.pixels_near(on_screen(kLowerDisplays), kLowerDisplayFill, 12) >
-                   kLowerDisplays.width * kLowerDisplays.height / 4;
+        return !test_support::shows_page_background(s, area) && system_bar_pixels(s) > 2000;
     }
     // On foot the status bar (name, date, posture, region) takes their place.
     bool on_foot(const screen_image& s) const {
@@ -143,9 +148,7 @@ protected:
             // The bar's pale yellow over the view: greener over the sky, redder over the ground.
             return red > 100 && green > 100 && std::abs(red - green) < 40 && blue < green;
         });
-        return bar > kStatusBar.width * kStatusBar.height / 2 &&
-               s.pixels_near(on_screen(kLowerDisplays), kLowerDisplayFill, 12) <
-                   kLowerDisplays.width * kLowerDisplays.height / 20;
+        return bar > kStatusBar.width * kStatusBar.height / 2 && system_bar_pixels(s) < 200;
     }
     // The debug log's lines for objects lifted onto the loaded terrain.
     int map_lifts() const {

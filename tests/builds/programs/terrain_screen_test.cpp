@@ -4,9 +4,10 @@
 // space. The pilot arrives at the career's first minute; the hour that makes
 // over the landing zone comes from the length of Terra's day, which each
 // test's tree gives the planet. At local noon the sky dome is the
-// blue of Terra's colour table over the lake round the landing zone and
-// shaded, textured ground, with white clouds in it, and the lake mirrors
-// the haze over the horizon and Red's tower far out beyond it; at local
+// blue of Terra's colour table over the lake ahead of the landing zone and
+// shaded ground, with white clouds in it; the ground just ahead shows its
+// texture's grain, and the lake mirrors the haze over the horizon and Red's
+// tower far out beyond it; at local
 // midnight the sky, its clouds and its fog are dark. Rain falls round the landing zone.
 // At the LOW cloud quality set on the options page the flat cloud layer's
 // cover stands in the noon sky.
@@ -104,12 +105,13 @@ protected:
     // Samples of a band across the view between those shares of its height,
     // clear of the instruments: how many differ, how many are blue and how
     // many the deep blue of the water mirroring the sky (the air's fog is a
-    // blue grey).
+    // blue grey), and of those how many are at least half as red as
+    // `haze_red`.
     struct Band {
         size_t shades;
         int samples, blue, water, mirroring;
     };
-    Band band(const screen_image& s, double top, double bottom) const {
+    Band band(const screen_image& s, double top, double bottom, int haze_red = 512) const {
         std::set<uint32_t> shades;
         Band b{0, 0, 0, 0, 0};
         for (int y = area.y + int(area.height * top); y < area.y + int(area.height * bottom); y += 3)
@@ -121,15 +123,27 @@ protected:
                 b.blue += p.b > p.r + 16 && p.b > p.g ? 1 : 0;
                 const bool water = p.b > p.r + 64 && p.b > p.g;
                 b.water += water ? 1 : 0;
-                // The pale haze over the horizon mirrored: the sky's colour
-                // alone leaves the lake's red far lower (about 125).
-                b.mirroring += water && p.r >= 150 ? 1 : 0;
+                b.mirroring += water && p.r * 2 >= haze_red ? 1 : 0;
             }
         b.shades = shades.size();
         return b;
     }
-    // Below the horizon of a craft landed in the middle of Terra's landing
-    // zone: first the ring of lake round it, then its shaded, textured ground.
+    // The middle red of the pale haze a little over the far shore, clear of
+    // the tower's brick: what the lake mirrors looking out level. The frame's
+    // own, as the view's exposure follows the light of the whole scene.
+    int haze_red(const screen_image& s) const {
+        std::vector<int> reds;
+        for (int y = area.y + int(area.height * 0.36); y < area.y + int(area.height * 0.41); y += 3)
+            for (int x = area.x + area.width * 3 / 20; x < area.x + area.width * 17 / 20; x += 5) {
+                const Channels p = channels(s.at(x, y));
+                if (!(p.r > p.g + 30 && p.r > p.b + 30)) reds.push_back(p.r);
+            }
+        if (reds.empty()) return 0;
+        std::nth_element(reds.begin(), reds.begin() + reds.size() / 2, reds.end());
+        return reds[reds.size() / 2];
+    }
+    // Below the horizon of a craft landed in Terra's landing zone: first the
+    // lake ahead, then the shelf's shaded, textured ground it stands on.
     bool water_beyond(const screen_image& s) const {
         const Band b = band(s, 0.47, 0.52);
         return b.water * 4 > b.samples;
@@ -263,6 +277,41 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
                                     << " samples\n" << run.output();
 }
 
+// The ground just ahead of a craft in the landing zone is the near ground's
+// own, drawn with its land texture: the grass's checker grain shows in
+// every patch of it, light and dark squares some 24 levels apart, where
+// the distant map mesh's smooth colour varies by a few levels.
+TEST_F(TerrainScreen, AtNoonTheGroundAheadShowsItsTexturesGrain) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    // The middle spread of green (tenth to ninetieth hundredth) over patches
+    // 48 pixels wide of the ground just above the displays, rain streaks left out.
+    const auto grain = [&](const screen_image& s) {
+        std::vector<int> spreads;
+        const int top = area.y + int(area.height * 0.62), bottom = area.y + int(area.height * 0.67);
+        for (int x0 = area.x + area.width * 3 / 20; x0 + 48 <= area.x + area.width * 17 / 20; x0 += 48) {
+            std::vector<int> greens;
+            for (int y = top; y < bottom; y += 2)
+                for (int x = x0; x < x0 + 48; x += 2) {
+                    const Channels p = channels(s.at(x, y));
+                    if (std::min({p.r, p.g, p.b}) <= 170) greens.push_back(p.g);
+                }
+            if (greens.size() < 50) continue;
+            std::sort(greens.begin(), greens.end());
+            spreads.push_back(greens[greens.size() * 9 / 10] - greens[greens.size() / 10]);
+        }
+        if (spreads.empty()) return 0;
+        std::nth_element(spreads.begin(), spreads.begin() + spreads.size() / 2, spreads.end());
+        return spreads[spreads.size() / 2];
+    };
+    const auto textured = [&](const screen_image& s) { return flight_view(s) && grain(s) >= 15; };
+    const screen_image shot = run.display.grab_until(textured, 90000);
+    test_support::keep_screen(shot, "terrain_near_ground.png");
+    ASSERT_TRUE(flight_view(shot)) << "never the flight view\n" << run.output();
+    EXPECT_GE(grain(shot), 15) << "the ground ahead is smooth; one point is " << std::hex
+                               << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.64));
+}
+
 // CLOUD QUALITY (row 16 of the options page) set to LOW draws the flat
 // cloud layer alone: its cover stands in the noon sky, the same from frame
 // to frame (a streak of rain is not), with blue sky between its clouds.
@@ -290,17 +339,19 @@ TEST_F(TerrainScreen, AtLowCloudQualityTheFlatLayersCoverStandsInTheNoonSky) {
 TEST_F(TerrainScreen, AtNoonTheLakeMirrorsTheHazeOverTheHorizon) {
     arrive_at(kNoon);
     if (HasFatalFailure()) return;
+    // The haze mirrored leaves the water at least half as red as the haze
+    // itself; the deep blue sky's colour alone leaves it far less red.
     const auto mirrored = [&](const screen_image& s) {
-        const Band b = band(s, 0.47, 0.52);
+        const Band b = band(s, 0.47, 0.52, haze_red(s));
         return flight_view(s) && water_beyond(s) && b.mirroring * 2 >= b.water;
     };
     const screen_image shot = run.display.grab_until(mirrored, 90000);
     test_support::keep_screen(shot, "terrain_lake.png");
-    const Band lake = band(shot, 0.47, 0.52);
+    const Band lake = band(shot, 0.47, 0.52, haze_red(shot));
     ASSERT_TRUE(water_beyond(shot)) << "no water where the site has its lake";
     EXPECT_GE(lake.mirroring * 2, lake.water)
-        << lake.mirroring << " of " << lake.water << " lake samples mirror the haze; one is " << std::hex
-        << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.49));
+        << lake.mirroring << " of " << lake.water << " lake samples mirror the haze (red " << haze_red(shot)
+        << "); one is " << std::hex << shot.at(area.x + area.width / 2, area.y + int(area.height * 0.49));
 }
 
 // The cockpit's lower displays by day are as they are in space: the status

@@ -157,7 +157,8 @@ TEST(SurfaceRestWiring, CtrlETakesOffAndLandsAgainAndTheCraftStaysDown) {
     int since = 0, pressed = -100, down = 0, rounds = 0, takeoffs = 0, landings = 0;
     double highest = 0.0;
     // How far the landing point the Ctrl+E set lies off the ground at the
-    // point (the ground 5 km ahead of Terra's base is the lake, 250 m below it).
+    // point (the ground ahead of Terra's landing place is the lake, 300 m
+    // below the shelf the craft stands on).
     double point_off_ground = -1.0;
     std::string trace;
     session.fly([&](int call) {

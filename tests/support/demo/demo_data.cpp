@@ -661,8 +661,8 @@ MissionAg demo_blue_reinforcements() {
 }
 
 // Red's tower: a structure standing on the ground far beyond the lake, on
-// the lander's line. From the zone's middle the island hides all but the
-// lake's far rim, which mirrors only what stands some 20 km or more away.
+// the lander's line. The lake mirrors to players in the zone only what rises
+// over the land beyond its far shore, as the tower's upper part does.
 MissionCraft demo_red_tower() {
     MissionCraft tower = demo_craft(2312, 25 /* TOWER */, 8, "Red Tower", 0, kPatrolCaste);
     ScriptAsm script;

@@ -35,8 +35,9 @@ inline constexpr uint8_t kPatrolCaste = 16;
 // set), whose zone "Landing" (mission text 2) holds a scripted Red fighter
 // at (u, v) into the zone: offsets from the zone's corner, u along y and v
 // against x. Players land in the zone's middle (102400 into it either way),
-// on an island in a ring of lake 2400 to 4800 units round it, facing -x;
-// the fighter stands on the lake's far shore ahead of them.
+// facing -x, on a low shelf whose brow stands just ahead of them; beyond it
+// a lake fills the ring out to 4800 units round the middle, and the fighter
+// stands on its far shore ahead of them.
 inline constexpr const char* kDemoPlanetRegion = "TERRA";
 inline constexpr uint32_t kDemoPlanetDay = 1000;
 inline constexpr int16_t kDemoLandingText = 2;

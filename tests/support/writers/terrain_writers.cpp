@@ -138,6 +138,7 @@ std::map<std::string, std::string> basic_terrain_textures() {
     files["rock1.dds"] = ground(0x808078);
     files["rock2.dds"] = ground(0x686058);
     files["mud1.dds"] = ground(0x705838);
+    files["stone.dds"] = ground(0xA09890);
     const auto picture = [](int size, auto&& texel) {
         std::vector<uint8_t> rgba(static_cast<size_t>(size * size * 4));
         for (int y = 0; y < size; ++y)
@@ -158,15 +159,26 @@ std::map<std::string, std::string> basic_terrain_textures() {
     files["detail.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>(112 + (x * 5 + y * 3) % 32); });
     files["mask1.tga"] = picture(32, [](int, int) { return 0xFFFFFFFFu; });
     files["waterrefract.tga"] = picture(64, [](int x, int y) { return 0xFF000000u | 0x010101u * static_cast<uint32_t>((x ^ y) * 4 % 256); });
+    // The grass sprites' picture: blades two texels wide, each of its own
+    // length and greener toward its root, clear between them.
+    files["grass01.tga"] = picture(64, [](int x, int y) {
+        const bool blade = x % 4 < 2 && y >= 8 + (x * 37) % 40;
+        return blade ? 0xFF200010u | static_cast<uint32_t>(0x50 + y) << 8 : 0u;
+    });
     files["skyplane.tga"] = picture(64, [](int x, int y) { return 0x80FFFFFFu - 0x010101u * static_cast<uint32_t>((x + y) % 32); });
     return files;
 }
 
 uint8_t demo_site_height(int x, int z) {
-    // A ring of lake 3 to 6 cells round the landing zone's middle (site cell
-    // 128, 128), so that its water lies in view whichever way a craft faces.
-    const double r = std::hypot(x - 128.0, z - 128.0);
-    if (r >= 3.0 && r <= 6.0) return 96;
+    // Players land 140 units behind site cell (128, 128), facing +z, on a
+    // shelf two height classes over the water (rows 125 to 128 of columns
+    // 125 to 131: flat under the craft and away from the water's edge, so
+    // the craft sits level). One cell ahead the shelf falls to a shore one
+    // class up, and beyond it the lake fills the ring out to 6 cells round
+    // that cell: from so near the brow the slope and the lake lie in view,
+    // a band of water under the horizon.
+    if (x >= 125 && x <= 131 && z >= 125 && z <= 129) return z <= 128 ? 102 : 101;
+    if (std::hypot(x - 128.0, z - 128.0) <= 6.0) return 96;
     const double h = 104.0 + 4.0 * std::sin(x * 0.21) + 3.0 * std::cos(z * 0.17);
     return static_cast<uint8_t>(std::lround(h));
 }
@@ -199,6 +211,17 @@ terrain_files demo_terrain_files() {
     // the cloud layer shows over the site.
     const auto water = std::find(f.types.begin(), f.types.end(), "watermap water1 water2");
     f.types.insert(water + 1, {"fogtable daysky", "cloudmap cloudsRGB 500 1.0 1.0"});
+    // The land stands 0 to 11 height classes over the water: grass to class
+    // 8, stone above it (and at 0, which passes no height). A class over a
+    // height takes that height's texture, and texture 0 is the water bed,
+    // which the land pass leaves undrawn: the first height, 255, is never
+    // passed.
+    for (std::string& line : f.types)
+        if (line == "texhgt 0 40 80") line = "texhgt 255 0 8";
+    const auto grass = std::find(f.types.begin(), f.types.end(), "grass 20 0 b");
+    f.types.insert(grass + 1, "stone 30 0 c");
+    f.raw["stone_ht.raw"] = std::string(1024, '\x10');
+    f.raw["stone_fm.raw"] = std::string(1024, '\x20');
     f.raw["terrain1.pte"] = site_height_map(demo_site_height);
     std::string table;
     for (int c = 0; c < 512; ++c)
