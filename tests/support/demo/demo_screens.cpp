@@ -192,7 +192,8 @@ void write_tactical_pictures(const std::filesystem::path& dir) {
         write_button(dir / ("uldall" + std::to_string(lit) + ".bmp"), 100, 20, "UNLOAD ALL", lit);
         write_button(dir / ("jetall" + std::to_string(lit) + ".bmp"), 100, 20, "JETTISON", lit);
     }
-    const char* const categories[8] = {"SYSTEMS", "PARTS", "FUEL", "SUPPLIES", "WEAPONS", "GOODS", "DEVICES", "PEOPLE"};
+    // The item categories by what their item types hold (tests/support/writers/item_names.h).
+    const char* const categories[8] = {"SUPPLIES", "FUEL", "MATERIALS", "EQUIPMENT", "WEAPONS", "GOODS", "DEVICES", "PEOPLE"};
     for (int c = 1; c <= 8; ++c)
         for (int lit = 0; lit < 2; ++lit) {
             char name[16];
