@@ -39,7 +39,10 @@ player_state* ps() { return g_player_state; }
 
 const MenuBitmap* category_button(int category, bool lit) {
     if (category == kPersonnelCategory) return &g_personnel[lit ? 1 : 0];
-    return computer_button(category + 1, lit);
+    // Category c's pair is the c + 1st of the computers' files
+    // ("lxbut%d%d.bmp" with c + 1), as in LOGISTIX and as the personnel
+    // category's own "lxbut8" pair shows.
+    return computer_button(category, lit);
 }
 
 const char* item_name(int item) { return items_table && item >= 0 && item < kItemCount ? items_table[item].name : ""; }
