@@ -48,6 +48,28 @@ size_t distinct_name_ends(const screen_image& s, screen_rect first, int rows) {
     return ends.size();
 }
 
+// How many rows of a computer's list print their first characters on a
+// box. The pages lie over the flight's blurred last screen and add their
+// own dark blue to it; a text's box, black, adds nothing, so under a box
+// the row's darkest pixels stand darker than the page beside the row, by
+// the page's blue. The page is read a few pixels left of the row and at
+// `clear_x`, right of its longest text: the blur of something bright may
+// lighten one of them.
+int boxed_rows(const screen_image& s, screen_rect first, int rows, int clear_x) {
+    int boxed = 0;
+    for (int r = 0; r < rows; ++r) {
+        int deepest = 0;
+        for (int y = first.y + 15 * r; y < first.y + 15 * r + first.height; ++y) {
+            int darkest = 255;
+            for (int x = first.x; x < first.x + first.width; ++x) darkest = std::min(darkest, int(s.at(x, y) & 0xff));
+            const int page = std::min(int(s.at(first.x - 5, y) & 0xff), int(s.at(clear_x, y) & 0xff));
+            deepest = std::max(deepest, page - darkest);
+        }
+        boxed += deepest > 14;
+    }
+    return boxed;
+}
+
 class TacticalScreen : public ::testing::Test {
 protected:
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
@@ -293,6 +315,7 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
     EXPECT_GT(yellow(cargo, 2), 10) << "the weapon bay's figure";
     // Its list names the category's items from x 64, on rows 15 apart from y 150.
     EXPECT_GE(distinct_name_ends(cargo, on_screen({64, 150, 180, 15}), 21), 4u) << "the stores are unnamed";
+    EXPECT_EQ(boxed_rows(cargo, on_screen({64, 152, 40, 10}), 21, area.x + 230), 0) << "the stores' names stand on black boxes";
     EXPECT_GT(figure_text(cargo, figure(3)), 10) << "the empty pod's figure above the tabs";
     EXPECT_EQ(figure_text(cargo, on_screen({540, kTabsTop, 55, 731 - kTabsTop})), 0) << "a row among the tabs";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
@@ -427,6 +450,7 @@ TEST_F(TradcomScreen, DockedAtEarthsStationTradcomShowsThePlace) {
     test_support::keep_screen(list, "station_tradcom_list.png");
     EXPECT_TRUE(listed(list)) << "the list's items are unnamed, or no list shows: "
                               << distinct_name_ends(list, on_screen({55, 110, 200, 15}), 15) << " lengths";
+    EXPECT_EQ(boxed_rows(list, on_screen({55, 113, 40, 10}), 12, area.x + 225), 0) << "the list's names stand on black boxes";
     // Over the list the lit button of its category, a commander of the
     // MILITARY caste starting on category 2: the button LOGISTIX shows for
     // the same items, not the next category's.
