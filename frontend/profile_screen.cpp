@@ -81,7 +81,11 @@ void draw_profile_row(int row, bool selected) {
     fe_draw_bitmap(&s.plain, row_y(row), kProfileX, true);
     fe_select_font(&s.font);
     fe_set_text_colour(kGrey);
+    // The button just drawn has taken the row's old text away: the text
+    // needs no box of its own, which would stand black on the button.
+    fe_set_text_back(kFeNoTextBox);
     fe_print_centred(row_y(row) + 12, kProfileX + s.plain.width / 2, s.texts[row].c_str());
+    fe_set_text_back(0);
     if (selected) highlight(row_y(row), kProfileX);
 }
 
@@ -92,9 +96,11 @@ void draw_save_row(int save, bool selected) {
     const bool offered = e.selectable && s.mode != kNewPilot;
     if (offered) fe_draw_bitmap(&s.plain, row_y(save), kSaveX, true);
     fe_set_text_colour(offered ? kGrey : kBlack);
-    // A save out of reach shows its label in black on the page, without the
-    // text's box, which in black would leave a plain bar.
-    if (!offered) fe_set_text_back(kBlack);
+    // An offered save's label stands on its button, drawn just now; one out
+    // of reach in black on the page the list restored. Neither takes the
+    // text's box, which would stand black on the button or leave a plain
+    // bar on the page.
+    fe_set_text_back(kFeNoTextBox);
     fe_print_centred(row_y(save) + 20, kSaveX + s.plain.width / 2, e.label.c_str());
     fe_set_text_back(0);
     if (selected) highlight(row_y(save), kSaveX);

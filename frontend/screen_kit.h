@@ -51,6 +51,10 @@ void fe_free_page();
 
 // Text.
 uint32_t fe_set_text_colour(uint32_t argb);
+// The text back colour: every other value than kFeNoTextBox, the default 0
+// among them, fills the text's box with it first (opaque: the device's
+// fill does not blend).
+inline constexpr uint32_t kFeNoTextBox = 0xff000000;
 uint32_t fe_set_text_back(uint32_t argb);
 uint32_t fe_text_colour();
 void fe_draw_text(const char* text, int x, int y, uint32_t colour, int halign, int valign);

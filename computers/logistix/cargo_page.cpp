@@ -12,6 +12,7 @@
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "frontend/dispatcher.h"
 #include "frontend/event_loop.h"
+#include "frontend/screen_kit.h"
 #include "player/player_state.h"
 #include "shell/msgtree.h"
 #include "world/tables/asset_classes.h"
@@ -283,7 +284,9 @@ void logistix_draw_craft_inventory(int extra, int highlighted) {
             colour = 0xff000000;
         }
         fe_set_text_colour(colour);
-        fe_set_text_back(k == highlighted ? 0xff000000 : 0);
+        // The list's background was restored above: the rows need no box
+        // to take old text away, and one would stand black over the page.
+        fe_set_text_back(kFeNoTextBox);
         const char* name = logistix.category == 6 && !logistix.craft_page ? kDevices[std::clamp(k - kCategoryStart[6], 0, 9)]
                                                                            : item_name(item);
         fe_print_left(y, 64, name);

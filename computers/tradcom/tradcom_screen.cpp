@@ -13,6 +13,7 @@
 #include "engine/gfx/gfx.h"
 #include "frontend/dispatcher.h"
 #include "frontend/event_loop.h"
+#include "frontend/screen_kit.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "shell/msgtree.h"
@@ -39,7 +40,10 @@ player_state* ps() { return g_player_state; }
 
 const MenuBitmap* category_button(int category, bool lit) {
     if (category == kPersonnelCategory) return &g_personnel[lit ? 1 : 0];
-    return computer_button(category + 1, lit);
+    // Category c's pair is the c + 1st of the computers' files
+    // ("lxbut%d%d.bmp" with c + 1), as in LOGISTIX and as the personnel
+    // category's own "lxbut8" pair shows.
+    return computer_button(category, lit);
 }
 
 const char* item_name(int item) { return items_table && item >= 0 && item < kItemCount ? items_table[item].name : ""; }
@@ -228,6 +232,9 @@ void tradcom_draw_row(int row, bool partial) {
     }
     fe_select_font(nullptr);
     fe_set_text_colour(lively ? kLabelGrey : kDarkGrey);
+    // The row's text areas were restored above: its texts need no box to
+    // take old ones away, and one would stand black over the page.
+    fe_set_text_back(kFeNoTextBox);
     print_number_right(y + 2, 580, stock);
     fe_print_left(y + 2, 55, item_name(item));
     print_number_right(y + 2, 284, market_price(item));
@@ -237,6 +244,7 @@ void tradcom_draw_row(int row, bool partial) {
     else
         std::snprintf(text, sizeof text, "%d", held);
     fe_print_right(y + 2, 390, text);
+    fe_set_text_back(0);
 }
 
 int32_t tradcom_pick_category(HotZone) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "tests/support/writers/item_names.h"
 #include "tests/world/tables_fixture.h"
 #include "world/tables/bases_table.h"
 #include "world/tables/fp_gear_table.h"
@@ -44,6 +46,26 @@ TEST_F(TablesTest, TheSmallSetLoadsEveryTable) {
     EXPECT_EQ(assets_ini_load("assets.ini"), 0);
     EXPECT_EQ(asset_manager.Count(), 5);  // the carrier, its three craft and the pilots' craft
     EXPECT_EQ(fatal_log(), "");
+}
+
+// Every item type the computers list (categories 0-7 hold types 0-460) reads
+// back with a name of its own, where an unnamed one showed "ITEM nnn".
+TEST_F(TablesTest, TheSmallSetNamesEveryListedItem) {
+    write_table_set(dir_.path());
+    mount();
+    ASSERT_EQ(game_data_load(), 0);
+    std::set<std::string> names;
+    for (int type = 0; type <= 460; ++type) {
+        const std::string name = items_table[type].name;
+        EXPECT_FALSE(name.empty()) << "item " << type;
+        EXPECT_NE(name.rfind("ITEM ", 0), 0u) << "item " << type << " is unnamed";
+        EXPECT_TRUE(names.insert(name).second) << "item " << type << " shares its name " << name;
+        EXPECT_EQ(name, test_support::table_set_item_name(type)) << "a name cut to the table's 20 characters";
+    }
+    EXPECT_STREQ(items_table[25].name, "MEDICAL PACK");
+    EXPECT_STREQ(items_table[30].name, "REPAIR KIT");
+    EXPECT_STREQ(items_table[454].name, "PILOT");
+    EXPECT_STREQ(items_table[460].name, "PRISONER");
 }
 
 // Each line table's failure stops the load right there with its own line,

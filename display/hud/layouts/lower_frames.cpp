@@ -54,6 +54,11 @@ int loadout(const player_ship* craft, int slot) {
     return display_seams().loadout_item ? display_seams().loadout_item(craft, slot) : kEmptyLoadoutSlot;
 }
 
+// How high a table of that many rows, 10 pixels apart, stands: the table
+// font's line is taller than a row, and the box holds the last row's
+// descenders whole, its bottom edge below them.
+int rows_height(int rows) { return std::max(rows * 10, (rows - 1) * 10 + g2d_text_height(kTableFont, " ")); }
+
 // The table box behind the list and the chat log: fill, outline, fill.
 void table_box(int left, int top, int right, int bottom, bool short_outline = false) {
     const uint32_t fill = g2d_palette_argb(20, 255) & 0xFFFFFF;
@@ -186,7 +191,7 @@ void hud_draw_target_list() {
     }
     if (!rows) return;
     const int width = t.total();
-    table_box(4, top, 4 + width, top + rows * 10);
+    table_box(4, top, 4 + width, top + rows_height(rows));
     int y = top;
     for (int i = 0; i < kPriorityRows; ++i) {
         dynamic* d = s.priority_slot(i);
@@ -224,7 +229,7 @@ void hud_draw_chat_log() {
     if (!filled) {
         const char* empty = msgtree_lookup("MP_CHATLOG_EMPTY");
         const int w = g2d_text_width(kTableFont, empty) + 8;
-        table_box(4, top, 4 + w + 10, top + 10);
+        table_box(4, top, 4 + w + 10, top + rows_height(1));
         g2d_text_pal(empty, 14, top, 0, kTableFont, hud_text_colours(kPalWhite), false);
         return;
     }
@@ -237,7 +242,7 @@ void hud_draw_chat_log() {
     g2d_text_pal(line, 14, header + 2, 0, kTableFont, hud_text_colours(kPalLightGreen), false);
     if (back) g2d_marker_down(4 + width - 6, header + 2, 0, g_gfx->width - 1, kPalLightGreen, 4);
     if (on) g2d_marker_up(4 + width - 6, top - 4, 0, g_gfx->width - 1, kPalLightGreen, 4);
-    table_box(4, top, 4 + width, top + filled * 10);
+    table_box(4, top, 4 + width, top + rows_height(filled));
     int y = top;
     for (int row = 0; row < n; ++row) {
         if (!s.chat_field(row, 6)) continue;

@@ -134,6 +134,11 @@ int g2d_text_width(int font, const char* text) {
     return g_gfx->GetTextWidth(text, -1);
 }
 
+int g2d_text_height(int font, const char* text) {
+    if (!text || !select_font(font)) return 0;
+    return g_gfx->GetTextHeight(text, -1);
+}
+
 void g2d_fonts_release() {
     for (g2d_font_slot& f : g2d_fonts) {
         if (f.created && g_gfx) g_gfx->DeleteFont(f.id);

@@ -40,5 +40,7 @@ void g2d_text_pal(const char* text, int x, int y, int flags, int font, uint32_t 
 int g2d_text_box_pal(const char* text, int left, int top, int right, int bottom, int flags, int font,
                      uint32_t colour_pair, bool clip);
 int g2d_text_width(int font, const char* text);
+// The device's height of the text in the font (its lines and a pixel below them).
+int g2d_text_height(int font, const char* text);
 // Deletes every created font (2D shut-down).
 void g2d_fonts_release();

@@ -53,7 +53,7 @@ int lamp_pixels(const screen_image& s, const screen_rect& r) {
 // yellow to green beside it.
 struct HyperdriveLabel {
     int label_pixels = 0;
-    int label_left = -1, label_right = -1, label_top = -1;
+    int label_left = -1, label_right = -1, label_top = -1, label_bottom = -1;
     int gauge_left = -1;
     int screen_top = -1;  // the first row of the screen's black above the label
 };
@@ -87,6 +87,7 @@ HyperdriveLabel find_hyperdrive_label(const screen_image& s, const screen_rect& 
             if (h.label_left < 0 || x < h.label_left) h.label_left = x;
             h.label_right = std::max(h.label_right, x);
             if (h.label_top < 0) h.label_top = y;
+            h.label_bottom = y;
         }
     if (h.label_left < 0) return h;
     for (int y = near_gauge.y; y < near_gauge.y + near_gauge.height && h.screen_top < 0; ++y) {
@@ -132,6 +133,12 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     ASSERT_GE(hdr.screen_top, 0) << "no screen's black above the label";
     EXPECT_GT(hdr.label_top, hdr.screen_top) << "the label cut at the screen's top";
     EXPECT_LT(hdr.label_right, hdr.gauge_left) << "the gauge runs through the label (from x " << hdr.label_left << ")";
+    // In its own proportions: "HDR 100" in font 1 is some six times as wide
+    // as its capitals are high. A screen that squeezed its square texture
+    // into its strip showed it three times flatter, its thin top strokes
+    // lost between the rows it kept.
+    const int label_width = hdr.label_right - hdr.label_left + 1, label_height = hdr.label_bottom - hdr.label_top + 1;
+    EXPECT_LT(label_width, 9 * label_height) << "a flattened label: " << label_width << " x " << label_height;
 
     // G opens the galaxy map over the whole window: the demo's picture marks
     // the chart's systems on its first screen. The help line stands over it;

@@ -8,6 +8,7 @@
 // Earth minute after minute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -137,6 +138,32 @@ TEST(ConnectJoin, TheConfiguredPilotsPageOpensAndYesJoinsUnderItsName) {
     EXPECT_EQ(session.server->stop(SIGTERM), 0) << session.server_dir.read("server_out.txt");
 }
 
+// The chat log's box on the screen: its rows' box below the header starts
+// at 40 pixels (layout row 15, then the 16-pixel header) and runs from x 4;
+// its bottom edge is the first of its green outline's rows down its left
+// edge, left of the rows' text (from x 14).
+struct chat_box {
+    int bottom = -1;        // the bottom edge's row, -1 when none shows
+    int crossings = 0;      // the rows' text's pixels on that edge
+};
+
+chat_box find_chat_box(const screen_image& s, const screen_rect& area) {
+    const auto green = [](uint32_t c) {
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return g > 100 && g > r + 40 && g > b + 40;
+    };
+    chat_box box;
+    const int top = area.y + 40 * area.height / 768;
+    for (int y = top + 2; y < top + 120 && box.bottom < 0; ++y)
+        if (green(s.at(area.x + 8, y))) box.bottom = y;
+    if (box.bottom < 0) return box;
+    // Ink of the white and grey text where the edge runs under the rows.
+    box.crossings = test_support::count_pixels(s, {area.x + 14, box.bottom, 400, 1}, [](int r, int g, int b) {
+        return std::min({r, g, b}) > 110;
+    });
+    return box;
+}
+
 // The README's join with the chat logged ("/logchat"): the server's greeting
 // names the pilot in the client's chat log and shows on its screen when the
 // player switches the log on (Esc for a line, Esc again for the log). The
@@ -171,6 +198,11 @@ TEST(ConnectJoin, TheJoinedPlayersServerGreetsItByNameAndItsBattleGoesOn) {
     const screen_image chat = session.display.grab_until(log_shown, 20000);
     test_support::keep_screen(chat, "connect_join_3_chat.png");
     EXPECT_TRUE(log_shown(chat)) << "no chat log on the screen";
+    // The box holds its rows whole: the last row's descenders (the greeting's
+    // parentheses, a "y" or a "p") stop above its bottom edge.
+    const chat_box box = find_chat_box(chat, session.area);
+    ASSERT_GE(box.bottom, 0) << "no bottom edge under the chat log's rows";
+    EXPECT_EQ(box.crossings, 0) << "the last row's text crosses the box's bottom edge at y " << box.bottom;
 
     // Blue's wings come one after another while the client flies on. A
     // wing comes only where a player flies, and a pilot who sits idle may be

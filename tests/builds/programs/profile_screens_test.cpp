@@ -204,6 +204,10 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
     // Their black labels stand on the page, not on boxes of black: no row
     // holds a bar, a long run of black across a line.
     for (int row : {0, 2, 9}) EXPECT_LT(longest_black_run(list, save_row(row)), 20) << "save " << row << " is a bar";
+    // The names on the profiles' buttons and the stored save's label on its
+    // own stand on the button's blue, not on a black box of their own.
+    for (int row : {0, 1}) EXPECT_LT(longest_black_run(list, profile_row(row)), 20) << "profile " << row << "'s name is boxed";
+    EXPECT_LT(longest_black_run(list, save_row(3)), 20) << "the stored save's label is boxed";
     click_at(512 + 180, 160 + 45 * 3 + 18);
     click_at(kRestoreX, kButtonY);
     confirm_prompt();

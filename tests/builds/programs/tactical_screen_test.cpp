@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_screens.h"
@@ -26,6 +29,46 @@ constexpr int kDemoGroupColumn = test_support::kDemoGroupPanelWidth / 4;
 
 using test_support::screen_image;
 using test_support::screen_rect;
+
+// How many lengths the names of a computer's item list come in: where each
+// of `rows` rows, 15 apart from the first (its name's cell), ends its grey
+// ink, in steps of 4 pixels. Unnamed items all read "ITEM nnn", eight
+// characters of the fixed-width font, and end alike.
+size_t distinct_name_ends(const screen_image& s, screen_rect first, int rows) {
+    std::set<int> ends;
+    for (int r = 0; r < rows; ++r) {
+        int end = -1;
+        for (int y = first.y + 15 * r; y < first.y + 15 * r + first.height; ++y)
+            for (int x = first.x; x < first.x + first.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                if (std::min({int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}) > 70) end = std::max(end, x);
+            }
+        if (end >= 0) ends.insert((end - first.x) / 4);
+    }
+    return ends.size();
+}
+
+// How many rows of a computer's list print their first characters on a
+// box. The pages lie over the flight's blurred last screen and add their
+// own dark blue to it; a text's box, black, adds nothing, so under a box
+// the row's darkest pixels stand darker than the page beside the row, by
+// the page's blue. The page is read a few pixels left of the row and at
+// `clear_x`, right of its longest text: the blur of something bright may
+// lighten one of them.
+int boxed_rows(const screen_image& s, screen_rect first, int rows, int clear_x) {
+    int boxed = 0;
+    for (int r = 0; r < rows; ++r) {
+        int deepest = 0;
+        for (int y = first.y + 15 * r; y < first.y + 15 * r + first.height; ++y) {
+            int darkest = 255;
+            for (int x = first.x; x < first.x + first.width; ++x) darkest = std::min(darkest, int(s.at(x, y) & 0xff));
+            const int page = std::min(int(s.at(first.x - 5, y) & 0xff), int(s.at(clear_x, y) & 0xff));
+            deepest = std::max(deepest, page - darkest);
+        }
+        boxed += deepest > 14;
+    }
+    return boxed;
+}
 
 class TacticalScreen : public ::testing::Test {
 protected:
@@ -270,6 +313,9 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
         EXPECT_GT(first_digit, 5) << "row " << row << ": the figure's first digit is hidden";
     }
     EXPECT_GT(yellow(cargo, 2), 10) << "the weapon bay's figure";
+    // Its list names the category's items from x 64, on rows 15 apart from y 150.
+    EXPECT_GE(distinct_name_ends(cargo, on_screen({64, 150, 180, 15}), 21), 4u) << "the stores are unnamed";
+    EXPECT_EQ(boxed_rows(cargo, on_screen({64, 152, 40, 10}), 21, area.x + 230), 0) << "the stores' names stand on black boxes";
     EXPECT_GT(figure_text(cargo, figure(3)), 10) << "the empty pod's figure above the tabs";
     EXPECT_EQ(figure_text(cargo, on_screen({540, kTabsTop, 55, 731 - kTabsTop})), 0) << "a row among the tabs";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
@@ -397,6 +443,30 @@ TEST_F(TradcomScreen, DockedAtEarthsStationTradcomShowsThePlace) {
         tradcom = act_until([&] { click_at(140 + 180 + 40, 120 + 150 + 15); },
                             [&](const screen_image& s) { return tabs_shown(s, tradcom_tabs); }, 10000);
     ASSERT_TRUE(tabs_shown(tradcom, tradcom_tabs)) << "no TRADCOM in the docked carrier's menu bar\n" << output();
+    // The trade page lists its category's items by name from x 55, on rows
+    // 15 apart from y 110.
+    const auto listed = [&](const screen_image& s) { return distinct_name_ends(s, on_screen({55, 110, 200, 15}), 15) >= 4; };
+    const screen_image list = display().grab_until(listed, 10000);
+    test_support::keep_screen(list, "station_tradcom_list.png");
+    EXPECT_TRUE(listed(list)) << "the list's items are unnamed, or no list shows: "
+                              << distinct_name_ends(list, on_screen({55, 110, 200, 15}), 15) << " lengths";
+    EXPECT_EQ(boxed_rows(list, on_screen({55, 113, 40, 10}), 12, area.x + 225), 0) << "the list's names stand on black boxes";
+    // Over the list the lit button of its category, a commander of the
+    // MILITARY caste starting on category 2: the button LOGISTIX shows for
+    // the same items, not the next category's.
+    // The label's white ink is compared: the page tints the button's fill.
+    const std::vector<uint32_t> button = test_support::demo_category_button(2, true);
+    const screen_rect at = on_screen({230, 40, test_support::kDemoCategoryButtonWidth, test_support::kDemoCategoryButtonHeight});
+    const auto ink = [](uint32_t c) { return std::min({int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)}) > 170; };
+    int label = 0, differing = 0;
+    for (int y = 0; y < at.height; ++y)
+        for (int x = 0; x < at.width; ++x) {
+            const bool drawn = ink(button[size_t(y) * at.width + x]);
+            label += drawn;
+            differing += drawn != ink(list.at(at.x + x, at.y + y));
+        }
+    ASSERT_GT(label, 30) << "the demo's button has no label";
+    EXPECT_LT(differing, label / 4) << "another category's button: " << differing << " of " << label << " label pixels differ";
     // The second column's values end at x 610, on lines 20 apart from y 90:
     // the place, its tech level, class, inflation and security.
     const auto value_ink = [&](const screen_image& s, int line, int from_x) {

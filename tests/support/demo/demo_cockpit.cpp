@@ -30,7 +30,8 @@ ModelSpec demo_cockpit_model() {
         m.positions.push_back({q.x0, q.y0, q.z});
         // Model files count v from the texture's bottom; the cockpit mirrors
         // x, so u runs from x1 (the screen's left) to x0.
-        m.texcoords.insert(m.texcoords.end(), {{1, 1}, {0, 1}, {0, 0}, {1, 0}});
+        const float bottom = 1.0f - q.rows_shown;
+        m.texcoords.insert(m.texcoords.end(), {{1, 1}, {0, 1}, {0, bottom}, {1, bottom}});
         for (int i = 0; i < 4; ++i) m.normals.push_back({0, 0, -1});
         const uint16_t a = first, b = uint16_t(first + 1), c = uint16_t(first + 2), d = uint16_t(first + 3);
         m.faces.push_back({{a, b, c}, {a, b, c}, material});

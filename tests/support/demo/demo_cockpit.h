@@ -22,18 +22,24 @@ inline constexpr uint32_t kDemoPanelRgba = 0x807050FF;  // 0xRRGGBBAA
 struct DemoScreenQuad {
     float x0, x1, y0, y1, z;  // model x0 shows on the screen's right
     const char* texture;
+    // The share of the texture's height the screen shows, from its top row:
+    // a wide screen shows the top of its square texture at the texels'
+    // own proportions, as the page it carries is laid out along its top.
+    float rows_shown = 1.0f;
 };
 // The dashboard, then the right, left, STATUS1, STATUS2 and STATUS3 screens.
 // Each shows its texture the way a painted one would be: its top row at the
 // quad's top, its left column on the screen's left. The screens end above
 // the fighter's system row, which the HUD draws across the bottom of the view.
+// STATUS3's strip (its hyperdrive label and gauge along the texture's top
+// rows) shows as many rows as its width keeps square.
 inline constexpr DemoScreenQuad kDemoCockpitQuads[] = {
     {-1.2f, 1.2f, -0.62f, -0.18f, 1.0f, "cockpit_panel.tga"},
     {-0.62f, -0.24f, -0.5f, -0.22f, 0.98f, "TEXTURE_RMFD.TGA"},
     {0.24f, 0.62f, -0.5f, -0.22f, 0.98f, "TEXTURE_LMFD.TGA"},
     {0.02f, 0.2f, -0.36f, -0.22f, 0.98f, "TEXTURE_STATUS1.TGA"},
     {-0.2f, -0.02f, -0.36f, -0.22f, 0.98f, "TEXTURE_STATUS2.TGA"},
-    {-0.2f, 0.2f, -0.5f, -0.37f, 0.98f, "TEXTURE_STATUS3.TGA"}};
+    {-0.2f, 0.2f, -0.5f, -0.37f, 0.98f, "TEXTURE_STATUS3.TGA", 0.13f / 0.4f}};
 ModelSpec demo_cockpit_model();
 // A definition with CR LF line ends and all six eyes at the origin.
 std::string demo_cockpits_ini(const std::string& name = kDemoCockpitName);

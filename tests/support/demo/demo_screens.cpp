@@ -150,10 +150,14 @@ void write_service_pictures(const std::filesystem::path& dir) {
 }
 
 // A labelled button picture: plain dark, lit in the page's colour.
-void write_button(const std::filesystem::path& path, int w, int h, const char* label, bool lit) {
+Canvas button_picture(int w, int h, const char* label, bool lit) {
     Canvas b(w, h, 0);
     b.button(0, 0, w - 1, h - 1, lit ? kDemoPageFrame : 0x303030, label, false);
-    write_bmp(path, b);
+    return b;
+}
+
+void write_button(const std::filesystem::path& path, int w, int h, const char* label, bool lit) {
+    write_bmp(path, button_picture(w, h, label, lit));
 }
 
 // The TACTICAL computer: its pages with the four tabs, the loadout strip's
@@ -192,12 +196,11 @@ void write_tactical_pictures(const std::filesystem::path& dir) {
         write_button(dir / ("uldall" + std::to_string(lit) + ".bmp"), 100, 20, "UNLOAD ALL", lit);
         write_button(dir / ("jetall" + std::to_string(lit) + ".bmp"), 100, 20, "JETTISON", lit);
     }
-    const char* const categories[8] = {"SYSTEMS", "PARTS", "FUEL", "SUPPLIES", "WEAPONS", "GOODS", "DEVICES", "PEOPLE"};
     for (int c = 1; c <= 8; ++c)
         for (int lit = 0; lit < 2; ++lit) {
             char name[16];
             std::snprintf(name, sizeof name, "lxbut%d%d.bmp", c, lit);
-            write_button(dir / name, 90, 20, categories[c - 1], lit);
+            write_button(dir / name, kDemoCategoryButtonWidth, kDemoCategoryButtonHeight, kDemoItemCategories[c - 1], lit);
         }
     const char* const groups[9] = {"RECORD", "OFFICERS", "PILOTS", "ENGINEERS", "FLIGHT ENG.", "MEDICS",
                                    "MARINES", "GUESTS", "PRISONERS"};
@@ -707,6 +710,14 @@ screen_image grab_until_typed(const x_display& display, const screen_image& befo
         }
     }
     return s;
+}
+
+std::vector<uint32_t> demo_category_button(int category, bool lit) {
+    const Canvas b = button_picture(kDemoCategoryButtonWidth, kDemoCategoryButtonHeight, kDemoItemCategories[category], lit);
+    std::vector<uint32_t> pixels(size_t(b.width) * b.height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint32_t(b.rgba[i * 4]) << 16 | uint32_t(b.rgba[i * 4 + 1]) << 8 | b.rgba[i * 4 + 2];
+    return pixels;
 }
 
 }  // namespace test_support

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/support/writers/language_writer.h"
 #include "tests/support/x_display.h"
@@ -83,6 +84,14 @@ inline constexpr int kDemoPilotArrowX = 190 + 24 * 8 + 10;
 // before the engineer list's column at x 330.
 inline constexpr int kDemoGroupPanelWidth = 248, kDemoDeckButtonWidth = 56;
 inline constexpr int kDemoTradeButtonWidth = 40;
+// The computers' item category buttons ("lxbut%d%d.bmp" with category + 1,
+// then 0 plain or 1 lit), named by what their item types hold
+// (tests/support/writers/item_names.h).
+inline constexpr const char* kDemoItemCategories[8] = {"SUPPLIES", "FUEL",    "MATERIALS", "EQUIPMENT",
+                                                       "WEAPONS",  "GOODS",   "DEVICES",   "PEOPLE"};
+inline constexpr int kDemoCategoryButtonWidth = 90, kDemoCategoryButtonHeight = 20;
+// A category button's picture as the demo writes it: 0xRRGGBB, row by row.
+std::vector<uint32_t> demo_category_button(int category, bool lit);
 inline constexpr int kDemoGalaxyWidth = 1200, kDemoGalaxyHeight = 700;
 
 // The start screen shows: its NEW GAME bar in the menu bar's colour (the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tests/support/writers/item_names.h"
 #include "tests/support/writers/signed_file.h"
 
 namespace test_support {
@@ -245,16 +246,8 @@ void write_table_set(const std::filesystem::path& dir) {
     write_table(dir, "systems.ini", systems_text(systems));
 
     std::vector<item_entry> items(462);
-    for (int i = 0; i < 462; ++i) {
-        char name[24];
-        std::snprintf(name, sizeof name, "ITEM %03d", i);
-        items[i] = {name, static_cast<unsigned>(100 + i), i % 4, i < 100 ? "PT" : "WP", "HULL", 1, '1', "PARTS", 10, 500};
-    }
-    items[25].name = "MEDICAL PACK";
-    items[30].name = "REPAIR KIT";  // with two medical packs, the demo fighters' loadout
-    // The crew groups, by the singular name the roster makes plural.
-    const char* const crew[] = {"PILOT", "SYSTEM ENGINEER", "FLIGHT ENGINEER", "MEDIC", "MARINE", "GUEST", "PRISONER"};
-    for (int i = 0; i < 7; ++i) items[454 + i].name = crew[i];
+    for (int i = 0; i < 462; ++i)
+        items[i] = {table_set_item_name(i), static_cast<unsigned>(100 + i), i % 4, i < 100 ? "PT" : "WP", "HULL", 1, '1', "PARTS", 10, 500};
     write_table(dir, "items.ini", items_text(items, false));
 
     std::string chart = "; star chart\n";

@@ -143,8 +143,9 @@ void write_table(const std::filesystem::path& dir, const std::string& file_name,
 
 // The complete small set: all twelve signed tables of the game's data in dir.
 // Systems: 107 rows, parts {999, 83, 128, 10, 11} (4 in use), repair factor 10.
-// Items: 462 rows named "ITEM %03d", price 100 + type, type code "PT"
-// (types 0-99) or "WP", maximum inventory 500; type 25 "MEDICAL PACK".
+// Items: 462 rows named by table_set_item_name (type 25 "MEDICAL PACK",
+// 30 "REPAIR KIT"), price 100 + type, type code "PT" (types 0-99) or "WP",
+// maximum inventory 500.
 // Star chart: systems "SOL" (planets "TERRA", "LUNA") and "VEGA" (planet
 // "VEGA IV"), places "EARTH STATION" (station, TERRA), "ARMSTRONG BASE"
 // (base, TERRA), "LUNA DOCK" (station, LUNA), "VEGA OUTPOST" (base, VEGA IV,
