@@ -29,9 +29,10 @@ constexpr int32_t kJumpFinished = 6;
 constexpr float kStepSeconds = 0.001f;
 constexpr float kRightAngle = 16384.0f;  // 16-bit angle units
 // The drift bleed swings the velocity by 2000 units per unit of the sine of
-// its angle off the nose in a step of 100 ms, the length a server steps at.
+// its angle off the nose in a step of 50 ms (20 frames a second): the frame
+// length at which the craft's pursuits and landings were tuned and tried.
 constexpr double kBleedRate = 2000.0;
-constexpr double kBleedStepMs = 100.0;
+constexpr double kBleedStepMs = 50.0;
 
 bool finite(const mat3& m) {
     return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
@@ -132,7 +133,7 @@ void apply_velocity_law(dynamic& d, const vec3d& nose, const vec3d& thrust) {
 // the rate stays below the one that would swing a velocity past the nose.
 float bleed_rate(int32_t dt) {
     const double per_unit = 1.5707963267948966 / kRightAngle;  // radians per angle unit
-    const double share = kBleedRate * per_unit;  // of a small angle, in a 100 ms step
+    const double share = kBleedRate * per_unit;  // of a small angle, in a 50 ms step
     const double steps = std::max(0, dt) / kBleedStepMs;
     return static_cast<float>(kBleedRate * (1.0 - std::pow(1.0 - share, steps)) / share);
 }

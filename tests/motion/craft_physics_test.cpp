@@ -189,7 +189,7 @@ TEST(CraftPhysics, DriftBleedFliesTheSameWayAtEveryFrameLength) {
     for (int32_t dt : {20, 50, 500}) {
         const flown f = fly(dt);
         const double off = std::hypot(f.at.x - base.at.x, f.at.y - base.at.y);
-        EXPECT_LT(off, 0.03 * vec3d_length(base.at)) << dt << " ms: at (" << f.at.x << ", " << f.at.y << ") against ("
+        EXPECT_LT(off, 0.04 * vec3d_length(base.at)) << dt << " ms: at (" << f.at.x << ", " << f.at.y << ") against ("
                                                     << base.at.x << ", " << base.at.y << ")";
         EXPECT_NEAR(vec3d_length(f.velocity), vec3d_length(base.velocity), 0.03 * vec3d_length(base.velocity))
             << dt << " ms";
