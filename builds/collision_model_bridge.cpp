@@ -36,9 +36,14 @@ bool box_hit(const kvVector& s, const kvVector& e, const kvVector& lo, const kvV
         const float t = n.Dot(a.Sub(s)) / facing;
         if (!(t >= 0.0f) || !(t_best <= 0.0f || t <= t_best)) continue;
         const kvVector p = s.Add(d.Scale(t));
-        // Inside by the three edge tests.
+        // Inside by the three edge tests: the point lies on the same side of
+        // every edge. The table winds its triangles against their outward
+        // normals, so a test for the normal's side alone was never met and
+        // craft flew through every hull tested by its box.
         const kvVector e0 = b.Sub(a).Cross(p.Sub(a)), e1 = k.Sub(b).Cross(p.Sub(b)), e2 = a.Sub(k).Cross(p.Sub(k));
-        if (e0.Dot(n) < 0.0f || e1.Dot(n) < 0.0f || e2.Dot(n) < 0.0f) continue;
+        const float s0 = e0.Dot(n), s1 = e1.Dot(n), s2 = e2.Dot(n);
+        const bool inside = (s0 >= 0.0f && s1 >= 0.0f && s2 >= 0.0f) || (s0 <= 0.0f && s1 <= 0.0f && s2 <= 0.0f);
+        if (!inside) continue;
         t_best = t;
         collision_face = i * 3;
         collision_normal = n;

@@ -28,6 +28,11 @@ constexpr uint8_t kEntryAfterJump = 0x40;  // player ship status: atmospheric en
 constexpr int32_t kJumpFinished = 6;
 constexpr float kStepSeconds = 0.001f;
 constexpr float kRightAngle = 16384.0f;  // 16-bit angle units
+// The drift bleed swings the velocity by 2000 units per unit of the sine of
+// its angle off the nose in a step of 50 ms (20 frames a second): the frame
+// length at which the craft's pursuits and landings were tuned and tried.
+constexpr double kBleedRate = 2000.0;
+constexpr double kBleedStepMs = 50.0;
 
 bool finite(const mat3& m) {
     return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
@@ -122,9 +127,20 @@ void apply_velocity_law(dynamic& d, const vec3d& nose, const vec3d& thrust) {
     d.velocity = vec3d_scale(nose, backward ? d.speed - s0 : d.speed + s0);
 }
 
+// The swing's rate for a step of `dt` ms. A small angle off the nose shrinks
+// by the same share each second whatever the steps (a fixed rate per step
+// swung the velocity ten times as fast at 50 ms frames as at 500 ms ones);
+// the rate stays below the one that would swing a velocity past the nose.
+float bleed_rate(int32_t dt) {
+    const double per_unit = 1.5707963267948966 / kRightAngle;  // radians per angle unit
+    const double share = kBleedRate * per_unit;  // of a small angle, in a 50 ms step
+    const double steps = std::max(0, dt) / kBleedStepMs;
+    return static_cast<float>(kBleedRate * (1.0 - std::pow(1.0 - share, steps)) / share);
+}
+
 // Above cruise speed the velocity swings toward the nose (or tail) and loses
 // the share of itself that the swing and the excess speed call for.
-void bleed_drift(dynamic& d, const vec3d& nose) {
+void bleed_drift(dynamic& d, const vec3d& nose, int32_t dt) {
     const dynamic_class& c = *d.class_record;
     float turned = 0.0f;
     if (d.liftoff_timer == 0) {
@@ -132,7 +148,7 @@ void bleed_drift(dynamic& d, const vec3d& nose) {
         r.mode = 1;
         vec3d_normalize(&r.a, d.velocity);
         r.b = nose;
-        r.rate = 2000.0f;
+        r.rate = bleed_rate(dt);
         r.max_step = 0x4000;
         r.force = 1;
         r.vector = &d.velocity;
@@ -196,7 +212,7 @@ void physics_step(dynamic& d, int32_t dt) {
     if (!d.landed) {
         if (d.carrier) d.detach_contact();
         const bool lifting = &d == player_craft && player_craft->lift_mode != 0;
-        if (!lifting && d.speed > 0.5f && !(c.flags & kClassNoDriftBleed)) bleed_drift(d, nose);
+        if (!lifting && d.speed > 0.5f && !(c.flags & kClassNoDriftBleed)) bleed_drift(d, nose, dt);
     }
     d.frame_flags |= kSpeedSpent;
 }

@@ -167,6 +167,36 @@ TEST(CraftPhysics, DriftBleedTurnsTowardTheNoseAndNeverAddsSpeed) {
     }
 }
 
+// The same drifting craft over ten seconds at the frame lengths the game
+// meets, from a fast machine's to the longest step: it swings onto its nose,
+// slows and comes to about the same place whatever the frames.
+TEST(CraftPhysics, DriftBleedFliesTheSameWayAtEveryFrameLength) {
+    struct flown {
+        vec3d at, velocity;
+    };
+    const auto fly = [](int32_t dt) {
+        physics_rig rig;
+        const double r = std::sqrt(0.5);
+        rig.obj.velocity = vec3d(150 * r, 150 * r, 0);
+        for (int t = 0; t < 10000; t += dt) {
+            rig.step(dt);
+            rig.obj.position = scratch_position;
+            rig.obj.speed = 0.0f;  // the update spends the speed, nobody asks for more
+        }
+        return flown{rig.obj.position, rig.obj.velocity};
+    };
+    const flown base = fly(100);
+    for (int32_t dt : {20, 50, 500}) {
+        const flown f = fly(dt);
+        const double off = std::hypot(f.at.x - base.at.x, f.at.y - base.at.y);
+        EXPECT_LT(off, 0.04 * vec3d_length(base.at)) << dt << " ms: at (" << f.at.x << ", " << f.at.y << ") against ("
+                                                    << base.at.x << ", " << base.at.y << ")";
+        EXPECT_NEAR(vec3d_length(f.velocity), vec3d_length(base.velocity), 0.03 * vec3d_length(base.velocity))
+            << dt << " ms";
+        EXPECT_NEAR(angle_to_nose(f.velocity), angle_to_nose(base.velocity), 0.02) << dt << " ms";
+    }
+}
+
 TEST(CraftPhysics, DriftBleedNeverRemovesMoreThanTheWholeVelocity) {
     physics_rig rig;
     rig.obj.velocity = vec3d(0, 10000, 0);  // far above top speed, at right angles to the nose

@@ -158,6 +158,45 @@ TEST_F(WorldModelBridge, ASegmentStrikesTheTrianglesOfALoadedModel) {
     motion_seams_reset();
 }
 
+// An ordinary object is struck on its root's box: a segment that comes in
+// through any of the six faces stops where it meets the face, and one that
+// starts inside or passes beside goes through untouched.
+TEST_F(WorldModelBridge, ASegmentStrikesTheBoxOfAModelFromEverySide) {
+    ModelSpec cube;
+    cube.root.mesh = block_mesh("cube", 2.0f, 2.0f, 2.0f);
+    write_model("Assets/cube.3D", cube);
+    start();
+    install_collision_model_bridge();
+    kvModel* m = seam_model_by_name("cube.3D", nullptr);
+    ASSERT_NE(m, nullptr);
+    struct Case {
+        const char* name;
+        kvVector from, to;
+        bool hit;
+        float t;
+    };
+    const Case cases[] = {
+        {"from -x", {-6, 0.5f, 0.5f}, {2, 0.5f, 0.5f}, true, 0.5f},
+        {"from +x", {6, 0.5f, 0.5f}, {-2, 0.5f, 0.5f}, true, 0.5f},
+        {"from -y", {0.5f, -6, 0.5f}, {0.5f, 2, 0.5f}, true, 0.5f},
+        {"from +y", {0.5f, 6, 0.5f}, {0.5f, -2, 0.5f}, true, 0.5f},
+        {"from -z", {0.5f, 0.5f, -6}, {0.5f, 0.5f, 2}, true, 0.5f},
+        {"from +z", {0.5f, 0.5f, 6}, {0.5f, 0.5f, -2}, true, 0.5f},
+        {"from inside out", {0, 0, 0}, {6, 0, 0}, false, 0.0f},
+        {"beside it", {-6, 3, 0}, {6, 3, 0}, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        float t = 0.0f;
+        collision_face = -1;
+        EXPECT_EQ(seam_crash_segment_mesh(m, t, c.from, c.to, true, 0.0f), c.hit) << c.name;
+        if (!c.hit) continue;
+        EXPECT_NEAR(t, c.t, 1e-5) << c.name;
+        EXPECT_GE(collision_face, 0) << c.name;
+    }
+    seam_model_delete(m);
+    motion_seams_reset();
+}
+
 // A model file group asked for before the preloader has reached the file
 // waits for it, as a model asked for by name does: the group must not depend
 // on how far the loader thread got.

@@ -79,27 +79,6 @@ ConnectRegion demo_region(const std::string& name, const std::string& shown, int
     return r;
 }
 
-// A closed block of those half-sizes (y is up): a hull that shots from every
-// side can strike.
-MeshSpec block_mesh(const std::string& name, float hx, float hy, float hz) {
-    MeshSpec m;
-    m.name = name;
-    for (int i = 0; i < 8; ++i) {
-        m.positions.push_back({i & 1 ? hx : -hx, i & 2 ? hy : -hy, i & 4 ? hz : -hz});
-        m.texcoords.push_back({float(i & 1), float((i >> 1) & 1)});
-        m.normals.push_back({0, 0, 1});
-    }
-    const uint16_t quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-    for (const auto& q : quads) {
-        m.faces.push_back({{q[0], q[1], q[2]}, {q[0], q[1], q[2]}, 0});
-        m.faces.push_back({{q[0], q[2], q[3]}, {q[0], q[2], q[3]}, 0});
-    }
-    MaterialSpec mat;
-    mat.textures[0] = name + ".tga";
-    m.materials.push_back(mat);
-    return m;
-}
-
 MeshSpec box_mesh(const std::string& name, float h) { return block_mesh(name, h, h, h); }
 
 // Type codes the radar files the classes under: craft and strategic objects in space.

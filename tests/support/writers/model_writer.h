@@ -84,6 +84,9 @@ std::string write_model(const ModelSpec& model);
 
 // A mesh of n quads side by side in x, two triangles each, one material.
 MeshSpec quad_strip_mesh(const std::string& name, int quads, float z = 0.0f);
+// A closed block of those half-sizes round the node's origin (y is up): a
+// hull that shots from every side can strike.
+MeshSpec block_mesh(const std::string& name, float hx, float hy, float hz);
 
 // One frame of one node in animation data.
 struct FrameSpec {
