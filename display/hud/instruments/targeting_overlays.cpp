@@ -264,7 +264,7 @@ void hud_draw_seeker(int cx, int cy, int R) {
 
 bool hud_fatal_armed() {
     player_ship* craft = player_craft;
-    if (!craft || !craft->is_carrier || !hud_weapons_armed(*craft) || !craft->launch_records) return false;
+    if (!craft || !craft->is_carrier || !craft->weapons_armed() || !craft->launch_records) return false;
     for (int i = 1; i < launch_record_count(kSlotCarrier); ++i) {
         const uint8_t* record = group_record(*craft, i);
         if (selected_slot(record) > 0 && launch_record_target(record)) return true;
