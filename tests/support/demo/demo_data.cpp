@@ -274,8 +274,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     sentry.record.reload_ms = 500;
     sentry.type_code = kSpaceCraftCode;
     // The new pilots' missile, the class of the loadout's seeker item (its
-    // model file names it): a space weapon that homes on the target the
-    // seeker tracked from 300 m to 8 km out, and ends a drone.
+    // model file names it): a guided space weapon that homes on the target
+    // the seeker locked from 300 m to 12 km out (the autopilot follows a
+    // target about 9 km behind it); a hit deals 400.
     objdef_entry seeker = entry(kDemoSeekerModel, "Seeker");
     seeker.record.hull = 10;
     seeker.record.top_speed = 1500;
@@ -285,8 +286,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     seeker.record.lifetime = 15000;
     seeker.record.damage = 400;
     seeker.record.weapon_kind = 3;
+    seeker.record.flags = 0x4000;  // a guided weapon: it flies the homing steps
     seeker.record.range_low = 300.0f;
-    seeker.record.range_high = 8000.0f;
+    seeker.record.range_high = 12000.0f;
     seeker.type_code = 0x1000;
     write_file(dir / "objdefs.dat",
                objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower, surveyor, drone,
