@@ -48,12 +48,9 @@ void play_at(dynamic* d, const char* file) { sound_play(file, nullptr, d, 0.0f, 
 
 }  // namespace
 
-bool weapons_armed(const player_ship* craft) { return craft && (craft->fire_control & 0x80); }
+bool weapons_armed(const player_ship* craft) { return craft && craft->weapons_armed(); }
 
-void weapons_arm(player_ship* craft, bool on) {
-    if (on) craft->fire_control |= 0x80;
-    else craft->fire_control &= 0x7f;
-}
+void weapons_arm(player_ship* craft, bool on) { craft->arm_weapons(on); }
 
 void cancel_charge(dynamic* d) {
     player_ship* s = ship_of(d);

@@ -105,7 +105,7 @@ void player_ship_reset(player_ship* s) {
     std::fill(std::begin(s->crew_ids), std::end(s->crew_ids), 255);
     s->fp_hud_page = s->fp_hud_value = 0;
     std::fill(std::begin(s->tail), std::end(s->tail), 0);
-    s->mode_bits &= static_cast<uint8_t>(~0x80);  // weapons armed
+    s->arm_weapons(false);
 }
 
 void player_ships_set_roles() {

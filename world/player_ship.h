@@ -16,6 +16,7 @@ inline constexpr int kSlotCarrier = 0;
 inline constexpr int kSlotOnFoot = 66;
 // Weapon selection (launch) records: 9 for the carrier, 1 for every other slot.
 inline constexpr int kLaunchRecordSize = 18;
+inline constexpr uint8_t kModeWeaponsArmed = 0x80;
 constexpr int launch_record_count(int slot) { return slot == kSlotCarrier ? 9 : 1; }
 
 struct flight_motion {
@@ -245,11 +246,9 @@ struct player_ship : dynamic {
         int16_t present;
         int16_t class_index;
     };
-    // The key commands' switches: the fire-control byte (bit 7 weapons
-    // armed), the height kept above the ground (-1 off) and the delay before
-    // the flight controls take it up, and the multiplayer tow byte (bit 0 a
-    // tow is requested).
-    uint8_t fire_control = 0;
+    // The key commands' switches: the height kept above the ground (-1 off)
+    // and the delay before the flight controls take it up, and the
+    // multiplayer tow byte (bit 0 a tow is requested).
     float altitude_hold = -1.0f;
     int32_t altitude_delay_ms = 0;
     uint8_t mp_tow_byte = 0;
@@ -272,6 +271,12 @@ struct player_ship : dynamic {
     // The speed the flight controls show and hold.
     int32_t& shown_speed() { return requested_speed; }
     bool is_flying() const { return flight_state == 1 || flight_state == 5; }
+    // Weapons armed (J; TAC on the HUD, else NAV): bit 7 of the mode byte,
+    // the one bit the keys, the HUD, the lock and the multiplayer flags share.
+    bool weapons_armed() const { return (mode_bits & kModeWeaponsArmed) != 0; }
+    void arm_weapons(bool on) {
+        mode_bits = static_cast<uint8_t>(on ? mode_bits | kModeWeaponsArmed : mode_bits & ~kModeWeaponsArmed);
+    }
     int32_t& shield_charge() { return words_n[2]; }
     // The reactor's reserve (0..0x7fff) and, on the carrier, the shield
     // generator's charge store (below 1 the shields are down).

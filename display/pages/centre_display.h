@@ -31,8 +31,10 @@ void weapon_lock_update(const placement& view);
 // locks while the gun sight is on and the target is within the lock range.
 // True on the change from tracking to locked (the lock tone plays).
 bool weapon_lock_advance(uint8_t* record, int sx, int sy, bool jammed, bool gun_sight, bool in_lock_range);
-// The screen point a selection record last saw its target at.
+// The screen point a selection record keeps: where the seeker wanders
+// while it scans, and where it last saw its target once it tracks.
 void weapon_record_point(const uint8_t* record, int* sx, int* sy);
+void weapon_record_set_point(uint8_t* record, int sx, int sy);
 
 // The gun sight of the craft is on.
 bool gun_sight_on(const player_ship* craft);

@@ -22,12 +22,12 @@ namespace {
 // Bytes 10-13 of a selection record hold the stored screen point.
 constexpr int kPointOffset = 10;
 
-void store_point(uint8_t* record, int sx, int sy) {
+}  // namespace
+
+void weapon_record_set_point(uint8_t* record, int sx, int sy) {
     const int16_t p[2] = {int16_t(sx), int16_t(sy)};
     std::memcpy(record + kPointOffset, p, sizeof p);
 }
-
-}  // namespace
 
 bool gun_sight_on(const player_ship* craft) { return craft && craft->pta_on != 0; }
 
@@ -58,7 +58,7 @@ bool weapon_lock_advance(uint8_t* record, int sx, int sy, bool jammed, bool gun_
     } else {
         state = 1;
     }
-    store_point(record, sx, sy);
+    weapon_record_set_point(record, sx, sy);
     return tone;
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t kWeaponsArmed = 0x80;
 constexpr uint32_t kClassFlightInstruments = 0x20;
 constexpr int kBayLoadoutSlots = 10;
 const char* const kLockKeys[] = {"HUD_ML_SCAN", "HUD_ML_TRACK", "HUD_ML_LOCK", "HUD_ML_JAM"};
@@ -40,7 +39,7 @@ weapon_lock_readout weapon_lock_readout_build() {
     weapon_lock_readout r;
     const player_ship* craft = player_craft;
     if (!craft || !craft->launch_records) return r;
-    if (!(craft->mode_bits & kWeaponsArmed)) {
+    if (!craft->weapons_armed()) {
         r.mode = "NAV";
     } else {
         const uint8_t* record = craft->launch_records;

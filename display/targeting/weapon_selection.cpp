@@ -15,7 +15,6 @@ namespace {
 constexpr int kCarrierWeaponSlots = 20;
 constexpr int kCarrierLoadoutSlots = 30;
 constexpr int kBayLoadoutSlots = 10;
-constexpr uint8_t kWeaponsArmed = 0x80;
 constexpr uint32_t kGround = 0x400, kAir = 0x800, kSpace = 0x1000;
 
 int slot_item(const player_ship& craft, int slot) {
@@ -134,7 +133,7 @@ void weapon_select_type(int item) {
 
 bool weapon_any_selected() {
     const player_ship* craft = player_craft;
-    if (!craft || !craft->launch_records || !(craft->mode_bits & kWeaponsArmed)) return false;
+    if (!craft || !craft->launch_records || !craft->weapons_armed()) return false;
     for (int i = 0; i < launch_record_count(craft->craft_slot); ++i)
         if (launch_record_mount(craft->launch_records + i * kLaunchRecordSize) >= 0) return true;
     return false;

@@ -238,7 +238,7 @@ void carrier_lines(std::string& text, const player_ship& c) {
     const int output = s.reactor_output ? s.reactor_output() : 0;
     text += "|-";
     text += printf_text("|SRE: %03d%%\tNRE: %03d%%\tEngine: %03d%%", int(c.levels_a[0]), output, engine);
-    text += printf_text("|WEA: %s\tPTA: %s\tIOD: %03d%%", hud_weapons_armed(c) ? "On" : "Off", c.pta_on ? "On" : "Off",
+    text += printf_text("|WEA: %s\tPTA: %s\tIOD: %03d%%", c.weapons_armed() ? "On" : "Off", c.pta_on ? "On" : "Off",
                         c.gun_charge * 100 / 30000);
     const char* tractor = !c.tow_partner ? "OFF" : c.tow_partner->tow_partner == &c ? "Locked" : "Seeking";
     text += printf_text("|TRB: %s", tractor);

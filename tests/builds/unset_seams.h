@@ -68,8 +68,6 @@ inline const std::vector<unset_group>& unset_seams() {
           "controls.seam_vdd_select", "transit_moves.seam_transit_hud_sync",
           "transit_moves.seam_transit_sun_direction",
           "transit.seam_station_menu_open", "transit.seam_station_menu_close"}},
-        {"HUD, cockpit and world display (8): the display pages and the first-person read-outs the HUD layouts host",
-         {"display.missile_lock_draw"}},
         {"player ship, crew and career (9): crew stations and skills, the craft tables' side, stores, kills and awards, crew messages, the player's situation",
          {"world.seam_player_state_side", "shell.rules_violation_take", "shell.player_situation",
           "shell.commander_off_station",

@@ -205,7 +205,7 @@ TEST(KeyCommandsWiring, EveryBoundFlightCommandReachesItsActionOncePerPressEdge)
             // Each command in turn on the same free key.
             test_key = check.code == 105 ? SDL_SCANCODE_T : SDL_SCANCODE_F12;
             g_config.ParseBinding(rows[row].first, test_key == SDL_SCANCODE_T ? "T" : "F12");
-            player_craft->fire_control = 0;
+            player_craft->arm_weapons(false);
             flight_modes.pad_roll_mode = false;
             key_state.pad_stick_views = false;
         }

@@ -4,6 +4,7 @@
 #include "display/seams.h"
 #include "display/targeting/radar_contacts.h"
 #include "display/targeting/target_selection.h"
+#include "display/targeting/weapon_lock_readout.h"
 #include "display/targeting/weapon_selection.h"
 #include "menus/orders/orders_seams.h"
 #include "motion/transit/power_budget.h"
@@ -51,6 +52,7 @@ void install_display_services() {
     s.item_class_index = craft_model_class_index;
     s.weapon_name = weapon_item_text;
     s.loadout_empty = [](const player_ship* craft) { return craft_loadout_empty(craft, true, true); };
+    s.missile_lock_draw = hud_missile_lock;
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ void hud_draw_flight_director(int left, int top, int right, int bottom) {
             sound_play("beep05.wav", nullptr, nullptr, 0.0f, 0.9f, 0.0f);
     }
     const bool surface = craft->region && craft->region->surface;
-    if ((!surface && hud_weapons_armed(*craft)) || craft->is_carrier || craft->is_vehicle) return;
+    if ((!surface && craft->weapons_armed()) || craft->is_carrier || craft->is_vehicle) return;
     ladder_origin_x = ox;
     ladder_origin_y = oy;
     pitch_ladder(*craft, left, top, right, bottom);

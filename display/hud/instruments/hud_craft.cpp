@@ -28,8 +28,6 @@ vec3d hud_camera_point(const placement& camera, const vec3d& world) {
 
 mat3 hud_aim_axes(const player_ship&) { return mat3{}; }
 
-bool hud_weapons_armed(const player_ship& craft) { return craft.weapons_selected != 0; }
-
 const dynamic_class* hud_class(const dynamic* d) { return d ? d->class_record : nullptr; }
 
 bool hud_has_flight_instruments(const dynamic* d) {

@@ -15,7 +15,6 @@ vec3d hud_in_axes(const vec3d& v, const mat3& axes);
 vec3d hud_camera_point(const placement& camera, const vec3d& world);
 // The aim relative to the view: a craft's guns look along its nose.
 mat3 hud_aim_axes(const player_ship& craft);
-bool hud_weapons_armed(const player_ship& craft);
 const dynamic_class* hud_class(const dynamic* d);
 // The class has flight instruments (flag 0x20).
 bool hud_has_flight_instruments(const dynamic* d);

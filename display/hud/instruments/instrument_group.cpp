@@ -160,7 +160,7 @@ void hud_draw_instrument_group(const placement& camera, region* r) {
                 hud_draw_altitude_tape(hud_sx(440), hud_sy(218), hud_sy(80), true);
             hud_draw_speed_tape(hud_sx(200), hud_sy(219), hud_sy(80), false);
         }
-        if (hud_weapons_armed(*craft)) hud_draw_seeker(W / 2, v.hud_horizon_y, hud_sx(40));
+        if (craft->weapons_armed()) hud_draw_seeker(W / 2, v.hud_horizon_y, hud_sx(40));
         hud_draw_envelope_box(hud_sx(190), hud_sy(140), hud_sy(12), hud_sy(6));
     }
     hud_draw_target_list();

@@ -17,6 +17,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_batch.h"
 #include "engine/gfx/twod/g2d_projection.h"
+#include "display/pages/centre_display.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "engine/gfx/twod/g2d_text.h"
 #include "motion/collision.h"
@@ -215,16 +216,18 @@ void hud_draw_seeker(int cx, int cy, int R) {
         dynamic* target = launch_record_target(record);
         if (!target || selected_slot(record) < 0) continue;
         seeker_point& sp = hud_seekers[i];
+        // The point lives in the record, where the lock step compares the
+        // target's place with it and stores the place it tracks.
+        int x = 0, y = 0;
+        weapon_record_point(record, &x, &y);
         int state = static_cast<int8_t>(launch_record_state(record));
         if (i == 0 && state != 0 && !craft->is_vehicle &&
-            (sp.x < hud_viewport.left || sp.x > hud_viewport.right || sp.y < hud_viewport.top ||
-             sp.y > hud_viewport.bottom)) {
+            (x < hud_viewport.left || x > hud_viewport.right || y < hud_viewport.top || y > hud_viewport.bottom)) {
             launch_record_state(record) = 0;
             state = 0;
         }
         const int group_colour = i > 0 ? kPalYellow : hud_colour();
         int colour = group_colour;
-        int x = sp.x, y = sp.y;
         if (state == 0) {
             int32_t ca = 0, sa = 0, cb = 0, sb = 0;
             fixed_sincos(&ca, &sa, uint32_t(sp.phase_a) << 16);
@@ -232,8 +235,7 @@ void hud_draw_seeker(int cx, int cy, int R) {
             ca >>= 25, sa >>= 25, cb >>= 25, sb >>= 25;
             x = cx + 2 * ca - 2 * sb;
             y = cy + cb - sa;
-            sp.x = int16_t(x);
-            sp.y = int16_t(y);
+            weapon_record_set_point(record, x, y);
             if (!game_paused) {
                 sp.phase_a += 64 * frame_ms;
                 sp.phase_b += 29 * frame_ms;
@@ -264,7 +266,7 @@ void hud_draw_seeker(int cx, int cy, int R) {
 
 bool hud_fatal_armed() {
     player_ship* craft = player_craft;
-    if (!craft || !craft->is_carrier || !hud_weapons_armed(*craft) || !craft->launch_records) return false;
+    if (!craft || !craft->is_carrier || !craft->weapons_armed() || !craft->launch_records) return false;
     for (int i = 1; i < launch_record_count(kSlotCarrier); ++i) {
         const uint8_t* record = group_record(*craft, i);
         if (selected_slot(record) > 0 && launch_record_target(record)) return true;

@@ -8,10 +8,10 @@
 struct dynamic;
 struct placement;
 
-// The seeker diamond of each weapon group (nine on the carrier): its screen
-// point and the two phases of the search pattern (16-bit angles).
+// The two phases of each weapon group's search pattern (16-bit angles; nine
+// groups on the carrier). The diamond's screen point is kept in the group's
+// selection record.
 struct seeker_point {
-    int16_t x = 0, y = 0;
     int32_t phase_a = 0, phase_b = 0;
 };
 inline constexpr int kSeekerGroups = 9;

@@ -149,9 +149,9 @@ bool systems_line(player_ship& craft, const cockpit_zone& z, const line_geometry
             const int power = craft.gun_rating;
             if (detail(25)) {
                 std::snprintf(t, sizeof t, "PWR:%d%%", 10 * power);
-                return open(t, power == 0 ? 71 : hud_weapons_armed(craft) ? kPalLightGreen : kPalBrightRed);
+                return open(t, power == 0 ? 71 : craft.weapons_armed() ? kPalLightGreen : kPalBrightRed);
             }
-            if (hud_weapons_armed(craft) && power) bar(pct(craft.gun_charge, 30000), true);
+            if (craft.weapons_armed() && power) bar(pct(craft.gun_charge, 30000), true);
             return false;
         }
         case 26: {
@@ -159,7 +159,7 @@ bool systems_line(player_ship& craft, const cockpit_zone& z, const line_geometry
             const dynamic_class* c = hud_class(&craft);
             *dimmed = !craft.turret_slots || !c || c->turret_count <= 0;
             if (*dimmed) return false;
-            const bool on = craft.weapon_power && craft.turret_auto_fire && hud_weapons_armed(craft);
+            const bool on = craft.weapon_power && craft.turret_auto_fire && craft.weapons_armed();
             if (detail(26)) {
                 std::snprintf(t, sizeof t, "PWR:%d%%", 10 * craft.weapon_power);
                 return open(t, on ? kPalLightGreen : kPalBrightRed);

@@ -77,7 +77,7 @@ protected:
         p.status = kStatusActive;
         p.class_record = &craft_class;
         p.flight_state = 1;
-        p.weapons_selected = 0;
+        p.arm_weapons(false);
         p.velocity = vec3d();
         p.position = vec3d();
         p.target = nullptr;

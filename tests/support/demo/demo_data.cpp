@@ -209,6 +209,8 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     objdef_entry pathfinder = fighter;
     pathfinder.record.transit_time = 20000;
     pathfinder.record.jump_recharge = 30000;
+    // Its missiles leave from the model's tube (the other fighters have none).
+    pathfinder.record.tube_count = -1;
     // The elite force pilot's body on foot: a pilot who steps out of a
     // craft on a planet's ground walks as the person of the class whose model
     // file is the career's.
@@ -250,9 +252,26 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     sentry.record.weapon_range = 50000;
     sentry.record.reload_ms = 500;
     sentry.type_code = kSpaceCraftCode;
+    // The new pilots' missile, the class of the loadout's seeker item (its
+    // model file names it): a guided space weapon that homes on the target
+    // the seeker locked from 300 m to 12 km out (the autopilot follows a
+    // target about 9 km behind it); a hit deals 400.
+    objdef_entry seeker = entry(kDemoSeekerModel, "Seeker");
+    seeker.record.hull = 10;
+    seeker.record.top_speed = 1500;
+    seeker.record.cruise_speed = 1500;
+    seeker.record.acceleration = 0.2f;
+    seeker.record.launch_speed = 300;
+    seeker.record.lifetime = 15000;
+    seeker.record.damage = 400;
+    seeker.record.weapon_kind = 3;
+    seeker.record.flags = 0x4000;  // a guided weapon: it flies the homing steps
+    seeker.record.range_low = 300.0f;
+    seeker.record.range_high = 12000.0f;
+    seeker.type_code = 0x1000;
     write_file(dir / "objdefs.dat",
                objdefs_bytes({carrier, fighter, bolt, fragment, station, raider, capital, hut, tower, surveyor, drone,
-                              tender, beacon, pathfinder, pilot, rover, tracer, sentry},
+                              tender, beacon, pathfinder, pilot, rover, tracer, sentry, seeker},
                              0));
     // A class's concrete index is the record it stands for: record 1, the
     // fighter, is of the first class, whose gun mounts fire the third class's
@@ -289,6 +308,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     classes.push_back({"TRACER", 34, 16, {}, {}});
     classes.push_back({"SENTRY", static_cast<int16_t>(kDemoSentryClassRecord), kDemoSentryClassIndex, {},
                        {{1, class_var::mounts({34})}}});
+    classes.push_back({"SEEKER", 36, kDemoSeekerClassIndex, {}, {}});
     write_file(dir / "objclass.dat", objclass_bytes(classes));
 
     ModelSpec hull;
@@ -310,7 +330,14 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     const int32_t gun_left = beam_ms > 0 ? 2000 : 0;
     gun.points = {{0, gun_left, 1000}, {1000, gun_left, 1000}};
     fighter_model.root.tags.push_back(gun);
+    TagSpec tube;  // under the nose, firing forward
+    tube.text = "/MISSILE";
+    tube.points = {{2000, 0, -1000}, {3000, 0, -1000}};
+    fighter_model.root.tags.push_back(tube);
     write_file(dir / "Assets" / "FIGHTER.3D", write_model(fighter_model));
+    ModelSpec seeker_model;
+    seeker_model.root.mesh = block_mesh("hull", 2.0f, 0.5f, 0.5f);
+    write_file(dir / "Assets" / kDemoSeekerModel, write_model(seeker_model));
     ModelSpec station_model;
     station_model.root.mesh = box_mesh("hull", 400.0f);
     TagSpec bay;  // the bay door on the station's top face, launching upward
@@ -790,7 +817,7 @@ std::string demo_carrier_assets() {
 // types of the demo's fighters, the third the new pilots' own craft, so a
 // new pilot made with those choices flies as the multiplayer program's does.
 std::string demo_heavy_fighter_assets() {
-    const std::vector<std::string> lines = {"LOADOUT {25, 25, 30, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
+    const std::vector<std::string> lines = {"LOADOUT {25, 25, 30, 261, 261, 9999, 9999, 9999, 9999, 9999}",
                                             "FUEL {reactor, 5, 0}", "IEXCLUDE {3}"};
     std::string assets;
     for (const char* type : {"RAIDER", kDemoCarrierFighterClass, "ZIDOZEDUR"})

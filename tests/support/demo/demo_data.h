@@ -98,6 +98,9 @@ inline constexpr int16_t kDemoSentryCategory = 15;
 inline constexpr uint32_t kDemoRadarMaskedFlag = 0x200;
 inline constexpr uint32_t kDemoSentryClassRecord = 35;
 inline constexpr uint16_t kDemoSentryClassIndex = 17;
+// The new pilots' missile: the class whose model file the seeker item (261) names.
+inline constexpr uint16_t kDemoSeekerClassIndex = 18;
+inline constexpr const char* kDemoSeekerModel = "ATA_SEEKER.3D";
 // Rewrites the patrol scenario as a watch on Blue's sentries: no wingmen and
 // no Blue wing, but a sentry ahead of the player's craft that fires harmless
 // tracers at it from the start, and more beside it, one every 20 s of game

@@ -227,7 +227,7 @@ std::string table_set_assets_text() {
     assets += assets_class_block("shuttle", "terran", "SC", "Mule", {});
     assets += assets_class_block("gv", "terran", "OC", "Rover", {});
     assets += assets_class_block("FIGHTER", "MEDIUM FIGHTER", "ZIDOZEDUR", "zidozedur.3d",
-                                 {"LOADOUT {25, 25, 30, 9999, 9999, 9999, 9999, 9999, 9999, 9999}",
+                                 {"LOADOUT {25, 25, 30, 261, 261, 9999, 9999, 9999, 9999, 9999}",
                                   "FUEL {reactor, 5, 0}", "IEXCLUDE {3}"});
     return assets;
 }

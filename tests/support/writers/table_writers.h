@@ -152,7 +152,8 @@ void write_table(const std::filesystem::path& dir, const std::string& file_name,
 // illegal); bases of the same names in that order. Asset classes: the
 // carrier "BCV" with its fighter, shuttle and vehicle, and the pilots' craft
 // "ZIDOZEDUR" ("FIGHTER", "MEDIUM FIGHTER", "zidozedur.3d": LOADOUT 25, 25,
-// 30; reactor fuel 5; item 3 excluded). "entity.ini" of table_set_castes.
+// 30 and two of item 261, a missile whose class the demo writes; reactor
+// fuel 5; item 3 excluded). "entity.ini" of table_set_castes.
 void write_table_set(const std::filesystem::path& dir);
 inline constexpr int kTableSetPlaces = 4;
 

@@ -81,7 +81,7 @@ TEST_F(FlightDirector, LadderLabelsCountBackBeyondTheVertical) {
 }
 
 TEST_F(FlightDirector, ArmedInSpaceTheLadderGoesAndOnASurfaceItStays) {
-    player_craft->weapons_selected = 1;
+    player_craft->arm_weapons(true);
     draw();
     EXPECT_FALSE(shows("80"));
     gfx.texts.clear();

@@ -35,7 +35,7 @@ protected:
         p.region = &space;
         p.flags = kDynHeadSet | kDynFull;
         p.class_record = &craft_class;
-        p.weapons_selected = 0;
+        p.arm_weapons(false);
         p.hud_roll_cos = kFixedOne;
         player_craft = &p;
         views().hud_horizon_y = 120;
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(InstrumentPixels, GroundWarningChevronsLightThirtyPixelsOut) {
-    player_craft->weapons_selected = 1;  // armed in space: no ladder over the chevrons
+    player_craft->arm_weapons(true);  // armed in space: no ladder over the chevrons
     hud_ground_warning = 40.0f;
     hud_draw_flight_director(0, 0, 159, 239);
     // SX(9) at 160 wide is 2: the right chevron's upper arm from (80 + 30, 120).

@@ -77,14 +77,14 @@ TEST_F(TargetOverlays, PointerOnlyForATargetOutsideTheInstrumentArea) {
 
 TEST_F(TargetOverlays, FatalNeedsAnArmedCarrierGroupBeyondSlotZeroWithATarget) {
     fly(kSlotCarrier).is_carrier = 1;
-    player_craft->weapons_selected = 1;
+    player_craft->arm_weapons(true);
     uint8_t* group2 = player_craft->launch_records + 2 * kLaunchRecordSize;
     launch_record_set_target(group2, &target);
     group2[0] = 0;
     EXPECT_FALSE(hud_fatal_armed()) << "slot 0 does not count";
     group2[0] = 3;
     EXPECT_TRUE(hud_fatal_armed());
-    player_craft->weapons_selected = 0;
+    player_craft->arm_weapons(false);
     EXPECT_FALSE(hud_fatal_armed());
 }
 
