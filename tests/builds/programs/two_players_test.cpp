@@ -45,9 +45,9 @@ constexpr int32_t kFighterShields = 100;
 constexpr int32_t kBoltDamage = 300;
 
 // The demo tree with the shielded fighters, for the server and each player.
-void write_data(const std::filesystem::path& dir) {
+void write_data(const std::filesystem::path& dir, int32_t bolt_damage = kBoltDamage) {
     test_support::write_demo_data(dir);
-    test_support::write_demo_classes(dir, kFighterShields, kBoltDamage);
+    test_support::write_demo_classes(dir, kFighterShields, bolt_damage);
 }
 
 std::string client_config(const std::string& name) {
@@ -201,9 +201,9 @@ struct player {
 
 // Starts the player's client on a display of its own and joins the listed
 // server: its row, JOIN, then YES on the pilot dialog.
-void join(player& p, const std::filesystem::path& root, const std::string& master_address) {
+void join(player& p, const std::filesystem::path& root, const std::string& master_address, int32_t bolt_damage) {
     p.dir = root / p.name;
-    write_data(p.dir);
+    write_data(p.dir, bolt_damage);
     setup_names_master(p.dir, master_address, false);
     write_tender_scenario(p.dir);
     test_support::write_file(p.dir / "game_config.ini", client_config(p.name));
@@ -242,11 +242,12 @@ struct two_player_game {
     test_support::ScratchDir dir;
     std::optional<test_support::RunningProgram> server;
     player alpha{"Alpha"}, bravo{"Bravo"};
+    int32_t bolt_damage = kBoltDamage;
 
     void start() {
         master_address = start_master_in_turn(master);
         ASSERT_FALSE(master_address.empty()) << "the lobby master's port stayed taken";
-        write_data(dir.path());
+        write_data(dir.path(), bolt_damage);
         test_support::write_server_setup(dir.path(), 0);
         setup_names_master(dir.path(), master_address, true);
         write_tender_scenario(dir.path());
@@ -255,10 +256,10 @@ struct two_player_game {
         for (int i = 0; i < 300 && master.server_count() == 0; ++i) pause_ms(100);
         ASSERT_EQ(master.server_count(), 1u) << "the server did not register";
 
-        ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path(), master_address));
+        ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path(), master_address, bolt_damage));
         ASSERT_TRUE(server->wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
             << stuck(alpha);
-        ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path(), master_address));
+        ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path(), master_address, bolt_damage));
         ASSERT_TRUE(server->wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
             << stuck(bravo);
         for (player* p : {&alpha, &bravo}) {
@@ -485,6 +486,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
 // box, and the player launches again into the same game.
 TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown) {
     two_player_game game;
+    game.bolt_damage = 20000;  // one bolt that strikes is the end of a fighter
     ASSERT_NO_FATAL_FAILURE(game.start());
     player& alpha = game.alpha;
     player& bravo = game.bravo;
@@ -505,7 +507,10 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     const std::regex shot_down("destroyed by [A-Z]{3}/[A-Z]{3} Bravo \\(MIRREL\\)");
     const auto down = [&] { return std::regex_search(server_log(), shot_down); };
     int presses = 0;
-    for (; presses < 150 && !down(); ++presses) bravo.display->press("Return", 300);
+    for (; presses < 90 && !down(); ++presses) {
+        bravo.display->press("Return", 300);
+        for (int i = 0; i < 7 && !down(); ++i) pause_ms(100);  // the bolt's flight and the owner's report
+    }
     ASSERT_TRUE(down()) << "Bravo never shot Alpha down: " << presses << " presses, "
                         << occurrences(game.dir.read("server_out.txt"), "<create_laser from xpid2") << " bolts at the server";
     bravo.display->press("alt+a", 300);
