@@ -438,7 +438,9 @@ int fe_mouse_click() {
 }
 
 void fe_mouse_position(int* x, int* y) {
-    pump_messages();
+    // Every screen loop reads the pointer each pass: a multiplayer client's
+    // session and world go on meanwhile, so the server keeps the player.
+    pump_and_tick();
     if (!app_active) {
         *x = 0;
         *y = 0;

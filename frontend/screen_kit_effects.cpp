@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "shell/message_pump.h"
+#include "shell/session_loop.h"
 
 void screen_kit_text_reset();  // screen_kit.cpp
 const MenuBitmap* kit_page_background();
@@ -107,7 +108,7 @@ int fe_wipe_bitmap(const MenuBitmap* bitmap, int y, int x, bool keyed, int step,
             if (wait_for_clock) wait_tick();
         }
         fe_free_bitmap(&copy);
-        pump_messages();
+        pump_and_tick();
         present_frame();
     }
     return 0;

@@ -58,6 +58,12 @@ void pump_messages_twice() {
     }
 }
 
+void frame_end_and_present() {
+    if (shell_seams.frame_end) shell_seams.frame_end();
+    pump_messages();
+    present_frame();
+}
+
 void present_frame() {
     if (!shell_seams.graphics_device || !shell_seams.graphics_device()) return;
     const uint32_t now = platform::now_ms();

@@ -14,6 +14,9 @@ void pump_messages_twice();
 // Presents the finished frame: at most every 2 ms, every 40 ms while the
 // window is inactive.
 void present_frame();
+// Ends the open 2D frame (the frame_end seam), pumps and presents it: what a
+// loop that draws its own frames does at each frame's end.
+void frame_end_and_present();
 // The next key ring entry or 0; the next typed character or 0. Both pump first.
 uint32_t key_ring_pop();
 int window_char_pop();

@@ -84,9 +84,7 @@ struct frame_guard {
     void end() {
         if (!open) return;
         open = false;
-        if (shell_seams.frame_end) shell_seams.frame_end();
-        pump_messages();
-        present_frame();
+        frame_end_and_present();
     }
 };
 

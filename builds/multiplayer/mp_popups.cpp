@@ -8,6 +8,7 @@
 #include "menus/ingame/ingame_menus.h"
 #include "menus/menu_functions.h"
 #include "menus/menu_panel.h"
+#include "shell/message_pump.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
 
@@ -33,7 +34,7 @@ void show_now() {
     const shell_seams_t& s = shell_seams;
     if (s.frame_begin) s.frame_begin();
     menu_root->draw();
-    if (s.frame_end) s.frame_end();
+    frame_end_and_present();
 }
 
 // A style-3 panel at the mouse, centred on the screen, as the only menu.

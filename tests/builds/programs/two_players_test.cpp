@@ -45,9 +45,9 @@ constexpr int32_t kFighterShields = 100;
 constexpr int32_t kBoltDamage = 300;
 
 // The demo tree with the shielded fighters, for the server and each player.
-void write_data(const std::filesystem::path& dir) {
+void write_data(const std::filesystem::path& dir, int32_t bolt_damage = kBoltDamage) {
     test_support::write_demo_data(dir);
-    test_support::write_demo_classes(dir, kFighterShields, kBoltDamage);
+    test_support::write_demo_classes(dir, kFighterShields, bolt_damage);
 }
 
 std::string client_config(const std::string& name) {
@@ -201,9 +201,9 @@ struct player {
 
 // Starts the player's client on a display of its own and joins the listed
 // server: its row, JOIN, then YES on the pilot dialog.
-void join(player& p, const std::filesystem::path& root, const std::string& master_address) {
+void join(player& p, const std::filesystem::path& root, const std::string& master_address, int32_t bolt_damage) {
     p.dir = root / p.name;
-    write_data(p.dir);
+    write_data(p.dir, bolt_damage);
     setup_names_master(p.dir, master_address, false);
     write_tender_scenario(p.dir);
     test_support::write_file(p.dir / "game_config.ini", client_config(p.name));
@@ -233,43 +233,77 @@ void join(player& p, const std::filesystem::path& root, const std::string& maste
         << "the pilot creation dialog stayed";
 }
 
-TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
+// The server on the tender scenario, registered with a lobby master of the
+// test's own, and both players joined from their server lists and flying,
+// their throttles stopped: what moves after this is the other one.
+struct two_player_game {
     lobby_master master;
-    const std::string master_address = start_master_in_turn(master);
-    ASSERT_FALSE(master_address.empty()) << "the lobby master's port stayed taken";
-
+    std::string master_address;
     test_support::ScratchDir dir;
-    write_data(dir.path());
-    test_support::write_server_setup(dir.path(), 0);
-    setup_names_master(dir.path(), master_address, true);
-    write_tender_scenario(dir.path());
-    test_support::RunningProgram server(BRELLIS_PATH, {"-console", "-l5"}, dir.path(), "server_out.txt");
-    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Init Succeeded")) << dir.read("server_out.txt");
-    for (int i = 0; i < 300 && master.server_count() == 0; ++i) pause_ms(100);
-    ASSERT_EQ(master.server_count(), 1u) << "the server did not register";
+    std::optional<test_support::RunningProgram> server;
+    player alpha{"Alpha"}, bravo{"Bravo"};
+    int32_t bolt_damage = kBoltDamage;
 
-    player alpha, bravo;
-    alpha.name = "Alpha";
-    bravo.name = "Bravo";
+    void start() {
+        master_address = start_master_in_turn(master);
+        ASSERT_FALSE(master_address.empty()) << "the lobby master's port stayed taken";
+        write_data(dir.path(), bolt_damage);
+        test_support::write_server_setup(dir.path(), 0);
+        setup_names_master(dir.path(), master_address, true);
+        write_tender_scenario(dir.path());
+        server.emplace(BRELLIS_PATH, std::vector<std::string>{"-console", "-l5"}, dir.path(), "server_out.txt");
+        ASSERT_TRUE(server->wait_for_text("server_debug.log", "Init Succeeded")) << dir.read("server_out.txt");
+        for (int i = 0; i < 300 && master.server_count() == 0; ++i) pause_ms(100);
+        ASSERT_EQ(master.server_count(), 1u) << "the server did not register";
+
+        ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path(), master_address, bolt_damage));
+        ASSERT_TRUE(server->wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
+            << stuck(alpha);
+        ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path(), master_address, bolt_damage));
+        ASSERT_TRUE(server->wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
+            << stuck(bravo);
+        for (player* p : {&alpha, &bravo}) {
+            ASSERT_TRUE(flies(*p, p->display->grab_until([&](const screen_image& s) { return flies(*p, s); }, 120000)))
+                << p->name << " never flew\n" << p->output();
+            p->display->key("0");
+        }
+    }
+    // True once neither player's craft has moved for two seconds (a stopped
+    // throttle leaves a craft drifting for a while); false after two minutes.
+    bool at_rest() const {
+        const auto positions = [&] {
+            const std::string log = dir.read("server_out.txt");
+            return std::pair{last_reported_position(log, 1), last_reported_position(log, 2)};
+        };
+        const auto moved = [](const auto& a, const auto& b) {
+            return !a || !b || std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) > 2.0;
+        };
+        auto last = positions();
+        for (int i = 0; i < 60; ++i) {
+            pause_ms(2000);
+            const auto now = positions();
+            if (!moved(last.first, now.first) && !moved(last.second, now.second)) return true;
+            last = now;
+        }
+        return false;
+    }
+    // The HUD's speed read-out shows on the player's screen.
+    static bool flies(const player& p, const screen_image& s) { return hud_pixels(s, p.at(176, 211, 48, 16)) > 10; }
     // What a player that never got in saw, and what the server last did.
-    const auto stuck = [&](const player& p) {
+    std::string stuck(const player& p) const {
         p.shot(p.name + "_joining.png");
         const std::string log = dir.read("server_debug.log");
         return p.output() + "\n--- server_debug.log\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
-    };
-    ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path(), master_address));
-    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
-        << stuck(alpha);
-    ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path(), master_address));
-    ASSERT_TRUE(server.wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
-        << stuck(bravo);
-
-    // Both fly: the HUD's speed read-out shows on each screen.
-    for (player* p : {&alpha, &bravo}) {
-        const auto in_flight = [&](const screen_image& s) { return hud_pixels(s, p->at(176, 211, 48, 16)) > 10; };
-        ASSERT_TRUE(in_flight(p->display->grab_until(in_flight, 120000))) << p->name << " never flew\n" << p->output();
-        p->display->key("0");  // throttle to a stop: what moves after this is the other one
     }
+};
+
+TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
+    two_player_game game;
+    ASSERT_NO_FATAL_FAILURE(game.start());
+    test_support::ScratchDir& dir = game.dir;
+    test_support::RunningProgram& server = *game.server;
+    player& alpha = game.alpha;
+    player& bravo = game.bravo;
 
     // Both launched beside the tender, each at its own place: the second
     // player 750 m higher and 3000 m further out than the first. The gap
@@ -372,22 +406,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     // shows less armour. First both craft come to rest (a stopped throttle
     // leaves a craft drifting for a while): a drifting target draws the
     // bolts past it.
-    const auto positions = [&] {
-        const std::string log = dir.read("server_out.txt");
-        return std::pair{last_reported_position(log, 1), last_reported_position(log, 2)};
-    };
-    const auto moved = [](const auto& a, const auto& b) {
-        return !a || !b || std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1], (*a)[2] - (*b)[2]) > 2.0;
-    };
-    bool at_rest = false;
-    auto last = positions();
-    for (int i = 0; i < 60 && !at_rest; ++i) {
-        pause_ms(2000);
-        const auto now = positions();
-        at_rest = !moved(last.first, now.first) && !moved(last.second, now.second);
-        last = now;
-    }
-    ASSERT_TRUE(at_rest) << "the players' craft never came to rest";
+    ASSERT_TRUE(game.at_rest()) << "the players' craft never came to rest";
     const screen_image whole = alpha.display->grab();
     alpha.shot("Alpha_before_hit.png");
     const int full_hull = text_span(whole, alpha.hull_figure());
@@ -458,6 +477,86 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
     const screen_image answered = bravo.display->grab_until([&](const screen_image& s) { return !boxed(s); }, 20000);
     EXPECT_FALSE(boxed(answered)) << "OK left the box open";
     EXPECT_EQ(bravo.program->stop(SIGTERM), 0) << bravo.output();
+}
+
+// A player shot down reads its pages a while, as players do: COMMLINK's
+// killed-in-action page, then the new pilot's page. The client's session
+// goes on behind them, so the server keeps the player (it gives up on one
+// silent for half a minute); after YES the respawn countdown shows in its
+// box, and the player launches again into the same game.
+TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown) {
+    two_player_game game;
+    game.bolt_damage = 20000;  // one bolt that strikes is the end of a fighter
+    ASSERT_NO_FATAL_FAILURE(game.start());
+    player& alpha = game.alpha;
+    player& bravo = game.bravo;
+    const auto server_log = [&] { return game.dir.read("server_debug.log"); };
+
+    // Bravo takes Alpha as its target, pursues it on the autopilot and fires
+    // until the server reports Alpha's craft destroyed.
+    const auto other_player = [&](const screen_image& s) { return bravo.shows_other_player(s); };
+    bool found = false;
+    for (int i = 0; i < 4 && !found; ++i) {
+        bravo.display->key("period");
+        found = other_player(bravo.display->grab_until(other_player, 5000));
+    }
+    ASSERT_TRUE(found) << "Bravo never had Alpha as its target";
+    ASSERT_TRUE(game.at_rest()) << "the players' craft never came to rest";  // a drifting target draws the bolts past it
+    bravo.display->press("ctrl+f", 300);
+    bravo.display->press("alt+a", 300);
+    const std::regex shot_down("destroyed by [A-Z]{3}/[A-Z]{3} Bravo \\(MIRREL\\)");
+    const auto down = [&] { return std::regex_search(server_log(), shot_down); };
+    int presses = 0;
+    for (; presses < 90 && !down(); ++presses) {
+        bravo.display->press("Return", 300);
+        for (int i = 0; i < 7 && !down(); ++i) pause_ms(100);  // the bolt's flight and the owner's report
+    }
+    ASSERT_TRUE(down()) << "Bravo never shot Alpha down: " << presses << " presses, "
+                        << occurrences(game.dir.read("server_out.txt"), "<create_laser from xpid2") << " bolts at the server";
+    bravo.display->press("alt+a", 300);
+
+    // COMMLINK's page with its LOG tab comes up on Alpha's screen, and Alpha
+    // reads it for longer than the server waits on a silent player.
+    const test_support::DemoComputerTab& log_tab = test_support::kDemoCommlinkTabs[0];
+    const screen_rect tab{alpha.area.x + log_tab.x1, alpha.area.y + log_tab.y1, log_tab.x2 - log_tab.x1,
+                          log_tab.y2 - log_tab.y1};
+    const auto killed_page = [&](const screen_image& s) { return s.pixels_near(tab, 0x349b84, 40) > tab.width * tab.height / 3; };
+    ASSERT_TRUE(killed_page(alpha.display->grab_until(killed_page, 60000))) << "no killed-in-action page\n" << alpha.output();
+    alpha.shot("Alpha_killed.png");
+    pause_ms(35000);
+
+    // The tab goes on to the new pilot's page, YES from there to the countdown.
+    const auto pilot_page = [&](const screen_image& s) { return test_support::shows_new_pilot_page(s, alpha.area); };
+    ASSERT_TRUE(pilot_page(alpha.display->act_until([&] { alpha.click_at(log_tab.x1 + 60, log_tab.y1 + 20); },
+                                                    pilot_page, 20000)))
+        << "the LOG tab led to no new pilot's page";
+    alpha.shot("Alpha_new_pilot.png");
+    // The countdown's box in the middle of a black screen: its light text.
+    const screen_rect middle = alpha.at(200, 225, 240, 30);
+    const auto counting = [&](const screen_image& s) {
+        return s.pixels_near(middle, 0xf0f0f0, 30) > 60 &&
+               s.pixels_near(alpha.at(0, 0, 640, 120), 0x000000, 8) > alpha.at(0, 0, 640, 120).width * 100;
+    };
+    const auto [yes_x, yes_y] = test_support::new_pilot_page_yes(alpha.area);
+    const screen_image countdown = alpha.display->act_until(
+        [&] {
+            alpha.display->mouse_move(yes_x, yes_y);
+            alpha.display->mouse_down();
+            pause_ms(100);
+            alpha.display->mouse_up();
+        },
+        counting, 15000);
+    alpha.shot("Alpha_countdown.png");
+    EXPECT_TRUE(counting(countdown)) << "no countdown box on a black screen";
+
+    // Alpha launches again: the server sees the second launch, and never
+    // dropped the player.
+    const auto again = [&](const screen_image& s) { return two_player_game::flies(alpha, s); };
+    EXPECT_TRUE(again(alpha.display->grab_until(again, 120000))) << "Alpha never flew again\n" << alpha.output();
+    alpha.shot("Alpha_again.png");
+    for (int i = 0; i < 300 && occurrences(server_log(), "Alpha (MIRREL) has deployed") < 2; ++i) pause_ms(100);
+    EXPECT_EQ(occurrences(server_log(), "Alpha (MIRREL) has deployed"), 2);
+    EXPECT_EQ(server_log().find("Alpha (MIRREL) disconnected"), std::string::npos);
 }
 
 }  // namespace
