@@ -263,6 +263,38 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     EXPECT_EQ(dir.read("game_config.ini").find("PLANETARY SUPPORT PILOT"), std::string::npos);
 }
 
+// Each career shows its picture in the preview: the pilots' at first, and
+// the commander's (a picture per race) once COMMANDER is picked from the list.
+TEST_F(PilotScreens, PickingCommanderShowsTheCommandersPicture) {
+    screen_image panel;
+    ASSERT_NO_FATAL_FAILURE(open_single_player_creation_panel(panel));
+    // The preview's top, above where the careers' list opens.
+    const screen_rect picture{505, 130, 300, 90};
+    const auto pictured = [&](const screen_image& s) { return green_pixels(s, picture) > 50; };
+    ASSERT_TRUE(pictured(display.grab_until(pictured, 10000))) << "no pilot's picture";
+
+    constexpr int kCareerY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
+    const screen_rect careers{kArrowX - 10, kCareerY, 250, 60};
+    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+    screen_image list;
+    for (int attempt = 0; attempt < 3 && !listed(list); ++attempt) {
+        click_at(kArrowX, kCareerY + 8);
+        list = display.grab_until(listed, 10000);
+    }
+    ASSERT_TRUE(listed(list)) << "no list of careers";
+    // COMMANDER heads the list.
+    display.mouse_move(area.x + kArrowX + 40, area.y + kCareerY + 8);
+    click_at(kArrowX + 40, kCareerY + 8);
+    const auto chosen = [&](const screen_image& s) {
+        return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
+    };
+    const screen_image career = display.grab_until([&](const screen_image& s) { return chosen(s) && pictured(s); }, 15000);
+    test_support::keep_screen(career, "commander_picture.png");
+    ASSERT_TRUE(chosen(career)) << "COMMANDER was not chosen";
+    EXPECT_TRUE(pictured(career)) << "no commander's picture: " << green_pixels(career, picture) << " green pixels";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << dir.read("program_output.txt");
+}
+
 // The single-player program's first choices (the elite force pilot's second
 // craft class, its third type) make a pilot a player can fly: a name typed
 // and YES lead on to the campaign's mission console, not to a refusal.

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frontend/pilot_tables.h"
 #include "platform/image_decode.h"
 #include "platform/image_font.h"
 #include "tests/support/writers/image_files.h"
@@ -93,7 +94,7 @@ void write_exit_dialog(const std::filesystem::path& dir) {
 
 // The pilot screens: the creation page's title, its buttons (inactive and
 // active images; the exit dialog's YES and NO are the active confirm and
-// cancel), the preview button, the pilots' career picture and the craft's.
+// cancel), the preview button, the careers' pictures and the craft's.
 void write_pilot_pictures(const std::filesystem::path& dir) {
     Canvas overlay(1024, 768, 0);
     const char* title = "NEW PILOT";
@@ -115,6 +116,12 @@ void write_pilot_pictures(const std::filesystem::path& dir) {
     Canvas pilot = space(300, 200);
     pilot.text("PILOT", 20, 20, 30, 0x55ff55);
     write_bmp(dir / "career_plt.bmp", pilot);
+    // The commander's picture is looked up by race: one for every race a
+    // player can pick.
+    Canvas commander = space(300, 200);
+    commander.text("COMMANDER", 20, 20, 30, 0x55ff55);
+    for (int race = 1; race < kPilotRaces; ++race)
+        write_bmp(dir / (std::string("career_mcmdr_") + kPilotRaceNames[race] + ".bmp"), commander);
     Canvas craft(300, 200, 0x102030);
     craft.fill(60, 90, 240, 110, 0xc0c0c0);
     craft.fill(140, 40, 160, 160, 0xc0c0c0);
