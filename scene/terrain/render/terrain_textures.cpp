@@ -88,7 +88,11 @@ int pte2AverageColour(int texture, int x, int y, int width, int height) {
     auto* bits = static_cast<const uint8_t*>(g_gfx->LockTexture(texture, &format, &pitch));
     if (!bits) return 0x808080;
     long r = 0, g = 0, b = 0, n = 0;
-    const bool known = format == kArgb || format == kXrgb || format == kA1R5G5B5 || format == kR5G6B5;
+    // R8G8B8 is what a ground texture asked for by format 0 keeps on this
+    // device (its file loads do not fall back to a 32-bit format), so it is
+    // read as well: left grey, every tile's map colour was the planet's tint.
+    const bool known = format == kArgb || format == kXrgb || format == kR8G8B8 || format == kA1R5G5B5 ||
+                       format == kR5G6B5;
     if (known) {
         const int tw = g_gfx->GetTextureWidth(texture), th = g_gfx->GetTextureHeight(texture);
         for (int row = y; row < y + height && row < th; ++row)
@@ -96,6 +100,8 @@ int pte2AverageColour(int texture, int x, int y, int width, int height) {
                 const uint8_t* p = bits + static_cast<size_t>(row) * static_cast<size_t>(pitch);
                 if (format == kArgb || format == kXrgb) {
                     b += p[4 * col], g += p[4 * col + 1], r += p[4 * col + 2];
+                } else if (format == kR8G8B8) {
+                    b += p[3 * col], g += p[3 * col + 1], r += p[3 * col + 2];
                 } else {
                     uint16_t d;
                     std::memcpy(&d, p + 2 * col, 2);

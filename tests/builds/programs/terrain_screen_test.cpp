@@ -610,38 +610,43 @@ TEST_F(TerrainScreen, RainFallsRoundACraftOnTheLandingZone) {
 
 // The terrain map: N turns the lower-left display from the radar sweep to
 // its map page, which at its widest zoom over a planet shows the ground's
-// map: the cells round the craft one a texel, in the planet's light warm
-// tints, shaded by the lie of the land. "]" zooms in to the plain map and
-// "[" back out to the ground's map.
+// map: the cells round the craft one a texel, each in its ground texture's
+// colour (the demo's grass green and stone tan) under the planet's light,
+// shaded by the lie of the land. "]" zooms in to the plain map and "[" back
+// out to the ground's map.
 TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
     resume_at_noon();
     if (HasFatalFailure()) return;
     const auto day = [&](const screen_image& s) { return high_sky_percent(s, blue_sky) >= 30 && flight_view(s); };
     ASSERT_TRUE(day(run.display.grab_until(day, 90000))) << "never the flight view by day\n" << run.output();
     // Samples of the lower part of the view, where the cockpit's displays
-    // are: the navy of the radar sweep, and the map's warm grey shades. The
-    // displays read as in space, so the map's shades are as dark as the
-    // ground seen beyond the cockpit: a map row is one whose right half,
-    // where the target display stands, has none of them (the ground's rows
-    // run across the whole view). The cockpit's own khaki is yellower.
+    // are: the navy of the radar sweep, and the map's grass and stone. The
+    // ground seen beyond the cockpit has the grass's colours too: a map row
+    // is one whose right half, where the target display stands, has none of
+    // them (the ground's rows run across the whole view). The cockpit's own
+    // khaki is greyer than the stone; a map of tiles read as mid grey would
+    // show only the planet's sand tint, neither green nor tan.
     struct Lower {
         int navy, map;
         size_t map_shades;
     };
-    const auto warm_grey = [](const Channels& p) {
-        return p.r >= 90 && p.r <= 210 && p.r >= p.b + 18 && p.r <= p.b + 48 && p.g >= p.b + 6 && p.g <= p.b + 24;
+    const auto ground_colour = [](const Channels& p) {
+        const bool grass = p.g >= p.r + 25 && p.g >= p.b + 50 && p.g >= 90;
+        const bool stone = p.r >= p.g + 16 && p.g >= p.b + 45 && p.r >= 120;
+        return grass || stone;
     };
     const auto lower = [&](const screen_image& s) {
         Lower l{0, 0, 0};
         std::set<uint32_t> shades;
         for (int y = area.y + area.height * 11 / 20; y < area.y + area.height; y += 2) {
             int right = 0;
-            for (int x = area.x + area.width * 5 / 8; x < area.x + area.width; x += 2) right += warm_grey(channels(s.at(x, y)));
+            for (int x = area.x + area.width * 5 / 8; x < area.x + area.width; x += 2)
+                right += ground_colour(channels(s.at(x, y)));
             for (int x = area.x; x < area.x + area.width; x += 2) {
                 const uint32_t c = s.at(x, y);
                 const Channels p = channels(c);
                 l.navy += p.b >= 50 && p.r < 60 && p.g < 60 && p.b > 2 * p.r + 20 ? 1 : 0;
-                if (right < 10 && x < area.x + area.width / 2 && warm_grey(p)) {
+                if (right < 10 && x < area.x + area.width / 2 && ground_colour(p)) {
                     ++l.map;
                     shades.insert(c);
                 }
@@ -678,8 +683,8 @@ TEST_F(TerrainScreen, NShowsTheTerrainMapAndBracketsZoomToItAndBack) {
 
 // A new pilot's craft shows its map on the lower-left display over the
 // view, zoomed out as far as it goes: over a planet, the ground's map round
-// the craft in the ground's warm shades. "]" zooms in to the plain map on
-// its navy ground and "[" back out to the ground's map.
+// the craft in the ground's colours, all redder than blue. "]" zooms in to
+// the plain map on its navy ground and "[" back out to the ground's map.
 TEST_F(TerrainScreen, ANewPilotsMapZoomedOutShowsTheGroundAndBracketsZoomToItAndBack) {
     arrive_at(kNoon);
     if (HasFatalFailure()) return;
