@@ -72,8 +72,8 @@ int boxed_rows(const screen_image& s, screen_rect first, int rows, int clear_x) 
 
 // Whether a single text line stands on a box. Its band `text` (the
 // characters' rows) is read column by column against the page 4 rows above
-// it and 6 below, outside any box: under a box each column's darkest pixel
-// stands darker than both, as in the lists. Brightness is the strongest
+// it, above any box: under a box each column's darkest pixel stands darker
+// than the page there, as in the lists. Brightness is the strongest
 // channel, so a yellow figure's ink counts as bright. For texts on a calm
 // part of the page: a steep blur behind a text would pass for a box.
 bool on_a_box(const screen_image& s, screen_rect text) {
@@ -85,8 +85,7 @@ bool on_a_box(const screen_image& s, screen_rect text) {
     for (int x = text.x; x < text.x + text.width; ++x) {
         int darkest = 255;
         for (int y = text.y; y < text.y + text.height; ++y) darkest = std::min(darkest, level(x, y));
-        const int page = std::min(level(x, text.y - 4), level(x, text.y + text.height + 6));
-        darker += page - darkest > 14;
+        darker += level(x, text.y - 4) - darkest > 14;
     }
     return darker * 2 > text.width;
 }
