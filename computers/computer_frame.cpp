@@ -209,7 +209,10 @@ void logistix_draw_finances() {
     char line[96];
     std::snprintf(line, sizeof line, "%s %llu", msgtree_lookup("LOGISTIX_FINANCES"),
                   static_cast<unsigned long long>(g_player_state->credits));
+    // Restored above: the line needs no box to take the old figure away.
+    const uint32_t back = fe_set_text_back(kFeNoTextBox);
     fe_print_centred(510, int_midpoint(55, 430), line);
+    fe_set_text_back(back);
 }
 
 bool carrier_system_down(int system) {

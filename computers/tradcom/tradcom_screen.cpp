@@ -165,6 +165,8 @@ void tradcom_draw_item_list(int category, bool full) {
         fe_restore_background(40, 55, 310, 555);
         fe_set_text_colour(kWhite);
         fe_select_font(&g_font_b);
+        // The headings stand on the page just restored, not on text boxes.
+        const uint32_t back = fe_set_text_back(kFeNoTextBox);
         fe_print_left(86, 55, msgtree_lookup("TRADCOM_IDESCRIPTION"));
         fe_print_right(86, 284, msgtree_lookup("TRADCOM_IPRICE"));
         if (category == kPersonnelCategory) {
@@ -177,6 +179,7 @@ void tradcom_draw_item_list(int category, bool full) {
         }
         fe_print_right(72, 580, msgtree_lookup("TRADCOM_STATION"));
         fe_print_right(86, 580, msgtree_lookup("TRADCOM_IQTY"));
+        fe_set_text_back(back);
         white_line(100);
         white_line(102);
     } else {
@@ -293,9 +296,12 @@ void tradcom_draw_item_detail(int item) {
     fe_select_font(&g_font_b);
     fe_set_text_colour(kLabelGrey);
     int y = 350;
+    // The detail area was restored above: its lines need no box.
     auto line = [&](const char* key, const char* value) {
+        const uint32_t back = fe_set_text_back(kFeNoTextBox);
         fe_print_left(y, 340, msgtree_lookup(key));
         fe_print_right(y, 580, value);
+        fe_set_text_back(back);
         y += 14;
     };
     line(personnel ? "TRADCOM_CREWTYPE" : "TRADCOM_IITEM", row.name);
@@ -325,6 +331,10 @@ void tradcom_draw_bay_gauges() {
     for (int i = 0; i < entries; ++i) {
         const int y = 350 + 25 * (i / 2);
         const int x = entries == 1 ? 105 : (i % 2 == 0 ? 35 : 175);
+        // Redrawn in place after every trade: the label's and the figure's
+        // old selves are taken away by restoring the page, not by a box.
+        const uint32_t back = fe_set_text_back(kFeNoTextBox);
+        fe_restore_background(y, x, 14, 85);
         fe_set_text_colour(kLabelGrey);
         fe_print_left(y, x, group == kGroupCarrier ? kCarrierLabels[i] : group == kGroupSc ? kShuttleLabels[i] : "CARGO BAY");
         int capacity = 0, free = 0;
@@ -351,6 +361,7 @@ void tradcom_draw_bay_gauges() {
         fe_restore_background(y, x + 85, 14, 30);
         fe_set_text_colour(ratio_colour(free, capacity));
         print_number_right(y, x + 115, free);
+        fe_set_text_back(back);
     }
 }
 

@@ -70,6 +70,26 @@ int boxed_rows(const screen_image& s, screen_rect first, int rows, int clear_x) 
     return boxed;
 }
 
+// Whether a single text line stands on a box. Its band `text` (the
+// characters' rows) is read column by column against the page 4 rows above
+// it, above any box: under a box each column's darkest pixel stands darker
+// than the page there, as in the lists. Brightness is the strongest
+// channel, so a yellow figure's ink counts as bright. For texts on a calm
+// part of the page: a steep blur behind a text would pass for a box.
+bool on_a_box(const screen_image& s, screen_rect text) {
+    const auto level = [&](int x, int y) {
+        const uint32_t c = s.at(x, y);
+        return std::max({int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)});
+    };
+    int darker = 0;
+    for (int x = text.x; x < text.x + text.width; ++x) {
+        int darkest = 255;
+        for (int y = text.y; y < text.y + text.height; ++y) darkest = std::min(darkest, level(x, y));
+        darker += level(x, text.y - 4) - darkest > 14;
+    }
+    return darker * 2 > text.width;
+}
+
 class TacticalScreen : public ::testing::Test {
 protected:
     screen_rect on_screen(screen_rect r) const { return {area.x + r.x, area.y + r.y, r.width, r.height}; }
@@ -295,8 +315,10 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
     const auto red = [&](const screen_image& s, int row) {
         return test_support::count_pixels(s, figure(row), [](int r, int g, int b) { return r > 120 && g < 80 && b < 80; });
     };
+    // A figure's ink, in any of its colours, is bright and less blue than
+    // red or green: the page is blue, and green ink drawn on it keeps some.
     const auto figure_text = [&](const screen_image& s, screen_rect r) {
-        return test_support::count_pixels(s, r, [](int r, int g, int b) { return std::max({r, g, b}) > 150 && b < 120; });
+        return test_support::count_pixels(s, r, [](int r, int g, int b) { return std::max({r, g, b}) > 150 && b < std::max(r, g); });
     };
     const auto bays_shown = [&](const screen_image& s) { return yellow(s, 0) > 10 && yellow(s, 1) > 10; };
     const screen_image cargo = act_until([&] { click_at(287, 708); }, bays_shown, 10000);  // CARGO
@@ -316,6 +338,11 @@ TEST_F(TacticalScreen, LogistixsCargoPageShowsTheStartingStoresWithinTheirBays) 
     // Its list names the category's items from x 64, on rows 15 apart from y 150.
     EXPECT_GE(distinct_name_ends(cargo, on_screen({64, 150, 180, 15}), 21), 4u) << "the stores are unnamed";
     EXPECT_EQ(boxed_rows(cargo, on_screen({64, 152, 40, 10}), 21, area.x + 230), 0) << "the stores' names stand on black boxes";
+    // Nor does the first bay's label (x 340) or figure (right-aligned at
+    // x 590), redrawn in place after every move. The rows below lie over the
+    // flight's cockpit, whose blur changes from run to run, and are left out.
+    EXPECT_FALSE(on_a_box(cargo, on_screen({340, 492, 40, 10}))) << "the first bay's label on a box";
+    EXPECT_FALSE(on_a_box(cargo, on_screen({552, 492, 36, 10}))) << "the first bay's figure on a box";
     EXPECT_GT(figure_text(cargo, figure(3)), 10) << "the empty pod's figure above the tabs";
     EXPECT_EQ(figure_text(cargo, on_screen({540, kTabsTop, 55, 731 - kTabsTop})), 0) << "a row among the tabs";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
@@ -451,6 +478,18 @@ TEST_F(TradcomScreen, DockedAtEarthsStationTradcomShowsThePlace) {
     EXPECT_TRUE(listed(list)) << "the list's items are unnamed, or no list shows: "
                               << distinct_name_ends(list, on_screen({55, 110, 200, 15}), 15) << " lengths";
     EXPECT_EQ(boxed_rows(list, on_screen({55, 113, 40, 10}), 12, area.x + 225), 0) << "the list's names stand on black boxes";
+    // Nor do the page's other texts: the headings, the bays' labels and
+    // figures, redrawn after every trade, and the finances line.
+    struct page_text {
+        const char* what;
+        screen_rect first;  // its first characters
+    };
+    const page_text texts[] = {
+        {"DESCRIPTION", {55, 88, 40, 10}},          {"CARGO BAY 1", {35, 352, 28, 10}},
+        {"CARGO BAY 2", {175, 352, 28, 10}},        {"WEAPON BAY 1", {35, 377, 28, 10}},
+        {"CARGO BAY 1's figure", {125, 352, 24, 10}}, {"the finances", {195, 512, 40, 10}},
+    };
+    for (const page_text& t : texts) EXPECT_FALSE(on_a_box(list, on_screen(t.first))) << t.what << " stands on a black box";
     // Over the list the lit button of its category, a commander of the
     // MILITARY caste starting on category 2: the button LOGISTIX shows for
     // the same items, not the next category's.
