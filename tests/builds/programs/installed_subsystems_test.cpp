@@ -149,8 +149,8 @@ TEST_F(Installed, ConsoleServerPreloadsModelsAndObjectsKeepTheirModelsHardpoints
             names.push_back(m->GetBaseName());
         }
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"BOLT", "CARRIER", "CARR_COCKPIT", "FIGHTER", "HUT", "PILOT_EFP",
-                                                   "ROVER", "STATION", "TENDER", "TOWER"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"ATA_SEEKER", "BOLT", "CARRIER", "CARR_COCKPIT", "FIGHTER", "HUT",
+                                                   "PILOT_EFP", "ROVER", "STATION", "TENDER", "TOWER"}));
     }
 
     // The fighter class counts its pods from its model: the first object

@@ -85,6 +85,25 @@ protected:
         }
         ASSERT_TRUE(creation(panel)) << leftovers();
     }
+    // The career row (line 4) and its arrow; its list opens below it.
+    static constexpr int kCareerY = 155 + 20 * 4, kCareerArrowX = test_support::kDemoPilotArrowX + 8;
+    // The careers' list opened from its arrow (clicked again should a slow
+    // frame miss it).
+    screen_image open_career_list(const screen_image& panel) {
+        const screen_rect careers{kCareerArrowX - 10, kCareerY, 250, 60};
+        const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
+        screen_image list;
+        for (int attempt = 0; attempt < 3 && !listed(list); ++attempt) {
+            click_at(kCareerArrowX, kCareerY + 8);
+            list = display.grab_until(listed, 10000);
+        }
+        EXPECT_TRUE(listed(list)) << "no list of careers";
+        return list;
+    }
+    // The career's value (left of its arrow) differs from the panel's first.
+    bool career_changed(const screen_image& s, const screen_image& panel) const {
+        return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
+    }
     int red_text_pixels(const screen_image& s, screen_rect r) const {
         return test_support::count_pixels(s, on_screen(r), [](int red, int green, int blue) {
             return red > 150 && red > green + 80 && red > blue + 50;  // the page's red, seen through its blend
@@ -221,28 +240,19 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     ASSERT_NO_FATAL_FAILURE(open_single_player_creation_panel(panel));
     test_support::keep_screen(panel, "psp_1_panel.png");
 
-    // The career's list below its arrow (line 4), its second entry.
-    constexpr int kCareerY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
-    const screen_rect careers{kArrowX - 10, kCareerY, 250, 60};
-    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
-    screen_image list;
-    for (int attempt = 0; attempt < 3 && !listed(list); ++attempt) {
-        click_at(kArrowX, kCareerY + 8);
-        list = display.grab_until(listed, 10000);
-    }
+    // The career's list below its arrow, its second entry.
+    const screen_image list = open_career_list(panel);
     test_support::keep_screen(list, "psp_2_list.png");
-    ASSERT_TRUE(listed(list)) << "no list of careers";
+    ASSERT_FALSE(HasFailure());
     // The list's lines are the kit font's height and 2 apart, from the row's top.
     const int second_entry_y = kCareerY + 17 + 8;
-    display.mouse_move(area.x + kArrowX + 40, area.y + second_entry_y);
-    click_at(kArrowX + 40, second_entry_y);
+    display.mouse_move(area.x + kCareerArrowX + 40, area.y + second_entry_y);
+    click_at(kCareerArrowX + 40, second_entry_y);
     // The career's value (left of its arrow) changes and its craft type's
     // row (line 9) is empty once the rows below it are drawn again (the
     // first choices' craft type shows there before).
     const screen_rect craft_type{192, 155 + 20 * 9, 190, 18};
-    const auto chosen = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
-    };
+    const auto chosen = [&](const screen_image& s) { return career_changed(s, panel); };
     const auto type_text = [&](const screen_image& s) {
         return test_support::count_pixels(s, on_screen(craft_type), [](int red, int green, int blue) {
             return std::min({red, green, blue}) > 150;  // the values' light grey, not the picture behind
@@ -273,21 +283,12 @@ TEST_F(PilotScreens, PickingCommanderShowsTheCommandersPicture) {
     const auto pictured = [&](const screen_image& s) { return green_pixels(s, picture) > 50; };
     ASSERT_TRUE(pictured(display.grab_until(pictured, 10000))) << "no pilot's picture";
 
-    constexpr int kCareerY = 155 + 20 * 4, kArrowX = test_support::kDemoPilotArrowX + 8;
-    const screen_rect careers{kArrowX - 10, kCareerY, 250, 60};
-    const auto listed = [&](const screen_image& s) { return s.differing_pixels(panel, on_screen(careers)) > 500; };
-    screen_image list;
-    for (int attempt = 0; attempt < 3 && !listed(list); ++attempt) {
-        click_at(kArrowX, kCareerY + 8);
-        list = display.grab_until(listed, 10000);
-    }
-    ASSERT_TRUE(listed(list)) << "no list of careers";
+    open_career_list(panel);
+    ASSERT_FALSE(HasFailure());
     // COMMANDER heads the list.
-    display.mouse_move(area.x + kArrowX + 40, area.y + kCareerY + 8);
-    click_at(kArrowX + 40, kCareerY + 8);
-    const auto chosen = [&](const screen_image& s) {
-        return s.differing_pixels(panel, on_screen({192, kCareerY, 190, 18})) > 50;
-    };
+    display.mouse_move(area.x + kCareerArrowX + 40, area.y + kCareerY + 8);
+    click_at(kCareerArrowX + 40, kCareerY + 8);
+    const auto chosen = [&](const screen_image& s) { return career_changed(s, panel); };
     const screen_image career = display.grab_until([&](const screen_image& s) { return chosen(s) && pictured(s); }, 15000);
     test_support::keep_screen(career, "commander_picture.png");
     ASSERT_TRUE(chosen(career)) << "COMMANDER was not chosen";
