@@ -19,6 +19,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "enginemp/lobby/lobby_master.h"
@@ -127,6 +128,7 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 // One player: a display of its own, the program on it and its window.
 struct player {
+    explicit player(std::string n) : name(std::move(n)) {}
     std::string name;
     std::filesystem::path dir;
     std::unique_ptr<test_support::x_display> display;
@@ -493,7 +495,7 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     const auto server_log = [&] { return game.dir.read("server_debug.log"); };
 
     // Bravo takes Alpha as its target, pursues it on the autopilot and fires
-    // until the server reports Alpha's craft destroyed.
+    // until Alpha's screen shows COMMLINK's page with its LOG tab.
     const auto other_player = [&](const screen_image& s) { return bravo.shows_other_player(s); };
     bool found = false;
     for (int i = 0; i < 4 && !found; ++i) {
@@ -504,24 +506,37 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     ASSERT_TRUE(game.at_rest()) << "the players' craft never came to rest";  // a drifting target draws the bolts past it
     bravo.display->press("ctrl+f", 300);
     bravo.display->press("alt+a", 300);
-    const std::regex shot_down("destroyed by [A-Z]{3}/[A-Z]{3} Bravo \\(MIRREL\\)");
-    const auto down = [&] { return std::regex_search(server_log(), shot_down); };
-    int presses = 0;
-    for (; presses < 90 && !down(); ++presses) {
-        bravo.display->press("Return", 300);
-        for (int i = 0; i < 7 && !down(); ++i) pause_ms(100);  // the bolt's flight and the owner's report
-    }
-    ASSERT_TRUE(down()) << "Bravo never shot Alpha down: " << presses << " presses, "
-                        << occurrences(game.dir.read("server_out.txt"), "<create_laser from xpid2") << " bolts at the server";
-    bravo.display->press("alt+a", 300);
-
-    // COMMLINK's page with its LOG tab comes up on Alpha's screen, and Alpha
-    // reads it for longer than the server waits on a silent player.
     const test_support::DemoComputerTab& log_tab = test_support::kDemoCommlinkTabs[0];
     const screen_rect tab{alpha.area.x + log_tab.x1, alpha.area.y + log_tab.y1, log_tab.x2 - log_tab.x1,
                           log_tab.y2 - log_tab.y1};
     const auto killed_page = [&](const screen_image& s) { return s.pixels_near(tab, 0x349b84, 40) > tab.width * tab.height / 3; };
-    ASSERT_TRUE(killed_page(alpha.display->grab_until(killed_page, 60000))) << "no killed-in-action page\n" << alpha.output();
+    // Bolts that miss fly on and may end something else of the battle, so
+    // the server's line alone does not say Alpha is down: its screen does.
+    const std::regex shot_down("destroyed by [A-Z]{3}/[A-Z]{3} Bravo \\(MIRREL\\)");
+    const std::regex kill_line("[^\n]*destroyed by[^\n]*");
+    const auto kills = [&] {
+        const std::string log = server_log();
+        std::string lines;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), kill_line);
+             it != std::sregex_iterator(); ++it)
+            lines += it->str() + "\n";
+        return lines;
+    };
+    int presses = 0;
+    bool killed = false;
+    for (; presses < 90 && !killed; ++presses) {
+        bravo.display->press("Return", 300);
+        killed = killed_page(alpha.display->grab_until(killed_page, 700));  // the bolt's flight and the owner's report
+    }
+    if (!killed) killed = killed_page(alpha.display->grab_until(killed_page, 60000));
+    ASSERT_TRUE(killed) << "no killed-in-action page on Alpha's screen after " << presses << " presses, "
+                        << occurrences(game.dir.read("server_out.txt"), "<create_laser from xpid2")
+                        << " bolts at the server; the server's kills:\n" << kills() << alpha.output();
+    EXPECT_TRUE(std::regex_search(server_log(), shot_down)) << "the server logged no kill by Bravo:\n" << kills();
+    bravo.display->press("alt+a", 300);
+
+    // Alpha reads COMMLINK's page for longer than the server waits on a
+    // silent player.
     alpha.shot("Alpha_killed.png");
     pause_ms(35000);
 
