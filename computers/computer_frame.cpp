@@ -9,6 +9,7 @@
 #include "engine/gfx/gfx.h"
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "frontend/hot_zones.h"
+#include "frontend/screen_kit.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "shell/clock_text.h"
@@ -210,9 +211,8 @@ void logistix_draw_finances() {
     std::snprintf(line, sizeof line, "%s %llu", msgtree_lookup("LOGISTIX_FINANCES"),
                   static_cast<unsigned long long>(g_player_state->credits));
     // Restored above: the line needs no box to take the old figure away.
-    const uint32_t back = fe_set_text_back(kFeNoTextBox);
+    const fe_text_back_scope no_box;
     fe_print_centred(510, int_midpoint(55, 430), line);
-    fe_set_text_back(back);
 }
 
 bool carrier_system_down(int system) {

@@ -83,9 +83,10 @@ void draw_profile_row(int row, bool selected) {
     fe_set_text_colour(kGrey);
     // The button just drawn has taken the row's old text away: the text
     // needs no box of its own, which would stand black on the button.
-    fe_set_text_back(kFeNoTextBox);
-    fe_print_centred(row_y(row) + 12, kProfileX + s.plain.width / 2, s.texts[row].c_str());
-    fe_set_text_back(0);
+    {
+        const fe_text_back_scope no_box;
+        fe_print_centred(row_y(row) + 12, kProfileX + s.plain.width / 2, s.texts[row].c_str());
+    }
     if (selected) highlight(row_y(row), kProfileX);
 }
 
@@ -100,9 +101,10 @@ void draw_save_row(int save, bool selected) {
     // of reach in black on the page the list restored. Neither takes the
     // text's box, which would stand black on the button or leave a plain
     // bar on the page.
-    fe_set_text_back(kFeNoTextBox);
-    fe_print_centred(row_y(save) + 20, kSaveX + s.plain.width / 2, e.label.c_str());
-    fe_set_text_back(0);
+    {
+        const fe_text_back_scope no_box;
+        fe_print_centred(row_y(save) + 20, kSaveX + s.plain.width / 2, e.label.c_str());
+    }
     if (selected) highlight(row_y(save), kSaveX);
 }
 

@@ -56,6 +56,18 @@ uint32_t fe_set_text_colour(uint32_t argb);
 // fill does not blend).
 inline constexpr uint32_t kFeNoTextBox = 0xff000000;
 uint32_t fe_set_text_back(uint32_t argb);
+// Texts printed while it stands take its back colour (no box by default);
+// the back colour before it comes back at its end.
+class fe_text_back_scope {
+public:
+    explicit fe_text_back_scope(uint32_t argb = kFeNoTextBox) : earlier_(fe_set_text_back(argb)) {}
+    ~fe_text_back_scope() { fe_set_text_back(earlier_); }
+    fe_text_back_scope(const fe_text_back_scope&) = delete;
+    fe_text_back_scope& operator=(const fe_text_back_scope&) = delete;
+
+private:
+    uint32_t earlier_;
+};
 uint32_t fe_text_colour();
 void fe_draw_text(const char* text, int x, int y, uint32_t colour, int halign, int valign);
 int fe_text_width(const char* text);

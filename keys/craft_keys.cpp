@@ -39,10 +39,10 @@ void weapon_cycle(player_ship* c) {
 
 void arm_key(player_ship* c) {
     if (!craft_can_fire(c)) return;
-    weapons_arm(c, !weapons_armed(c));
-    if (!weapons_armed(c)) return;
+    c->arm_weapons(!c->weapons_armed());
+    if (!c->weapons_armed()) return;
     if (craft_weapons_integrity(c) <= 20) {
-        weapons_arm(c, false);
+        c->arm_weapons(false);
         beep("beep01.wav");
     } else if (c->is_carrier) {
         officer(8, "KVV86STO", 500, 4);

@@ -48,10 +48,6 @@ void play_at(dynamic* d, const char* file) { sound_play(file, nullptr, d, 0.0f, 
 
 }  // namespace
 
-bool weapons_armed(const player_ship* craft) { return craft && craft->weapons_armed(); }
-
-void weapons_arm(player_ship* craft, bool on) { craft->arm_weapons(on); }
-
 void cancel_charge(dynamic* d) {
     player_ship* s = ship_of(d);
     if (!s || (s->shield_charge() == 0 && s->shield_charge_rate == 0)) return;
@@ -177,7 +173,7 @@ void engine_start(dynamic* d) {
 void reactor_stop(dynamic* d) {
     player_ship* s = ship_of(d);
     if (!s || !s->is_carrier || !s->reactor_on) return;
-    weapons_arm(s, false);
+    s->arm_weapons(false);
     cancel_charge(s);
     engine_stop(s);
     tow_release(s);

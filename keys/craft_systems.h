@@ -34,10 +34,6 @@ void set_throttle_preset(player_ship* craft, int n);
 // Digit n (0 for key 1 ... 9 for key 0); false for the player on foot.
 bool number_key(int n);
 
-// Weapons armed: bit 7 of the craft's fire-control byte.
-bool weapons_armed(const player_ship* craft);
-void weapons_arm(player_ship* craft, bool on);
-
 void hyperjump_request();
 void tow_service_request();
 void debug_kill_or_restore();

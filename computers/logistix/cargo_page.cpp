@@ -82,9 +82,8 @@ void draw_quantity() {
     fe_set_text_colour(kValueGreen);
     char text[16];
     std::snprintf(text, sizeof text, "%d", logistix.quantity);
-    const uint32_t back = fe_set_text_back(kFeNoTextBox);
+    const fe_text_back_scope no_box;
     fe_print_right(300, 536, text);
-    fe_set_text_back(back);
 }
 
 // The bays' rows stand 75 apart from y 490; the carrier's four bays and the
@@ -100,7 +99,7 @@ int bay_row_step(int rows) {
 // taken away by restoring the page under them, not by a black text box.
 void draw_bay_row(int y, int step, const char* label, int free, int capacity) {
     char text[16];
-    const uint32_t back = fe_set_text_back(kFeNoTextBox);
+    const fe_text_back_scope no_box;
     fe_restore_background(y, 340, 16, 112);
     fe_set_text_colour(kLabelGrey);
     fe_print_left(y, 340, label);
@@ -108,7 +107,6 @@ void draw_bay_row(int y, int step, const char* label, int free, int capacity) {
     fe_set_text_colour(ratio_colour(free, capacity));
     std::snprintf(text, sizeof text, "%d", free);
     fe_print_right(y, 590, text);
-    fe_set_text_back(back);
     logistix_gauge(y, 452, free * 100 / capacity);
 }
 
@@ -293,13 +291,12 @@ void logistix_draw_craft_inventory(int extra, int highlighted) {
         fe_set_text_colour(colour);
         // The list's background was restored above: the rows need no box
         // to take old text away, and one would stand black over the page.
-        fe_set_text_back(kFeNoTextBox);
+        const fe_text_back_scope no_box;
         const char* name = logistix.category == 6 && !logistix.craft_page ? kDevices[std::clamp(k - kCategoryStart[6], 0, 9)]
                                                                            : item_name(item);
         fe_print_left(y, 64, name);
         std::snprintf(text, sizeof text, "%5d ", count);
         fe_print_right(y, 297, text);
-        fe_set_text_back(0);
         if (count > 0 || logistix.craft_page)
             if (HotZone* z = fe_add_zone(y, 64, y + 16, 235, 3, k, logistix_item_clicked)) z->user_value = extra;
     }
@@ -372,12 +369,13 @@ int32_t logistix_item_clicked(HotZone zone) {
         fe_set_text_colour(kValueGreen);
         fe_restore_background(275, 340, 20, 200);
         fe_restore_background(300, 340, 16, 156);
-        const uint32_t back = fe_set_text_back(kFeNoTextBox);
-        fe_print_left(275, 340, item_name(item));
-        std::snprintf(text, sizeof text, "%d", logistix.quantity);
-        fe_print_right(275, 536, text);
-        fe_print_left(300, 340, msgtree_lookup("LOGISTIX_CARGO1"));
-        fe_set_text_back(back);
+        {
+            const fe_text_back_scope no_box;
+            fe_print_left(275, 340, item_name(item));
+            std::snprintf(text, sizeof text, "%d", logistix.quantity);
+            fe_print_right(275, 536, text);
+            fe_print_left(300, 340, msgtree_lookup("LOGISTIX_CARGO1"));
+        }
         draw_quantity();
         fe_add_bitmap_zone(&fe_arrows[logistix.quantity > 1 ? 3 : 2], 297, 550, 4, -1, logistix_load_weapon);
         fe_add_bitmap_zone(&fe_arrows[free > 0 ? 1 : 0], 297, 569, 4, 1, logistix_load_weapon);
@@ -389,10 +387,11 @@ int32_t logistix_item_clicked(HotZone zone) {
     fe_set_text_colour(kValueGreen);
     const char* name = logistix.category == 6 ? kDevices[std::clamp(item - kCategoryStart[6], 0, 9)] : item_name(item);
     std::snprintf(text, sizeof text, "%s  %d", name, p->item_count(item));
-    const uint32_t back = fe_set_text_back(kFeNoTextBox);
-    fe_print_left(275, 340, text);
-    fe_print_left(300, 340, msgtree_lookup("LOGISTIX_CARGO2"));
-    fe_set_text_back(back);
+    {
+        const fe_text_back_scope no_box;
+        fe_print_left(275, 340, text);
+        fe_print_left(300, 340, msgtree_lookup("LOGISTIX_CARGO2"));
+    }
     draw_quantity();
     fe_add_bitmap_zone(&g_actions[2], 335, 340, 4, 1, logistix_order_clicked);
     fe_add_bitmap_zone(&g_actions[3], 335, 427, 4, 0, logistix_order_clicked);

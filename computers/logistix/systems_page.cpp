@@ -13,6 +13,7 @@
 #include "engine/gfx/twod/g2d_shapes.h"
 #include "frontend/dispatcher.h"
 #include "frontend/event_loop.h"
+#include "frontend/screen_kit.h"
 #include "player/person.h"
 #include "player/player_state.h"
 #include "player/texts/announcements.h"
@@ -405,10 +406,9 @@ void logistix_draw_component_row(int offset, int row, bool selected) {
     if (selected) {
         g2d_fill_rect_bevel(622, y - 2, 962, y + 20, 0, colour);
         fe_set_text_colour(0xff000000);
-        fe_set_text_back(0xff000000);
+        const fe_text_back_scope no_box;
         fe_print_left(y + 1, 624, name);
         fe_print_right(y + 1, 960, integrity);
-        fe_set_text_back(0);
     } else {
         fe_restore_background(y - 2, 622, 22, 340);
         fe_set_text_colour(colour);

@@ -14,6 +14,7 @@
 #include "frontend/event_loop.h"
 #include "frontend/dispatcher.h"
 #include "frontend/hot_zones.h"
+#include "frontend/screen_kit.h"
 #include "player/hostiles.h"
 #include "player/person.h"
 #include "player/player_state.h"
@@ -110,13 +111,12 @@ void draw_row(int i, bool redraw) {
     const std::string stress = active ? std::to_string(p.get_stress()) : "N/A";
     const char* status = p.get_duty() == kDutyMedibay || (p.flags() & kPersonDead) ? ps()->crew_status_line(crew_index)
                                                                                    : "RELEASED";
-    fe_set_text_back(0xff000000);
+    const fe_text_back_scope no_box;
     fe_print_left(y, 50, patient_name(crew_index).c_str());
     fe_print_centred(y, 190, health.c_str());
     fe_print_centred(y, 250, stress.c_str());
     fe_print_centred(y, 310, person_condition_text(p));
     fe_print_right(y, 460, status);
-    fe_set_text_back(0);
 }
 
 void draw_list() {

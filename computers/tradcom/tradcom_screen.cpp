@@ -166,7 +166,7 @@ void tradcom_draw_item_list(int category, bool full) {
         fe_set_text_colour(kWhite);
         fe_select_font(&g_font_b);
         // The headings stand on the page just restored, not on text boxes.
-        const uint32_t back = fe_set_text_back(kFeNoTextBox);
+        const fe_text_back_scope no_box;
         fe_print_left(86, 55, msgtree_lookup("TRADCOM_IDESCRIPTION"));
         fe_print_right(86, 284, msgtree_lookup("TRADCOM_IPRICE"));
         if (category == kPersonnelCategory) {
@@ -179,7 +179,6 @@ void tradcom_draw_item_list(int category, bool full) {
         }
         fe_print_right(72, 580, msgtree_lookup("TRADCOM_STATION"));
         fe_print_right(86, 580, msgtree_lookup("TRADCOM_IQTY"));
-        fe_set_text_back(back);
         white_line(100);
         white_line(102);
     } else {
@@ -237,7 +236,7 @@ void tradcom_draw_row(int row, bool partial) {
     fe_set_text_colour(lively ? kLabelGrey : kDarkGrey);
     // The row's text areas were restored above: its texts need no box to
     // take old ones away, and one would stand black over the page.
-    fe_set_text_back(kFeNoTextBox);
+    const fe_text_back_scope no_box;
     print_number_right(y + 2, 580, stock);
     fe_print_left(y + 2, 55, item_name(item));
     print_number_right(y + 2, 284, market_price(item));
@@ -247,7 +246,6 @@ void tradcom_draw_row(int row, bool partial) {
     else
         std::snprintf(text, sizeof text, "%d", held);
     fe_print_right(y + 2, 390, text);
-    fe_set_text_back(0);
 }
 
 int32_t tradcom_pick_category(HotZone) {
@@ -298,10 +296,9 @@ void tradcom_draw_item_detail(int item) {
     int y = 350;
     // The detail area was restored above: its lines need no box.
     auto line = [&](const char* key, const char* value) {
-        const uint32_t back = fe_set_text_back(kFeNoTextBox);
+        const fe_text_back_scope no_box;
         fe_print_left(y, 340, msgtree_lookup(key));
         fe_print_right(y, 580, value);
-        fe_set_text_back(back);
         y += 14;
     };
     line(personnel ? "TRADCOM_CREWTYPE" : "TRADCOM_IITEM", row.name);
@@ -333,7 +330,7 @@ void tradcom_draw_bay_gauges() {
         const int x = entries == 1 ? 105 : (i % 2 == 0 ? 35 : 175);
         // Redrawn in place after every trade: the label's and the figure's
         // old selves are taken away by restoring the page, not by a box.
-        const uint32_t back = fe_set_text_back(kFeNoTextBox);
+        const fe_text_back_scope no_box;
         fe_restore_background(y, x, 14, 85);
         fe_set_text_colour(kLabelGrey);
         fe_print_left(y, x, group == kGroupCarrier ? kCarrierLabels[i] : group == kGroupSc ? kShuttleLabels[i] : "CARGO BAY");
@@ -361,7 +358,6 @@ void tradcom_draw_bay_gauges() {
         fe_restore_background(y, x + 85, 14, 30);
         fe_set_text_colour(ratio_colour(free, capacity));
         print_number_right(y, x + 115, free);
-        fe_set_text_back(back);
     }
 }
 
