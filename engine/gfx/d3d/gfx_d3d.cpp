@@ -558,9 +558,7 @@ void GfxD3D::FlushStates() {
         case GfxState_FillMode: gl.PolygonMode(GL_FRONT_AND_BACK, v == 1 ? GL_POINT : v == 2 ? GL_LINE : GL_FILL); break;
         case GfxState_ZWriteEnable: gl.DepthMask(v ? GL_TRUE : GL_FALSE); break;
         case GfxState_SrcBlend:
-        case GfxState_DestBlend:
-            gl.BlendFunc(blend_factor(states[GfxState_SrcBlend].value), blend_factor(states[GfxState_DestBlend].value));
-            break;
+        case GfxState_DestBlend: apply_blend_func(states[GfxState_SrcBlend].value, states[GfxState_DestBlend].value); break;
         case GfxState_CullMode:
             // Our targets keep the game's top-down rows, so its clockwise is GL's counter-clockwise.
             if (v == 1) {
@@ -615,10 +613,15 @@ void GfxD3D::SetRenderState(int state, uint32_t value) {
     case 19: case 20: {
         const int src = state == 19 ? int(value) : states[GfxState_SrcBlend].value;
         const int dst = state == 20 ? int(value) : states[GfxState_DestBlend].value;
-        gl.BlendFunc(blend_factor(src), blend_factor(dst));
+        apply_blend_func(src, dst);
         states[GfxState_SrcBlend].applied = states[GfxState_DestBlend].applied = -1;
         break;
     }
+    case 206: case 207: case 208:
+        if (state == 206) separate_alpha_.on = value != 0;
+        else (state == 207 ? separate_alpha_.src : separate_alpha_.dst) = int(value);
+        apply_blend_func(states[GfxState_SrcBlend].value, states[GfxState_DestBlend].value);
+        break;
     case 29: fixed_.specular_direct = value != 0; break;
     case 168: gl.ColorMask(value & 1, value & 2, value & 4, value & 8); break;
     case 52: value ? gl.Enable(GL_STENCIL_TEST) : gl.Disable(GL_STENCIL_TEST); break;
@@ -631,6 +634,14 @@ void GfxD3D::SetRenderState(int state, uint32_t value) {
     case 59: stencil_.write_mask = value, apply_stencil(); break;
     default: break;
     }
+}
+
+void GfxD3D::apply_blend_func(int src, int dst) {
+    if (separate_alpha_.on)
+        gl.BlendFuncSeparate(blend_factor(src), blend_factor(dst), blend_factor(separate_alpha_.src),
+                             blend_factor(separate_alpha_.dst));
+    else
+        gl.BlendFunc(blend_factor(src), blend_factor(dst));
 }
 
 void GfxD3D::apply_stencil() {

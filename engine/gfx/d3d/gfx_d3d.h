@@ -465,6 +465,12 @@ private:
         uint32_t fail = 1, zfail = 1, pass = 1, func = 8, ref = 0, read_mask = 0xFFFFFFFFu, write_mask = 0xFFFFFFFFu;
     } stencil_;
     void apply_stencil();
+    // The alpha channel's own blend factors, while the separate-alpha state is on.
+    struct SeparateAlpha {
+        bool on = false;
+        int src = 2, dst = 1;
+    } separate_alpha_;
+    void apply_blend_func(int src, int dst);
     std::vector<ShaderProgram*> programs_;
     std::map<int, std::string> pixel_shaders_;
     int next_pixel_shader_ = 0;

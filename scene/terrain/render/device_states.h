@@ -27,7 +27,10 @@ inline constexpr int kStencilKeep = 1, kStencilReplace = 3;
 inline constexpr int kRsZEnable = 7, kRsZWriteEnable = 14, kRsAlphaTestEnable = 15, kRsSrcBlend = 19,
                      kRsDestBlend = 20, kRsAlphaRef = 24, kRsAlphaFunc = 25, kRsAlphaBlendEnable = 27,
                      kRsStencilEnable = 52, kRsStencilPass = 55, kRsStencilFunc = 56, kRsStencilRef = 57,
-                     kRsColorWriteEnable = 168;
+                     kRsColorWriteEnable = 168, kRsSeparateAlphaBlendEnable = 206, kRsSrcBlendAlpha = 207,
+                     kRsDestBlendAlpha = 208;
+// Colour write masks: every channel, or red, green and blue with alpha kept.
+inline constexpr uint32_t kWriteAll = 0xF, kWriteColourOnly = 0x7;
 
 // A device render state on the hardware device; other devices keep none but
 // may watch them through the hook (a recording device's frame trace).

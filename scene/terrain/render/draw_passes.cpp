@@ -27,12 +27,10 @@ void blend(int src, int dest) {
     g_gfx->SetState(GfxState_DestBlend, dest);
 }
 
-// The batches' program reads the preset and the mask flag as its "combine".
+// The batches' program reads the preset as its "combine".
 float combine_of(int preset) {
-    const bool mask = pte4GetShaders().mask;
     switch (preset) {
-    case 3: return mask ? 1.0f : 0.0f;
-    case 10: return mask ? 3.0f : 2.0f;
+    case 10: return 2.0f;
     case 5: return 4.0f;
     default: return 0.0f;
     }
@@ -41,9 +39,6 @@ float combine_of(int preset) {
 void draw_batch(const terrain_batch& b) {
     const terrain_render_state& t = terrain_render;
     pte4SetFloatConstant("combine", combine_of(b.preset));
-    // The texture factor the mask presets select: opaque white while the mask is drawn.
-    const float white[4] = {1, 1, 1, 1}, none[4] = {0, 0, 0, 0};
-    pte4SetVectorConstant("tfactor", pte4GetShaders().mask ? white : none);
     g_gfx->DrawIndexed(t.vertex_buffer, 0, t.vertices_written, t.index_buffer, b.first_index, b.triangle_count,
                        kTriangleList, 0);
 }
@@ -60,7 +55,6 @@ void pte2SetRenderStates(int preset) {
         g_gfx->SetSamplerState(s, kSampAddressV, kAddressWrap);
         g_gfx->SetTextureStageState(s, kTssTexCoordIndex, static_cast<uint32_t>(s));
     }
-    const bool mask = pte4GetShaders().mask;
     switch (preset) {
     case 1:
     case 2:
@@ -72,8 +66,7 @@ void pte2SetRenderStates(int preset) {
         break;
     case 3:
     case 10:
-        if (mask) set_stage(0, kTopSelectArg2, kTaTexture, kTaTFactor, 0, 0, 0);
-        else set_stage(0, kTopModulate, kTaTexture, kTaDiffuse, 0, 0, 0);
+        set_stage(0, kTopModulate, kTaTexture, kTaDiffuse, 0, 0, 0);
         if (preset == 3) {
             g_gfx->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
             g_gfx->SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
@@ -83,8 +76,15 @@ void pte2SetRenderStates(int preset) {
             g_gfx->SetTextureStageState(0, kTssAlphaArg2, kTaDiffuse);
         }
         stage1_off();
-        g_gfx->SetState(GfxState_AlphaBlendEnable, mask ? 1 : 0);
-        blend(kBlendSrcAlpha, kBlendInvSrcAlpha);
+        if (pte4GetShaders().coverage_in_alpha) {
+            // The colours replace; the alpha blends as the ground target's
+            // coverage (its own factors are set with the target).
+            g_gfx->SetState(GfxState_AlphaBlendEnable, 1);
+            blend(kBlendOne, kBlendZero);
+        } else {
+            g_gfx->SetState(GfxState_AlphaBlendEnable, 0);
+            blend(kBlendSrcAlpha, kBlendInvSrcAlpha);
+        }
         break;
     case 5:
         set_stage(0, kTopSelectArg2, kTaTexture, kTaDiffuse, kTopSelectArg1, kTaTexture, kTaDiffuse);

@@ -149,13 +149,12 @@ void pte4LoadShaders() {
     owned[6] = new ShaderProgram("pte4_TerrainBlend.fx");
     owned[6]->CreateVertexDeclaration(kBlend, int(std::size(kBlend)));
     s.blend = owned[6];
-    s.mask = 0;
 }
 
 void pte4UnloadShaders() {
     pte4_shaders& s = pte4GetShaders();
     if (g_gfx) {
-        for (int* t : {&s.target_a, &s.target_b, &s.refract_texture})
+        for (int* t : {&s.target_a, &s.refract_texture})
             if (*t >= 0) g_gfx->FreeTexture(*t);
     }
     for (ShaderProgram*& p : owned) {
@@ -172,10 +171,8 @@ void pte4EnsureTargets() {
     if (!g_gfx || !s.loaded) return;
     if (s.target_a >= 0 && s.target_width == g_gfx->width && s.target_height == g_gfx->height) return;
     // Made at the screen's size, and again whenever the window changes size.
-    for (int* t : {&s.target_a, &s.target_b}) {
-        if (*t >= 0) g_gfx->FreeTexture(*t);
-        *t = g_gfx->CreateTexture(g_gfx->width, g_gfx->height, nullptr, 0, 0x800);
-    }
+    if (s.target_a >= 0) g_gfx->FreeTexture(s.target_a);
+    s.target_a = g_gfx->CreateTexture(g_gfx->width, g_gfx->height, nullptr, 0, 0x800);
     s.target_width = g_gfx->width;
     s.target_height = g_gfx->height;
 }
@@ -281,7 +278,6 @@ void pte4BindBlendTextures() {
     const pte4_shaders& s = pte4GetShaders();
     if (!g_gfx) return;
     g_gfx->SetTexture(s.target_a, 0);
-    g_gfx->SetTexture(s.target_b, 1);
 }
 
 void pte4BlendTerrain() {
@@ -296,7 +292,6 @@ void pte4BlendTerrain() {
         const float off[4] = {0.5f / static_cast<float>(g_gfx->width), 0.5f / static_cast<float>(g_gfx->height), 0, 0};
         e->SetVector("Off", off);
         e->SetInt("colourMap", 0);
-        e->SetInt("maskMap", 1);
         s.blend->Begin(0);
         g_gfx->DrawVertexBuffer(kvShaderManager::Instance().quad_vertex_buffer, 0, 2, kTriangleStrip, true);
         s.blend->End();
@@ -311,7 +306,7 @@ void pte4MarkCoveredGround() {
     pte4_shaders& s = pte4GetShaders();
     effect_interface* e = effect_of(s.blend);
     if (!g_gfx || !e) return;
-    g_gfx->SetTexture(s.target_b, 1);
+    pte4BindBlendTextures();
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
     device_render_state(kRsColorWriteEnable, 0);
@@ -320,7 +315,7 @@ void pte4MarkCoveredGround() {
     device_render_state(kRsStencilRef, 1);
     device_render_state(kRsStencilPass, kStencilReplace);
     s.blend->SetTechnique("MarkCovered");
-    e->SetInt("maskMap", 1);
+    e->SetInt("colourMap", 0);
     s.blend->Begin(0);
     g_gfx->DrawVertexBuffer(kvShaderManager::Instance().quad_vertex_buffer, 0, 2, kTriangleStrip, true);
     s.blend->End();
@@ -331,7 +326,7 @@ void pte4MarkCoveredGround() {
     device_render_state(kRsColorWriteEnable, 0xF);
     g_gfx->PopState(GfxState_AlphaBlendEnable);
     g_gfx->PopState(GfxState_ZEnable);
-    g_gfx->SetTexture(-1, 1);
+    g_gfx->SetTexture(-1, 0);
 }
 
 int pte4CloudQualityFromSetting(const char* text) {

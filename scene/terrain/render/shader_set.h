@@ -23,18 +23,17 @@ struct pte4_shaders {
     int water_reflection = 1;
     int cloud_quality = 1;
     ShaderProgram* current = nullptr;
-    int target_a = -1, target_b = -1;
+    int target_a = -1;
     int target_width = 0, target_height = 0;  // the screen size the targets were made for
     ShaderProgram* blend = nullptr;
-    uint8_t mask = 0;
     ShaderProgram* glow = nullptr;
     ShaderProgram* water_program = nullptr;
     ShaderProgram* fade_out = nullptr;
     ShaderProgram* bump = nullptr;
     // Set by the surface scene pass: the terrain passes run (off while the
-    // reflection is drawn), and the coverage mask is being drawn into target B.
+    // reflection is drawn), and the first pass builds its coverage in target A's alpha.
     uint8_t pass_enabled = 1;
-    uint8_t second_target = 0;
+    uint8_t coverage_in_alpha = 0;
 };
 
 pte4_shaders& pte4GetShaders();

@@ -44,11 +44,12 @@ void pass_done(surface_pass pass) {
     if (surface_pass_probe) surface_pass_probe(pass);
 }
 
-// Target A holds the terrain's colours, target B its coverage. They are
-// drawn before the sky, so that the sky, the water and the distant mesh can
-// leave out the pixels the ground covers fully (see mark_covered_ground).
-// The states the targets set: the sky, water and distant mesh find them as
-// they were before, and the ground's later passes as the targets left them.
+// Target A holds the terrain's colours, and in its alpha the first pass's
+// coverage. It is drawn before the sky, so that the sky, the water and the
+// distant mesh can leave out the pixels the ground covers fully (see
+// mark_covered_ground). The states the target sets: the sky, water and
+// distant mesh find them as they were before, and the ground's later passes
+// as the target left them.
 constexpr int kTargetStates[] = {GfxState_Lighting, GfxState_ZEnable,         GfxState_ZWriteEnable,
                                  GfxState_FogEnable, GfxState_CullMode,       GfxState_AlphaBlendEnable,
                                  GfxState_SrcBlend, GfxState_DestBlend};
@@ -68,23 +69,29 @@ void draw_ground_targets(const kvMatrix& B, uint32_t clear_colour) {
     wvm(B);
     pte4EnsureTargets();
     g_gfx->BeginRenderToTexture(shaders.target_a, false);
-    g_gfx->Clear(3);
-    pte2DrawTerrain(1);
-    pte2DrawTerrain(2);
-    shaders.second_target = 1;
-    shaders.mask = 1;
-    g_gfx->SetTextureFactor(0xFFFFFFFFu);
-    g_gfx->BeginRenderToTexture(shaders.target_b, false);
-    // The coverage is target B's red. Each target has a depth buffer of its
-    // own here, so B's is cleared as well before the ground is tested against it.
-    const uint32_t no_coverage = 0;
-    g_gfx->SetClearValue(1, &no_coverage);
+    // No coverage where nothing is drawn.
+    const uint32_t uncovered = clear_colour & 0x00FFFFFFu;
+    g_gfx->SetClearValue(1, &uncovered);
     g_gfx->Clear(3);
     g_gfx->SetClearValue(1, &clear_colour);
+    // The first pass's alpha builds up as coverage over what it has drawn
+    // (alpha + coverage x (1 - alpha)), while its colours replace.
+    shaders.coverage_in_alpha = 1;
+    device_render_state(kRsSrcBlendAlpha, kBlendOne);
+    device_render_state(kRsDestBlendAlpha, kBlendInvSrcAlpha);
+    device_render_state(kRsSeparateAlphaBlendEnable, 1);
     pte2DrawTerrain(1);
+    device_render_state(kRsSeparateAlphaBlendEnable, 0);
+    shaders.coverage_in_alpha = 0;
+    // The transitions and the overlay blend into the colours only.
+    device_render_state(kRsColorWriteEnable, kWriteColourOnly);
+    pte2DrawTerrain(2);
+    device_render_state(kRsColorWriteEnable, kWriteAll);
     g_gfx->EndRenderToTexture();
-    shaders.second_target = 0;
-    shaders.mask = 0;
+    // The ground's later passes go on from the first pass's blending.
+    g_gfx->SetState(GfxState_AlphaBlendEnable, 1);
+    g_gfx->SetState(GfxState_SrcBlend, kBlendSrcAlpha);
+    g_gfx->SetState(GfxState_DestBlend, kBlendInvSrcAlpha);
     for (size_t i = 0; i < std::size(kTargetStates); ++i) {
         states_after_targets[i] = g_gfx->states[kTargetStates[i]].value;
         g_gfx->PopState(kTargetStates[i]);

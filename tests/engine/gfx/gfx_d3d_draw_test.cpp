@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 
 #include <cstring>
@@ -389,6 +390,52 @@ TEST(GfxD3DDraw, RenderToTextureAndBack) {
     // Copying the screen into a texture brings the back buffer over.
     g.CopyScreenToTexture(target, 0, 0, 0, 0, -1, -1);
     EXPECT_EQ(g.ReadTexture(target)[2], 0);
+}
+
+// With the separate-alpha state on, the alpha channel blends by its own
+// factors while the colours keep the blend states' (a target building its
+// coverage in alpha under colours that replace); off, both follow the states.
+TEST(GfxD3DDraw, SeparateAlphaBlendsTheAlphaByItsOwnFactors) {
+    D3DDevice d;
+    GfxD3D& g = *d.device;
+    const int target = g.CreateTexture(16, 16, "target", 21, 0x800);
+    ASSERT_GE(target, 0);
+    g.BeginScene();
+    ASSERT_TRUE(g.BeginRenderToTexture(target, true));
+    const uint32_t clear = 0x00000000;
+    g.SetClearValue(1, &clear);
+    g.Clear(3);
+    g.SetState(GfxState_CullMode, 1);
+    g.SetState(GfxState_ZEnable, 0);
+    g.SetTexture(-1, 0);
+    g.SetState(GfxState_AlphaBlendEnable, 1);
+    g.SetRenderState(207, 2);  // alpha: one
+    g.SetRenderState(208, 6);  // alpha: inverse source alpha
+    g.SetRenderState(206, 1);
+    g.SetState(GfxState_SrcBlend, 2);  // colours: one, zero
+    g.SetState(GfxState_DestBlend, 1);
+    const auto texel = [&](int x, int y) {
+        const auto px = g.ReadTexture(target);
+        const size_t i = (size_t(y) * 16 + size_t(x)) * 4;
+        return std::array<int, 4>{px[i], px[i + 1], px[i + 2], px[i + 3]};
+    };
+    draw_screen_quad(g, 0, 0, 16, 16, 0x80ff0000);
+    draw_screen_quad(g, 0, 0, 8, 16, 0x8000ff00);
+    g.EndRenderToTexture();
+    const std::array<int, 4> twice = texel(2, 8), once = texel(12, 8);
+    EXPECT_EQ(twice[0], 0);
+    EXPECT_EQ(twice[1], 255) << "the colours replace";
+    EXPECT_NEAR(twice[3], 192, 1) << "alpha 128 over 128: 128 + 128 x (1 - 128/255)";
+    EXPECT_EQ(once[0], 255);
+    EXPECT_EQ(once[3], 128);
+    // Off again, the alpha is replaced as the colours are.
+    ASSERT_TRUE(g.BeginRenderToTexture(target, true));
+    g.SetRenderState(206, 0);
+    draw_screen_quad(g, 0, 0, 16, 16, 0x400000ff);
+    g.EndRenderToTexture();
+    g.EndScene();
+    EXPECT_EQ(texel(2, 8)[3], 64);
+    EXPECT_EQ(texel(2, 8)[2], 255);
 }
 
 // While the frame draws into a base target (the HDR scene), a target drawn

@@ -1,9 +1,8 @@
 // Our "pte4_fadeTerrain_2_0.vsh": the patch grid's batches. The normal comes
 // in the order (z, x, y) of the terrain's frame, which is the world's (x, y, z)
 // that the sun direction is given in. "combine" picks the texture stages of
-// the batch's preset: 0 ground texture (preset 3), 1 coverage mask (preset 3
-// with the mask flag), 2 special texture (preset 10), 3 its mask, 4 transition
-// layer (preset 5: the mask atlas's alpha over the layer texture).
+// the batch's preset: 0 ground texture (preset 3), 2 special texture (preset
+// 10), 4 transition layer (preset 5: the mask atlas's alpha over the layer texture).
 @common
 uniform mat4 view_proj_matrix, view_matrix, normal_matrix;
 uniform vec4 vA, dlightPos, dlightColor, ambient;
@@ -13,7 +12,6 @@ uniform sampler2D tex0, tex1, tex2, tex3;
 uniform vec4 fogParams, fogColour;
 uniform bool depth01;
 uniform float combine;
-uniform vec4 tfactor;
 @vertex vs_main
 in vec3 a_position;
 in vec3 a_normal;
@@ -61,8 +59,6 @@ void main() {
     int mode = int(combine + 0.5);
     vec4 base = texture(tex0, uv0);
     vec3 lit = sunlight(normal);
-    if (mode == 1) { frag = vec4(tfactor.rgb, colour.a); return; }
-    if (mode == 3) { frag = vec4(tfactor.rgb, base.a * colour.a); return; }
     if (mode == 4) {
         vec4 layer = texture(tex1, uv1);
         frag = vec4(fogged(clamp(layer.rgb * lit + colour.rgb, 0.0, 1.0)), base.a);

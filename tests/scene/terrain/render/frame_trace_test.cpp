@@ -23,7 +23,6 @@ public:
     bool BeginRenderToTexture(int texture, bool fit) override {
         const pte4_shaders& s = pte4GetShaders();
         trace.push_back(texture == s.target_a                    ? "A"
-                        : texture == s.target_b                  ? "B"
                         : texture == water_layer.reflection_texture ? "reflection"
                                                                  : "T");
         return GfxD3D::BeginRenderToTexture(texture, fit);
@@ -91,7 +90,7 @@ struct FrameTrace : ::testing::Test {
         device_render_state_hook = [](int state, uint32_t value) {
             if (!recording) return;
             if (state == kRsColorWriteEnable) {
-                recording->trace.push_back(value ? "colour on" : "colour off");
+                recording->trace.push_back(value == kWriteAll ? "colour on" : value ? "colour only" : "colour off");
                 recording->colour_on = value != 0;
             }
             if (state == kRsStencilEnable) recording->stencil_on = value != 0;
@@ -137,15 +136,16 @@ struct FrameTrace : ::testing::Test {
     static inline RecordingD3D* recording = nullptr;
 };
 
-TEST_F(FrameTrace, TheGroundGoesThroughBothTargetsThenDepthThenTheBlendThenTheDetail) {
+TEST_F(FrameTrace, TheGroundGoesThroughItsTargetThenDepthThenTheBlendThenTheDetail) {
     ASSERT_NE(created, -1);
     site->place_camera(-5000, 3000, 60, 20);
     frame();
-    // The mirrored sky into the water's reflection, then the ground's targets
-    // and the screen marked where they cover it fully, the sky dome and the
-    // water; after the objects, the water's depth-only pass.
-    const std::vector<std::string> want = {"reflection", "sky",    "end",        "A",         "grid",      "B",
-                                           "grid",       "end",    "colour off", "mark",      "colour on", "sky",
+    // The mirrored sky into the water's reflection, then the ground's target
+    // (the second pass into its colours only, its alpha keeps the first
+    // pass's coverage) and the screen marked where it covers fully, the sky
+    // dome and the water; after the objects, the water's depth-only pass.
+    const std::vector<std::string> want = {"reflection", "sky",    "end",        "A",         "grid",      "colour only",
+                                           "grid",       "colour on", "end", "colour off", "mark",      "colour on", "sky",
                                            "water",      "distant", "colour off", "grid",     "colour on", "blend",
                                            "detail",     "colour off", "water",  "colour on"};
     EXPECT_EQ(steps(), want);
@@ -197,6 +197,32 @@ TEST_F(FrameTrace, TheSkyIsLeftOutUnderFullyCoveringGroundAndThePictureStays) {
     long differing = 0;
     for (size_t i = 0; i < cut.size(); ++i) differing += cut[i] != whole[i] ? 1 : 0;
     EXPECT_EQ(differing, 0) << "channels that the left-out sky changed";
+}
+
+// The ground target's alpha is its coverage, which the blend and the marks
+// read: the first pass lays it, and the transitions and the overlay drawn
+// after it change the target's colours but leave its coverage as it was.
+TEST_F(FrameTrace, TheGroundTargetsCoverageIsTheFirstPassesAlone) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    const std::vector<uint8_t> with_second = device->ReadTexture(pte4GetShaders().target_a);
+    ASSERT_GT(terrain_render.transition_batch_count, 0) << "no second pass to leave the coverage";
+    terrain_render.transition_batch_count = 0;
+    terrain_render.ground_overlay = 0;
+    frame();
+    const std::vector<uint8_t> first_alone = device->ReadTexture(pte4GetShaders().target_a);
+    ASSERT_EQ(with_second.size(), first_alone.size());
+    long covered = 0, coverage_differs = 0, colour_differs = 0;
+    for (size_t i = 0; i + 3 < first_alone.size(); i += 4) {
+        covered += first_alone[i + 3] > 0 ? 1 : 0;
+        coverage_differs += with_second[i + 3] != first_alone[i + 3] ? 1 : 0;
+        for (size_t k = 0; k < 3; ++k) colour_differs += with_second[i + k] != first_alone[i + k] ? 1 : 0;
+    }
+    EXPECT_GT(covered, 160 * 30) << "the ground is not in the target";
+    EXPECT_LT(covered, 160 * 120) << "the sky counts as covered";
+    EXPECT_GT(colour_differs, 0) << "the second pass drew nothing";
+    EXPECT_EQ(coverage_differs, 0) << "of " << covered << " covered pixels";
 }
 
 // The depth-only repeat lays the ground's depth into the screen before the
@@ -307,7 +333,7 @@ TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {
     frame();
     const int second = pte4GetShaders().target_a;
     EXPECT_EQ(device->GetTextureWidth(second), 200);
-    EXPECT_EQ(device->GetTextureHeight(pte4GetShaders().target_b), 150);
+    EXPECT_EQ(device->GetTextureHeight(second), 150);
 }
 
 TEST_F(FrameTrace, CausticsTimeRunsOneUnitInFiveSecondsFromTheFirstBegin) {

@@ -35,8 +35,8 @@
 #include "tests/support/writers/terrain_writers.h"
 
 // The console device (no programs: it has no 3D) with a memory of what the
-// terrain asked of it. What the frame asked of the device, in order: "A"/"B" render targets
-// begun (target A or B of the shader set, else "T<id>"), "end", "clear<flags>",
+// terrain asked of it. What the frame asked of the device, in order: "A" render targets
+// begun (target A of the shader set, else "T<id>"), "end", "clear<flags>",
 // "draw<vertex buffer>", "fan", "colour<mask>" device colour writes.
 class TraceGfx : public GfxCon {
 public:
@@ -60,7 +60,7 @@ public:
     }
     bool BeginRenderToTexture(int texture, bool) override {
         const pte4_shaders& s = pte4GetShaders();
-        trace.push_back(texture == s.target_a ? "A" : texture == s.target_b ? "B" : "T" + std::to_string(texture));
+        trace.push_back(texture == s.target_a ? "A" : "T" + std::to_string(texture));
         return true;
     }
     bool EndRenderToTexture() override {
