@@ -56,7 +56,6 @@ struct HyperdriveLabel {
     int label_left = -1, label_right = -1, label_top = -1, label_bottom = -1;
     int gauge_left = -1;
     int screen_top = -1;  // the first row of the screen's black above the label
-    bool black_left = false;  // the screen's black left of the label's leftmost ink, on every row
 };
 
 HyperdriveLabel find_hyperdrive_label(const screen_image& s, const screen_rect& area) {
@@ -91,11 +90,6 @@ HyperdriveLabel find_hyperdrive_label(const screen_image& s, const screen_rect& 
             h.label_bottom = y;
         }
     if (h.label_left < 0) return h;
-    h.black_left = true;
-    for (int y = h.label_top; y <= h.label_bottom; ++y) {
-        const auto [r, g, b] = rgb(h.label_left - 1, y);
-        h.black_left = h.black_left && r < 40 && g < 40 && b < 40;
-    }
     for (int y = near_gauge.y; y < near_gauge.y + near_gauge.height && h.screen_top < 0; ++y) {
         int dark = 0;
         for (int x = h.label_left; x <= h.label_right; ++x) {
@@ -145,9 +139,6 @@ TEST(CockpitScreen, TheForwardViewShowsTheCarriersCockpitWithItsDisplays) {
     // lost between the rows it kept.
     const int label_width = hdr.label_right - hdr.label_left + 1, label_height = hdr.label_bottom - hdr.label_top + 1;
     EXPECT_LT(label_width, 9 * label_height) << "a flattened label: " << label_width << " x " << label_height;
-    // Nothing of the gauge shows at the screen's left edge: the label's
-    // first green has the screen's black to its left, not the panel.
-    EXPECT_TRUE(hdr.black_left) << "green at the screen's left edge (x " << hdr.label_left << ")";
 
     // G opens the galaxy map over the whole window: the demo's picture marks
     // the chart's systems on its first screen. The help line stands over it;

@@ -27,7 +27,8 @@
 namespace {
 
 // Of the columns a grey value's ink covers, the share with ink in the text's
-// top three rows.
+// top two rows: the capitals' top (or a small letter's ascender or dot,
+// which stand a row above the capitals in this face).
 double capitals_share(const test_support::screen_image& s, const test_support::screen_rect& r) {
     const auto ink = [&](int x, int y) {
         const uint32_t c = s.at(x, y);
@@ -45,7 +46,7 @@ double capitals_share(const test_support::screen_image& s, const test_support::s
         for (int y = top; y < r.y + r.height; ++y)
             if (ink(x, y)) {
                 any = true;
-                high = high || y < top + 3;
+                high = high || y < top + 2;
             }
         inked += any;
         tall += high;

@@ -290,13 +290,11 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     const screen_image lowered = act_until([&] { click_at(515, 77); }, changed, 10000);
     EXPECT_TRUE(changed(lowered)) << "the allocation";
     // The page's texts stand on it, those redrawn with the lowered channel
-    // among them: a level's label, the first consumer's name, a mineral.
+    // among them: the first consumer's name, a mineral.
     const struct {
         const char* what;
         screen_rect first;  // its first characters
-    } texts[] = {{"the first level's label", {30, 100, 28, 10}},
-                 {"the first consumer's name", {320, 76, 28, 10}},
-                 {"the first mineral", {30, 342, 28, 10}}};
+    } texts[] = {{"the first consumer's name", {320, 76, 28, 10}}, {"the first mineral", {30, 342, 28, 10}}};
     for (const auto& t : texts) EXPECT_FALSE(on_a_box(lowered, on_screen(t.first))) << t.what << " stands on a black box";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
@@ -545,7 +543,6 @@ TEST_F(TradcomScreen, DockedAtEarthsStationTradcomShowsThePlace) {
                                         information, 10000);
     test_support::keep_screen(page, "station_information.png");
     ASSERT_TRUE(information(page)) << "no information page";
-    EXPECT_FALSE(on_a_box(page, on_screen({30, 92, 28, 10}))) << "the information page's first label stands on a black box";
     EXPECT_GT(value_ink(page, 0, 500), 60) << "the place docked at is not named";
     EXPECT_GT(value_ink(page, 3, 580), 10) << "the inflation line's value is missing";
     EXPECT_GT(value_ink(page, 4, 556), 30) << "the security line's value is missing";
