@@ -63,7 +63,10 @@ void logistix_draw_condition(int y, int x) {
     static const uint32_t kColours[] = {kGoodGreen, kCautionYellow, kBadRed, kBadRed};
     const int c = ps->ship_condition;
     if (c < 1 || c > 4) return;
+    // Redrawn in place on every game tick: the restored page takes the old
+    // line away, and the line stands on the page, not on a box.
     fe_restore_background(y - 15, x - 150, 30, 300);
+    const fe_text_back_scope no_box;
     fe_set_text_colour(kColours[c - 1]);
     char line[160];
     std::snprintf(line, sizeof line, "%s %s  %s", msgtree_lookup("LOGISTIX_CONDITION"), kNames[c - 1],
@@ -229,6 +232,9 @@ void tradcom_notice(const char* key) {
     const char* text = msgtree_lookup(key);
     fe_select_font(nullptr);
     fe_set_text_colour(kLabelGrey);
+    // The tool-tip keeps the page under it and puts it back when it goes, so
+    // the notice stands on the page, not on a box.
+    const fe_text_back_scope no_box;
     fe_tooltip_show(413, 172 - fe_text_width(text) / 2, text);
 }
 

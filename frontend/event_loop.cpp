@@ -319,6 +319,13 @@ int fe_event_loop(int flags) {
         HotZone& hover = fe_hover_record();
         if (!hit || !hit->bitmap) {
             if (hover.id != -1 || hover.bitmap) {
+                // The highlight is taken away as a move to another zone takes
+                // it (a zone of id -1 highlights nothing): a reset alone left
+                // it lit round a keyed button, the list that an arrow opens
+                // brought back over it when it closed.
+                HotZone none = hover;
+                none.id = -1;
+                seam_ui_highlight_zone(&none);
                 seam_ui_highlight_zone(nullptr);
                 if (hover.bitmap) fe_draw_bitmap(hover.bitmap, hover.y1, hover.x1, true);
                 hover = HotZone{};

@@ -49,6 +49,9 @@ int logistix_power_percent(int allocation, int maximum) { return maximum > 0 ? a
 void logistix_draw_power_levels(bool values_only) {
     player_state* p = ps();
     if (!p) return;
+    // The texts stand on the page; what is drawn again in place has the page
+    // under it restored first.
+    const fe_text_back_scope no_box;
     fe_set_text_colour(kLabelGrey);
     if (!values_only) fe_print_centred(60, 155, msgtree_lookup("LOGISTIX_POWERLVLS"));
     const int values[9] = {p->reactor_rating, p->reactor_output(), p->aux_rating, p->aux_output(), p->total_output(),
@@ -59,6 +62,7 @@ void logistix_draw_power_levels(bool values_only) {
         if (!values_only || k == 9) {
             char key[24];
             std::snprintf(key, sizeof key, "LOGISTIX_POWERLVL%d", k);
+            if (values_only) fe_restore_background(y, 30, 16, 220);
             fe_set_text_colour(kLabelGrey);
             fe_print_left(y, 30, msgtree_lookup(key));
         }
@@ -73,6 +77,7 @@ void logistix_draw_power_levels(bool values_only) {
 void logistix_draw_mineral_levels() {
     player_state* p = ps();
     if (!p) return;
+    const fe_text_back_scope no_box;  // drawn once on the fresh page
     struct mineral {
         const char* name;
         const char* use;
@@ -99,6 +104,10 @@ void logistix_draw_power_channel(int i, int allocation) {
     const asset_power* k = consumer(i);
     if (!k) return;
     const int y = 74 + 17 * i;
+    // Redrawn in place on every step: the name's and the figure's cells are
+    // restored from the page, and the texts stand on it.
+    const fe_text_back_scope no_box;
+    fe_restore_background(y, 320, 16, 175);
     fe_set_text_colour(kLabelGrey);
     fe_print_left(y, 320, k->name.c_str());
     fe_restore_background(y, 575, 16, 40);

@@ -3,6 +3,7 @@
 // the module list and the docked service panel. Every zone is on layer 4.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <strings.h>
 
 #include "computers/computer_frame.h"
@@ -67,10 +68,16 @@ void logistix_clear_detail() { fe_restore_background(475, 55, 200, 530); }
 void logistix_draw_repair_schedule(int c, int flags) {
     const system_record* r = logistix_record(c);
     const system_def* row = logistix_row(c);
-    if (flags & 0x10)
+    // After a whole clear the panel's texts stand on the page; a partial
+    // redraw (0x10) prints its first part line again over itself, which the
+    // text's box erases.
+    std::optional<fe_text_back_scope> no_box;
+    if (flags & 0x10) {
         fe_restore_background(495 + 2 * (H() + 4), 55, 85, 375);
-    else
+    } else {
         logistix_clear_detail();
+        no_box.emplace();
+    }
     fe_clear_zones(4, true);
     if (!r || !row) return;
     const int n = std::clamp<int>(row->part_count, 0, kSystemPartSlots);
@@ -138,10 +145,15 @@ int32_t logistix_schedule_service(HotZone zone) {
 void logistix_draw_repair_status(int c, bool values_only) {
     const system_record* r = logistix_record(c);
     player_state* p = ps();
-    if (values_only)
+    // A whole redraw stands on the cleared page; the values alone are
+    // printed over a narrower restore and keep their boxes.
+    std::optional<fe_text_back_scope> no_box;
+    if (values_only) {
         fe_restore_background(479 + H(), 430 - W() / 2, 98, W() / 2);
-    else
+    } else {
         logistix_clear_detail();
+        no_box.emplace();
+    }
     fe_clear_zones(4, true);
     fe_draw_bitmap(logistix_panel_button(4, false), 475, 55, true);
     if (!r || !p) return;
@@ -247,6 +259,7 @@ int32_t logistix_install_module(HotZone zone) {
 
 void logistix_draw_component_detail(int c) {
     clear_panel();
+    const fe_text_back_scope no_box;  // on the cleared page
     const system_record* r = logistix_record(c);
     const system_def* row = logistix_row(c);
     player_state* p = ps();

@@ -81,6 +81,7 @@ void caption(const char* text) {
     if (!ps() || ps()->capital_ship != 1) return;
     fe_restore_background(24, 30, 20, 583);
     if (text && *text) {
+        const fe_text_back_scope no_box;  // on the restored page
         fe_set_text_colour(kValueGreen);
         fe_print_centred(24, 30 + 583 / 2, text);
     }
@@ -411,6 +412,7 @@ void logistix_draw_component_row(int offset, int row, bool selected) {
         fe_print_right(y + 1, 960, integrity);
     } else {
         fe_restore_background(y - 2, 622, 22, 340);
+        const fe_text_back_scope no_box;  // on the restored page
         fe_set_text_colour(colour);
         fe_print_left(y + 1, 624, name);
         fe_print_right(y + 1, 960, integrity);
@@ -442,6 +444,8 @@ void logistix_draw_se_assignments() {
     player_state* p = ps();
     fe_clear_zones(3, true);
     fe_restore_background(60, 330, 380, 310);
+    // Every line below lies in the restored area: they stand on the page.
+    const fe_text_back_scope no_box;
     fe_set_text_colour(kLabelGrey);
     fe_print_centred(75, 470, msgtree_lookup("LOGISTIX_SEASSIGNMENTS"));
     if (!p) return;

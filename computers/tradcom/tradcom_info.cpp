@@ -86,6 +86,8 @@ const planet_row* tradcom_docked_row(bool exact, bool* in_second) {
 }
 
 void tradcom_draw_location_info() {
+    // Drawn once on the freshly shown page: the texts stand on it, not on boxes.
+    const fe_text_back_scope no_box;
     fe_set_text_colour(kLabelGrey);
     MenuFont font;
     fe_create_font(&font);

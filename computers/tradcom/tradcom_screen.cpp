@@ -329,11 +329,14 @@ void tradcom_draw_bay_gauges() {
         const int y = 350 + 25 * (i / 2);
         const int x = entries == 1 ? 105 : (i % 2 == 0 ? 35 : 175);
         // Redrawn in place after every trade: the label's and the figure's
-        // old selves are taken away by restoring the page, not by a box.
+        // old selves are taken away by restoring the page, not by a box. The
+        // line's whole width is restored at once (short of the next entry at
+        // x + 140), since a long label reaches past the figure's cell.
         const fe_text_back_scope no_box;
-        fe_restore_background(y, x, 14, 85);
+        fe_restore_background(y, x, 14, 135);
         fe_set_text_colour(kLabelGrey);
-        fe_print_left(y, x, group == kGroupCarrier ? kCarrierLabels[i] : group == kGroupSc ? kShuttleLabels[i] : "CARGO BAY");
+        const char* label = group == kGroupCarrier ? kCarrierLabels[i] : group == kGroupSc ? kShuttleLabels[i] : "CARGO BAY";
+        fe_print_left(y, x, label);
         int capacity = 0, free = 0;
         if (group == kGroupCarrier) {
             capacity = carrier_bay_capacity(i);
@@ -355,9 +358,14 @@ void tradcom_draw_bay_gauges() {
         }
         (void)carrier;
         if (capacity > 0) computer_draw_gauge(&g_gauge_frame, &g_gauge_fill, y + 14, x + 30, free * 100 / capacity);
-        fe_restore_background(y, x + 85, 14, 30);
+        // The figure ends at x + 115, or further right by what it needs to
+        // stand a space clear of its label ("WEAPON BAY 1:" and four digits
+        // are wider than the 115 pixels).
+        char figure[24];
+        std::snprintf(figure, sizeof figure, "%d", free);
+        const int right = std::max(x + 115, x + fe_text_width(label) + fe_text_width(" ") + fe_text_width(figure));
         fe_set_text_colour(ratio_colour(free, capacity));
-        print_number_right(y, x + 115, free);
+        fe_print_right(y, right, figure);
     }
 }
 

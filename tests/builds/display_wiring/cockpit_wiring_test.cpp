@@ -90,8 +90,9 @@ bool is_blue(uint32_t c) {
 // Where a texel of a demo screen shows with the cockpit held still at its
 // forward eye (the origin): the screen's left is the quad's x1, its top y1.
 std::pair<int, int> screen_point(const test_support::DemoScreenQuad& q, int tx, int ty) {
-    const float u = (float(tx) + 0.5f) / kCockpitDisplaySize,
-                v = (float(ty) + 0.5f) / kCockpitDisplaySize / q.rows_shown;
+    const float e = test_support::kDemoScreenTexelInset;
+    const float u = ((float(tx) + 0.5f) / kCockpitDisplaySize - e) / (1 - 2 * e),
+                v = ((float(ty) + 0.5f) / kCockpitDisplaySize - e) / (q.rows_shown - 2 * e);
     const float x = -(q.x1 + u * (q.x0 - q.x1)), y = q.y1 + v * (q.y0 - q.y1);
     const float scale = 1.0f / std::tan(views().view_fov * 0.5f * 3.14159265f / 180.0f);
     const float w = float(g_gfx->width), h = float(g_gfx->height);

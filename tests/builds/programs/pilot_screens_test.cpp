@@ -26,6 +26,34 @@
 
 namespace {
 
+// Of the columns a grey value's ink covers, the share with ink in the text's
+// top two rows: the capitals' top (or a small letter's ascender or dot,
+// which stand a row above the capitals in this face).
+double capitals_share(const test_support::screen_image& s, const test_support::screen_rect& r) {
+    const auto ink = [&](int x, int y) {
+        const uint32_t c = s.at(x, y);
+        const int red = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        return std::min({red, g, b}) > 90 && std::max({red, g, b}) - std::min({red, g, b}) < 30;
+    };
+    int top = -1;
+    for (int y = r.y; y < r.y + r.height && top < 0; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            if (ink(x, y)) top = y;
+    if (top < 0) return 0.0;
+    int inked = 0, tall = 0;
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        bool any = false, high = false;
+        for (int y = top; y < r.y + r.height; ++y)
+            if (ink(x, y)) {
+                any = true;
+                high = high || y < top + 2;
+            }
+        inked += any;
+        tall += high;
+    }
+    return inked ? double(tall) / inked : 0.0;
+}
+
 using test_support::screen_image;
 using test_support::screen_rect;
 
@@ -405,6 +433,18 @@ TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
     ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
     std::string failure;
     ASSERT_TRUE(test_support::new_pilot_terra_picked(display, area, panel, failure)) << failure;
+    const screen_image picked = display.grab();
+    // The region's list has closed: its arrow stands as before it was
+    // pointed at, without the pointer's highlight round it.
+    const screen_rect region_arrow = on_screen({test_support::kDemoPilotArrowX - 1, 155 + 20 * 5 - 1, 18, 18});
+    const int highlight = test_support::count_pixels(picked, region_arrow, [](int r, int g, int b) {
+        return r < 24 && g > 45 && g < 100 && b > 15 && b < 60;  // the highlight's translucent green
+    });
+    EXPECT_LT(highlight, 10) << "the region's arrow stays lit after its list closed";
+    // Terra's base names its zone, which reads in capitals as every other
+    // value: a capital fills the text's top rows in most of its columns, a
+    // small letter leaves them empty.
+    EXPECT_GT(capitals_share(picked, on_screen({190, 292, 120, 18})), 0.4) << "the ZONE value is not in capitals";
     type_name("Terra Ace");
     confirm();
     EXPECT_TRUE(in_flight(panel)) << "still a front-end page\n" << leftovers();

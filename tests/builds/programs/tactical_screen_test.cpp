@@ -287,7 +287,15 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     // The first consumer's allocation drops with a click on its bar's left end.
     const screen_rect allocation{575, 72, 40, 18};
     const auto changed = [&](const screen_image& s) { return s.differing_pixels(before, on_screen(allocation)) > 5; };
-    EXPECT_TRUE(changed(act_until([&] { click_at(515, 77); }, changed, 10000))) << "the allocation";
+    const screen_image lowered = act_until([&] { click_at(515, 77); }, changed, 10000);
+    EXPECT_TRUE(changed(lowered)) << "the allocation";
+    // The page's texts stand on it, those redrawn with the lowered channel
+    // among them: the first consumer's name, a mineral.
+    const struct {
+        const char* what;
+        screen_rect first;  // its first characters
+    } texts[] = {{"the first consumer's name", {320, 76, 28, 10}}, {"the first mineral", {30, 342, 28, 10}}};
+    for (const auto& t : texts) EXPECT_FALSE(on_a_box(lowered, on_screen(t.first))) << t.what << " stands on a black box";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << output();
 }
 
@@ -490,6 +498,23 @@ TEST_F(TradcomScreen, DockedAtEarthsStationTradcomShowsThePlace) {
         {"CARGO BAY 1's figure", {125, 352, 24, 10}}, {"the finances", {195, 512, 40, 10}},
     };
     for (const page_text& t : texts) EXPECT_FALSE(on_a_box(list, on_screen(t.first))) << t.what << " stands on a black box";
+    // The ship's condition line at the foot of the page stands on it too.
+    EXPECT_FALSE(on_a_box(list, on_screen({676, 702, 40, 10}))) << "the condition line stands on a black box";
+    // "WEAPON BAY 1:" (y 375 from x 35, 7 pixels a character) keeps its
+    // colon, and its figure stands clear of it: the label's grey ink ends in
+    // the colon's cell, a space before the figure's coloured ink begins.
+    const auto bay_line = on_screen({35, 375, 140, 14});
+    int label_end = -1, figure_start = -1;
+    for (int x = bay_line.x; x < bay_line.x + bay_line.width; ++x)
+        for (int y = bay_line.y; y < bay_line.y + bay_line.height; ++y) {
+            const uint32_t c = list.at(x, y);
+            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (lo > 110 && hi - lo < 45 && figure_start < 0) label_end = x - area.x;  // grey, tinted by the page
+            if (hi > 150 && hi - lo > 80 && figure_start < 0) figure_start = x - area.x;
+        }
+    EXPECT_GE(label_end, 35 + 12 * 7 + 2) << "the weapon bay's label is cut before its colon";
+    EXPECT_GE(figure_start - label_end, 4) << "the weapon bay's figure runs into its label at x " << figure_start;
     // Over the list the lit button of its category, a commander of the
     // MILITARY caste starting on category 2: the button LOGISTIX shows for
     // the same items, not the next category's.

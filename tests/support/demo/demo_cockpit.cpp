@@ -29,9 +29,12 @@ ModelSpec demo_cockpit_model() {
         m.positions.push_back({q.x1, q.y0, q.z});
         m.positions.push_back({q.x0, q.y0, q.z});
         // Model files count v from the texture's bottom; the cockpit mirrors
-        // x, so u runs from x1 (the screen's left) to x0.
-        const float bottom = 1.0f - q.rows_shown;
-        m.texcoords.insert(m.texcoords.end(), {{1, 1}, {0, 1}, {0, bottom}, {1, bottom}});
+        // x, so u runs from x1 (the screen's left) to x0. The corners sit on
+        // the edge texels' centres: on the texture's edges themselves, the
+        // wrapping sampler took the opposite edge's texels for the screen's
+        // outer pixels (a sliver of the gauge's end at STATUS3's left).
+        const float e = kDemoScreenTexelInset, bottom = 1.0f - q.rows_shown + e;
+        m.texcoords.insert(m.texcoords.end(), {{1 - e, 1 - e}, {e, 1 - e}, {e, bottom}, {1 - e, bottom}});
         for (int i = 0; i < 4; ++i) m.normals.push_back({0, 0, -1});
         const uint16_t a = first, b = uint16_t(first + 1), c = uint16_t(first + 2), d = uint16_t(first + 3);
         m.faces.push_back({{a, b, c}, {a, b, c}, material});

@@ -40,6 +40,9 @@ inline constexpr DemoScreenQuad kDemoCockpitQuads[] = {
     {0.02f, 0.2f, -0.36f, -0.22f, 0.98f, "TEXTURE_STATUS1.TGA"},
     {-0.2f, -0.02f, -0.36f, -0.22f, 0.98f, "TEXTURE_STATUS2.TGA"},
     {-0.2f, 0.2f, -0.5f, -0.37f, 0.98f, "TEXTURE_STATUS3.TGA", 0.13f / 0.4f}};
+// How far inside the texture's edges the screens' corners sample: half a
+// texel of the 256-texel display textures.
+inline constexpr float kDemoScreenTexelInset = 0.5f / 256.0f;
 ModelSpec demo_cockpit_model();
 // A definition with CR LF line ends and all six eyes at the origin.
 std::string demo_cockpits_ini(const std::string& name = kDemoCockpitName);

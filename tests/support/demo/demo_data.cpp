@@ -735,7 +735,7 @@ void write_mission(const std::filesystem::path& dir, const std::string& name, De
     // other scenarios: a craft there that takes off with Ctrl+E is taken to
     // COMMLINK with the tower in the region (not looked into).
     if (start == DemoStart::new_pilot) mission.craft[4].push_back(demo_red_tower());
-    write_earth_mission(dir, name, std::move(mission), {"", "Patrol the space round Earth.", "Landing"});
+    write_earth_mission(dir, name, std::move(mission), {"", "Patrol the space round Earth.", "LANDING"});
 }
 
 }  // namespace
@@ -889,7 +889,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     // The shipyard beside it (the new commander's dock), second in the
     // region's list of bases: a pilot starts at Earth's station unless the
     // creation page's base is changed.
-    bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "Landing", "", ""});
+    bases += lbasesmp_head_line({kDemoPlanetRegion, kDemoPlanetBase, "TERRAN", "MILITARY", "LANDING", "", ""});
     write_table(dir, "lbasesmp.ini", bases);
     write_demo_star_chart(dir);
     write_table(dir, "assets.ini",

@@ -97,6 +97,10 @@ void write_exit_dialog(const std::filesystem::path& dir) {
 // cancel), the preview button, the careers' pictures and the craft's.
 void write_pilot_pictures(const std::filesystem::path& dir) {
     Canvas overlay(1024, 768, 0);
+    // The panel the page draws its rows on is black in the page itself (a
+    // black just off the key), so what the page restores there, round a
+    // button whose highlight ends, matches the panel.
+    overlay.fill(80, 140, 619, 731, 0x010101);
     const char* title = "NEW PILOT";
     overlay.text(title, (1024 - Canvas::text_width(title, 36)) / 2, 56, 36, 0x55ff55);
     write_bmp(dir / "srs3.bmp", overlay);

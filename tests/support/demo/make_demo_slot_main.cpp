@@ -24,7 +24,7 @@ constexpr uint32_t kLandingNoon = 500 - 62;
 
 void on_planet(player_state& p) {
     std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
-    std::strcpy(p.PrimaryLaunchZone, "Landing");
+    std::strcpy(p.PrimaryLaunchZone, "LANDING");
     p.game_minute = p.game_minute - p.game_minute % test_support::kDemoPlanetDay + kLandingNoon;
 }
 

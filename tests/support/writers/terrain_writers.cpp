@@ -70,7 +70,7 @@ terrain_files basic_terrain_files() {
         "name TERRA", "type ROCKY", "size 8", "tintcolor 200 180 160", "waterlevel 0",
         "heightmap terrain1", "planetday 1000",
         "[region] 0 0 7 7 human fleet none",
-        "[mzone] Landing 4 4",
+        "[mzone] LANDING 4 4",
         "[scene] base_alpha 20000 20000 human fleet",
         "[endplanet]",
         "[planet]", "name TERRA2", "type ROCKY", "size 4", "heightmap terrain1", "[endplanet]",
