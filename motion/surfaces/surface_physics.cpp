@@ -29,11 +29,15 @@ namespace {
 constexpr float kNoJinkHeight = 304.8f;   // 1000 ft
 constexpr int32_t kLiftNeeded = 85000;    // lift that holds a craft up at the ceiling
 constexpr float kFullSinkRate = -1.2192f;  // per ms of the step
-// The sink speed grows with the step, yet a touchdown judges it as the
-// craft's own speed: steps longer than a 30 frames-a-second frame (a loaded
-// machine) would turn a gentle sink into a hard landing that wrecks a
-// resting craft, so the sink counts no longer step than that.
-constexpr int32_t kLongestSinkStepMs = 33;
+// The sink speed is set anew each step from a rate per ms of the step, yet it
+// is the craft's own speed: it is taken at one step's length, a 30
+// frames-a-second frame's, whatever the frame. Longer steps turned a gentle
+// sink into a hard landing that wrecked a resting craft; shorter ones (a fast
+// machine) sank the craft slower, so a landing came down farther on.
+constexpr int32_t kSinkStepMs = 33;
+// The ceiling's push-down adds to the sink each step; it counts no longer step
+// than that.
+constexpr int32_t kLongestSinkStepMs = kSinkStepMs;
 constexpr float kPushDownStart = 0.9f;     // share of the ceiling where the push-down begins
 constexpr float kStopSpeed = 0.05f;
 constexpr int32_t kSkilledPilot = 25;     // above this a lifting player craft does not sink
@@ -102,7 +106,7 @@ void aircraft_sink(dynamic& d, player_ship* own, int32_t dt, float h, float b) {
     if (lift > needed) return;
     if (own && own->lift_mode != kLiftNone && skill > kSkilledPilot) return;
     const float share = needed > 0 ? static_cast<float>(needed - lift) / static_cast<float>(needed) : 1.0f;
-    d.velocity.z = static_cast<float>(dt) * kFullSinkRate * step_fade * share;
+    d.velocity.z = static_cast<float>(kSinkStepMs) * kFullSinkRate * step_fade * share;
 }
 
 void splashdown(dynamic& d) {

@@ -31,6 +31,7 @@
 
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_screens.h"
 #include "tests/support/demo_game_window.h"
 #include "tests/support/options_page.h"
 #include "tests/support/writers/mission_writer.h"
@@ -275,6 +276,54 @@ TEST_F(TerrainScreen, AtNoonABlueSkyWithCloudsStandsOverTheLakeAndShadedGround) 
     const Band ground = band(shot, 0.55, 0.61);
     EXPECT_TRUE(ground_below(shot)) << ground.shades << " shades, " << ground.blue << " blue of " << ground.samples
                                     << " samples\n" << run.output();
+}
+
+// A pilot who lifts off Terra with Ctrl+E, leaves the flight (Alt+Q, Y) and
+// resumes it from the start screen sees the noon sky as the fresh flight
+// showed it: blue between its clouds and, once the view's exposure has
+// followed the scene (a few seconds), as bright within a tenth, not washed
+// out toward white.
+TEST_F(TerrainScreen, AResumedPilotSeesTheNoonSkyAsTheFreshFlightDid) {
+    arrive_at(kNoon);
+    if (HasFatalFailure()) return;
+    const auto noon_sky = [&](const screen_image& s) {
+        return flight_view(s) && high_sky_percent(s, blue_sky) >= 30 && high_sky_percent(s, day_cloud) >= 5;
+    };
+    // The mean brightness (r + g + b) of the high sky.
+    const auto sky_brightness = [&](const screen_image& s) {
+        long sum = 0;
+        int n = 0;
+        high_sky_share([&](int x, int y) {
+            const Channels c = channels(s.at(x, y));
+            sum += c.r + c.g + c.b;
+            ++n;
+            return true;
+        });
+        return n ? double(sum) / n : 0.0;
+    };
+    const screen_image fresh = run.display.grab_until(noon_sky, 90000);
+    test_support::keep_screen(fresh, "terrain_resume_1_fresh.png");
+    ASSERT_TRUE(noon_sky(fresh)) << "no noon sky in the fresh flight\n" << run.output();
+    const double fresh_sky = sky_brightness(fresh);
+    run.display.press("ctrl+e", 100);
+    const auto aloft = [&](const screen_image& s) { return s.differing_pixels(fresh, area) > area.width * area.height / 4; };
+    run.display.grab_until(aloft, 20000);
+    const screen_image back = test_support::leave_flight(run.display, area);
+    ASSERT_TRUE(test_support::shows_start_screen(back, area)) << "not back at the start screen\n" << run.output();
+    start = back;
+    run.display.key("r");
+    const auto flying = [&](const screen_image& s) { return flight_view(s); };
+    ASSERT_TRUE(flying(run.display.grab_until(flying, 90000))) << "not in flight again\n" << run.output();
+    const auto as_fresh = [&](const screen_image& s) {
+        return noon_sky(s) && std::abs(sky_brightness(s) - fresh_sky) < 0.1 * fresh_sky;
+    };
+    const screen_image resumed = run.display.grab_until(as_fresh, 30000);
+    test_support::keep_screen(resumed, "terrain_resume_2_resumed.png");
+    EXPECT_NEAR(sky_brightness(resumed), fresh_sky, 0.1 * fresh_sky) << "the resumed sky's brightness";
+    EXPECT_GE(high_sky_percent(resumed, blue_sky), 30)
+        << "the resumed sky " << std::hex << resumed.at(area.x + area.width / 2, area.y + area.height / 6)
+        << " against the fresh flight's " << fresh.at(area.x + area.width / 2, area.y + area.height / 6);
+    EXPECT_GE(high_sky_percent(resumed, day_cloud), 5) << "no clouds in the resumed sky";
 }
 
 // The ground just ahead of a craft in the landing zone is the near ground's

@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int kThrottleAt = 200, kTurnAt = 6000, kTurnMs = 400, kEndAt = 14000;
+// A fixed swing per frame came back onto the nose by 8.2 s at 100 ms frames:
+// the flight ends with room for that and no more.
+constexpr int kThrottleAt = 200, kTurnAt = 6000, kTurnMs = 400, kEndAt = 10000;
 
 struct turn_out {
     bool flown = false;
@@ -37,6 +39,9 @@ turn_out turn_at(int frame_ms) {
     o.height = 240;
     o.frame_ms = frame_ms;
     o.keys = true;
+    // The device takes the resolution setting's size, not the window's: a
+    // small one keeps the hundreds of frames' drawing cheap.
+    o.files = [](test_support::ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
     if (!session.open(o)) return r;
     session.fly([&](int call) {
         const int t = call * frame_ms;

@@ -161,10 +161,11 @@ TEST(AircraftSink, NearTheCeilingTheAirPushesDownUnlessLeavingThePlanet) {
     }
 }
 
-// The sink speed grows with the step up to a 33 ms step and no further: a
-// slow machine's long steps do not make a gently sinking craft land hard.
-TEST(AircraftSink, ALongStepSinksNoFasterThanA33MillisecondOne) {
-    const std::pair<int32_t, double> steps[] = {{16, -19.5072}, {33, -40.2336}, {100, -40.2336}, {1000, -40.2336}};
+// The sink speed is a 33 ms step's at every step length: a slow machine's
+// long steps do not make a gently sinking craft land hard, nor a fast
+// machine's short ones make it sink slower and come down farther on.
+TEST(AircraftSink, EveryStepLengthSinksAsA33MillisecondOne) {
+    const std::pair<int32_t, double> steps[] = {{16, -40.2336}, {33, -40.2336}, {100, -40.2336}, {1000, -40.2336}};
     for (const auto& [dt, sink] : steps) {
         surface_rig rig;
         rig.place(500.0);

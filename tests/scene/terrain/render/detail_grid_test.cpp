@@ -3,7 +3,9 @@
 // and the meshes' normals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "scene/terrain/ground_query.h"
 #include "scene/terrain/render/detail_grid.h"
@@ -212,6 +214,28 @@ TEST_F(DetailGrid, LayerCopiesTakeTheirWeightAsAlpha) {
     EXPECT_EQ(first.colour >> 24, 0xFEu) << "weight 255 over marker 0xFE";
     EXPECT_EQ(last.colour >> 24, 0u) << "weight 0";
     EXPECT_EQ(first.colour & 0xFFFFFF, p.vertices[0].colour & 0xFFFFFF);
+}
+
+// With every ground texture flat the near ground is the cells' own slope
+// lifted by the textures' least height: a grid read a sample off along
+// either axis stands several units off it on the fixture's slopes.
+TEST_F(DetailGrid, OnFlatTexturesTheFineGroundLiesOnTheCellsSlope) {
+    for (ground_texture& t : pte_state.ground_textures) std::fill(std::begin(t.heights), std::end(t.heights), 2);
+    for (terrain_patch& p : terrain_render.patches) p.layer_count = 0;
+    pte2BuildDetailGrid();
+    const float x0 = 800.0f * static_cast<float>(pte_state.viewer_cell_x);
+    const float z0 = 800.0f * static_cast<float>(pte_state.viewer_cell_z);
+    double widest = 0.0;
+    for (float a = 0.0f; a < 800.0f; a += 37.0f)
+        for (float b = 0.0f; b < 800.0f; b += 41.0f) {
+            int gx = 0, gz = 0;
+            const float fine = pte2DetailGroundHeight(x0 + a, z0 + b, &gx, &gz);
+            terrain_detail.built = false;
+            const float cells = pte2GroundHeight(x0 + a, z0 + b);
+            terrain_detail.built = true;
+            widest = std::max(widest, static_cast<double>(std::abs(fine - 1.0f - cells)));
+        }
+    EXPECT_LT(widest, 0.05) << "the fine ground stands off the cells' slope";
 }
 
 }  // namespace
