@@ -175,11 +175,8 @@ void pte2CreateVolumetricClouds() {
     int width = 0, height = 0;
     const std::vector<uint8_t> alpha = atlas_alpha(vc.texture, &width, &height);
     if (!alpha.empty()) pte2FitCloudSprites(corners, cloud_tile_parts(alpha, width, height));
+    vc.corners = std::move(corners);
     vc.vertex_buffer = g_gfx->CreateVertexBuffer(kCloudVertices, GfxVertex_Custom, 0x8, sizeof(cloud_vertex));
-    if (auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, kCloudVertices, 0, false))) {
-        std::copy(corners.begin(), corners.end(), v);
-        g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
-    }
     vc.index_buffer = g_gfx->CreateIndexBuffer(kCloudIndices);
     if (uint16_t* ix = g_gfx->LockIndexBuffer(vc.index_buffer, 0, kCloudIndices)) {
         for (int k = 0; k < kCloudClusters * kSpritesPerCluster; ++k)
@@ -200,6 +197,29 @@ void pte2ReleaseVolumetricClouds() {
     if (vc.index_buffer >= 0) g_gfx->FreeIndexBuffer(vc.index_buffer);
     vc.texture = vc.vertex_buffer = vc.index_buffer = -1;
 }
+
+namespace {
+
+// The sprites of the first 500 clusters in list order, at their places;
+// returns how many clusters were written.
+int place_cloud_sprites(volumetric_clouds_t& vc) {
+    const int count = static_cast<int>(std::min<size_t>(vc.clusters.size(), kCloudClusters));
+    if (vc.corners.size() < size_t(kCloudVertices) || count == 0) return 0;
+    auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, 40 * count, 0, false));
+    if (!v) return 0;
+    for (int i = 0; i < count; ++i) {
+        const cloud_cluster& c = vc.clusters[size_t(i)];
+        const cloud_vertex* from = &vc.corners[size_t(40 * c.number)];
+        for (int k = 0; k < 40; ++k, ++v) {
+            *v = from[k];
+            v->x = c.x + from[k].x, v->y = c.y + from[k].y, v->z = c.z + from[k].z;
+        }
+    }
+    g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
+    return count;
+}
+
+}  // namespace
 
 void pte2InitClouds() {
     cloud_layer_t& c = cloud_layer;
@@ -360,15 +380,14 @@ void pte2DrawVolumetricClouds() {
     e->SetInt("cloudMap", 0);
     g_gfx->SetTexture(vc.texture, 0);
     vc.effect->SetTechnique("Clouds");
-    if (vc.effect->Begin(0) >= 0) {
-        const size_t count = std::min<size_t>(vc.clusters.size(), kCloudClusters);
-        for (size_t i = 0; i < count; ++i) {
-            const cloud_cluster& c = vc.clusters[i];
-            const float offset[4] = {c.x, c.y, c.z, 0.0f};
-            e->SetVector("Offset", offset);
-            e->CommitChanges();
-            g_gfx->DrawIndexed(vc.vertex_buffer, 40 * c.number, 40, vc.index_buffer, 60 * c.number, 20, kTriangleList, 0);
-        }
+    // One draw for all the clusters, back to front: each sprite's corners
+    // already at their cluster's place (the sum the program would make of
+    // "Offset" and the corner), so "Offset" stays 0.
+    const int count = place_cloud_sprites(vc);
+    const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    e->SetVector("Offset", none);
+    if (count > 0 && vc.effect->Begin(0) >= 0) {
+        g_gfx->DrawIndexed(vc.vertex_buffer, 0, 40 * count, vc.index_buffer, 0, 20 * count, kTriangleList, 0);
         vc.effect->End();
     }
     g_gfx->PopState(GfxState_FogEnable);

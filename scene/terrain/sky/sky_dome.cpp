@@ -81,7 +81,52 @@ kvMatrix sun_matrix(const kvVector& d) {
     return ortho.Multiply(look);
 }
 
+// The dome's triangles for the sun where it stands now.
+void sort_dome_for(sky_dome_t& d, const kvVector& sun) {
+    const float at[3] = {sun.x, sun.y, sun.z};
+    if (d.sorted && std::equal(at, at + 3, d.sorted_for_sun)) return;
+    const int count = static_cast<int>(d.indices.size());
+    if (d.sunward_index_buffer < 0) d.sunward_index_buffer = g_gfx->CreateIndexBuffer(count);
+    std::vector<uint16_t> order;
+    const int away = pte2SortDomeBySun(d.vertices, d.indices, at, order);
+    uint16_t* ix = d.sunward_index_buffer >= 0 ? g_gfx->LockIndexBuffer(d.sunward_index_buffer, 0, count) : nullptr;
+    if (!ix) return;
+    std::copy(order.begin(), order.end(), ix);
+    g_gfx->UnlockIndexBuffer(d.sunward_index_buffer);
+    d.away_triangles = away;
+    std::copy(at, at + 3, d.sorted_for_sun);
+    d.sorted = true;
+}
+
 }  // namespace
+
+int pte2SortDomeBySun(const std::vector<sky_vertex>& vertices, const std::vector<uint16_t>& indices,
+                      const float sun[3], std::vector<uint16_t>& out) {
+    // A pixel's direction lies between its triangle's corners, so it faces
+    // the sun only if a corner does; the margin covers the rounding.
+    const auto away = [&](uint16_t i) {
+        const sky_vertex& v = vertices[i];
+        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return v.x * sun[0] + v.y * sun[1] + v.z * sun[2] < -1e-3f * length;
+    };
+    out.clear();
+    // Below the horizon (past the program's day factor of 0, with the same
+    // margin) the sun adds nothing anywhere.
+    const float sun_length = std::sqrt(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]);
+    if (sun[1] * 10.0f + 0.2f < -1e-3f * sun_length) {
+        out = indices;
+        return static_cast<int>(indices.size() / 3);
+    }
+    std::vector<uint16_t> facing;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const bool turned = away(indices[t]) && away(indices[t + 1]) && away(indices[t + 2]);
+        (turned ? out : facing).insert((turned ? out : facing).end(), indices.begin() + std::ptrdiff_t(t),
+                                       indices.begin() + std::ptrdiff_t(t + 3));
+    }
+    const int turned = static_cast<int>(out.size() / 3);
+    out.insert(out.end(), facing.begin(), facing.end());
+    return turned;
+}
 
 void pte2InitSkyDome() { sky_dome = sky_dome_t{}; }
 
@@ -159,6 +204,9 @@ void pte2ReleaseSkyDome() {
     if (!g_gfx) return;
     if (d.vertex_buffer >= 0) g_gfx->FreeVertexBuffer(d.vertex_buffer);
     if (d.index_buffer >= 0) g_gfx->FreeIndexBuffer(d.index_buffer);
+    if (d.sunward_index_buffer >= 0) g_gfx->FreeIndexBuffer(d.sunward_index_buffer);
+    d.sunward_index_buffer = -1;
+    d.sorted = false;
     for (int* t : {&d.sun_texture, &d.flare_texture})
         if (*t > 0) g_gfx->FreeTexture(*t);
     delete d.effect;
@@ -303,7 +351,24 @@ void pte2DrawSky() {
     g_gfx->PushState(GfxState_FogEnable, 0);
     for (int sampler : {0, 1})
         for (int axis : {kSampAddressU, kSampAddressV, kSampAddressW}) g_gfx->SetSamplerState(sampler, axis, kAddressClamp);
-    if (e && d.effect->Begin(0) >= 0) {
+    if (e) sort_dome_for(d, sun_in_dome());
+    if (e && d.sorted) {
+        // The part turned from the sun through the program without the sun's
+        // work, the rest through the whole one.
+        struct part {
+            const char* technique;
+            int first_index, triangles;
+        };
+        const int away = d.away_triangles;
+        for (const part& p : {part{"SkyAway", 0, away}, part{"Sky", 3 * away, d.triangle_count - away}}) {
+            d.effect->SetTechnique(p.technique);
+            if (p.triangles > 0 && d.effect->Begin(0) >= 0) {
+                g_gfx->DrawIndexed(d.vertex_buffer, 0, d.vertex_count, d.sunward_index_buffer, p.first_index, p.triangles,
+                                   kTriangleList, 0);
+                d.effect->End();
+            }
+        }
+    } else if (e && d.effect->Begin(0) >= 0) {
         g_gfx->DrawIndexed(d.vertex_buffer, 0, d.vertex_count, d.index_buffer, 0, d.triangle_count, kTriangleList, 0);
         d.effect->End();
     }

@@ -38,6 +38,11 @@ struct sky_dome_t {
     bool drawable = false, built = false;
     bool colours_known = false;  // fog and sky colours worked out at least once
     int index_buffer = -1, vertex_buffer = -1;
+    // The dome's triangles for the effect, those facing away from the sun
+    // first, sorted again when the sun moves.
+    int sunward_index_buffer = -1, away_triangles = 0;
+    float sorted_for_sun[3] = {};
+    bool sorted = false;
 };
 extern sky_dome_t sky_dome;
 
@@ -65,5 +70,10 @@ void pte2UpdateSkyColours();
 bool pte2SkyHasColours();
 // Stars are drawn from 18:00 to 06:00, and always on a type named "MOON".
 bool pte2StarsShown();
+// The dome's triangles reordered into `out`: first those with every corner
+// turned from the sun by more than a hair, so no pixel between them faces it;
+// returns how many those are.
+int pte2SortDomeBySun(const std::vector<sky_vertex>& vertices, const std::vector<uint16_t>& indices,
+                      const float sun[3], std::vector<uint16_t>& out);
 void pte2DrawSky();
 void pte2DrawStars();

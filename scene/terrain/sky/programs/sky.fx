@@ -41,5 +41,19 @@ void main() {
     }
     frag = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }
+// The part of the dome facing away from the sun: the sun's disc and flare
+// add nothing there, so the rest of sky_ps is left as it is, for the same
+// pixels at less cost (the rasterizer runs both sides of a branch).
+@fragment sky_away_ps
+in vec3 direction;
+out vec4 frag;
+void main() {
+    vec3 d = normalize(direction);
+    float up = clamp(d.y * 4.0, 0.0, 1.0);
+    vec3 colour = mix(FogColor.rgb, SkyColor.rgb, up);
+    frag = vec4(clamp(colour, 0.0, 1.0), 1.0);
+}
 @technique Sky
 @pass sky_vs sky_ps
+@technique SkyAway
+@pass sky_vs sky_away_ps

@@ -3,8 +3,11 @@
 // the blend targets following the window's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/gfx/effect_interface.h"
+#include "engine/gfx/shader_program.h"
 #include "platform/gl_api.h"
 #include "scene/sun_light.h"
 #include "scene/terrain/render/distant_mesh.h"
@@ -39,6 +42,8 @@ public:
                         : vb == water_layer.vertex_buffer  ? "water"
                         : vb == cloud_layer.volumetric.vertex_buffer ? "cloud sprites"
                                                            : "detail");
+        if (vb == cloud_layer.volumetric.vertex_buffer) cloud_sprite_triangles += primitives;
+        if (clusters_one_by_one && vb == cloud_layer.volumetric.vertex_buffer) return draw_clusters_one_by_one(ib, type);
         GfxD3D::DrawIndexed(vb, min, count, ib, first, primitives, type, base);
     }
     int Clear(unsigned flags) override {
@@ -67,7 +72,26 @@ public:
         platform::gl.ReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, out.data());
         return out;
     }
+    // The cloud sprites as a draw of their own for each cluster, placed by
+    // the program's "Offset" round the corners as they were made.
+    void draw_clusters_one_by_one(int ib, int type) {
+        volumetric_clouds_t& vc = cloud_layer.volumetric;
+        auto* v = static_cast<cloud_vertex*>(LockVertexBuffer(vc.vertex_buffer, 0, kCloudVertices, 0, false));
+        if (!v) return;
+        std::copy(vc.corners.begin(), vc.corners.end(), v);
+        UnlockVertexBuffer(vc.vertex_buffer);
+        effect_interface* e = vc.effect->Effect();
+        for (size_t i = 0; i < std::min<size_t>(vc.clusters.size(), kCloudClusters); ++i) {
+            const cloud_cluster& c = vc.clusters[i];
+            const float offset[4] = {c.x, c.y, c.z, 0.0f};
+            e->SetVector("Offset", offset);
+            e->CommitChanges();
+            GfxD3D::DrawIndexed(vc.vertex_buffer, 40 * c.number, 40, ib, 60 * c.number, 20, type, 0);
+        }
+    }
     std::vector<std::string> trace;
+    int cloud_sprite_triangles = 0;
+    bool clusters_one_by_one = false;
     std::vector<float> depth_before_blend;  // what the ground's depth-only pass left
     bool record_clears = false;
     bool stencil_on = false, colour_on = true;
@@ -319,8 +343,44 @@ TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
         const std::vector<std::string> after(detail + 1, detail + 1 + static_cast<long>(c.clouds.size()));
         EXPECT_EQ(after, c.clouds) << "quality " << c.quality;
     }
-    // 500 clusters, each its own draw of 20 triangles.
-    EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "cloud sprites"), kCloudClusters);
+    // The 500 clusters in one draw, 20 triangles each.
+    EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "cloud sprites"), 1);
+    device->cloud_sprite_triangles = 0;
+    frame();
+    EXPECT_EQ(device->cloud_sprite_triangles, 20 * kCloudClusters);
+}
+
+// All the clusters go in one draw, their sprites placed before it: the
+// picture is the one their draws one by one make, each placed by the program.
+TEST_F(FrameTrace, CloudSpritesInOneDrawMakeThePictureOfTheirDrawsOneByOne) {
+    ASSERT_NE(created, -1);
+    use_site_with_clouds();
+    pte4GetShaders().cloud_quality = 1;
+    site->place_camera(-5000, 3000, 60, -35);  // up into the clouds
+    frame();
+    // Sorted afresh, as the first frame after their making sorts them: the
+    // list's order no longer the clusters' numbers.
+    cloud_layer.volumetric.last_sort = pte_state.frame_time - 1000;
+    const auto picture = [&] {
+        frame();
+        frame();  // a first frame for the new settings: the next ones draw alike
+        return device->ReadPixels(0, 0, 160, 120);
+    };
+    const std::vector<uint8_t> one_draw = picture();
+    device->clusters_one_by_one = true;
+    const std::vector<uint8_t> one_by_one = picture();
+    device->clusters_one_by_one = false;
+    terrain_render.cloud_enabled = 0;
+    const std::vector<uint8_t> clear = picture();
+    terrain_render.cloud_enabled = 1;
+    ASSERT_EQ(one_draw.size(), one_by_one.size());
+    int differ = 0, clouded = 0;
+    for (size_t i = 0; i + 3 < one_draw.size(); i += 4) {
+        differ += !std::equal(&one_draw[i], &one_draw[i + 3], &one_by_one[i]);
+        clouded += !std::equal(&one_draw[i], &one_draw[i + 3], &clear[i]);
+    }
+    EXPECT_GT(clouded, 160 * 120 / 5) << "too few clouds in view";
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {

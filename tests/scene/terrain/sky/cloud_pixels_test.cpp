@@ -88,11 +88,7 @@ struct CloudPixels : ::testing::Test {
             std::vector<cloud_vertex> whole;
             game::srand(77);
             pte2BuildCloudClusters(&whole);
-            volumetric_clouds_t& vc = cloud_layer.volumetric;
-            auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, kCloudVertices, 0, false));
-            if (!v) return {};
-            std::copy(whole.begin(), whole.end(), v);
-            g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
+            cloud_layer.volumetric.corners = whole;
         }
         return frame();
     }

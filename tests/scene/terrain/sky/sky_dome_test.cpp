@@ -2,6 +2,7 @@
 // weather's brighter fog, the star catalogue and its missing files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -37,6 +38,46 @@ TEST(SkyDome, TheMeshHas514VerticesAnd1024TrianglesClosedRoundItsSeam) {
             edges.insert({std::min(a, b), std::max(a, b)});
         }
     for (const auto& e : edges) EXPECT_EQ(edges.count(e), 2u) << e.first << "-" << e.second;
+}
+
+// The triangles put first for the program without the sun: each of them
+// wholly turned from the sun, none lost or doubled, and all of them once the
+// sun is down past the program's day factor.
+TEST(SkyDome, TrianglesSortedFromTheSunFaceAwayFromItAndKeepTheDomeWhole) {
+    pte2BuildSkyDomeMesh(kSkySegments, kSkyRadius);
+    const sky_dome_t& d = sky_dome;
+    const auto triangles = [](const std::vector<uint16_t>& ix, size_t from, size_t to) {
+        std::multiset<std::array<uint16_t, 3>> set;
+        for (size_t t = from; t < to; ++t) set.insert({ix[3 * t], ix[3 * t + 1], ix[3 * t + 2]});
+        return set;
+    };
+    struct sun_case {
+        float x, y, z;
+        bool all_away, none_away;
+    };
+    const float low = std::sqrt(1.0f - 0.0199f * 0.0199f);
+    for (const sun_case& c : {sun_case{0.0f, 1.0f, 0.0f, false, false}, sun_case{1.0f, 0.0f, 0.0f, false, false},
+                              sun_case{0.6f, 0.64f, 0.48f, false, false},
+                              // The day factor still above 0 just under the horizon.
+                              sun_case{low, -0.0199f, 0.0f, false, false}, sun_case{0.955f, -0.2966f, 0.0f, true, false},
+                              sun_case{0.0f, -1.0f, 0.0f, true, false}}) {
+        const float sun[3] = {c.x, c.y, c.z};
+        std::vector<uint16_t> order;
+        const int away = pte2SortDomeBySun(d.vertices, d.indices, sun, order);
+        ASSERT_EQ(order.size(), d.indices.size());
+        EXPECT_EQ(triangles(order, 0, order.size() / 3), triangles(d.indices, 0, d.indices.size() / 3));
+        if (c.all_away) {
+            EXPECT_EQ(away, d.triangle_count) << c.y;
+            continue;
+        }
+        EXPECT_GT(away, 0) << c.x << " " << c.y;
+        EXPECT_LT(away, d.triangle_count) << c.x << " " << c.y;
+        for (int t = 0; t < away; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const sky_vertex& v = d.vertices[order[size_t(3 * t + k)]];
+                EXPECT_LT(v.x * c.x + v.y * c.y + v.z * c.z, 0.0f) << "triangle " << t;
+            }
+    }
 }
 
 TEST(SkyDome, TheTimeOfDayReadsItsColumnOfTheTable) {

@@ -37,8 +37,8 @@ struct SkyPixels : ::testing::Test {
     }
     // The frame looking along world x, 20 degrees up, with the sun in that
     // direction turned about the vertical by the angle.
-    std::vector<uint8_t> frame_with_sun_turned(float degrees) {
-        const float a = degrees * 3.14159265f / 180.0f, up = 20.0f * 3.14159265f / 180.0f;
+    std::vector<uint8_t> frame_with_sun_turned(float degrees, float elevation = 20.0f) {
+        const float a = degrees * 3.14159265f / 180.0f, up = elevation * 3.14159265f / 180.0f;
         kvSunLight::Instance().SetDirection(kvVector(std::cos(up) * std::cos(a), std::cos(up) * std::sin(a), std::sin(up)));
         site->place_camera(-5000, 3000, 60, -20);
         uint8_t pending = 1;
@@ -70,6 +70,31 @@ TEST_F(SkyPixels, TheSunsDiscAndGlowStandWhereTheSunIs) {
     const uint32_t glow = at(facing, 80 + 21, 60), plain = at(aside, 80 + 21, 60);
     EXPECT_NE(glow, 0xFFFFFFu) << "the disc reaches no further than a couple of degrees";
     EXPECT_GT(red(glow), red(plain) + 30) << std::hex << glow << " " << plain;
+}
+
+// The part of the dome turned from the sun (all of it at night) goes through
+// the program without the sun's work: the picture stays the one the whole
+// program draws, pixel for pixel, wherever the sun stands.
+TEST_F(SkyPixels, TheSkyTurnedFromTheSunIsTheWholeProgramsPicture) {
+    ASSERT_NE(device.created, -1);
+    struct sun_case {
+        float turned, elevation;
+    };
+    for (const sun_case& c : {sun_case{0, 20}, sun_case{40, 20}, sun_case{90, 20}, sun_case{180, 20},
+                              sun_case{90, -1.1f}, sun_case{0, -10}}) {
+        // A first frame for the new sun: the next ones draw alike.
+        frame_with_sun_turned(c.turned, c.elevation);
+        const std::vector<uint8_t> split = frame_with_sun_turned(c.turned, c.elevation);
+        EXPECT_GT(sky_dome.away_triangles, 0) << c.turned << " " << c.elevation;
+        // The same sun again with nothing put aside: the whole program everywhere.
+        sky_dome.away_triangles = 0;
+        const std::vector<uint8_t> whole = frame_with_sun_turned(c.turned, c.elevation);
+        ASSERT_EQ(sky_dome.away_triangles, 0) << "the dome was sorted again for the same sun";
+        size_t differ = 0;
+        for (size_t i = 0; i < split.size(); ++i) differ += split[i] != whole[i];
+        EXPECT_EQ(differ, 0u) << "sun turned " << c.turned << ", elevation " << c.elevation;
+        sky_dome.sorted = false;
+    }
 }
 
 }  // namespace
