@@ -1,15 +1,17 @@
 // Ctrl+T, the carrier's sight, through the programs' own wiring on real SDL
 // key events: on the commander's carrier it switches the sight on, with the
-// officer's word, and off again; on any other craft it does nothing, no
-// sight and no word.
+// officer's word and the flight director's sight icon on the screen, and off
+// again; on any other craft it does nothing, no sight and no word.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "display/pages/centre_display.h"
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/sdl_key_events.h"
 #include "world/player_ship.h"
@@ -23,7 +25,28 @@ void (*real_post)(int, const char*, const char*, int, int, int) = nullptr;
 struct sight_flight {
     bool carrier = false;
     bool on_after_first = false, on_after_second = false, announced = false;
+    // The sight's pixels on the screen before, with and after the sight.
+    int sight_before = 0, sight_on = 0, sight_after = 0;
 };
+
+// Light grey pixels in a square of 128 about the screen's middle, where the
+// sight of a craft aiming straight ahead stands: its icon is a white cell of
+// the demo's icon sheet, 51 pixels square at 768 lines, toned down to grey by
+// the scene's tone mapping; a star there covers under two hundred.
+int sight_pixels() {
+    auto* device = dynamic_cast<GfxD3D*>(g_gfx);
+    if (!device) return -1;
+    const int half = 64;
+    const std::vector<uint8_t> rgba =
+        device->ReadPixels(g_gfx->width / 2 - half, g_gfx->height / 2 - half, 2 * half, 2 * half);
+    int n = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const int lo = std::min({rgba[i], rgba[i + 1], rgba[i + 2]});
+        const int hi = std::max({rgba[i], rgba[i + 1], rgba[i + 2]});
+        if (lo >= 150 && hi - lo < 20) ++n;
+    }
+    return n;
+}
 
 bool announced() {
     for (const std::string& text : posted)
@@ -48,6 +71,7 @@ sight_flight strike_ctrl_t_twice(test_support::demo_session::options o) {
         switch (call) {
             case 5:
                 f.carrier = c.is_carrier;
+                f.sight_before = sight_pixels();
                 test_support::push_key_event(SDL_SCANCODE_LCTRL, true);
                 break;
             case 6:
@@ -57,11 +81,13 @@ sight_flight strike_ctrl_t_twice(test_support::demo_session::options o) {
             case 8:
                 f.on_after_first = gun_sight_on(&c);
                 f.announced = announced();
+                f.sight_on = sight_pixels();
                 test_support::push_key_event(SDL_SCANCODE_T, true);
                 test_support::push_key_event(SDL_SCANCODE_T, false);
                 break;
             case 10:
                 f.on_after_second = gun_sight_on(&c);
+                f.sight_after = sight_pixels();
                 test_support::push_key_event(SDL_SCANCODE_LCTRL, false);
                 break;
             default: break;
@@ -77,6 +103,8 @@ TEST(SightKeyWiring, CtrlTSwitchesTheCarriersSightAndLeavesOtherCraftAlone) {
     EXPECT_TRUE(carrier.on_after_first) << "Ctrl+T left the carrier's sight off";
     EXPECT_TRUE(carrier.announced) << "the officer did not say the sight is on";
     EXPECT_FALSE(carrier.on_after_second) << "a second Ctrl+T left the sight on";
+    EXPECT_GT(carrier.sight_on, carrier.sight_before + 1500) << "no sight icon on the screen";
+    EXPECT_LT(carrier.sight_after, carrier.sight_on - 1500) << "the sight icon stayed after the sight went off";
 
     test_support::demo_session::options craft;
     craft.title = "sight";
