@@ -31,8 +31,9 @@ struct sight_flight {
 
 // Light grey pixels in a square of 128 about the screen's middle, where the
 // sight of a craft aiming straight ahead stands: its icon is a white cell of
-// the demo's icon sheet, 51 pixels square at 768 lines, toned down to grey by
-// the scene's tone mapping; a star there covers under two hundred.
+// the demo's icon sheet, 51 pixels square at 768 lines, toned down to grey
+// (204) by the scene's tone mapping; a star there covers under two hundred,
+// and the object ahead of the carrier is a darker grey (about 150).
 int sight_pixels() {
     auto* device = dynamic_cast<GfxD3D*>(g_gfx);
     if (!device) return -1;
@@ -43,7 +44,7 @@ int sight_pixels() {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const int lo = std::min({rgba[i], rgba[i + 1], rgba[i + 2]});
         const int hi = std::max({rgba[i], rgba[i + 1], rgba[i + 2]});
-        if (lo >= 150 && hi - lo < 20) ++n;
+        if (lo >= 185 && hi - lo < 20) ++n;
     }
     return n;
 }
