@@ -245,6 +245,7 @@ bool craft_key(int code, bool* end) {
             c->shield_hit_effect(vec3d(1, 1, 1), vec3d(1, 1, 1));
             return true;
         case ctrl(kT):
+            if (!c->is_carrier) return true;
             c->pta_on = !c->pta_on;
             if (c->pta_on) {
                 announce_once(c);

@@ -10,10 +10,12 @@
 #include "motion/collision_grid.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
+#include "motion/transit/transit_state.h"
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
 #include "world/record_prefetch.h"
 #include "world/regions/region.h"
 #include "world/regions/region_pass.h"
@@ -76,7 +78,17 @@ bool tows(const dynamic* a, const dynamic* b) { return a->tow_partner == b && b-
 
 bool fixed(const dynamic* d) { return d->structure != nullptr || d->movement_state == kMoveFixedOrbit; }
 
+// The dock approach flies the player's craft at its dock target's middle,
+// as a craft sent in to dock flies into its target: at a target small enough
+// for the approach to reach, it goes in through the hull rather than striking
+// it (a hit on both, each second) until the sequence docks it.
+bool docking_with(const dynamic* a, const dynamic* b) {
+    return player_craft && a == player_craft && transit_mode == kTransitDockApproach &&
+           player_craft->selected_target() == b;
+}
+
 bool skip_pair(dynamic* a, dynamic* b) {
+    if (docking_with(a, b) || docking_with(b, a)) return true;
     if (weapon(a) && b == a->launcher) return true;
     if (!weapon(a) && a->target == b && a->ai_tactic == kTacticCollide) return true;
     if (weapon(b) && a == b->launcher) return true;

@@ -35,7 +35,9 @@ struct session_hooks {
     void (*real_keys)() = nullptr;
     void (*real_post)(int, const char*, const char*, int, int, int) = nullptr;
     const demo_flight::step* script = nullptr;
+    const demo_flight::step* every_frame = nullptr;
     int calls = 0;
+    int frames = 0;
 };
 session_hooks* hooks = nullptr;
 
@@ -71,6 +73,7 @@ int demo_flight::fly(const char* asset_class, const step& script, const char* co
     ScratchDir dir;
     write_demo_data(dir.path());
     write_server_setup(dir.path(), 0);  // the scenario's mission file
+    if (tree) tree(dir.path());
     const program_entry_variant variant = program_variant;
     if (single_player) install_single_player();
     program_configure(command_line);
@@ -91,6 +94,7 @@ int demo_flight::fly(const char* asset_class, const step& script, const char* co
     session_hooks h;
     h.clock = &clock;
     h.script = &script;
+    if (every_frame) h.every_frame = &every_frame;
     hooks = &h;
     messages().clear();
     int result = -1;
@@ -109,6 +113,7 @@ int demo_flight::fly(const char* asset_class, const step& script, const char* co
         shell_seams.frame_upkeep = [](int frame_ms) {
             hooks->clock->advance(50);
             if (hooks->upkeep) hooks->upkeep(frame_ms);
+            if (hooks->every_frame && session_result == 0 && !(*hooks->every_frame)(++hooks->frames)) session_result = 1;
         };
         h.real_post = seam_crew_message_post;
         seam_crew_message_post = [](int speaker, const char* text, const char* voice, int delay, int colour, int code) {

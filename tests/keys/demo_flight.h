@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ public:
     // The base the pilot is docked at, in place of none: a new pilot's is the
     // base chosen on the creation screen.
     const char* dock_location = nullptr;
+    // Called once the demo tree is written: files of the test's own.
+    std::function<void(const std::filesystem::path&)> tree;
+    // Called at the end of every frame with its number (from 1), also while
+    // a transit sequence holds the controls and the key commands (and so the
+    // script) do not run; false ends the session.
+    step every_frame;
 
     // Flies the asset class named (the carrier "CARRIER" or "FIGHTER"), the
     // program started with the command line given.

@@ -46,6 +46,7 @@ struct collision_scene {
     dynamic_class craft_class{};
     dynamic_class weapon_class{};
     std::vector<std::unique_ptr<dynamic>> objects;
+    dynamic* last = nullptr;
 
     collision_scene() {
         stand_in = {};
@@ -71,10 +72,15 @@ struct collision_scene {
         crash_use_grid = true;
     }
 
-    // An object that swept from `from` to `to` this step, appended to the list.
-    dynamic* add(const vec3d& from, const vec3d& to, float radius, dynamic_class* cls = nullptr) {
-        objects.push_back(std::make_unique<dynamic>());
-        dynamic* d = objects.back().get();
+    // An object that swept from `from` to `to` this step, appended to the
+    // list: a new one, or the record given (the player's craft).
+    dynamic* add(const vec3d& from, const vec3d& to, float radius, dynamic_class* cls = nullptr,
+                 dynamic* record = nullptr) {
+        if (!record) {
+            objects.push_back(std::make_unique<dynamic>());
+            record = objects.back().get();
+        }
+        dynamic* d = record;
         d->class_record = cls ? cls : &craft_class;
         d->flags = kDynHeadSet | kDynFull;
         d->status = kStatusActive;
@@ -85,8 +91,9 @@ struct collision_scene {
         d->velocity = vec3d_scale(vec3d_sub(to, from), 10.0f);
         d->shields = 100;
         d->destination_region = -1;
-        if (objects.size() == 1) space.objects = d;
-        else objects[objects.size() - 2]->next = d;
+        if (last) last->next = d;
+        else space.objects = d;
+        last = d;
         return d;
     }
 };

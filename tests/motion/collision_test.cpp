@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include "motion/motion_state.h"
+#include "motion/transit/transit_state.h"
 #include "tests/motion/collision_fixture.h"
 #include "world/player_ship.h"
 #include "world/random.h"
@@ -156,6 +158,49 @@ TEST(CollisionPass, LaunchersTowsAndHiddenObjectsAreNotHit) {
         crash_update(&s.space);
         const bool responded = !hits.empty() || !destroyed.empty() || b->velocity.x != 0.0;
         EXPECT_EQ(responded, c.response) << c.what;
+    }
+}
+
+// The player's craft on its dock approach flies into the target it docks
+// with unstruck; every other pair still meets, and so do the two outside
+// the approach.
+TEST(CollisionPass, TheDockApproachLeavesOnlyTheCraftAndItsDockTargetApart) {
+    enum pair_t { craft_and_target, craft_and_other, other_and_target };
+    struct case_t {
+        const char* what;
+        int32_t sequence;
+        pair_t pair;
+        bool response;
+    } cases[] = {
+        {"the approaching craft and its dock target", kTransitDockApproach, craft_and_target, false},
+        {"the craft and its target with no sequence", kTransitNone, craft_and_target, true},
+        {"the approaching craft and another craft", kTransitDockApproach, craft_and_other, true},
+        {"another craft and the dock target", kTransitDockApproach, other_and_target, true},
+    };
+    for (const case_t& c : cases) {
+        collision_scene s;
+        player_ship& ship = player_ships[1];
+        player_ship_reset(&ship);
+        player_craft = &ship;
+        // The pair crosses at the origin; the third stands far off.
+        const vec3d across[] = {{-100, 0, 0}, {100, 0, 0}}, up[] = {{0, -100, 0}, {0, 100, 0}},
+                     away[] = {{50000, 0, 0}, {50000, 0, 0}};
+        const auto path = [&](bool in_pair, bool first) { return !in_pair ? away : first ? across : up; };
+        const bool craft_in = c.pair != other_and_target, target_in = c.pair != craft_and_other;
+        const vec3d* p = path(craft_in, true);
+        dynamic* craft = s.add(p[0], p[1], 5.0f, nullptr, &ship);
+        p = path(target_in, !craft_in);
+        dynamic* target = s.add(p[0], p[1], 5.0f);
+        p = path(!(craft_in && target_in), false);
+        dynamic* other = s.add(p[0], p[1], 5.0f);
+        craft->shields = target->shields = other->shields = 0;
+        ship.selected_target() = target;
+        transit_mode = c.sequence;
+        crash_update(&s.space);
+        EXPECT_EQ(!hits.empty(), c.response) << c.what;
+        transit_mode = kTransitNone;
+        player_craft = nullptr;
+        player_ship_reset(&ship);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "display/hud/hud_conventions.h"
 #include "display/hud/instruments/hud_state.h"
 #include "display/hud/instruments/hud_craft.h"
+#include "display/pages/centre_display.h"
 #include "display/seams.h"
 #include "scene/view_state.h"
 #include "engine/gfx/gfx.h"
@@ -102,7 +103,7 @@ bool aims_at_friend(const player_ship& craft) {
 
 void sight(g2d_poly& batch, player_ship& craft, int gun) {
     const int cx = g_gfx->width / 2, cy = views().hud_horizon_y;
-    if (hud_switches(&craft).gun_sight_on) {
+    if (gun_sight_on(&craft)) {
         const vec3d a = hud_aim_axes(craft).column(0);
         int px = 0, py = 0;
         g2d_project(a.y * 1e6, a.z * 1e6, a.x * 1e6, &px, &py);
@@ -219,7 +220,7 @@ void hud_draw_flight_director(int left, int top, int right, int bottom) {
     sight(batch, *craft, gun);
     if (gun != gun_ready_last) {
         gun_ready_last = gun;
-        if (gun && craft->is_carrier && hud_switches(craft).gun_sight_on)
+        if (gun && craft->is_carrier && gun_sight_on(craft))
             sound_play("beep05.wav", nullptr, nullptr, 0.0f, 0.9f, 0.0f);
     }
     const bool surface = craft->region && craft->region->surface;

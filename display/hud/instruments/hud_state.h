@@ -10,7 +10,6 @@ struct player_ship;
 // Per player craft (one record per slot of the player's side), all clear at
 // start but `hud_groups`.
 struct hud_craft_switches {
-    uint8_t gun_sight_on = 0;
     uint8_t hud_groups = 3;            // bit 1 shows the status group, bit 2 hides the instruments
     uint8_t display_interference = 0;  // bit 0 fighter strip, 1 shuttle strip, 4 weapon-pod grid
     uint8_t mine_grid_on = 0;          // the carrier's mine-bay grid

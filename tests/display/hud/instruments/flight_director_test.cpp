@@ -108,7 +108,7 @@ TEST_F(FlightDirector, TheGunReadyToneComesOnceAsTheGunBecomesReady) {
     static int ready = 0;
     display_seams().gun_ready = [](const player_ship*) { return ready; };
     player_craft->is_carrier = 1;
-    hud_switches(player_craft).gun_sight_on = 1;
+    player_craft->pta_on = 1;  // the sight Ctrl+T switches
     for (int v : {0, 3000, 3000, 0, 3000}) {
         ready = v;
         draw();
