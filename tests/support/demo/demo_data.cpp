@@ -762,7 +762,8 @@ void write_earth_mission(const std::filesystem::path& dir, const std::string& na
     write_file(dir / (name + ".DAT"), mission_text_bytes(texts));
 }
 
-void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed) {
+void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed,
+                        int spawn_seconds) {
     IniWriter setup;
     setup
         .section("server")
@@ -775,7 +776,7 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
         .key("server_bandwidth_limit", "0")
         .key("server_maxconnection", "0")
         .section("game")
-        .key("spawn_time", "20")
+        .key("spawn_time", std::to_string(spawn_seconds))
         .key("start_delay", "20")
         .key("allow_ag", "1")
         .key("game_type", "DM");
