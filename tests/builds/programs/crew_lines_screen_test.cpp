@@ -1,0 +1,72 @@
+// A commander's officers answer in words: a new commander on the carrier's
+// bridge gives orders with the keys, and each officer's answer shows as a
+// line of white text at the top of the screen. A line the tree has no text
+// for shows its voice file's eight-letter code instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/support/build_tree.h"
+#include "tests/support/new_commander.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// How wide the white text along the top of the window is, from its first
+// column to its last (the dust drifting past is a duller grey); 0 without.
+int top_line_span(const screen_image& s, const screen_rect& window) {
+    int first = -1, last = -1;
+    for (int x = window.x; x < window.x + window.width; ++x)
+        for (int y = window.y; y < window.y + 22; ++y) {
+            const uint32_t c = s.at(x, y);
+            if ((c >> 16 & 0xff) > 235 && (c >> 8 & 0xff) > 235 && (c & 0xff) > 235) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
+    test_support::new_commander_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
+    const screen_rect area = run.area;
+    // An eight-letter code takes about 70 pixels; every answer is a sentence.
+    int widest = 0;
+    const auto answered = [&](const screen_image& s) {
+        widest = std::max(widest, top_line_span(s, area));
+        return widest > 180;
+    };
+    struct order {
+        std::vector<std::string> keys;
+        const char* what;
+    };
+    // Each answer holds for seconds, so the next order waits for the top
+    // line to clear.
+    // The helm answers a stop of a moving carrier and a start of a stopped one.
+    for (const order& o : {order{{"shift+9"}, "a jump with no destination set"},
+                           order{{"0", "5"}, "the throttle stopped and opened"}}) {
+        SCOPED_TRACE(o.what);
+        run.display.grab_until([&](const screen_image& s) { return top_line_span(s, area) == 0; }, 30000);
+        widest = 0;
+        // An officer answers from his station: early in a career he may
+        // still be on his way there, so the order is given again.
+        const screen_image s = run.display.act_until(
+            [&] {
+                for (const std::string& key : o.keys) run.display.press(key, 100);
+            },
+            answered, 6000, 20);
+        test_support::keep_screen(s, ("crew_line_" + o.keys.back() + ".png").c_str());
+        EXPECT_GT(widest, 180) << "the widest top line spanned " << widest << " pixels\n" << run.output();
+    }
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+}  // namespace
