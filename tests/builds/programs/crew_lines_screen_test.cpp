@@ -38,19 +38,22 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
     test_support::new_commander_window run;
     ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
     const screen_rect area = run.area;
-    // An eight-letter code takes about 70 pixels; every answer is a sentence.
+    // An eight-letter code takes about 70 pixels; each answer asked for is
+    // a sentence of 38 to 45 letters, 270 to 320 pixels, wider than the
+    // headquarters' orders (29 letters, about 210) that open the career.
+    constexpr int kAnswerWidth = 240;
     int widest = 0;
     const auto answered = [&](const screen_image& s) {
         widest = std::max(widest, top_line_span(s, area));
-        return widest > 180;
+        return widest > kAnswerWidth;
     };
     struct order {
         std::vector<std::string> keys;
         const char* what;
     };
     // Each answer holds for seconds, so the next order waits for the top
-    // line to clear.
-    // The helm answers a stop of a moving carrier and a start of a stopped one.
+    // line to clear. The helm answers a stop of a moving carrier and a start
+    // of a stopped one.
     for (const order& o : {order{{"shift+9"}, "a jump with no destination set"},
                            order{{"0", "5"}, "the throttle stopped and opened"}}) {
         SCOPED_TRACE(o.what);
@@ -64,7 +67,7 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
             },
             answered, 6000, 20);
         test_support::keep_screen(s, ("crew_line_" + o.keys.back() + ".png").c_str());
-        EXPECT_GT(widest, 180) << "the widest top line spanned " << widest << " pixels\n" << run.output();
+        EXPECT_GT(widest, kAnswerWidth) << "the widest top line spanned " << widest << " pixels\n" << run.output();
     }
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }

@@ -199,7 +199,8 @@ void add_reports(LanguageWriter& language) {
 void add_officer_lines(LanguageWriter& language) {
     // The helm and the navigator: throttle, jumps, courses and orbits.
     add(language, {{"KVV81AFO", "Engines ahead, Commander: we are under way."},
-                   {"KVV81BFO", "All stop, Commander: the engines are at rest."}, {"KVV81DFO", "Jumping now."}, {"KVV81FFO", "The jump drive is not ready yet, Commander."},
+                   {"KVV81BFO", "All stop, Commander: the engines are at rest."}, {"KVV81DFO", "Jumping now."},
+                   {"KVV81FFO", "The jump drive is not ready yet, Commander."},
                    {"KVV81GFO", "Jump drive charging."}, {"KVV81HFO", "Plotting the jump, Commander."},
                    {"KVV81IFO", "No jump destination is set, Commander."}, {"KVV81MFO", "We are in orbit, Commander."},
                    {"KVV82ANO", "Course laid in, Commander."}, {"KVV82BNO", "There is no route to that region."},
