@@ -18,33 +18,33 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 
-// How wide the white text along the top of the window is, from its first
-// column to its last (the dust drifting past is a duller grey); 0 without.
-int top_line_span(const screen_image& s, const screen_rect& window) {
-    int first = -1, last = -1;
+// How many columns of the top line's rows hold its text's light grey or
+// white ink (the dust drifting past is a warmer grey); 0 without text.
+int top_line_ink_columns(const screen_image& s, const screen_rect& window) {
+    int columns = 0;
     for (int x = window.x; x < window.x + window.width; ++x)
         for (int y = window.y; y < window.y + 22; ++y) {
             const uint32_t c = s.at(x, y);
-            if ((c >> 16 & 0xff) > 235 && (c >> 8 & 0xff) > 235 && (c & 0xff) > 235) {
-                if (first < 0) first = x;
-                last = x;
+            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+            if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 6) {
+                ++columns;
                 break;
             }
         }
-    return first < 0 ? 0 : last - first + 1;
+    return columns;
 }
 
 TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
     test_support::new_commander_window run;
     ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
     const screen_rect area = run.area;
-    // An eight-letter code takes about 70 pixels; each answer asked for is
-    // a sentence of 38 to 45 letters, 270 to 320 pixels, wider than the
-    // headquarters' orders (29 letters, about 210) that open the career.
-    constexpr int kAnswerWidth = 240;
+    // An eight-letter code inks about 65 columns and the headquarters'
+    // orders that open the career (29 letters) about 155; each answer asked
+    // for is a sentence of 38 to 45 letters, 200 columns or more.
+    constexpr int kAnswerWidth = 180;
     int widest = 0;
     const auto answered = [&](const screen_image& s) {
-        widest = std::max(widest, top_line_span(s, area));
+        widest = std::max(widest, top_line_ink_columns(s, area));
         return widest > kAnswerWidth;
     };
     struct order {
@@ -57,7 +57,7 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
     for (const order& o : {order{{"shift+9"}, "a jump with no destination set"},
                            order{{"0", "5"}, "the throttle stopped and opened"}}) {
         SCOPED_TRACE(o.what);
-        run.display.grab_until([&](const screen_image& s) { return top_line_span(s, area) == 0; }, 30000);
+        run.display.grab_until([&](const screen_image& s) { return top_line_ink_columns(s, area) == 0; }, 30000);
         widest = 0;
         // An officer answers from his station: early in a career he may
         // still be on his way there, so the order is given again.
@@ -67,7 +67,7 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
             },
             answered, 6000, 20);
         test_support::keep_screen(s, ("crew_line_" + o.keys.back() + ".png").c_str());
-        EXPECT_GT(widest, kAnswerWidth) << "the widest top line spanned " << widest << " pixels\n" << run.output();
+        EXPECT_GT(widest, kAnswerWidth) << "the top line inked at most " << widest << " columns\n" << run.output();
     }
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
