@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/build_tree.h"
@@ -32,6 +37,20 @@ int top_line_ink_columns(const screen_image& s, const screen_rect& window) {
             }
         }
     return columns;
+}
+
+// The records of the career's player.log (each ended by a NUL), which
+// COMMLINK's log shows: an entry is its time and title, then its text.
+std::vector<std::string> player_log_records(const std::filesystem::path& tree) {
+    std::ifstream in(tree / "save" / "player.log", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> records;
+    std::string record;
+    for (char c : bytes) {
+        if (c) record += c;
+        else records.push_back(std::exchange(record, {}));
+    }
+    return records;
 }
 
 TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
@@ -70,6 +89,20 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
         EXPECT_GT(widest, kAnswerWidth) << "the top line inked at most " << widest << " columns\n" << run.output();
     }
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+
+    // The officers' own reports in COMMLINK's log, each under its speaker's
+    // title: a report whose row the tree gives no words shows a blank line.
+    const std::vector<std::string> records = player_log_records(run.dir.path());
+    const std::regex titled(R"(\s*\d\d:\d\d - (\S.*))");
+    int reports = 0;
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(records[i], m, titled)) continue;
+        ++reports;
+        EXPECT_NE(records[i + 1].find_first_not_of(' '), std::string::npos)
+            << "the report of " << m[1] << " at record " << i << " has no words";
+    }
+    EXPECT_GT(reports, 0) << "no officer's report in player.log";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/demo/demo_menus.h"
 #include "tests/support/demo/demo_game_texts.h"
 #include "tests/support/demo/demo_star_chart.h"
+#include "tests/support/demo/demo_officer_reports.h"
 #include "tests/support/writers/language_writer.h"
 #include "tests/support/demo/demo_pages.h"
 #include "tests/support/demo/demo_zones.h"
@@ -880,6 +881,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_terrain_files(dir, terrain);
     write_demo_sky_pictures(dir);
     write_table_set(dir);
+    write_demo_officer_reports(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol. Every
     // base names a region of the tree's region file, and the chart's place
