@@ -55,7 +55,7 @@ std::map<int, std::string> officer_rows() {
         {342, "a crewman needs the medibay"}, {343, "no one is left searching the ship"},
         {352, "the transporter room is damaged"}, {353, "the crew is under stress"},
         {354, "medical officer going off duty"}, {355, "medical officer on station"},
-        {412, "power cut to its minimum"}, {413, "a system has been switched off"},
+        {412, "systems cut to their minimum power"}, {413, "systems switched off to save power"},
         {414, "power is still short"}, {422, "power is sufficient"},
         {426, "reactor fuel is low"}, {427, "repair parts are low"}, {428, "solar cells are low"},
         {429, "reactor fuel is very low"}, {430, "repair parts are very low"},
