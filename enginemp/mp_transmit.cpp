@@ -111,7 +111,7 @@ bool transmit(client_slot& slot, const mp_message& message, bool reliable, int c
     ++slot.messages_sent;
     slot.bytes_sent += length;
     if (debug_level > 4) {
-        debug_log_printf("sending %d to player %d xps %d", message.type(), slot.player_number, slot.session_id);
+        debug_log_printf("sending %d to player %d xps %d\n", message.type(), slot.player_number, slot.session_id);
         if (console_and_log()) {
             char line[192];
             std::snprintf(line, sizeof line, ">%s to xpid%d", message.describe(), slot.session_id);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +85,21 @@ TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     std::printf("own craft positions: median gap %d ms\n", gap);
     EXPECT_GE(gap, 40) << "positions come at most every 50 ms, less a little jitter";
     EXPECT_LE(gap, 220) << "and at least every 199 ms, plus a little jitter";
+
+    // The debug log names each message sent on a line of its own, so that
+    // the next entry (a player's logon, say) starts its own line.
+    std::istringstream debug_lines(dir.read("server_debug.log"));
+    int sent = 0;
+    std::string glued;
+    for (std::string line; std::getline(debug_lines, line);) {
+        if (line.find("sending ") == std::string::npos) continue;
+        ++sent;
+        if (glued.empty() && (line.rfind("sending ", 0) != 0 || line.find("sending ", 1) != std::string::npos ||
+                              !std::regex_match(line, std::regex("sending [0-9]+ to player [0-9]+ xps [0-9]+"))))
+            glued = line.substr(0, 300);
+    }
+    EXPECT_GT(sent, 0) << "the server logged no message it sent";
+    EXPECT_EQ(glued, "") << "a line of the debug log holds more than one entry";
 
     EXPECT_EQ(client.stop(SIGKILL), -1);
     // A killed client answers nothing: the server gives it up once the

@@ -201,9 +201,8 @@ struct player {
     }
 };
 
-// Starts the player's client on a display of its own and joins the listed
-// server: its row, JOIN, then YES on the pilot dialog.
-void join(player& p, const std::filesystem::path& root, const std::string& master_address, int32_t bolt_damage) {
+// Starts the player's client on a display of its own, on its server list.
+void launch(player& p, const std::filesystem::path& root, const std::string& master_address, int32_t bolt_damage) {
     p.dir = root / p.name;
     write_data(p.dir, bolt_damage);
     setup_names_master(p.dir, master_address, false);
@@ -217,7 +216,11 @@ void join(player& p, const std::filesystem::path& root, const std::string& maste
     ASSERT_FALSE(p.window.empty()) << p.output();
     p.area = p.display->window_rect(p.window);
     p.display->focus(p.window);
+}
 
+// Joins the server the player's list shows: its row, JOIN, then YES on the
+// pilot dialog.
+void join(player& p) {
     const screen_rect row{p.area.x + 112, p.area.y + 148, 240, 18};
     const auto listed = [&](const screen_image& s) { return s.green_text_pixels(row) > 30; };
     ASSERT_TRUE(listed(p.display->grab_until(listed))) << "the server was never listed\n" << p.output();
@@ -245,12 +248,13 @@ struct two_player_game {
     std::optional<test_support::RunningProgram> server;
     player alpha{"Alpha"}, bravo{"Bravo"};
     int32_t bolt_damage = kBoltDamage;
+    int respawn_seconds = 20;
 
     void start() {
         master_address = start_master_in_turn(master);
         ASSERT_FALSE(master_address.empty()) << "the lobby master's port stayed taken";
         write_data(dir.path(), bolt_damage);
-        test_support::write_server_setup(dir.path(), 0);
+        test_support::write_server_setup(dir.path(), 0, std::nullopt, respawn_seconds);
         setup_names_master(dir.path(), master_address, true);
         write_tender_scenario(dir.path());
         server.emplace(BRELLIS_PATH, std::vector<std::string>{"-console", "-l5"}, dir.path(), "server_out.txt");
@@ -258,10 +262,14 @@ struct two_player_game {
         for (int i = 0; i < 300 && master.server_count() == 0; ++i) pause_ms(100);
         ASSERT_EQ(master.server_count(), 1u) << "the server did not register";
 
-        ASSERT_NO_FATAL_FAILURE(join(alpha, dir.path(), master_address, bolt_damage));
+        // Both clients start at once; they join one after the other, so
+        // that Alpha is the server's player 1.
+        ASSERT_NO_FATAL_FAILURE(launch(alpha, dir.path(), master_address, bolt_damage));
+        ASSERT_NO_FATAL_FAILURE(launch(bravo, dir.path(), master_address, bolt_damage));
+        ASSERT_NO_FATAL_FAILURE(join(alpha));
         ASSERT_TRUE(server->wait_for_text("server_debug.log", "Alpha (MIRREL) connected as player no 1", 60000))
             << stuck(alpha);
-        ASSERT_NO_FATAL_FAILURE(join(bravo, dir.path(), master_address, bolt_damage));
+        ASSERT_NO_FATAL_FAILURE(join(bravo));
         ASSERT_TRUE(server->wait_for_text("server_debug.log", "Bravo (MIRREL) connected as player no 2", 60000))
             << stuck(bravo);
         for (player* p : {&alpha, &bravo}) {
@@ -489,6 +497,7 @@ TEST(TwoPlayers, TwoClientsJoinOneServerSeeEachOtherChatAndOneLeaves) {
 TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown) {
     two_player_game game;
     game.bolt_damage = 20000;  // one bolt that strikes is the end of a fighter
+    game.respawn_seconds = 8;  // the operator's shorter wait, still several grabs long
     ASSERT_NO_FATAL_FAILURE(game.start());
     player& alpha = game.alpha;
     player& bravo = game.bravo;

@@ -19,6 +19,7 @@
 #include "tests/support/demo/demo_menus.h"
 #include "tests/support/demo/demo_game_texts.h"
 #include "tests/support/demo/demo_star_chart.h"
+#include "tests/support/demo/demo_officer_reports.h"
 #include "tests/support/writers/language_writer.h"
 #include "tests/support/demo/demo_pages.h"
 #include "tests/support/demo/demo_zones.h"
@@ -762,7 +763,8 @@ void write_earth_mission(const std::filesystem::path& dir, const std::string& na
     write_file(dir / (name + ".DAT"), mission_text_bytes(texts));
 }
 
-void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed) {
+void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed,
+                        int spawn_seconds) {
     IniWriter setup;
     setup
         .section("server")
@@ -775,7 +777,7 @@ void write_server_setup(const std::filesystem::path& dir, int port, std::optiona
         .key("server_bandwidth_limit", "0")
         .key("server_maxconnection", "0")
         .section("game")
-        .key("spawn_time", "20")
+        .key("spawn_time", std::to_string(spawn_seconds))
         .key("start_delay", "20")
         .key("allow_ag", "1")
         .key("game_type", "DM");
@@ -879,6 +881,7 @@ void write_demo_data(const std::filesystem::path& dir) {
     write_terrain_files(dir, terrain);
     write_demo_sky_pictures(dir);
     write_table_set(dir);
+    write_demo_officer_reports(dir);
     // Earth's station stands in the region round Earth, where a new elite
     // force pilot of the military starts and flies the same patrol. Every
     // base names a region of the tree's region file, and the chart's place

@@ -123,9 +123,11 @@ inline constexpr int32_t kDemoBoltDamage = 1000;
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields = kDemoFighterShields,
                         int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0, int32_t beam_ms = 0);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
-// port, with the session's random seed when one is given, and the
-// description, mission file and texts of the scenario it names.
-void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed = {});
+// port, with the session's random seed when one is given, a shot-down
+// player's respawn countdown of that many seconds, and the description,
+// mission file and texts of the scenario it names.
+void write_server_setup(const std::filesystem::path& dir, int port, std::optional<uint32_t> random_seed = {},
+                        int spawn_seconds = 20);
 // The demo's region file with more surface regions after Terra's, each
 // under Earth and named as the terrain's planet it stands for, for a test
 // whose scenario needs a second planet.

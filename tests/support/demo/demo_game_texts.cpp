@@ -194,6 +194,39 @@ void add_reports(LanguageWriter& language) {
         .quoted("TRANSIT_NOT_ON_BOARD", " is not on board.");
 }
 
+// The officers' answers to the commander's orders and their reports of the
+// carrier's systems, each under the code of its voice file.
+void add_officer_lines(LanguageWriter& language) {
+    // The helm and the navigator: throttle, jumps, courses and orbits.
+    add(language, {{"KVV81AFO", "Engines ahead, Commander: we are under way."},
+                   {"KVV81BFO", "All stop, Commander: the engines are at rest."}, {"KVV81DFO", "Jumping now."},
+                   {"KVV81FFO", "The jump drive is not ready yet, Commander."},
+                   {"KVV81GFO", "Jump drive charging."}, {"KVV81HFO", "Plotting the jump, Commander."},
+                   {"KVV81IFO", "No jump destination is set, Commander."}, {"KVV81MFO", "We are in orbit, Commander."},
+                   {"KVV82ANO", "Course laid in, Commander."}, {"KVV82BNO", "There is no route to that region."},
+                   {"KVV82ENO", "Jump coordinates locked."}, {"KVV82JNO", "Probe away."},
+                   {"KVV82KNO", "The probe has stopped."}, {"KVV83KCM", "Not enough power to launch the probe."}});
+    // Tactical: weapons, shields, cloak and tractor beam.
+    add(language, {{"KVV86STO", "Weapons armed, Commander."}, {"KVV87CTO", "Cloak engaged."},
+                   {"KVV87DTO", "Cloak disengaged."}, {"KVV87FTO", "Charging the shields."},
+                   {"KVV87GTO", "Shield charging stopped."}, {"KVV87HTO", "Shield charge rate set."},
+                   {"KVV87MTO", "Weapon systems online, Commander."},
+                   {"KVV88BTO", "Not enough power for tactical operations."},
+                   {"KVV88CTO", "Tactical operations online."}, {"KVV88HTO", "Tractor lock."},
+                   {"KVV88ITO", "Tractor beam released."}, {"BCV86VTO", "That was our last missile."},
+                   {"BCV86WTO", "Missile away."}, {"BCV86ZTO", "Mine laid."}, {"BCV87BTO", "That was our last mine."},
+                   {"BCV87NTO", "Not enough power to the launchers."}, {"BCV87STO", "The launch failed."},
+                   {"BCV88ITO", "The tractor lock is lost."}});
+    // The engineer, the flight deck and the medical officer.
+    add(language, {{"KVV89QCO", "The flight deck is damaged: craft are holding."},
+                   {"KVV92AMO", "The pilot is recovered and in the sick bay."},
+                   {"KVV96PCE", "Landing control is not ready."}, {"KVV97CCE", "We have no cloak fuel, Commander."},
+                   {"BCV96PCE", "Not enough power: the system is shut down."},
+                   {"BCV97ACE", "Reactor fuel spent: the reactor is shutting down."},
+                   {"BCV97BCE", "No charge left for the shields."}, {"BCV97CCE", "Cloak fuel spent."},
+                   {"MOTHER07", "We have arrived in uncharted space."}, {"MOTHER15", "Warning."}});
+}
+
 // The first-person gear's names.
 void add_gear(LanguageWriter& language) {
     add(language, {{"ITM_FPW_ZS10_RIFLE", "ZS10 RIFLE"}, {"ITM_FPW_ZS12_RIFLE", "ZS12 RIFLE"},
@@ -234,6 +267,7 @@ LanguageWriter& add_demo_game_texts(LanguageWriter& language) {
     add_states(language);
     add_session(language);
     add_reports(language);
+    add_officer_lines(language);
     add_gear(language);
     return language;
 }

@@ -1,0 +1,108 @@
+// A commander's officers answer in words: a new commander on the carrier's
+// bridge gives orders with the keys, and each officer's answer shows as a
+// line of white text at the top of the screen. A line the tree has no text
+// for shows its voice file's eight-letter code instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/build_tree.h"
+#include "tests/support/new_commander.h"
+#include "tests/support/x_display.h"
+
+namespace {
+
+using test_support::screen_image;
+using test_support::screen_rect;
+
+// How many columns of the top line's rows hold its text's light grey or
+// white ink (the dust drifting past is a warmer grey); 0 without text.
+int top_line_ink_columns(const screen_image& s, const screen_rect& window) {
+    int columns = 0;
+    for (int x = window.x; x < window.x + window.width; ++x)
+        for (int y = window.y; y < window.y + 22; ++y) {
+            const uint32_t c = s.at(x, y);
+            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+            if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 6) {
+                ++columns;
+                break;
+            }
+        }
+    return columns;
+}
+
+// The records of the career's player.log (each ended by a NUL), which
+// COMMLINK's log shows: an entry is its time and title, then its text.
+std::vector<std::string> player_log_records(const std::filesystem::path& tree) {
+    std::ifstream in(tree / "save" / "player.log", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> records;
+    std::string record;
+    for (char c : bytes) {
+        if (c) record += c;
+        else records.push_back(std::exchange(record, {}));
+    }
+    return records;
+}
+
+TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
+    test_support::new_commander_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
+    const screen_rect area = run.area;
+    // An eight-letter code inks about 65 columns and the headquarters'
+    // orders that open the career (29 letters) about 155; each answer asked
+    // for is a sentence of 38 to 45 letters, 200 columns or more.
+    constexpr int kAnswerWidth = 180;
+    int widest = 0;
+    const auto answered = [&](const screen_image& s) {
+        widest = std::max(widest, top_line_ink_columns(s, area));
+        return widest > kAnswerWidth;
+    };
+    struct order {
+        std::vector<std::string> keys;
+        const char* what;
+    };
+    // Each answer holds for seconds, so the next order waits for the top
+    // line to clear. The helm answers a stop of a moving carrier and a start
+    // of a stopped one.
+    for (const order& o : {order{{"shift+9"}, "a jump with no destination set"},
+                           order{{"0", "5"}, "the throttle stopped and opened"}}) {
+        SCOPED_TRACE(o.what);
+        run.display.grab_until([&](const screen_image& s) { return top_line_ink_columns(s, area) == 0; }, 30000);
+        widest = 0;
+        // An officer answers from his station: early in a career he may
+        // still be on his way there, so the order is given again.
+        const screen_image s = run.display.act_until(
+            [&] {
+                for (const std::string& key : o.keys) run.display.press(key, 100);
+            },
+            answered, 6000, 20);
+        test_support::keep_screen(s, ("crew_line_" + o.keys.back() + ".png").c_str());
+        EXPECT_GT(widest, kAnswerWidth) << "the top line inked at most " << widest << " columns\n" << run.output();
+    }
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+
+    // The officers' own reports in COMMLINK's log, each under its speaker's
+    // title: a report whose row the tree gives no words shows a blank line.
+    const std::vector<std::string> records = player_log_records(run.dir.path());
+    const std::regex titled(R"(\s*\d\d:\d\d - (\S.*))");
+    int reports = 0;
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(records[i], m, titled)) continue;
+        ++reports;
+        EXPECT_NE(records[i + 1].find_first_not_of(' '), std::string::npos)
+            << "the report of " << m[1] << " at record " << i << " has no words";
+    }
+    EXPECT_GT(reports, 0) << "no officer's report in player.log";
+}
+
+}  // namespace
