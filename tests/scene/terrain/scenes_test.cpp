@@ -53,7 +53,7 @@ TEST_F(Scenes, TemplatesAndLookups) {
 
     mzone_record* landing = pte2FindMzoneById(&pte_state.planet_defs[0], 0);
     ASSERT_NE(landing, nullptr);
-    EXPECT_STREQ(landing->name, "Landing");
+    EXPECT_STREQ(landing->name, "LANDING");
     EXPECT_EQ(pte2SceneCount(landing), 2);
     EXPECT_EQ(pte2FindScene(landing, 0)->templ, base);
     EXPECT_EQ(pte2FindScene(landing, 5), nullptr);
