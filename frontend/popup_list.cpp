@@ -161,6 +161,9 @@ int fe_popup_list_columns(std::vector<popup_entry>& entries, int rows, int y, in
         if (g_gfx) {
             g_gfx->DrawLine2D(float(x), float(y + corner_h), float(x), float(y + height - corner_h), kGreen);
             g_gfx->DrawLine2D(float(x + width - 1), float(y + corner_h), float(x + width - 1), float(y + height - corner_h), kGreen);
+            g_gfx->DrawLine2D(float(x + corners[0].width), float(y), float(x + width - corners[1].width), float(y), kGreen);
+            g_gfx->DrawLine2D(float(x + corners[2].width), float(y + height - 1), float(x + width - corners[3].width),
+                              float(y + height - 1), kGreen);
         }
         for (int i = first; i < first + visible; ++i) draw_entry(i, kGrey);
     };

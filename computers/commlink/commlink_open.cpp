@@ -211,6 +211,8 @@ void run_mode() {
 void commlink_draw_log_page(int first) {
     if (computer_down()) return;
     fe_restore_background(150, 80, 550, 924);
+    // Restored above: the rows stand on the page, not on boxes.
+    const fe_text_back_scope no_box;
     fe_set_text_colour(kLabelGrey);
     int y = 150;
     for (int n = first; n < first + kCommlinkPageLines && line_exists(n); ++n) {

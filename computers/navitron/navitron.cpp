@@ -79,6 +79,7 @@ int16_t navitron_galaxy_init() {
     } else if (g_player_state && g_player_state->systems[kNavitronComputer].integrity < 90) {
         navitron.state = 2;
         fe_set_text_colour(0xffff0000);
+        const fe_text_back_scope no_box;  // on the fresh page
         fe_print(msgtree_lookup("NAVITRON_WARNING1"), 21, 446);
         fe_print(msgtree_lookup("NAVITRON_WARNING2"), 21, 461);
     } else {
@@ -231,9 +232,16 @@ void navitron_location_text() {
         }
         return;
     }
+    // Printed again over itself after each pick: each text's cell is
+    // restored first, so the line stands on the page, not on boxes.
+    const fe_text_back_scope no_box;
+    const auto print_in_place = [](const char* text, int x) {
+        fe_restore_background(420, x, fe_text_height(text), fe_text_width(text));
+        fe_print(text, x, 420);
+    };
     fe_set_text_colour(kValueGreen);
-    fe_print(msgtree_lookup("NAVITRON_LOCATION"), 285, 420);
-    if (g_player_state) fe_print(navitron_location_label(g_player_state->Currentloc), 435, 420);
+    print_in_place(msgtree_lookup("NAVITRON_LOCATION"), 285);
+    if (g_player_state) print_in_place(navitron_location_label(g_player_state->Currentloc), 435);
 }
 
 const char* navitron_location_label(char* location) {

@@ -280,6 +280,8 @@ void mission_scenario_description() {
     if (HotZone* z = fe_add_zone(686, 84, 732, 211, 2, launch_id, mission_launch_clicked))
         z->flags |= kZoneHover | kZoneResult;
     fe_set_text_colour(kGrey);
+    // Drawn on the fresh page: the description stands on it, not on boxes.
+    const fe_text_back_scope no_box;
 
     // The file: the entry's own name when the console opened on the list,
     // else the player's scenario, whose name may come from a server and so

@@ -390,6 +390,8 @@ TEST_F(FirstSession, ANewCommanderLaunchesAFighterSavesQuitsAndResumes) {
     const screen_image commlink_page = display.grab_until(commlink, 30000);
     test_support::keep_screen(commlink_page, "commander_4_commlink.png");
     ASSERT_TRUE(commlink(commlink_page)) << "COMMLINK\n" << leftovers();
+    // The log's first row (the day's header) stands on the page, not on a black box.
+    EXPECT_FALSE(test_support::on_a_box(commlink_page, on_screen({80, 152, 60, 9}))) << "the log's row stands on a black box";
     const auto tabs_shown = [&](const screen_image& s) {
         return coloured(s, {52, 429, 223, 31}, test_support::kDemoPageFrame) > 223 * 31 / 3;
     };
@@ -659,6 +661,8 @@ TEST_F(FirstSession, ANewPilotsMissionConsoleDescribesTheScenarioItFlies) {
     ASSERT_TRUE(console(opened)) << "no mission console\n" << leftovers();
     EXPECT_GT(text(opened, description), 100) << "no description";
     EXPECT_LT(text(opened, report), 20) << "a missing scenario reported";
+    // The description stands on the console's page, not on black boxes.
+    EXPECT_FALSE(test_support::on_a_box(opened, on_screen({100, 157, 80, 8}))) << "the description stands on a black box";
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
@@ -691,6 +695,9 @@ TEST_F(FirstSession, ANewCommanderOpensNavitronWithAltN) {
     for (const test_support::DemoStarSystem& system : test_support::kDemoStarSystems)
         EXPECT_TRUE(marked(navitron, system)) << system.name << " is not on the map";
     EXPECT_TRUE(located(navitron)) << "the location line names no system\n" << leftovers();
+    // Both its texts stand on the page, not on black boxes.
+    EXPECT_FALSE(test_support::on_a_box(navitron, on_screen({285, 422, 60, 9}))) << "LOCATION stands on a black box";
+    EXPECT_FALSE(test_support::on_a_box(navitron, on_screen({435, 422, 60, 9}))) << "the system stands on a black box";
 }
 
 // The README's ship-computer scene: make_demo_slot's "computers" slot holds

@@ -272,6 +272,23 @@ TEST_F(PilotScreens, ACareerWithoutACraftIsRefusedWithItsReason) {
     const screen_image list = open_career_list(panel);
     test_support::keep_screen(list, "psp_2_list.png");
     ASSERT_FALSE(HasFailure());
+    // The list's frame is closed: its top and bottom edges are green lines
+    // across it, as its sides are, where the panel showed none.
+    const auto new_green_edges = [&] {
+        const screen_rect r = on_screen({kCareerArrowX - 10, kCareerY - 4, 300, 360});
+        const auto green = [](uint32_t c) { return (c >> 8 & 0xff) > 180 && (c >> 16 & 0xff) < 140 && (c & 0xff) < 140; };
+        int edges = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            int run = 0, longest = 0;
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                run = green(list.at(x, y)) && !green(panel.at(x, y)) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            edges += longest >= 40;
+        }
+        return edges;
+    };
+    EXPECT_GE(new_green_edges(), 2) << "the careers' list has no top or bottom edge";
     // The list's lines are the kit font's height and 2 apart, from the row's top.
     const int second_entry_y = kCareerY + 17 + 8;
     display.mouse_move(area.x + kCareerArrowX + 40, area.y + second_entry_y);

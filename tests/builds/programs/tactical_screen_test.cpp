@@ -29,6 +29,7 @@ constexpr int kDemoGroupColumn = test_support::kDemoGroupPanelWidth / 4;
 
 using test_support::screen_image;
 using test_support::screen_rect;
+using test_support::on_a_box;
 
 // How many lengths the names of a computer's item list come in: where each
 // of `rows` rows, 15 apart from the first (its name's cell), ends its grey
@@ -68,26 +69,6 @@ int boxed_rows(const screen_image& s, screen_rect first, int rows, int clear_x) 
         boxed += deepest > 14;
     }
     return boxed;
-}
-
-// Whether a single text line stands on a box. Its band `text` (the
-// characters' rows) is read column by column against the page 4 rows above
-// it, above any box: under a box each column's darkest pixel stands darker
-// than the page there, as in the lists. Brightness is the strongest
-// channel, so a yellow figure's ink counts as bright. For texts on a calm
-// part of the page: a steep blur behind a text would pass for a box.
-bool on_a_box(const screen_image& s, screen_rect text) {
-    const auto level = [&](int x, int y) {
-        const uint32_t c = s.at(x, y);
-        return std::max({int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)});
-    };
-    int darker = 0;
-    for (int x = text.x; x < text.x + text.width; ++x) {
-        int darkest = 255;
-        for (int y = text.y; y < text.y + text.height; ++y) darkest = std::min(darkest, level(x, y));
-        darker += level(x, text.y - 4) - darkest > 14;
-    }
-    return darker * 2 > text.width;
 }
 
 class TacticalScreen : public ::testing::Test {

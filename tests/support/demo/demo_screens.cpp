@@ -78,6 +78,23 @@ void write_arrows(const std::filesystem::path& dir) {
         }
 }
 
+// The pop-up lists' frame corners (top-left, top-right, bottom-left,
+// bottom-right): a green bevel on black, which the lists key out. Their
+// height keeps the frame's top and bottom edges clear of the entries.
+void write_list_corners(const std::filesystem::path& dir) {
+    constexpr int kSize = 4;
+    const char* const files[4] = {"menu-tl.bmp", "menu-tr.bmp", "menu-bl.bmp", "menu-br.bmp"};
+    for (int corner = 0; corner < 4; ++corner) {
+        Canvas bevel(kSize, kSize, 0);
+        for (int a = 0; a < kSize; ++a) {
+            const int x = corner % 2 ? kSize - 1 - a : a;  // the right corners mirror the left
+            const int y = corner < 2 ? kSize - 1 - a : a;  // the bottom corners mirror the top
+            bevel.set(x, y, 0x55ff55);
+        }
+        write_bmp(dir / files[corner], bevel);
+    }
+}
+
 void write_exit_dialog(const std::filesystem::path& dir) {
     Canvas dialog(400, 200, 0x0c141c);
     dialog.frame(0, 0, 399, 199, kDemoPageFrame);
@@ -639,6 +656,7 @@ void write_demo_front_end_pictures(const std::filesystem::path& dir) {
     write_start_screens(dir);
     write_pages(dir);
     write_arrows(dir);
+    write_list_corners(dir);
     write_exit_dialog(dir);
     write_pilot_pictures(dir);
     write_service_pictures(dir);

@@ -123,6 +123,25 @@ int count_pixels(const screen_image& s, const screen_rect& r, Accept accept) {
         }
     return n;
 }
+// Whether a single text line stands on a box. Its band `text` (the
+// characters' rows) is read column by column against the page 4 rows above
+// it, above any box: under a box each column's darkest pixel stands darker
+// than the page there, as in the computers' lists. Brightness is the strongest
+// channel, so a yellow figure's ink counts as bright. For texts on a calm
+// part of the page: a steep blur behind a text would pass for a box.
+inline bool on_a_box(const screen_image& s, screen_rect text) {
+    const auto level = [&](int x, int y) {
+        const uint32_t c = s.at(x, y);
+        return std::max({int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)});
+    };
+    int darker = 0;
+    for (int x = text.x; x < text.x + text.width; ++x) {
+        int darkest = 255;
+        for (int y = text.y; y < text.y + text.height; ++y) darkest = std::min(darkest, level(x, y));
+        darker += level(x, text.y - 4) - darkest > 14;
+    }
+    return darker * 2 > text.width;
+}
 // Pixels of a front-end picture's colour as the ship computers' pages show
 // it in flight: a page is added to the flight's last screen, blurred and
 // dimmed, so each channel stands above the colour's by what lay behind it
