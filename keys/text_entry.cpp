@@ -389,10 +389,17 @@ void text_entry_key(int code, int ch) {
 
 bool route_text_key(int code, int ch) {
     if (modal_menu && modal_menu != menu_root) modal_menu = nullptr;
-    if (modal_menu) return code != 0 && modal_menu->key(code);
-    if (text_entry_state == 0 && pending_question == 0) return false;
-    text_entry_key(code, ch);
-    return true;
+    bool taken = false;
+    if (modal_menu) {
+        taken = code != 0 && modal_menu->key(code);
+    } else if (text_entry_state != 0 || pending_question != 0) {
+        text_entry_key(code, ch);
+        taken = true;
+    }
+    // The key that answered (A for all players, a letter that closed the
+    // orders prompt) is still down in the next frames: it must not fly.
+    if (taken && code != 0) scan_code_take(code % 100);
+    return taken;
 }
 
 void set_text_entry_mode(int mode) {

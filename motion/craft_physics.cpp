@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "motion/flight_math.h"
 #include "motion/motion_state.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
@@ -32,7 +33,6 @@ constexpr float kRightAngle = 16384.0f;  // 16-bit angle units
 // its angle off the nose in a step of 50 ms (20 frames a second): the frame
 // length at which the craft's pursuits and landings were tuned and tried.
 constexpr double kBleedRate = 2000.0;
-constexpr double kBleedStepMs = 50.0;
 
 bool finite(const mat3& m) {
     return std::all_of(std::begin(m.m), std::end(m.m), [](float f) { return std::isfinite(f); });
@@ -134,8 +134,7 @@ void apply_velocity_law(dynamic& d, const vec3d& nose, const vec3d& thrust) {
 float bleed_rate(int32_t dt) {
     const double per_unit = 1.5707963267948966 / kRightAngle;  // radians per angle unit
     const double share = kBleedRate * per_unit;  // of a small angle, in a 50 ms step
-    const double steps = std::max(0, dt) / kBleedStepMs;
-    return static_cast<float>(kBleedRate * (1.0 - std::pow(1.0 - share, steps)) / share);
+    return static_cast<float>(kBleedRate * (1.0 - share_after(1.0 - share, dt)) / share);
 }
 
 // Above cruise speed the velocity swings toward the nose (or tail) and loses

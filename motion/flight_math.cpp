@@ -4,6 +4,12 @@
 
 #include "world/vec_math.h"
 
+double share_after(double share, double ms) {
+    if (ms <= 0.0) return 1.0;
+    if (share <= 0.0) return 0.0;
+    return std::pow(share, ms / kReferenceStepMs);
+}
+
 uint32_t flight_angle(float units) {
     if (std::isnan(units)) return 0;
     if (units >= 2147483520.0f) return 0x7fffffffu;

@@ -7,6 +7,14 @@
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
 
+// The step of 50 ms (20 frames a second) that the flight's shares and gains
+// per step are given for: the frame length the craft were tuned and tried at.
+inline constexpr double kReferenceStepMs = 50.0;
+
+// What is left of a quantity that keeps `share` of itself in each 50 ms step,
+// after a step of `ms`: the same share each second whatever the frame length.
+double share_after(double share, double ms);
+
 // 32-bit angle units per degree.
 inline constexpr float kDegreeUnits = 11930464.0f;
 

@@ -28,6 +28,7 @@ namespace {
 
 bool g_held[256] = {};
 bool g_struck[256] = {};  // went down since the bound commands last read the keys
+bool g_taken[128] = {};   // by the scan code without the extended bit
 bool g_num_lock_pressed = false;
 unsigned g_mouse_presses = 0;
 int g_press_x = 0, g_press_y = 0;  // where the first of those presses went down
@@ -114,6 +115,7 @@ void window_input_reset() {
     char_ring.clear();
     for (bool& h : g_held) h = false;
     for (bool& h : g_struck) h = false;
+    for (bool& h : g_taken) h = false;
     g_num_lock_pressed = false;
     shift_down = alt_down = 0;
     alt_used_as_modifier = false;
@@ -135,7 +137,11 @@ void window_proc(const platform::window_event& e) {
         key_down(e);
         break;
     case T::key_up:
-        if (e.scan > 0 && e.scan < 256) g_held[e.scan] = false;
+        if (e.scan > 0 && e.scan < 256) {
+            g_held[e.scan] = false;
+            const int plain = e.scan & 0x7F;
+            if (!g_held[plain] && !g_held[plain | 0x80]) g_taken[plain] = false;
+        }
         if (e.scan == kScanEsc && shell_seams.cutscene_stop) shell_seams.cutscene_stop();
         if (e.scan == kScanLeftShift || e.scan == kScanRightShift) shift_down = 0;
         if (e.scan == kScanAlt || e.scan == (kScanAlt | 0x80)) alt_down = 0;
@@ -250,6 +256,14 @@ int scan_code_held(int scan) {
     if (scan <= 0 || scan >= 256) return 0;
     return g_held[scan] || (scan < 0x80 && g_held[scan | 0x80]) ? 1 : 0;
 }
+
+void scan_code_take(int scan) {
+    // The modifiers read as held during an entry as well: they stay.
+    const bool modifier = scan == kScanCtrl || scan == kScanLeftShift || scan == kScanRightShift || scan == kScanAlt;
+    if (scan > 0 && scan < 128 && !modifier && scan_code_held(scan)) g_taken[scan] = true;
+}
+
+bool scan_code_taken(int scan) { return scan > 0 && scan < 128 && g_taken[scan]; }
 
 bool num_lock_touched() {
     const bool touched = g_held[kScanNumLock] || g_num_lock_pressed;

@@ -68,6 +68,11 @@ unsigned mouse_presses_take(int* press_x = nullptr, int* press_y = nullptr);
 unsigned mouse_releases_take(int* release_x, int* release_y);
 // Non-zero while the key with that scan code is down (as the events told).
 int scan_code_held(int scan);
+// A key whose press a text entry or a menu took: it reads as up to the
+// flight's held-key checks until it is let go, so the key that answers a
+// prompt does not also fly the craft while it is still down.
+void scan_code_take(int scan);
+bool scan_code_taken(int scan);
 // Num Lock is held, or went down since the last call. Num Lock and Pause
 // reach the key queue with the same scan code; this tells them apart.
 bool num_lock_touched();

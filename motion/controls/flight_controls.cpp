@@ -2,6 +2,7 @@
 // held flight keys become its steering inputs, throttle and thrust requests;
 // the external camera moves with the same keys while it is active; then the
 // craft takes one step of its flight model (or of walking, on foot).
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "motion/controls/flight_common.h"
 #include "motion/controls/flight_keys.h"
 #include "motion/controls/player_controls.h"
+#include "motion/flight_math.h"
 #include "motion/flight.h"
 #include "motion/update_steps.h"
 #include "shell/config/customized_config.h"
@@ -250,8 +252,11 @@ void dynamic::flight_controls(int32_t frame_ms) {
     control_hats_update();
     p.throttle_percent() = is_gamepad(f.controller) ? 100 : control_throttle();
     hat_commands(&p);
+    // A let-go input dies away by half each 50 ms step (x - x / 2, rounded
+    // up), as soon in seconds at any frame length.
+    const double kept = share_after(0.5, frame_ms);
     for (int16_t* input : {&p.pitch_input, &p.roll_input, &p.yaw_input})
-        *input = static_cast<int16_t>(*input - (*input >> 1));
+        *input = static_cast<int16_t>(std::ceil(*input * kept));
     int a0 = 0, rudder = 0;
     steer_with_axes(f, a0, rudder);
     steer_with_keys(f, keys);

@@ -137,6 +137,7 @@ void dynamic::space_flight(int32_t ms) {
 void dynamic::thrust_and_turn(float s) {
     player_ship* p = update_steps::player_record(this);
     if (!p || !class_record) return;
+    const double step_ms = std::round(s * 1000.0);  // frames are whole milliseconds
     if (p->approach_state == 0) {
         const bool ground = player_flight::ground_handling(*p);
         int32_t target = mul_div(p->throttle_percent(), p->requested_speed, 100);
@@ -172,18 +173,25 @@ void dynamic::thrust_and_turn(float s) {
             seam_request_power(p, kForwardThrust, static_cast<int>(a / 50.0f));
         }
         if (a >= 0.0f) {
+            // `a` is the share of the shortfall gained per second, taken
+            // over 50 ms steps: the speed closes in as fast at any frame length.
             a = crew_skill() * tow_speed_percent() * 0.0001f * a;
-            speed = s * (static_cast<float>(target) - v) * a;
+            const double kept = share_after(std::max(0.0, 1.0 - a * kReferenceStepMs * 0.001), step_ms);
+            speed = static_cast<float>((static_cast<float>(target) - v) * (1.0 - kept));
         } else {
             speed = 0.0f;
         }
     }
-    // Each axis keeps a share of its last rate: a steady input settles at
-    // rate / (1 - share).
-    p->roll_turn.accumulator = p->roll_turn.rate + p->roll_turn.accumulator * 0.5;
-    p->pitch_turn.accumulator = p->pitch_turn.rate + p->pitch_turn.accumulator * 0.65;
-    p->yaw_turn.accumulator = p->yaw_turn.rate + p->yaw_turn.accumulator * 0.75;
-    for (player_ship::turn_axis* t : {&p->roll_turn, &p->pitch_turn, &p->yaw_turn}) t->applied = t->accumulator;
+    // Each axis keeps a share of its last rate per 50 ms step: a steady input
+    // settles at rate / (1 - share), as soon in seconds at any frame length.
+    const auto smooth = [&](player_ship::turn_axis& t, double share) {
+        const double kept = share_after(share, step_ms);
+        t.accumulator = t.rate * (1.0 - kept) / (1.0 - share) + t.accumulator * kept;
+        t.applied = t.accumulator;
+    };
+    smooth(p->roll_turn, 0.5);
+    smooth(p->pitch_turn, 0.65);
+    smooth(p->yaw_turn, 0.75);
     player_flight::yaw_left(&placement, player_flight::angle_units(s * p->yaw_turn.applied));
     player_flight::pitch_up(&placement, player_flight::angle_units(s * p->pitch_turn.applied));
     player_flight::roll_right(&placement, player_flight::angle_units(s * p->roll_turn.applied));

@@ -35,6 +35,7 @@ bool key_down(int scan) {
     if (menu_owns(scan)) return false;
     if (text_entry_state != 0 && scan != kScanLeftCtrl && scan != kScanLeftShift && scan != kScanLeftAlt) return false;
     if (!app_active) return false;
+    if (scan_code_taken(scan)) return false;
     // Keypad keys arrive by their own scan codes whatever Num Lock says.
     return scan_code_held(scan) != 0;
 }

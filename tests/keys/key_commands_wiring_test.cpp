@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -249,6 +250,44 @@ TEST(KeyCommandsWiring, ThrottleFireAndTargetKeysChangeTheCraftWithinAFrame) {
     EXPECT_EQ(speed, top) << "key 9 is 100 percent";
     EXPECT_TRUE(fired);
     EXPECT_TRUE(targeted);
+}
+
+// A held for four frames, as a person presses it: once while the orders
+// prompt (Esc, with a target) waits for an order, which A cancels, and once
+// in plain flight. The widest roll input each press gave the craft.
+TEST(KeyCommandsWiring, AKeyThatAnswersTheOrdersPromptDoesNotAlsoRollTheCraft) {
+    int prompt_at = 0, prompt_roll = 0, plain_roll = 0, state_after = -1, moving_at = 0;
+    demo_flight().fly("FIGHTER", [&](int call) {
+        const int t = call - kSettle;
+        const player_ship& c = *player_craft;
+        if (t == 0) demo_flight::tap(SDL_SCANCODE_9);  // off the hover, where A and D strafe
+        if (t < 1 || (moving_at == 0 && c.vtol_mode != 0)) return call < kLimit;
+        if (moving_at == 0) {
+            moving_at = call;
+            demo_flight::tap(SDL_SCANCODE_K);  // the nearest enemy
+        }
+        if (call == moving_at + 2) demo_flight::tap(SDL_SCANCODE_ESCAPE);
+        // An enemy cannot be ordered: the prompt's own keys cycle to one that can.
+        if (prompt_at == 0 && text_entry_state == 13 && call % 3 == 0) demo_flight::tap(SDL_SCANCODE_PERIOD);
+        if (prompt_at == 0 && text_entry_state == 12) {
+            prompt_at = call;
+            demo_flight::key(SDL_SCANCODE_A, true);
+        }
+        if (prompt_at == 0) return call < kLimit;
+        const int since = call - prompt_at;
+        if (since == 4) demo_flight::key(SDL_SCANCODE_A, false);
+        if (since > 0 && since <= 8) prompt_roll = std::max(prompt_roll, std::abs(static_cast<int>(c.roll_input)));
+        if (since == 8) state_after = text_entry_state;
+        if (since == 12) demo_flight::key(SDL_SCANCODE_A, true);
+        if (since == 16) demo_flight::key(SDL_SCANCODE_A, false);
+        if (since > 12) plain_roll = std::max(plain_roll, std::abs(static_cast<int>(c.roll_input)));
+        return since < 20;
+    });
+    ASSERT_GT(moving_at, 0) << "the fighter left the hover";
+    ASSERT_GT(prompt_at, 0) << "Esc opened the orders prompt for the target";
+    EXPECT_EQ(state_after, 0) << "A closed the prompt";
+    EXPECT_EQ(prompt_roll, 0) << "the key that answered the prompt rolled the craft while still down";
+    EXPECT_GE(plain_roll, 250) << "A held in flight rolls the craft";
 }
 
 TEST(KeyCommandsWiring, AnUnboundKeyChangesNothing) {

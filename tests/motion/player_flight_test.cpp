@@ -58,8 +58,10 @@ TEST_F(PlayerFlight, ThrustAimsAtThrottleTimesRequestedSpeed) {
     p.throttle_percent() = 50;
     p.requested_speed = 400;
     p.velocity = vec3d(100, 0, 0);
+    p.space_flight(50);
+    EXPECT_NEAR(p.speed, 0.05f * (200 - 100), 1e-3) << "target 200, at 100: a 50 ms step gains its share";
     p.space_flight(100);
-    EXPECT_NEAR(p.speed, 0.1f * (200 - 100), 1e-3) << "target 200, at 100";
+    EXPECT_NEAR(p.speed, (1.0 - 0.95 * 0.95) * (200 - 100), 1e-3) << "a 100 ms step gains what two 50 ms steps do";
     EXPECT_EQ(p.throttle_percent(), 50);
 }
 

@@ -242,7 +242,8 @@ TEST_F(FlightWiring, AVirtualJoystickRollsAndYawsWithItsRudder) {
     unplug_stick(stick);
     fly(1);
     EXPECT_EQ(ship_.yaw_input, 0) << "unplugged mid-flight: centred";
-    EXPECT_EQ(ship_.roll_input, 500) << "no longer held: it dies away";
+    // The session's first frame is taken as 100 ms long: two halvings.
+    EXPECT_EQ(ship_.roll_input, 250) << "no longer held: it dies away by half each 50 ms";
 }
 
 TEST_F(FlightWiring, AStickUnpluggedForAMomentSteersAgainWhenPluggedBackIn) {

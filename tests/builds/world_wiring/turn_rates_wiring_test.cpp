@@ -1,0 +1,107 @@
+// A pilot's turn and throttle change play out in the same seconds at every
+// frame length: the demo fighter flown as the programs fly it (the session
+// loop, the key commands on real key events, the flight controls and the
+// world step) at a fast machine's short frames and a slow one's long ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/builds/demo_session.h"
+#include "tests/support/sdl_key_events.h"
+#include "world/dynamic.h"
+#include "world/player_ship.h"
+#include "world/vec_math.h"
+
+namespace {
+
+// Every moment a whole number of frames at 20, 50, 100 and 200 ms.
+constexpr int kThrottleAt = 200, kThrustAt = 2000, kThrustMs = 1000, kTurnAt = 4000, kTurnMs = 1000, kEndAt = kTurnAt + kTurnMs + 2000;
+
+struct flight {
+    bool flown = false;
+    double gained = 0.0;  // m/s, by W held for a second
+    int rise_ms = 0;     // from the turn's first frame to the end of the first at 90 % of its top rate
+    int fall_ms = 0;     // from the last frame at 90 % to the end of the first below 10 %
+    std::string trace;
+};
+
+double degrees_between(const vec3d& a, const vec3d& b) {
+    const double along = vec3d_dot(a, b) / (vec3d_length(a) * vec3d_length(b));
+    return std::acos(std::clamp(along, -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+// The fighter at rest, "9" for its full throttle (off the hover, where W
+// pushes), W held for a second, then yawed with Q for a second.
+flight fly_at(int frame_ms) {
+    flight r;
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "rates";
+    o.width = 320;
+    o.height = 240;
+    o.frame_ms = frame_ms;
+    o.keys = true;
+    // The device takes the resolution setting's size: a small one keeps the
+    // frames' drawing cheap.
+    o.files = [](test_support::ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
+    if (!session.open(o)) return r;
+    double speed_before = 0.0;
+    std::vector<double> rates;  // degrees a second, a frame each from the turn's key
+    vec3d last_nose;
+    session.fly([&](int call) {
+        const int t = call * frame_ms;
+        if (!player_craft) return t < kEndAt;
+        const player_ship& c = *player_craft;
+        const vec3d nose = c.placement.axes.column(0);
+        if (t == kThrottleAt) {
+            test_support::push_key_event(SDL_SCANCODE_9, true);
+            test_support::push_key_event(SDL_SCANCODE_9, false);
+        }
+        if (t == kThrustAt) {
+            speed_before = vec3d_length(c.velocity);
+            if (c.vtol_mode == 0) test_support::push_key_event(SDL_SCANCODE_W, true);
+        }
+        if (t == kThrustAt + kThrustMs) test_support::push_key_event(SDL_SCANCODE_W, false);
+        if (t == kTurnAt) r.gained = vec3d_length(c.velocity) - speed_before;
+        if (t > kTurnAt) rates.push_back(degrees_between(last_nose, nose) * 1000.0 / frame_ms);
+        if (t == kTurnAt) test_support::push_key_event(SDL_SCANCODE_Q, true);
+        if (t == kTurnAt + kTurnMs) test_support::push_key_event(SDL_SCANCODE_Q, false);
+        last_nose = nose;
+        r.flown = t >= kEndAt;
+        return !r.flown;
+    });
+    if (rates.empty()) return r;
+    const double top = *std::max_element(rates.begin(), rates.end());
+    const auto first = std::find_if(rates.begin(), rates.end(), [&](double v) { return v > 0.01 * top; });
+    const auto high = std::find_if(first, rates.end(), [&](double v) { return v >= 0.9 * top; });
+    const auto last_high = std::find_if(rates.rbegin(), rates.rend(), [&](double v) { return v >= 0.9 * top; }).base() - 1;
+    const auto low = std::find_if(last_high, rates.end(), [&](double v) { return v < 0.1 * top; });
+    r.rise_ms = static_cast<int>(high - first + 1) * frame_ms;
+    r.fall_ms = static_cast<int>(low - last_high) * frame_ms;
+    for (size_t i = 0; i < rates.size(); i += std::max<size_t>(1, 100 / frame_ms))
+        r.trace += " " + std::to_string(static_cast<int>(rates[i]));
+    return r;
+}
+
+TEST(TurnRatesWiring, ATurnAndAThrottleChangePlayOutInTheSameSecondsAtEveryFrameLength) {
+    const flight base = fly_at(50);
+    ASSERT_TRUE(base.flown);
+    ASSERT_GT(base.gained, 20.0) << "W sped the fighter up";
+    ASSERT_GT(base.rise_ms, 100) << "the turn's rate builds up over several frames:" << base.trace;
+    ASSERT_GT(base.fall_ms, 100) << "and dies away over several:" << base.trace;
+    for (int ms : {20, 100, 200}) {
+        const flight f = fly_at(ms);
+        ASSERT_TRUE(f.flown) << ms << " ms";
+        const std::string against = ":" + f.trace + "\nagainst 50 ms:" + base.trace;
+        EXPECT_NEAR(f.gained, base.gained, base.gained * 0.02) << ms << " ms frames: the speed W gained";
+        // Within a long frame: the rate is seen once a frame.
+        EXPECT_NEAR(f.rise_ms, base.rise_ms, std::max(ms, 50)) << ms << " ms frames: the turn built up" << against;
+        EXPECT_NEAR(f.fall_ms, base.fall_ms, std::max(ms, 50)) << ms << " ms frames: the turn died away" << against;
+    }
+}
+
+}  // namespace
