@@ -44,10 +44,24 @@ void make_world_device_objects() {
     planet_init();
 }
 
+// What the first frame made goes with the device it was made on, so that a
+// later device makes its own at its first frame rather than drawing with the
+// programs, targets and meshes of one that is gone.
+void release_world_device_objects() {
+    kvShaderManager& shaders = kvShaderManager::Instance();
+    shaders.ReleaseHdrTargets();
+    shaders.ReleaseShaders();
+    // The next device's creation is a first one, not a reset of this one.
+    shaders.ready = 0;
+    effects_device_objects_release();
+    planet_shutdown();
+}
+
 void release_graphics() {
     g_world_device_objects_pending = false;
     kvShaderManager::Instance().defer_world_objects = false;
     if (!g_gfx) return;
+    if (g_gfx->Is3D()) release_world_device_objects();
     g_gfx->StopLoaders();
     g2d_frame_end();
     g_gfx->EndScene();

@@ -21,6 +21,7 @@
 #include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/next_game.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/sdl_key_events.h"
 #include "world/seams.h"
@@ -71,6 +72,7 @@ void demo_flight::text(const char* typed) {
 
 int demo_flight::fly(const char* asset_class, const step& script, const char* command_line) {
     ScratchDir dir;
+    game_directory_reset_for_tests();
     write_demo_data(dir.path());
     write_server_setup(dir.path(), 0);  // the scenario's mission file
     if (tree) tree(dir.path());
@@ -131,10 +133,9 @@ int demo_flight::fly(const char* asset_class, const step& script, const char* co
         window_cleanup();
     }
     platform::window_destroy();
-    game_shutdown_reset_for_tests();
+    forget_the_ended_game();
     debug_log_reset_for_tests();
     program_variant = variant;
-    game_clocks_reset();
     hooks = nullptr;
     return result;
 }

@@ -184,6 +184,11 @@ void effects_device_objects_make() {
     fx().RestoreAnomalies();
 }
 
+void effects_device_objects_release() {
+    fx().ReleaseDeviceObjects();
+    fx().ReleaseAnomalies();
+}
+
 void install_effects() {
     DisplaySeams& display = display_seams();
     // The frame's screen effects run under the view matrix after the 3D
@@ -211,10 +216,7 @@ void install_effects() {
         fx().Init();
         fx().RestoreAnomalies();
     };
-    scene.effects_release = [] {
-        fx().ReleaseDeviceObjects();
-        fx().ReleaseAnomalies();
-    };
+    scene.effects_release = effects_device_objects_release;
     scene.override_shader_set = [] { return fx().ReflectionPass() != nullptr; };
     scene.override_shader = [] { return fx().ReflectionPass(); };
 

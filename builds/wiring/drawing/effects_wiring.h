@@ -10,3 +10,5 @@ void effects_step_begin();
 void effects_graphics_start();
 // The effects' device objects, unless a device reset has made them already.
 void effects_device_objects_make();
+// The effects' device objects and anomalies freed, with the device they were made on.
+void effects_device_objects_release();

@@ -10,6 +10,7 @@
 #include "shell/seams.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/next_game.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -45,6 +46,8 @@ TEST(DeviceSize, TheDeviceAndTheWindowTakeOneCheckedSize) {
         EXPECT_EQ(g_gfx->height, c.h);
         shell_seams.graphics_release();
         g_gfx_d3d_seams = saved_d3d;
+        // Each case is a start of the program: its device's models go with it.
+        test_support::forget_the_ended_game();
     }
 }
 
