@@ -108,12 +108,24 @@ void dynamic::surface_flight(float s) {
         seam_request_power(p, kReverseThrust, static_cast<int>(a));
     }
     if (a >= 0.0f) a = crew_skill() * tow_speed_percent() * 0.0001f * a;
-    speed = (t - v) * a * s;
+    // Per 50 ms step the world's step gains `speed`, a * 0.05 of the shortfall,
+    // and a craft on the ground a further a * 0.05 * 0.05 here; the yaw keeps a
+    // quarter of its last rate. All taken per 50 ms, so a drive and a turn
+    // play out in the same seconds at any frame length.
+    const double step_ms = std::round(s * 1000.0);  // frames are whole milliseconds
+    const double reference_s = kReferenceStepMs * 0.001;
+    const auto gain = [&](double share) {
+        return static_cast<float>((t - v) * (1.0 - share_after(std::max(0.0, 1.0 - share), step_ms)));
+    };
+    speed = gain(a * reference_s);
+    const float gained = gain(a * reference_s * reference_s);
 
     if (landed || !(c.flags & kClassWheeled)) {
-        velocity.add(vec3d_scale(placement.axes.column(0), speed * s));
+        velocity.add(vec3d_scale(placement.axes.column(0), gained));
         p->yaw_turn.rate = p->yaw_input * c.max_yaw_rate * 0.002f;
-        p->yaw_turn.accumulator = p->yaw_turn.rate + p->yaw_turn.accumulator * 0.25;
+        constexpr double kYawKept = 0.25;
+        const double yaw_kept = share_after(kYawKept, step_ms);
+        p->yaw_turn.accumulator = p->yaw_turn.rate * (1.0 - yaw_kept) / (1.0 - kYawKept) + p->yaw_turn.accumulator * yaw_kept;
         for (player_ship::turn_axis* axis : {&p->roll_turn, &p->pitch_turn, &p->yaw_turn})
             axis->applied = axis->accumulator;
         if (c.flags & kClassWheeled)

@@ -132,9 +132,14 @@ TEST_F(PlayerFlight, AGroundVehicleDrivesWithTheStick) {
         p.velocity = c.velocity;
         p.placement.reset();
         const float signed_speed = static_cast<float>(c.velocity.x);
+        p.surface_flight(0.05f);
+        // Acceleration 1 and full crew skill: a 50 ms step gains 0.05 of the
+        // shortfall, a 100 ms step what two 50 ms steps do.
+        EXPECT_NEAR(p.speed, (c.target - signed_speed) * 0.05f, 1e-3) << "pitch " << c.pitch << " v " << c.velocity.x;
+        p.velocity = c.velocity;
+        p.placement.reset();
         p.surface_flight(0.1f);
-        // Acceleration 1 and full crew skill: thrust = (target - speed) x s.
-        EXPECT_NEAR(p.speed, (c.target - signed_speed) * 0.1f, 1e-3) << "pitch " << c.pitch << " v " << c.velocity.x;
+        EXPECT_NEAR(p.speed, (c.target - signed_speed) * 0.0975f, 1e-3) << "pitch " << c.pitch << " v " << c.velocity.x;
     }
 }
 

@@ -1,16 +1,20 @@
 // A pilot's turn and throttle change play out in the same seconds at every
 // frame length: the demo fighter flown as the programs fly it (the session
 // loop, the key commands on real key events, the flight controls and the
-// world step) at a fast machine's short frames and a slow one's long ones.
+// world step) at a fast machine's short frames and a slow one's long ones;
+// the demo's rover driven on Terra's ground the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "player/player_state.h"
 #include "tests/builds/demo_session.h"
+#include "tests/support/demo/demo_data.h"
 #include "tests/support/sdl_key_events.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -26,7 +30,9 @@ struct flight {
     double gained = 0.0;  // m/s, by W held for a second
     int rise_ms = 0;     // from the turn's first frame to the end of the first at 90 % of its top rate
     int fall_ms = 0;     // from the last frame at 90 % to the end of the first below 10 %
+    double turned = 0.0;  // degrees, from Q's press to the flight's end
     std::string trace;
+    bool vehicle = false;
 };
 
 double degrees_between(const vec3d& a, const vec3d& b) {
@@ -34,9 +40,15 @@ double degrees_between(const vec3d& a, const vec3d& b) {
     return std::acos(std::clamp(along, -1.0, 1.0)) * 180.0 / M_PI;
 }
 
+double heading_between(const vec3d& a, const vec3d& b) {
+    const double turned = std::remainder(std::atan2(b.y, b.x) - std::atan2(a.y, a.x), 2.0 * M_PI);
+    return std::fabs(turned) * 180.0 / M_PI;
+}
+
 // The fighter at rest, "9" for its full throttle (off the hover, where W
-// pushes), W held for a second, then yawed with Q for a second.
-flight fly_at(int frame_ms) {
+// pushes), W held for a second, then yawed with Q for a second. The rover
+// keeps W down through its turn: it turns only while it rolls.
+flight fly_at(int frame_ms, bool rover = false) {
     flight r;
     test_support::demo_session session;
     test_support::demo_session::options o;
@@ -48,6 +60,15 @@ flight fly_at(int frame_ms) {
     // The device takes the resolution setting's size: a small one keeps the
     // frames' drawing cheap.
     o.files = [](test_support::ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
+    if (rover) {
+        o.before_flight = [](player_state& p) {
+            std::strcpy(p.AssetClass, test_support::kDemoRoverClass);
+            std::strcpy(p.AssetModel, test_support::kDemoRoverClass);
+            p.asset_cache = nullptr;
+            std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
+            std::strcpy(p.PrimaryLaunchZone, "Landing");
+        };
+    }
     if (!session.open(o)) return r;
     double speed_before = 0.0;
     std::vector<double> rates;  // degrees a second, a frame each from the turn's key
@@ -63,11 +84,17 @@ flight fly_at(int frame_ms) {
         }
         if (t == kThrustAt) {
             speed_before = vec3d_length(c.velocity);
+                if (rover) r.vehicle = c.is_vehicle;
             if (c.vtol_mode == 0) test_support::push_key_event(SDL_SCANCODE_W, true);
         }
-        if (t == kThrustAt + kThrustMs) test_support::push_key_event(SDL_SCANCODE_W, false);
+        if (t == (rover ? kTurnAt + kTurnMs : kThrustAt + kThrustMs)) test_support::push_key_event(SDL_SCANCODE_W, false);
         if (t == kTurnAt) r.gained = vec3d_length(c.velocity) - speed_before;
-        if (t > kTurnAt) rates.push_back(degrees_between(last_nose, nose) * 1000.0 / frame_ms);
+        // The rover's turn about the vertical alone: its body leans with the drive.
+        if (t > kTurnAt) {
+            rates.push_back((rover ? heading_between(last_nose, nose) : degrees_between(last_nose, nose)) * 1000.0 /
+                            frame_ms);
+            r.turned += rates.back() * frame_ms / 1000.0;
+        }
         if (t == kTurnAt) test_support::push_key_event(SDL_SCANCODE_Q, true);
         if (t == kTurnAt + kTurnMs) test_support::push_key_event(SDL_SCANCODE_Q, false);
         last_nose = nose;
@@ -75,7 +102,13 @@ flight fly_at(int frame_ms) {
         return !r.flown;
     });
     if (rates.empty()) return r;
-    const double top = *std::max_element(rates.begin(), rates.end());
+    double top = *std::max_element(rates.begin(), rates.end());
+    if (rover) {
+        // The rover's rate wobbles with its speed: the middle of its hold's.
+        std::vector<double> held(rates.begin(), rates.begin() + std::min<size_t>(rates.size(), kTurnMs / frame_ms));
+        std::nth_element(held.begin(), held.begin() + held.size() / 2, held.end());
+        top = held[held.size() / 2];
+    }
     const auto first = std::find_if(rates.begin(), rates.end(), [&](double v) { return v > 0.01 * top; });
     const auto high = std::find_if(first, rates.end(), [&](double v) { return v >= 0.9 * top; });
     const auto last_high = std::find_if(rates.rbegin(), rates.rend(), [&](double v) { return v >= 0.9 * top; }).base() - 1;
@@ -87,21 +120,42 @@ flight fly_at(int frame_ms) {
     return r;
 }
 
-TEST(TurnRatesWiring, ATurnAndAThrottleChangePlayOutInTheSameSecondsAtEveryFrameLength) {
-    const flight base = fly_at(50);
+void expect_same_seconds(bool rover) {
+    const flight base = fly_at(50, rover);
     ASSERT_TRUE(base.flown);
-    ASSERT_GT(base.gained, 20.0) << "W sped the fighter up";
-    ASSERT_GT(base.rise_ms, 100) << "the turn's rate builds up over several frames:" << base.trace;
-    ASSERT_GT(base.fall_ms, 100) << "and dies away over several:" << base.trace;
+    if (rover) {
+        ASSERT_TRUE(base.vehicle) << "the player drives the rover";
+    }
+    ASSERT_GT(base.gained, rover ? 1.0 : 20.0) << "W sped the craft up";
+    ASSERT_GT(base.turned, 10.0) << "Q turned the craft:" << base.trace;
+    // The fighter's turn builds up and dies away over many frames, the
+    // rover's within two or three.
+    if (!rover) {
+        ASSERT_GT(base.rise_ms, 100) << "the turn's rate builds up over several frames:" << base.trace;
+        ASSERT_GT(base.fall_ms, 100) << "and dies away over several:" << base.trace;
+    }
     for (int ms : {20, 100, 200}) {
-        const flight f = fly_at(ms);
+        const flight f = fly_at(ms, rover);
         ASSERT_TRUE(f.flown) << ms << " ms";
         const std::string against = ":" + f.trace + "\nagainst 50 ms:" + base.trace;
-        EXPECT_NEAR(f.gained, base.gained, base.gained * 0.02) << ms << " ms frames: the speed W gained";
+        // The rover's turn goes with its speed, each taken once a frame: a
+        // 200 ms frame's coarse steps stray a few per cent.
+        EXPECT_NEAR(f.gained, base.gained, base.gained * (rover ? 0.05 : 0.02)) << ms << " ms frames: the speed W gained";
+        if (rover) {
+            EXPECT_NEAR(f.turned, base.turned, base.turned * 0.15) << ms << " ms frames: the rover turned" << against;
+        }
         // Within a long frame: the rate is seen once a frame.
         EXPECT_NEAR(f.rise_ms, base.rise_ms, std::max(ms, 50)) << ms << " ms frames: the turn built up" << against;
         EXPECT_NEAR(f.fall_ms, base.fall_ms, std::max(ms, 50)) << ms << " ms frames: the turn died away" << against;
     }
+}
+
+TEST(TurnRatesWiring, ATurnAndAThrottleChangePlayOutInTheSameSecondsAtEveryFrameLength) {
+    expect_same_seconds(false);
+}
+
+TEST(TurnRatesWiring, TheRoversDriveAndTurnPlayOutInTheSameSecondsAtEveryFrameLength) {
+    expect_same_seconds(true);
 }
 
 }  // namespace
