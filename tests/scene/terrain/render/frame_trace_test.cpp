@@ -327,6 +327,31 @@ TEST_F(FrameTrace, TheWaterReflectionHoldsWhatItsLevelAsks) {
     pte4GetShaders().water_reflection = 1;
 }
 
+// Only the water reads its reflection: a frame looking up past the horizon,
+// where the water plane lays no pixel, draws none; looking along the horizon
+// or down at the lake, the reflection is drawn.
+TEST_F(FrameTrace, TheReflectionIsDrawnOnlyWithTheWaterPlaneInView) {
+    ASSERT_NE(created, -1);
+    const struct {
+        float pitch;
+        bool water_seen;
+    } cases[] = {{-60.0f, false}, {-20.0f, true}, {20.0f, true}, {89.0f, true}};
+    for (const auto& c : cases) {
+        site->place_camera(-5000, 3000, 60, c.pitch);
+        frame();
+        EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "reflection"), c.water_seen ? 1 : 0)
+            << "pitch " << c.pitch;
+        EXPECT_EQ(water_layer.reflection_drawn, c.water_seen) << "pitch " << c.pitch;
+        // The water's depth pass marks every pixel the water lays.
+        const std::vector<float> depth = device->depth();
+        const long laid = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
+        if (c.water_seen)
+            EXPECT_GT(laid, 0) << "pitch " << c.pitch;
+        else
+            EXPECT_EQ(laid, 0) << "pitch " << c.pitch << ": the water, or the ground, is in view";
+    }
+}
+
 TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
     ASSERT_NE(created, -1);
     use_site_with_clouds();
