@@ -223,6 +223,22 @@ TEST_F(FrameTrace, TheSkyIsLeftOutUnderFullyCoveringGroundAndThePictureStays) {
     EXPECT_EQ(differing, 0) << "channels that the left-out sky changed";
 }
 
+// Every frame marks the covered ground as the first does: the state a frame
+// leaves behind (its culling, above all) must not drop the next frame's marks.
+TEST_F(FrameTrace, EveryFrameMarksTheCoveredGroundAsTheFirstDoes) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    const std::vector<uint8_t> first = device->stencil();
+    const std::vector<uint8_t> first_picture = device->ReadPixels(0, 0, 160, 120);
+    ASSERT_GT(std::count(first.begin(), first.end(), uint8_t(1)), 160 * 30);
+    for (int f = 2; f <= 3; ++f) {
+        frame();
+        EXPECT_EQ(device->stencil(), first) << "frame " << f << "'s marks";
+        EXPECT_EQ(device->ReadPixels(0, 0, 160, 120), first_picture) << "frame " << f << "'s picture";
+    }
+}
+
 // The ground target's alpha is its coverage, which the blend and the marks
 // read: the first pass lays it, and the transitions and the overlay drawn
 // after it change the target's colours but leave its coverage as it was.
