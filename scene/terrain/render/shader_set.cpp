@@ -309,6 +309,8 @@ void pte4MarkCoveredGround() {
     pte4BindBlendTextures();
     g_gfx->PushState(GfxState_ZEnable, 0);
     g_gfx->PushState(GfxState_AlphaBlendEnable, 0);
+    // The previous frame ends with the objects' culling, which drops this quad.
+    g_gfx->PushState(GfxState_CullMode, kCullNone);
     device_render_state(kRsColorWriteEnable, 0);
     device_render_state(kRsStencilEnable, 1);
     device_render_state(kRsStencilFunc, kCmpAlways);
@@ -324,6 +326,7 @@ void pte4MarkCoveredGround() {
     device_render_state(kRsStencilPass, kStencilKeep);
     device_render_state(kRsStencilFunc, kCmpNotEqual);
     device_render_state(kRsColorWriteEnable, 0xF);
+    g_gfx->PopState(GfxState_CullMode);
     g_gfx->PopState(GfxState_AlphaBlendEnable);
     g_gfx->PopState(GfxState_ZEnable);
     g_gfx->SetTexture(-1, 0);

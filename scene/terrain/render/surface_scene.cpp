@@ -169,6 +169,12 @@ void draw_water_reflection(region* r, const placement& view, const uint8_t* view
     w.reflection_drawn = false;
     const int level = pte4GetShaders().water_reflection;
     if (level < 1 || w.reflection_texture < 0 || !pte2WaterPassDrawn()) return;
+    // Only the water reads the reflection: with its plane out of view, none.
+    g_gfx->PushWVM();
+    wvm(B);
+    const bool water_in_view = pte2WaterInView();
+    g_gfx->PopWVM();
+    if (!water_in_view) return;
     if (!g_gfx->BeginRenderToTexture(w.reflection_texture, true)) return;
     g_gfx->Clear(7);
     g_gfx->PushWVM();

@@ -1,7 +1,9 @@
 #include "scene/terrain/sky/water_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/gfx.h"
@@ -19,6 +21,8 @@ const water_vertex kWaterQuad[4] = {{-kWaterHalfSize, 0, -kWaterHalfSize, 0, 0},
                                     {-kWaterHalfSize, 0, kWaterHalfSize, 0, 1},
                                     {kWaterHalfSize, 0, kWaterHalfSize, 1, 1}};
 const uint16_t kWaterIndices[6] = {0, 1, 2, 2, 3, 1};
+// The quad's corners in order round its edge.
+constexpr int kWaterOutline[4] = {0, 1, 3, 2};
 
 namespace {
 
@@ -94,6 +98,45 @@ void pte2WaterTile2(float tile[4]) {
     tile[0] = -800.0f * static_cast<float>(pte_state.viewer_cell_x % 8);
     tile[1] = 800.0f * static_cast<float>(pte_state.viewer_cell_z % 8);
     tile[2] = tile[3] = 0.0f;
+}
+
+bool pte2WaterInView() {
+    if (!g_gfx) return false;
+    kvMatrix view, proj, world;
+    g_gfx->GetWVM(view);
+    g_gfx->GetPM(proj);
+    g_gfx->GetMWM(world);
+    // The water program's own product: the corners land where it puts them.
+    const kvMatrix to_clip = proj.Multiply(view.Multiply(world));
+    kvVector corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const water_vertex& v = kWaterQuad[kWaterOutline[i]];
+        corners[i] = to_clip.Transform(kvVector(v.x, v.y, v.z));
+    }
+    // The plane stretches round the viewer, behind as well: only its part in
+    // front of the near side (depth from 0 to w) is tested against the others.
+    std::vector<kvVector> ahead;
+    for (int i = 0; i < 4; ++i) {
+        const kvVector& a = corners[i];
+        const kvVector& b = corners[(i + 1) % 4];
+        if (a.z >= 0.0f) ahead.push_back(a);
+        if ((a.z >= 0.0f) != (b.z >= 0.0f)) {
+            const float t = a.z / (a.z - b.z);
+            kvVector c(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0.0f);
+            c.w = a.w + (b.w - a.w) * t;
+            ahead.push_back(c);
+        }
+    }
+    if (ahead.empty()) return false;
+    // A side is crossed when every point is beyond it, by a margin that
+    // keeps a grazing edge in view.
+    const auto beyond = [&](auto outside) { return std::all_of(ahead.begin(), ahead.end(), outside); };
+    constexpr float kMargin = 1e-3f;
+    return !(beyond([](const kvVector& c) { return c.x < -c.w - kMargin * std::fabs(c.w); }) ||
+             beyond([](const kvVector& c) { return c.x > c.w + kMargin * std::fabs(c.w); }) ||
+             beyond([](const kvVector& c) { return c.y < -c.w - kMargin * std::fabs(c.w); }) ||
+             beyond([](const kvVector& c) { return c.y > c.w + kMargin * std::fabs(c.w); }) ||
+             beyond([](const kvVector& c) { return c.z > c.w + kMargin * std::fabs(c.w); }));
 }
 
 void pte2DrawWater(bool depth_only) {

@@ -38,6 +38,10 @@ void pte2ReleaseWater();
 // The water surface; depth only, it lays the plane's depth with a program
 // that computes no colour (the colour writes are the caller's to turn off).
 void pte2DrawWater(bool depth_only = false);
+// Whether the water plane can reach a pixel with the view and projection set
+// now: false only when all its corners lie outside one side of the view, so
+// that the water draws nothing (looking up past the horizon, say).
+bool pte2WaterInView();
 // "Tile": the viewer's absolute cell modulo 48 (remainders with the sign of
 // the dividend); "Tile2": its cell inside its MZONE cell, in units.
 void pte2WaterTile(float tile[4]);

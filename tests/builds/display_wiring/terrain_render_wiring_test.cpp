@@ -307,3 +307,26 @@ TEST_F(TerrainRenderWiring, AViewerLowOverTheLakeSeesTheSkyAsFromHigher) {
 }
 
 }  // namespace
+
+// Over the demo's lake, through the world pass as the game draws it: looking
+// along the water the reflection is drawn for it; looking up past the
+// horizon, where the water plane lays no pixel, it is not.
+TEST_F(TerrainRenderWiring, TheWatersReflectionIsDrawnOnlyWithTheWaterInView) {
+    ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));  // "WaterReflection" "HIGH"
+    test_support::installed_wiring wiring;
+    ASSERT_NE(created, -1);
+    kvShaderManager::Instance().OnDeviceCreated();
+    shell_seams.pte_start();
+    draw_terra();  // loads the site
+    ASSERT_GT(pte4GetShaders().water_reflection, 0);
+    constexpr float kLookingUp[9] = {0, 1, 0, -0.866f, 0, 0.5f, 0.5f, 0, 0.866f};
+    const struct {
+        const char* view;
+        const float (&rows)[9];
+        bool drawn;
+    } cases[] = {{"level", kLookingLevel, true}, {"up", kLookingUp, false}, {"down", kLookingDown, true}};
+    for (const auto& c : cases) {
+        draw_terra_from(0.0, 0.0, 2000.0, c.rows);
+        EXPECT_EQ(water_layer.reflection_drawn, c.drawn) << "looking " << c.view;
+    }
+}

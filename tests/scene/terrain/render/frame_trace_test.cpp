@@ -223,6 +223,22 @@ TEST_F(FrameTrace, TheSkyIsLeftOutUnderFullyCoveringGroundAndThePictureStays) {
     EXPECT_EQ(differing, 0) << "channels that the left-out sky changed";
 }
 
+// Every frame marks the covered ground as the first does: the state a frame
+// leaves behind (its culling, above all) must not drop the next frame's marks.
+TEST_F(FrameTrace, EveryFrameMarksTheCoveredGroundAsTheFirstDoes) {
+    ASSERT_NE(created, -1);
+    site->place_camera(-5000, 3000, 60, 20);
+    frame();
+    const std::vector<uint8_t> first = device->stencil();
+    const std::vector<uint8_t> first_picture = device->ReadPixels(0, 0, 160, 120);
+    ASSERT_GT(std::count(first.begin(), first.end(), uint8_t(1)), 160 * 30);
+    for (int f = 2; f <= 3; ++f) {
+        frame();
+        EXPECT_EQ(device->stencil(), first) << "frame " << f << "'s marks";
+        EXPECT_EQ(device->ReadPixels(0, 0, 160, 120), first_picture) << "frame " << f << "'s picture";
+    }
+}
+
 // The ground target's alpha is its coverage, which the blend and the marks
 // read: the first pass lays it, and the transitions and the overlay drawn
 // after it change the target's colours but leave its coverage as it was.
@@ -325,6 +341,31 @@ TEST_F(FrameTrace, TheWaterReflectionHoldsWhatItsLevelAsks) {
         EXPECT_EQ(water_layer.reflection_drawn, c.level > 0) << "level " << c.level;
     }
     pte4GetShaders().water_reflection = 1;
+}
+
+// Only the water reads its reflection: a frame looking up past the horizon,
+// where the water plane lays no pixel, draws none; looking along the horizon
+// or down at the lake, the reflection is drawn.
+TEST_F(FrameTrace, TheReflectionIsDrawnOnlyWithTheWaterPlaneInView) {
+    ASSERT_NE(created, -1);
+    const struct {
+        float pitch;
+        bool water_seen;
+    } cases[] = {{-60.0f, false}, {-20.0f, true}, {20.0f, true}, {89.0f, true}};
+    for (const auto& c : cases) {
+        site->place_camera(-5000, 3000, 60, c.pitch);
+        frame();
+        EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "reflection"), c.water_seen ? 1 : 0)
+            << "pitch " << c.pitch;
+        EXPECT_EQ(water_layer.reflection_drawn, c.water_seen) << "pitch " << c.pitch;
+        // The water's depth pass marks every pixel the water lays.
+        const std::vector<float> depth = device->depth();
+        const long laid = std::count_if(depth.begin(), depth.end(), [](float d) { return d < 1.0f; });
+        if (c.water_seen)
+            EXPECT_GT(laid, 0) << "pitch " << c.pitch;
+        else
+            EXPECT_EQ(laid, 0) << "pitch " << c.pitch << ": the water, or the ground, is in view";
+    }
 }
 
 TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
