@@ -531,9 +531,23 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
             lines += it->str() + "\n";
         return lines;
     };
+    // A player whose bolts keep missing (another craft of the battle flew
+    // into them, or took the target) leaves the autopilot, takes Alpha as
+    // the target again and pursues it anew.
+    const auto aim_again = [&] {
+        bravo.display->press("alt+a", 300);
+        bool again = false;
+        for (int i = 0; i < 4 && !again; ++i) {
+            bravo.display->key("period");
+            again = other_player(bravo.display->grab_until(other_player, 5000));
+        }
+        bravo.display->press("ctrl+f", 300);
+        bravo.display->press("alt+a", 300);
+    };
     int presses = 0;
     bool killed = false;
-    for (; presses < 90 && !killed; ++presses) {
+    for (; presses < 120 && !killed; ++presses) {
+        if (presses > 0 && presses % 30 == 0) aim_again();
         bravo.display->press("Return", 300);
         killed = killed_page(alpha.display->grab_until(killed_page, 700));  // the bolt's flight and the owner's report
     }
