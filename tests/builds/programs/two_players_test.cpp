@@ -536,8 +536,10 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     // the target again and pursues it anew.
     const auto aim_again = [&] {
         bravo.display->press("alt+a", 300);
-        bool again = false;
-        for (int i = 0; i < 4 && !again; ++i) {
+        // The period key steps to the next target: it is pressed only while
+        // the read-out shows another.
+        bool again = other_player(bravo.display->grab_until(other_player, 2000));
+        for (int i = 0; i < 12 && !again; ++i) {
             bravo.display->key("period");
             again = other_player(bravo.display->grab_until(other_player, 5000));
         }
