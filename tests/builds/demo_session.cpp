@@ -42,6 +42,17 @@ demo_session::options demo_session::on_the_bridge(const char* title) {
     return o;
 }
 
+demo_session::options demo_session::small_keyed(const char* title, int frame_ms) {
+    options o;
+    o.title = title;
+    o.width = 320;
+    o.height = 240;
+    o.frame_ms = frame_ms;
+    o.keys = true;
+    o.files = [](ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
+    return o;
+}
+
 bool demo_session::open(const options& o) {
     // The program takes its directory as it starts; an earlier session's is gone.
     game_directory_reset_for_tests();

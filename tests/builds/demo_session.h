@@ -38,6 +38,10 @@ public:
     // The options of a flight on the demo battlecruiser's bridge (the
     // commander's career) under the title given.
     static options on_the_bridge(const char* title);
+    // The options of a flight on real key events at `frame_ms` frames, drawn
+    // at 320x240: the device takes the resolution setting's size, not the
+    // window's, so the setting is written too and long flights draw cheaply.
+    static options small_keyed(const char* title, int frame_ms);
     // Called once a frame with the number of the call (from 1); false ends
     // the flight. The real key commands run only with the option `keys`.
     using step = std::function<bool(int call)>;

@@ -506,12 +506,17 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     // Bravo takes Alpha as its target, pursues it on the autopilot and fires
     // until Alpha's screen shows COMMLINK's page with its LOG tab.
     const auto other_player = [&](const screen_image& s) { return bravo.shows_other_player(s); };
-    bool found = false;
-    for (int i = 0; i < 4 && !found; ++i) {
-        bravo.display->key("period");
-        found = other_player(bravo.display->grab_until(other_player, 5000));
-    }
-    ASSERT_TRUE(found) << "Bravo never had Alpha as its target";
+    // The period key steps to the next target: it is pressed only while the
+    // read-out shows another craft.
+    const auto take_alpha_as_target = [&](int tries) {
+        bool found = other_player(bravo.display->grab_until(other_player, 2000));
+        for (int i = 0; i < tries && !found; ++i) {
+            bravo.display->key("period");
+            found = other_player(bravo.display->grab_until(other_player, 5000));
+        }
+        return found;
+    };
+    ASSERT_TRUE(take_alpha_as_target(4)) << "Bravo never had Alpha as its target";
     ASSERT_TRUE(game.at_rest()) << "the players' craft never came to rest";  // a drifting target draws the bolts past it
     bravo.display->press("ctrl+f", 300);
     bravo.display->press("alt+a", 300);
@@ -536,13 +541,7 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     // the target again and pursues it anew.
     const auto aim_again = [&] {
         bravo.display->press("alt+a", 300);
-        // The period key steps to the next target: it is pressed only while
-        // the read-out shows another.
-        bool again = other_player(bravo.display->grab_until(other_player, 2000));
-        for (int i = 0; i < 12 && !again; ++i) {
-            bravo.display->key("period");
-            again = other_player(bravo.display->grab_until(other_player, 5000));
-        }
+        take_alpha_as_target(12);
         bravo.display->press("ctrl+f", 300);
         bravo.display->press("alt+a", 300);
     };

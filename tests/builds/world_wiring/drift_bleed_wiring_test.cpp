@@ -33,15 +33,7 @@ struct turn_out {
 turn_out turn_at(int frame_ms) {
     turn_out r;
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "drift";
-    o.width = 320;
-    o.height = 240;
-    o.frame_ms = frame_ms;
-    o.keys = true;
-    // The device takes the resolution setting's size, not the window's: a
-    // small one keeps the hundreds of frames' drawing cheap.
-    o.files = [](test_support::ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
+    test_support::demo_session::options o = test_support::demo_session::small_keyed("drift", frame_ms);
     if (!session.open(o)) return r;
     session.fly([&](int call) {
         const int t = call * frame_ms;

@@ -31,14 +31,7 @@ struct landing {
 landing land_at(int frame_ms) {
     landing r;
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "landing";
-    o.width = 320;
-    o.height = 240;
-    o.frame_ms = frame_ms;
-    o.keys = true;
-    // The device takes the resolution setting's size, not the window's.
-    o.files = [](test_support::ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
+    test_support::demo_session::options o = test_support::demo_session::small_keyed("landing", frame_ms);
     o.before_flight = [](player_state& p) {
         std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
         std::strcpy(p.PrimaryLaunchZone, "Landing");

@@ -51,15 +51,7 @@ double heading_between(const vec3d& a, const vec3d& b) {
 flight fly_at(int frame_ms, bool rover = false) {
     flight r;
     test_support::demo_session session;
-    test_support::demo_session::options o;
-    o.title = "rates";
-    o.width = 320;
-    o.height = 240;
-    o.frame_ms = frame_ms;
-    o.keys = true;
-    // The device takes the resolution setting's size: a small one keeps the
-    // frames' drawing cheap.
-    o.files = [](test_support::ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
+    test_support::demo_session::options o = test_support::demo_session::small_keyed("rates", frame_ms);
     if (rover) {
         o.before_flight = [](player_state& p) {
             std::strcpy(p.AssetClass, test_support::kDemoRoverClass);
