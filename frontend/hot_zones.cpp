@@ -95,18 +95,8 @@ HotZone* fe_add_edit_zone(int y, int x, const char* mask, char* text, int layer,
     if (!field) return zone;
     zone->flags |= kZoneEdit;
     zone->edit = field;
-    field->text = text;
-    field->mask = mask;
-    // A buffer longer than its mask is cut to the mask, so that typing never runs past it.
-    const int capacity = static_cast<int>(std::strlen(mask));
-    if (static_cast<int>(std::strlen(text)) > capacity) text[capacity] = '\0';
-    field->length = static_cast<int>(std::strlen(text));
-    field->cursor_x = x + fe_text_width(text);
-    field->cursor_y = y;
-    field->colour = fe_text_colour();
     field->zone = zone;
-    fe_draw_text(text, x, y, field->colour, 0, 0);
-    fe_draw_cursor(field, true);
+    fe_edit_field_open(field, text, mask, x, y);
     if (g_focus && g_focus->edit) fe_draw_cursor(g_focus->edit, false);
     g_focus = zone;
     return zone;
@@ -119,6 +109,7 @@ void fe_free_zones(HotZone** layer) {
     while (zone) {
         HotZone* next = zone->next;
         if (zone == g_focus) lost_focus = true;
+        if (zone->edit) fe_edit_field_close(zone->edit);
         delete zone->edit;
         delete zone;
         zone = next;

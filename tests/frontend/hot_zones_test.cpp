@@ -263,3 +263,39 @@ TEST_F(Zones, BoundScreenCommandsOpenTheirScreensWhenTheRowAllowsThem) {
     EXPECT_TRUE(dir.exists("SHOTS/PHOTO000.png"));
     EXPECT_FALSE(dir.exists("SHOTS/PHOTO001.png"));
 }
+
+// A field's letters stand on the picture under it, and what Backspace and a
+// hidden cursor take away gives that picture back: no box of an erase colour
+// is left where letters were (a dialog's picture is not a black panel).
+TEST_F(Zones, AFieldsLettersStandOnItsPictureAndErasingGivesThePictureBack) {
+    device->Clear(1);
+    for (int x = 90; x < 300; x += 6) {  // stripes: a give-back from the wrong place shows
+        device->FillRect(x, 90, x + 3, 130, 0xff2040c0);
+        device->FillRect(x + 3, 90, x + 6, 130, 0xffc04020);
+    }
+    const auto field_area = [&] { return device->ReadPixels(96, 96, 200, 28); };
+    const std::vector<uint8_t> picture = field_area();
+    fe_select_font(nullptr);
+    fe_set_text_colour(0xffffffff);
+    char text[16] = "AB";
+    fe_add_edit_zone(100, 100, "XXXXXXXXXX", text, 1, 1, nullptr);
+    EditField* field = fe_focused_zone()->edit;
+    for (int key : {'W', 'M', '%'}) fe_edit_zone_key(field, key);
+    ASSERT_STREQ(text, "ABWM%");
+    const std::vector<uint8_t> typed = field_area();
+    int black = 0, changed = 0;
+    for (size_t i = 0; i < typed.size(); i += 4) {
+        black += typed[i] < 8 && typed[i + 1] < 8 && typed[i + 2] < 8;
+        changed += typed[i] != picture[i] || typed[i + 1] != picture[i + 1] || typed[i + 2] != picture[i + 2];
+    }
+    EXPECT_GT(changed, 100) << "the letters did not show";
+    EXPECT_EQ(black, 0) << "the letters stand on boxes";
+    for (int i = 0; i < 5; ++i) fe_edit_zone_key(field, 8);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(fe_edit_zone_key(field, 13), 1);  // hides the cursor
+    const std::vector<uint8_t> erased = field_area();
+    int differing = 0;
+    for (size_t i = 0; i < erased.size(); i += 4)
+        differing += erased[i] != picture[i] || erased[i + 1] != picture[i + 1] || erased[i + 2] != picture[i + 2];
+    EXPECT_EQ(differing, 0) << "the erased field is not the picture under it";
+}

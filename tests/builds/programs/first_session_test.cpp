@@ -601,19 +601,35 @@ TEST_F(FirstSession, AGameStoredUnderAFullLabelKeepsItsTime) {
     test_support::keep_screen(page, "store_1_saves.png");
     ASSERT_TRUE(store_page(page)) << "no store screen\n" << leftovers();
 
-    // Save 0, then the label box centred on (512, 384): its field and YES.
+    // Save 0, then the label box centred on (512, 384): its field, with the
+    // cursor at its start, and YES.
     const screen_rect box{512 - 150, 384 - 60, 300, 120};
+    const screen_rect field{box.x + 89, box.y + 44, 205, 24};
     const auto box_shown = [&](const screen_image& s) {
-        return s.differing_pixels(page, on_screen(box)) > box.width * box.height / 2;
+        return s.differing_pixels(page, on_screen(box)) > box.width * box.height / 2 &&
+               s.lit_pixels(on_screen({field.x, field.y, 10, field.height}), 100) > 3;
     };
     const screen_image opened = act_until([&] { click_at(512 + 180, 160 + 18); }, box_shown, 10000);
     ASSERT_TRUE(box_shown(opened)) << "no label box\n" << leftovers();
     click_at(box.x + 89 + 10, box.y + 50 + 6);
+
+    // Typed letters stand on the field's own picture, and Backspace gives
+    // the picture back as the box opened: no letter or cursor is left.
+    display.type("Vega");
+    const screen_image first = test_support::grab_until_typed(display, opened, on_screen(field));
+    test_support::keep_screen(first, "store_2_first_letters.png");
+    ASSERT_GT(first.differing_pixels(opened, on_screen(field)), 50) << "the letters did not show";
+    display.key_strokes("BackSpace", 4);
+    const auto given_back = [&](const screen_image& s) { return s.differing_pixels(opened, on_screen(box)) == 0; };
+    const screen_image erased = display.grab_until(given_back, 10000);
+    test_support::keep_screen(erased, "store_3_erased.png");
+    EXPECT_TRUE(given_back(erased)) << "the erased field is not the box's picture: "
+                                    << erased.differing_pixels(opened, on_screen(box)) << " pixels differ";
+
     const std::string label = "Before the jump to Vega 1";  // the field's 25 characters
     display.type(label);
-    const screen_rect field{box.x + 89, box.y + 44, 205, 24};
     const screen_image typed = test_support::grab_until_typed(display, opened, on_screen(field));
-    test_support::keep_screen(typed, "store_2_label.png");
+    test_support::keep_screen(typed, "store_4_label.png");
     ASSERT_GT(typed.differing_pixels(opened, on_screen(field)), 50) << "the label did not show";
     click_at(box.x + 89 + 40, box.y + 77 + 20);
 

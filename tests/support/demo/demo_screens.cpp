@@ -300,6 +300,9 @@ void write_profile_pictures(const std::filesystem::path& dir) {
     Canvas box(300, 120, 0x0c141c);
     box.frame(0, 0, 299, 119, kDemoPageFrame);
     box.text("LABEL", 20, 48, 16, 0x55ff55);
+    // The label's field, which the typed letters stand on.
+    box.fill(84, 46, 294, 68, kDemoLabelField);
+    box.frame(84, 46, 294, 68, lighter(kDemoLabelField));
     write_bmp(dir / "ros-sa.bmp", box);
     Canvas prompt(360, 160, 0x0c141c);
     prompt.frame(0, 0, 359, 159, kDemoPageFrame);

@@ -31,6 +31,7 @@ inline constexpr uint32_t kDemoMenuBar = 0x1e5078;     // 0xRRGGBB
 inline constexpr uint32_t kDemoPageBackground = 0x0c141c;  // every front-end page ("locbak.bmp")
 inline constexpr uint32_t kDemoPageFrame = 0x2a8c5a;   // the options page's border and buttons
 inline constexpr uint32_t kDemoProfileButton = 0x284878;  // the profile screens' row button ("blnkbut.bmp")
+inline constexpr uint32_t kDemoLabelField = 0x1e3246;    // the store screen's label field in its box ("ros-sa.bmp")
 // The crew portraits' size, and the pilots' call signs their files are named by.
 inline constexpr int kDemoPortraitWidth = 100, kDemoPortraitHeight = 120;
 inline constexpr const char* kDemoCallSigns[8] = {"Scorpion", "Nightwing", "Hellraiser", "Roamer",
