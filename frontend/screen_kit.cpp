@@ -164,6 +164,7 @@ void fe_free_page() {
 uint32_t fe_set_text_colour(uint32_t argb) { return g_text_colour = argb; }
 uint32_t fe_set_text_back(uint32_t argb) { return g_text_back = argb; }
 uint32_t fe_text_colour() { return g_text_colour; }
+uint32_t fe_text_back() { return g_text_back; }
 
 void fe_draw_text(const char* text, int x, int y, uint32_t colour, int halign, int valign) {
     if (g_gfx && text) g_gfx->DrawText(text, x, y, colour, halign, valign, nullptr, g_text_back);

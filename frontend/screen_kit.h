@@ -55,12 +55,14 @@ uint32_t fe_set_text_colour(uint32_t argb);
 // among them, fills the text's box with it first (opaque: the device's
 // fill does not blend).
 inline constexpr uint32_t kFeNoTextBox = 0xff000000;
+// Sets the text back colour and returns it (the new one).
 uint32_t fe_set_text_back(uint32_t argb);
+uint32_t fe_text_back();
 // Texts printed while it stands take its back colour (no box by default);
 // the back colour before it comes back at its end.
 class fe_text_back_scope {
 public:
-    explicit fe_text_back_scope(uint32_t argb = kFeNoTextBox) : earlier_(fe_set_text_back(argb)) {}
+    explicit fe_text_back_scope(uint32_t argb = kFeNoTextBox) : earlier_(fe_text_back()) { fe_set_text_back(argb); }
     ~fe_text_back_scope() { fe_set_text_back(earlier_); }
     fe_text_back_scope(const fe_text_back_scope&) = delete;
     fe_text_back_scope& operator=(const fe_text_back_scope&) = delete;

@@ -104,6 +104,23 @@ TEST_F(FakeDevice, EmptyBitmapsDrawNothingAndFreeTwice) {
     EXPECT_TRUE(gfx.calls.empty());
 }
 
+// A text back scope, nested or not, gives back the colour it found: texts
+// after it keep their box (a field erased by its box, a partial redraw).
+TEST(TextBack, AScopeGivesTheEarlierBackColourBackAtItsEnd) {
+    fe_set_text_back(0);
+    {
+        const fe_text_back_scope no_box;
+        EXPECT_EQ(fe_text_back(), kFeNoTextBox);
+        {
+            const fe_text_back_scope grey(0xff202020);
+            EXPECT_EQ(fe_text_back(), 0xff202020u);
+        }
+        EXPECT_EQ(fe_text_back(), kFeNoTextBox);
+    }
+    EXPECT_EQ(fe_text_back(), 0u);
+    screen_kit_reset();
+}
+
 TEST(FrontEndClock, CountsThirtyTwoMillisecondTicksAcrossTheTimerWrap) {
     screen_kit_reset();
     platform::ManualClock clock(0xFFFFFF00u);
