@@ -227,6 +227,7 @@ void logistix_draw_module_list(int c) {
     int y = 481 + H();
     fe_clear_zones(4, true);
     const AssetClass* carrier = p ? p->asset_class() : nullptr;
+    const fe_text_back_scope no_box;  // on the cleared detail
     if (row && carrier && row->parts[0] >= 990 && row->parts[0] <= 993) {
         const int k = row->parts[0] - 990;
         const auto& entries = carrier->upgrades[k];

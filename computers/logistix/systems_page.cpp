@@ -230,6 +230,10 @@ void draw_status_of_craft() {
         for (int i = 0; i < 10; ++i) weapons += slots[i] != kEmptySlot;
     const uint32_t colour = ratio_colour(power, 100);
     char text[16];
+    // Drawn again over itself with every status: the page comes back under
+    // the figures first, so they stand on it, not on boxes.
+    fe_restore_background(125, 645, 35, 330);
+    const fe_text_back_scope no_box;
     fe_set_text_colour(colour);
     fe_print_left(125, 645, msgtree_lookup("LOGISTIX_POWERCHG"));
     std::snprintf(text, sizeof text, "%d", power);
@@ -362,6 +366,7 @@ void logistix_draw_craft_status() {
         if (logistix_unit_deployed(selected_group, selected_unit)) text += msgtree_lookup("LOGISTIX_CRAFTDEPLOYED");
         if (logistix_unit_destroyed(selected_group, selected_unit)) text += msgtree_lookup("LOGISTIX_CRAFTDESTROYED");
         fe_set_text_colour(kBadRed);
+        const fe_text_back_scope no_box;  // on the cleared detail
         fe_print_centred(505, 242, text.c_str());
         return;
     }

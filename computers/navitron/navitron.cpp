@@ -222,7 +222,9 @@ int navitron_pick_destination() {
 
 void navitron_location_text() {
     const player_state* p = g_player_state;
+    const fe_text_back_scope no_box;
     if (navitron.state == 3) {
+        // Printed once, on the fresh page.
         if (p && p->instant_action) {
             fe_set_text_colour(kValueGreen);
             fe_print(msgtree_lookup("NAVITRON_UNCHARTED"), 285, 215);
@@ -234,7 +236,6 @@ void navitron_location_text() {
     }
     // Printed again over itself after each pick: each text's cell is
     // restored first, so the line stands on the page, not on boxes.
-    const fe_text_back_scope no_box;
     const auto print_in_place = [](const char* text, int x) {
         fe_restore_background(420, x, fe_text_height(text), fe_text_width(text));
         fe_print(text, x, 420);

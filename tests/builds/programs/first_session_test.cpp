@@ -215,6 +215,63 @@ protected:
         flight = test_support::new_commander_on_bridge(display, area, name, step);
         ASSERT_FALSE(flight.empty()) << step << "\n" << leftovers();
     }
+    // A new pilot's craft at rest and docked at its tender with "." and
+    // Ctrl+D, as a player asks: the screen once aboard (LOGISTIX) or the
+    // last one looked at, the refusals on the way and the first one's white.
+    void dock_at_tender(const screen_image& moving, screen_image& last, int& refusals, int& first_refusal) {
+        const screen_rect speed = kSpeedReadOut;
+        // The throttle at 0 (the speed read-out changes): the craft stays within
+        // the tender's dock range, 10 km.
+        const auto stopped = [&](const screen_image& s) { return s.differing_pixels(moving, on_screen(speed)) > 20; };
+        ASSERT_TRUE(stopped(act_until([&] { press("0"); }, stopped, 5000))) << "the throttle key";
+        // The craft at rest: its speed read-out holds still from one look to the next.
+        screen_image rest = display.grab();
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            const screen_image next = display.grab();
+            if (next.differing_pixels(rest, on_screen(speed)) == 0) break;
+            rest = next;
+        }
+        // "." steps through the craft about in the region's order (the battle
+        // by the station launches and loses fighters, so the tender's place in
+        // it moves and a step may pass it by); Ctrl+D on the beacon, a raider,
+        // a fighter or Red's station is refused ("We cannot dock with that." over
+        // the view); on the tender the HUD gives way to the camera on the dock's
+        // approach, and once aboard LOGISTIX shows. A person reads the target's
+        // name before asking; the test asks at each step instead and does not
+        // wait out the refusals' lines, which queue for seconds each: the first
+        // one is seen against a clear view, and an accepted dock clears them.
+        // The approach: the HUD gone, its speed read-out and the pilot's status
+        // block at the top right alike (a target's marker may hide the read-out
+        // alone).
+        const screen_rect status_block{940, 165, 84, 70};
+        const auto approaching = [&](const screen_image& s) {
+            return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) == 0 &&
+                   test_support::hud_pixels(s, on_screen(status_block)) == 0;
+        };
+        const auto hud_shown = [&](const screen_image& s) {
+            return in_flight(s) && test_support::hud_pixels(s, on_screen(status_block)) > 10;
+        };
+        const auto targeted = [&](const screen_image& s) { return target_named(s); };
+        display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
+        last = screen_image{};
+        refusals = 0;
+        first_refusal = -1;
+        for (int i = 0; i < 24 && !docked(last); ++i) {
+            const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
+            press("ctrl+d");
+            last = display.grab_until([&](const screen_image& s) { return docked(s) || approaching(s); }, 5000);
+            // Aboard once the approach has run, however slow the machine; the
+            // HUD back in flight instead was no approach.
+            if (approaching(last))
+                last = display.grab_until([&](const screen_image& s) { return docked(s) || hud_shown(s); }, 120000);
+            if (docked(last)) break;
+            ++refusals;
+            if (first_refusal < 0) first_refusal = message_pixels(last) - message_pixels(asked);
+        }
+    }
+    // LOGISTIX aboard: its page title.
+    bool docked(const screen_image& s) const { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; }
     std::string leftovers() const {
         std::string text = dir.read("program_output.txt");
         for (const char* file : {"FatalError.log", "save/player.log"})
@@ -884,62 +941,45 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
     ASSERT_NO_FATAL_FAILURE(start());
     screen_image moving;
     ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(moving));
-    const screen_rect speed = kSpeedReadOut;
-    // The throttle at 0 (the speed read-out changes): the craft stays within
-    // the tender's dock range, 10 km.
-    const auto stopped = [&](const screen_image& s) { return s.differing_pixels(moving, on_screen(speed)) > 20; };
-    ASSERT_TRUE(stopped(act_until([&] { press("0"); }, stopped, 5000))) << "the throttle key";
-    // The craft at rest: its speed read-out holds still from one look to the next.
-    screen_image rest = display.grab();
-    for (int i = 0; i < 60; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        const screen_image next = display.grab();
-        if (next.differing_pixels(rest, on_screen(speed)) == 0) break;
-        rest = next;
-    }
-    // "." steps through the craft about in the region's order (the battle
-    // by the station launches and loses fighters, so the tender's place in
-    // it moves and a step may pass it by); Ctrl+D on the beacon, a raider,
-    // a fighter or Red's station is refused ("We cannot dock with that." over
-    // the view); on the tender the HUD gives way to the camera on the dock's
-    // approach, and once aboard LOGISTIX shows. A person reads the target's
-    // name before asking; the test asks at each step instead and does not
-    // wait out the refusals' lines, which queue for seconds each: the first
-    // one is seen against a clear view, and an accepted dock clears them.
-    const auto docked = [&](const screen_image& s) { return s.green_text_pixels(on_screen({700, 440, 250, 30})) > 20; };
-    // The approach: the HUD gone, its speed read-out and the pilot's status
-    // block at the top right alike (a target's marker may hide the read-out
-    // alone).
-    const screen_rect status_block{940, 165, 84, 70};
-    const auto approaching = [&](const screen_image& s) {
-        return in_flight(s) && test_support::hud_pixels(s, on_screen(speed)) == 0 &&
-               test_support::hud_pixels(s, on_screen(status_block)) == 0;
-    };
-    const auto hud_shown = [&](const screen_image& s) {
-        return in_flight(s) && test_support::hud_pixels(s, on_screen(status_block)) > 10;
-    };
-    const auto targeted = [&](const screen_image& s) { return target_named(s); };
-    display.grab_until([&](const screen_image& s) { return message_pixels(s) < 10; }, 15000);
     screen_image last;
     int refusals = 0, first_refusal = -1;
-    for (int i = 0; i < 24 && !docked(last); ++i) {
-        const screen_image asked = act_until([&] { press("period"); }, targeted, 5000);
-        press("ctrl+d");
-        last = display.grab_until([&](const screen_image& s) { return docked(s) || approaching(s); }, 5000);
-        // Aboard once the approach has run, however slow the machine; the
-        // HUD back in flight instead was no approach.
-        if (approaching(last))
-            last = display.grab_until([&](const screen_image& s) { return docked(s) || hud_shown(s); }, 120000);
-        if (docked(last)) break;
-        ++refusals;
-        if (first_refusal < 0) first_refusal = message_pixels(last) - message_pixels(asked);
-    }
+    ASSERT_NO_FATAL_FAILURE(dock_at_tender(moving, last, refusals, first_refusal));
     test_support::keep_screen(last, "new_pilot_docked.png");
     EXPECT_TRUE(docked(last)) << refusals << " refusals\n" << leftovers();
     // The first refusal was seen against a clear view.
     if (refusals > 0) {
         EXPECT_GT(first_refusal, 30) << "no refusal shown";
     }
+}
+
+// Docked at its tender, the pilot opens LOGISTIX's SYSTEMS: its own craft's
+// power charge and weapons load stand on the see-through page with their
+// figures, not on black boxes.
+TEST_F(FirstSession, ADockedPilotsLogistixShowsItsCraftsStatusOnThePage) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    screen_image moving;
+    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(moving));
+    screen_image aboard;
+    int refusals = 0, first_refusal = -1;
+    ASSERT_NO_FATAL_FAILURE(dock_at_tender(moving, aboard, refusals, first_refusal));
+    ASSERT_TRUE(docked(aboard)) << refusals << " refusals\n" << leftovers();
+    // The craft's status: "POWER CHARGE" and "WEAPONS LOADED" from x 645 at
+    // y 125 and 145, their figures at x 925.
+    const screen_rect power{645, 128, 80, 8}, power_figure{925, 128, 18, 8}, weapons{645, 148, 80, 8};
+    const auto status_shown = [&](const screen_image& s) {
+        return test_support::count_pixels(s, on_screen({645, 125, 100, 34}), [](int r, int g, int b) {
+                   return g > 150 && g > r + 60 && g > b + 40;
+               }) > 100;
+    };
+    const test_support::DemoComputerTab& systems = test_support::kDemoLogistixTabs[0];
+    const screen_image page =
+        act_until([&] { click_at((systems.x1 + systems.x2) / 2, (systems.y1 + systems.y2) / 2); }, status_shown, 10000);
+    test_support::keep_screen(page, "new_pilot_craft_status.png");
+    ASSERT_TRUE(status_shown(page)) << "no craft status on LOGISTIX's systems page\n" << leftovers();
+    EXPECT_FALSE(test_support::on_a_box(page, on_screen(power))) << "the power charge stands on a black box";
+    EXPECT_FALSE(test_support::on_a_box(page, on_screen(power_figure))) << "its figure stands on a black box";
+    EXPECT_FALSE(test_support::on_a_box(page, on_screen(weapons))) << "the weapons load stands on a black box";
+    EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
 // The README's H, Alt+H and Ctrl+H in flight: the keys' pages, each with its
