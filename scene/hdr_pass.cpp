@@ -207,6 +207,11 @@ bool kvShaderManager::bloom_needed() {
 void kvShaderManager::EndHdr(float neutral) {
     // With HDR off the device keeps its own target and depth.
     if (!hdr_drawing || !g_gfx) return;
+    // Text queued while the scene target is bound is drawn into it now. A
+    // font draws its queue when the batch fills as well as at the scene's
+    // end, so a line left queued would show its first glyphs through the
+    // composition and the rest unexposed over it, in two shades.
+    g_gfx->FlushText();
     hdr_drawing = false;
     g_gfx->base_render_target = -1;
     effect_interface* e = screen_effect ? screen_effect->Effect() : nullptr;

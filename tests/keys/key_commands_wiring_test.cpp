@@ -252,11 +252,32 @@ TEST(KeyCommandsWiring, ThrottleFireAndTargetKeysChangeTheCraftWithinAFrame) {
     EXPECT_TRUE(targeted);
 }
 
-// A held for four frames, as a person presses it: once while the orders
-// prompt (Esc, with a target) waits for an order, which A cancels, and once
-// in plain flight. The widest roll input each press gave the craft.
-TEST(KeyCommandsWiring, AKeyThatAnswersTheOrdersPromptDoesNotAlsoRollTheCraft) {
-    int prompt_at = 0, prompt_roll = 0, plain_roll = 0, state_after = -1, moving_at = 0;
+// Keys of the orders prompt that fly the craft in plain flight, each held
+// for four frames as a person presses it: once while the prompt (Esc, with a
+// target) waits for an order, which the key cancels, and once in plain
+// flight. What each press did to the craft: the widest input of its axis, or
+// for a digit how far it moved the requested speed.
+struct prompt_key_case {
+    const char* name;
+    SDL_Scancode key;
+    int (*effect)(const player_ship& craft, int32_t speed_before);
+};
+
+int roll_of(const player_ship& c, int32_t) { return std::abs(static_cast<int>(c.roll_input)); }
+int yaw_of(const player_ship& c, int32_t) { return std::abs(static_cast<int>(c.yaw_input)); }
+int pitch_of(const player_ship& c, int32_t) { return std::abs(static_cast<int>(c.pitch_input)); }
+int speed_change_of(const player_ship& c, int32_t before) { return std::abs(c.requested_speed - before); }
+
+TEST(KeyCommandsWiring, AKeyThatClosesTheOrdersPromptDoesNotAlsoFlyTheCraft) {
+    // The digit goes last: its plain press leaves the craft at another speed.
+    const prompt_key_case cases[] = {{"A (roll)", SDL_SCANCODE_A, roll_of},
+                                     {"Q (yaw)", SDL_SCANCODE_Q, yaw_of},
+                                     {"Up arrow (pitch)", SDL_SCANCODE_UP, pitch_of},
+                                     {"5 (throttle)", SDL_SCANCODE_5, speed_change_of}};
+    constexpr int kCases = sizeof cases / sizeof cases[0];
+    int prompt_effect[kCases] = {}, plain_effect[kCases] = {}, state_after[kCases] = {-1, -1, -1, -1};
+    int moving_at = 0, index = 0, opened_at = 0, prompt_at = 0;
+    int32_t speed_before = 0;
     demo_flight().fly("FIGHTER", [&](int call) {
         const int t = call - kSettle;
         const player_ship& c = *player_craft;
@@ -265,29 +286,45 @@ TEST(KeyCommandsWiring, AKeyThatAnswersTheOrdersPromptDoesNotAlsoRollTheCraft) {
         if (moving_at == 0) {
             moving_at = call;
             demo_flight::tap(SDL_SCANCODE_K);  // the nearest enemy
+            return true;
         }
-        if (call == moving_at + 2) demo_flight::tap(SDL_SCANCODE_ESCAPE);
+        const prompt_key_case& k = cases[index];
+        if (opened_at == 0) {
+            // The last press's inputs die away before the prompt opens again.
+            if (call < moving_at + 2 || roll_of(c, 0) || yaw_of(c, 0) || pitch_of(c, 0)) return call < kLimit;
+            opened_at = call;
+            demo_flight::tap(SDL_SCANCODE_ESCAPE);
+        }
         // An enemy cannot be ordered: the prompt's own keys cycle to one that can.
         if (prompt_at == 0 && text_entry_state == 13 && call % 3 == 0) demo_flight::tap(SDL_SCANCODE_PERIOD);
         if (prompt_at == 0 && text_entry_state == 12) {
             prompt_at = call;
-            demo_flight::key(SDL_SCANCODE_A, true);
+            speed_before = c.requested_speed;
+            demo_flight::key(k.key, true);
         }
-        if (prompt_at == 0) return call < kLimit;
+        if (prompt_at == 0) return call < opened_at + 200;
         const int since = call - prompt_at;
-        if (since == 4) demo_flight::key(SDL_SCANCODE_A, false);
-        if (since > 0 && since <= 8) prompt_roll = std::max(prompt_roll, std::abs(static_cast<int>(c.roll_input)));
-        if (since == 8) state_after = text_entry_state;
-        if (since == 12) demo_flight::key(SDL_SCANCODE_A, true);
-        if (since == 16) demo_flight::key(SDL_SCANCODE_A, false);
-        if (since > 12) plain_roll = std::max(plain_roll, std::abs(static_cast<int>(c.roll_input)));
-        return since < 20;
+        if (since == 4) demo_flight::key(k.key, false);
+        if (since > 0 && since <= 8) prompt_effect[index] = std::max(prompt_effect[index], k.effect(c, speed_before));
+        if (since == 8) state_after[index] = text_entry_state;
+        if (since == 12) {
+            speed_before = c.requested_speed;
+            demo_flight::key(k.key, true);
+        }
+        if (since == 16) demo_flight::key(k.key, false);
+        if (since > 12) plain_effect[index] = std::max(plain_effect[index], k.effect(c, speed_before));
+        if (since < 20) return true;
+        opened_at = prompt_at = 0;
+        return ++index < kCases;
     });
     ASSERT_GT(moving_at, 0) << "the fighter left the hover";
-    ASSERT_GT(prompt_at, 0) << "Esc opened the orders prompt for the target";
-    EXPECT_EQ(state_after, 0) << "A closed the prompt";
-    EXPECT_EQ(prompt_roll, 0) << "the key that answered the prompt rolled the craft while still down";
-    EXPECT_GE(plain_roll, 250) << "A held in flight rolls the craft";
+    ASSERT_EQ(index, kCases) << "Esc opened the orders prompt for a target each time";
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(state_after[i], 0) << "the key closed the prompt";
+        EXPECT_EQ(prompt_effect[i], 0) << "the key that closed the prompt flew the craft while still down";
+        EXPECT_GT(plain_effect[i], 0) << "the key held in plain flight flies the craft";
+    }
 }
 
 TEST(KeyCommandsWiring, AnUnboundKeyChangesNothing) {

@@ -39,6 +39,38 @@ int top_line_ink_columns(const screen_image& s, const screen_rect& window) {
     return columns;
 }
 
+// The shades of the top line's text at its two ends: the brightest light
+// ink in the first and in the last quarter of the run of inked columns
+// through the line's centre (a gap wider than a word space ends the run, so
+// a star beside the line is not taken for its end). A line drawn in one go
+// shows one shade from end to end.
+std::pair<int, int> top_line_end_shades(const screen_image& s, const screen_rect& window) {
+    const auto shade = [&](int x) {
+        int brightest = 0;
+        for (int y = window.y; y < window.y + 22; ++y) {
+            const uint32_t c = s.at(x, y);
+            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+            if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 6)
+                brightest = std::max(brightest, r);
+        }
+        return brightest;
+    };
+    constexpr int kWordGap = 12;
+    const int centre = window.x + window.width / 2;
+    int first = -1, last = -1;
+    for (int x = centre - kWordGap; x <= centre + kWordGap && first < 0; ++x)
+        if (shade(x)) first = last = x;
+    if (first < 0) return {0, 0};
+    for (int gap = 0; first - 1 > window.x && gap <= kWordGap;) gap = shade(--first) ? 0 : gap + 1;
+    for (int gap = 0; last + 1 < window.x + window.width && gap <= kWordGap;) gap = shade(++last) ? 0 : gap + 1;
+    first += kWordGap + 1, last -= kWordGap + 1;
+    const int quarter = (last - first) / 4;
+    int left = 0, right = 0;
+    for (int x = first; x <= first + quarter; ++x) left = std::max(left, shade(x));
+    for (int x = last - quarter; x <= last; ++x) right = std::max(right, shade(x));
+    return {left, right};
+}
+
 // The records of the career's player.log (each ended by a NUL), which
 // COMMLINK's log shows: an entry is its time and title, then its text.
 std::vector<std::string> player_log_records(const std::filesystem::path& tree) {
@@ -87,6 +119,9 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
             answered, 6000, 20);
         test_support::keep_screen(s, ("crew_line_" + o.keys.back() + ".png").c_str());
         EXPECT_GT(widest, kAnswerWidth) << "the top line inked at most " << widest << " columns\n" << run.output();
+        // The answer's first words as light as its last.
+        const auto [left, right] = top_line_end_shades(s, area);
+        EXPECT_NEAR(left, right, 12) << "the answer's two ends show in different shades";
     }
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 
