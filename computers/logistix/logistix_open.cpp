@@ -72,8 +72,11 @@ bool logistix_craft_page_offered() {
 void logistix_draw_tab_covers() {
     const int n = logistix_tab_count();
     for (int i = n; i < 3; ++i) {
+        // The blank starts a column before the tab, as the highlight's erase
+        // does, so it is one wider than the tab: as wide, it left the tab's
+        // right edge standing beside it.
         MenuBitmap blank;
-        fe_create_bitmap(&blank, nullptr, kTabs[i].y2 - kTabs[i].y1 + 1, kTabs[i].x2 - kTabs[i].x1 + 1);
+        fe_create_bitmap(&blank, nullptr, kTabs[i].y2 - kTabs[i].y1 + 1, kTabs[i].x2 - kTabs[i].x1 + 2);
         fe_draw_bitmap(&blank, kTabs[i].y1, kTabs[i].x1 - 1, false);
         fe_free_bitmap(&blank);
     }

@@ -979,6 +979,13 @@ TEST_F(FirstSession, ADockedPilotsLogistixShowsItsCraftsStatusOnThePage) {
     EXPECT_FALSE(test_support::on_a_box(page, on_screen(power))) << "the power charge stands on a black box";
     EXPECT_FALSE(test_support::on_a_box(page, on_screen(power_figure))) << "its figure stands on a black box";
     EXPECT_FALSE(test_support::on_a_box(page, on_screen(weapons))) << "the weapons load stands on a black box";
+    // A fighter offers SYSTEMS and its CRAFT page: the third tab is covered
+    // whole, with none of its frame left standing beside the cover.
+    const test_support::DemoComputerTab& third = test_support::kDemoLogistixTabs[2];
+    const int tab_frame = test_support::count_pixels(
+        page, on_screen({third.x1 - 1, third.y1, third.x2 - third.x1 + 2, third.y2 - third.y1 + 1}),
+        [](int r, int g, int b) { return g > 150 && g > r + 40 && b > 100; });
+    EXPECT_LT(tab_frame, 5) << "the covered third tab still shows " << tab_frame << " pixels of its frame";
     EXPECT_EQ(game->stop(SIGTERM), 0) << leftovers();
 }
 
