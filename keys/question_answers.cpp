@@ -28,6 +28,7 @@
 #include "shell/message_pump.h"
 #include "shell/run_mode.h"
 #include "shell/session_loop.h"
+#include "shell/window_proc.h"
 #include "world/player_ship.h"
 #include "world/vec_math.h"
 
@@ -62,10 +63,13 @@ void pause_until_key() {
     music_mute();
     key_flush();
     // The pump keeps the window alive (and ends the program when it closes).
-    while (key_get() == 0) {
+    int code;
+    while ((code = key_get()) == 0) {
         pump_messages();
         SDL_Delay(10);
     }
+    // The key that resumed the game is still down: it must not fly.
+    scan_code_take(code % 100);
     music_restore_volume();
 }
 
@@ -96,7 +100,7 @@ void planetfall(bool yes) {
 
 }  // namespace
 
-void question_key(int code) {
+bool question_key(int code) {
     const int key = code % 100;
     const bool yes = key == keys::kY, no = key == keys::kN;
     const int q = pending_question;
@@ -104,7 +108,7 @@ void question_key(int code) {
         pending_question = 0;
         if (!message_queues[0].empty()) message_queues[0].pop_front();
         if (player_craft) player_craft->target = nullptr;
-        return;
+        return false;
     }
     if (q != 2) g_pause_calls = 0;
     switch (q) {
@@ -115,14 +119,14 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 2:
             if (++g_pause_calls >= 2) {
                 pause_until_key();
                 clear_release();
                 g_pause_calls = 0;
             }
-            return;
+            return false;
         case 3:
             if (yes) {
                 clear_release();
@@ -131,16 +135,16 @@ void question_key(int code) {
                 if (g_player_state) g_player_state->tow_requests = static_cast<int16_t>(g_player_state->tow_requests * 2);
                 clear_release();
             }
-            return;
+            return yes || no;
         case 4:
             if (code != 0) clear();
-            return;
+            return code != 0;
         case 6:
             if (yes || no) {
                 clear_release();
                 transit_answer_deliver(yes);
             }
-            return;
+            return yes || no;
         case 7:
             if (yes) {
                 clear_release();
@@ -150,7 +154,7 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 8:
             if (yes) {
                 clear_release();
@@ -158,7 +162,7 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 10:
             if (yes) {
                 clear_release();
@@ -166,14 +170,14 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 11:
             set_game_state(17, "", kScreenInFlight);
             clear_release();
-            return;
+            return false;
         case 12:
             if (yes || no) planetfall(yes);
-            return;
+            return yes || no;
         case 13:
             if (yes) {
                 clear_release();
@@ -181,13 +185,13 @@ void question_key(int code) {
             } else if (no || !keys::on_surface(player_craft)) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 14:
             if (yes || no) {
                 clear_release();
                 transit_answer_capture(yes);
             }
-            return;
+            return yes || no;
         case 16:
             if (yes) {
                 clear_release();
@@ -198,7 +202,7 @@ void question_key(int code) {
             } else {
                 front_view();
             }
-            return;
+            return yes || no || key == keys::kU;
         case 17:
             if (yes) {
                 clear_release();
@@ -207,7 +211,7 @@ void question_key(int code) {
             } else if (no || key == keys::kU) {
                 clear_release();
             }
-            return;
+            return yes || no || key == keys::kU;
         case 18:
             if (yes) {
                 session_result = keys::local_game() ? 3 : 4;
@@ -215,7 +219,7 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 19:
             if (yes) {
                 clear();
@@ -226,7 +230,7 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
+            return yes || no;
         case 20:
             if (yes) {
                 clear();
@@ -234,7 +238,7 @@ void question_key(int code) {
             } else if (no) {
                 clear_release();
             }
-            return;
-        default: return;
+            return yes || no;
+        default: return false;
     }
 }

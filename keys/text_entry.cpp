@@ -389,16 +389,22 @@ void text_entry_key(int code, int ch) {
 
 bool route_text_key(int code, int ch) {
     if (modal_menu && modal_menu != menu_root) modal_menu = nullptr;
-    bool taken = false;
+    bool taken = false, used = false;
     if (modal_menu) {
-        taken = code != 0 && modal_menu->key(code);
-    } else if (text_entry_state != 0 || pending_question != 0) {
+        taken = used = code != 0 && modal_menu->key(code);
+    } else if (text_entry_state != 0) {
         text_entry_key(code, ch);
+        taken = used = true;
+    } else if (pending_question != 0) {
+        // A question keeps every key from the commands, but a held flight
+        // key it does not read still flies.
+        used = question_key(code);
         taken = true;
     }
     // The key that answered (A for all players, a letter that closed the
-    // orders prompt) is still down in the next frames: it must not fly.
-    if (taken && code != 0) scan_code_take(code % 100);
+    // orders prompt, Y to a question) is still down in the next frames: it
+    // must not fly.
+    if (used && code != 0) scan_code_take(code % 100);
     return taken;
 }
 

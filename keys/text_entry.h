@@ -52,6 +52,7 @@ void install_chat_link();
 // A name from a peer made safe inside a menu text: no item, check or
 // submenu marks and no column breaks.
 std::string menu_safe_name(const char* name);
-// The answer to the pending question (state 0 with a question).
-void question_key(int code);
+// The answer to the pending question (state 0 with a question): true when
+// the key answered or dismissed it, false when the question left it unread.
+bool question_key(int code);
 void text_entry_reset();

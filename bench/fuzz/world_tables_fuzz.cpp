@@ -5,10 +5,10 @@
 // chooses a table (modulo ten) and the rest is that table's content, signed
 // as the game's tables are and read by its own loader. The markets are then
 // built from the star chart and the items, the one of the two not chosen
-// read from the template, and everything is freed again and the chosen
-// table put back. Reading the whole set, 54 KB of it the template's, cost
-// each input more than the table it damaged. Nothing may crash, read or
-// write out of bounds, or leak.
+// the template's (its items parsed once), and everything is freed again and
+// the chosen table put back. Reading the whole set, 54 KB of it the
+// template's, cost each input more than the table it damaged. Nothing may
+// crash, read or write out of bounds, or leak.
 // Built with -DGAME_FUZZ=ON (clang, see bench/fuzz/CMakeLists.txt); run from
 // the build directory:
 //   WORLD_TABLES_SEED=/tmp/tables_seeds bench/fuzz/world_tables_fuzz -runs=0   # writes a seed per table
@@ -50,6 +50,11 @@ constexpr const char* kTables[] = {"systems.ini",  "items.ini",    "navchart.ini
                                    "lbasesmp.ini", "loadouts.ini", "ItemMgr.ini",  "FPGear.ini",  "assets.ini"};
 constexpr size_t kTableCount = std::size(kTables);
 constexpr size_t kItems = 1, kNavchart = 2;  // what the markets are built from
+
+// The template's items, read once by the game's loader: a star chart input
+// builds its markets from them, where parsing the template's 41 KB again cost
+// each such input more than its own table and the markets together.
+item_record* g_template_items = nullptr;
 
 // The template's signed files, as written in the working directory.
 std::vector<std::string>& template_files() {
@@ -101,6 +106,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (size_t t = 0; t < kTableCount; ++t) template_files()[t] = read_whole(kTables[t]);
     if (const char* seeds = std::getenv("WORLD_TABLES_SEED")) write_seeds(seeds);
     fs_init();
+    if (items_ini_load() != 0) std::abort();
+    g_template_items = items_table;
+    items_table = nullptr;
     return 0;
 }
 
@@ -111,10 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     unlink("FatalError.log");  // refusals append to it; one input's lines are enough
     // The markets read both the star chart and the items: the other one comes from the template.
-    if (chosen == kNavchart) load_table(kItems);
+    if (chosen == kNavchart) items_table = g_template_items;
     load_table(chosen);
     if (chosen == kItems) load_table(kNavchart);
     markets_init();
+    if (chosen == kNavchart) items_table = nullptr;  // kept for the next star chart
     game_data_free();
     fp_gear_table.clear();
     asset_manager.Clear();

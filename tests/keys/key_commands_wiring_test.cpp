@@ -327,6 +327,81 @@ TEST(KeyCommandsWiring, AKeyThatClosesTheOrdersPromptDoesNotAlsoFlyTheCraft) {
     }
 }
 
+// The quit question (Alt+Q) waiting for its answer while a flight key of
+// the table above is held for four frames, as a person presses it: the
+// question keeps the key from the commands but does not read it, so the
+// craft flies. Then N answers it: the question is gone, and N neither pages
+// the NID display as it does in flight nor reads as down while still held.
+TEST(KeyCommandsWiring, AFlightKeyHeldWhileAQuestionWaitsFliesAndTheNThatAnswersItDoesNot) {
+    const prompt_key_case cases[] = {{"A (roll)", SDL_SCANCODE_A, roll_of},
+                                     {"Q (yaw)", SDL_SCANCODE_Q, yaw_of},
+                                     {"Up arrow (pitch)", SDL_SCANCODE_UP, pitch_of}};
+    constexpr int kCases = sizeof cases / sizeof cases[0];
+    struct nid_view {
+        int on, focus, page, last;
+        bool operator==(const nid_view&) const = default;
+    };
+    auto nid_of = [](const player_ship& c) {
+        return nid_view{c.nid_on, c.display_focus, c.nid_page, c.last_display};
+    };
+    int held_effect[kCases] = {}, question_after_key[kCases] = {}, question_after_n[kCases] = {-1, -1, -1};
+    bool n_read_down[kCases] = {}, n_paged[kCases] = {};
+    int moving_at = 0, index = 0, asked_at = 0, waiting_at = 0;
+    nid_view nid_before{};
+    demo_flight().fly("FIGHTER", [&](int call) {
+        const int t = call - kSettle;
+        const player_ship& c = *player_craft;
+        if (t == 0) demo_flight::tap(SDL_SCANCODE_9);  // off the hover, where A and D strafe
+        if (t < 1 || (moving_at == 0 && c.vtol_mode != 0)) return call < kLimit;
+        if (moving_at == 0) moving_at = call;
+        const prompt_key_case& k = cases[index];
+        if (asked_at == 0) {
+            // The last press's inputs die away before the question is asked again.
+            if (call < moving_at + 2 || roll_of(c, 0) || yaw_of(c, 0) || pitch_of(c, 0)) return call < kLimit;
+            asked_at = call;
+            demo_flight::key(SDL_SCANCODE_LALT, true);
+            demo_flight::tap(SDL_SCANCODE_Q);
+            return true;
+        }
+        if (call == asked_at + 1) demo_flight::key(SDL_SCANCODE_LALT, false);
+        if (waiting_at == 0 && call > asked_at + 1 && pending_question == 1) {
+            waiting_at = call;
+            demo_flight::key(k.key, true);
+        }
+        if (waiting_at == 0) return call < asked_at + 200;
+        const int since = call - waiting_at;
+        if (since == 4) demo_flight::key(k.key, false);
+        if (since > 0 && since <= 8) held_effect[index] = std::max(held_effect[index], k.effect(c, 0));
+        if (since == 8) {
+            question_after_key[index] = pending_question;
+            nid_before = nid_of(c);
+            demo_flight::key(SDL_SCANCODE_N, true);
+        }
+        if (since > 8 && since <= 12) {
+            n_read_down[index] = n_read_down[index] || key_down(49);
+            n_paged[index] = n_paged[index] || !(nid_of(c) == nid_before);
+        }
+        if (since == 12) {
+            question_after_n[index] = pending_question;
+            demo_flight::key(SDL_SCANCODE_N, false);
+        }
+        if (since < 14) return true;
+        asked_at = waiting_at = 0;
+        moving_at = call;
+        return ++index < kCases;
+    });
+    ASSERT_GT(moving_at, 0) << "the fighter left the hover";
+    ASSERT_EQ(index, kCases) << "Alt+Q asked the quit question each time";
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_GT(held_effect[i], 0) << "the key held while the question waits flies the craft";
+        EXPECT_EQ(question_after_key[i], 1) << "the flight key left the question waiting";
+        EXPECT_EQ(question_after_n[i], 0) << "N answered the question";
+        EXPECT_FALSE(n_paged[i]) << "the N that answered also paged the NID display";
+        EXPECT_FALSE(n_read_down[i]) << "the N that answered reads as down while still held";
+    }
+}
+
 TEST(KeyCommandsWiring, AnUnboundKeyChangesNothing) {
     dynamic* target = nullptr;
     int32_t speed = 0;
