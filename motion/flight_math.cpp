@@ -10,6 +10,11 @@ double share_after(double share, double ms) {
     return std::pow(share, ms / kReferenceStepMs);
 }
 
+float ground_pull_rate(double ms) {
+    const double taken = 1.0 - share_after(1.0 - kGroundPullShare, ms);
+    return static_cast<float>(5000.0 * taken / kGroundPullShare);
+}
+
 uint32_t flight_angle(float units) {
     if (std::isnan(units)) return 0;
     if (units >= 2147483520.0f) return 0x7fffffffu;

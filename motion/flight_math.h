@@ -15,6 +15,17 @@ inline constexpr double kReferenceStepMs = 50.0;
 // after a step of `ms`: the same share each second whatever the frame length.
 double share_after(double share, double ms);
 
+// A landed craft's up axis is pulled toward the ground's slope: a 50 ms step
+// turns it by this share of a small angle off the slope (5000 16-bit units
+// per unit of the angle's sine).
+inline constexpr double kGroundPullShare = 5000.0 * 6.283185307179586 / 65536.0;
+
+// The pull's rate (16-bit units per unit of the sine) for a step of `ms`: it
+// takes a 50 ms step's share each 50 ms, so a craft settles on the slope in
+// the same seconds at any frame length (a rate growing with the step turned
+// past the slope from about 100 ms frames on).
+float ground_pull_rate(double ms);
+
 // 32-bit angle units per degree.
 inline constexpr float kDegreeUnits = 11930464.0f;
 

@@ -470,6 +470,10 @@ struct dynamic : projectile {
     int32_t liftoff_timer = 0;
     int8_t landed = 0;
     uint8_t hold_position = 0;  // bit 0: the object halts while it has no destination region
+    // This step's surface physics set the vertical speed anew (a flying craft
+    // short of lift sinks at a set speed): what the tactics add to it after
+    // the physics is flown for one step only.
+    uint8_t sink_set = 0;
     // 0x01 collidable this step, 0x02 pushed out this step, 0x10 speed
     // request spent (kSpeedSpent), 0x20 dissolve effect running, 0x80
     // countermeasures on

@@ -211,6 +211,10 @@ struct player_ship : dynamic {
     int8_t turret_group = 0;
     int8_t turret_index = 0;
     uint8_t wheels_found = 0;
+    // A wheeled craft's lean with its drive and turn, as a shift of its up
+    // axis: set by the ground handling, taken by the ground's pull toward the
+    // slope in the same frame's step.
+    vec3d body_lean;
 
     // Region moves, gates and the power budget: what the HUD shows of the
     // region, the carrier's route through gates, and the power economy's

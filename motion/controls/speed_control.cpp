@@ -6,6 +6,7 @@
 #include "motion/controls/control_steps.h"
 #include "motion/controls/controls_seams.h"
 #include "motion/controls/flight_common.h"
+#include "motion/flight_math.h"
 #include "motion/seams.h"
 #include "world/class_db.h"
 #include "world/fixed_point.h"
@@ -71,7 +72,9 @@ void speed_control(player_ship& p, int32_t ms, thrust_request keys) {
                 if (forward >= 1.0f) p.thrust_down = 1;
                 if (forward < 0.0f) p.thrust_up = 1;
             } else if (vec3d_dot(p.velocity, p.placement.axes.column(0)) <= 0.0f) {
-                p.velocity = vec3d_scale(p.velocity, 0.5f);
+                // Half of a backward drift goes each 50 ms, as soon in
+                // seconds at any frame length.
+                p.velocity = vec3d_scale(p.velocity, static_cast<float>(share_after(0.5, ms)));
             }
         }
     }

@@ -38,10 +38,17 @@ void fill_wheels(player_ship& p) {
 }
 
 // Wheeled classes lean with the drive and the turn, and roll their wheels.
+// A 50 ms step leans the body by the drive's and the turn's share and the
+// ground's pull then takes its share back, so the body settles at a lean of
+// lean * (1 - pull) / pull. That settled lean is what the pull is aimed at
+// (pulling it there as a 50 ms step's lean and pull do): a lean per step
+// growing with the step against a pull growing with it leaned the rover
+// less at 100 ms frames and rocked it nose down and up at 200 ms ones.
 void tilt_and_wheels(player_ship& p, float target, float speed, float s) {
     const dynamic_class& c = *p.class_record;
-    int body_pitch = std::clamp(static_cast<int>((target - speed) * s * 150.0f), -1000, 800);
-    int body_roll = std::clamp(static_cast<int>(std::fabs(target) * s * 2.0f * p.yaw_turn.applied), -1000, 1000);
+    constexpr float reference_s = static_cast<float>(kReferenceStepMs * 0.001);
+    int body_pitch = std::clamp(static_cast<int>((target - speed) * reference_s * 150.0f), -1000, 800);
+    int body_roll = std::clamp(static_cast<int>(std::fabs(target) * reference_s * 2.0f * p.yaw_turn.applied), -1000, 1000);
     if (c.flags & kClassFloats) {
         body_pitch /= 4;
         body_roll /= 4;
@@ -51,8 +58,11 @@ void tilt_and_wheels(player_ship& p, float target, float speed, float s) {
             body_roll /= 5;
         }
     }
-    if (p.is_vehicle) player_flight::pitch_up(&p.placement, static_cast<uint32_t>(body_pitch * 65536));
-    player_flight::roll_right(&p.placement, static_cast<uint32_t>(body_roll * 65536));
+    constexpr double settled = (1.0 - kGroundPullShare) / kGroundPullShare;
+    placement leaned = p.placement;
+    if (p.is_vehicle) player_flight::pitch_up(&leaned, player_flight::angle_units(body_pitch * settled * 65536.0));
+    player_flight::roll_right(&leaned, player_flight::angle_units(body_roll * settled * 65536.0));
+    p.body_lean = vec3d_sub(leaned.axes.column(2), p.placement.axes.column(2));
     const float u = vec3d_dot(p.placement.axes.column(0), p.velocity);
     fill_wheels(p);
     for (wheel_mount& w : p.wheels)

@@ -3,12 +3,16 @@
 // a craft with a bounding box, from the three corners of the box that rest
 // on the ground.
 #include <cmath>
+#include <utility>
 
 #include "engine/gfx/math/kv_vector.h"
+#include "motion/flight_math.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "motion/surfaces/surface_steps.h"
+#include "motion/update_steps.h"
 #include "world/dynamic.h"
+#include "world/player_ship.h"
 #include "world/turning.h"
 #include "world/vec_math.h"
 
@@ -21,7 +25,7 @@ void turn_up_toward(dynamic& d, const vec3d& to, int32_t dt) {
     r.mode = 3;
     r.a = to;
     r.b = d.placement.axes.column(2);
-    r.rate = static_cast<float>(dt) * 100.0f;
+    r.rate = ground_pull_rate(dt);
     r.max_step = 0x1000;
     d.turn_toward(r);
 }
@@ -91,19 +95,26 @@ namespace surface_steps {
 void seat_on_ground(dynamic& d, int32_t dt, float h, bool below_sea, const ground_answer& ground) {
     const float b = d.base_height();
     const bool settled = d.landed && d.liftoff_timer == 0;
+    // The lean the ground handling asked for in this frame, taken once.
+    vec3d lean;
+    if (player_ship* own = update_steps::player_record(&d)) lean = std::exchange(own->body_lean, vec3d());
     if (settled) set_heights(d, h + b);
     else if (below_sea) surface_normal = vec3d(0.0, 0.0, 1.0);
     if (!settled || !ground.found) return;
+    const auto pull_toward = [&](const vec3d& n) {
+        vec3d up = n;
+        vec3d_normalize(&up, vec3d_add(n, lean));
+        turn_up_toward(d, up, dt);
+        reseat_along(d, n, b);
+    };
     kvVector lo, hi;
     if (!d.model || !seam_model_bounds(d.model, &lo, &hi)) {
-        turn_up_toward(d, ground.normal, dt);
-        reseat_along(d, ground.normal, b);
+        pull_toward(ground.normal);
         return;
     }
     vec3d n;
     if (!ground_normal_from_box(d, lo, hi, &n)) return;
-    turn_up_toward(d, n, dt);
-    reseat_along(d, n, b);
+    pull_toward(n);
 }
 
 }  // namespace surface_steps

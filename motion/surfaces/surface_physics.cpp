@@ -35,9 +35,6 @@ constexpr float kFullSinkRate = -1.2192f;  // per ms of the step
 // sink into a hard landing that wrecked a resting craft; shorter ones (a fast
 // machine) sank the craft slower, so a landing came down farther on.
 constexpr int32_t kSinkStepMs = 33;
-// The ceiling's push-down adds to the sink each step; it counts no longer step
-// than that.
-constexpr int32_t kLongestSinkStepMs = kSinkStepMs;
 constexpr float kPushDownStart = 0.9f;     // share of the ceiling where the push-down begins
 constexpr float kStopSpeed = 0.05f;
 constexpr int32_t kSkilledPilot = 25;     // above this a lifting player craft does not sink
@@ -87,7 +84,6 @@ int32_t impact_damage(const vec3d& v) {
 // pilot's skill; near the ceiling more of it is needed and the air pushes
 // the craft down.
 void aircraft_sink(dynamic& d, player_ship* own, int32_t dt, float h, float b) {
-    dt = std::min(dt, kLongestSinkStepMs);
     const float z = static_cast<float>(scratch_position.z);
     const int32_t skill = d.crew_skill();
     int32_t lift = mul_div(trunc_int(std::fabs(forward_speed(d)) * 1000.0), skill, 100);
@@ -98,6 +94,8 @@ void aircraft_sink(dynamic& d, player_ship* own, int32_t dt, float h, float b) {
         const int32_t above = std::max(trunc_int(z - ground), 0);
         needed = mul_div(kLiftNeeded, above, trunc_int(ceiling));
         const float push_from = ceiling * kPushDownStart;
+        // The push-down builds up the sink of a craft that keeps it: an
+        // acceleration, taken over the whole step.
         if (d.ai_tactic != kTacticLeavePlanet && static_cast<float>(above) > push_from)
             d.velocity.z += static_cast<float>(dt) * kFullSinkRate * step_fade * (static_cast<float>(above) - push_from) /
                             (ceiling - push_from);
@@ -107,6 +105,7 @@ void aircraft_sink(dynamic& d, player_ship* own, int32_t dt, float h, float b) {
     if (own && own->lift_mode != kLiftNone && skill > kSkilledPilot) return;
     const float share = needed > 0 ? static_cast<float>(needed - lift) / static_cast<float>(needed) : 1.0f;
     d.velocity.z = static_cast<float>(kSinkStepMs) * kFullSinkRate * step_fade * share;
+    d.sink_set = 1;
 }
 
 void splashdown(dynamic& d) {
@@ -198,6 +197,7 @@ void surface_physics(dynamic* craft, int32_t dt) {
     if (!craft || !craft->class_record) return;
     dynamic& d = *craft;
     player_ship* own = update_steps::player_record(&d);
+    d.sink_set = 0;
     const vec3d up = vec3d_scale(d.placement.axes.column(2), d.radius);
     const float b = d.base_height();
     const float h = surface_height_at(d.region, vec3d_add(scratch_position, up), vec3d_sub(scratch_position, up), d.carrier);

@@ -38,18 +38,19 @@ vec3d landing_destination(dynamic& d) {
 
 void sink(dynamic& d, int32_t step_ms, double per_ms) { d.velocity.z += step_ms * -kGravity * per_ms; }
 
-// The fast sink of the way in adds a 50 ms step's sink whatever the frame.
-// It comes after the physics, and a craft short of lift has its sink set anew
-// there each step, so the next step flies it with this sink whole and only
-// once: taken at the frame's length it sank the craft by the frame's length
-// (a landing came down 0.6 km on at 500 ms frames, 4.4 km at 20 ms ones).
-// A craft that keeps its sink meets the floor below within a few steps.
-constexpr int32_t kFastSinkStepMs = 50;
-
 // The fast sink of the way in, never past a rate the ground takes gently:
 // a craft that kept sinking harder struck it at hundreds of metres a second.
-void fast_sink(dynamic& d) {
-    sink(d, kFastSinkStepMs, 0.01);
+// It comes after the physics. A craft short of lift has its sink set anew
+// there each step, so the next step flies it with this sink whole and only
+// once: it adds a 50 ms step's sink whatever the frame (taken at the
+// frame's length it sank the craft by the frame's length: a landing came
+// down 0.6 km on at 500 ms frames, 4.4 km at 20 ms ones). A craft that keeps
+// its sink builds it up by a 50 ms step's each 50 ms, so it meets the floor
+// below in the same seconds at any frame length.
+constexpr int32_t kFastSinkStepMs = 50;
+
+void fast_sink(dynamic& d, int32_t step_ms) {
+    sink(d, d.sink_set ? kFastSinkStepMs : step_ms, 0.01);
     if (d.velocity.z < -kFastestSink) d.velocity.z = -kFastestSink;
 }
 
@@ -93,7 +94,7 @@ void land(dynamic& d, int32_t step_ms) {
         scratch_destination = landing_destination(d);
         d.dist_to_goal = distance(scratch_destination, scratch_position);
         d.flight_step(step_ms * 0.001f);
-        if (d.movement_state == kMoveYawAlign) fast_sink(d);
+        if (d.movement_state == kMoveYawAlign) fast_sink(d, step_ms);
         return;
     }
     // Side drift dies away.
@@ -119,7 +120,7 @@ void land(dynamic& d, int32_t step_ms) {
         if (d.movement_state == kMoveNone) d.movement_state = kMoveFollow;
         scratch_destination.z = ground;
         d.flight_step(step_ms * 0.001f);
-        if (h > kHover) fast_sink(d);
+        if (h > kHover) fast_sink(d, step_ms);
         return;
     }
 

@@ -86,4 +86,53 @@ TEST(CarrierHelm, TheArrowKeysAndQTurnTheCarrierAndWDrivesItAlongItsHeading) {
     EXPECT_LT(degrees_between(moved, helm.nose), 15.0) << "it did not move along its nose";
 }
 
+// A and D roll a flying craft that is not hovering; in its hover they
+// strafe and Shift+A rolls. The carrier at rest hovers, and W takes it off.
+TEST(CarrierHelm, AOffItsHoverAndShiftAInItRollTheCarrier) {
+    test_support::demo_session session;
+    ASSERT_TRUE(session.open(test_support::demo_session::on_the_bridge("roll")));
+    int hover_roll = -1, shift_roll = 0, plain_roll = 0, off_hover_at = 0;
+    vec3d up_before, up_after;
+    session.fly([&](int call) {
+        const player_ship* c = player_craft;
+        if (!c) return false;
+        const int roll = -c->roll_input;
+        // In the hover: A, then Shift+A, 10 frames each.
+        if (call == 200) {
+            hover_roll = c->vtol_mode == 1 ? 0 : -1;
+            test_support::push_key_event(SDL_SCANCODE_A, true);
+        }
+        if (call > 200 && call <= 210 && hover_roll >= 0) hover_roll = std::max(hover_roll, roll);
+        if (call == 210) {
+            test_support::push_key_event(SDL_SCANCODE_A, false);
+            test_support::push_key_event(SDL_SCANCODE_LSHIFT, true);
+            test_support::push_key_event(SDL_SCANCODE_A, true, KMOD_LSHIFT);
+        }
+        if (call > 211 && call <= 220) shift_roll = std::max(shift_roll, roll);
+        if (call == 220) {
+            test_support::push_key_event(SDL_SCANCODE_A, false, KMOD_LSHIFT);
+            test_support::push_key_event(SDL_SCANCODE_LSHIFT, false);
+            test_support::push_key_event(SDL_SCANCODE_W, true);
+        }
+        // W held until the carrier leaves its hover, then A alone.
+        if (call > 220 && off_hover_at == 0 && c->vtol_mode == 0) {
+            off_hover_at = call;
+            test_support::push_key_event(SDL_SCANCODE_W, false);
+            test_support::push_key_event(SDL_SCANCODE_A, true);
+            up_before = c->placement.axes.column(2);
+        }
+        if (off_hover_at && call > off_hover_at + 1) plain_roll = std::max(plain_roll, roll);
+        if (off_hover_at && call == off_hover_at + 20) {
+            test_support::push_key_event(SDL_SCANCODE_A, false);
+            up_after = c->placement.axes.column(2);
+        }
+        return off_hover_at ? call < off_hover_at + 25 : call < 400;
+    });
+    ASSERT_EQ(hover_roll, 0) << "the carrier hovers at rest, and A alone does not roll it there";
+    EXPECT_EQ(shift_roll, 500) << "Shift+A rolls the hovering carrier";
+    ASSERT_GT(off_hover_at, 0) << "W took the carrier off its hover";
+    EXPECT_EQ(plain_roll, 500) << "A rolls the carrier off its hover";
+    EXPECT_GT(degrees_between(up_before, up_after), 5.0) << "the carrier did not roll";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 // point lies over Terra's lake, so the craft comes down in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,9 +27,15 @@ struct landing {
     bool took_off = false, down = false, afloat = false;
     vec3d take_off, end;
     std::string trace;
+    // From the frame the landing took over: until the craft first sinks at
+    // 30 m/s, and how far it climbed on before it turned down.
+    int landing_from = -1, sinking_at = -1;
+    double landing_height = 0.0, climbed = 0.0;
 };
 
-landing land_at(int frame_ms) {
+// Lifted off with Ctrl+E and, `aloft_ms` later, Ctrl+E again; with
+// `until_sinking` the flight ends once the craft sinks fast.
+landing land_at(int frame_ms, int aloft_ms = kAloftMs, bool until_sinking = false) {
     landing r;
     test_support::demo_session session;
     test_support::demo_session::options o = test_support::demo_session::small_keyed("landing", frame_ms);
@@ -72,13 +79,24 @@ landing land_at(int frame_ms) {
             stage = kAloft, stage_at = t;
             break;
         case kAloft:
-            if (t - stage_at < kAloftMs) break;
+            if (t - stage_at < aloft_ms) break;
             if (c.landed) return false;
             r.took_off = true;
             press_at = t + frame_ms, pressed_keys = 0;
             stage = kLanding, stage_at = t;
             break;
         case kLanding:
+            if (r.landing_from < 0 && c.ai_tactic == kTacticLand) {
+                r.landing_from = t;
+                r.landing_height = c.position.z;
+            }
+            if (r.landing_from >= 0) {
+                r.climbed = std::max(r.climbed, c.position.z - r.landing_height);
+                if (t % 200 < frame_ms)
+                    r.trace += "\n" + std::to_string(t) + " ms: vz " + std::to_string(int(c.velocity.z));
+                if (c.velocity.z <= -30.0f && r.sinking_at < 0) r.sinking_at = t;
+                if (until_sinking && r.sinking_at >= 0) return false;
+            }
             if (c.movement_state == kMoveFloating) {
                 r.afloat = true;
                 r.end = c.position;
@@ -123,5 +141,26 @@ TEST_P(LandingFrameLengthWiring, ACtrlELandingComesDownWhereItDoesAtLongFrames) 
 
 INSTANTIATE_TEST_SUITE_P(FrameLengths, LandingFrameLengthWiring, testing::Values(100, 50, 20),
                          [](const testing::TestParamInfo<int>& i) { return std::to_string(i.param) + "ms"; });
+
+// Ctrl+E again right after the lift-off, while the craft still climbs fast:
+// fast enough to keep its sink, it turns down and builds up the landing's
+// sink in the same seconds at every frame length.
+TEST(LandingSinkWiring, ALandingAskedForWhileStillClimbingTurnsDownInTheSameSecondsAtEveryFrameLength) {
+    constexpr int kSoonAfterMs = 600;
+    const landing base = land_at(50, kSoonAfterMs, true);
+    ASSERT_TRUE(base.took_off) << base.trace;
+    ASSERT_GE(base.sinking_at, 0) << "the landing never sank fast:" << base.trace;
+    ASSERT_GT(base.climbed, 50.0) << "the craft still climbed when the landing took over:" << base.trace;
+    const int base_turn = base.sinking_at - base.landing_from;
+    for (int ms : {20, 100, 200}) {
+        const landing l = land_at(ms, kSoonAfterMs, true);
+        ASSERT_TRUE(l.took_off) << ms << " ms:" << l.trace;
+        ASSERT_GE(l.sinking_at, 0) << ms << " ms frames: the landing never sank fast:" << l.trace;
+        const std::string against = l.trace + "\nagainst 50 ms:" + base.trace;
+        EXPECT_NEAR(l.sinking_at - l.landing_from, base_turn, std::max(ms, 50))
+            << ms << " ms frames: the time to sink at 30 m/s" << against;
+        EXPECT_NEAR(l.climbed, base.climbed, base.climbed * 0.15) << ms << " ms frames: the height climbed on" << against;
+    }
+}
 
 }  // namespace

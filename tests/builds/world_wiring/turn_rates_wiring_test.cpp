@@ -2,7 +2,8 @@
 // frame length: the demo fighter flown as the programs fly it (the session
 // loop, the key commands on real key events, the flight controls and the
 // world step) at a fast machine's short frames and a slow one's long ones;
-// the demo's rover driven on Terra's ground the same way.
+// the demo's rover driven on Terra's ground the same way, its body leaning
+// as far with its drive and turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,29 @@ struct flight {
     double turned = 0.0;  // degrees, from Q's press to the flight's end
     std::string trace;
     bool vehicle = false;
+    // The rover's body lean, degrees: its nose's pitch while W speeds it up
+    // and while it rolls on after W, its roll while Q turns it; each the
+    // mean of samples 200 ms apart.
+    double drive_lean = 0.0, coast_lean = 0.0, turn_lean = 0.0;
+    std::string lean_trace;
 };
+
+// Lean samples: every 200 ms, a whole number of frames at every length.
+constexpr int kLeanEveryMs = 200;
+struct lean_window {
+    int from, to;
+    double flight::*mean;
+    bool roll;
+};
+// W's first 600 ms go by before the drive's: a 200 ms frame takes the key a
+// frame later.
+constexpr lean_window kLeanWindows[] = {
+    {kThrustAt + 600, kThrustAt + 1400, &flight::drive_lean, false},
+    {kTurnAt + 400, kTurnAt + kTurnMs, &flight::turn_lean, true},
+    {kTurnAt + kTurnMs + 400, kTurnAt + kTurnMs + 1200, &flight::coast_lean, false},
+};
+
+double degrees_above_level(const vec3d& axis) { return std::asin(std::clamp<double>(axis.z, -1.0, 1.0)) * 180.0 / M_PI; }
 
 double degrees_between(const vec3d& a, const vec3d& b) {
     const double along = vec3d_dot(a, b) / (vec3d_length(a) * vec3d_length(b));
@@ -45,6 +68,16 @@ double heading_between(const vec3d& a, const vec3d& b) {
     return std::fabs(turned) * 180.0 / M_PI;
 }
 
+// The career's craft is the demo's rover at Terra's landing place, as a
+// player picks it on the start screen (Terra, ATV).
+void drive_the_rover(player_state& p) {
+    std::strcpy(p.AssetClass, test_support::kDemoRoverClass);
+    std::strcpy(p.AssetModel, test_support::kDemoRoverClass);
+    p.asset_cache = nullptr;
+    std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
+    std::strcpy(p.PrimaryLaunchZone, "Landing");
+}
+
 // The fighter at rest, "9" for its full throttle (off the hover, where W
 // pushes), W held for a second, then yawed with Q for a second. The rover
 // keeps W down through its turn: it turns only while it rolls.
@@ -52,15 +85,7 @@ flight fly_at(int frame_ms, bool rover = false) {
     flight r;
     test_support::demo_session session;
     test_support::demo_session::options o = test_support::demo_session::small_keyed("rates", frame_ms);
-    if (rover) {
-        o.before_flight = [](player_state& p) {
-            std::strcpy(p.AssetClass, test_support::kDemoRoverClass);
-            std::strcpy(p.AssetModel, test_support::kDemoRoverClass);
-            p.asset_cache = nullptr;
-            std::strcpy(p.StartRegion, test_support::kDemoPlanetRegion);
-            std::strcpy(p.PrimaryLaunchZone, "Landing");
-        };
-    }
+    if (rover) o.before_flight = drive_the_rover;
     if (!session.open(o)) return r;
     double speed_before = 0.0;
     std::vector<double> rates;  // degrees a second, a frame each from the turn's key
@@ -90,6 +115,14 @@ flight fly_at(int frame_ms, bool rover = false) {
         if (t == kTurnAt) test_support::push_key_event(SDL_SCANCODE_Q, true);
         if (t == kTurnAt + kTurnMs) test_support::push_key_event(SDL_SCANCODE_Q, false);
         last_nose = nose;
+        if (rover && t % kLeanEveryMs == 0) {
+            const double pitch = degrees_above_level(nose), roll = degrees_above_level(c.placement.axes.column(1));
+            for (const lean_window& w : kLeanWindows)
+                if (t >= w.from && t <= w.to)
+                    r.*w.mean += (w.roll ? roll : pitch) / ((w.to - w.from) / kLeanEveryMs + 1);
+            r.lean_trace += " " + std::to_string(t) + ":" + std::to_string(pitch).substr(0, 5) + "/" +
+                            std::to_string(roll).substr(0, 5);
+        }
         r.flown = t >= kEndAt;
         return !r.flown;
     });
@@ -122,7 +155,11 @@ void expect_same_seconds(bool rover) {
     ASSERT_GT(base.turned, 10.0) << "Q turned the craft:" << base.trace;
     // The fighter's turn builds up and dies away over many frames, the
     // rover's within two or three.
-    if (!rover) {
+    if (rover) {
+        ASSERT_GT(base.drive_lean, 0.3) << "W lifts the rover's nose:" << base.lean_trace;
+        ASSERT_LT(base.coast_lean, -0.5) << "rolling on it dips:" << base.lean_trace;
+        ASSERT_GT(base.turn_lean, 0.05) << "Q rolls it:" << base.lean_trace;
+    } else {
         ASSERT_GT(base.rise_ms, 100) << "the turn's rate builds up over several frames:" << base.trace;
         ASSERT_GT(base.fall_ms, 100) << "and dies away over several:" << base.trace;
     }
@@ -135,6 +172,11 @@ void expect_same_seconds(bool rover) {
         EXPECT_NEAR(f.gained, base.gained, base.gained * (rover ? 0.05 : 0.02)) << ms << " ms frames: the speed W gained";
         if (rover) {
             EXPECT_NEAR(f.turned, base.turned, base.turned * 0.15) << ms << " ms frames: the rover turned" << against;
+            // The lean turns in steps of the angle table's 0.18 degrees.
+            const std::string leans = ":" + f.lean_trace + "\nagainst 50 ms:" + base.lean_trace;
+            for (const lean_window& w : kLeanWindows)
+                EXPECT_NEAR(f.*w.mean, base.*w.mean, 0.1 + std::fabs(base.*w.mean) * 0.25)
+                    << ms << " ms frames: the lean from " << w.from << " ms" << leans;
         }
         // Within a long frame: the rate is seen once a frame.
         EXPECT_NEAR(f.rise_ms, base.rise_ms, std::max(ms, 50)) << ms << " ms frames: the turn built up" << against;
@@ -148,6 +190,60 @@ TEST(TurnRatesWiring, ATurnAndAThrottleChangePlayOutInTheSameSecondsAtEveryFrame
 
 TEST(TurnRatesWiring, TheRoversDriveAndTurnPlayOutInTheSameSecondsAtEveryFrameLength) {
     expect_same_seconds(true);
+}
+
+// The fighter backed out of its hover with S and let go, then "0" for no
+// throttle: its backward flight is braked away.
+struct braking {
+    bool flown = false;
+    double backing = 0.0;  // m/s backward when "0" is pressed
+    int stop_ms = 0;       // from "0" to the end of the first frame below a tenth of that
+    std::string trace;
+};
+
+braking brake_at(int frame_ms) {
+    constexpr int kBackAt = 1000, kBackMs = 1000, kLimit = 10000;
+    braking r;
+    test_support::demo_session session;
+    if (!session.open(test_support::demo_session::small_keyed("brake", frame_ms))) return r;
+    int let_go_at = -1, zero_at = -1;
+    session.fly([&](int call) {
+        const int t = call * frame_ms;
+        if (!player_craft) return t < kLimit;
+        const player_ship& c = *player_craft;
+        const double backward = -vec3d_dot(c.velocity, c.placement.axes.column(0));
+        if (t == kBackAt) test_support::push_key_event(SDL_SCANCODE_S, true);
+        // Held a second once the craft backs out of its hover, on the 200 ms
+        // beat that every frame length keeps.
+        if (let_go_at < 0 && t > kBackAt && c.vtol_mode == 0) let_go_at = (t + kBackMs + 199) / 200 * 200;
+        if (t == let_go_at) {
+            test_support::push_key_event(SDL_SCANCODE_S, false);
+            zero_at = t + 200;  // "0" once letting go has kept the speed reached
+        }
+        if (t == zero_at) {
+            test_support::push_key_event(SDL_SCANCODE_0, true);
+            test_support::push_key_event(SDL_SCANCODE_0, false);
+            r.backing = backward;
+        }
+        if (zero_at >= 0 && t >= zero_at - 200) r.trace += " " + std::to_string(t) + ":" + std::to_string(int(backward));
+        if (zero_at >= 0 && t > zero_at && r.stop_ms == 0 && backward < 0.1 * r.backing) r.stop_ms = t - zero_at;
+        r.flown = r.stop_ms > 0;
+        return !r.flown && t < kLimit;
+    });
+    return r;
+}
+
+TEST(TurnRatesWiring, ABackwardFlightIsBrakedAwayInTheSameSecondsAtEveryFrameLength) {
+    const braking base = brake_at(50);
+    ASSERT_TRUE(base.flown) << "the backward flight was never braked away:" << base.trace;
+    ASSERT_GT(base.backing, 200.0) << "S backed the fighter up:" << base.trace;
+    ASSERT_GT(base.stop_ms, 100) << "the brake takes some frames:" << base.trace;
+    for (int ms : {20, 100, 200}) {
+        const braking f = brake_at(ms);
+        ASSERT_TRUE(f.flown) << ms << " ms frames: never braked away:" << f.trace;
+        EXPECT_NEAR(f.stop_ms, base.stop_ms, std::max(ms, 50))
+            << ms << " ms frames: the backward flight braked away:" << f.trace << "\nagainst 50 ms:" << base.trace;
+    }
 }
 
 }  // namespace

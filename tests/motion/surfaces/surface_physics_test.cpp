@@ -161,6 +161,20 @@ TEST(AircraftSink, NearTheCeilingTheAirPushesDownUnlessLeavingThePlanet) {
     }
 }
 
+// The push-down builds up the sink of a craft that keeps it: a second of it
+// pushes as hard in a slow machine's long steps as in short ones.
+TEST(AircraftSink, TheCeilingsPushDownGainsAsMuchEachSecondAtEveryStepLength) {
+    for (const int32_t dt : {25, 50, 100, 250, 500}) {
+        surface_rig rig;
+        rig.cls.ceiling = 1000.0f;
+        rig.craft.ai_tactic = kTacticWayfollow;
+        rig.place(950.0, {200, 0, 0});
+        for (int t = 0; t < 1000; t += dt) rig.surface_step(dt);
+        // 1000 ms x -1.2192 x (950 - 900) / (1000 - 900)
+        EXPECT_NEAR(rig.craft.velocity.z, -609.6, 0.1) << dt << " ms";
+    }
+}
+
 // The sink speed is a 33 ms step's at every step length: a slow machine's
 // long steps do not make a gently sinking craft land hard, nor a fast
 // machine's short ones make it sink slower and come down farther on.
