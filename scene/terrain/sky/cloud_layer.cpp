@@ -200,23 +200,61 @@ void pte2ReleaseVolumetricClouds() {
 
 namespace {
 
-// The sprites of the first 500 clusters in list order, at their places;
-// returns how many clusters were written.
-int place_cloud_sprites(volumetric_clouds_t& vc) {
+// The sprite program's placing: a corner of size (s, t) lies this far across
+// the view plane from its sprite's place.
+constexpr float kSpriteSpan = 1600.0f, kSpriteAnchor = 0.625f;
+
+// False only when all four corners of the sprite at `place` lie beyond one
+// side of the clip volume (by a margin for the program's own rounding): then
+// it has no pixel to draw. The near and far sides are those both depth
+// conventions share, clip z from 0 to w.
+bool sprite_in_view(const kvMatrix& view, const kvMatrix& proj, const kvVector& place, const cloud_vertex* corner) {
+    const kvVector centre = view.Transform(place);
+    kvVector clip[4];
+    for (int i = 0; i < 4; ++i)
+        clip[i] = proj.Transform(kvVector(centre.x + (corner[i].s - kSpriteAnchor) * kSpriteSpan,
+                                          centre.y + (corner[i].t - kSpriteAnchor) * kSpriteSpan, centre.z));
+    const auto beyond = [&](auto outside) {
+        return std::all_of(std::begin(clip), std::end(clip), [&](const kvVector& c) {
+            const float margin = 1e-3f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + std::fabs(c.w));
+            return outside(c, margin);
+        });
+    };
+    return !(beyond([](const kvVector& c, float m) { return c.x < -c.w - m; }) ||
+             beyond([](const kvVector& c, float m) { return c.x > c.w + m; }) ||
+             beyond([](const kvVector& c, float m) { return c.y < -c.w - m; }) ||
+             beyond([](const kvVector& c, float m) { return c.y > c.w + m; }) ||
+             beyond([](const kvVector& c, float m) { return c.z < -m; }) ||
+             beyond([](const kvVector& c, float m) { return c.z > c.w + m; }));
+}
+
+// The sprites of the first 500 clusters in list order, at their places,
+// without those out of view: most of the ring round the viewer lies behind
+// or beside it, and each left-out sprite saves its four corners' program.
+// The rest keep their order, so the blend lays the same pixels. Returns how
+// many sprites were written.
+int place_cloud_sprites(volumetric_clouds_t& vc, const kvMatrix& view, const kvMatrix& proj) {
     const int count = static_cast<int>(std::min<size_t>(vc.clusters.size(), kCloudClusters));
     if (vc.corners.size() < size_t(kCloudVertices) || count == 0) return 0;
     auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, 40 * count, 0, false));
     if (!v) return 0;
+    int sprites = 0;
     for (int i = 0; i < count; ++i) {
         const cloud_cluster& c = vc.clusters[size_t(i)];
-        const cloud_vertex* from = &vc.corners[size_t(40 * c.number)];
-        for (int k = 0; k < 40; ++k, ++v) {
-            *v = from[k];
-            v->x = c.x + from[k].x, v->y = c.y + from[k].y, v->z = c.z + from[k].z;
+        const cloud_vertex* sprite = &vc.corners[size_t(40 * c.number)];
+        for (int k = 0; k < kSpritesPerCluster; ++k, sprite += 4) {
+            // The same float sum the program made of "Offset" and the corner.
+            const kvVector place(c.x + sprite->x, c.y + sprite->y, c.z + sprite->z);
+            if (!sprite_in_view(view, proj, place, sprite)) continue;
+            for (int j = 0; j < 4; ++j, ++v) {
+                *v = sprite[j];
+                v->x = place.x, v->y = place.y, v->z = place.z;
+            }
+            ++sprites;
         }
     }
     g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
-    return count;
+    return sprites;
 }
 
 }  // namespace
@@ -383,11 +421,11 @@ void pte2DrawVolumetricClouds() {
     // One draw for all the clusters, back to front: each sprite's corners
     // already at their cluster's place (the sum the program would make of
     // "Offset" and the corner), so "Offset" stays 0.
-    const int count = place_cloud_sprites(vc);
+    const int sprites = place_cloud_sprites(vc, view, proj);
     const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     e->SetVector("Offset", none);
-    if (count > 0 && vc.effect->Begin(0) >= 0) {
-        g_gfx->DrawIndexed(vc.vertex_buffer, 0, 40 * count, vc.index_buffer, 0, 20 * count, kTriangleList, 0);
+    if (sprites > 0 && vc.effect->Begin(0) >= 0) {
+        g_gfx->DrawIndexed(vc.vertex_buffer, 0, 4 * sprites, vc.index_buffer, 0, 2 * sprites, kTriangleList, 0);
         vc.effect->End();
     }
     g_gfx->PopState(GfxState_FogEnable);

@@ -33,9 +33,9 @@ struct flat_cloud_vertex {
 };
 
 struct volumetric_clouds_t {
-    // The vertex buffer holds the sprites at their clusters' places in the
-    // order they are drawn, written again at every draw from the corners
-    // round each cluster's centre (by cluster number).
+    // The vertex buffer holds the sprites in view at their clusters' places
+    // in the order they are drawn, written again at every draw from the
+    // corners round each cluster's centre (by cluster number).
     int texture = -1, vertex_buffer = -1, index_buffer = -1;
     std::vector<cloud_vertex> corners;
     std::vector<cloud_cluster> clusters;
