@@ -324,6 +324,8 @@ public:
     // Whether clip-space depth runs 0 to w as the game's does (clip control),
     // rather than GL's -w to w: the effects' own programs map depth by it.
     bool DepthZeroToOne() const;
+    // The pixels draws land in now: the viewport, fitted to a target while one is bound.
+    GfxRect DeviceViewport() const { return device_viewport_; }
     // The fog programs apply after their own lighting: start, end, density
     // and mode (0 while fog is off), and the colour.
     void FogParameters(float params[4], float colour[4]) const;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/gfx/d3d/gfx_d3d.h"
 #include "engine/gfx/d3d/gfx_d3d_texture.h"
 #include "engine/gfx/gfx.h"
 #include "scene/sun_light.h"
@@ -78,6 +79,16 @@ std::pair<float, float> reach(int first, int last, int size) {
     return {float(lo) / float(size), float(hi) / float(size)};
 }
 
+// The same for a sample of the finest level alone: it blends the two texels
+// either side of it, so it meets [first, last] from half a texel before the
+// first's middle to half a texel past the last's, with an eighth of a texel
+// more for the sample's rounding.
+std::pair<float, float> finest_reach(int first, int last, int size) {
+    const float lo = float(first) - 0.625f, hi = float(last) + 1.625f;
+    if (lo < 0.625f || hi > float(size) - 0.625f) return {0.0f, 1.0f};
+    return {lo / float(size), hi / float(size)};
+}
+
 // The atlas's alpha from the loaded texture, for the device formats that
 // keep it in their fourth byte; empty when it cannot be read.
 std::vector<uint8_t> atlas_alpha(int texture, int* width, int* height) {
@@ -98,7 +109,8 @@ std::vector<uint8_t> atlas_alpha(int texture, int* width, int* height) {
 
 }  // namespace
 
-std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha, int width, int height) {
+std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha, int width, int height,
+                                              bool finest_only) {
     std::vector<cloud_tile_part> parts(kAtlasTiles * kAtlasTiles);
     const int tw = width / kAtlasTiles, th = height / kAtlasTiles;
     if (tw < 2 || th < 2 || alpha.size() < size_t(width) * size_t(height)) return parts;
@@ -113,8 +125,9 @@ std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha,
                     }
             if (last[0] < 0) continue;
             cloud_tile_part& p = parts[size_t(row * kAtlasTiles + col)];
-            std::tie(p.lo[0], p.hi[0]) = reach(first[0], last[0], tw);
-            std::tie(p.lo[1], p.hi[1]) = reach(first[1], last[1], th);
+            const auto part = finest_only ? finest_reach : reach;
+            std::tie(p.lo[0], p.hi[0]) = part(first[0], last[0], tw);
+            std::tie(p.lo[1], p.hi[1]) = part(first[1], last[1], th);
         }
     return parts;
 }
@@ -174,7 +187,13 @@ void pte2CreateVolumetricClouds() {
     // The puffs' clear margins cost the sky most of its fill: not drawn.
     int width = 0, height = 0;
     const std::vector<uint8_t> alpha = atlas_alpha(vc.texture, &width, &height);
-    if (!alpha.empty()) pte2FitCloudSprites(corners, cloud_tile_parts(alpha, width, height));
+    vc.near_corners.clear();
+    vc.atlas_width = width, vc.atlas_height = height;
+    if (!alpha.empty()) {
+        vc.near_corners = corners;
+        pte2FitCloudSprites(vc.near_corners, cloud_tile_parts(alpha, width, height, true));
+        pte2FitCloudSprites(corners, cloud_tile_parts(alpha, width, height));
+    }
     vc.corners = std::move(corners);
     vc.vertex_buffer = g_gfx->CreateVertexBuffer(kCloudVertices, GfxVertex_Custom, 0x8, sizeof(cloud_vertex));
     vc.index_buffer = g_gfx->CreateIndexBuffer(kCloudIndices);
@@ -200,23 +219,84 @@ void pte2ReleaseVolumetricClouds() {
 
 namespace {
 
-// The sprites of the first 500 clusters in list order, at their places;
-// returns how many clusters were written.
-int place_cloud_sprites(volumetric_clouds_t& vc) {
+// The sprite program's placing: a corner of size (s, t) lies this far across
+// the view plane from its sprite's place.
+constexpr float kSpriteSpan = 1600.0f, kSpriteAnchor = 0.625f;
+
+// False only when all four corners of the sprite at `centre` (its place in
+// view space) lie beyond one side of the clip volume (by a margin for the
+// program's own rounding): then it has no pixel to draw. The near and far sides are those both depth
+// conventions share, clip z from 0 to w.
+bool sprite_in_view(const kvMatrix& proj, const kvVector& centre, const cloud_vertex* corner) {
+    kvVector clip[4];
+    for (int i = 0; i < 4; ++i)
+        clip[i] = proj.Transform(kvVector(centre.x + (corner[i].s - kSpriteAnchor) * kSpriteSpan,
+                                          centre.y + (corner[i].t - kSpriteAnchor) * kSpriteSpan, centre.z));
+    const auto beyond = [&](auto outside) {
+        return std::all_of(std::begin(clip), std::end(clip), [&](const kvVector& c) {
+            const float margin = 1e-3f * (std::fabs(c.x) + std::fabs(c.y) + std::fabs(c.z) + std::fabs(c.w));
+            return outside(c, margin);
+        });
+    };
+    return !(beyond([](const kvVector& c, float m) { return c.x < -c.w - m; }) ||
+             beyond([](const kvVector& c, float m) { return c.x > c.w + m; }) ||
+             beyond([](const kvVector& c, float m) { return c.y < -c.w - m; }) ||
+             beyond([](const kvVector& c, float m) { return c.y > c.w + m; }) ||
+             beyond([](const kvVector& c, float m) { return c.z < -m; }) ||
+             beyond([](const kvVector& c, float m) { return c.z > c.w + m; }));
+}
+
+// The sprites of the first 500 clusters in list order, at their places,
+// without those out of view: most of the ring round the viewer lies behind
+// or beside it, and each left-out sprite saves its four corners' program.
+// The rest keep their order, so the blend lays the same pixels. Returns how
+// many sprites were written.
+int place_cloud_sprites(volumetric_clouds_t& vc, const kvMatrix& view, const kvMatrix& proj) {
     const int count = static_cast<int>(std::min<size_t>(vc.clusters.size(), kCloudClusters));
     if (vc.corners.size() < size_t(kCloudVertices) || count == 0) return 0;
+    const bool near_fit = vc.near_corners.size() == vc.corners.size();
+    // The view's pixels per view unit at view depth 1, across and down.
+    float pixels[2] = {0.0f, 0.0f};
+    if (auto* d3d = near_fit ? dynamic_cast<GfxD3D*>(g_gfx) : nullptr) {
+        const GfxRect port = d3d->DeviceViewport();
+        pixels[0] = std::fabs(proj.m[0]) * float(port.right - port.left) * 0.5f;
+        pixels[1] = std::fabs(proj.m[5]) * float(port.bottom - port.top) * 0.5f;
+    }
     auto* v = static_cast<cloud_vertex*>(g_gfx->LockVertexBuffer(vc.vertex_buffer, 0, 40 * count, 0, false));
     if (!v) return 0;
+    int sprites = 0;
     for (int i = 0; i < count; ++i) {
         const cloud_cluster& c = vc.clusters[size_t(i)];
-        const cloud_vertex* from = &vc.corners[size_t(40 * c.number)];
-        for (int k = 0; k < 40; ++k, ++v) {
-            *v = from[k];
-            v->x = c.x + from[k].x, v->y = c.y + from[k].y, v->z = c.z + from[k].z;
+        const cloud_vertex* sprite = &vc.corners[size_t(40 * c.number)];
+        const cloud_vertex* near = near_fit ? &vc.near_corners[size_t(40 * c.number)] : nullptr;
+        for (int k = 0; k < kSpritesPerCluster; ++k, sprite += 4, near += near ? 4 : 0) {
+            // The same float sum the program made of "Offset" and the corner.
+            const kvVector place(c.x + sprite->x, c.y + sprite->y, c.z + sprite->z);
+            const kvVector centre = view.Transform(place);
+            if (!sprite_in_view(proj, centre, sprite)) continue;
+            // Drawn at two pixels or more a texel both ways, it samples the
+            // finest level alone (a level of detail of -1 or less), and only
+            // what that level reaches needs drawing. Corner 0 to 2 runs
+            // across the view and down the atlas, 0 to 1 down the view and
+            // across the atlas.
+            const cloud_vertex* from = sprite;
+            if (near && pixels[0] > 0 && pixels[1] > 0) {
+                const float w = std::fabs(proj.Transform(centre).w);
+                const float across = (sprite[2].v - sprite[0].v) * float(vc.atlas_height) * w /
+                                     ((sprite[2].s - sprite[0].s) * kSpriteSpan * pixels[0]);
+                const float down = (sprite[1].u - sprite[0].u) * float(vc.atlas_width) * w /
+                                   ((sprite[1].t - sprite[0].t) * kSpriteSpan * pixels[1]);
+                if (across <= 0.5f && down <= 0.5f) from = near;
+            }
+            for (int j = 0; j < 4; ++j, ++v) {
+                *v = from[j];
+                v->x = place.x, v->y = place.y, v->z = place.z;
+            }
+            ++sprites;
         }
     }
     g_gfx->UnlockVertexBuffer(vc.vertex_buffer);
-    return count;
+    return sprites;
 }
 
 }  // namespace
@@ -383,11 +463,11 @@ void pte2DrawVolumetricClouds() {
     // One draw for all the clusters, back to front: each sprite's corners
     // already at their cluster's place (the sum the program would make of
     // "Offset" and the corner), so "Offset" stays 0.
-    const int count = place_cloud_sprites(vc);
+    const int sprites = place_cloud_sprites(vc, view, proj);
     const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     e->SetVector("Offset", none);
-    if (count > 0 && vc.effect->Begin(0) >= 0) {
-        g_gfx->DrawIndexed(vc.vertex_buffer, 0, 40 * count, vc.index_buffer, 0, 20 * count, kTriangleList, 0);
+    if (sprites > 0 && vc.effect->Begin(0) >= 0) {
+        g_gfx->DrawIndexed(vc.vertex_buffer, 0, 4 * sprites, vc.index_buffer, 0, 2 * sprites, kTriangleList, 0);
         vc.effect->End();
     }
     g_gfx->PopState(GfxState_FogEnable);

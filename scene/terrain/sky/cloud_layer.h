@@ -33,11 +33,16 @@ struct flat_cloud_vertex {
 };
 
 struct volumetric_clouds_t {
-    // The vertex buffer holds the sprites at their clusters' places in the
-    // order they are drawn, written again at every draw from the corners
-    // round each cluster's centre (by cluster number).
+    // The vertex buffer holds the sprites in view at their clusters' places
+    // in the order they are drawn, written again at every draw from the
+    // corners round each cluster's centre (by cluster number).
     int texture = -1, vertex_buffer = -1, index_buffer = -1;
     std::vector<cloud_vertex> corners;
+    // The same sprites fitted to what a sample of the finest level alone can
+    // reach: for the sprites drawn larger than their texels, which sample no
+    // other level (empty when the atlas could not be read).
+    std::vector<cloud_vertex> near_corners;
+    int atlas_width = 0, atlas_height = 0;
     std::vector<cloud_cluster> clusters;
     int last_sort = 0, last_update = 0;
     ShaderProgram* effect = nullptr;
@@ -68,7 +73,9 @@ void pte2BuildCloudClusters(std::vector<cloud_vertex>* corners);
 struct cloud_tile_part {
     float lo[2] = {0, 0}, hi[2] = {1, 1};  // [0] across (u), [1] down (v)
 };
-std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha, int width, int height);
+// With `finest_only`, the part a sample of the finest level alone can reach.
+std::vector<cloud_tile_part> cloud_tile_parts(const std::vector<uint8_t>& alpha, int width, int height,
+                                              bool finest_only = false);
 // Each sprite's corners drawn in to the part of its tile that can show: the
 // same texels fall on the same places, the clear margin is not drawn.
 void pte2FitCloudSprites(std::vector<cloud_vertex>& corners, const std::vector<cloud_tile_part>& parts);

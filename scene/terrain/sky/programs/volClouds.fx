@@ -15,8 +15,7 @@ in vec2 a_tex0;
 in vec2 a_tex1;
 out vec2 uv;
 out float far;
-out float lit;
-out float daylight;
+flat out vec3 near_colour;
 void main() {
     vec4 centre = vec4(Offset.xyz + a_position, 1.0);
     vec3 view = (centre * WorldView).xyz;
@@ -28,20 +27,21 @@ void main() {
     // The corner sizes run from 0 to 1.5: a corner's share of its tile.
     uv = a_tex0;
     far = clamp(length(view) / 40000.0, 0.0, 1.0);
-    lit = 0.7 + 0.3 * clamp(dot(normalize(centre.xyz - ViewPos.xyz), normalize(Sun.xyz)) * 0.5 + 0.5, 0.0, 1.0);
-    daylight = clamp(normalize(Sun.xyz).y * 4.0 + 0.5, 0.0, 1.0);
+    // The air's light, the same at a sprite's four corners (they share its
+    // place): by day the clouds stand brighter than the fog, by night they
+    // are as dark as it. Worked out once a corner, not once a pixel.
+    float lit = 0.7 + 0.3 * clamp(dot(normalize(centre.xyz - ViewPos.xyz), normalize(Sun.xyz)) * 0.5 + 0.5, 0.0, 1.0);
+    float daylight = clamp(normalize(Sun.xyz).y * 4.0 + 0.5, 0.0, 1.0);
+    near_colour = clamp(FogColor.rgb * (1.0 + 0.5 * lit * daylight), 0.0, 1.0);
 }
 @fragment sprite_ps
 in vec2 uv;
 in float far;
-in float lit;
-in float daylight;
+flat in vec3 near_colour;
 out vec4 frag;
 void main() {
     vec4 t = texture(cloudMap, uv);
-    // The air's light: by day the clouds stand brighter than the fog, by
-    // night they are as dark as it.
-    vec3 colour = mix(clamp(FogColor.rgb * (1.0 + 0.5 * lit * daylight), 0.0, 1.0), FogColor.rgb, far * 0.6);
+    vec3 colour = mix(near_colour, FogColor.rgb, far * 0.6);
     frag = vec4(colour, t.a * clamp(Density + 0.2, 0.0, 1.0) * (1.0 - far * 0.5));
 }
 @technique Clouds

@@ -384,44 +384,55 @@ TEST_F(FrameTrace, ACloudMapAddsTheCloudLayersAfterTheDetailByQuality) {
         const std::vector<std::string> after(detail + 1, detail + 1 + static_cast<long>(c.clouds.size()));
         EXPECT_EQ(after, c.clouds) << "quality " << c.quality;
     }
-    // The 500 clusters in one draw, 20 triangles each.
+    // The 500 clusters in one draw.
     EXPECT_EQ(std::count(device->trace.begin(), device->trace.end(), "cloud sprites"), 1);
-    device->cloud_sprite_triangles = 0;
-    frame();
-    EXPECT_EQ(device->cloud_sprite_triangles, 20 * kCloudClusters);
 }
 
-// All the clusters go in one draw, their sprites placed before it: the
-// picture is the one their draws one by one make, each placed by the program.
+// All the clusters go in one draw, their sprites placed before it and those
+// out of view left out: the picture is the one their draws one by one make,
+// each placed by the program, every sprite drawn. Views up into the clouds
+// on either side and nearly straight up, where the view meets clusters all
+// round it; in each, a good part of the sprites lies out of view.
 TEST_F(FrameTrace, CloudSpritesInOneDrawMakeThePictureOfTheirDrawsOneByOne) {
     ASSERT_NE(created, -1);
     use_site_with_clouds();
     pte4GetShaders().cloud_quality = 1;
-    site->place_camera(-5000, 3000, 60, -35);  // up into the clouds
-    frame();
-    // Sorted afresh, as the first frame after their making sorts them: the
-    // list's order no longer the clusters' numbers.
-    cloud_layer.volumetric.last_sort = pte_state.frame_time - 1000;
-    const auto picture = [&] {
+    struct View {
+        float heading, pitch;
+        int clouded_share;  // the least share of the view the clouds change, 1 in so many pixels
+    } views[] = {{60, -35, 5}, {240, -10, 10}, {150, -80, 20}};
+    for (const View& view : views) {
+        SCOPED_TRACE(testing::Message() << "heading " << view.heading << ", pitch " << view.pitch);
+        site->place_camera(-5000, 3000, view.heading, view.pitch);
         frame();
-        frame();  // a first frame for the new settings: the next ones draw alike
-        return device->ReadPixels(0, 0, 160, 120);
-    };
-    const std::vector<uint8_t> one_draw = picture();
-    device->clusters_one_by_one = true;
-    const std::vector<uint8_t> one_by_one = picture();
-    device->clusters_one_by_one = false;
-    terrain_render.cloud_enabled = 0;
-    const std::vector<uint8_t> clear = picture();
-    terrain_render.cloud_enabled = 1;
-    ASSERT_EQ(one_draw.size(), one_by_one.size());
-    int differ = 0, clouded = 0;
-    for (size_t i = 0; i + 3 < one_draw.size(); i += 4) {
-        differ += !std::equal(&one_draw[i], &one_draw[i + 3], &one_by_one[i]);
-        clouded += !std::equal(&one_draw[i], &one_draw[i + 3], &clear[i]);
+        // Sorted afresh, as the first frame after their making sorts them:
+        // the list's order no longer the clusters' numbers.
+        cloud_layer.volumetric.last_sort = pte_state.frame_time - 1000;
+        const auto picture = [&] {
+            frame();
+            device->cloud_sprite_triangles = 0;
+            frame();  // a first frame for the new settings: the next ones draw alike
+            return device->ReadPixels(0, 0, 160, 120);
+        };
+        const std::vector<uint8_t> one_draw = picture();
+        const int drawn = device->cloud_sprite_triangles;
+        device->clusters_one_by_one = true;
+        const std::vector<uint8_t> one_by_one = picture();
+        device->clusters_one_by_one = false;
+        terrain_render.cloud_enabled = 0;
+        const std::vector<uint8_t> clear = picture();
+        terrain_render.cloud_enabled = 1;
+        ASSERT_EQ(one_draw.size(), one_by_one.size());
+        int differ = 0, clouded = 0;
+        for (size_t i = 0; i + 3 < one_draw.size(); i += 4) {
+            differ += !std::equal(&one_draw[i], &one_draw[i + 3], &one_by_one[i]);
+            clouded += !std::equal(&one_draw[i], &one_draw[i + 3], &clear[i]);
+        }
+        EXPECT_GT(clouded, 160 * 120 / view.clouded_share) << "too few clouds in view";
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, 20 * kCloudClusters * 3 / 4) << "the sprites out of view were drawn";
+        EXPECT_EQ(differ, 0);
     }
-    EXPECT_GT(clouded, 160 * 120 / 5) << "too few clouds in view";
-    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(FrameTrace, TheBlendTargetsFollowTheWindowsSize) {

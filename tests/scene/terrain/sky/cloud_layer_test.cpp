@@ -83,6 +83,33 @@ TEST(CloudSprites, EachTilesPartReachesWhatFilteringCanSampleAndNoFurther) {
     }
 }
 
+// A sprite drawn larger than its texels samples the finest level alone: two
+// texels either side of the sample, so its part ends half a texel (and an
+// eighth for rounding) past the alpha's outer texels' middles, unless that
+// comes within as much of the tile's edge, where the neighbour bleeds in.
+TEST(CloudSprites, AtTheFinestLevelATilesPartEndsHalfATexelPastItsAlpha) {
+    const std::vector<cloud_tile_part> parts = cloud_tile_parts(
+        atlas_with({{5, 5, 27, 9, 17}, {6, 0, 20, 13, 21}, {9, 10, 18, 2, 29}, {13, 2, 29, 1, 30}}), 128, 128, true);
+    ASSERT_EQ(parts.size(), 16u);
+    struct Case {
+        int tile;
+        float lo_u, hi_u, lo_v, hi_v;  // in texels of the tile
+    } cases[] = {
+        {5, 4.375f, 28.625f, 8.375f, 18.625f},
+        {6, 0, 32, 12.375f, 22.625f},        // alpha on the edge: whole across
+        {9, 9.375f, 19.625f, 1.375f, 30.625f},  // two texels in stay clear of the neighbour
+        {13, 1.375f, 30.625f, 0, 32},        // one texel in does not
+        {0, 0, 32, 0, 32},                   // no alpha: drawn whole
+    };
+    for (const Case& c : cases) {
+        const cloud_tile_part& p = parts[size_t(c.tile)];
+        EXPECT_FLOAT_EQ(p.lo[0] * 32, c.lo_u) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.hi[0] * 32, c.hi_u) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.lo[1] * 32, c.lo_v) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.hi[1] * 32, c.hi_v) << "tile " << c.tile;
+    }
+}
+
 TEST(CloudSprites, AFittedSpriteKeepsEachTexelWhereItWasAndSpansItsTilesPart) {
     std::vector<cloud_vertex> whole;
     pte2BuildCloudClusters(&whole);

@@ -79,7 +79,8 @@ struct CloudPixels : ::testing::Test {
         return device.device->ReadPixels(0, 0, kWidth, kHeight);
     }
     // The clouds made again from the same seed, fitted to their tiles as
-    // the program makes them or left whole as the clusters build them.
+    // the program makes them (the near ones to what the finest level
+    // reaches) or left whole as the clusters build them.
     std::vector<uint8_t> frame_with_clouds(bool fitted) {
         game::srand(77);
         pte2ReleaseVolumetricClouds();
@@ -89,6 +90,7 @@ struct CloudPixels : ::testing::Test {
             game::srand(77);
             pte2BuildCloudClusters(&whole);
             cloud_layer.volumetric.corners = whole;
+            cloud_layer.volumetric.near_corners = whole;
         }
         return frame();
     }
