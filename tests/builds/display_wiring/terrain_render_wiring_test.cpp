@@ -268,6 +268,11 @@ TEST_F(TerrainRenderWiring, TheFrameSetsThePlanetsClockAndTheLightFollowsTheLoca
 // as a viewer far higher sees it, not the ground of the under-water view.
 TEST_F(TerrainRenderWiring, AViewerLowOverTheLakeSeesTheSkyAsFromHigher) {
     ASSERT_NE(created, -1);
+    // The programs' settings, whatever an earlier test left, with the water's
+    // reflection on; the cloud plane off, a layer at a height of its own that
+    // the two viewers see at different places.
+    ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));
+    g_config.SetBool("PteCloudPlane", false);
     kvShaderManager::Instance().OnDeviceCreated();
     shell_seams.pte_start();
     draw_terra();  // loads the site
