@@ -145,7 +145,6 @@ void graphics_kernel_release() {
     g_gfx = nullptr;
 }
 
-
 int graphics_kernel_init(void* window, bool console) {
     g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : static_cast<Gfx*>(new GfxD3D());
     int width = 0, height = 0;
