@@ -57,24 +57,6 @@ void release_world_device_objects() {
     planet_shutdown();
 }
 
-void release_graphics() {
-    g_world_device_objects_pending = false;
-    kvShaderManager::Instance().defer_world_objects = false;
-    if (!g_gfx) return;
-    if (g_gfx->Is3D()) release_world_device_objects();
-    g_gfx->StopLoaders();
-    g2d_frame_end();
-    g_gfx->EndScene();
-    particles_graphics_stop();
-    g2d_shutdown();
-    if (g_virtual_back_buffer >= 0) g_gfx->FreeTexture(g_virtual_back_buffer);
-    g_virtual_back_buffer = -1;
-    if (g_gfx->Is3D()) SkinnedMeshRenderer::Instance().Release();
-    g_gfx->ReleaseDevice();
-    delete g_gfx;
-    g_gfx = nullptr;
-}
-
 int config_text_int(const char* key) {
     const char* text = g_config.GetString(key);
     return text ? std::atoi(text) : 0;
@@ -138,12 +120,30 @@ void install_device_seams() {
         g_gfx->FlushText();
         return g_gfx->SaveScreenshot(file) != 0;
     };
-    s.graphics_release = release_graphics;
+    s.graphics_release = graphics_kernel_release;
 }
 
 }  // namespace
 
 int virtual_back_buffer() { return g_virtual_back_buffer; }
+
+void graphics_kernel_release() {
+    g_world_device_objects_pending = false;
+    kvShaderManager::Instance().defer_world_objects = false;
+    if (!g_gfx) return;
+    if (g_gfx->Is3D()) release_world_device_objects();
+    g_gfx->StopLoaders();
+    g2d_frame_end();
+    g_gfx->EndScene();
+    particles_graphics_stop();
+    g2d_shutdown();
+    if (g_virtual_back_buffer >= 0) g_gfx->FreeTexture(g_virtual_back_buffer);
+    g_virtual_back_buffer = -1;
+    if (g_gfx->Is3D()) SkinnedMeshRenderer::Instance().Release();
+    g_gfx->ReleaseDevice();
+    delete g_gfx;
+    g_gfx = nullptr;
+}
 
 int graphics_kernel_init(void* window, bool console) {
     g_gfx = console ? static_cast<Gfx*>(new GfxCon()) : static_cast<Gfx*>(new GfxD3D());

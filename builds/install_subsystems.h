@@ -17,6 +17,9 @@ void install_game_controller();
 // The graphics kernel: the device on the main window (the null device for a
 // console server), its mode and quality settings. 0, or -1 after the fatal message.
 int graphics_kernel_init(void* window, bool console);
+// Its end: what the device's frames made on it, then the device itself
+// (g_gfx), which is deleted. The shell reaches it as graphics_release.
+void graphics_kernel_release();
 // The texture the front end draws into (1024 x 768); -1 without a device.
 int virtual_back_buffer();
 

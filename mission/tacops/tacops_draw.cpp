@@ -14,6 +14,7 @@
 #include "display/hud/instruments/hud_state.h"
 #include "display/world/draw_all.h"
 #include "engine/gfx/gfx.h"
+#include "scene/effects/effects_manager.h"
 #include "scene/shader_manager.h"
 #include "scene/world_pass.h"
 #include "engine/gfx/twod/g2d_batch.h"
@@ -271,6 +272,10 @@ void world_pass(region* r) {
     v.camera_roll = tacops.roll;
     v.camera_pitch = tacops.pitch;
     if (display_seams().particles_draw) display_seams().particles_draw();
+    // The map runs no screen effects, which draw the lightning the world pass
+    // queued: it goes with this frame, or the next flight frame would draw
+    // every map frame's entry, over models that may be gone by then.
+    kvEffectsManager::Instance().DropQueuedModels();
 }
 
 // The view holds while the region is the player's own, its parent, the one a

@@ -43,6 +43,8 @@ public:
     void UpdateFastEffects();
     void FlushDeletedFastEffects();
     void QueueModelDraw(kvModel* model, const kvMatrix& m);
+    // For a frame that runs no screen effects: its queued models are not drawn.
+    void DropQueuedModels() { queuedModels.clear(); }
 
     void DrawScreenEffects();
     void AddBeam(const kvVector& start, const kvVector& end, float size);

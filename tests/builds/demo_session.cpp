@@ -14,6 +14,7 @@
 #include "tests/support/demo/demo_career.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/next_game.h"
+#include "tests/support/writers/ini_writer.h"
 
 namespace test_support {
 
@@ -49,7 +50,6 @@ demo_session::options demo_session::small_keyed(const char* title, int frame_ms)
     o.height = 240;
     o.frame_ms = frame_ms;
     o.keys = true;
-    o.files = [](ScratchDir& dir) { dir.write("game_configMP.ini", "[config]\nResolution=320x240\n"); };
     return o;
 }
 
@@ -58,6 +58,12 @@ bool demo_session::open(const options& o) {
     game_directory_reset_for_tests();
     write_demo_data(dir.path());
     write_server_setup(dir.path(), 0);  // the scenario's mission file
+    // The device takes the resolution setting's size, not the window's: the
+    // session's size is the player's setting, as the options page saves it.
+    IniWriter()
+        .section("config")
+        .key("Resolution", std::to_string(o.width) + "x" + std::to_string(o.height))
+        .write(dir.path() / "game_configMP.ini");
     if (o.files) o.files(dir);
     program_configure("-w");
     std::string reason;

@@ -22,6 +22,7 @@ class demo_session {
 public:
     struct options {
         const char* title = "demo";
+        // The window's size and the resolution setting the device takes.
         int width = 640, height = 480;
         int frame_ms = 50;
         // The language file read as the program's own start reads it.
@@ -29,7 +30,8 @@ public:
         // The installed key commands run each frame before the step, on the
         // SDL key events the step pushed in earlier frames.
         bool keys = false;
-        // Called after the demo tree is written: files of the test's own.
+        // Called after the demo tree and the settings file are written: files
+        // of the test's own.
         std::function<void(ScratchDir&)> files;
         // Called after the demo carrier's career is set and before the
         // flight: change the career, wrap an installed seam.
@@ -39,8 +41,7 @@ public:
     // commander's career) under the title given.
     static options on_the_bridge(const char* title);
     // The options of a flight on real key events at `frame_ms` frames, drawn
-    // at 320x240: the device takes the resolution setting's size, not the
-    // window's, so the setting is written too and long flights draw cheaply.
+    // at 320x240, so that long flights draw cheaply.
     static options small_keyed(const char* title, int frame_ms);
     // Called once a frame with the number of the call (from 1); false ends
     // the flight. The real key commands run only with the option `keys`.

@@ -49,9 +49,6 @@ protected:
         o.title = "cockpit";
         o.width = 320;
         o.height = 240;
-        o.files = [](test_support::ScratchDir& dir) {
-            dir.write("game_configMP.ini", "[config]\nResolution=320x240\n");
-        };
         ASSERT_TRUE(session.open(o));
         ASSERT_EQ(session.fly_frames(5), 1);
         ASSERT_NE(player_craft, nullptr);

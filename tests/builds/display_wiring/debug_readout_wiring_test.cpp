@@ -30,9 +30,6 @@ protected:
     void SetUp() override {
         test_support::demo_session::options o;
         o.title = "read-out";
-        o.files = [](test_support::ScratchDir& dir) {
-            dir.write("game_configMP.ini", "[config]\nResolution=640x480\n");
-        };
         ASSERT_TRUE(session.open(o));
         ASSERT_EQ(session.fly_frames(3), 1);
         ASSERT_NE(player_craft, nullptr);

@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <set>
 
+#include "builds/install_subsystems.h"
 #include "scene/view_state.h"
 #include "engine/gfx/d3d/gfx_d3d.h"
 #include "scene/scene_seams.h"
@@ -54,6 +56,9 @@ protected:
         pte2InitState();
         pte_bridge = pte_bridge_state{};
         views() = view_state{};
+        // The wiring first, as the programs install it before their device,
+        // and kept until the device has gone through the programs' release.
+        wiring.emplace();
         device = std::make_unique<GfxD3D>();
         device->SetMode(true, 160, 120, 32);
         g_gfx = device.get();
@@ -61,12 +66,14 @@ protected:
         device->SetKeepTexturesLoaded(true);
     }
     void TearDown() override {
-        if (shell_seams.pte_shutdown) shell_seams.pte_shutdown();
+        shell_seams.pte_shutdown();
         pte4UnloadShaders();  // the next test's device makes its own
-        kvShaderManager::Instance().ReleaseShaders();
-        device->ReleaseDevice();
-        device.reset();
-        g_gfx = nullptr;
+        // What the device's frames made goes with it, as at the programs'
+        // end: a later test's device makes its own planets, effects and
+        // programs rather than writing into buffers of its own by stale ids.
+        g_gfx = device.release();
+        graphics_kernel_release();
+        wiring.reset();
         regions_flush();
         while (group_flush()) {
         }
@@ -103,12 +110,12 @@ protected:
     }
 
     test_support::ScratchDir dir;
+    std::optional<test_support::installed_wiring> wiring;
     std::unique_ptr<GfxD3D> device;
     int created = -1;
 };
 
 TEST_F(TerrainRenderWiring, TheWorldPassOnThePlanetSurfaceDrawsTheSitesGround) {
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
     ASSERT_NE(scene_seams().surface_scene, nullptr);
     kvShaderManager::Instance().OnDeviceCreated();
@@ -157,7 +164,6 @@ TEST_F(TerrainRenderWiring, TheWorldPassOnThePlanetSurfaceDrawsTheSitesGround) {
 // objects: the device's texture table is no larger after the second start,
 // and as many vertex and index buffers live as after the first.
 TEST_F(TerrainRenderWiring, AStopAndASecondStartKeepOneSetOfDeviceObjects) {
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
     kvShaderManager::Instance().OnDeviceCreated();
     const auto live_buffers = [&] {
@@ -191,7 +197,6 @@ TEST_F(TerrainRenderWiring, AStopAndASecondStartKeepOneSetOfDeviceObjects) {
 // leaves the view radius for the next start.
 TEST_F(TerrainRenderWiring, TheOptionsApplySetsTheCloudQualityAndTheWaterReflectionAtOnce) {
     ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
     kvShaderManager::Instance().OnDeviceCreated();
     shell_seams.pte_start();
@@ -211,7 +216,6 @@ TEST_F(TerrainRenderWiring, TheOptionsApplySetsTheCloudQualityAndTheWaterReflect
 // The vegetation is set up with the engine, and the surface frame leaves the
 // grass switch off: nothing draws the grass.
 TEST_F(TerrainRenderWiring, TheGrassAndTreesAreSetUpButNeverDrawn) {
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
     kvShaderManager::Instance().OnDeviceCreated();
     shell_seams.pte_start();
@@ -229,7 +233,6 @@ TEST_F(TerrainRenderWiring, TheGrassAndTreesAreSetUpButNeverDrawn) {
 // world pass lights the surface by the local time at the camera: darker at
 // the landing place's midnight than at its noon.
 TEST_F(TerrainRenderWiring, TheFrameSetsThePlanetsClockAndTheLightFollowsTheLocalTime) {
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
     kvShaderManager::Instance().OnDeviceCreated();
     shell_seams.pte_start();
@@ -264,8 +267,12 @@ TEST_F(TerrainRenderWiring, TheFrameSetsThePlanetsClockAndTheLightFollowsTheLoca
 // at height 0), a viewer 50 units up sees the noon sky down to the horizon
 // as a viewer far higher sees it, not the ground of the under-water view.
 TEST_F(TerrainRenderWiring, AViewerLowOverTheLakeSeesTheSkyAsFromHigher) {
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
+    // The programs' settings, whatever an earlier test left, with the water's
+    // reflection on; the cloud plane off, a layer at a height of its own that
+    // the two viewers see at different places.
+    ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));
+    g_config.SetBool("PteCloudPlane", false);
     kvShaderManager::Instance().OnDeviceCreated();
     shell_seams.pte_start();
     draw_terra();  // loads the site
@@ -313,7 +320,6 @@ TEST_F(TerrainRenderWiring, AViewerLowOverTheLakeSeesTheSkyAsFromHigher) {
 // horizon, where the water plane lays no pixel, it is not.
 TEST_F(TerrainRenderWiring, TheWatersReflectionIsDrawnOnlyWithTheWaterInView) {
     ASSERT_TRUE(g_config.BuildDefaults("game_configMP.ini"));  // "WaterReflection" "HIGH"
-    test_support::installed_wiring wiring;
     ASSERT_NE(created, -1);
     kvShaderManager::Instance().OnDeviceCreated();
     shell_seams.pte_start();

@@ -31,9 +31,10 @@ struct sight_flight {
 
 // Light grey pixels in a square of 128 about the screen's middle, where the
 // sight of a craft aiming straight ahead stands: its icon is a white cell of
-// the demo's icon sheet, 51 pixels square at 768 lines, toned down to grey
-// (204) by the scene's tone mapping; a star there covers under two hundred,
-// and the object ahead of the carrier is a darker grey (about 150).
+// the demo's icon sheet, 51 pixels square at 768 lines (32 at the session's
+// 480: about 1,000 pixels), toned down to grey (204) by the scene's tone
+// mapping; a star there covers under a hundred at 480 lines, and the object
+// ahead of the carrier is a darker grey (about 150).
 int sight_pixels() {
     auto* device = dynamic_cast<GfxD3D*>(g_gfx);
     if (!device) return -1;
@@ -104,8 +105,8 @@ TEST(SightKeyWiring, CtrlTSwitchesTheCarriersSightAndLeavesOtherCraftAlone) {
     EXPECT_TRUE(carrier.on_after_first) << "Ctrl+T left the carrier's sight off";
     EXPECT_TRUE(carrier.announced) << "the officer did not say the sight is on";
     EXPECT_FALSE(carrier.on_after_second) << "a second Ctrl+T left the sight on";
-    EXPECT_GT(carrier.sight_on, carrier.sight_before + 1500) << "no sight icon on the screen";
-    EXPECT_LT(carrier.sight_after, carrier.sight_on - 1500) << "the sight icon stayed after the sight went off";
+    EXPECT_GT(carrier.sight_on, carrier.sight_before + 600) << "no sight icon on the screen";
+    EXPECT_LT(carrier.sight_after, carrier.sight_on - 600) << "the sight icon stayed after the sight went off";
 
     test_support::demo_session::options craft;
     craft.title = "sight";
