@@ -76,7 +76,6 @@ const char* const* shell_seams_missing(int* count) {
     SEAM(commander_off_station)
     SEAM(transit_tick_launch_timers)
     SEAM(screen_flash_tick)
-    SEAM(screen_flash_end)
     SEAM(radar_sweep)
     SEAM(front_end_mode)
     SEAM(fe_menu_blur_draw)

@@ -93,7 +93,6 @@ struct shell_seams_t {
     void (*commander_off_station)() = nullptr;  // the message when the commander leaves the bridge
     void (*transit_tick_launch_timers)() = nullptr;
     void (*screen_flash_tick)(int frame_ms) = nullptr;
-    void (*screen_flash_end)() = nullptr;  // the flight's flash, when a front-end screen takes over
     void (*radar_sweep)(int frame_ms) = nullptr;  // the 2000 ms sweep; marks the contacts stale on a surface
     bool (*front_end_mode)() = nullptr;         // the front end draws into the virtual back buffer
     void (*fe_menu_blur_draw)() = nullptr;      // the menu background effect over the virtual back buffer

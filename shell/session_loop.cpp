@@ -194,9 +194,6 @@ int session_loop() {
                     break;
                 }
                 frame_step_clock_follow_real_time();
-                // A hit's flash counts down in flight frames only: one left
-                // running would tint the page (killed in action, say) for good.
-                if (s.screen_flash_end) s.screen_flash_end();
                 session_result = s.front_end_dispatch();
                 skip_frame_time();
                 // A pilot out of play (dead, captured, retired) goes back to the menu.

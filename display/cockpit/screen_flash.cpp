@@ -17,5 +17,3 @@ void screen_flash(int kind) {
 void screen_flash_tick(int frame_ms) {
     if (screen_flash_ms > 0) screen_flash_ms -= frame_ms;
 }
-
-void screen_flash_end() { screen_flash_ms = 0; }

@@ -7,6 +7,3 @@ inline constexpr int kScreenFlashMs = 500;
 void screen_flash(int kind);
 // The session loop's countdown of the flash.
 void screen_flash_tick(int frame_ms);
-// Ends the flash at once: it counts down in flight frames only, so one the
-// flight left running would stay over the front end's pages.
-void screen_flash_end();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/gfx/twod/g2d_shapes.h"
 #include "enginemp/lobby/launcher_link.h"
 #include "enginemp/messages/mp_handlers.h"
 #include "enginemp/messages/mp_logon_messages.h"
@@ -144,6 +145,9 @@ void mp_life_begin() {
 }
 
 void mp_life_end() {
+    // A hit's flash, stopped with the flight that counted it down, would
+    // tint every countdown frame behind its box.
+    screen_flash_ms = 0;
     const client_slot& own = own_entry();
     for (int id = own.range_start; id < own.range_end; ++id) {
         if (id <= 0 || id >= kMpIdCount || !mp_object_table[id]) continue;

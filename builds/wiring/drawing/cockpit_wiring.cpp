@@ -101,7 +101,6 @@ void install_cockpit() {
     shell_seams.cockpit_release = cockpit_release;
     g_gfx_d3d_seams.cockpit_release = cockpit_release;
     shell_seams.screen_flash_tick = screen_flash_tick;
-    shell_seams.screen_flash_end = screen_flash_end;
     // The cockpit's countdowns: the zoom sound's guard and the orders panel.
     shell_seams.cockpit_timers = [](int frame_ms) {
         cockpit_zoom_tick(frame_ms);

@@ -271,8 +271,7 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     EXPECT_EQ(views().hud_style, kHudAlternate) << "the alternate layout in the same frame";
 
     // What the earlier subsystems reach of the cockpit: a hit's red flash,
-    // counted down by the session loop and ended when a front-end screen takes
-    // over; a collision's shake; the orders panel
+    // counted down by the session loop; a collision's shake; the orders panel
     // the key commands open, counted down with the zoom's sound guard.
     seam_screen_flash(0);
     EXPECT_EQ(screen_flash_colour, 0xFF0000FFu);
@@ -281,9 +280,6 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     seam_transit_screen_flash(2);
     EXPECT_EQ(screen_flash_colour, 0x00FFFFFFu);
     EXPECT_EQ(screen_flash_ms, 500);
-    ASSERT_NE(shell_seams.screen_flash_end, nullptr) << "a front-end screen ends the flight's flash";
-    shell_seams.screen_flash_end();
-    EXPECT_EQ(screen_flash_ms, 0);
     seam_impact_shake(0.5f);
     EXPECT_TRUE(cockpit.shake_on);
     EXPECT_FLOAT_EQ(cockpit.shake_amplitude, 0.5f);
