@@ -88,7 +88,11 @@ void mp_player_race_caste_text(int entry, char* out, size_t size) {
     if (size == 0) return;
     out[0] = 0;
     if (entry <= 0 || entry >= kClientSlots || !client_table[entry].in_use()) return;
-    const client_slot& s = client_table[entry];
+    mp_slot_race_caste_text(client_table[entry], out, size);
+}
+
+void mp_slot_race_caste_text(const client_slot& s, char* out, size_t size) {
+    if (size == 0) return;
     std::snprintf(out, size, "%s/%s", seam_race_code(s.race), caste_code(s.caste));
 }
 

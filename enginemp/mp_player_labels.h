@@ -5,6 +5,7 @@
 #include <cstddef>
 
 struct dynamic;
+struct client_slot;
 
 // "name (ship)", "name (call sign)", "name (deployed)", the name alone for a
 // person, the ship name for a vessel its player has left; null for an object
@@ -14,6 +15,8 @@ const char* mp_craft_owner_label(const dynamic* d);
 const char* mp_craft_player_name(const dynamic* d);
 void mp_player_name_text(int entry, char* out, size_t size);
 void mp_player_race_caste_text(int entry, char* out, size_t size);
+// "TER/MIL": the three-letter race and caste codes of the slot's player.
+void mp_slot_race_caste_text(const client_slot& s, char* out, size_t size);
 // One line of the player table; "" for an entry not in use.
 void mp_player_table_line(int entry, char* out, size_t size);
 // Shows the player table for one frame.

@@ -8,6 +8,7 @@
 #include "enginemp/messages/mp_handlers.h"
 #include "enginemp/messages/mp_object_messages.h"
 #include "enginemp/messages/mp_update_messages.h"
+#include "enginemp/mp_player_labels.h"
 #include "enginemp/mp_refusal_log.h"
 #include "enginemp/session/mp_client_state.h"
 #include "enginemp/session/mp_send_budget.h"
@@ -123,9 +124,12 @@ bool transmit(client_slot& slot, const mp_message& message, bool reliable, int c
                          reliable ? (delivery | kDeliveryReliable) : delivery))
         return false;
     if (mp_channel->TakeError() == 1) {
-        if (mp_dedicated_server())
-            debug_log_printf("%s: %d/%d %s (%s) disconnected\n", mp_time_stamp(), slot.race, slot.caste,
-                             slot.player_name, slot.ship_name);
+        if (mp_dedicated_server()) {
+            char codes[16];
+            mp_slot_race_caste_text(slot, codes, sizeof codes);
+            debug_log_printf("%s: %s %s (%s) disconnected\n", mp_time_stamp(), codes, slot.player_name,
+                             slot.ship_name);
+        }
         if (console_and_log()) {
             char line[64];
             std::snprintf(line, sizeof line, "transmit: Sessid %d peer lost", slot.session_id);

@@ -106,6 +106,14 @@ TEST(EndToEnd, AClientLogsOnFliesItsCraftAndItsSlotIsFreedWhenItIsKilled) {
     // transport's patience runs out, later on a busy machine.
     ASSERT_TRUE(console.wait_for(std::regex("remove: Remove xps1"), 120000)) << "the slot is freed";
     EXPECT_EQ(count_matching(console.lines(), "remove: Remove xps1"), 1);
+    // The operator's log says who left by the player's race and caste codes.
+    std::smatch left;
+    const std::string debug_log = dir.read("server_debug.log");
+    EXPECT_TRUE(std::regex_search(debug_log, left, std::regex("[0-9]+:[0-9]+:[0-9]+: ([^ ]+) [^\n]* disconnected\n")))
+        << debug_log.substr(debug_log.size() > 2000 ? debug_log.size() - 2000 : 0);
+    if (!left.empty()) {
+        EXPECT_TRUE(std::regex_match(left[1].str(), std::regex("[A-Z]{3}/[A-Z]{3}"))) << left[0];
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(server.stop(SIGTERM), 0) << "the server ran on and shuts down cleanly";
 }

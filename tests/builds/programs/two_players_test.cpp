@@ -524,6 +524,19 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     const screen_rect tab{alpha.area.x + log_tab.x1, alpha.area.y + log_tab.y1, log_tab.x2 - log_tab.x1,
                           log_tab.y2 - log_tab.y1};
     const auto killed_page = [&](const screen_image& s) { return s.pixels_near(tab, 0x349b84, 40) > tab.width * tab.height / 3; };
+    // A hit's red flash left over the page: red well above green and blue
+    // over a share of the page's empty left side.
+    const screen_rect page_side = alpha.at(20, 130, 160, 100);
+    const auto red_share = [&](const screen_image& s) {
+        int red = 0;
+        for (int y = page_side.y; y < page_side.y + page_side.height; ++y)
+            for (int x = page_side.x; x < page_side.x + page_side.width; ++x) {
+                const uint32_t c = s.at(x, y);
+                const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+                red += r > g + 40 && r > b + 20;
+            }
+        return 100 * red / (page_side.width * page_side.height);
+    };
     // Bolts that miss fly on and may end something else of the battle, so
     // the server's line alone does not say Alpha is down: its screen does.
     const std::regex shot_down("destroyed by [A-Z]{3}/[A-Z]{3} Bravo \\(MIRREL\\)");
@@ -553,15 +566,17 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
         killed = killed_page(alpha.display->grab_until(killed_page, 700));  // the bolt's flight and the owner's report
     }
     if (!killed) killed = killed_page(alpha.display->grab_until(killed_page, 60000));
+    const screen_image killed_screen = alpha.shot("Alpha_killed.png");
     ASSERT_TRUE(killed) << "no killed-in-action page on Alpha's screen after " << presses << " presses, "
                         << occurrences(game.dir.read("server_out.txt"), "<create_laser from xpid2")
-                        << " bolts at the server; the server's kills:\n" << kills() << alpha.output();
+                        << " bolts at the server, " << red_share(killed_screen)
+                        << "% of the page's side red; the server's kills:\n" << kills() << alpha.output();
+    EXPECT_LT(red_share(killed_screen), 5) << "the page stands under a hit's red flash";
     EXPECT_TRUE(std::regex_search(server_log(), shot_down)) << "the server logged no kill by Bravo:\n" << kills();
     bravo.display->press("alt+a", 300);
 
     // Alpha reads COMMLINK's page for longer than the server waits on a
     // silent player.
-    alpha.shot("Alpha_killed.png");
     pause_ms(35000);
 
     // The tab goes on to the new pilot's page, YES from there to the countdown.
