@@ -24,8 +24,10 @@
 // the same pixels before anything counts.
 // The second benchmark flies the same career from Terra's landing zone, on
 // the planet's surface, in short stretches alternating with stretches of the
-// battle, and reports its frame against the battle's (`vs_battle_frame`, the
-// median of each adjacent pair's ratio), with its steps' shares of `draw_all`,
+// battle, each measured from the view out of the craft (the battle's launch
+// camera waited out, as a player meets the battle in the cockpit), and
+// reports its frame against the battle's (`vs_battle_frame`, the median of
+// each adjacent pair's ratio), with its steps' shares of `draw_all`,
 // and can compare its picture with an older build's; the third flies it again
 // and times each pass of the surface frame.
 // Run headless: SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true.
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -54,6 +57,7 @@
 #include "engine/model/seams.h"
 #include "scene/scene_seams.h"
 #include "scene/shader_manager.h"
+#include "scene/view_state.h"
 #include "scene/sun_light.h"
 #include "scene/terrain/space/planet_draw.h"
 #include "scene/terrain/space/planet_sphere.h"
@@ -90,6 +94,7 @@ using platform::gl;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kWarmUpFrames = 20;    // the restart and the first programs' compiles
+constexpr int kLaunchViewFrames = 400;  // the most a launch camera is waited out
 constexpr int kMeasuredFrames = 200;  // 10 s of the battle
 // The surface against the battle: stretches of each in turn, battle first in
 // even rounds and surface first in odd ones, so that a load rising or falling
@@ -158,6 +163,12 @@ struct SavedGlState {
 struct Figures {
     int measured_frames = kMeasuredFrames;  // a flight's, after its warm-up
     int frame = 0;
+    // The warm-up ends kWarmUpFrames after the flight's start or, when
+    // `warm_up_in_own_view`, after its first frame seen from the craft
+    // itself: a flight launched from a carrier opens on the launch camera
+    // outside it for about 110 frames, which draws no cockpit.
+    bool warm_up_in_own_view = false;
+    int first_measured_frame = kWarmUpFrames;
     WorldWork work, last_frame_work;
     bool in_world_pass = false;  // lit meshes queued now are the world pass's
     bool in_cockpit = false;     // or the cockpit's
@@ -190,6 +201,7 @@ struct Figures {
     // A new flight starts at its first frame; what was measured is kept.
     void begin_flight() {
         frame = 0;
+        first_measured_frame = warm_up_in_own_view ? INT_MAX : kWarmUpFrames;
         frame_open = false;
         work = last_frame_work = WorldWork{};
         view_spot.reset();
@@ -197,7 +209,7 @@ struct Figures {
 };
 Figures* figures = nullptr;
 
-bool measuring() { return figures->frame >= kWarmUpFrames; }
+bool measuring() { return figures->frame >= figures->first_measured_frame; }
 bool checking_picture() { return figures->raw && figures->frame == kWarmUpFrames - 1; }
 
 constexpr int16_t kFighterCategory = 22, kStationCategory = 26;
@@ -343,6 +355,8 @@ void install_hooks() {
         if (f.frame_open && measuring()) f.frame_ms.push_back(ms_since(f.frame_start));
         if (f.raw && measuring() && !f.last_frame_work.empty()) draw_raw_frame(f);
         if (f.hold_view_on_battle) hold_view_on_battle(f);
+        if (f.first_measured_frame == INT_MAX && views().view_slot != kViewExternal)
+            f.first_measured_frame = f.frame + kWarmUpFrames;
         f.frame_open = true;
         f.frame_start = steady::now();
         if (f.frame_begin) f.frame_begin();
@@ -384,7 +398,7 @@ void install_hooks() {
             g_gfx->GetPM(projection);
             for (raw_gl::QueuedMesh& q : f.work.meshes) q.projection = projection;
             if (checking_picture()) f.ours_world_px = read_frame();
-            if (f.keep_surface_picture && f.frame == kWarmUpFrames) f.surface_px = read_frame();
+            if (f.keep_surface_picture && f.frame == f.first_measured_frame) f.surface_px = read_frame();
         }
         gl.Finish();
         const auto now = steady::now();
@@ -424,7 +438,11 @@ void install_hooks() {
     shell_seams.key_commands = [] {
         Figures& f = *figures;
         if (f.key_commands) f.key_commands();
-        if (++f.frame >= kWarmUpFrames + f.measured_frames || screen_id != kScreenInFlight) session_result = 1;
+        // A launch camera that never ends leaves the flight unmeasured (reported as ended early).
+        const bool launch_view_stuck = f.first_measured_frame == INT_MAX && f.frame > kLaunchViewFrames;
+        if (int64_t(++f.frame) >= int64_t(f.first_measured_frame) + f.measured_frames || launch_view_stuck ||
+            screen_id != kScreenInFlight)
+            session_result = 1;
     };
 }
 
@@ -603,6 +621,8 @@ std::vector<double> frames_from(const std::vector<double>& ms, size_t first) {
 void BM_ClientFrameOnThePlanetSurface(benchmark::State& state) {
     Figures battle, surface;
     battle.measured_frames = surface.measured_frames = kStretchFrames;
+    // The surface flight starts in the cockpit; the battle's once its launch camera is over.
+    battle.warm_up_in_own_view = surface.warm_up_in_own_view = true;
     surface.keep_surface_picture = true;
     std::vector<double> ratios;
     for (auto _ : state)

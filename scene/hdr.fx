@@ -10,6 +10,11 @@ uniform float elapsed, neutral;
 const vec3 kLuminance = vec3(0.2125, 0.7154, 0.0721);
 float exposure_of(vec4 adapted) { return adapted.g; }
 vec3 tone_map(vec3 c) { return c / (1.0 + c) * 1.6; }
+// The share of a scene colour above white under the exposure.
+float bright_share(vec3 c, float exposure) {
+    float l = dot(c, kLuminance) * exposure;
+    return max(l - 1.0, 0.0) / max(l, 1e-3);
+}
 // The vertical blur at pos: its source (t0) is the size of the target, so
 // whole texels of the column, clamped at the edges, read without filtering.
 vec3 column_blur(vec2 pos) {
@@ -82,22 +87,24 @@ void main() {
     // The scene as it was, with its share above white under the exposure in
     // alpha. Each pixel is one texel of the scene, read without filtering.
     vec3 c = texelFetch(t0, ivec2(pos * vec2(textureSize(t0, 0))), 0).rgb;
-    float l = dot(c, kLuminance) * exposure;
-    frag = vec4(c, max(l - 1.0, 0.0) / max(l, 1e-3));
+    frag = vec4(c, bright_share(c, exposure));
 }
 @fragment ps_bright_count
+flat in float exposure;
 out vec4 frag;
 void main() {
-    // Passes only where the bright pass left a share above white (t0 is its
-    // target): an occlusion count of them tells whether anything blooms.
+    // Passes only where the bright pass leaves a share above white (t0 is
+    // the scene it reads): an occlusion count of them tells whether anything
+    // blooms. It finds every share the bright target keeps above 0; one
+    // that its half floats would round to 0 only blurs into a bloom of 0.
     // Each pixel stands for 4 x 4 texels; texels past the part the bright
-    // pass drew (countLimit, in texels) hold an earlier frame's and are not
-    // counted.
+    // pass draws (countLimit, in texels) are not counted.
     ivec2 corner = ivec2(gl_FragCoord.xy) * 4;
     ivec2 end = min(corner + 4, ivec2(countLimit.xy));
     bool bright = false;
     for (int y = corner.y; y < end.y; ++y)
-        for (int x = corner.x; x < end.x; ++x) bright = bright || !(texelFetch(t0, ivec2(x, y), 0).a <= 0.0);
+        for (int x = corner.x; x < end.x; ++x)
+            bright = bright || !(bright_share(texelFetch(t0, ivec2(x, y), 0).rgb, exposure) <= 0.0);
     if (!bright) discard;
     frag = vec4(0.0);
 }
@@ -159,7 +166,7 @@ void main() {
 @technique BrightPass
 @pass vs_quad_exposure ps_bright
 @technique BrightCount
-@pass vs_quad ps_bright_count
+@pass vs_quad_exposure ps_bright_count
 @technique BloomH
 @pass vs_quad ps_bloom_h
 @technique BloomV

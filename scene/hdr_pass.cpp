@@ -179,6 +179,7 @@ void kvShaderManager::write_part_quads() {
     quad(0, 1, 1);
     quad(1, hdr.bright_part[0], hdr.bright_part[1]);
     for (int i = 0; i < 3; ++i) quad(2 + i, hdr.bloom_part[i][0], hdr.bloom_part[i][1]);
+    quad(kHdrCountQuad, 0.25f, 0.25f);
     g_gfx->UnlockVertexBuffer(quad_vertex_buffer);
 }
 
@@ -187,11 +188,12 @@ bool kvShaderManager::bloom_needed() {
     effect_interface* e = screen_effect ? screen_effect->Effect() : nullptr;
     if (!device || !e) return true;
     // The count draws a pixel for each 4 x 4 texels of the bright target,
-    // writing nothing, into the second bloom size's target, a quarter of the
-    // bright target's size each way: a sixteenth of the pixels a count of
-    // every texel ran through its program.
-    g_gfx->BeginRenderToTexture(bloom_a[1], true);
-    g_gfx->SetTexture(spare_texture, 0);
+    // writing nothing, over the bright target's top-left sixteenth: a
+    // sixteenth of the pixels a count of every texel ran through its program.
+    // It stays on the bright pass's target with its textures, and reads the
+    // scene as the bright pass did: no target is switched and the count need
+    // not wait for the bright pass's pixels (llvmpipe finishes a target
+    // before a later pass samples it).
     // The bright pass drew the texels whose centres its part's quad covers.
     const float limit[4] = {std::ceil(hdr.bright_part[0] * float(hdr.width) - 0.5f),
                             std::ceil(hdr.bright_part[1] * float(hdr.height) - 0.5f), 0, 0};
@@ -199,7 +201,7 @@ bool kvShaderManager::bloom_needed() {
     const int query = g_gfx->BeginOcclusionQuery();
     if (query < 0) return true;
     device->SetRenderState(kColorWriteEnable, 0);
-    draw_quad("BrightCount");
+    draw_quad("BrightCount", 4 * kHdrCountQuad);
     device->SetRenderState(kColorWriteEnable, 0xF);
     return g_gfx->EndOcclusionQuery(query) > 0;
 }
@@ -279,11 +281,11 @@ void kvShaderManager::EndHdr(float neutral) {
     g_gfx->SetTexture(scene_texture, 0);
     g_gfx->SetTexture(adapted_current, 1);
     pass(spare_texture, "BrightPass", 1);
-    filter(1, kLinear);
     // Where nothing stands above white every share is 0, and so is every
     // bloom the blurs would make: they are left out and the composition adds
     // none. The count covers the bright pass's whole part, all the blurs read.
     bloom_drawn = bloom_needed();
+    filter(1, kLinear);
     std::swap(scene_texture, spare_texture);
     // The three sizes from the smallest: each vertical blur adds the blooms
     // of the sizes below it, so the composition reads one bloom target.

@@ -63,8 +63,10 @@ struct HdrLayout {
 };
 HdrLayout hdr_layout(int mode_width, int mode_height);
 // Quads of the shader manager's quad buffer: the unit quad, the bright pass's
-// part, each bloom size's part.
-constexpr int kHdrPartQuads = 5;
+// part, each bloom size's part, and the bright count's quarter of the bright
+// target each way.
+constexpr int kHdrPartQuads = 6;
+constexpr int kHdrCountQuad = 5;
 
 // HDR lighting is off ("HDRLighting", or a target that could not be made).
 extern uint8_t hdr_off;
