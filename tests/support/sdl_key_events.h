@@ -1,5 +1,5 @@
-// A key pressed or let go on the game's own window, as SDL delivers it:
-// in-process tests drive the programs' keys through these events.
+// A key pressed or let go, or the pointer moved, on the game's own window,
+// as SDL delivers it: in-process tests drive the programs through these events.
 #pragma once
 #include <SDL.h>
 
@@ -15,6 +15,15 @@ inline void push_key_event(SDL_Scancode sc, bool down, Uint16 mod = 0) {
     e.key.keysym.scancode = sc;
     e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
     e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+inline void push_mouse_motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
+    e.motion.x = x;
+    e.motion.y = y;
     SDL_PushEvent(&e);
 }
 

@@ -38,15 +38,6 @@ constexpr int kMapFrames = 20;
 // Near enough that the drone, 1 km ahead of the player's craft, is drawn as a model.
 constexpr float kNearZoom = 20000.0f;
 
-void push_mouse_motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-}
-
 dynamic* drone_in(region* r) {
     for (dynamic* d = r ? r->objects : nullptr; d; d = d->next_dynamic())
         if (d->script_id == test_support::kDemoDroneId) return d;
@@ -113,7 +104,8 @@ TEST(TacopsEffectsQueueWiring, TheMapsFramesLeaveNoLightningForTheNextFlightFram
                     // The pointer on the drone's place on the map, then '=', which
                     // zooms in on the pointer: again from the drone's new place.
                     int x = 0, y = 0;
-                    if (call % 3 == 0 && tacops_project(drone->position_at(sim_clock), &x, &y)) push_mouse_motion(x, y);
+                    if (call % 3 == 0 && tacops_project(drone->position_at(sim_clock), &x, &y))
+                        test_support::push_mouse_motion(x, y);
                     if (call % 3 == 1) {
                         test_support::push_key_event(SDL_SCANCODE_EQUALS, true);
                         test_support::push_key_event(SDL_SCANCODE_EQUALS, false);

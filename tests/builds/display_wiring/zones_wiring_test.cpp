@@ -19,6 +19,7 @@
 #include "menus/zones/hot_zones.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "tests/support/sdl_key_events.h"
 #include "player/player_state.h"
 #include "shell/game_clocks.h"
 #include "shell/message_pump.h"
@@ -107,14 +108,6 @@ protected:
         session_result = 0;
         ASSERT_EQ(session_loop(), 1);
     }
-    static void push_motion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(platform::window_handle()));
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
-    }
     static void push_left_button(int x, int y, bool down) {
         SDL_Event b{};
         b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -167,7 +160,7 @@ TEST_F(ZonesWiring, TheFightersCommsButtonOpensItsMenuAtAnyFrameRateAndTheCheats
 
 TEST_F(ZonesWiring, AShortClickOnAMenuLineBetweenTwoFramesChoosesIt) {
     // The comms menu opened by a click on its button in the running game.
-    push_motion(600, 193);
+    test_support::push_mouse_motion(600, 193);
     frames(1);
     push_left_button(600, 193, true);
     push_left_button(600, 193, false);
@@ -177,7 +170,7 @@ TEST_F(ZonesWiring, AShortClickOnAMenuLineBetweenTwoFramesChoosesIt) {
     const menu_item* commlink = menu_root->choosable_at(3);
     ASSERT_NE(commlink, nullptr);
     const int x = (commlink->left + commlink->right) / 2, y = (commlink->top + commlink->bottom) / 2;
-    push_motion(x, y);
+    test_support::push_mouse_motion(x, y);
     ASSERT_NO_FATAL_FAILURE(frames(2));
     ASSERT_EQ(menu_root->submenu, nullptr);
 

@@ -56,6 +56,21 @@ std::vector<uint8_t> atlas_with(std::initializer_list<AlphaBox> boxes) {
     return alpha;
 }
 
+// A tile's expected part, in texels of the tile.
+struct TilePart {
+    int tile;
+    float lo_u, hi_u, lo_v, hi_v;
+};
+void expect_parts(const std::vector<cloud_tile_part>& parts, std::initializer_list<TilePart> cases) {
+    for (const TilePart& c : cases) {
+        const cloud_tile_part& p = parts[size_t(c.tile)];
+        EXPECT_FLOAT_EQ(p.lo[0] * 32, c.lo_u) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.hi[0] * 32, c.hi_u) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.lo[1] * 32, c.lo_v) << "tile " << c.tile;
+        EXPECT_FLOAT_EQ(p.hi[1] * 32, c.hi_v) << "tile " << c.tile;
+    }
+}
+
 TEST(CloudSprites, EachTilesPartReachesWhatFilteringCanSampleAndNoFurther) {
     // Tile 5 a puff; tile 6 alpha on its left edge; tile 9 alpha two texels
     // in from its top; tile 10 alpha four texels short of its right edge;
@@ -63,24 +78,14 @@ TEST(CloudSprites, EachTilesPartReachesWhatFilteringCanSampleAndNoFurther) {
     const std::vector<cloud_tile_part> parts = cloud_tile_parts(
         atlas_with({{5, 5, 27, 9, 17}, {6, 0, 20, 13, 21}, {9, 10, 18, 2, 29}, {10, 8, 28, 8, 23}}), 128, 128);
     ASSERT_EQ(parts.size(), 16u);
-    struct Case {
-        int tile;
-        float lo_u, hi_u, lo_v, hi_v;  // in texels of the tile
-    } cases[] = {
+    expect_parts(parts, {
         {5, 2, 30, 6, 22},   // half a texel of the third level past the texels it gathers
         {6, 0, 32, 10, 26},  // the neighbour bleeds in across the edge: whole across
         {9, 6, 22, 0, 32},   // two texels in still meet the neighbour's
         {10, 0, 32, 6, 26},
         {0, 0, 32, 0, 32},   // no alpha: drawn whole, as before
         {15, 0, 32, 0, 32},
-    };
-    for (const Case& c : cases) {
-        const cloud_tile_part& p = parts[size_t(c.tile)];
-        EXPECT_FLOAT_EQ(p.lo[0] * 32, c.lo_u) << "tile " << c.tile;
-        EXPECT_FLOAT_EQ(p.hi[0] * 32, c.hi_u) << "tile " << c.tile;
-        EXPECT_FLOAT_EQ(p.lo[1] * 32, c.lo_v) << "tile " << c.tile;
-        EXPECT_FLOAT_EQ(p.hi[1] * 32, c.hi_v) << "tile " << c.tile;
-    }
+    });
 }
 
 // A sprite drawn larger than its texels samples the finest level alone: two
@@ -91,23 +96,13 @@ TEST(CloudSprites, AtTheFinestLevelATilesPartEndsHalfATexelPastItsAlpha) {
     const std::vector<cloud_tile_part> parts = cloud_tile_parts(
         atlas_with({{5, 5, 27, 9, 17}, {6, 0, 20, 13, 21}, {9, 10, 18, 2, 29}, {13, 2, 29, 1, 30}}), 128, 128, true);
     ASSERT_EQ(parts.size(), 16u);
-    struct Case {
-        int tile;
-        float lo_u, hi_u, lo_v, hi_v;  // in texels of the tile
-    } cases[] = {
+    expect_parts(parts, {
         {5, 4.375f, 28.625f, 8.375f, 18.625f},
         {6, 0, 32, 12.375f, 22.625f},        // alpha on the edge: whole across
         {9, 9.375f, 19.625f, 1.375f, 30.625f},  // two texels in stay clear of the neighbour
         {13, 1.375f, 30.625f, 0, 32},        // one texel in does not
         {0, 0, 32, 0, 32},                   // no alpha: drawn whole
-    };
-    for (const Case& c : cases) {
-        const cloud_tile_part& p = parts[size_t(c.tile)];
-        EXPECT_FLOAT_EQ(p.lo[0] * 32, c.lo_u) << "tile " << c.tile;
-        EXPECT_FLOAT_EQ(p.hi[0] * 32, c.hi_u) << "tile " << c.tile;
-        EXPECT_FLOAT_EQ(p.lo[1] * 32, c.lo_v) << "tile " << c.tile;
-        EXPECT_FLOAT_EQ(p.hi[1] * 32, c.hi_v) << "tile " << c.tile;
-    }
+    });
 }
 
 TEST(CloudSprites, AFittedSpriteKeepsEachTexelWhereItWasAndSpansItsTilesPart) {
