@@ -12,6 +12,7 @@
 #include "player/player_state.h"
 #include "tests/keys/demo_flight.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_drone.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -28,12 +29,6 @@ constexpr int kSettle = 5;
 // the player's craft closes in on the drone but stays well short of it.
 constexpr int kQuiet = 100;
 constexpr int kFiring = 100;
-
-dynamic* drone_in(region* r) {
-    for (dynamic* d = r ? r->objects : nullptr; d; d = d->next_dynamic())
-        if (d->script_id == test_support::kDemoDroneId) return d;
-    return nullptr;
-}
 
 // Where the drone stands as the craft's own axes see it: x ahead.
 vec3d seen_from_craft(const dynamic& drone) {
@@ -54,7 +49,7 @@ void fly_at_the_drone(const char* dock_location) {
     flight.fly("CARRIER", [&](int call) {
         if (call < kSettle) return true;
         const int frame = call - kSettle;
-        dynamic* drone = drone_in(player_craft->region);
+        dynamic* drone = test_support::demo_drone_in(player_craft->region);
         if (frame == 0) {
             found = drone != nullptr;
             points_before = g_player_state->career_points;

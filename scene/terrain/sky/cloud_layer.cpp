@@ -225,8 +225,8 @@ constexpr float kSpriteSpan = 1600.0f, kSpriteAnchor = 0.625f;
 
 // False only when all four corners of the sprite at `centre` (its place in
 // view space) lie beyond one side of the clip volume (by a margin for the
-// program's own rounding): then it has no pixel to draw. The near and far sides are those both depth
-// conventions share, clip z from 0 to w.
+// program's own rounding): then it has no pixel to draw. The near and far
+// sides are those both depth conventions share, clip z from 0 to w.
 bool sprite_in_view(const kvMatrix& proj, const kvVector& centre, const cloud_vertex* corner) {
     kvVector clip[4];
     for (int i = 0; i < 4; ++i)

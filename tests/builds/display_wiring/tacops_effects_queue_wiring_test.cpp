@@ -20,6 +20,7 @@
 #include "scene/effects/effects_manager.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/demo/demo_drone.h"
 #include "tests/support/sdl_key_events.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
@@ -37,12 +38,6 @@ constexpr int kSettle = 5;
 constexpr int kMapFrames = 20;
 // Near enough that the drone, 1 km ahead of the player's craft, is drawn as a model.
 constexpr float kNearZoom = 20000.0f;
-
-dynamic* drone_in(region* r) {
-    for (dynamic* d = r ? r->objects : nullptr; d; d = d->next_dynamic())
-        if (d->script_id == test_support::kDemoDroneId) return d;
-    return nullptr;
-}
 
 // The lightning nodes the model drawing hands to the effects pass.
 int lightning_queued = 0;
@@ -70,7 +65,7 @@ TEST(TacopsEffectsQueueWiring, TheMapsFramesLeaveNoLightningForTheNextFlightFram
     size_t most_left_by_a_map_frame = 0, left_after_the_map = 0;
     session.fly([&](int call) {
         if (call < kSettle) return true;
-        dynamic* drone = drone_in(player_craft->region);
+        dynamic* drone = test_support::demo_drone_in(player_craft->region);
         if (!drone || drone->status != kStatusActive) return false;
         if (!shields_down) {
             // The gun's key struck every other frame until the shields are gone.

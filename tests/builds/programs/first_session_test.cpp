@@ -215,6 +215,14 @@ protected:
         flight = test_support::new_commander_on_bridge(display, area, name, step);
         ASSERT_FALSE(flight.empty()) << step << "\n" << leftovers();
     }
+    // A new pilot started from a fresh tree, launched and docked at its
+    // tender: the screen once docked, the refusals seen on the way.
+    void new_pilot_docked_at_tender(screen_image& last, int& refusals, int& first_refusal) {
+        ASSERT_NO_FATAL_FAILURE(start());
+        screen_image moving;
+        ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(moving));
+        ASSERT_NO_FATAL_FAILURE(dock_at_tender(moving, last, refusals, first_refusal));
+    }
     // A new pilot's craft at rest and docked at its tender with "." and
     // Ctrl+D, as a player asks: the screen once aboard (LOGISTIX) or the
     // last one looked at, the refusals on the way and the first one's white.
@@ -938,12 +946,9 @@ TEST_F(FirstSession, ARadarContactUnderTheMouseShowsItsNameAndAClickTargetsIt) {
 // A new pilot asks the tender it launched beside, a craft of its own side,
 // to take it aboard: Ctrl+D docks it there (the README's "ask to dock").
 TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    screen_image moving;
-    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(moving));
     screen_image last;
     int refusals = 0, first_refusal = -1;
-    ASSERT_NO_FATAL_FAILURE(dock_at_tender(moving, last, refusals, first_refusal));
+    ASSERT_NO_FATAL_FAILURE(new_pilot_docked_at_tender(last, refusals, first_refusal));
     test_support::keep_screen(last, "new_pilot_docked.png");
     EXPECT_TRUE(docked(last)) << refusals << " refusals\n" << leftovers();
     // The first refusal was seen against a clear view.
@@ -956,12 +961,9 @@ TEST_F(FirstSession, ANewPilotDocksAtItsTenderWithCtrlD) {
 // power charge and weapons load stand on the see-through page with their
 // figures, not on black boxes.
 TEST_F(FirstSession, ADockedPilotsLogistixShowsItsCraftsStatusOnThePage) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    screen_image moving;
-    ASSERT_NO_FATAL_FAILURE(new_pilot_in_flight(moving));
     screen_image aboard;
     int refusals = 0, first_refusal = -1;
-    ASSERT_NO_FATAL_FAILURE(dock_at_tender(moving, aboard, refusals, first_refusal));
+    ASSERT_NO_FATAL_FAILURE(new_pilot_docked_at_tender(aboard, refusals, first_refusal));
     ASSERT_TRUE(docked(aboard)) << refusals << " refusals\n" << leftovers();
     // The craft's status: "POWER CHARGE" and "WEAPONS LOADED" from x 645 at
     // y 125 and 145, their figures at x 925.
