@@ -49,6 +49,9 @@ public:
     // host, and a peer's blocks beyond its allowance are dropped at once.
     void Poll();
     int TakeError();
+    // True once, when the session has said that the peer left; its next Send
+    // would have failed.
+    bool TakeLost(int session_id) { return lost_sessions_.erase(session_id) != 0; }
     void Clear();
     size_t queued() const { return received_.size(); }
 

@@ -123,21 +123,22 @@ bool transmit(client_slot& slot, const mp_message& message, bool reliable, int c
     if (mp_channel->Send(slot.session_id, channel, message.payload(), length,
                          reliable ? (delivery | kDeliveryReliable) : delivery))
         return false;
-    if (mp_channel->TakeError() == 1) {
-        if (mp_dedicated_server()) {
-            char codes[16];
-            mp_slot_race_caste_text(slot, codes, sizeof codes);
-            debug_log_printf("%s: %s %s (%s) disconnected\n", mp_time_stamp(), codes, slot.player_name,
-                             slot.ship_name);
-        }
-        if (console_and_log()) {
-            char line[64];
-            std::snprintf(line, sizeof line, "transmit: Sessid %d peer lost", slot.session_id);
-            console_print(line);
-        }
-        remove(slot);
-    }
+    if (mp_channel->TakeError() == 1) mp_peer_lost(slot);
     return true;
+}
+
+void mp_peer_lost(client_slot& slot) {
+    if (mp_dedicated_server()) {
+        char codes[16];
+        mp_slot_race_caste_text(slot, codes, sizeof codes);
+        debug_log_printf("%s: %s %s (%s) disconnected\n", mp_time_stamp(), codes, slot.player_name, slot.ship_name);
+    }
+    if (console_and_log()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "transmit: Sessid %d peer lost", slot.session_id);
+        console_print(line);
+    }
+    remove(slot);
 }
 
 bool receive(const SessionChannel::Message& message, client_slot& slot) {

@@ -20,6 +20,8 @@ extern mp_traffic_t mp_traffic;
 // True when the message was not sent: slot not in use, a type an unproven
 // client may not get, or its peer lost (the slot is then removed).
 bool transmit(client_slot& slot, const mp_message& message, bool reliable, int channel, int delivery);
+// The slot's peer is gone: said in the server's log and on the console, and the slot removed.
+void mp_peer_lost(client_slot& slot);
 
 // Handles one arrived game message from the slot; false for a block refused
 // as unknown or malformed.

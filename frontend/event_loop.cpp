@@ -1,5 +1,6 @@
 #include "frontend/event_loop.h"
 
+#include "frontend/front_end_notice.h"
 #include "frontend/hot_zones.h"
 #include "frontend/screen_kit.h"
 #include "frontend/seams.h"
@@ -298,6 +299,16 @@ int fe_event_loop(int flags) {
         unsigned pressed = presses_take_at(&mx, &my) & 3;
         unsigned buttons = mouse_buttons & 3;
 
+        // A box over the page holds the pass: what the player presses or
+        // types while it stands is for the box, not for the page under it.
+        if (fe_notice_pass(mx, my, pressed)) {
+            fe_flush_chars();
+            present_frame();
+            platform::sleep_ms(20);
+            if (flags & kLoopOnePass) return -1;
+            continue;
+        }
+
         if ((flags & kLoopMenuBar) && fe_point_in_rect(my, mx, 37, 628, 86, 912)) {
             const int chosen = fe_menu_bar();
             if (chosen > 0 && chosen != screen_id) return chosen;
@@ -472,4 +483,5 @@ void event_loop_reset() {
     g_click_reported = 0;
     fe_refresh_callback = nullptr;
     fe_page_callback = nullptr;
+    fe_notice_reset();
 }

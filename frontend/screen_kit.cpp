@@ -14,6 +14,7 @@ uint32_t g_text_back = 0;
 MenuBitmap g_page_background;
 MenuBitmap g_page_overlay;
 MenuFont g_default_font;
+MenuFont g_selected_font;  // the font last selected through the kit
 
 int next_power_of_two(int v) {
     int p = 1;
@@ -227,8 +228,12 @@ void fe_release_font(MenuFont* font) {
 void fe_select_font(const MenuFont* font) {
     if (!g_gfx) return;
     if (!font) font = &g_default_font;
+    g_selected_font = *font;
     g_gfx->SelectFont(font->id < 0 ? 1 : font->id);
 }
+
+fe_font_scope::fe_font_scope(const MenuFont* font) : earlier_(g_selected_font) { fe_select_font(font); }
+fe_font_scope::~fe_font_scope() { fe_select_font(&earlier_); }
 
 MenuFont* fe_default_font() { return &g_default_font; }
 
@@ -240,4 +245,5 @@ void screen_kit_text_reset() {
     g_page_background.init();
     g_page_overlay.init();
     g_default_font.id = -1;
+    g_selected_font.id = -1;
 }

@@ -92,6 +92,19 @@ bool fe_create_font(MenuFont* font);
 void fe_release_font(MenuFont* font);
 void fe_select_font(const MenuFont* font);
 MenuFont* fe_default_font();
+// Texts drawn while it stands take its font (the default font for none); the
+// font selected before it is selected again at its end, so a page's field
+// keeps drawing in its own.
+class fe_font_scope {
+public:
+    explicit fe_font_scope(const MenuFont* font);
+    ~fe_font_scope();
+    fe_font_scope(const fe_font_scope&) = delete;
+    fe_font_scope& operator=(const fe_font_scope&) = delete;
+
+private:
+    MenuFont earlier_;
+};
 
 // Animations, tool-tip, screenshot and clock.
 void fe_slide_bitmaps(const MenuBitmap* old_image, const MenuBitmap* new_image, int y, int x, int direction);

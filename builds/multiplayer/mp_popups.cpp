@@ -5,10 +5,13 @@
 #include "engine/gfx/twod/g2d_frame.h"
 #include "enginemp/seams.h"
 #include "enginemp/session/mp_update.h"
+#include "frontend/front_end_notice.h"
+#include "frontend/game_side.h"
 #include "menus/ingame/ingame_menus.h"
 #include "menus/menu_functions.h"
 #include "menus/menu_panel.h"
 #include "shell/message_pump.h"
+#include "shell/msgtree.h"
 #include "shell/seams.h"
 #include "shell/window_proc.h"
 
@@ -106,9 +109,14 @@ void install_mp_popups() {
     mp_seams.popup_prompt = prompt;
     mp_seams.menu_pump = pump;
     mp_seams.popup_list = list;
-    // A lost server: whatever menus were open give way to the box that says so.
+    // A lost server: whatever menus were open give way to the box that says
+    // so. A front-end page (the pages after a life, where the session goes on)
+    // draws no menus: the page shows the same box itself.
     mp_server_lost_notice = [] {
         menus_close_all();
-        menu_open_root(mp_popup_disconnected);
+        if (fe_in_front_end)
+            fe_notice_post(msgtree_lookup("MP_SERVER_DISCONNECTED"));
+        else
+            menu_open_root(mp_popup_disconnected);
     };
 }

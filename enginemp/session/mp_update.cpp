@@ -96,6 +96,9 @@ bool mp_update_client(int /*elapsed_ms*/) {
         while (std::unique_ptr<SessionChannel::Message> m = mp_channel->Take(-1, -1))
             if (server.in_use() && server.has_session(m->session)) receive(*m, server);
         mp_client_sends();
+        // The pages after a life send the server nothing, so no failed send
+        // finds it gone: the session's word that it left ends its entry.
+        if (server.in_use() && mp_channel->TakeLost(server.session_id)) mp_peer_lost(server);
         mp_channel->Session()->flush();
     }
     if (client_table[0].in_use()) {
