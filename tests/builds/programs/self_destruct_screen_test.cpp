@@ -24,23 +24,11 @@ TEST(SelfDestructScreen, AFighterPilotWhoSelfDestructsReachesTheKilledInActionPa
     const screen_rect speed = test_support::hud_speed_read_out(area);
     const auto flying = [&](const screen_image& s) { return test_support::hud_pixels(s, speed) > 10; };
 
-    // Ctrl+Alt+E, then Y held as a player answers; asked again should a slow
-    // frame have missed either, while the fighter still flies.
-    const auto gone = [&](const screen_image& s) { return !flying(s); };
-    screen_image s = display.grab();
-    for (int i = 0; i < 4 && flying(s); ++i) {
-        display.press("ctrl+alt+e", 100);
-        display.press("y");
-        s = display.grab_until(gone, 4000);
-    }
+    const screen_image s = test_support::self_destruct(display, flying);
     test_support::keep_screen(s, "self_destruct_wreck.png");
     ASSERT_FALSE(flying(s)) << "Ctrl+Alt+E and Y left the fighter flying";
 
-    const test_support::DemoComputerTab& log_tab = test_support::kDemoCommlinkTabs[0];
-    const screen_rect tab{area.x + log_tab.x1, area.y + log_tab.y1, log_tab.x2 - log_tab.x1, log_tab.y2 - log_tab.y1};
-    const auto killed_page = [&](const screen_image& i) {
-        return i.pixels_near(tab, 0x349b84, 40) > tab.width * tab.height / 3;
-    };
+    const auto killed_page = [&](const screen_image& i) { return test_support::shows_killed_in_action_page(i, area); };
     const screen_image after = display.grab_until(killed_page, 60000);
     test_support::keep_screen(after, "self_destruct_after.png");
     EXPECT_TRUE(killed_page(after)) << "no killed-in-action page after the self-destruct: " << run.output();

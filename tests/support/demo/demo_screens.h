@@ -192,6 +192,26 @@ inline int grey_pixels(const screen_image& s, const screen_rect& r) {
         return std::min({red, green, blue}) > 140 && std::max({red, green, blue}) - std::min({red, green, blue}) < 40;
     });
 }
+// COMMLINK's killed-in-action page: its LOG tab in the tabs' green over
+// most of the tab (window = the 1024 x 768 window's place on the screen).
+inline bool shows_killed_in_action_page(const screen_image& s, const screen_rect& window) {
+    const DemoComputerTab& log = kDemoCommlinkTabs[0];
+    const screen_rect tab{window.x + log.x1, window.y + log.y1, log.x2 - log.x1, log.y2 - log.y1};
+    return s.pixels_near(tab, 0x349b84, 40) > tab.width * tab.height / 3;
+}
+// Ctrl+Alt+E, then Y held as a player answers the self-destruct's question;
+// asked again, should a slow frame have missed either, while `flying` still
+// holds for the screen. The last screen.
+template <typename Flying>
+screen_image self_destruct(const x_display& display, Flying flying) {
+    screen_image s = display.grab();
+    for (int i = 0; i < 4 && flying(s); ++i) {
+        display.press("ctrl+alt+e", 100);
+        display.press("y");
+        s = display.grab_until([&](const screen_image& now) { return !flying(now); }, 4000);
+    }
+    return s;
+}
 // A multiplayer client's new pilot's page: its labels, and the configured
 // name in its field (window = the 1024 x 768 window's place on the screen).
 inline bool shows_new_pilot_page(const screen_image& s, const screen_rect& window) {
