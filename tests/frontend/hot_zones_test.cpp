@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/front_end_notice.h"
 #include "platform/clock.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -298,4 +299,46 @@ TEST_F(Zones, AFieldsLettersStandOnItsPictureAndErasingGivesThePictureBack) {
     for (size_t i = 0; i < erased.size(); i += 4)
         differing += erased[i] != picture[i] || erased[i + 1] != picture[i + 1] || erased[i + 2] != picture[i + 2];
     EXPECT_EQ(differing, 0) << "the erased field is not the picture under it";
+}
+
+// A box posted over a page holds the loop's passes until its answer is
+// pressed: the zone under it takes no press meanwhile, a press on its title
+// leaves it standing, a typed key reaches no field, and its answer gives the
+// page back as it was, which then takes presses again.
+TEST_F(Zones, ANoticeHoldsThePageUntilItsAnswerGivesThePageBack) {
+    device->Clear(1);
+    for (int x = 380; x < 650; x += 6) {  // stripes: a give-back from the wrong place shows
+        device->FillRect(x, 330, x + 3, 440, 0xff2040c0);
+        device->FillRect(x + 3, 330, x + 6, 440, 0xffc04020);
+    }
+    const auto middle = [&] { return device->ReadPixels(380, 330, 270, 110); };
+    const std::vector<uint8_t> page = middle();
+    char name[8] = "";
+    fe_add_edit_zone(100, 100, "XXXX", name, 1, 1, nullptr);
+    fe_add_zone(330, 380, 440, 650, 0, 7, nullptr);
+
+    fe_notice_post("Server Disconnected|OK");
+    EXPECT_EQ(one_pass(), -1);
+    int outline = 0;
+    const std::vector<uint8_t> boxed = middle();
+    for (size_t i = 0; i < boxed.size(); i += 4) outline += boxed[i] < 8 && boxed[i + 1] > 240 && boxed[i + 2] < 8;
+    EXPECT_GT(outline, 200) << "no box over the page";
+    // The rows stand either side of the screen's middle line: the title above, OK below.
+    const auto press = [&](int y) {
+        push_mouse(512, y, true);
+        const int result = one_pass();
+        push_mouse(512, y, false);
+        EXPECT_EQ(one_pass(), -1);
+        return result;
+    };
+    EXPECT_EQ(press(384 - 3), -1);
+    push_text("q");
+    EXPECT_EQ(one_pass(), -1);
+    EXPECT_TRUE(fe_notice_pending()) << "a press on the title took the box away";
+    EXPECT_EQ(press(384 + 4), -1);
+    EXPECT_FALSE(fe_notice_pending()) << "OK left the box";
+    EXPECT_EQ(middle(), page) << "the page under the box did not come back";
+    EXPECT_STREQ(name, "") << "a key typed over the box reached the field";
+    push_mouse(512, 388, true);
+    EXPECT_EQ(one_pass(), 7);
 }
