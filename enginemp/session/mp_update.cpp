@@ -17,6 +17,7 @@
 #include "shell/debug_log.h"
 #include "shell/game_clocks.h"
 #include "shell/run_mode.h"
+#include "shell/seams.h"
 
 void (*mp_server_lost_notice)() = nullptr;
 
@@ -36,6 +37,8 @@ void receive_from_clients(int channel) {
 }
 
 bool g_lost_noticed = false;
+
+bool on_front_end_pages() { return shell_seams.front_end_mode && shell_seams.front_end_mode(); }
 
 // Longest rest between two passes of the server's loop (one step).
 constexpr int32_t kServerRestMaxMs = 100;
@@ -96,9 +99,12 @@ bool mp_update_client(int /*elapsed_ms*/) {
         while (std::unique_ptr<SessionChannel::Message> m = mp_channel->Take(-1, -1))
             if (server.in_use() && server.has_session(m->session)) receive(*m, server);
         mp_client_sends();
-        // The pages after a life send the server nothing, so no failed send
-        // finds it gone: the session's word that it left ends its entry.
-        if (server.in_use() && mp_channel->TakeLost(server.session_id)) mp_peer_lost(server);
+        // The front-end pages after a life send the server nothing, so no
+        // failed send finds it gone there: the session's word that it left
+        // ends its entry. Elsewhere the next send finds it, as it always has
+        // (the countdown's boxes would hide a box shown before the flight).
+        if (server.in_use() && on_front_end_pages() && mp_channel->TakeLost(server.session_id))
+            mp_peer_lost(server);
         mp_channel->Session()->flush();
     }
     if (client_table[0].in_use()) {
