@@ -1,6 +1,6 @@
 // Hot zones and the event loop with injected mouse and keys: hit order, held
-// clicks and their repeat, text entry with masks, the menu-bar lock and the
-// screen commands of the bindings.
+// clicks and their repeat, text entry with masks, the menu-bar lock, the
+// screen commands of the bindings and a box posted over the page.
 #include <string>
 #include <thread>
 #include <vector>
