@@ -24,7 +24,11 @@ cockpit_state cockpit;
 
 namespace {
 
+// The shake keeps 0.9 of its amplitude each 60th of a second: 66 draws at
+// 60 frames a second, and as long on a machine that draws fewer, where a
+// decay per draw kept the cockpit shaking for ten seconds and more.
 constexpr float kShakeDecay = 0.9f;
+constexpr float kShakeDecayMs = 1000.0f / 60.0f;
 constexpr float kShakeFloor = 0.001f;
 
 void free_display_textures() {
@@ -125,8 +129,9 @@ void cockpit_reset() {
 
 void cockpit_draw_model() {
     const uint32_t now = platform::now_ms();
-    if (cockpit.shake_last_ms != 0)
-        cockpit.shake_phase += float(now - cockpit.shake_last_ms) / 1000.0f * std::numbers::pi_v<float> * 6.0f;
+    // The first draw counts as one 60th of a second.
+    const float elapsed_ms = cockpit.shake_last_ms != 0 ? float(now - cockpit.shake_last_ms) : kShakeDecayMs;
+    if (cockpit.shake_last_ms != 0) cockpit.shake_phase += elapsed_ms / 1000.0f * std::numbers::pi_v<float> * 6.0f;
     cockpit.shake_last_ms = now;
 
     const player_ship* craft = player_craft;
@@ -200,7 +205,7 @@ void cockpit_draw_model() {
         g_gfx->PopMWM();
     }
     if (cockpit.shake_amplitude > 0.0f) {
-        cockpit.shake_amplitude *= kShakeDecay;
+        cockpit.shake_amplitude *= std::pow(kShakeDecay, elapsed_ms / kShakeDecayMs);
         if (cockpit.shake_amplitude < kShakeFloor) {
             cockpit.shake_amplitude = 0.0f;
             cockpit.shake_on = false;

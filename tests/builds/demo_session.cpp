@@ -50,6 +50,7 @@ demo_session::options demo_session::small_keyed(const char* title, int frame_ms)
     o.height = 240;
     o.frame_ms = frame_ms;
     o.keys = true;
+    o.settings = {{"HDRLighting", "false"}, {"PteCloudPlane", "false"}, {"WaterReflection", "OFF"}};
     return o;
 }
 
@@ -60,10 +61,10 @@ bool demo_session::open(const options& o) {
     write_server_setup(dir.path(), 0);  // the scenario's mission file
     // The device takes the resolution setting's size, not the window's: the
     // session's size is the player's setting, as the options page saves it.
-    IniWriter()
-        .section("config")
-        .key("Resolution", std::to_string(o.width) + "x" + std::to_string(o.height))
-        .write(dir.path() / "game_configMP.ini");
+    IniWriter config;
+    config.section("config").key("Resolution", std::to_string(o.width) + "x" + std::to_string(o.height));
+    for (const auto& [key, value] : o.settings) config.key(key, value);
+    config.write(dir.path() / "game_configMP.ini");
     if (o.files) o.files(dir);
     program_configure("-w");
     std::string reason;

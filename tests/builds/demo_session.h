@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "tests/support/installed_wiring.h"
@@ -25,6 +28,8 @@ public:
         // The window's size and the resolution setting the device takes.
         int width = 640, height = 480;
         int frame_ms = 50;
+        // Further settings of the player's options ("config" keys and values).
+        std::vector<std::pair<std::string, std::string>> settings;
         // The language file read as the program's own start reads it.
         bool language = false;
         // The installed key commands run each frame before the step, on the
@@ -41,7 +46,9 @@ public:
     // commander's career) under the title given.
     static options on_the_bridge(const char* title);
     // The options of a flight on real key events at `frame_ms` frames, drawn
-    // at 320x240, so that long flights draw cheaply.
+    // at 320x240 with the player's options for the costliest passes off (HDR
+    // lighting, the cloud plane, the water's reflection), so that long
+    // flights draw cheaply: the flight itself does not change with them.
     static options small_keyed(const char* title, int frame_ms);
     // Called once a frame with the number of the call (from 1); false ends
     // the flight. The real key commands run only with the option `keys`.

@@ -291,4 +291,27 @@ TEST_F(CockpitWiring, TheCarriersCockpitDrawsReloadsGivesWayAndAnswersTheEarlier
     screen_flash_ms = 0;
 }
 
+// The cockpit shakes as a flight starts; on a machine that draws five frames
+// a second the shake is over as soon as at sixty, not after 66 frames.
+TEST(CockpitShakeWiring, AFlightsStartingShakeSettlesWithinItsSecondAtLongFrames) {
+    test_support::demo_session session;
+    test_support::demo_session::options o;
+    o.title = "cockpit shake";
+    o.width = 320;
+    o.height = 240;
+    o.frame_ms = 200;
+    ASSERT_TRUE(session.open(o));
+    int shaken_frames = 0;
+    session.fly([&](int call) {
+        if (cockpit.shake_on) shaken_frames = call;
+        return call < 40;
+    });
+    EXPECT_NE(cockpit.model, nullptr) << "no cockpit drawn";
+    EXPECT_GT(shaken_frames, 0) << "no shake at the start";
+    EXPECT_FALSE(cockpit.shake_on) << "still shaking after 40 frames";
+    EXPECT_LE(shaken_frames * o.frame_ms, 1400) << "shaken for " << shaken_frames << " frames of 200 ms";
+    session.close();
+    cockpit_reset();
+}
+
 }  // namespace

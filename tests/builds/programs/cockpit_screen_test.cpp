@@ -65,18 +65,33 @@ HyperdriveLabel find_hyperdrive_label(const screen_image& s, const screen_rect& 
         return std::array<int, 3>{int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff)};
     };
     // The gauge's red end, searched round the screen's place (the cockpit
-    // moves with the pilot's head).
+    // shakes as the flight starts): a red pixel that begins a long run of
+    // the bar's colours, red through yellow to green with next to no blue.
+    // Other red on the dashboard, the target display's "NO TARGET", is
+    // lettering, whose strokes are short; the label's green has more blue.
     const screen_rect band{area.x + area.width * 30 / 100, area.y + area.height * 78 / 100, area.width * 40 / 100,
                            area.height * 15 / 100};
-    int gauge_top = -1;
-    for (int y = band.y; y < band.y + band.height; ++y)
-        for (int x = band.x; x < band.x + band.width; ++x) {
+    const int bar_run = area.width / 10;  // the bar's full length is some 190 of 1024
+    // The leftmost red pixel of row y in [from, to) that begins such a run.
+    const auto bar_start = [&](int y, int from, int to) {
+        int run = 0, start = -1;  // bar-coloured pixels from x on to the right
+        for (int x = to + bar_run; x >= from; --x) {
             const auto [r, g, b] = rgb(x, y);
-            if (r < 110 || r < g + 60 || b > 80) continue;
-            if (h.gauge_left < 0 || x < h.gauge_left) h.gauge_left = x;
-            if (gauge_top < 0) gauge_top = y;
+            run = std::max(r, g) >= 110 && b <= 80 ? run + 1 : 0;
+            if (x < to && run >= bar_run && r >= 110 && r >= g + 60) start = x;
         }
+        return start;
+    };
+    int gauge_top = -1;
+    for (int y = band.y; y < band.y + band.height; ++y) {
+        const int x = bar_start(y, band.x, band.x + band.width);
+        if (x < 0) continue;
+        if (h.gauge_left < 0 || x < h.gauge_left) h.gauge_left = x;
+        if (gauge_top < 0) gauge_top = y;
+    }
     if (h.gauge_left < 0) return h;
+    // The bar's top may lie above the band.
+    while (gauge_top > 0 && bar_start(gauge_top - 1, h.gauge_left - 4, h.gauge_left + 12) >= 0) --gauge_top;
     // The label: light green left of the gauge's red end, or over it.
     const screen_rect near_gauge{h.gauge_left - 120, gauge_top - 12, 160, 32};
     for (int y = near_gauge.y; y < near_gauge.y + near_gauge.height; ++y)

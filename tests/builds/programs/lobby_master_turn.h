@@ -1,8 +1,10 @@
 // The programs look for the lobby master at the fixed port 3007 of the host
-// their setup names ("master_serverIP"). The tests' network is this
-// machine's 127.0.0.1 alone, so the tests that run a master take turns: one
-// that finds the port held by another waits for it rather than skipping
-// (ctest runs them side by side).
+// their setup names ("master_serverIP"): a setup cannot name another port.
+// The tests' network is this machine's 127.0.0.1 alone, so the tests that
+// run a master take turns: ctest never runs two of them at once (they share
+// a resource lock, tests/builds/CMakeLists.txt), and one that finds the port
+// held all the same (a run of another build tree on the same machine) waits
+// for it rather than skipping.
 #pragma once
 #include <chrono>
 #include <cstdint>

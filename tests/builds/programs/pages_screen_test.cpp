@@ -201,14 +201,15 @@ bool zone_hue(uint32_t c) {
     return r >= 150 && g >= 150 && std::abs(r - g) < 16 && b >= 45 && r - b >= 50;
 }
 
-// The same colour as in space (about (203, 203, 101)): the day's brighter
-// exposure does not reach the displays. A few levels either way: a display
-// divides by the adaptation of the frame before.
-bool zone_yellow_as_in_space(uint32_t c) {
+// Red or green brighter than the same colour in space (about (203, 203,
+// 101)): the day's brighter exposure reaching the displays (the map's tan
+// blends bluer). A few levels above are allowed: a display divides by the
+// adaptation of the frame before.
+bool zone_brighter_than_in_space(uint32_t c) {
     static const uint32_t want = as_shown_in_space(252, 252, 84);
-    for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(int(c >> shift & 0xff) - int(want >> shift & 0xff)) > 4) return false;
-    return true;
+    for (int shift = 8; shift <= 16; shift += 8)
+        if (int(c >> shift & 0xff) - int(want >> shift & 0xff) > 4) return true;
+    return false;
 }
 
 // On Terra the N key turns the left screen to the map, which shows the
@@ -231,17 +232,18 @@ TEST(PagesScreen, OnTerraTheMapOutlinesTheLandingZone) {
     display.key("n");  // the map
     // The zone round the landing place: its sides near the map's edges, two
     // of them (about 450 pixels) inside the screen's rectangle. A line one
-    // texel wide falls partly between the screen's pixels, so only those on
-    // its middle read its colour whole: at least 100 (180 to 400 seen).
-    const auto outlined = [&](const screen_image& s) {
-        return labelled(s) && count_in(s, left_screen, zone_hue) >= yellow_before + 250 &&
-               count_in(s, left_screen, zone_yellow_as_in_space) >= 100;
+    // texel wide may fall between the screen's pixels (the cockpit at rest
+    // puts it there), which then blend it with the map: none of them is
+    // brighter than the colour in space, where the day's exposure shows.
+    const auto zone_drawn = [&](const screen_image& s) {
+        return labelled(s) && count_in(s, left_screen, zone_hue) >= yellow_before + 250;
     };
-    const screen_image map = display.grab_until(outlined, 30000);
+    const screen_image map = display.grab_until(zone_drawn, 30000);
     test_support::keep_screen(map, "terra_map_zones.png");
-    EXPECT_TRUE(outlined(map)) << count_in(map, left_screen, zone_hue) << " pale yellow pixels ("
-                               << count_in(map, left_screen, zone_yellow_as_in_space) << " as in space), "
-                               << yellow_before << " on the scope";
+    EXPECT_TRUE(zone_drawn(map)) << count_in(map, left_screen, zone_hue) << " pale yellow pixels, " << yellow_before
+                                 << " on the scope";
+    const auto brighter = [](uint32_t c) { return zone_hue(c) && zone_brighter_than_in_space(c); };
+    EXPECT_LE(count_in(map, left_screen, brighter), 10) << "the day's exposure on the display";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

@@ -450,14 +450,17 @@ TEST_F(PilotScreens, TheOfferedPlanetStartRegionFlies) {
     ASSERT_NO_FATAL_FAILURE(open_creation_panel(kNewGame, panel));
     std::string failure;
     ASSERT_TRUE(test_support::new_pilot_terra_picked(display, area, panel, failure)) << failure;
-    const screen_image picked = display.grab();
     // The region's list has closed: its arrow stands as before it was
-    // pointed at, without the pointer's highlight round it.
+    // pointed at, without the pointer's highlight round it (by the page's
+    // next frames: a loaded machine may draw the pick's frame late).
     const screen_rect region_arrow = on_screen({test_support::kDemoPilotArrowX - 1, 155 + 20 * 5 - 1, 18, 18});
-    const int highlight = test_support::count_pixels(picked, region_arrow, [](int r, int g, int b) {
-        return r < 24 && g > 45 && g < 100 && b > 15 && b < 60;  // the highlight's translucent green
-    });
-    EXPECT_LT(highlight, 10) << "the region's arrow stays lit after its list closed";
+    const auto highlight = [&](const screen_image& s) {
+        return test_support::count_pixels(s, region_arrow, [](int r, int g, int b) {
+            return r < 24 && g > 45 && g < 100 && b > 15 && b < 60;  // the highlight's translucent green
+        });
+    };
+    const screen_image picked = display.grab_until([&](const screen_image& s) { return highlight(s) < 10; }, 10000);
+    EXPECT_LT(highlight(picked), 10) << "the region's arrow stays lit after its list closed";
     // Terra's base names its zone, which reads in capitals as every other
     // value: a capital fills the text's top rows in most of its columns, a
     // small letter leaves them empty.

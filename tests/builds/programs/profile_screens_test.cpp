@@ -151,10 +151,11 @@ protected:
     // YES again while the prompt stays on its page: a loaded machine's slow
     // frame may miss a click (a restore leaves the pages for flight, whose
     // HUD may be green where the prompt stood).
+    bool prompt_shown(const screen_image& s) const {
+        return s.green_text_pixels(on_screen({(1024 - 360) / 2, (768 - 160) / 2, 360, 40})) > 30;
+    }
     void confirm_prompt() {
-        const auto prompt = [&](const screen_image& s) {
-            return s.green_text_pixels(on_screen({(1024 - 360) / 2, (768 - 160) / 2, 360, 40})) > 30;
-        };
+        const auto prompt = [&](const screen_image& s) { return prompt_shown(s); };
         ASSERT_TRUE(prompt(display.grab_until(prompt))) << "no prompt\n" << leftovers();
         const auto gone = [&](const screen_image& s) {
             return !prompt(s) || !test_support::shows_page_background(s, area);
@@ -233,8 +234,16 @@ TEST_F(ProfileScreens, RestoringAStoredSaveFliesItsPilotWithItsLog) {
 
 TEST_F(ProfileScreens, DeletingAProfileTakesItsFilesOnly) {
     open_profiles();
-    click_at(82 + 180, 160 + 45 + 18);
-    click_at(kDeleteX, kButtonY);
+    // Profile 1's row, then DELETE, again while no prompt shows: a loaded
+    // machine's slow frame may lose the row's click, and DELETE then finds
+    // no profile picked.
+    const auto prompt = [&](const screen_image& s) { return prompt_shown(s); };
+    display.act_until(
+        [&] {
+            click_at(82 + 180, 160 + 45 + 18);
+            click_at(kDeleteX, kButtonY);
+        },
+        prompt, 15000);
     confirm_prompt();
     ASSERT_TRUE(wait_until([&] { return !dir.exists("save/player1.sgd"); })) << leftovers();
     // The configured profile was deleted: none is configured.

@@ -7,6 +7,7 @@
 
 #include "display/cockpit/cockpit_defs.h"
 #include "display/cockpit/cockpit_model.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -74,15 +75,24 @@ TEST(CockpitName, TheCarrierModelLosesItsExtensionAndItsCapitals) {
     for (const auto& c : cases) EXPECT_EQ(cockpit_name_for(c.model), c.name) << (c.model ? c.model : "null");
 }
 
-TEST(CockpitShake, AnAmplitudeOfOneSettlesAfter66Draws) {
-    cockpit_reset();
-    cockpit_shake(1.0f);
-    for (int i = 0; i < 65; ++i) cockpit_draw_model();
-    EXPECT_TRUE(cockpit.shake_on);
-    EXPECT_GT(cockpit.shake_amplitude, 0.0f);
-    cockpit_draw_model();
-    EXPECT_FALSE(cockpit.shake_on);
-    EXPECT_EQ(cockpit.shake_amplitude, 0.0f);
+// The shake settles in the same time at every frame rate: 66 draws at 60
+// frames a second (the first draw counts as one), on the first draw at
+// least 1,076 ms after the first.
+TEST(CockpitShake, AnAmplitudeOfOneSettlesInTheSameTimeAtEveryFrameRate) {
+    for (const uint32_t frame_ms : {10u, 17u, 50u, 200u}) {
+        cockpit_reset();
+        platform::ManualClock clock(1000);
+        cockpit_shake(1.0f);
+        int draws = 0;
+        for (; cockpit.shake_on && draws < 1000; ++draws) {
+            cockpit_draw_model();
+            clock.advance(frame_ms);
+        }
+        EXPECT_EQ(cockpit.shake_amplitude, 0.0f) << frame_ms << " ms frames";
+        const uint32_t settled_at = uint32_t(draws - 1) * frame_ms;
+        EXPECT_GE(settled_at, 1076u) << frame_ms << " ms frames";
+        EXPECT_LT(settled_at, 1076u + frame_ms) << frame_ms << " ms frames";
+    }
     cockpit_reset();
 }
 
