@@ -326,6 +326,7 @@ void key_loop() {
             }
         }
         if (route_text_key(code, ch)) return;
+        if (stale_prompt_repeat(code)) continue;
         if (tacops_is_open()) code = tacops_key(code, ch);
         if (code >= 2 && code <= 11) {
             number_key(code - 2);

@@ -282,6 +282,7 @@ void key_loop_fp() {
             if (text_entry_state == 0 && !modal_menu && menu_root) menus_close_all();
         }
         if (route_text_key(code, ch)) return;
+        if (stale_prompt_repeat(code)) continue;
         if (tacops_is_open()) code = tacops_key(code, ch);
         if (!(mouse_buttons & 3)) key_state.list_click = false;
         if (code >= 2 && code <= 11) {

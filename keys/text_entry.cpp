@@ -405,8 +405,11 @@ bool route_text_key(int code, int ch) {
     // orders prompt, Y to a question) is still down in the next frames: it
     // must not fly.
     if (used && code != 0) scan_code_take(code % 100);
+    if (taken && code != 0) key_hold_for_prompt();
     return taken;
 }
+
+bool stale_prompt_repeat(int code) { return code != 0 && key_repeats_prompt_hold(); }
 
 void set_text_entry_mode(int mode) {
     if (mode == 0) text_entry_state = kStateChatStart;

@@ -25,6 +25,10 @@ extern menu_panel* modal_menu;
 
 // True when the key (or, with code 0, the typed character) was taken.
 bool route_text_key(int code, int ch);
+// An auto-repeat of a key pressed while a prompt or question was open, come
+// after it closed: the player held the key that answered a moment too long,
+// so it is no command.
+bool stale_prompt_repeat(int code);
 void text_entry_key(int code, int ch);
 void set_text_entry_mode(int mode);
 // 0 nothing, 1 send, 2 escape, 3-9 chat log scrolling.

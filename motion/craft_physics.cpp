@@ -94,7 +94,7 @@ void ride_deck(dynamic& d, int32_t dt) {
         return;
     }
     d.placement.origin.z = scratch_position.z = d.position.z = h + b;
-    turn_up_toward(d, surface_normal, static_cast<float>(dt) * 100.0f);
+    pull_up_toward(d, surface_normal, dt);
 }
 
 // Immobile structures settle on the terrain once the fine grid answers.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "world/dynamic.h"
+#include "world/turning.h"
 #include "world/vec_math.h"
 
 double share_after(double share, double ms) {
@@ -13,6 +15,16 @@ double share_after(double share, double ms) {
 float ground_pull_rate(double ms) {
     const double taken = 1.0 - share_after(1.0 - kGroundPullShare, ms);
     return static_cast<float>(5000.0 * taken / kGroundPullShare);
+}
+
+void pull_up_toward(dynamic& d, const vec3d& to, int32_t dt) {
+    turn_request r;
+    r.mode = 3;
+    r.a = to;
+    r.b = d.placement.axes.column(2);
+    r.rate = ground_pull_rate(dt);
+    r.max_step = 0x1000;
+    d.turn_toward(r);
 }
 
 uint32_t flight_angle(float units) {

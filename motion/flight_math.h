@@ -7,6 +7,8 @@
 #include "engine/gfx/math/placement.h"
 #include "engine/gfx/math/vec3d.h"
 
+struct dynamic;
+
 // The step of 50 ms (20 frames a second) that the flight's shares and gains
 // per step are given for: the frame length the craft were tuned and tried at.
 inline constexpr double kReferenceStepMs = 50.0;
@@ -15,16 +17,20 @@ inline constexpr double kReferenceStepMs = 50.0;
 // after a step of `ms`: the same share each second whatever the frame length.
 double share_after(double share, double ms);
 
-// A landed craft's up axis is pulled toward the ground's slope: a 50 ms step
-// turns it by this share of a small angle off the slope (5000 16-bit units
-// per unit of the angle's sine).
+// A landed craft's or a standing person's up axis is pulled toward the slope
+// of the ground or deck under it: a 50 ms step turns it by this share of a
+// small angle off the slope (5000 16-bit units per unit of the angle's sine).
 inline constexpr double kGroundPullShare = 5000.0 * 6.283185307179586 / 65536.0;
 
 // The pull's rate (16-bit units per unit of the sine) for a step of `ms`: it
-// takes a 50 ms step's share each 50 ms, so a craft settles on the slope in
+// takes a 50 ms step's share each 50 ms, so an object settles on the slope in
 // the same seconds at any frame length (a rate growing with the step turned
 // past the slope from about 100 ms frames on).
 float ground_pull_rate(double ms);
+
+// Turns the object's up axis toward the direction by that pull for a step of
+// `dt` ms, at most 0x1000 16-bit units.
+void pull_up_toward(dynamic& d, const vec3d& to, int32_t dt);
 
 // 32-bit angle units per degree.
 inline constexpr float kDegreeUnits = 11930464.0f;

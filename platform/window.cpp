@@ -183,6 +183,7 @@ void window_pump(void (*handler)(const window_event&)) {
             e.scan = scan_code_from_sdl(sc);
             e.key_char = key_char_of(sc, ev.key.keysym.sym);
             e.keypad_digit = keypad_digit_of(sc, ev.key.keysym.mod);
+            e.repeat = ev.key.repeat != 0;
             if (e.keypad_digit >= 0) e.key_char = '0' + e.keypad_digit;
             handler(e);
             // Keys that type a control character do not come as text input.

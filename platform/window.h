@@ -26,6 +26,7 @@ struct window_event {
     int key_char = 0;      // the key's unshifted character as the keyboard layout gives it
                            // (letters upper case, Enter 13, Backspace 8); 0 none
     int keypad_digit = -1; // 0-9 for a keypad digit while NumLock is on
+    bool repeat = false;   // a key down that is a held key's auto-repeat
     int character = 0;     // for character events
     int x = 0, y = 0;      // mouse position in client pixels
     unsigned buttons = 0;  // 1 left, 2 right, 4 middle, 8 and 16 the side buttons

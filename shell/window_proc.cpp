@@ -46,11 +46,12 @@ constexpr int kScanCtrl = 0x1D;
 // (Either key of a pair: the extended codes are the right-hand Ctrl and Alt.
 // `shift_down` would not do: a Shift pressed while Alt is held goes the
 // system keys' way and never sets it.)
-uint32_t key_entry(int scan, int character) {
+uint32_t key_entry(int scan, int character, bool repeat = false) {
     const auto held = [](int code) { return g_held[code] || g_held[code | 0x80]; };
     const bool shift = held(kScanLeftShift) || held(kScanRightShift), alt = held(kScanAlt), ctrl = held(kScanCtrl);
     return static_cast<uint32_t>(static_cast<uint8_t>(character)) | static_cast<uint32_t>(scan & 0xFF) << 8 |
-           (shift ? kKeyEntryShift : 0u) | (alt ? kKeyEntryAlt : 0u) | (ctrl ? kKeyEntryCtrl : 0u);
+           (shift ? kKeyEntryShift : 0u) | (alt ? kKeyEntryAlt : 0u) | (ctrl ? kKeyEntryCtrl : 0u) |
+           (repeat ? kKeyEntryRepeat : 0u);
 }
 
 // A keypad key's character is typed here; the following character event is its echo.
@@ -74,7 +75,7 @@ void key_down(const platform::window_event& e) {
         alt_used_as_modifier = true;
         int c = e.key_char & 0xFF;
         if (!shift_down) c = std::tolower(c);
-        key_ring.push(key_entry(scan, c));
+        key_ring.push(key_entry(scan, c, e.repeat));
         return;
     }
     if (scan == kScanLeftShift || scan == kScanRightShift) {
@@ -83,7 +84,7 @@ void key_down(const platform::window_event& e) {
     }
     int c = e.key_char & 0xFF;
     if (!shift_down) c = std::tolower(c);
-    key_ring.push(key_entry(scan, c));
+    key_ring.push(key_entry(scan, c, e.repeat));
     suppress_char = false;
     if (e.keypad_digit >= 0) {
         char_ring.push('0' + e.keypad_digit);

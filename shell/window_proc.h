@@ -20,8 +20,10 @@ struct input_ring {
     int count() const { return (write - read + kInputRingSize) % kInputRingSize; }
 };
 
-// A key entry: bits 0-7 character, 8-15 scan code, then the modifiers held as it went down.
+// A key entry: bits 0-7 character, 8-15 scan code, then the modifiers held as
+// it went down and whether it is a held key's auto-repeat.
 constexpr uint32_t kKeyEntryShift = 1u << 16, kKeyEntryAlt = 1u << 17, kKeyEntryCtrl = 1u << 18;
+constexpr uint32_t kKeyEntryRepeat = 1u << 19;
 extern input_ring key_ring;
 extern input_ring char_ring;  // typed characters
 extern int mouse_x, mouse_y;

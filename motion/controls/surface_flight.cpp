@@ -53,7 +53,11 @@ void tilt_and_wheels(player_ship& p, float target, float speed, float s) {
         body_pitch /= 4;
         body_roll /= 4;
         if (seam_terrain_height(p.region, p.position.x, p.position.y).height <= 0.0f) {
-            p.push_velocity = vec3d_scale(p.velocity, s * -0.1f);
+            // The water holds the craft back by a 50 ms step's share of its
+            // speed at every frame length: the push goes into one step's
+            // integration, so a push grown with the step held it back by the
+            // step's square.
+            p.push_velocity = vec3d_scale(p.velocity, reference_s * -0.1f);
             body_pitch /= 5;
             body_roll /= 5;
         }

@@ -2,6 +2,7 @@
 // body, decks in ship interiors and space, the planet surface, integration.
 #include <cmath>
 
+#include "motion/flight_math.h"
 #include "motion/motion_state.h"
 #include "motion/persons/person_steps.h"
 #include "motion/persons/persons_seams.h"
@@ -39,7 +40,7 @@ void ride_deck(dynamic& d, int32_t dt) {
         return;
     }
     d.placement.origin.z = scratch_position.z = d.position.z = h + b;
-    turn_up_toward(&d, surface_normal, static_cast<float>(dt) * 100.0f);
+    pull_up_toward(d, surface_normal, dt);
 }
 
 void off_surface(dynamic& d, int32_t dt) {

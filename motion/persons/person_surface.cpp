@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/game_sound.h"
+#include "motion/flight_math.h"
 #include "motion/persons/person_steps.h"
 #include "world/posture_codes.h"
 #include "motion/seams.h"
@@ -131,7 +132,7 @@ void seated(dynamic& d, float s, float h, float b, bool below_sea) {
     // Only a crouching or prone body leans with the ground.
     if (posture != kPostureCrouch && posture != kPostureProne) surface_normal = vec3d(0.0, 0.0, 1.0);
     const vec3d normal = surface_normal;
-    if (!own_person_in_view(&d, true)) turn_up_toward(&d, normal, s * 100000.0f);
+    if (!own_person_in_view(&d, true)) pull_up_toward(d, normal, static_cast<int32_t>(std::lround(s * 1000.0f)));
     if (!d.landed) return;
     vec3d p = vec3d_sub(scratch_position, vec3d_scale(normal, b));
     if (d.carrier) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "audio/game_sound.h"
+#include "motion/flight_math.h"
 #include "motion/persons/person_steps.h"
 #include "motion/persons/persons_seams.h"
 #include "world/posture_codes.h"
@@ -143,7 +144,7 @@ void dynamic::fp_water_physics(int32_t dt) {
         air_used = at_the_waterline(*this, dt, b, r, swimming);
     } else {
         if (!jumping) placement.origin.z = scratch_position.z = position.z = h + b;
-        turn_up_toward(this, surface_normal, static_cast<float>(dt) * 100.0f);
+        pull_up_toward(*this, surface_normal, dt);
         air_used = true;
     }
     if (air_used) o2_supply(dt, 100);

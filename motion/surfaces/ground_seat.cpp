@@ -13,22 +13,11 @@
 #include "motion/update_steps.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
-#include "world/turning.h"
 #include "world/vec_math.h"
 
 namespace surface_steps {
 
 void set_heights(dynamic& d, double z) { d.placement.origin.z = scratch_position.z = d.position.z = z; }
-
-void turn_up_toward(dynamic& d, const vec3d& to, int32_t dt) {
-    turn_request r;
-    r.mode = 3;
-    r.a = to;
-    r.b = d.placement.axes.column(2);
-    r.rate = ground_pull_rate(dt);
-    r.max_step = 0x1000;
-    d.turn_toward(r);
-}
 
 float height_under(dynamic& d, const vec3d& p) {
     const vec3d up = vec3d_scale(d.placement.axes.column(2), d.radius);
@@ -104,7 +93,7 @@ void seat_on_ground(dynamic& d, int32_t dt, float h, bool below_sea, const groun
     const auto pull_toward = [&](const vec3d& n) {
         vec3d up = n;
         vec3d_normalize(&up, vec3d_add(n, lean));
-        turn_up_toward(d, up, dt);
+        pull_up_toward(d, up, dt);
         reseat_along(d, n, b);
     };
     kvVector lo, hi;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "motion/flight_math.h"
 #include "motion/seams.h"
 #include "motion/surface_query.h"
 #include "motion/surfaces/craft_surfaces.h"
@@ -112,7 +113,7 @@ void rock(dynamic& d, int32_t dt) {
         default:
             break;
     }
-    turn_up_toward(d, wave, dt);
+    pull_up_toward(d, wave, dt);
 }
 
 void afloat(dynamic& d, int32_t dt, float w, float r) {
@@ -163,7 +164,7 @@ void on_seabed(dynamic& d, int32_t dt, float b) {
     if (!surface_found) return;
     const vec3d n = surface_normal;
     set_heights(d, ground + b + 2.0f * b * static_cast<float>(std::fabs(n.x) + std::fabs(n.y)));
-    turn_up_toward(d, n, dt);
+    pull_up_toward(d, n, dt);
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ void seat_on_ground(dynamic& d, int32_t dt, float h, bool below_sea, const groun
 
 // The placement origin, `scratch_position` and the committed position take the height.
 void set_heights(dynamic& d, double z);
-// Turns the up axis toward the direction, dt * 100 a step, at most 0x1000.
-void turn_up_toward(dynamic& d, const vec3d& to, int32_t dt);
 // The surface height under a point over the segment of one radius along the
 // craft's up axis, from its carrier's model when it rests on one.
 float height_under(dynamic& d, const vec3d& p);

@@ -15,6 +15,11 @@ struct key_queue_t {
     int write = 0;
 } g_queue;
 
+// The key key_get gave last, and which keys' holds went to a prompt.
+int g_last_scan = 0;
+bool g_last_repeat = false;
+bool g_prompt_hold[256] = {};
+
 constexpr int kScanLeftCtrl = 29, kScanLeftShift = 42, kScanLeftAlt = 56;
 constexpr int kScanEnter = 28, kScanSpace = 57, kScanUp = 72, kScanDown = 80;
 
@@ -27,6 +32,7 @@ bool menu_owns(int scan) {
 
 void keyboard_open() {
     g_queue = key_queue_t{};
+    for (bool& h : g_prompt_hold) h = false;
     while (key_get() != 0) {
     }
 }
@@ -45,16 +51,28 @@ int key_get() {
         const int code = g_queue.codes[g_queue.read];
         g_queue.read = (g_queue.read + 1) % kKeyQueueSize;
         --g_queue.count;
+        g_last_scan = 0;
+        g_last_repeat = false;
         return code;
     }
     const uint32_t entry = key_ring_pop();
     if (entry == 0) return 0;
     int code = static_cast<int>(entry >> 8 & 0xFF);
+    // A fresh press begins a new hold: whose it is, the caller says.
+    g_last_scan = code;
+    g_last_repeat = (entry & kKeyEntryRepeat) != 0;
+    if (!g_last_repeat) g_prompt_hold[code] = false;
     if (entry & kKeyEntryCtrl) code += kKeyCtrl;
     if (entry & kKeyEntryShift) code += kKeyShift;
     if (entry & kKeyEntryAlt) code += kKeyAlt;
     return code;
 }
+
+void key_hold_for_prompt() {
+    if (g_last_scan != 0) g_prompt_hold[g_last_scan] = true;
+}
+
+bool key_repeats_prompt_hold() { return g_last_repeat && g_prompt_hold[g_last_scan]; }
 
 int char_get() {
     return window_char_pop();

@@ -16,6 +16,11 @@ void keyboard_open();
 bool key_down(int scan);
 // The oldest pushed code, else the next key of the window with its modifiers; 0 when none.
 int key_get();
+// The hold of the key key_get gave last went to a prompt (a text entry, a
+// question, a menu): its auto-repeats stay the prompt's until a fresh press.
+void key_hold_for_prompt();
+// The key key_get gave last is an auto-repeat of a hold that went to a prompt.
+bool key_repeats_prompt_hold();
 // The next typed character, 0 when none.
 int char_get();
 // The new count, or 0 when the queue is full (the code is dropped).

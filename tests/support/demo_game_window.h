@@ -25,6 +25,9 @@ class demo_game_window {
 public:
     using slot_change = std::function<void(player_state&)>;
 
+    // The display's keys repeat after that delay (x_display's).
+    explicit demo_game_window(int repeat_delay_ms = 30000) : display(1024, 768, repeat_delay_ms) {}
+
     // False when Xvfb, the program's window or its start screen never came;
     // `failure` then says which, with the program's output.
     // tree changes the written demo tree before the program starts.

@@ -188,7 +188,7 @@ screen_image read_xwd(const std::vector<uint8_t>& bytes) {
     return screen_image(int(width), int(height), std::move(pixels));
 }
 
-x_display::x_display(int width, int height) {
+x_display::x_display(int width, int height, int repeat_delay_ms) {
     if (const char* d = std::getenv("DISPLAY")) {
         had_display_ = true;
         previous_display_ = d;
@@ -206,11 +206,9 @@ x_display::x_display(int width, int height) {
             dup2(null_fd, 1);
             dup2(null_fd, 2);
         }
-        const std::string fd = std::to_string(ready[1]);
-        // Keys repeat only after 30 s: on a busy machine a typed key's
-        // release can come late enough to repeat it ("Kiraaaa").
+        const std::string fd = std::to_string(ready[1]), delay = std::to_string(repeat_delay_ms);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br", "-nolisten",
-               "tcp", "-noreset", "-ardelay", "30000", static_cast<char*>(nullptr));
+               "tcp", "-noreset", "-ardelay", delay.c_str(), "-arinterval", "40", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);

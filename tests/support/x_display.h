@@ -57,8 +57,13 @@ public:
     // Starts Xvfb with one screen of that size (black root) and points DISPLAY
     // and SDL's video driver at it, so every program the test starts from now
     // on opens its window there. The display's own tools (input, read-back)
-    // address it even after a second display has taken DISPLAY over.
-    explicit x_display(int width = 1024, int height = 768);
+    // address it even after a second display has taken DISPLAY over. A held
+    // key repeats after `repeat_delay_ms`, 25 times a second: by default only
+    // after 30 s, as on a busy machine a typed key's release can come late
+    // enough to repeat it ("Kiraaaa"); a test of a held key's repeats gives
+    // the usual delay of a desktop, 660 ms.
+    static constexpr int kDesktopRepeatDelayMs = 660;
+    explicit x_display(int width = 1024, int height = 768, int repeat_delay_ms = 30000);
     // Stops the server and puts DISPLAY back.
     ~x_display();
     x_display(const x_display&) = delete;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/build_tree.h"
+#include "tests/support/demo/demo_screens.h"
 #include "tests/support/new_commander.h"
 #include "tests/support/x_display.h"
 
@@ -22,22 +23,7 @@ namespace {
 
 using test_support::screen_image;
 using test_support::screen_rect;
-
-// How many columns of the top line's rows hold its text's light grey or
-// white ink (the dust drifting past is a warmer grey); 0 without text.
-int top_line_ink_columns(const screen_image& s, const screen_rect& window) {
-    int columns = 0;
-    for (int x = window.x; x < window.x + window.width; ++x)
-        for (int y = window.y; y < window.y + 22; ++y) {
-            const uint32_t c = s.at(x, y);
-            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-            if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 6) {
-                ++columns;
-                break;
-            }
-        }
-    return columns;
-}
+using test_support::top_line_ink_columns;
 
 // The shades of the top line's text at its two ends: the brightest light
 // ink in the first and in the last quarter of the run of inked columns

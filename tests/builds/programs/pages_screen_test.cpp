@@ -152,6 +152,61 @@ TEST(PagesScreen, ATargetLaysTheMapsGridAcrossTheLineToIt) {
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
+// The scope's rings and cross in their lavender blue (86, 86, 183), which
+// none of the navigation display's pages draws.
+bool scope_line(uint32_t c) {
+    const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+    return r > 50 && b > 140 && b > r + 60 && b > g + 60;
+}
+
+// The quit question (Alt+Q) answered with N held past the keyboard's repeat
+// delay, as a player who holds the key a moment too long: the question is
+// gone and the flight goes on, and the N's repeats leave the left display
+// alone. In flight N turns the display from the scope the resumed game
+// shows to the navigation map, and steps its pages after; a fresh N after
+// the question does so as ever.
+TEST(PagesScreen, TheNThatAnswersTheQuitQuestionHeldOnLeavesTheLeftDisplayAlone) {
+    test_support::demo_game_window run(test_support::x_display::kDesktopRepeatDelayMs);
+    ASSERT_TRUE(run.start(BRELLIS_PATH)) << run.failure;
+    const test_support::x_display& display = run.display;
+    const screen_rect area = run.area;
+    left_display d;
+    ASSERT_FALSE(resume_to_left_display(run, 60000, &d).empty()) << "no display page: " << run.output();
+    int fewest_scope_lines = 1 << 30;
+    const auto scope_shown = [&](const screen_image& s) {
+        fewest_scope_lines = std::min(fewest_scope_lines, count_in(s, d.screen, scope_line));
+        return fewest_scope_lines > 400;
+    };
+    const auto question_shown = [&](const screen_image& s) {
+        return test_support::top_line_ink_columns(s, area) > 60;
+    };
+    // The crew's opening lines go first: the question then shows at once.
+    display.grab_until([&](const screen_image& s) { return test_support::top_line_ink_columns(s, area) == 0; }, 30000);
+    display.press("alt+q", 100);
+    const screen_image asked = display.grab_until(question_shown, 20000);
+    test_support::keep_screen(asked, "quit_question.png");
+    ASSERT_TRUE(question_shown(asked)) << "the quit question never showed\n" << run.output();
+    ASSERT_TRUE(scope_shown(asked)) << "the left display shows no scope";
+
+    // N held 2.5 s: the display's repeats begin after 660 ms, 25 a second.
+    display.key_down("n");
+    display.grab_until([&](const screen_image& s) { return !scope_shown(s); }, 2500);
+    display.key_up("n");
+    const screen_image after = display.grab_until([&](const screen_image& s) { return !scope_shown(s); }, 3000);
+    test_support::keep_screen(after, "quit_question_answered.png");
+    EXPECT_TRUE(scope_shown(after)) << "the held N turned the left display away from the scope ("
+                                    << fewest_scope_lines << " scope pixels at the fewest)";
+    EXPECT_FALSE(question_shown(display.grab_until([&](const screen_image& s) { return !question_shown(s); }, 10000)))
+        << "N left the question waiting";
+
+    display.press("n", 100);
+    const auto map_shown = [&](const screen_image& s) { return count_in(s, d.screen, scope_line) == 0; };
+    const screen_image map = display.grab_until(map_shown, 20000);
+    test_support::keep_screen(map, "quit_question_fresh_n.png");
+    EXPECT_TRUE(map_shown(map)) << "a fresh N did not turn the left display to the map";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "the game ended: " << run.output();
+}
+
 // Palette colour 14's pale yellow (252, 252, 84), apart from the read-outs'
 // yellow (252, 252, 0) and the display's blues.
 bool pale_yellow(uint32_t c) {

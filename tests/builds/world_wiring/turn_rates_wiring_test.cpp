@@ -16,9 +16,11 @@
 #include "player/player_state.h"
 #include "tests/builds/demo_session.h"
 #include "tests/support/demo/demo_data.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/sdl_key_events.h"
 #include "world/dynamic.h"
 #include "world/player_ship.h"
+#include "world/seams.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -190,6 +192,73 @@ TEST(TurnRatesWiring, ATurnAndAThrottleChangePlayOutInTheSameSecondsAtEveryFrame
 
 TEST(TurnRatesWiring, TheRoversDriveAndTurnPlayOutInTheSameSecondsAtEveryFrameLength) {
     expect_same_seconds(true);
+}
+
+// The rover made amphibious (the test's own class files, five times as fast
+// so that it reaches the water soon) and backed with S held from Terra's
+// landing place down into the lake behind it, on whose bed it drives on: the
+// water holds it back by the same share of its speed at every frame length,
+// so it covers the same ground there in the same seconds.
+struct wade {
+    bool flown = false;
+    int wet_at = -1;        // the first 200 ms beat with the ground under it at or below the water
+    double wet_metres = 0;  // across the ground in the kWetMs after that
+    std::string trace;
+};
+constexpr int kWetMs = 10000, kWadeLimitMs = 70000;
+
+wade wade_at(int frame_ms) {
+    wade r;
+    test_support::demo_session session;
+    test_support::demo_session::options o = test_support::demo_session::small_keyed("wade", frame_ms);
+    o.before_flight = drive_the_rover;
+    o.files = [](test_support::ScratchDir& dir) {
+        test_support::DemoRoverClass amphibious;
+        amphibious.flags |= test_support::kDemoAmphibiousFlag;
+        amphibious.top_speed *= 5;
+        test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, test_support::kDemoBoltDamage, 0,
+                                         0, amphibious);
+    };
+    if (!session.open(o)) return r;
+    vec3d wet_from;
+    session.fly([&](int call) {
+        const int t = call * frame_ms;
+        if (!player_craft) return t < kWadeLimitMs;
+        const player_ship& c = *player_craft;
+        if (t == 1000) test_support::push_key_event(SDL_SCANCODE_S, true);
+        if (t % kLeanEveryMs != 0) return t < kWadeLimitMs;
+        const float ground = seam_terrain_height(c.region, c.position.x, c.position.y).height;
+        const bool wet = ground <= 0.0f;
+        if (t % 1000 == 0)
+            r.trace += " " + std::to_string(t) + ":(" + std::to_string(int(c.position.x)) + "," +
+                       std::to_string(int(c.position.y)) + "," + std::to_string(int(c.position.z)) + ") ground " +
+                       std::to_string(int(ground)) + " v " + std::to_string(int(vec3d_length(c.velocity)));
+        if (r.wet_at < 0 && wet) {
+            r.wet_at = t;
+            wet_from = c.position;
+        }
+        if (r.wet_at >= 0 && t == r.wet_at + kWetMs) {
+            r.wet_metres = std::hypot(c.position.x - wet_from.x, c.position.y - wet_from.y);
+            r.flown = true;
+        }
+        return !r.flown && t < kWadeLimitMs;
+    });
+    return r;
+}
+
+TEST(TurnRatesWiring, AnAmphibiousRoverDrivesAsFarThroughTheLakeAtEveryFrameLength) {
+    const wade base = wade_at(50);
+    ASSERT_TRUE(base.flown) << "the rover never drove into the lake:" << base.trace;
+    ASSERT_GT(base.wet_metres, 50.0) << "it drove on in the lake:" << base.trace;
+    for (int ms : {20, 100, 200}) {
+        const wade w = wade_at(ms);
+        ASSERT_TRUE(w.flown) << ms << " ms frames: never in the lake:" << w.trace;
+        const std::string against = ":" + w.trace + "\nagainst 50 ms:" + base.trace;
+        // Held back per step's square, 10 s in the water took the 200 ms
+        // rover 1.4 % less far than the 50 ms one, the 20 ms one 0.3 % farther.
+        EXPECT_NEAR(w.wet_metres, base.wet_metres, base.wet_metres * 0.002)
+            << ms << " ms frames: the ground covered in the lake" << against;
+    }
 }
 
 // The fighter backed out of its hover with S and let go, then "0" for no

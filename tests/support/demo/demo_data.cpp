@@ -99,7 +99,7 @@ objdef_entry entry(const char* model_file, const char* display_name) {
 }  // namespace
 
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields, int32_t bolt_damage,
-                        int32_t drone_shields, int32_t beam_ms) {
+                        int32_t drone_shields, int32_t beam_ms, const DemoRoverClass& rover_class) {
     objdef_entry carrier = entry("CARRIER.3D", "Carrier");
     carrier.record.category = 1;
     carrier.record.hull = 5000;
@@ -226,9 +226,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     objdef_entry rover = entry("ROVER.3D", "Rover");
     rover.record.category = kDemoGroundVehicleCategory;
     rover.record.hull = 2000;
-    rover.record.flags = 0x01 | 0x20;
-    rover.record.cruise_speed = 15;
-    rover.record.top_speed = 30;
+    rover.record.flags = rover_class.flags;
+    rover.record.cruise_speed = rover_class.top_speed / 2;
+    rover.record.top_speed = rover_class.top_speed;
     rover.record.acceleration = 0.05f;
     rover.record.max_yaw_rate = 45.0f;
     rover.record.max_pitch_rate = 20.0f;

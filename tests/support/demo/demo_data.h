@@ -87,6 +87,14 @@ inline constexpr uint16_t kDemoPilotIndex = 14;
 inline constexpr int16_t kDemoGroundVehicleCategory = 18;
 inline constexpr uint16_t kDemoRoverIndex = 15;
 inline constexpr const char* kDemoRoverClass = "ROVER";
+// The rover's class flags (mobile, reported in multiplayer) and top speed
+// (m/s); a test's own rover may be amphibious (it floats and drives on in
+// water) or faster.
+struct DemoRoverClass {
+    uint32_t flags = 0x01 | 0x20;
+    int32_t top_speed = 30;
+};
+inline constexpr uint32_t kDemoAmphibiousFlag = 0x80000;
 inline constexpr float kDemoRoverHalfSize = 3.0f;  // a box 6 m on each side
 
 void write_demo_data(const std::filesystem::path& dir);
@@ -119,9 +127,11 @@ inline constexpr int32_t kDemoBoltDamage = 1000;
 // given: a test that wants each hit to wear a fighter down a little rewrites
 // its own tree's classes with shields and a lighter bolt. The practice drone
 // has no shields unless given some too. With beam_ms above 0 the gun, on the
-// craft's left, fires a beam held that long instead of bolts.
+// craft's left, fires a beam held that long instead of bolts. The rover's
+// class is the one given.
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields = kDemoFighterShields,
-                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0, int32_t beam_ms = 0);
+                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0, int32_t beam_ms = 0,
+                        const DemoRoverClass& rover_class = {});
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, a shot-down
 // player's respawn countdown of that many seconds, and the description,

@@ -244,6 +244,11 @@ void open_menu_bar_entry(const x_display& display, const screen_rect& window, in
 // flight Y alone does nothing. The last screen looked at.
 screen_image leave_flight(const x_display& display, const screen_rect& window);
 
+// How many columns of the flight view's top line (the crew's lines and
+// questions) hold its text's light grey or white ink (the dust drifting past
+// is a warmer grey); 0 without text.
+int top_line_ink_columns(const screen_image& s, const screen_rect& window);
+
 // Ctrl+S asks whether to save and Y answers, until `saved` holds (the save
 // file written): the question waits behind the crew's messages and a slow
 // frame may miss either key, so the answer is repeated and the question
