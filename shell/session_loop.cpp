@@ -148,7 +148,9 @@ void end_of_flight_checks() {
     if (s.transit_update) s.transit_update();
     const bool transit = seam_true(s.transit_running);
     const bool commander_dead = s.commander_health && s.commander_health() <= 0;
-    if ((flight_state() == 0 && !transit) || commander_dead)
+    // A commander lost with the craft is debriefed once its loss sequence has
+    // played: cut short, the page that follows would show the hit's frame.
+    if ((flight_state() == 0 || commander_dead) && !transit)
         debriefing(seam_true(s.carrier_flying) ? "K" : "D", 2, true);
     if (s.player_situation && s.player_situation() == 0 && !seam_true(s.carrier_flying) && !transit)
         debriefing("D", 4, true);

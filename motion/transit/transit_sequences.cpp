@@ -59,9 +59,14 @@ void voice_if_carrier_fighter(const player_ship* craft) {
     if (craft->is_carrier_fighter()) voice_queue("MOTHER06.WAV", 4000);
 }
 
+// The time a sequence lives through in a frame: the world's step of it. A
+// frame that hung (the explosion's first draw on a busy machine) would
+// otherwise use up a sequence the player never saw.
+int32_t sequence_step_ms() { return std::min(frame_ms, kLongestLocalStepMs); }
+
 void turn_loss_camera(view_globals& v) {
-    v.camera_yaw -= angle(frame_ms) * kLossYawPerMs;
-    v.camera_pitch -= angle(frame_ms) * kLossPitchPerMs;
+    v.camera_yaw -= angle(sequence_step_ms()) * kLossYawPerMs;
+    v.camera_pitch -= angle(sequence_step_ms()) * kLossPitchPerMs;
 }
 
 void dock_approach_speed(player_ship* craft, const dynamic* target) {
@@ -192,7 +197,7 @@ void transit_update() {
         break;
     }
     if (transit_timer > 0) {
-        transit_timer -= frame_ms;
+        transit_timer -= sequence_step_ms();
         if (transit_timer <= 0) transit_end_sequence();
     }
 }

@@ -227,6 +227,7 @@ TEST_F(Session, EndOfFlightChecksSendThePilotToTheDebriefing) {
         {"craft stowed, carrier flying", 0, false, true, 100, 1, false, false, 0, 2, "K", true, true},
         {"stowed during a transit", 0, true, false, 100, 1, false, false, 0, -1, "", false, false},
         {"commander dead", 1, false, false, 0, 1, false, false, 0, 2, "D", true, true},
+        {"commander dead while the craft's loss plays", 3, true, false, 0, 1, false, false, 0, -1, "", false, false},
         {"situation lost", 1, false, false, 100, 0, false, false, 0, 4, "D", true, true},
         {"mission over", 1, false, false, 100, 1, true, false, 0, -1, "R", true, true},
         {"mission over, career ended", 1, false, false, 100, 1, true, false, 2, -1, "R", false, true},
