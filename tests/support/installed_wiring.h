@@ -1,7 +1,8 @@
 // The programs' wiring for one test: install_subsystems on construction. On
 // destruction the shell, audio, multiplayer, statistics and model hooks it
-// replaced come back and every other seam table returns to its "not built"
-// defaults, so that the hooks chained onto shared seams start from the
+// replaced come back, the hooks and entry variant the single-player program
+// installs over the multiplayer ones come back, and every other seam table
+// returns to its "not built" defaults, so that the hooks chained onto shared seams start from the
 // defaults again in the next test. Every test that installs the wiring goes
 // through this.
 #pragma once
@@ -17,7 +18,10 @@
 #include "enginemp/lobby/lobby_advertise.h"
 #include "enginemp/mp_stats.h"
 #include "enginemp/seams.h"
+#include "frontend/event_loop.h"
 #include "frontend/pilot_choices.h"
+#include "frontend/pilot_screen.h"
+#include "frontend/start_screen.h"
 #include "frontend/seams.h"
 #include "menus/ingame/ingame_seams.h"
 #include "menus/orders/orders_seams.h"
@@ -33,6 +37,8 @@
 #include "motion/transit/transit_seams.h"
 #include "player/seams.h"
 #include "player/texts/texts_seams.h"
+#include "shell/debug_log.h"
+#include "shell/program_entry.h"
 #include "shell/run_mode.h"
 #include "shell/seams.h"
 #include "behaviours/assets/assets_seams.h"
@@ -55,6 +61,11 @@ public:
         mp_stats = stats_;
         advertise_publish_values = publish_values_;
         advertise_publish_players = publish_players_;
+        program_variant = variant_;
+        debug_log_base_name = log_base_name_;
+        main_menu_multiplayer = main_menu_multiplayer_;
+        fe_pass_tick_step = pass_tick_step_;
+        pilot_preview_gear_page = gear_page_;
         model_seams() = model_;
         g_gfx_model_load = model_load_;
         g_gfx_model_free = model_free_;
@@ -99,6 +110,11 @@ private:
     mp_stats_interface stats_ = mp_stats;
     void (*publish_values_)() = advertise_publish_values;
     void (*publish_players_)() = advertise_publish_players;
+    program_entry_variant variant_ = program_variant;
+    const char* log_base_name_ = debug_log_base_name;
+    int (*main_menu_multiplayer_)(int) = main_menu_multiplayer;
+    void (*pass_tick_step_)(int32_t) = fe_pass_tick_step;
+    void (*gear_page_)() = pilot_preview_gear_page;
     ModelSeams model_ = model_seams();
     GfxModelLoadFn model_load_ = g_gfx_model_load;
     GfxModelFreeFn model_free_ = g_gfx_model_free;

@@ -21,9 +21,11 @@ int player_ticks = 0;
 
 TEST(PlayerSessionWiring, TheWorldStepAndTheGameTickRunTheCarriersLife) {
     test_support::installed_wiring wiring;
+    shell_seams.player_ships_init();  // the carrier's role, as the program's start gives it
     local_player = true;
     auto* record = static_cast<player_state*>(::operator new(sizeof(player_state)));
     std::memset(static_cast<void*>(record), 0, sizeof *record);
+    record->power[19] = 10;  // the cloak's power: without an asset class every system draws on the last channel
     g_player_state = record;
     player_ship& carrier = player_ships[kSlotCarrier];
     player_craft = &carrier;
@@ -53,6 +55,7 @@ TEST(PlayerSessionWiring, TheWorldStepAndTheGameTickRunTheCarriersLife) {
     player_craft = nullptr;
     g_player_state = nullptr;
     ::operator delete(record);
+    player_ships_free_launch_records();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/next_game.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -38,6 +39,7 @@ protected:
     void TearDown() override {
         if (shell_seams.graphics_release) shell_seams.graphics_release();
         wiring_.reset();
+        test_support::forget_the_ended_game();  // the device's start loaded the models for it alone
         g_gfx_d3d_seams = saved_d3d_;  // the device's, made at start-up
     }
     test_support::ScratchDir dir_;

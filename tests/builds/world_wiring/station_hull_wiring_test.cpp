@@ -74,10 +74,13 @@ TEST(StationHullWiring, ACraftFlownAtAStationStopsAtItsHull) {
         vec3d_unrotate(&ahead, vec3d_sub(s->position, c.position), c.placement.axes);
         const double side = std::atan2(ahead.y, ahead.x) * 180.0 / M_PI;
         const double rise = std::atan2(ahead.z, ahead.x) * 180.0 / M_PI;
-        hold(yaw_left, side > 2.0, SDL_SCANCODE_Q);
-        hold(yaw_right, side < -2.0, SDL_SCANCODE_E);
-        hold(nose_up, rise > 2.0, SDL_SCANCODE_DOWN);
-        hold(nose_down, rise < -2.0, SDL_SCANCODE_UP);
+        // The last frames let every key go, as the pilot's hands leave them:
+        // a key left down would still turn the next flight's craft.
+        const bool steering = t < kFlightMs - 4 * kFrameMs;
+        hold(yaw_left, steering && side > 2.0, SDL_SCANCODE_Q);
+        hold(yaw_right, steering && side < -2.0, SDL_SCANCODE_E);
+        hold(nose_up, steering && rise > 2.0, SDL_SCANCODE_DOWN);
+        hold(nose_down, steering && rise < -2.0, SDL_SCANCODE_UP);
         if (call % 10 == 0)
             trace += " " + std::to_string(t) + ": " + std::to_string(int(reach)) + " (" +
                      std::to_string(int(vec3d_length(c.velocity))) + " m/s)";

@@ -48,6 +48,7 @@ protected:
         craft->gun_slots = guns_;
         craft->region = &space;
         craft->hyperspace = nullptr;
+        craft->placement.axes = mat3{};  // facing along x, whatever an earlier flight left
         region_add_dynamic(&space, craft, space.objects_tail);
         saved_records_ = craft->launch_records;
         craft->launch_records = records_;

@@ -13,6 +13,7 @@
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/writers/ini_writer.h"
 #include "tests/support/installed_wiring.h"
+#include "tests/support/next_game.h"
 #include "tests/support/scratch_dir.h"
 #include "world/session/restart.h"
 #include "motion/cargo_pods.h"
@@ -140,8 +141,8 @@ TEST(WorldRestart, AConsoleServerRestartsItsWorldFromTheDemoTree) {
     EXPECT_FALSE(shell_seams.world_started());
 
     game_shutdown();
-    game_shutdown_reset_for_tests();
     window_cleanup();
+    test_support::forget_the_ended_game();  // its console device's models and clocks
 }
 
 }  // namespace
