@@ -111,17 +111,23 @@ void write_patrol_with_sentries(const std::filesystem::path& dir);
 // which goes for the first Red wingman (and for the player's craft when that
 // is nearer): for a test whose fighter needs a raider within reach.
 void write_patrol_with_scout(const std::filesystem::path& dir);
-// The demo fighter has no shields, and one bolt of its gun can end a fighter.
-inline constexpr int32_t kDemoFighterShields = 0;
+// A bolt of the demo fighter's gun strikes for a fifth of its damage and one
+// more (201): the fighter's shields take the first bolt whole, with the
+// shield's bubble, and leave the craft in its shields-down lightning; the
+// second bolt ends it. The practice drone's shields take half of one bolt,
+// and the rest ends it.
+inline constexpr int32_t kDemoFighterShields = 200;
 inline constexpr int32_t kDemoBoltDamage = 1000;
+inline constexpr int32_t kDemoDroneShields = 100;
 // The demo's class files (the part of write_demo_data that defines the
 // objects and their models) with the fighter's shields and its bolt's damage
 // given: a test that wants each hit to wear a fighter down a little rewrites
-// its own tree's classes with shields and a lighter bolt. The practice drone
-// has no shields unless given some too. With beam_ms above 0 the gun, on the
-// craft's left, fires a beam held that long instead of bolts.
+// its own tree's classes with other shields and a lighter bolt, the practice
+// drone's shields too. With beam_ms above 0 the gun, on the craft's left,
+// fires a beam held that long instead of bolts.
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields = kDemoFighterShields,
-                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0, int32_t beam_ms = 0);
+                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = kDemoDroneShields,
+                        int32_t beam_ms = 0);
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, a shot-down
 // player's respawn countdown of that many seconds, and the description,
