@@ -155,6 +155,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     // tells the sides apart.
     objdef_entry raider = fighter;
     raider.display_name = "Raider";
+    raider.record.shields = kDemoRaiderShields;
     // The player's capital ship: a carrier of the carrier category, which the
     // player commands from its bridge (the ship computers' carrier).
     objdef_entry capital = carrier;

@@ -112,13 +112,16 @@ void write_patrol_with_sentries(const std::filesystem::path& dir);
 // is nearer): for a test whose fighter needs a raider within reach.
 void write_patrol_with_scout(const std::filesystem::path& dir);
 // A bolt of the demo fighter's gun strikes for a fifth of its damage and one
-// more (201). The shields of the demo's fighters and of the practice drone
-// take half of the first bolt, with the shield's bubble, and leave the craft
-// in its shields-down lightning; what gets through wears it down as before,
-// a kill taking about half a bolt more than a craft without shields.
-inline constexpr int32_t kDemoFighterShields = 100;
+// more (201). Blue's raiders and the practice drone have shields that take
+// half of the first bolt, with the shield's bubble, and leave the craft in
+// its shields-down lightning; what gets through wears it down as before, a
+// kill taking about half a bolt more. The fighters a player flies have none: a
+// player craft's shields follow its charge, which starts empty, and a craft
+// with its shields down crackles with lightning round the player's own view.
+inline constexpr int32_t kDemoFighterShields = 0;
 inline constexpr int32_t kDemoBoltDamage = 1000;
-inline constexpr int32_t kDemoDroneShields = kDemoFighterShields;
+inline constexpr int32_t kDemoRaiderShields = 100;
+inline constexpr int32_t kDemoDroneShields = kDemoRaiderShields;
 // The demo's class files (the part of write_demo_data that defines the
 // objects and their models) with the fighter's shields and its bolt's damage
 // given: a test that wants each hit to wear a fighter down a little rewrites
