@@ -185,7 +185,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     surveyor.record.top_speed = 400;
     surveyor.type_code = kSpaceCraftCode;
     // Blue's unarmed drone: the surveyor under a name of its own, with a
-    // hull that a bolt or two of the fighter's gun ends. A craft that survives a
+    // hull that a few bolts of the fighter's gun end. A craft that survives a
     // hit with a system shot away calls for quarter, and the kill of a craft
     // that asked for quarter scores nothing: the practice kill is a clean one.
     objdef_entry drone = surveyor;
@@ -542,11 +542,11 @@ MissionCraft demo_scout() {
 
 // A Blue practice drone placed dead ahead of the player's craft, in the
 // sights of its gun (a formation's twelve o'clock lies along the anchor's
-// heading), where it stays: the player's craft closes in on it slowly, and
-// its shields take half of the gun's first
-// hit and what gets through wears the drone down to its end. A Gammulan raider's (the Blue raiders' caste,
-// so they leave it alone): its kill scores for a military pilot however
-// badly the hit leaves it (a craft calling for help counts as no enemy).
+// heading), where it stays: the player's craft closes in on it slowly; its
+// shields take half of the gun's first hit, and what gets through wears the
+// drone down to its end. A Gammulan raider's (the Blue raiders' caste, so
+// they leave it alone): its kill scores for a military pilot however badly
+// the hit leaves it (a craft calling for help counts as no enemy).
 MissionCraft demo_drone() {
     MissionCraft c = demo_craft(kDemoDroneId, 27 /* DRONE */, 10, "Blue Drone", 10, 6);
     ScriptAsm script;
