@@ -1,10 +1,12 @@
 // A commander's officers answer in words: a new commander on the carrier's
 // bridge gives orders with the keys, and each officer's answer shows as a
 // line of white text at the top of the screen. A line the tree has no text
-// for shows its voice file's eight-letter code instead.
+// for shows its voice file's eight-letter code instead. The cloak, ordered
+// from the bridge, engages and holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <csignal>
 #include <fstream>
@@ -24,12 +26,35 @@ namespace {
 using test_support::screen_image;
 using test_support::screen_rect;
 using test_support::top_line_ink_columns;
+using test_support::top_line_inked;
+
+// The first and last columns of the top line's text: the run of inked
+// columns through the line's centre (a gap wider than a word space ends the
+// run, so a star beside the line is not taken for its end); {-1, -1}
+// without text.
+std::pair<int, int> top_line_run(const screen_image& s, const screen_rect& window) {
+    constexpr int kWordGap = 12;
+    const int centre = window.x + window.width / 2;
+    int first = -1, last = -1;
+    for (int x = centre - kWordGap; x <= centre + kWordGap && first < 0; ++x)
+        if (top_line_inked(s, window, x)) first = last = x;
+    if (first < 0) return {-1, -1};
+    for (int gap = 0; first - 1 > window.x && gap <= kWordGap;)
+        gap = top_line_inked(s, window, --first) ? 0 : gap + 1;
+    for (int gap = 0; last + 1 < window.x + window.width && gap <= kWordGap;)
+        gap = top_line_inked(s, window, ++last) ? 0 : gap + 1;
+    return {first + kWordGap + 1, last - kWordGap - 1};
+}
+
+// How wide the top line's text stands, in pixels; 0 without text.
+int top_line_width(const screen_image& s, const screen_rect& window) {
+    const auto [first, last] = top_line_run(s, window);
+    return first < 0 ? 0 : last - first + 1;
+}
 
 // The shades of the top line's text at its two ends: the brightest light
-// ink in the first and in the last quarter of the run of inked columns
-// through the line's centre (a gap wider than a word space ends the run, so
-// a star beside the line is not taken for its end). A line drawn in one go
-// shows one shade from end to end.
+// ink in the first and in the last quarter of its run. A line drawn in one
+// go shows one shade from end to end.
 std::pair<int, int> top_line_end_shades(const screen_image& s, const screen_rect& window) {
     const auto shade = [&](int x) {
         int brightest = 0;
@@ -41,15 +66,8 @@ std::pair<int, int> top_line_end_shades(const screen_image& s, const screen_rect
         }
         return brightest;
     };
-    constexpr int kWordGap = 12;
-    const int centre = window.x + window.width / 2;
-    int first = -1, last = -1;
-    for (int x = centre - kWordGap; x <= centre + kWordGap && first < 0; ++x)
-        if (shade(x)) first = last = x;
+    const auto [first, last] = top_line_run(s, window);
     if (first < 0) return {0, 0};
-    for (int gap = 0; first - 1 > window.x && gap <= kWordGap;) gap = shade(--first) ? 0 : gap + 1;
-    for (int gap = 0; last + 1 < window.x + window.width && gap <= kWordGap;) gap = shade(++last) ? 0 : gap + 1;
-    first += kWordGap + 1, last -= kWordGap + 1;
     const int quarter = (last - first) / 4;
     int left = 0, right = 0;
     for (int x = first; x <= first + quarter; ++x) left = std::max(left, shade(x));
@@ -124,6 +142,40 @@ TEST(CrewLines, TheCarriersOfficersAnswerTheCommandersOrdersInWords) {
             << "the report of " << m[1] << " at record " << i << " has no words";
     }
     EXPECT_GT(reports, 0) << "no officer's report in player.log";
+}
+
+// The commander cloaks the carrier from the bridge (Ctrl+C): the tactical
+// officer answers "Cloak engaged." (or, once it is up, "Cloak disengaged."),
+// about 100 to 130 pixels wide, not the chief engineer's refusal for want of
+// power ("Not enough power to cloak.", about 190); and the cloak holds: no
+// "Not enough power: the system is shut down." (over 280) shuts a cloak left
+// without its channel down while the carrier fades out and stays cloaked.
+TEST(CrewLines, TheCarrierCloaksAtTheCommandersOrderAndStaysCloaked) {
+    test_support::new_commander_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
+    const screen_rect area = run.area;
+    constexpr int kAnswerWidest = 160, kShutDownNarrowest = 250;
+    run.display.grab_until([&](const screen_image& s) { return top_line_width(s, area) == 0; }, 30000);
+    const auto a_line = [&](const screen_image& s) { return top_line_width(s, area) > 40; };
+    // The officer answers from his station: early in a career he may still
+    // be on his way there, so the order is given again.
+    screen_image s = run.display.act_until([&] { run.display.press("ctrl+c", 100); }, a_line, 6000, 20);
+    test_support::keep_screen(s, "cloak_answer.png");
+    ASSERT_TRUE(a_line(s)) << "no answer to the cloak's order\n" << run.output();
+    EXPECT_LT(top_line_width(s, area), kAnswerWidest) << "the cloak was refused\n" << run.output();
+    // The cloak's fade lasts seconds; a cloak without its power is shut
+    // down at its next step.
+    int widest = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    while (std::chrono::steady_clock::now() < until) {
+        s = run.display.grab();
+        if (top_line_width(s, area) <= widest) continue;
+        widest = top_line_width(s, area);
+        test_support::keep_screen(s, "cloak_widest_line.png");
+    }
+    EXPECT_LT(widest, kShutDownNarrowest) << "a line " << widest << " pixels wide: the cloak was shut down\n"
+                                          << run.output();
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 
 }  // namespace

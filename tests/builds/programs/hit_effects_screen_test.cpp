@@ -1,16 +1,19 @@
-// The windowed game in the new pilot's first mission, its practice drone given
-// shields and the gun a lighter bolt (the demo's class writer, as a tree whose
-// craft wear down hit by hit): the player fires at the drone in the sights,
-// and the hits show on it as they wear it down: the shield's bubble, blue
-// while the hits strike strong, red once the shields run low, then, the shields gone, the hull impact's
-// cyan-white flash. The program runs on the tests' fixed frame step, so that
-// a flash lives as many frames on a busy machine as on a quiet one.
+// The windowed game in the new pilot's first mission. On the demo tree as it
+// is written the practice drone's shield lights up at the gun's first hit.
+// With the drone given more shields and the gun a lighter bolt (the demo's
+// class writer, as a tree whose craft wear down hit by hit), the hits show
+// on it as they wear it down: the shield's bubble, blue while the hits
+// strike strong, red once the shields run low, then, the shields gone, the
+// hull impact's cyan-white flash. The program runs on the tests' fixed frame
+// step, so that a flash lives as many frames on a busy machine as on a quiet
+// one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -73,6 +76,64 @@ int impact_pixels(const screen_image& s, const screen_rect& r) {
     return n;
 }
 
+// The sights, a little above the window's middle, where the drone stands.
+screen_rect drone_sights(const screen_rect& area) {
+    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
+    return {middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
+}
+
+// The most each kind of hit effect showed on the drone in any one read-back
+// (each grab judged alone, never a sum of frames), over what the drone
+// showed as it came near, with the grabs that showed the most.
+struct hits_seen {
+    int blue_before = 0, red_before = 0, impact_before = 0;
+    int most_blue = 0, most_red = 0, most_impact = 0;
+    screen_image blue_shot, red_shot, impact_shot;
+    bool strong_shield() const { return most_blue >= blue_before + 40; }
+    bool weak_shield() const { return most_red >= red_before + 40; }
+    bool impact() const { return most_impact >= impact_before + 20; }
+};
+
+// Resumed into flight with the drone ahead, the player closes in on it
+// slowly (throttle 2) until it fills the sights, then fires the gun (Return
+// held as a player taps it) while the drone stands, until `done` or 150 s;
+// without `done`, only the approach and the counts before any hit. False
+// when the drone never came near.
+bool fire_on_the_drone(const test_support::demo_game_window& run, hits_seen& seen,
+                       const std::function<bool(const hits_seen&)>& done) {
+    const test_support::x_display& display = run.display;
+    const screen_rect sights = drone_sights(run.area);
+    const auto drone_near = [&](const screen_image& s) {
+        return test_support::grey_pixels(s, sights) > sights.width * sights.height / 5;
+    };
+    // On the fixed step a busy machine's slow frames slow the approach too.
+    display.key("2");
+    const screen_image before = display.grab_until(drone_near, 180000);
+    test_support::keep_screen(before, "hits_before.png");
+    if (!drone_near(before)) return false;
+    // The bubble and the flashes are judged on the drone, while it stands.
+    const auto standing = [&](const screen_image& s) {
+        return test_support::grey_pixels(s, sights) > sights.width * sights.height / 10;
+    };
+    seen.red_before = shield_red_pixels(before, sights);
+    seen.blue_before = shield_blue_pixels(before, sights);
+    seen.impact_before = impact_pixels(before, sights);
+    if (!done) return true;
+    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 300, 300);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < give_up && !done(seen)) {
+        const screen_image s = display.grab();
+        if (!standing(s)) continue;
+        const int blue = shield_blue_pixels(s, sights), red = shield_red_pixels(s, sights);
+        const int impact = impact_pixels(s, sights);
+        if (blue > seen.most_blue) seen.most_blue = blue, seen.blue_shot = s;
+        if (red > seen.most_red) seen.most_red = red, seen.red_shot = s;
+        if (impact > seen.most_impact) seen.most_impact = impact, seen.impact_shot = s;
+    }
+    gun.reset();
+    return true;
+}
+
 TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
     const test_support::scoped_env frame_step("GAME_FRAME_STEP_MS", kFrameStepMs);
     test_support::demo_game_window run;
@@ -83,57 +144,56 @@ TEST(HitEffectsScreen, TheGunsHitsLightTheDronesShieldThenFlashOnItsHull) {
             test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, kBoltDamage, kDroneShields);
         }))
         << run.failure;
-    const test_support::x_display& display = run.display;
-    const screen_rect area = run.area;
     ASSERT_TRUE(run.resume_into_forward_view()) << "never in the forward view";
-    // The sights, a little above the window's middle, where the drone stands.
-    const int middle_x = area.x + area.width / 2, middle_y = area.y + area.height * 456 / 1000;
-    const screen_rect sights{middle_x - area.width / 16, middle_y - area.height / 12, area.width / 8, area.height / 6};
-    const auto drone_near = [&](const screen_image& s) {
-        return test_support::grey_pixels(s, sights) > sights.width * sights.height / 5;
-    };
-    // On the fixed step a busy machine's slow frames slow the approach too.
-    display.key("2");
-    const screen_image before = display.grab_until(drone_near, 180000);
-    test_support::keep_screen(before, "hits_before.png");
-    ASSERT_TRUE(drone_near(before)) << "the drone never came near";
-    // The bubble and the flashes are judged on the drone, while it stands.
-    const auto standing = [&](const screen_image& s) {
-        return test_support::grey_pixels(s, sights) > sights.width * sights.height / 10;
-    };
-    const int red_before = shield_red_pixels(before, sights), blue_before = shield_blue_pixels(before, sights);
-    const int impact_before = impact_pixels(before, sights);
+    hits_seen seen;
+    ASSERT_TRUE(fire_on_the_drone(run, seen, [](const hits_seen& h) {
+        return h.strong_shield() && h.weak_shield() && h.impact();
+    })) << "the drone never came near";
+    if (!seen.blue_shot.empty()) test_support::keep_screen(seen.blue_shot, "hits_strong_shield.png");
+    if (!seen.red_shot.empty()) test_support::keep_screen(seen.red_shot, "hits_weak_shield.png");
+    if (!seen.impact_shot.empty()) test_support::keep_screen(seen.impact_shot, "hits_impact.png");
+    EXPECT_TRUE(seen.strong_shield()) << "no strong hit's blue bubble on the drone (" << seen.most_blue
+                                      << " pixels, " << seen.blue_before << " before)";
+    EXPECT_TRUE(seen.weak_shield()) << "no weak hit's red bubble on the drone (" << seen.most_red << " pixels, "
+                                    << seen.red_before << " before)";
+    EXPECT_TRUE(seen.impact()) << "no impact flash on the drone's hull (" << seen.most_impact << " pixels, "
+                               << seen.impact_before << " before)";
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
+}
 
-    // The gun fires on a thread of its own while every grab is judged, until
-    // the bubbles and the flash have shown: each grab is judged alone (the
-    // most any one frame showed), never a sum of frames.
-    int most_blue = 0, most_red = 0, most_impact = 0;
-    screen_image blue_shot, red_shot, impact_shot;
-    const auto strong_shield_shown = [&] { return most_blue >= blue_before + 40; };
-    const auto weak_shield_shown = [&] { return most_red >= red_before + 40; };
-    const auto impact_shown = [&] { return most_impact >= impact_before + 20; };
-    std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 300, 300);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (std::chrono::steady_clock::now() < give_up && !(strong_shield_shown() && weak_shield_shown() && impact_shown())) {
-        const screen_image s = display.grab();
-        if (standing(s)) {
-            const int blue = shield_blue_pixels(s, sights), red = shield_red_pixels(s, sights);
-            const int impact = impact_pixels(s, sights);
-            if (blue > most_blue) most_blue = blue, blue_shot = s;
-            if (red > most_red) most_red = red, red_shot = s;
-            if (impact > most_impact) most_impact = impact, impact_shot = s;
-        }
+// The demo tree as it is written, in the new pilot's first mission: the
+// practice drone has shields, so the gun's first hit
+// on it lights the shield's bubble, not the flash of a hit on its bare hull.
+// The player taps the gun, seconds apart, until a hit shows; the first to
+// show is judged.
+TEST(HitEffectsScreen, OnTheDemoTreeTheNewPilotsFirstHitLightsTheDronesShield) {
+    const test_support::scoped_env frame_step("GAME_FRAME_STEP_MS", kFrameStepMs);
+    test_support::demo_game_window run;
+    ASSERT_TRUE(run.start(BRELLIS_PATH, [](player_state& p) {
+        std::strcpy(p.ScenarioFile, test_support::kDemoNewPilotScenario);
+    })) << run.failure;
+    ASSERT_TRUE(run.resume_into_forward_view()) << "never in the forward view";
+    hits_seen seen;
+    ASSERT_TRUE(fire_on_the_drone(run, seen, {})) << "the drone never came near";
+    const test_support::x_display& display = run.display;
+    const screen_rect sights = drone_sights(run.area);
+    const auto first_hit = [&](const screen_image& s) {
+        return shield_blue_pixels(s, sights) >= seen.blue_before + 40 ||
+               impact_pixels(s, sights) >= seen.impact_before + 20;
+    };
+    screen_image shown;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < give_up && (shown.empty() || !first_hit(shown))) {
+        display.press("Return", 100);  // held as a person taps it, over a slow frame or two
+        // A bubble lives 3.5 s of game time and flickers (its alpha test is
+        // random each frame): it is waited for well past the bolt's flight,
+        // so that the next tap cannot hit a drone whose shields are gone.
+        shown = display.grab_until(first_hit, 8000);
     }
-    gun.reset();
-    if (!blue_shot.empty()) test_support::keep_screen(blue_shot, "hits_strong_shield.png");
-    if (!red_shot.empty()) test_support::keep_screen(red_shot, "hits_weak_shield.png");
-    if (!impact_shot.empty()) test_support::keep_screen(impact_shot, "hits_impact.png");
-    EXPECT_TRUE(strong_shield_shown()) << "no strong hit's blue bubble on the drone (" << most_blue << " pixels, "
-                                       << blue_before << " before)";
-    EXPECT_TRUE(weak_shield_shown()) << "no weak hit's red bubble on the drone (" << most_red << " pixels, "
-                                     << red_before << " before)";
-    EXPECT_TRUE(impact_shown()) << "no impact flash on the drone's hull (" << most_impact << " pixels, "
-                                << impact_before << " before)";
+    test_support::keep_screen(shown, "demo_drone_first_hit.png");
+    ASSERT_TRUE(first_hit(shown)) << "no hit showed on the drone";
+    EXPECT_GE(shield_blue_pixels(shown, sights), seen.blue_before + 40) << "the first hit lit no shield's bubble";
+    EXPECT_LT(impact_pixels(shown, sights), seen.impact_before + 20) << "the first hit flashed on the bare hull";
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << "still running: " << run.output();
 }
 

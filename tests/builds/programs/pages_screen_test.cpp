@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@
 #include "tests/support/build_tree.h"
 #include "tests/support/demo/demo_data.h"
 #include "tests/support/demo_game_window.h"
+#include "tests/support/new_commander.h"
 #include "tests/support/demo/demo_screens.h"
 #include "tests/support/writers/image_files.h"
 
@@ -445,6 +447,32 @@ TEST(PagesScreen, ANewPilotsRightDisplayScansTheDroneThenIListsItsCargo) {
                               << count_in(shown, right, red_text) << " red pixels";
     screen_image page;
     ASSERT_NO_FATAL_FAILURE(press_i_for_the_manifest(run, shown, right, "scan_3_manifest.png", page));
+    EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
+}
+
+// A new commander on the carrier's bridge: K picks the nearest enemy, a Blue
+// raider of the far battle, and the target display (the bridge panel's
+// lower right) scans it: the steel-blue bar fills, and within a minute the
+// scan is done and the bar gone.
+TEST(PagesScreen, ACommandersCarrierScansTheNearestRaiderWithinAMinute) {
+    test_support::new_commander_window run;
+    ASSERT_TRUE(run.start(TALVOR_PATH)) << run.failure;
+    const screen_rect& a = run.area;
+    const screen_rect target_display{a.x + a.width * 675 / 1024, a.y + a.height * 533 / 768, a.width * 258 / 1024,
+                                     a.height * 190 / 768};
+    const auto scanning = [&](const screen_image& s) { return count_in(s, target_display, scan_bar_blue) > 40; };
+    const screen_image scan = run.display.act_until([&] { run.display.press("k", 60); }, scanning, 6000, 10);
+    test_support::keep_screen(scan, "carrier_scan_1_scanning.png");
+    ASSERT_TRUE(scanning(scan)) << "no scan bar on the target display: "
+                                << count_in(scan, target_display, scan_bar_blue) << " bar pixels\n" << run.output();
+    const auto started = std::chrono::steady_clock::now();
+    const auto done = [&](const screen_image& s) { return count_in(s, target_display, scan_bar_blue) < 10; };
+    const screen_image known = run.display.grab_until(done, 60000);
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    test_support::keep_screen(known, "carrier_scan_2_known.png");
+    EXPECT_TRUE(done(known)) << "the scan still runs after " << took.count() << " s: "
+                             << count_in(known, target_display, scan_bar_blue) << " bar pixels";
+    std::printf("carrier scan done after %d s\n", int(took.count()));
     EXPECT_EQ(run.game->stop(SIGTERM), 0) << run.output();
 }
 

@@ -257,7 +257,7 @@ TEST_F(TacticalScreen, TheMenuBarOpensLogistixWhosePowerPageLowersAChannel) {
     const screen_rect name{30, plutonium_y, 60, 14}, gap{94, plutonium_y, 6, 14}, use{100, plutonium_y, 50, 14};
     ASSERT_NO_FATAL_FAILURE(expect_texts_apart(name, gap, use, 30, "PLUTONIUM and its use"));
     // The allocations show whole beside their gauges: the tens of the first
-    // five channels' (95 allocated in all, 5 of them to the sixth) stand
+    // five channels' (75 allocated in all, 5 of them to the sixth) stand
     // left of x 604, where a gauge reaching into the allocation's cell at
     // x 575 would wipe them ("20" read "0").
     const screen_rect tens{586, 72, 18, 17 * 5};

@@ -216,8 +216,8 @@ wade wade_at(int frame_ms) {
         test_support::DemoRoverClass amphibious;
         amphibious.flags |= test_support::kDemoAmphibiousFlag;
         amphibious.top_speed *= 5;
-        test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, test_support::kDemoBoltDamage, 0,
-                                         0, amphibious);
+        test_support::write_demo_classes(dir.path(), test_support::kDemoFighterShields, test_support::kDemoBoltDamage,
+                                         test_support::kDemoDroneShields, 0, amphibious);
     };
     if (!session.open(o)) return r;
     vec3d wet_from;

@@ -155,6 +155,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     // tells the sides apart.
     objdef_entry raider = fighter;
     raider.display_name = "Raider";
+    raider.record.shields = kDemoRaiderShields;
     // The player's capital ship: a carrier of the carrier category, which the
     // player commands from its bridge (the ship computers' carrier).
     objdef_entry capital = carrier;
@@ -166,6 +167,9 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     capital.record.max_yaw_rate = 12.0f;
     capital.record.max_pitch_rate = 8.0f;
     capital.record.max_roll_rate = 10.0f;
+    // Its shields: the charge keeps them at the level the commander asks for,
+    // up to ten raider bolts' worth.
+    capital.record.shields = 2000;
     // The structures the terrain places in Terra's base scene.
     objdef_entry hut = entry("HUT.3D", "Hut");
     hut.record.hull = 2000;
@@ -181,7 +185,7 @@ void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shield
     surveyor.record.top_speed = 400;
     surveyor.type_code = kSpaceCraftCode;
     // Blue's unarmed drone: the surveyor under a name of its own, with a
-    // hull that one bolt of the fighter's gun ends. A craft that survives a
+    // hull that a few bolts of the fighter's gun end. A craft that survives a
     // hit with a system shot away calls for quarter, and the kill of a craft
     // that asked for quarter scores nothing: the practice kill is a clean one.
     objdef_entry drone = surveyor;
@@ -538,10 +542,11 @@ MissionCraft demo_scout() {
 
 // A Blue practice drone placed dead ahead of the player's craft, in the
 // sights of its gun (a formation's twelve o'clock lies along the anchor's
-// heading), where it stays: the player's craft closes in on it slowly, and
-// the gun's first hit ends it. A Gammulan raider's (the Blue raiders' caste,
-// so they leave it alone): its kill scores for a military pilot however
-// badly the hit leaves it (a craft calling for help counts as no enemy).
+// heading), where it stays: the player's craft closes in on it slowly; its
+// shields take half of the gun's first hit, and what gets through wears the
+// drone down to its end. A Gammulan raider's (the Blue raiders' caste, so
+// they leave it alone): its kill scores for a military pilot however badly
+// the hit leaves it (a craft calling for help counts as no enemy).
 MissionCraft demo_drone() {
     MissionCraft c = demo_craft(kDemoDroneId, 27 /* DRONE */, 10, "Blue Drone", 10, 6);
     ScriptAsm script;
@@ -794,7 +799,8 @@ namespace {
 // The demo career's carrier: the asset class named as the career's
 // "AssetModel" ("CARRIER"; its craft the world's capital ship class), of the
 // type "CARRIER" that a new commander's career offers, fitted with
-// power channels, officers, four pilots (fighters 1 and 2 manned), flight
+// power channels (the cloak among them: it holds only while its channel has
+// at least 10), officers, four pilots (fighters 1 and 2 manned), flight
 // and system engineers, and bays of the demo fighter; its loadout arms the
 // first fighter. A new career stocks ten of every item type, each one unit
 // of volume, half of the types in the weapon bay: the bay holds them with
@@ -804,7 +810,7 @@ std::string demo_carrier_assets() {
         "carrier", "CARRIER", kDemoCarrierWorldClass, "CARRIER",
         {"CARGOBAY {2, 5000}", "WEAPONBAY {1, 5000}", "FUEL {reactor, 100, 50}", "POWER {solar reactor, 100, 20}",
          "POWER {main life support, 30, 10}", "POWER {engine, 50, 10}", "POWER {weapon systems, 40, 10}",
-         "POWER {shield control, 40, 10}", "POWER {launch control, 20, 5}",
+         "POWER {shield control, 40, 10}", "POWER {launch control, 20, 5}", "POWER {cloaking system, 20, 10}",
          "CREW {Officer, 8, 0, CE, FO, CMO, NO, CO, MO, RE, TO}", "CREW {Pilot, 4, 0, Scorpion, Nightwing, Hellraiser, Roamer}",
          "CREW {Syseng, 10, 0}", "CREW {Flteng, 10, 0}", "CREW {Medic, 4, 0}",
          "LOADOUT {260, 260, 261, 261, 9999, 9999, 9999, 9999, 9999, 9999}",

@@ -119,19 +119,27 @@ void write_patrol_with_sentries(const std::filesystem::path& dir);
 // which goes for the first Red wingman (and for the player's craft when that
 // is nearer): for a test whose fighter needs a raider within reach.
 void write_patrol_with_scout(const std::filesystem::path& dir);
-// The demo fighter has no shields, and one bolt of its gun can end a fighter.
+// A bolt of the demo fighter's gun strikes for a fifth of its damage and one
+// more (201). Blue's raiders and the practice drone have shields that take
+// half of the first bolt, with the shield's bubble, and leave the craft in
+// its shields-down lightning; what gets through wears it down as before, a
+// kill taking about half a bolt more. The fighters a player flies have none: a
+// player craft's shields follow its charge, which starts empty, and a craft
+// with its shields down crackles with lightning round the player's own view.
 inline constexpr int32_t kDemoFighterShields = 0;
 inline constexpr int32_t kDemoBoltDamage = 1000;
+inline constexpr int32_t kDemoRaiderShields = 100;
+inline constexpr int32_t kDemoDroneShields = kDemoRaiderShields;
 // The demo's class files (the part of write_demo_data that defines the
 // objects and their models) with the fighter's shields and its bolt's damage
 // given: a test that wants each hit to wear a fighter down a little rewrites
-// its own tree's classes with shields and a lighter bolt. The practice drone
-// has no shields unless given some too. With beam_ms above 0 the gun, on the
-// craft's left, fires a beam held that long instead of bolts. The rover's
-// class is the one given.
+// its own tree's classes with other shields and a lighter bolt, the practice
+// drone's shields too. With beam_ms above 0 the gun, on the craft's left,
+// fires a beam held that long instead of bolts. The rover's class is the one
+// given.
 void write_demo_classes(const std::filesystem::path& dir, int32_t fighter_shields = kDemoFighterShields,
-                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = 0, int32_t beam_ms = 0,
-                        const DemoRoverClass& rover_class = {});
+                        int32_t bolt_damage = kDemoBoltDamage, int32_t drone_shields = kDemoDroneShields,
+                        int32_t beam_ms = 0, const DemoRoverClass& rover_class = {});
 // The dedicated server's "game_setupmp.ini" (no passwords) hosting on the
 // port, with the session's random seed when one is given, a shot-down
 // player's respawn countdown of that many seconds, and the description,

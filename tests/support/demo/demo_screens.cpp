@@ -714,17 +714,18 @@ screen_image leave_flight(const x_display& display, const screen_rect& window) {
     return display.grab_until(at_start, 60000);
 }
 
+bool top_line_inked(const screen_image& s, const screen_rect& window, int x) {
+    for (int y = window.y; y < window.y + 22; ++y) {
+        const uint32_t c = s.at(x, y);
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 6) return true;
+    }
+    return false;
+}
+
 int top_line_ink_columns(const screen_image& s, const screen_rect& window) {
     int columns = 0;
-    for (int x = window.x; x < window.x + window.width; ++x)
-        for (int y = window.y; y < window.y + 22; ++y) {
-            const uint32_t c = s.at(x, y);
-            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
-            if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) <= 6) {
-                ++columns;
-                break;
-            }
-        }
+    for (int x = window.x; x < window.x + window.width; ++x) columns += top_line_inked(s, window, x);
     return columns;
 }
 

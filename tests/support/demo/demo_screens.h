@@ -244,6 +244,9 @@ void open_menu_bar_entry(const x_display& display, const screen_rect& window, in
 // flight Y alone does nothing. The last screen looked at.
 screen_image leave_flight(const x_display& display, const screen_rect& window);
 
+// Whether a column of the flight view's top line (its 22 rows from the
+// window's top) holds its text's light grey or white ink.
+bool top_line_inked(const screen_image& s, const screen_rect& window, int x);
 // How many columns of the flight view's top line (the crew's lines and
 // questions) hold its text's light grey or white ink (the dust drifting past
 // is a warmer grey); 0 without text.
