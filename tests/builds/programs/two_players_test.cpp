@@ -520,10 +520,9 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     ASSERT_TRUE(game.at_rest()) << "the players' craft never came to rest";  // a drifting target draws the bolts past it
     bravo.display->press("ctrl+f", 300);
     bravo.display->press("alt+a", 300);
-    const test_support::DemoComputerTab& log_tab = test_support::kDemoCommlinkTabs[0];
-    const screen_rect tab{alpha.area.x + log_tab.x1, alpha.area.y + log_tab.y1, log_tab.x2 - log_tab.x1,
-                          log_tab.y2 - log_tab.y1};
-    const auto killed_page = [&](const screen_image& s) { return s.pixels_near(tab, 0x349b84, 40) > tab.width * tab.height / 3; };
+    const auto killed_page = [&](const screen_image& s) {
+        return test_support::shows_killed_in_action_page(s, alpha.area);
+    };
     // A hit's red flash left over the page: red well above green and blue
     // over a share of the page's empty left side.
     const screen_rect page_side = alpha.at(20, 130, 160, 100);
@@ -580,6 +579,7 @@ TEST(TwoPlayers, AShotDownPlayerWhoLingersOnItsPagesFliesAgainAfterTheCountdown)
     pause_ms(35000);
 
     // The tab goes on to the new pilot's page, YES from there to the countdown.
+    const test_support::DemoComputerTab& log_tab = test_support::kDemoCommlinkTabs[0];
     const auto pilot_page = [&](const screen_image& s) { return test_support::shows_new_pilot_page(s, alpha.area); };
     ASSERT_TRUE(pilot_page(alpha.display->act_until([&] { alpha.click_at(log_tab.x1 + 60, log_tab.y1 + 20); },
                                                     pilot_page, 20000)))
