@@ -13,7 +13,7 @@
 
 #include "shell/run_mode.h"
 #include "shell/seams.h"
-#include "tests/support/flat_deck.h"
+#include "tests/builds/world_wiring/deck_rider.h"
 #include "tests/support/installed_wiring.h"
 #include "world/class_db.h"
 #include "world/dynamic.h"
@@ -54,22 +54,8 @@ ride ride_at(int frame_ms, bool person) {
     loaded_regions = &space;
 
     ride r;
-    dynamic rider, carrier;  // the rider first: the landing moves it behind
-    for (dynamic* d : std::initializer_list<dynamic*>{&rider, &carrier}) {
-        d->class_record = d == &rider ? &rider_class : &carrier_class;
-        d->status = kStatusActive;
-        d->flags = kDynHeadSet | kDynFull;
-        d->region = &space;
-        d->radius = 5.0f;
-        d->destination_region = -1;
-        d->integrity = d->hull = 100;
-        d->ai_order = kOrderNone;  // no orders: the AI leaves them where they are
-        for (uint8_t& c : d->system_condition) c = 100;
-    }
-    region_add_dynamic(&space, &rider, nullptr);
-    region_add_dynamic(&space, &carrier, nullptr);
-    carrier.model = flat_deck_model();
-    carrier.position = carrier.placement.origin = vec3d(1000, 0, 0);
+    dynamic rider, carrier;
+    add_rider_and_deck_carrier(space, rider, rider_class, carrier, carrier_class);
     matrix3_rotate_x(&carrier.placement, static_cast<uint32_t>(kDeckRollDegrees / 360.0 * 4294967296.0));
     // On the deck, 20 m over the carrier's middle along its up axis.
     const vec3d deck_up = carrier.placement.axes.column(2);

@@ -16,7 +16,7 @@
 #include "world/regions/region_lists.h"
 #include "world/regions/region_pass.h"
 #include "world/seams.h"
-#include "tests/support/flat_deck.h"
+#include "tests/builds/world_wiring/deck_rider.h"
 #include "world/vec_math.h"
 
 namespace {
@@ -157,22 +157,8 @@ TEST(RegionPass, ARiderEndsWhereItsCarrierTookIt) {
     region space{};
     loaded_regions = &space;
 
-    dynamic rider, carrier;  // the rider first: the landing moves it behind
-    for (dynamic* d : std::initializer_list<dynamic*>{&rider, &carrier}) {
-        d->class_record = &cls;
-        d->status = kStatusActive;
-        d->flags = kDynHeadSet | kDynFull;
-        d->region = &space;
-        d->radius = 5.0f;
-        d->destination_region = -1;
-        d->integrity = d->hull = 100;
-        d->ai_order = kOrderNone;  // no orders: the AI leaves them where they are
-        for (uint8_t& c : d->system_condition) c = 100;
-    }
-    region_add_dynamic(&space, &rider, nullptr);
-    region_add_dynamic(&space, &carrier, nullptr);
-    carrier.model = flat_deck_model();
-    carrier.position = carrier.placement.origin = vec3d(1000, 0, 0);
+    dynamic rider, carrier;
+    add_rider_and_deck_carrier(space, rider, cls, carrier, cls);
     carrier.velocity = vec3d(200, 0, 0);
     carrier.speed = 200.0f;
     rider.position = rider.placement.origin = vec3d(1010, 30, 22);
