@@ -67,16 +67,6 @@ void finish_jump(dynamic& d) {
     status &= static_cast<uint8_t>(~kEntryAfterJump);
 }
 
-void turn_up_toward(dynamic& d, const vec3d& target, float rate) {
-    turn_request r;
-    r.mode = 3;
-    r.a = target;
-    r.b = d.placement.axes.column(2);
-    r.rate = rate;
-    r.max_step = 0x1000;
-    d.turn_toward(r);
-}
-
 // Keeps a landed object on the deck of its carrier while the carrier moves.
 void ride_deck(dynamic& d, int32_t dt) {
     const vec3d up = vec3d_scale(d.placement.axes.column(2), d.radius);

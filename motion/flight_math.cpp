@@ -17,15 +17,17 @@ float ground_pull_rate(double ms) {
     return static_cast<float>(5000.0 * taken / kGroundPullShare);
 }
 
-void pull_up_toward(dynamic& d, const vec3d& to, int32_t dt) {
+void turn_up_toward(dynamic& d, const vec3d& to, float rate) {
     turn_request r;
     r.mode = 3;
     r.a = to;
     r.b = d.placement.axes.column(2);
-    r.rate = ground_pull_rate(dt);
+    r.rate = rate;
     r.max_step = 0x1000;
     d.turn_toward(r);
 }
+
+void pull_up_toward(dynamic& d, const vec3d& to, int32_t dt) { turn_up_toward(d, to, ground_pull_rate(dt)); }
 
 uint32_t flight_angle(float units) {
     if (std::isnan(units)) return 0;

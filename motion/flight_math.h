@@ -28,8 +28,10 @@ inline constexpr double kGroundPullShare = 5000.0 * 6.283185307179586 / 65536.0;
 // past the slope from about 100 ms frames on).
 float ground_pull_rate(double ms);
 
-// Turns the object's up axis toward the direction by that pull for a step of
-// `dt` ms, at most 0x1000 16-bit units.
+// Turns the object's up axis toward the direction at the rate (16-bit units
+// per unit of the sine), at most 0x1000 16-bit units.
+void turn_up_toward(dynamic& d, const vec3d& to, float rate);
+// Turns it so by the ground's pull for a step of `dt` ms.
 void pull_up_toward(dynamic& d, const vec3d& to, int32_t dt);
 
 // 32-bit angle units per degree.

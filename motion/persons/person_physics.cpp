@@ -36,7 +36,7 @@ void ride_deck(dynamic& d, int32_t dt) {
     if (h + b + d.radius < scratch_position.z) {
         d.detach_contact();
         d.landed = 0;
-        turn_up_toward(&d, vec3d(0.0, 0.0, 1.0), static_cast<float>(dt) * 0.001f);
+        turn_up_toward(d, vec3d(0.0, 0.0, 1.0), static_cast<float>(dt) * 0.001f);
         return;
     }
     d.placement.origin.z = scratch_position.z = d.position.z = h + b;

@@ -40,16 +40,6 @@ bool own_person_in_view(const dynamic* d, bool external_off) {
     return !external_off || !seam_external_camera();
 }
 
-void turn_up_toward(dynamic* d, const vec3d& to, float rate) {
-    turn_request r;
-    r.mode = 3;
-    r.a = to;
-    r.b = d->placement.axes.column(2);
-    r.rate = rate;
-    r.max_step = 0x1000;
-    d->turn_toward(r);
-}
-
 void holster(dynamic* d) { seam_equip_item(d, -1, -1); }
 
 }  // namespace person_steps

@@ -17,8 +17,6 @@ void set_breathing(dynamic* d, bool on);
 // The player's own person seen through the on-foot view (and, with
 // external_off, the external camera off).
 bool own_person_in_view(const dynamic* d, bool external_off);
-// Turns the up axis toward the direction.
-void turn_up_toward(dynamic* d, const vec3d& to, float rate);
 // Holsters the item in hand.
 void holster(dynamic* d);
 

@@ -151,5 +151,5 @@ void dynamic::fp_water_physics(int32_t dt) {
     frame_flags &= static_cast<uint8_t>(~kSpeedSpent);
     scratch_position.add(vec3d_scale(vec3d_add(velocity, push_velocity), static_cast<float>(dt) * 0.001f));
     push_velocity = vec3d();
-    if (!swimming) turn_up_toward(this, vec3d(0.0, 0.0, 1.0), static_cast<float>(dt) * 20.0f);
+    if (!swimming) turn_up_toward(*this, vec3d(0.0, 0.0, 1.0), static_cast<float>(dt) * 20.0f);
 }
