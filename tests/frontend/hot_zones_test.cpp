@@ -32,6 +32,14 @@ protected:
         fe_refresh_callback = [] { seam_ui_refresh_tick(); };
     }
     int one_pass() { return fe_event_loop(kLoopOnePass); }
+    // Blue and red stripes 3 px wide over the rectangle: a picture given back
+    // from the wrong place shows.
+    void draw_stripes(int left, int top, int right, int bottom) {
+        for (int x = left; x < right; x += 6) {
+            device->FillRect(x, top, x + 3, bottom, 0xff2040c0);
+            device->FillRect(x + 3, top, x + 6, bottom, 0xffc04020);
+        }
+    }
 };
 
 }  // namespace
@@ -270,10 +278,7 @@ TEST_F(Zones, BoundScreenCommandsOpenTheirScreensWhenTheRowAllowsThem) {
 // is left where letters were (a dialog's picture is not a black panel).
 TEST_F(Zones, AFieldsLettersStandOnItsPictureAndErasingGivesThePictureBack) {
     device->Clear(1);
-    for (int x = 90; x < 300; x += 6) {  // stripes: a give-back from the wrong place shows
-        device->FillRect(x, 90, x + 3, 130, 0xff2040c0);
-        device->FillRect(x + 3, 90, x + 6, 130, 0xffc04020);
-    }
+    draw_stripes(90, 90, 300, 130);
     const auto field_area = [&] { return device->ReadPixels(96, 96, 200, 28); };
     const std::vector<uint8_t> picture = field_area();
     fe_select_font(nullptr);
@@ -307,10 +312,7 @@ TEST_F(Zones, AFieldsLettersStandOnItsPictureAndErasingGivesThePictureBack) {
 // page back as it was, which then takes presses again.
 TEST_F(Zones, ANoticeHoldsThePageUntilItsAnswerGivesThePageBack) {
     device->Clear(1);
-    for (int x = 380; x < 650; x += 6) {  // stripes: a give-back from the wrong place shows
-        device->FillRect(x, 330, x + 3, 440, 0xff2040c0);
-        device->FillRect(x + 3, 330, x + 6, 440, 0xffc04020);
-    }
+    draw_stripes(380, 330, 650, 440);
     const auto middle = [&] { return device->ReadPixels(380, 330, 270, 110); };
     const std::vector<uint8_t> page = middle();
     char name[8] = "";
