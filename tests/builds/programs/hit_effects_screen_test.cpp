@@ -96,7 +96,7 @@ struct hits_seen {
 
 // Resumed into flight with the drone ahead, the player closes in on it
 // slowly (throttle 2) until it fills the sights, then fires the gun (Return
-// held as a player taps it) while the drone stands, until `done` or 150 s;
+// held as a player taps it) while the drone stands, until `done` or 210 s;
 // without `done`, only the approach and the counts before any hit. False
 // when the drone never came near.
 bool fire_on_the_drone(const test_support::demo_game_window& run, hits_seen& seen,
@@ -120,7 +120,10 @@ bool fire_on_the_drone(const test_support::demo_game_window& run, hits_seen& see
     seen.impact_before = impact_pixels(before, sights);
     if (!done) return true;
     std::optional<test_support::key_repeater> gun(std::in_place, display, "Return", 300, 300);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    // On the fixed step a busy machine plays fewer seconds of the fight in
+    // the same time: at load 15 and more 150 s saw the red bubble only as it
+    // began.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(210);
     while (std::chrono::steady_clock::now() < give_up && !done(seen)) {
         const screen_image s = display.grab();
         if (!standing(s)) continue;
